@@ -1,0 +1,43 @@
+# One static library per folder; sources are picked up by glob so that adding a unit needs no CMake edit.
+function(wolan_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT srcs)
+        # A folder whose first unit has not landed yet still links as a library.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    if(ARG_PCH)
+        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    endif()
+endfunction()
+
+set(WOLAN_PCH_CORE <QtCore/QtCore> <QtSql/QtSql> <QtNetwork/QtNetwork>)
+set(WOLAN_PCH_GUI ${WOLAN_PCH_CORE} <QtWidgets/QtWidgets> <QtPrintSupport/QtPrintSupport>)
+
+# Every tests/<folder>/tst_<unit>.cpp becomes one Qt Test executable registered with CTest.
+# All of them may use the test database made once per run by the testdb fixture.
+function(wolan_tests folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB tsts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
+    foreach(src ${tsts})
+        get_filename_component(base ${src} NAME_WE)
+        set(target ${folder}_${base})
+        add_executable(${target} ${src})
+        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} wolan_testsupport Qt6::Test)
+        target_precompile_headers(${target} REUSE_FROM wolan_testsupport)
+        add_test(NAME ${folder}/${base} COMMAND ${target})
+        set_tests_properties(${folder}/${base} PROPERTIES
+            FIXTURES_REQUIRED testdb
+            TIMEOUT 300
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WOLAN_TEST_DB_TEMPLATE=${WOLAN_TEST_DB_TEMPLATE};WOLAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    endforeach()
+endfunction()

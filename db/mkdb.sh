@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Creates the Firebird database file from the scripts of this folder, with embedded Firebird.
+# usage: db/mkdb.sh [--force] [TARGET]      (default TARGET: build/bin/data/msvcr70.dll)
+# An existing file is left alone unless --force is given.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+force=0
+if [ "${1:-}" = "--force" ]; then force=1; shift; fi
+target=${1:-$here/../build/bin/data/msvcr70.dll}
+# The engine's user for the embedded file; the password is only a formality in embedded mode.
+dbuser=${WOLAN_DB_USER:-SYSDBA}
+dbpass=${WOLAN_DB_PASSWORD:-vodizired}
+
+if [ -e "$target" ] && [ $force -eq 0 ]; then
+    echo "mkdb: $target exists; use --force to replace it" >&2
+    exit 1
+fi
+mkdir -p "$(dirname "$target")"
+target=$(cd "$(dirname "$target")" && pwd)/$(basename "$target")
+tmp="$target.new.$$"
+rm -f "$tmp"
+trap 'rm -f "$tmp" "$tmp.sql"' EXIT
+
+{
+    echo "SET SQL DIALECT 3;"
+    echo "SET NAMES UTF8;"
+    echo "CREATE DATABASE '$tmp' USER '$dbuser' PASSWORD '$dbpass' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8;"
+    for f in "$here"/[0-9][0-9][0-9]_*.sql; do
+        [ -e "$f" ] || continue
+        echo "INPUT '$f';"
+        echo "COMMIT;"
+    done
+} > "$tmp.sql"
+
+# -b stops at the first failing statement so that a broken script never yields a half-made database.
+if ! isql-fb -q -b -ch UTF8 -i "$tmp.sql" > "$tmp.log" 2>&1 || grep -q -E '^(Statement failed|SQLSTATE|Dynamic SQL Error)' "$tmp.log"; then
+    cat "$tmp.log" >&2
+    rm -f "$tmp.log"
+    echo "mkdb: creating the database failed" >&2
+    exit 1
+fi
+rm -f "$tmp.log"
+mv -f "$tmp" "$target"
+echo "mkdb: created $target"
