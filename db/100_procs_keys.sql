@@ -1,0 +1,247 @@
+/* Internal keys, document numbers and the server clock.
+   The program reads these procedures by their output column names (TKEYNO, ODOCNO, OTIMESTAMP) and
+   calls them with "select ... from PROC(...)"; every side effect happens before the one SUSPEND, so a
+   caller that fetches the first row has done all the work. */
+
+CREATE EXCEPTION E_UNKNOWN_GENERATOR 'Unknown key generator';
+CREATE EXCEPTION E_DOCNO_SETUP 'Document numbering is not set up';
+CREATE EXCEPTION E_DOCNO_FULL 'Document numbers are used up';
+CREATE EXCEPTION E_DOCNO_BUSY 'Document number counter is busy, try again';
+
+SET TERM ^ ;
+
+/* A new key from one of the four key generators. The name is taken in any case and with blanks;
+   an empty name means "genno". Each generator gives a fixed-width, zero-padded number so that keys
+   sort in the order they were drawn:
+     genno  14 digits  (internal keys; 15-character key columns leave room for one letter)
+     itemno  8 digits  (item codes)
+     no8     8 digits  (vendor codes "V" + key, contract numbers "HT" + key)
+     no1     6 digits  (customer codes "C" + key)
+   A number that outgrows its width keeps all its digits rather than being cut. */
+CREATE OR ALTER PROCEDURE GENKEYNO (IGENNAME VARCHAR(31))
+RETURNS (TKEYNO VARCHAR(15))
+AS
+DECLARE VARIABLE g VARCHAR(31);
+DECLARE VARIABLE n BIGINT;
+DECLARE VARIABLE w SMALLINT;
+BEGIN
+    g = LOWER(TRIM(COALESCE(IGENNAME, '')));
+    IF (g = '') THEN
+        g = 'genno';
+    IF (g = 'genno') THEN
+    BEGIN
+        n = GEN_ID(GENNO, 1);
+        w = 14;
+    END
+    ELSE IF (g = 'itemno') THEN
+    BEGIN
+        n = GEN_ID(ITEMNO, 1);
+        w = 8;
+    END
+    ELSE IF (g = 'no8') THEN
+    BEGIN
+        n = GEN_ID(NO8, 1);
+        w = 8;
+    END
+    ELSE IF (g = 'no1') THEN
+    BEGIN
+        n = GEN_ID(NO1, 1);
+        w = 6;
+    END
+    ELSE
+        EXCEPTION E_UNKNOWN_GENERATOR 'Unknown key generator: ' || g;
+
+    TKEYNO = CAST(n AS VARCHAR(20));
+    IF (CHAR_LENGTH(TKEYNO) < w) THEN
+        TKEYNO = LPAD(TKEYNO, w, '0');
+    SUSPEND;
+END^
+
+/* The next document number of a document type (RV_DOC.DOCID), for a date and a prefix.
+
+   How the number is built:
+     [company prefix SETUP.PREFIX, when USECOPREFIX = 'Y']
+     [the prefix, when USEPREFIX = 'Y']
+     the sequence method with yyyy, yy, mm, dd taken from the given date and the run of nines
+     replaced by the sequence number, zero-padded to the number of nines.
+   Only the nineteen methods of the document type screen are accepted; any other method (also an
+   empty one) would number every document the same, so it is refused with a message.
+
+   Which counter (RV_SEQ) is advanced:
+     TYPEID and the prefix, plus the date parts the method shows: a method with dd counts per day,
+     one with mm per month (DAYNO 0), one with only the year per year (MONTHNO 0, DAYNO 0), and one
+     without a date ("99999", "999999") runs on for ever (YEARNO 0 as well). A counter that restarted
+     while the number shows no date part would repeat numbers.
+     When USEPREFIX is 'N' the number does not show the prefix, so all prefixes of the type share
+     the counter of the type's first prefix; separate counters would repeat numbers.
+   NUM holds the last sequence number used; the next is NUM + DOCINCREMENT (an increment below 1
+   counts as 1), so a new counter starts at the increment.
+
+   The prefix must be one of the type's thirty prefixes; an empty prefix means the first one.
+   Refusals raise an exception with the reason: no such type, a foreign prefix, an unknown method,
+   a sequence that outgrew its nines (the numbers would no longer sort), or a number longer than the
+   15 characters the document number columns hold.
+
+   Two callers drawing at the same moment: the counter row is advanced by an UPDATE first and read
+   back from that UPDATE, so the row lock serialises them. The loser of a race (a concurrent update
+   of the same row, or a concurrent first insert caught by the counter's unique index) undoes its
+   attempt and tries again, up to 50 times; in read-committed transactions, which the server uses,
+   the retry sees the winner's committed value. */
+CREATE OR ALTER PROCEDURE SP_GETNEWDOCNO (IDOCID VARCHAR(15), IDATE TIMESTAMP, IPREFIX VARCHAR(10))
+RETURNS (ODOCNO VARCHAR(15))
+AS
+DECLARE VARIABLE docid VARCHAR(15);
+DECLARE VARIABLE prefix VARCHAR(10);
+DECLARE VARIABLE typeid VARCHAR(1);
+DECLARE VARIABLE firstprefix VARCHAR(2);
+DECLARE VARIABLE method VARCHAR(20);
+DECLARE VARIABLE usecoprefix VARCHAR(1);
+DECLARE VARIABLE useprefix VARCHAR(1);
+DECLARE VARIABLE inc INTEGER;
+DECLARE VARIABLE prefixok SMALLINT;
+DECLARE VARIABLE coprefix VARCHAR(10);
+DECLARE VARIABLE seqprefix VARCHAR(2);
+DECLARE VARIABLE d DATE;
+DECLARE VARIABLE y SMALLINT;
+DECLARE VARIABLE m SMALLINT;
+DECLARE VARIABLE dd SMALLINT;
+DECLARE VARIABLE cy SMALLINT;
+DECLARE VARIABLE cm SMALLINT;
+DECLARE VARIABLE cd SMALLINT;
+DECLARE VARIABLE width SMALLINT;
+DECLARE VARIABLE counterkey VARCHAR(60);
+DECLARE VARIABLE num INTEGER;
+DECLARE VARIABLE attempts SMALLINT;
+DECLARE VARIABLE seqtext VARCHAR(20);
+DECLARE VARIABLE body VARCHAR(40);
+DECLARE VARIABLE docno VARCHAR(80);
+BEGIN
+    docid = UPPER(TRIM(COALESCE(IDOCID, '')));
+    prefix = UPPER(TRIM(COALESCE(IPREFIX, '')));
+    IF (IDATE IS NULL) THEN
+        EXCEPTION E_DOCNO_SETUP 'Document number of ' || docid || ': no date given';
+    d = CAST(IDATE AS DATE);
+
+    prefixok = NULL;
+    SELECT FIRST 1 COALESCE(TRIM(TYPEID), 'A'), TRIM(COALESCE(PREFIXID, '')),
+           LOWER(TRIM(COALESCE(SEQMETHOD, ''))), USECOPREFIX, USEPREFIX, DOCINCREMENT,
+           CASE WHEN :prefix = '' THEN 1
+                WHEN :prefix IN (UPPER(TRIM(PREFIXID)), UPPER(TRIM(PREFIXID2)), UPPER(TRIM(PREFIXID3)),
+                    UPPER(TRIM(PREFIXID4)), UPPER(TRIM(PREFIXID5)), UPPER(TRIM(PREFIXID6)),
+                    UPPER(TRIM(PREFIXID7)), UPPER(TRIM(PREFIXID8)), UPPER(TRIM(PREFIXID9)),
+                    UPPER(TRIM(PREFIXID10)), UPPER(TRIM(PREFIXID11)), UPPER(TRIM(PREFIXID12)),
+                    UPPER(TRIM(PREFIXID13)), UPPER(TRIM(PREFIXID14)), UPPER(TRIM(PREFIXID15)),
+                    UPPER(TRIM(PREFIXID16)), UPPER(TRIM(PREFIXID17)), UPPER(TRIM(PREFIXID18)),
+                    UPPER(TRIM(PREFIXID19)), UPPER(TRIM(PREFIXID20)), UPPER(TRIM(PREFIXID21)),
+                    UPPER(TRIM(PREFIXID22)), UPPER(TRIM(PREFIXID23)), UPPER(TRIM(PREFIXID24)),
+                    UPPER(TRIM(PREFIXID25)), UPPER(TRIM(PREFIXID26)), UPPER(TRIM(PREFIXID27)),
+                    UPPER(TRIM(PREFIXID28)), UPPER(TRIM(PREFIXID29)), UPPER(TRIM(PREFIXID30)))
+                THEN 1 ELSE 0 END
+      FROM RV_DOC
+     WHERE DOCID = :docid
+      INTO :typeid, :firstprefix, :method, :usecoprefix, :useprefix, :inc, :prefixok;
+    IF (prefixok IS NULL) THEN
+        EXCEPTION E_DOCNO_SETUP 'Document type ' || docid || ' has no numbering settings';
+    IF (prefixok = 0) THEN
+        EXCEPTION E_DOCNO_SETUP 'Prefix ' || prefix || ' is not a prefix of document type ' || docid;
+    IF (prefix = '') THEN
+        prefix = UPPER(firstprefix);
+    IF (typeid = '') THEN
+        typeid = 'A';
+    IF (inc IS NULL OR inc < 1) THEN
+        inc = 1;
+
+    IF (method NOT IN ('yymmdd9999', 'yymm9999', 'yymm99999', 'yymm999999', 'yy9999', 'yy99999',
+                       'yy/9999', 'yy-9999', '9999/yy', 'yy/99999', '99999', '999999', 'yymm99',
+                       'yymm999', 'yyyy9999', 'yymm99999999', 'yymmdd99999', 'yymmdd999999',
+                       'yymmdd9999999')) THEN
+        EXCEPTION E_DOCNO_SETUP 'Document type ' || docid || ' has no valid sequence method ('
+            || method || ')';
+
+    y = EXTRACT(YEAR FROM d);
+    m = EXTRACT(MONTH FROM d);
+    dd = EXTRACT(DAY FROM d);
+    cy = 0;
+    cm = 0;
+    cd = 0;
+    IF (POSITION('yy' IN method) > 0) THEN
+        cy = y;
+    IF (POSITION('mm' IN method) > 0) THEN
+        cm = m;
+    IF (POSITION('dd' IN method) > 0) THEN
+        cd = dd;
+
+    seqprefix = prefix;
+    IF (COALESCE(useprefix, '') <> 'Y') THEN
+        seqprefix = UPPER(firstprefix);
+
+    /* The same expression as the counter's unique index, so the lookup uses it. */
+    counterkey = typeid || '|' || seqprefix || '|' || cy || '|' || cm || '|' || cd;
+
+    num = NULL;
+    attempts = 0;
+    WHILE (num IS NULL) DO
+    BEGIN
+        attempts = attempts + 1;
+        BEGIN
+            UPDATE RV_SEQ SET NUM = COALESCE(NUM, 0) + :inc
+             WHERE COALESCE(TYPEID, '') || '|' || COALESCE(PREFIXID, '') || '|' || COALESCE(YEARNO, 0)
+                   || '|' || COALESCE(MONTHNO, 0) || '|' || COALESCE(DAYNO, 0) = :counterkey
+            RETURNING NUM INTO :num;
+            IF (ROW_COUNT = 0) THEN
+            BEGIN
+                INSERT INTO RV_SEQ (KEYNO, TYPEID, PREFIXID, YEARNO, MONTHNO, DAYNO, NUM)
+                VALUES ((SELECT TKEYNO FROM GENKEYNO('genno')), :typeid, :seqprefix, :cy, :cm, :cd, :inc);
+                num = inc;
+            END
+            WHEN GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE no_dup,
+                 GDSCODE unique_key_violation DO
+            BEGIN
+                num = NULL;
+                IF (attempts >= 50) THEN
+                    EXCEPTION E_DOCNO_BUSY;
+            END
+        END
+    END
+
+    width = CHAR_LENGTH(method) - CHAR_LENGTH(REPLACE(method, '9', ''));
+    seqtext = CAST(num AS VARCHAR(20));
+    IF (CHAR_LENGTH(seqtext) > width) THEN
+        EXCEPTION E_DOCNO_FULL 'Document numbers of ' || docid || ' prefix ' || prefix
+            || ' are used up (' || width || ' digits); choose a sequence method with more digits';
+    seqtext = LPAD(seqtext, width, '0');
+
+    /* The nines go first: the date digits put in later may themselves contain nines. */
+    body = REPLACE(method, RPAD('', width, '9'), seqtext);
+    body = REPLACE(body, 'yyyy', LPAD(CAST(y AS VARCHAR(4)), 4, '0'));
+    body = REPLACE(body, 'yy', LPAD(CAST(MOD(y, 100) AS VARCHAR(2)), 2, '0'));
+    body = REPLACE(body, 'mm', LPAD(CAST(m AS VARCHAR(2)), 2, '0'));
+    body = REPLACE(body, 'dd', LPAD(CAST(dd AS VARCHAR(2)), 2, '0'));
+
+    docno = body;
+    IF (COALESCE(useprefix, '') = 'Y') THEN
+        docno = prefix || docno;
+    IF (COALESCE(usecoprefix, '') = 'Y') THEN
+    BEGIN
+        coprefix = '';
+        SELECT FIRST 1 UPPER(TRIM(COALESCE(PREFIX, ''))) FROM SETUP ORDER BY SEQNO INTO :coprefix;
+        docno = COALESCE(coprefix, '') || docno;
+    END
+    IF (CHAR_LENGTH(docno) > 15) THEN
+        EXCEPTION E_DOCNO_SETUP 'Document number ' || docno || ' of ' || docid
+            || ' is longer than 15 characters; shorten the sequence method or the prefixes';
+
+    ODOCNO = docno;
+    SUSPEND;
+END^
+
+/* The database server's clock, so that every workstation stamps records with the same time. */
+CREATE OR ALTER PROCEDURE GET_SERVERTIMESTAMP
+RETURNS (OTIMESTAMP TIMESTAMP)
+AS
+BEGIN
+    OTIMESTAMP = CURRENT_TIMESTAMP;
+    SUSPEND;
+END^
+
+SET TERM ; ^
