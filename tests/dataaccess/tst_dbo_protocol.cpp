@@ -1,0 +1,168 @@
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dbo_protocol.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+class tst_dbo_protocol : public QObject
+{
+    Q_OBJECT
+private slots:
+    void request_roundTrip();
+    void answer_keepsNullApartFromEmpty();
+    void malformedPayloads_areRejected_data();
+    void malformedPayloads_areRejected();
+    void frameReader_cutsStreamAndRefusesOversize();
+    void portFromPortText_data();
+    void portFromPortText();
+    void proofs_dependOnKeyRoleAndNonces();
+    void connectionKey_createdOnceAndKept();
+};
+
+void tst_dbo_protocol::request_roundTrip()
+{
+    DboRequest r;
+    r.FunctionCode = QStringLiteral(" MetaSql ");
+    r.SQL = {QStringLiteral("select * from t"), QString(), QStringLiteral("where a='中文'")};
+    r.PacketSize = 10;
+    r.PacketFile = QStringLiteral("_dbOx.dbt");
+    DboRequest back;
+    QVERIFY(decode_request(encode_request(r), &back));
+    QCOMPARE(back.FunctionCode, r.FunctionCode);
+    QCOMPARE(back.SQL, r.SQL);
+    QCOMPARE(back.PacketSize, 10);
+    QCOMPARE(back.PacketFile, r.PacketFile);
+    QCOMPARE(payload_kind(encode_request(r)), 'Q');
+    // An answer is not a request.
+    QVERIFY(!decode_request(encode_answer(DboAnswer{200, {}}), &back));
+}
+
+void tst_dbo_protocol::answer_keepsNullApartFromEmpty()
+{
+    DboAnswer a;
+    a.Status = 200;
+    a.Records = {{QStringLiteral("A;ftString;10"), QStringLiteral("B;ftinteger;0")},
+                 {QString(), QStringLiteral("")},
+                 {}};
+    DboAnswer back;
+    QVERIFY(decode_answer(encode_answer(a), &back));
+    QCOMPARE(back.Status, 200);
+    QCOMPARE(back.Records.size(), 3);
+    QVERIFY(back.Records.at(1).at(0).isNull());
+    QVERIFY(!back.Records.at(1).at(1).isNull());
+    QVERIFY(back.Records.at(1).at(1).isEmpty());
+    QVERIFY(back.Records.at(2).isEmpty());
+}
+
+void tst_dbo_protocol::malformedPayloads_areRejected_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("MetaSql");
+    r.SQL = {QStringLiteral("select 1 from rdb$database")};
+    const QByteArray good = encode_request(r);
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("truncated") << good.left(good.size() - 3);
+    QTest::newRow("trailing bytes") << good + QByteArray("xx");
+    QByteArray badMagic = good;
+    badMagic[0] = 'Z';
+    QTest::newRow("wrong magic") << badMagic;
+    // Header, function code "", then an SQL line count of 2^32-1 with nothing behind it.
+    QByteArray lying = good.left(5);
+    lying += QByteArray::fromHex("00000000ffffffff");
+    QTest::newRow("lying line count") << lying;
+    QTest::newRow("noise") << QByteArray(64, '\xff');
+}
+
+void tst_dbo_protocol::malformedPayloads_areRejected()
+{
+    QFETCH(QByteArray, payload);
+    DboRequest r;
+    QVERIFY(!decode_request(payload, &r));
+    DboAnswer a;
+    QVERIFY(!decode_answer(payload, &a));
+}
+
+void tst_dbo_protocol::frameReader_cutsStreamAndRefusesOversize()
+{
+    DboFrameReader reader(100);
+    const QByteArray stream = dbo_frame("abc") + dbo_frame("") + dbo_frame("defg");
+    QByteArray p;
+    // Fed one byte at a time, the payloads come out whole and in order.
+    QList<QByteArray> got;
+    for (char c : stream) {
+        reader.append(QByteArray(1, c));
+        while (reader.next(&p))
+            got << p;
+    }
+    QCOMPARE(got, (QList<QByteArray>{"abc", "", "defg"}));
+    QVERIFY(!reader.failed());
+
+    DboFrameReader small(100);
+    small.append(dbo_frame(QByteArray(101, 'x')).left(10));
+    QVERIFY(!small.next(&p));
+    QVERIFY(small.failed());
+}
+
+void tst_dbo_protocol::portFromPortText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("port");
+    QTest::newRow("5001") << QStringLiteral("5001 - ZORevirize") << 5001;
+    QTest::newRow("8001") << QStringLiteral("8001 - ZORevirize") << 8001;
+    QTest::newRow("60") << QStringLiteral("60 - ZORevirize") << 60;
+    QTest::newRow("bare") << QStringLiteral("8001") << 8001;
+    QTest::newRow("only four characters") << QStringLiteral("50011") << 5001;
+    QTest::newRow("no digits") << QStringLiteral("abc") << 0;
+    QTest::newRow("empty") << QString() << 0;
+}
+
+void tst_dbo_protocol::portFromPortText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, port);
+    QCOMPARE(int(port_from_port_text(text)), port);
+}
+
+void tst_dbo_protocol::proofs_dependOnKeyRoleAndNonces()
+{
+    const QByteArray sn = dbo_random_bytes(DBO_NONCE_SIZE), cn = dbo_random_bytes(DBO_NONCE_SIZE);
+    const QByteArray p = dbo_proof("key", "client", sn, cn);
+    QVERIFY(dbo_proof_matches(p, dbo_proof("key", "client", sn, cn)));
+    QVERIFY(!dbo_proof_matches(p, dbo_proof("kez", "client", sn, cn)));
+    QVERIFY(!dbo_proof_matches(p, dbo_proof("key", "server", sn, cn)));
+    QVERIFY(!dbo_proof_matches(p, dbo_proof("key", "client", cn, sn)));
+    QVERIFY(!dbo_proof_matches(QByteArray(), QByteArray()));
+
+    QByteArray nonce, proof;
+    QVERIFY(decode_auth(encode_auth(cn, p), &nonce, &proof));
+    QCOMPARE(nonce, cn);
+    QCOMPARE(proof, p);
+    QVERIFY(!decode_challenge(encode_challenge("short"), &nonce));
+}
+
+void tst_dbo_protocol::connectionKey_createdOnceAndKept()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("qxclientinfo.ini"));
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[sys]\r\nSRVPORT=9999\r\n[Other]\r\nCONNKEY=not-this-one\r\n");
+    }
+    const QByteArray k1 = dbo_connection_key(ini);
+    QVERIFY(k1.size() >= 32);
+    QVERIFY(k1 != "not-this-one");
+    QCOMPARE(dbo_connection_key(ini), k1);
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    // The other settings stay as they were.
+    QVERIFY(text.contains(QStringLiteral("SRVPORT=9999")));
+    QVERIFY(text.contains(QStringLiteral("CONNKEY=not-this-one")));
+}
+
+QTEST_GUILESS_MAIN(tst_dbo_protocol)
+#include "tst_dbo_protocol.moc"
