@@ -36,15 +36,17 @@
 // any case); another code is answered with status 404 and "Unknown function code: <code>".
 //   MetaSql      SQL = the query lines (joined by "\n"). Answer: descriptions record, one record per row.
 //   ExecSql      SQL = one statement (lines joined by "\n"). Answer: no records.
-//   ExecCacheSQL SQL = one statement per line, run in order in one transaction. Answer: no records.
+//   ExecCacheSQL SQL = the statements, one per list entry (an entry may hold line breaks), run in order
+//                in one transaction. Answer: no records.
 //   GETDBTABLES  no SQL. Answer: one record holding the names of the database's tables.
 // Large answers come in packets:
 //   MetaSql with PacketSize n > 0 answers the descriptions and the first n rows; when more rows remain it
 //     ends with the record {"_dbODataPacket", file name, total rows, rows sent so far, file size in bytes}.
 //     A PacketFile in a MetaSql request names this client's earlier packet file, which is deleted first.
-//   NextPacket   PacketFile = that file name, PacketSize = n, SQL = {rows received so far, as text}.
-//     Answer: the descriptions record and the next up to n rows, again ending with the marker record
-//     (with the new count of rows sent) while rows remain after them. The file stays until KillPacket.
+//   NextPacket   PacketFile = that file name, PacketSize = n (SQL is not looked at). The server keeps
+//     count of the rows of each packet file it has sent. Answer: the next up to n rows (no descriptions
+//     record), ending with the marker record again, with the new count of rows sent, while rows remain
+//     after them. The file stays until KillPacket or until a MetaSql request names it.
 //   KillPacket   PacketFile = that file name. Deletes it; status 200 also when it is gone already.
 //   A packet file name that is not a plain "_dbO....dbt" name of this server run gives status 400.
 //
