@@ -1,0 +1,634 @@
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_dataset.h"
+
+#include <QtTest>
+
+namespace {
+
+// A dataset whose requests are answered by the test instead of a server.
+class ScriptedDataset : public TdbOClientDataset
+{
+public:
+    QList<DboRequest> sent;
+    std::function<DboAnswer(const DboRequest &)> answer;
+
+protected:
+    DboAnswer sendRequest(const DboRequest &request) override
+    {
+        sent << request;
+        if (answer)
+            return answer(request);
+        DboAnswer ok;
+        ok.Status = DBO_STATUS_OK;
+        return ok;
+    }
+};
+
+DboAnswer rows_answer(const QStringList &columns, const QList<QStringList> &rows)
+{
+    DboAnswer a;
+    a.Status = DBO_STATUS_OK;
+    a.Records << columns;
+    a.Records << rows;
+    return a;
+}
+
+// A customer table of three rows, keyed by CUSTID.
+void open_customers(ScriptedDataset &ds)
+{
+    ds.setServerTableName(QStringLiteral("customer"));
+    ds.setFieldLayout(QStringLiteral("CUSTID;ftString;10;NAME;ftString;40;CREDIT;ftFloat;0;"
+                                     "SINCE;ftDate;0;NOTES;ftMemo;0"));
+    ds.setKeyFieldNames(QStringLiteral("CUSTID;ftString;"));
+    ds.answer = [](const DboRequest &r) {
+        if (r.FunctionCode != QLatin1String("MetaSql"))
+            return DboAnswer{DBO_STATUS_OK, {}};
+        return rows_answer({"CUSTID;ftString;10", "NAME;ftString;40", "CREDIT;ftfloat;0", "SINCE;ftdate;0",
+                            "NOTES;ftmemo;0"},
+                           {{"C1", "O'Brien", "100.5", "2026-01-31", QString()},
+                            {"C2", "Wang", "0", QString(), "line1\nline2"},
+                            {"C'3", "Lee", "-3", "2025-12-01", ""}});
+    };
+    ds.Open();
+    ds.sent.clear();
+}
+
+} // namespace
+
+class TestDboClientDataset : public QObject
+{
+    Q_OBJECT
+private slots:
+    void selectSql_data();
+    void selectSql();
+    void fieldsTakeTypedValues();
+    void navigation();
+    void packetsFetchedOnDemand();
+    void eventsInOrder();
+    void raisingEventsLeaveStateUnchanged();
+    void readOnlyFieldsAndDataset();
+    void postStatements_data();
+    void postStatements();
+    void failedRequestsRaiseAndKeepRow();
+    void cachedUpdates();
+    void cachedUpdatesFailedApplyKeepsQueue();
+    void inMemoryTable();
+    void sortAndLocate();
+};
+
+void TestDboClientDataset::selectSql_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("sql");
+
+    const QString layout = QStringLiteral("PROGRAMID;ftString;10;DESCRIPTION;ftString;60;ISREPORT;ftString;1;");
+    QTest::newRow("fresh module filter") << "RV_PGM" << layout << "1=2" << ""
+                                         << "select PROGRAMID,DESCRIPTION,ISREPORT from RV_PGM where 1=2";
+    QTest::newRow("filter and order")
+        << "RV_PGM" << layout << "ISREPORT='Y'" << "PROGRAMID desc"
+        << "select PROGRAMID,DESCRIPTION,ISREPORT from RV_PGM where ISREPORT='Y' order by PROGRAMID desc";
+    QTest::newRow("blank filter") << "RV_PGM" << layout << "   " << "DESCRIPTION"
+                                  << "select PROGRAMID,DESCRIPTION,ISREPORT from RV_PGM order by DESCRIPTION";
+    QTest::newRow("subset of columns") << "OTHERTRANTYPE" << "VID;ftString;10;VDESC;ftString;60" << ""
+                                       << "VDESC" << "select VID,VDESC from OTHERTRANTYPE order by VDESC";
+    QTest::newRow("no layout") << "SETUP" << "" << "" << "" << "select * from SETUP";
+}
+
+void TestDboClientDataset::selectSql()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, layout);
+    QFETCH(QString, filter);
+    QFETCH(QString, order);
+    QFETCH(QString, sql);
+
+    ScriptedDataset ds;
+    ds.setServerTableName(table);
+    ds.setFieldLayout(layout);
+    ds.setFilter(filter);
+    ds.setOrderBy(order);
+    ds.setSQL(QStringLiteral("select 1 from other")); // a table dataset builds its own
+    ds.answer = [](const DboRequest &) { return rows_answer({"X;ftString;1"}, {}); };
+    ds.Open();
+    QCOMPARE(ds.sent.size(), 1);
+    QCOMPARE(ds.sent.first().FunctionCode, QStringLiteral("MetaSql"));
+    QCOMPARE(ds.sent.first().SQL, QStringList{sql});
+    QVERIFY(ds.Active());
+    QVERIFY(ds.Eof() && ds.Bof() && ds.IsEmpty());
+}
+
+void TestDboClientDataset::fieldsTakeTypedValues()
+{
+    ScriptedDataset ds;
+    ds.setSQL(QStringLiteral("select ..."));
+    ds.answer = [](const DboRequest &) {
+        return rows_answer({"CODE;ftString;10", "QTY;ftinteger;0", "AMT;ftbcd;2", "RATE;ftfloat;0",
+                            "DOCDATE;ftdate;0", "STAMP;ftdatetime;0", "PIC;ftblob;0", "MEMO;ftmemo;0",
+                            "BIG;ftbcd;0", "ODD;ftwhatever;3"},
+                           {{"A;1", "-12", "1234.50", "1e-05", "2026-02-28", "2026-02-28 13:04:05.120",
+                             QString::fromLatin1(QByteArray("\x00\xff'x", 4).toBase64()), "it's\nmemo",
+                             "9007199254740993", "zz"},
+                            {"", QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                             QString(), QString()}});
+    };
+    ds.Open();
+    QCOMPARE(ds.FieldCount(), 10);
+    QCOMPARE(ds.FieldByName("amt")->DataType(), TFieldType::ftBCD);
+    QCOMPARE(ds.FieldByName("AMT")->Size(), 2);
+    QCOMPARE(ds.FieldByName("ODD")->DataType(), TFieldType::ftString);
+    QCOMPARE(ds.FieldByName("CODE")->asString(), QStringLiteral("A;1"));
+    QCOMPARE(ds.FieldByName("QTY")->asInteger(), -12);
+    QCOMPARE(ds.FieldByName("QTY")->value().typeId(), int(QMetaType::Int));
+    QCOMPARE(ds.FieldByName("AMT")->asFloat(), 1234.5);
+    QCOMPARE(ds.FieldByName("RATE")->asFloat(), 1e-05);
+    QCOMPARE(ds.FieldByName("DOCDATE")->asDate(), QDate(2026, 2, 28));
+    QCOMPARE(ds.FieldByName("STAMP")->asDateTime(), QDateTime(QDate(2026, 2, 28), QTime(13, 4, 5, 120)));
+    QCOMPARE(ds.FieldByName("PIC")->asBytes(), QByteArray("\x00\xff'x", 4));
+    QCOMPARE(ds.FieldByName("MEMO")->asString(), QStringLiteral("it's\nmemo"));
+    QCOMPARE(ds.FieldByName("BIG")->asLargeInt(), Q_INT64_C(9007199254740993));
+    QVERIFY(!ds.FieldByName("CODE")->isNull());
+
+    ds.Next();
+    QVERIFY(!ds.FieldByName("CODE")->isNull()); // the empty text is not null
+    for (const char *name : {"QTY", "AMT", "DOCDATE", "STAMP", "PIC", "MEMO"})
+        QVERIFY2(ds.FieldByName(name)->isNull(), name);
+    QCOMPARE(ds.FieldByName("QTY")->asInteger(), 0);
+    QCOMPARE(ds.FieldByName("STAMP")->asString(), QString());
+    QVERIFY(!ds.FieldByName("STAMP")->asDateTime().isValid());
+
+    QVERIFY(ds.FindField("NOPE") == nullptr);
+    try {
+        ds.FieldByName("NOPE");
+        QFAIL("FieldByName of a missing field must raise");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Field 'NOPE' not found"));
+    }
+}
+
+void TestDboClientDataset::navigation()
+{
+    ScriptedDataset ds;
+    open_customers(ds);
+    int scrolls = 0;
+    ds.AfterScroll = [&](TdbOClientDataset &) { ++scrolls; };
+
+    QCOMPARE(ds.RecordCount(), 3);
+    QVERIFY(ds.Bof() && !ds.Eof());
+    QCOMPARE(ds.RecNo(), 1);
+    QStringList seen;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        seen << ds.FieldByName("CUSTID")->asString();
+    QCOMPARE(seen, (QStringList{"C1", "C2", "C'3"}));
+    QCOMPARE(ds.RecNo(), 3); // Next at the end sets Eof and stays
+    QCOMPARE(scrolls, 3);    // First moved nowhere new but counts; the failed Next does not
+
+    ds.Prior();
+    QCOMPARE(ds.RecNo(), 2);
+    QVERIFY(!ds.Eof() && !ds.Bof());
+    ds.Prior();
+    ds.Prior();
+    QVERIFY(ds.Bof());
+    QCOMPARE(ds.RecNo(), 1);
+    ds.Last();
+    QVERIFY(ds.Eof());
+    QCOMPARE(ds.FieldByName("NAME")->asString(), QStringLiteral("Lee"));
+    ds.setRecNo(2);
+    QCOMPARE(ds.FieldByName("NAME")->asString(), QStringLiteral("Wang"));
+    QVERIFY(ds.sent.isEmpty()); // moving never asks the server
+
+    ds.Close();
+    QVERIFY(!ds.Active());
+    QCOMPARE(ds.RecordCount(), 0);
+    QVERIFY(ds.FieldByName("NAME")->isNull()); // fields outlive Close
+}
+
+void TestDboClientDataset::packetsFetchedOnDemand()
+{
+    ScriptedDataset ds;
+    ds.setSQL(QStringLiteral("select N from T"));
+    ds.setPacketSize(2);
+    int served = 0;
+    ds.answer = [&](const DboRequest &r) {
+        DboAnswer a = rows_answer({"N;ftinteger;0"}, {});
+        if (r.FunctionCode == QLatin1String("NextPacket")) {
+            a.Records.clear(); // later packets carry rows only
+            if (r.PacketFile != QLatin1String("_dbOabc.dbt"))
+                return DboAnswer::failure(400, QStringLiteral("bad packet file"));
+        }
+        const int upto = std::min(served + 2, 5);
+        for (int i = served; i < upto; ++i)
+            a.Records << QStringList{QString::number(i + 1)};
+        served = upto;
+        if (served < 5)
+            a.Records << QStringList{DBO_PACKET_MARKER, "_dbOabc.dbt", "5", QString::number(served), "2"};
+        return a;
+    };
+    ds.Open();
+    QCOMPARE(ds.RecordCount(), 2);
+    QVERIFY(ds.HasMorePackets());
+    QList<int> values;
+    for (; !ds.Eof(); ds.Next())
+        values << ds.FieldByName("N")->asInteger();
+    QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5}));
+    QVERIFY(!ds.HasMorePackets());
+    QCOMPARE(ds.sent.size(), 3);
+    QCOMPARE(ds.sent.at(1).FunctionCode, QStringLiteral("NextPacket"));
+    QCOMPARE(ds.sent.at(1).PacketSize, 2);
+
+    // Closing with rows left on the server names that packet file in the next open, so it is dropped.
+    served = 0;
+    ds.Close();
+    ds.Open();
+    ds.Close();
+    ds.Open();
+    QCOMPARE(ds.sent.last().PacketFile, QStringLiteral("_dbOabc.dbt"));
+}
+
+void TestDboClientDataset::eventsInOrder()
+{
+    ScriptedDataset ds;
+    open_customers(ds);
+    QStringList log;
+    auto note = [&](const char *name) { return [&log, name](TdbOClientDataset &) { log << name; }; };
+    ds.BeforeInsert = note("BeforeInsert");
+    ds.OnNewRecord = [&](TdbOClientDataset &d) {
+        log << "OnNewRecord";
+        d.FieldByName("CREDIT")->setAsFloat(0);
+    };
+    ds.AfterInsert = note("AfterInsert");
+    ds.BeforeEdit = note("BeforeEdit");
+    ds.AfterEdit = note("AfterEdit");
+    ds.BeforePost = note("BeforePost");
+    ds.AfterPost = note("AfterPost");
+    ds.BeforeCancel = note("BeforeCancel");
+    ds.AfterCancel = note("AfterCancel");
+    ds.BeforeDelete = note("BeforeDelete");
+    ds.AfterDelete = note("AfterDelete");
+    ds.AfterScroll = note("AfterScroll");
+    QList<TDataSetState> states;
+    connect(&ds, &TdbOClientDataset::stateChanged, this, [&](TDataSetState s) { states << s; });
+
+    ds.Append();
+    QCOMPARE(ds.State(), TDataSetState::dsInsert);
+    QVERIFY(!ds.Modified()); // defaults of a new row alone do not count as a change
+    ds.FieldByName("CUSTID")->setAsString("C9");
+    ds.Post();
+    ds.Edit();
+    ds.Cancel();
+    ds.Delete();
+    // an unchanged new row is dropped, not posted, when the user moves away
+    ds.Append();
+    ds.First();
+
+    QCOMPARE(log, (QStringList{"BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost", "AfterPost",
+                               "BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel", "BeforeDelete",
+                               "AfterDelete", "AfterScroll", "BeforeInsert", "OnNewRecord", "AfterInsert",
+                               "BeforeCancel", "AfterCancel", "AfterScroll"}));
+    QCOMPARE(states, (QList<TDataSetState>{TDataSetState::dsInsert, TDataSetState::dsBrowse,
+                                           TDataSetState::dsEdit, TDataSetState::dsBrowse,
+                                           TDataSetState::dsInsert, TDataSetState::dsBrowse}));
+    QCOMPARE(ds.RecordCount(), 3);
+    QCOMPARE(ds.sent.size(), 2); // the insert and the delete; the cancelled ones send nothing
+}
+
+void TestDboClientDataset::raisingEventsLeaveStateUnchanged()
+{
+    ScriptedDataset ds;
+    open_customers(ds);
+    ds.BeforePost = [](TdbOClientDataset &d) {
+        if (d.FieldByName("NAME")->asString().isEmpty())
+            raise_error(QStringLiteral("Error: Name cannot be blank!"));
+    };
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("C4");
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Post());
+    QCOMPARE(ds.State(), TDataSetState::dsInsert);
+    QCOMPARE(ds.FieldByName("CUSTID")->asString(), QStringLiteral("C4"));
+    QVERIFY(ds.sent.isEmpty());
+    ds.FieldByName("NAME")->setAsString("Chan");
+    ds.Post();
+    QCOMPARE(ds.State(), TDataSetState::dsBrowse);
+    QCOMPARE(ds.RecordCount(), 4);
+
+    // a failing new-row handler leaves no half-made row
+    ds.OnNewRecord = [](TdbOClientDataset &) { raise_error(QStringLiteral("no key")); };
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Append());
+    QCOMPARE(ds.State(), TDataSetState::dsBrowse);
+    QCOMPARE(ds.RecordCount(), 4);
+
+    ds.BeforeDelete = [](TdbOClientDataset &) { raise_error(QStringLiteral("SUPERVISOR cannot be deleted!")); };
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Delete());
+    QCOMPARE(ds.RecordCount(), 4);
+}
+
+void TestDboClientDataset::readOnlyFieldsAndDataset()
+{
+    ScriptedDataset ds;
+    // the data modules' handlers make the key typeable on insert and read-only on edit
+    ds.BeforeInsert = [](TdbOClientDataset &d) { d.FieldByName("CUSTID")->setReadOnly(false); };
+    ds.BeforeEdit = [](TdbOClientDataset &d) { d.FieldByName("CUSTID")->setReadOnly(true); };
+    open_customers(ds);
+
+    ds.Edit();
+    try {
+        ds.FieldByName("CUSTID")->setAsString("X");
+        QFAIL("a read-only key must refuse a new value");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Field 'CUSTID' cannot be modified"));
+    }
+    QCOMPARE(ds.FieldByName("CUSTID")->asString(), QStringLiteral("C1"));
+    ds.FieldByName("NAME")->setAsString("Brien");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("C5");
+    ds.Cancel();
+
+    // writing outside edit or insert
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.FieldByName("NAME")->setAsString("x"));
+
+    ds.setReadOnly(true);
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Edit());
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Append());
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Delete());
+    QCOMPARE(ds.RecordCount(), 3);
+    QCOMPARE(ds.State(), TDataSetState::dsBrowse);
+}
+
+void TestDboClientDataset::postStatements_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("statement");
+
+    QTest::newRow("insert quotes and nulls left out")
+        << "insert" << 1
+        << "insert into customer (CUSTID,NAME,CREDIT,SINCE,NOTES) values "
+           "('C''9','O''Hara',12.25,'03/04/2026','a''b\nc')";
+    QTest::newRow("update keyed by the original key")
+        << "rekey" << 1 << "update customer set CUSTID='C10',NAME='O''Neil' where CUSTID='C1'";
+    QTest::newRow("update only changed fields, to null")
+        << "clear" << 2 << "update customer set NOTES=null where CUSTID='C2'";
+    QTest::newRow("update of an O'Brien key") << "credit" << 3 << "update customer set CREDIT=-0.5 where CUSTID='C''3'";
+    QTest::newRow("delete by key") << "delete" << 3 << "delete from customer where CUSTID='C''3'";
+    QTest::newRow("delete while editing uses the stored key")
+        << "edit-delete" << 1 << "delete from customer where CUSTID='C1'";
+    QTest::newRow("edit without change sends nothing") << "nochange" << 1 << "";
+}
+
+void TestDboClientDataset::postStatements()
+{
+    QFETCH(QString, action);
+    QFETCH(int, row);
+    QFETCH(QString, statement);
+
+    ScriptedDataset ds;
+    open_customers(ds);
+    ds.setRecNo(row);
+    if (action == QLatin1String("insert")) {
+        ds.Append();
+        ds.FieldByName("CUSTID")->setAsString("C'9");
+        ds.FieldByName("NAME")->setAsString("O'Hara");
+        ds.FieldByName("CREDIT")->setAsString("12.25");
+        ds.FieldByName("SINCE")->setAsDate(QDate(2026, 3, 4));
+        ds.FieldByName("NOTES")->setAsString("a'b\nc");
+        ds.Post();
+    } else if (action == QLatin1String("rekey")) {
+        ds.Edit();
+        ds.FieldByName("CUSTID")->setAsString("C10");
+        ds.FieldByName("NAME")->setAsString("O'Neil");
+        ds.Post();
+    } else if (action == QLatin1String("clear")) {
+        ds.Edit();
+        ds.FieldByName("NOTES")->Clear();
+        ds.FieldByName("CREDIT")->setAsFloat(0); // the same value: not sent
+        ds.Post();
+    } else if (action == QLatin1String("credit")) {
+        ds.Edit();
+        ds.FieldByName("CREDIT")->setAsFloat(-0.5);
+        ds.Post();
+    } else if (action == QLatin1String("delete")) {
+        ds.Delete();
+    } else if (action == QLatin1String("edit-delete")) {
+        ds.Edit();
+        ds.FieldByName("CUSTID")->setAsString("C77");
+        ds.Delete();
+    } else if (action == QLatin1String("nochange")) {
+        ds.Edit();
+        ds.FieldByName("NAME")->setAsString(ds.FieldByName("NAME")->asString());
+        ds.Post();
+    }
+    if (statement.isEmpty()) {
+        QVERIFY(ds.sent.isEmpty());
+        return;
+    }
+    QCOMPARE(ds.sent.size(), 1);
+    QCOMPARE(ds.sent.first().FunctionCode, QStringLiteral("ExecSql"));
+    QCOMPARE(ds.sent.first().SQL, QStringList{statement});
+}
+
+void TestDboClientDataset::failedRequestsRaiseAndKeepRow()
+{
+    ScriptedDataset ds;
+    open_customers(ds);
+    QList<QPair<int, QString>> done;
+    ds.OnDataDone = [&](TdbOClientDataset &, int code, const QString &msg) { done << qMakePair(code, msg); };
+    ds.answer = [](const DboRequest &) {
+        return DboAnswer::failure(500, QStringLiteral("Update failed: violation of PRIMARY KEY"));
+    };
+    ds.Edit();
+    ds.FieldByName("NAME")->setAsString("Changed");
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Post());
+    QCOMPARE(done, (QList<QPair<int, QString>>{{500, "Update failed: violation of PRIMARY KEY"}}));
+    QCOMPARE(ds.LastErrorCode(), 500);
+    QCOMPARE(ds.State(), TDataSetState::dsEdit);
+    QCOMPARE(ds.FieldByName("NAME")->asString(), QStringLiteral("Changed"));
+    ds.Cancel();
+    QCOMPARE(ds.FieldByName("NAME")->asString(), QStringLiteral("O'Brien"));
+
+    // a handler that raises its own exception wins
+    ds.OnDataDone = [](TdbOClientDataset &, int code, const QString &) {
+        if (code != 0)
+            silent_abort();
+    };
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ds.Delete());
+    QCOMPARE(ds.RecordCount(), 3);
+
+    // a failed open leaves the dataset closed
+    ds.Close();
+    ds.OnDataDone = nullptr;
+    ds.answer = [](const DboRequest &) { return DboAnswer::failure(400, QStringLiteral("Table unknown")); };
+    try {
+        ds.Open();
+        QFAIL("a failed open must raise");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Table unknown"));
+    }
+    QVERIFY(!ds.Active());
+}
+
+void TestDboClientDataset::cachedUpdates()
+{
+    ScriptedDataset ds;
+    open_customers(ds);
+    ds.setCachedUpdates(true);
+    ds.Edit();
+    ds.FieldByName("NAME")->setAsString("Bryan");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("C4");
+    ds.Post();
+    ds.Edit(); // the new row edited again: keyed by the values it was inserted with
+    ds.FieldByName("CUSTID")->setAsString("C5");
+    ds.Post();
+    ds.setRecNo(2);
+    ds.Delete();
+    QVERIFY(ds.sent.isEmpty());
+    QVERIFY(ds.UpdatesPending());
+
+    ds.ApplyUpdates();
+    QCOMPARE(ds.sent.size(), 1);
+    QCOMPARE(ds.sent.first().FunctionCode, QStringLiteral("ExecCacheSQL"));
+    QCOMPARE(ds.sent.first().SQL,
+             (QStringList{"update customer set NAME='Bryan' where CUSTID='C1'",
+                          "insert into customer (CUSTID) values ('C4')",
+                          "update customer set CUSTID='C5' where CUSTID='C4'",
+                          "delete from customer where CUSTID='C2'"}));
+    QVERIFY(!ds.UpdatesPending());
+    ds.ApplyUpdates(); // nothing left: nothing sent
+    QCOMPARE(ds.sent.size(), 1);
+
+    // CancelUpdates puts the rows back as they were at the last apply
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NAME")->setAsString("Temp");
+    ds.Post();
+    ds.Last();
+    ds.Delete();
+    QCOMPARE(ds.RecordCount(), 2);
+    ds.CancelUpdates();
+    QVERIFY(!ds.UpdatesPending());
+    QCOMPARE(ds.RecordCount(), 3);
+    QStringList names;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        names << ds.FieldByName("CUSTID")->asString() + "=" + ds.FieldByName("NAME")->asString();
+    QCOMPARE(names, (QStringList{"C1=Bryan", "C'3=Lee", "C5="}));
+    QCOMPARE(ds.sent.size(), 1);
+}
+
+void TestDboClientDataset::cachedUpdatesFailedApplyKeepsQueue()
+{
+    ScriptedDataset ds;
+    open_customers(ds);
+    ds.setCachedUpdates(true);
+    ds.Edit();
+    ds.FieldByName("NAME")->setAsString("X");
+    ds.Append(); // posts the edit first
+    ds.FieldByName("CUSTID")->setAsString("C1"); // a duplicate key the server refuses
+    ds.answer = [](const DboRequest &) { return DboAnswer::failure(500, QStringLiteral("duplicate")); };
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.ApplyUpdates()); // posts the insert, then applies
+    QCOMPARE(ds.PendingStatements().size(), 2);
+    QCOMPARE(ds.sent.size(), 1);
+    QCOMPARE(ds.LastErrorCode(), 500);
+
+    ds.answer = nullptr;
+    ds.ApplyUpdates(); // a second try sends the same statements
+    QCOMPARE(ds.sent.size(), 2);
+    QCOMPARE(ds.sent.at(1).SQL, ds.sent.at(0).SQL);
+    QVERIFY(!ds.UpdatesPending());
+}
+
+void TestDboClientDataset::inMemoryTable()
+{
+    TdbOClientDataset mem;
+    mem.AddFieldDef("ITEM", TFieldType::ftString, 20);
+    mem.AddFieldDef("QTY", TFieldType::ftFloat);
+    mem.AddFieldDef("DAY", TFieldType::ftDate);
+    mem.CreateDataSet();
+    QVERIFY(mem.Active() && mem.IsEmpty());
+    const QList<std::tuple<QString, double, QDate>> rows = {
+        {"B", 2, QDate(2026, 1, 2)}, {"A", 3.5, QDate(2026, 1, 1)}, {"C", -1, QDate()}};
+    for (const auto &[item, qty, day] : rows) {
+        mem.Append();
+        mem.FieldByName("ITEM")->setAsString(item);
+        mem.FieldByName("QTY")->setAsFloat(qty);
+        if (day.isValid())
+            mem.FieldByName("DAY")->setAsDate(day);
+        mem.Post();
+    }
+    QCOMPARE(mem.RecordCount(), 3);
+    QVERIFY_THROWS_EXCEPTION(AppError, mem.AddFieldDef("MORE", TFieldType::ftString, 1));
+    QVERIFY_THROWS_EXCEPTION(AppError, [&] {
+        mem.Edit();
+        mem.FieldByName("QTY")->setAsString("abc");
+    }());
+    mem.Cancel();
+
+    ScriptedDataset copy;
+    copy.CopyFrom(mem);
+    QCOMPARE(copy.RecordCount(), 3);
+    QCOMPARE(copy.FieldByName("DAY")->DataType(), TFieldType::ftDate);
+    copy.Last();
+    QCOMPARE(copy.FieldByName("ITEM")->asString(), QStringLiteral("C"));
+    copy.Edit();
+    copy.FieldByName("ITEM")->setAsString("Z");
+    copy.Post();
+    QVERIFY(copy.sent.isEmpty()); // no table: posting stays local
+    mem.Last();
+    QCOMPARE(mem.FieldByName("ITEM")->asString(), QStringLiteral("C")); // the source is untouched
+
+    copy.EmptyDataSet();
+    QVERIFY(copy.Active() && copy.IsEmpty() && copy.Eof());
+}
+
+void TestDboClientDataset::sortAndLocate()
+{
+    TdbOClientDataset mem;
+    mem.AddFieldDef("GRP", TFieldType::ftString, 5);
+    mem.AddFieldDef("AMT", TFieldType::ftFloat);
+    mem.AddFieldDef("SEQ", TFieldType::ftInteger);
+    mem.CreateDataSet();
+    const QList<std::tuple<QString, QVariant, int>> rows = {
+        {"b", 10.0, 1}, {"a", 9.5, 2}, {"b", QVariant(), 3}, {"a", 100.0, 4}, {"b", 10.0, 5}, {"A", 1.0, 6}};
+    for (const auto &[grp, amt, seq] : rows) {
+        mem.Append();
+        mem.FieldByName("GRP")->setAsString(grp);
+        mem.FieldByName("AMT")->setValue(amt);
+        mem.FieldByName("SEQ")->setAsInteger(seq);
+        mem.Post();
+    }
+    const auto order = [&] {
+        QList<int> seqs;
+        for (int r = 0; r < mem.RecordCount(); ++r)
+            seqs << mem.FieldValue(r, 2).toInt();
+        return seqs;
+    };
+    mem.setRecNo(4); // SEQ 4 stays current through the sorts
+    mem.SortBy("AMT");
+    QCOMPARE(order(), (QList<int>{3, 6, 2, 1, 5, 4})); // numbers as numbers, null first, ties stable
+    QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 4);
+    mem.SortBy(QStringList{"GRP", "AMT"}, Qt::DescendingOrder);
+    QCOMPARE(order(), (QList<int>{1, 5, 3, 4, 2, 6}));
+    QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 4);
+
+    QVERIFY(mem.Locate("GRP;AMT", {"a", 9.5}));
+    QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 2);
+    QVERIFY(mem.Locate("AMT", QVariant(QStringLiteral("100")))); // text finds the number
+    QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 4);
+    QVERIFY(mem.Locate("GRP", QStringLiteral("A")));
+    QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 6);
+    QVERIFY(!mem.Locate("GRP", QStringLiteral("c")));
+    QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 6); // a miss does not move
+    mem.First();
+    QVERIFY(mem.Locate("GRP", QStringLiteral("A"), loCaseInsensitive));
+    QCOMPARE(mem.FieldByName("GRP")->asString(), QStringLiteral("a"));
+    QVERIFY(mem.Locate("AMT", QVariant()));
+    QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 3);
+    QVERIFY(mem.Locate("AMT", QStringLiteral("10"), loPartialKey));
+    QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDboClientDataset)
+#include "tst_dbo_client_dataset.moc"
