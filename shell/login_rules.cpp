@@ -1,0 +1,253 @@
+#include "shell/login_rules.h"
+
+#include "dataaccess/ini_file.h"
+#include "dataaccess/sql_builders.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+const QString kSys = QStringLiteral("SYS");
+
+int whole_number(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+// Two decimals, halves away from zero, as every size of the system is kept.
+double two_decimals(const QString &text, double fallback)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return fallback;
+    const double f = v - std::trunc(v);
+    const double r = std::trunc(v) + std::trunc(f * 100 + (v >= 0 ? 0.500001 : -0.500001)) / 100;
+    return std::fabs(r) < 0.00000001 ? 0 : r;
+}
+
+} // namespace
+
+QString date_format_message()
+{
+    const QString br = QStringLiteral("\n\r");
+    return QStringLiteral("您的操作系统的日期格式不是 yyyy/MM/dd(如:2011/01/30)的格式,请先调整好系统的日期格式!") + br +
+           QStringLiteral("调整方法:开始菜单->设置->控制面板->地区及语言选项->选 地区选项 页->自定义->选 日期 页") + br +
+           QStringLiteral("在日期页中把日期分隔符号选 / ,短日期格式选 yyyy-MM-dd ,然后全部按确定返回,再重开本管理系统!");
+}
+
+QString selected_port(const QString &port_text)
+{
+    const qsizetype dash = port_text.indexOf(QLatin1String(" - "));
+    return dash < 0 ? port_text : port_text.left(dash);
+}
+
+QString temp_folder_name(const QString &port)
+{
+    if (port == QLatin1String("8001"))
+        return QStringLiteral("VD_TEMP");
+    if (port == QLatin1String("5001"))
+        return QStringLiteral("VELDRIN");
+    return port;
+}
+
+QString temp_folder_for_port(const QString &program_folder, const QString &port)
+{
+    return program_folder + temp_folder_name(port);
+}
+
+QString login_defaults_file_for_port(const QString &port)
+{
+    return QDir::current().filePath(temp_folder_name(port) + QStringLiteral("/default.ini"));
+}
+
+QString server_address_for_choice(const QString &choice, const QString &port, const QString &server_local,
+                                  const std::function<QString()> &discover)
+{
+    if (choice == kChoiceAutoConnect)
+        return discover();
+    if (choice == kChoiceLocalPc)
+        return server_local;
+    // On the standalone port the server is always this computer.
+    return port == QLatin1String("8001") ? server_local : choice;
+}
+
+std::optional<LoginDefaults> read_login_defaults(const QString &ini_file)
+{
+    if (!QFile::exists(ini_file))
+        return std::nullopt;
+    const IniFile ini(ini_file);
+    LoginDefaults d;
+    d.server = ini.value(kLoginDefaultSection, QStringLiteral("Server"));
+    d.port_index = whole_number(ini.value(kLoginDefaultSection, QStringLiteral("Port")), 0);
+    d.user_id = ini.value(kLoginDefaultSection, QStringLiteral("User ID"));
+    return d;
+}
+
+void write_login_defaults(const QString &ini_file, const LoginDefaults &defaults)
+{
+    IniFile ini(ini_file);
+    ini.set_value(kLoginDefaultSection, QStringLiteral("Server"), defaults.server);
+    ini.set_value(kLoginDefaultSection, QStringLiteral("Port"), QString::number(defaults.port_index));
+    ini.set_value(kLoginDefaultSection, QStringLiteral("User ID"), defaults.user_id);
+    ini.save();
+}
+
+QString workstation_id(const QString &ini_file, const std::function<QString()> &draw_key)
+{
+    IniFile ini(ini_file);
+    const QString kept = ini.value(kLoginDefaultSection, kWorkstationIdKey);
+    if (!kept.isEmpty())
+        return kept;
+    const QString id = draw_key();
+    ini.set_value(kLoginDefaultSection, kWorkstationIdKey, id);
+    ini.save();
+    return id;
+}
+
+ClientSettings read_client_settings(const QString &ini_file)
+{
+    ClientSettings s;
+    if (!QFile::exists(ini_file))
+        return s;
+    s.file_exists = true;
+    const IniFile ini(ini_file);
+    const auto text = [&](const char *key, const QString &fallback = {}) {
+        return ini.value(kSys, QLatin1String(key), fallback);
+    };
+    s.customer_name = text("CUSTNAME");
+    const QString subject = text("N").toUpper();
+    s.discovery_subject = subject.isEmpty() ? QStringLiteral("QXSOFT") : subject;
+    s.company_hint = text("CUSTZCIP");
+    s.menu_picture_path = text("IMAGEPICPATH");
+    s.company_group = text("COMP", QStringLiteral("QX"));
+    s.menu_tab_index = whole_number(text("MINDEX"), 1);
+    s.use_custom_paper = whole_number(text("PSU"), 9) == 28;
+    if (s.use_custom_paper) {
+        s.paper_name = text("PNAME", QStringLiteral("CUSTOM"));
+        s.paper_width = two_decimals(text("PWIDTH"), 210);
+        s.paper_height = two_decimals(text("PHEIGHT"), 297);
+        s.margin_top = two_decimals(text("PTOP"), 10);
+        s.margin_bottom = two_decimals(text("PBOTTOM"), 7);
+        s.margin_left = two_decimals(text("PLEFT"), 5);
+        s.margin_right = two_decimals(text("PRIGHT"), 4);
+    }
+    s.pop3_host = text("POP3HOST");
+    s.pop3_port = whole_number(text("POP3PORT"), 110);
+    s.pop3_user = text("POP3USER");
+    s.pop3_password = text("POP3PASS");
+    s.pop3_timeout_ms = whole_number(text("POP3TIMEOUT"), 8000);
+    const QString code = text("UPGRADECODE");
+    if (!code.isEmpty())
+        s.upgrade_code = code;
+    return s;
+}
+
+bool refused_on_test_server(const QString &server_ip, const QString &server_testing, const QString &user_id)
+{
+    return server_ip == server_testing && user_id != QLatin1String("TEST") &&
+           user_id != QLatin1String("SUPERVISOR");
+}
+
+bool is_locked_out(int fail_count, int max_try)
+{
+    return max_try != 0 && fail_count >= max_try;
+}
+
+LoginVerdict judge_user(const std::optional<LoginUserRow> &row, int max_try,
+                        const std::function<bool(const QString &stored)> &password_matches)
+{
+    if (!row)
+        return LoginVerdict::UnknownUser;
+    if (row->status == QLatin1String("X"))
+        return LoginVerdict::CancelledUser;
+    if (is_locked_out(row->fail_count, max_try))
+        return LoginVerdict::Locked;
+    if (!password_matches(row->password))
+        return LoginVerdict::WrongPassword;
+    return LoginVerdict::Accepted;
+}
+
+QString refusal_message(LoginVerdict verdict)
+{
+    switch (verdict) {
+    case LoginVerdict::Accepted:
+        return {};
+    case LoginVerdict::TestServerOnly:
+        return kMsgTestServerOnly + kLoginMessageSuffix;
+    case LoginVerdict::UnknownUser:
+        return kMsgUnknownUser + kLoginMessageSuffix;
+    case LoginVerdict::CancelledUser:
+        return kMsgCancelledUser + kLoginMessageSuffix;
+    case LoginVerdict::Locked:
+        return kMsgLockedUser + kLoginMessageSuffix;
+    case LoginVerdict::WrongPassword:
+        return kMsgWrongPassword + kLoginMessageSuffix;
+    }
+    return {};
+}
+
+QString setup_query_sql()
+{
+    return QStringLiteral(
+        "select rv_rco.Name, setup.DboPort, setup.LanguageID, setup.CompAlias, setup.Prefix, "
+        "setup.CurrencyID, setup.PeriodMonth, setup.VersionNo, setup.DateFormat, setup.PrintCoName, "
+        "setup.PrintDocOption, setup.ReportPath, setup.UserLevelControl, setup.UserLoginMaxTry, "
+        "setup.AccountRateControl, setup.OtherRateControl from setup inner join rv_rco on 1=1");
+}
+
+QString user_query_sql(const QString &user_id)
+{
+    return QStringLiteral(" SELECT UserID, UserPassword, FailLoginCount, SuccessLoginCount, LevelNo, "
+                          "Usertypeno, Section, LoadAllRecordOverride, Status,ShowWHWarning,NAME FROM RV_USR "
+                          "WHERE UserID = ") +
+           quoted_str(user_id);
+}
+
+QString failed_login_sql(const QString &user_id, const QDate &today)
+{
+    return QStringLiteral(" Update rv_usr set LastLoginTime=") + quoted_date(today) +
+           QStringLiteral(", LastLoginStatus='Fail', FailLoginCount=FailLoginCount+1") +
+           QStringLiteral(" where UserID=") + quoted_str(user_id);
+}
+
+QString success_count_sql(const QString &user_id)
+{
+    return QStringLiteral("Update rv_usr set SuccessLoginCount=SuccessLoginCount+1 where UserID=") +
+           quoted_str(user_id);
+}
+
+QString login_status_query_sql(const QString &user_id)
+{
+    return QStringLiteral("select UserID, LastLoginTime, LastLoginStatus, FailLoginCount, SuccessLoginCount "
+                          "from rv_usr where UserID=") +
+           quoted_str(user_id);
+}
+
+QString login_confirmed_sql(const QString &user_id)
+{
+    return QStringLiteral("Update rv_usr set LastLoginTime=current_timestamp, LastLoginStatus='Success' "
+                          "where UserID=") +
+           quoted_str(user_id);
+}
+
+QString reset_fail_count_sql(const QString &user_id)
+{
+    return QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID=") + quoted_str(user_id);
+}
+
+QString password_query_sql(const QString &user_id)
+{
+    return QStringLiteral("SELECT UserID, UserPassword FROM RV_USR WHERE UserID = ") + quoted_str(user_id);
+}
+
+QString password_update_sql(const QString &user_id, const QString &password_hash)
+{
+    return QStringLiteral(" Update rv_usr set UserPassword=") + quoted_str(password_hash) +
+           QStringLiteral(" WHERE UserID = ") + quoted_str(user_id);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The decisions of the login that need no window: the port and temp folder, the server address, the
+// login defaults and workstation id kept in default.ini, the client settings of qxclientinfo.ini, the
+// user checks with their lock-out, and the statements that keep the login counters.
+
+// --- messages -------------------------------------------------------------------------------------
+
+// Appended to every refusal of the login.
+inline const QString kLoginMessageSuffix = QStringLiteral("请与管理员联系 ! ");
+
+inline const QString kMsgEmptyLogin = QStringLiteral("用户编号和密码不能为空!");
+inline const QString kMsgNoSetupRow = QStringLiteral("您的系统数据库出现严重错误,");
+inline const QString kMsgWrongPort = QStringLiteral("端口错误,");
+inline const QString kMsgTestServerOnly = QStringLiteral("在测试服务器中，只能用Test/Supervisor 用户,");
+inline const QString kMsgUnknownUser = QStringLiteral("错误:用户名不存在,");
+inline const QString kMsgCancelledUser = QStringLiteral("错误:无效的用户名,");
+inline const QString kMsgLockedUser = QStringLiteral("错误:该用户已经被锁定,");
+inline const QString kMsgWrongPassword = QStringLiteral("错误:用户密码错误,");
+
+// The three-line message of a system date format without "/", each line ended by line feed + return.
+QString date_format_message();
+
+// --- server, port and temp folder -----------------------------------------------------------------
+
+inline const QString kChoiceLocalPc = QStringLiteral("Local PC");
+inline const QString kChoiceAutoConnect = QStringLiteral("Auto Connect Server");
+
+// The port of a port text: the text before " - ", or the whole text when it has none.
+QString selected_port(const QString &port_text);
+
+// The session's temp folder for a port, without a trailing separator: "VD_TEMP" for 8001, "VELDRIN"
+// for 5001, else the port itself, inside program_folder (which ends with a separator).
+QString temp_folder_name(const QString &port);
+QString temp_folder_for_port(const QString &program_folder, const QString &port);
+
+// The login defaults the login form reads when it opens: default.ini in the temp folder of the port,
+// relative to the current folder (so a program started from elsewhere opens without them).
+QString login_defaults_file_for_port(const QString &port);
+
+// The address for a server choice: discovery for "Auto Connect Server", server_local for "Local PC" and,
+// on the standalone port 8001, for any other text; else the text itself.
+QString server_address_for_choice(const QString &choice, const QString &port, const QString &server_local,
+                                  const std::function<QString()> &discover);
+
+// --- default.ini, section "User Login Default" -----------------------------------------------------
+
+inline const QString kLoginDefaultSection = QStringLiteral("User Login Default");
+// The key under which a temp folder keeps this computer's workstation id.
+inline const QString kWorkstationIdKey = QStringLiteral("WorkStation ID");
+
+struct LoginDefaults
+{
+    QString server;    // text of the server choice; empty leaves the choice as it is
+    int port_index = 0; // item index of the port list
+    QString user_id;
+};
+
+// nullopt when the file does not exist. Port: empty or not a whole number gives 0.
+std::optional<LoginDefaults> read_login_defaults(const QString &ini_file);
+void write_login_defaults(const QString &ini_file, const LoginDefaults &defaults);
+
+// The workstation id kept in the file; when it holds none, draw_key makes one, which is written there
+// and returned. So the id is made once per temp folder.
+QString workstation_id(const QString &ini_file, const std::function<QString()> &draw_key);
+
+// --- qxclientinfo.ini ------------------------------------------------------------------------------
+
+// What the login form takes from qxclientinfo.ini (section SYS) when it is created.
+struct ClientSettings
+{
+    bool file_exists = false; // without the file nothing below is read and the data module keeps its values
+    QString customer_name;    // CUSTNAME
+    QString discovery_subject = QStringLiteral("QXSOFT"); // N, upper-cased
+    QString company_hint;     // CUSTZCIP
+    QString menu_picture_path; // IMAGEPICPATH
+    QString company_group = QStringLiteral("QX"); // COMP
+    int menu_tab_index = 1;   // MINDEX
+    bool use_custom_paper = false; // PSU = 28
+    // Read only when PSU is 28; rounded to 2 decimals.
+    QString paper_name = QStringLiteral("CUSTOM");
+    double paper_width = 210;
+    double paper_height = 297;
+    double margin_top = 10;
+    double margin_bottom = 7;
+    double margin_left = 5;
+    double margin_right = 4;
+    // Mailbox of the server discovery: POP3HOST, POP3PORT, POP3USER, POP3PASS, POP3TIMEOUT (milliseconds).
+    QString pop3_host;
+    int pop3_port = 110;
+    QString pop3_user;
+    QString pop3_password;
+    int pop3_timeout_ms = 8000;
+    // UPGRADECODE: the access code that, typed in the password edit, allows raising the database's
+    // version number. Never shown or logged.
+    QString upgrade_code = QStringLiteral("RW3047");
+};
+ClientSettings read_client_settings(const QString &ini_file);
+
+// --- the user checks -------------------------------------------------------------------------------
+
+// The RV_USR row the login reads.
+struct LoginUserRow
+{
+    QString user_id;
+    QString password; // the stored password hash
+    int fail_count = 0;
+    int success_count = 0;
+    int level_no = 0;
+    QString user_type_no;
+    QString section;
+    QString load_all_record_override;
+    QString status;
+    QString show_wh_warning;
+    QString name;
+};
+
+enum class LoginVerdict {
+    Accepted,
+    TestServerOnly,
+    UnknownUser,
+    CancelledUser,
+    Locked,
+    WrongPassword,
+};
+
+// Only the users TEST and SUPERVISOR may log in on the test server.
+bool refused_on_test_server(const QString &server_ip, const QString &server_testing, const QString &user_id);
+// A user is locked once the failed logins reach the limit; a limit of 0 switches the lock-out off.
+bool is_locked_out(int fail_count, int max_try);
+// The checks on the row in their order: no row, cancelled, locked (before the password, so a locked
+// user is refused even with the right password), then the password through password_matches.
+LoginVerdict judge_user(const std::optional<LoginUserRow> &row, int max_try,
+                        const std::function<bool(const QString &stored)> &password_matches);
+// The refusal text with the suffix; empty for Accepted.
+QString refusal_message(LoginVerdict verdict);
+
+// --- statements ------------------------------------------------------------------------------------
+
+QString setup_query_sql();
+QString user_query_sql(const QString &user_id);
+// The failed login: today's client date, status "Fail", one more failure.
+QString failed_login_sql(const QString &user_id, const QDate &today);
+QString success_count_sql(const QString &user_id);
+// The login-status dialog: the row shown, the confirmed login and the reset of the failure counter.
+QString login_status_query_sql(const QString &user_id);
+QString login_confirmed_sql(const QString &user_id);
+QString reset_fail_count_sql(const QString &user_id);
+// The password dialog: the row read and the new hash stored.
+QString password_query_sql(const QString &user_id);
+QString password_update_sql(const QString &user_id, const QString &password_hash);
