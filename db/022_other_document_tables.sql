@@ -1,5 +1,5 @@
 /* Stock-take, return, scrap and transfer documents, the item price list and the unit conversions.
-   No screen keeps the documents yet; the unit conversions are read by the unit procedure. */
+   No screen keeps these documents; the unit conversions are read by the unit procedure. */
 
 /* Documents, price list and unit conversions. */
 
