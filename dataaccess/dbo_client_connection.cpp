@@ -94,7 +94,7 @@ bool TdbOClientConnection::waitPayload(QByteArray *payload, qint64 deadlineMs, D
 
 DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 port)
 {
-    if (isConnected() && host == m_host && port == m_port)
+    if (isConnected() && host == m_host && port == m_port && !m_lastUse.hasExpired(IdleReconnectMs))
         return DboAnswer{DBO_STATUS_OK, {}};
     drop();
     if (port == 0 || host.isEmpty())
@@ -151,6 +151,7 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
                                   QStringLiteral("The server refused the connection key"));
     }
     m_ready = true;
+    m_lastUse.start();
     return DboAnswer{DBO_STATUS_OK, {}};
 }
 
@@ -172,6 +173,7 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req)
         return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
                                   QStringLiteral("The server sent a malformed answer"));
     }
+    m_lastUse.start();
     return answer;
 }
 
@@ -206,6 +208,15 @@ QString read_ini_value(const QStringList &lines, const QString &section, const Q
 }
 
 } // namespace
+
+QString dbo_ini_read(const QString &iniPath, const QString &section, const QString &key)
+{
+    QFile in(iniPath);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    bool found = false;
+    return read_ini_value(QString::fromUtf8(in.readAll()).split(QLatin1Char('\n')), section, key, &found);
+}
 
 QByteArray dbo_connection_key(const QString &iniPath)
 {

@@ -2,6 +2,7 @@
 
 #include "dataaccess/dbo_protocol.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -23,6 +24,9 @@ public:
     QByteArray ConnectionKey;
     int ConnectTimeoutMs = 15000;
     int TimeoutMs = 300000; // the server's own client time-out
+    // A connection unused this long is opened anew before the next request, since the server drops
+    // clients idle for 300 seconds and a request written to a dropped connection would be lost.
+    int IdleReconnectMs = 240000;
 
     // Synchronous: writes the request and waits in a nested QEventLoop, so that a server on this very
     // thread can answer. Connection failures come back as answers with the DBO_STATUS_* codes of
@@ -45,9 +49,12 @@ private:
     QString m_host;
     quint16 m_port = 0;
     bool m_ready = false;
+    QElapsedTimer m_lastUse;
     DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
 };
 
 // The connection key shared by the server and its clients: key CONNKEY of section SYS of the ini file
 // (default: qxclientinfo.ini beside the executable), created there with a random value when missing.
 QByteArray dbo_connection_key(const QString &iniPath = QString());
+// One value of an ini file (sections and keys without regard to case); empty when missing.
+QString dbo_ini_read(const QString &iniPath, const QString &section, const QString &key);

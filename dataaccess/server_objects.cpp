@@ -1,0 +1,616 @@
+#include "dataaccess/server_objects.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <ibase.h>
+
+namespace {
+
+// ---- statements through the Firebird client library ----
+// QIBASE starts every transaction with the library's default parameters (snapshot isolation) and
+// forgets a transaction whose commit failed, leaving it open in the engine. Statements change data,
+// so they run in a transaction of our own on the driver's database handle: read committed, and rolled
+// back for certain when anything fails, the commit included. Queries stay with QIBASE, which decodes
+// the result columns.
+
+using StartFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, ...);
+using ImmediateFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, unsigned short,
+                                   const ISC_SCHAR *, unsigned short, const XSQLDA *);
+using EndFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
+using InterpretFn = ISC_LONG (*)(ISC_SCHAR *, unsigned int, const ISC_STATUS **);
+
+struct FbClient
+{
+    StartFn start = nullptr;
+    ImmediateFn immediate = nullptr;
+    EndFn commit = nullptr;
+    EndFn rollback = nullptr;
+    InterpretFn interpret = nullptr;
+    QString loadError;
+
+    static const FbClient &get()
+    {
+        static const FbClient api = [] {
+            FbClient a;
+            // The same library the QIBASE driver uses, so its database handles are valid here.
+            static QLibrary lib(QStringLiteral("fbclient"), 2);
+            if (!lib.load()) {
+                a.loadError = lib.errorString();
+                return a;
+            }
+            a.start = reinterpret_cast<StartFn>(lib.resolve("isc_start_transaction"));
+            a.immediate = reinterpret_cast<ImmediateFn>(lib.resolve("isc_dsql_execute_immediate"));
+            a.commit = reinterpret_cast<EndFn>(lib.resolve("isc_commit_transaction"));
+            a.rollback = reinterpret_cast<EndFn>(lib.resolve("isc_rollback_transaction"));
+            a.interpret = reinterpret_cast<InterpretFn>(lib.resolve("fb_interpret"));
+            if (!a.start || !a.immediate || !a.commit || !a.rollback || !a.interpret)
+                a.loadError = QStringLiteral("The Firebird client library lacks a needed function");
+            return a;
+        }();
+        return api;
+    }
+};
+
+QString fb_message(const FbClient &api, const ISC_STATUS *status)
+{
+    QStringList lines;
+    char buf[1024];
+    const ISC_STATUS *p = status;
+    while (api.interpret(buf, sizeof buf, &p))
+        lines << QString::fromUtf8(buf);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool fb_failed(const ISC_STATUS *status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+class FbTransaction
+{
+public:
+    explicit FbTransaction(const QSqlDatabase &db) : m_api(FbClient::get())
+    {
+        const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+        if (h.isValid() && h.constData())
+            m_db = *static_cast<const isc_db_handle *>(h.constData());
+    }
+    ~FbTransaction() { rollback(); }
+    FbTransaction(const FbTransaction &) = delete;
+    FbTransaction &operator=(const FbTransaction &) = delete;
+
+    bool start(QString *error)
+    {
+        if (!m_api.loadError.isEmpty()) {
+            *error = m_api.loadError;
+            return false;
+        }
+        if (!m_db) {
+            *error = QStringLiteral("The database is not open");
+            return false;
+        }
+        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                             isc_tpb_wait};
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.start(status, &m_tr, 1, &m_db, short(sizeof tpb), tpb);
+        if (fb_failed(status)) {
+            m_tr = 0;
+            *error = fb_message(m_api, status);
+            return false;
+        }
+        return true;
+    }
+
+    bool execute(const QString &sql, QString *error)
+    {
+        const QByteArray text = sql.toUtf8();
+        // The length is 16 bits wide; 0 makes the library read up to the terminating zero instead.
+        const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.immediate(status, &m_db, &m_tr, length, text.constData(), SQL_DIALECT_V6, nullptr);
+        if (fb_failed(status)) {
+            *error = fb_message(m_api, status);
+            return false;
+        }
+        return true;
+    }
+
+    bool commit(QString *error)
+    {
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.commit(status, &m_tr);
+        if (fb_failed(status)) {
+            *error = fb_message(m_api, status);
+            rollback(); // the handle stays valid after a failed commit; end it here
+            return false;
+        }
+        m_tr = 0;
+        return true;
+    }
+
+    void rollback()
+    {
+        if (!m_tr)
+            return;
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.rollback(status, &m_tr);
+        m_tr = 0;
+    }
+
+private:
+    const FbClient &m_api;
+    isc_db_handle m_db = 0;
+    isc_tr_handle m_tr = 0;
+};
+
+// ---- result columns ----
+
+enum class Kind { SmallInt, Integer, BigInt, Bcd, Float, Date, Time, DateTime, Text, Varying, Memo, Blob,
+                  Boolean, Other };
+
+struct Column
+{
+    QString description;
+    Kind kind = Kind::Other;
+    int scale = 0; // decimals of a scaled number
+    int width = 0; // characters of a text column
+};
+
+// The connection character set is UTF8, in which Firebird counts 4 bytes per character.
+constexpr int kBytesPerChar = 4;
+
+Column describe(const QSqlField &f)
+{
+    Column c;
+    const int sqltype = f.typeID() & ~1;
+    const int scale = f.precision(); // QIBASE puts the absolute scale (or a blob's character set) here
+    QString type = QStringLiteral("ftString");
+    int size = 0;
+    switch (sqltype) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (scale > 0) {
+            c.kind = Kind::Bcd;
+            c.scale = scale;
+            type = QStringLiteral("ftbcd");
+            size = scale;
+        } else if (sqltype == SQL_SHORT) {
+            c.kind = Kind::SmallInt;
+            type = QStringLiteral("ftsmallint");
+        } else if (sqltype == SQL_LONG) {
+            c.kind = Kind::Integer;
+            type = QStringLiteral("ftinteger");
+        } else {
+            // 64-bit integers have no type of their own in the list; they travel as text.
+            c.kind = Kind::BigInt;
+            size = 20;
+        }
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        c.kind = Kind::Float;
+        type = QStringLiteral("ftfloat");
+        break;
+    case SQL_TYPE_DATE:
+        c.kind = Kind::Date;
+        type = QStringLiteral("ftdate");
+        break;
+    case SQL_TYPE_TIME:
+        c.kind = Kind::Time;
+        type = QStringLiteral("fttime");
+        break;
+    case SQL_TIMESTAMP:
+        c.kind = Kind::DateTime;
+        type = QStringLiteral("ftdatetime");
+        break;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        c.kind = sqltype == SQL_TEXT ? Kind::Text : Kind::Varying;
+        c.width = qMax(1, f.length() / kBytesPerChar);
+        size = c.width;
+        break;
+    case SQL_BLOB:
+        // A text blob carries a character set, a binary one none.
+        c.kind = scale > 0 ? Kind::Memo : Kind::Blob;
+        type = scale > 0 ? QStringLiteral("ftmemo") : QStringLiteral("ftblob");
+        break;
+    case SQL_BOOLEAN:
+        c.kind = Kind::Boolean;
+        type = QStringLiteral("ftboolean");
+        break;
+    default:
+        c.kind = Kind::Other;
+        break;
+    }
+    c.description = f.name() + QLatin1Char(';') + type + QLatin1Char(';') + QString::number(size);
+    return c;
+}
+
+QString to_wire(const Column &c, const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    switch (c.kind) {
+    case Kind::SmallInt:
+    case Kind::Integer:
+        return QString::number(v.toInt());
+    case Kind::BigInt:
+        return QString::number(v.toLongLong());
+    case Kind::Bcd:
+        return QString::number(v.toDouble(), 'f', c.scale);
+    case Kind::Float:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case Kind::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case Kind::Time:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case Kind::DateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case Kind::Text:
+        // Firebird pads a CHAR(n) to 4n bytes in UTF8; the value itself is n characters wide.
+        return v.toString().left(c.width);
+    case Kind::Varying:
+        return v.toString();
+    case Kind::Memo:
+        return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                          : v.toString();
+    case Kind::Blob:
+        return QString::fromLatin1(v.toByteArray().toBase64());
+    case Kind::Boolean:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case Kind::Other:
+        break;
+    }
+    return v.toString();
+}
+
+QString error_text(const QSqlError &e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+// Runs a query in its own transaction, committed when the rows are read. records gets the
+// descriptions record and one record per row.
+bool run_query(QSqlDatabase db, const QString &sql, QList<QStringList> *records, QString *error)
+{
+    if (!db.isOpen()) {
+        *error = QStringLiteral("The database is not open");
+        return false;
+    }
+    if (!db.transaction()) {
+        *error = error_text(db.lastError());
+        return false;
+    }
+    bool ok = true;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            *error = error_text(q.lastError());
+            ok = false;
+        } else {
+            const QSqlRecord rec = q.record();
+            QList<Column> cols;
+            QStringList descriptions;
+            for (int i = 0; i < rec.count(); ++i) {
+                cols << describe(rec.field(i));
+                descriptions << cols.last().description;
+            }
+            records->append(descriptions);
+            while (q.next()) {
+                QStringList row;
+                row.reserve(cols.size());
+                for (int i = 0; i < cols.size(); ++i)
+                    row << to_wire(cols.at(i), q.value(i));
+                records->append(std::move(row));
+            }
+            // A selectable procedure may fail after some rows: that is a failed query too.
+            if (q.lastError().isValid()) {
+                *error = error_text(q.lastError());
+                ok = false;
+            }
+        }
+    }
+    if (ok) {
+        if (!db.commit()) {
+            *error = error_text(db.lastError());
+            ok = false;
+        }
+    } else {
+        db.rollback();
+    }
+    if (!ok)
+        records->clear();
+    return ok;
+}
+
+// ---- packet files ----
+// Layout: magic, row count, descriptions, one 64-bit offset per row (from the start of the rows),
+// then the rows. The offsets let NextPacket seek straight to its first row.
+
+constexpr quint32 kPacketMagic = 0x64624f50; // "dbOP"
+
+void write_list(QDataStream &s, const QStringList &list)
+{
+    s << quint32(list.size());
+    for (const QString &v : list)
+        s << v;
+}
+
+bool read_list(QDataStream &s, QStringList *list, qint64 limit)
+{
+    quint32 n = 0;
+    s >> n;
+    if (s.status() != QDataStream::Ok || n > limit / 4)
+        return false;
+    list->clear();
+    list->reserve(n);
+    for (quint32 i = 0; i < n; ++i) {
+        QString v;
+        s >> v;
+        list->append(v);
+    }
+    return s.status() == QDataStream::Ok;
+}
+
+bool write_packet_file(const QString &path, const QList<QStringList> &records, QString *error)
+{
+    QByteArray body;
+    QList<quint64> offsets;
+    offsets.reserve(records.size() - 1);
+    {
+        QDataStream s(&body, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_0);
+        for (qsizetype i = 1; i < records.size(); ++i) {
+            offsets << quint64(body.size());
+            write_list(s, records.at(i));
+        }
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    QDataStream s(&f);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << kPacketMagic << quint32(offsets.size());
+    write_list(s, records.first());
+    for (quint64 o : std::as_const(offsets))
+        s << o;
+    s.writeRawData(body.constData(), int(body.size()));
+    if (s.status() != QDataStream::Ok || !f.flush()) {
+        *error = f.errorString();
+        f.remove();
+        return false;
+    }
+    return true;
+}
+
+// Reads rows [from, from + count) of a packet file; *total gets its row count.
+bool read_packet_rows(const QString &path, int from, int count, QList<QStringList> *rows, int *total,
+                      QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    QDataStream s(&f);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, n = 0;
+    QStringList descriptions;
+    s >> magic >> n;
+    if (magic != kPacketMagic || !read_list(s, &descriptions, f.size())) {
+        *error = QStringLiteral("The packet file is damaged");
+        return false;
+    }
+    *total = int(n);
+    if (from >= int(n))
+        return true;
+    const int last = int(qMin<qint64>(n, qint64(from) + count));
+    const qint64 indexStart = f.pos();
+    const qint64 bodyStart = indexStart + qint64(n) * 8;
+    quint64 offset = 0;
+    if (!f.seek(indexStart + qint64(from) * 8)) {
+        *error = QStringLiteral("The packet file is damaged");
+        return false;
+    }
+    s >> offset;
+    if (s.status() != QDataStream::Ok || !f.seek(bodyStart + qint64(offset))) {
+        *error = QStringLiteral("The packet file is damaged");
+        return false;
+    }
+    for (int i = from; i < last; ++i) {
+        QStringList row;
+        if (!read_list(s, &row, f.size())) {
+            *error = QStringLiteral("The packet file is damaged");
+            return false;
+        }
+        rows->append(std::move(row));
+    }
+    return true;
+}
+
+QStringList packet_marker(const QString &name, int total, int sent, qint64 bytes)
+{
+    return {DBO_PACKET_MARKER, name, QString::number(total), QString::number(sent), QString::number(bytes)};
+}
+
+void remove_packet(ServerContext &context, const QString &name)
+{
+    const QString path = packet_file_path(context, name);
+    if (!path.isEmpty()) {
+        QFile::remove(path);
+        context.PacketRowsSent.remove(name);
+    }
+}
+
+} // namespace
+
+QString packet_file_path(const ServerContext &context, const QString &fileName)
+{
+    static const QRegularExpression plain(QStringLiteral("^_dbO[A-Za-z0-9]{1,64}\\.dbt$"));
+    if (context.PacketFolder.isEmpty() || !plain.match(fileName).hasMatch())
+        return QString();
+    return QDir(context.PacketFolder).filePath(fileName);
+}
+
+DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext &context)
+{
+    if (!request.PacketFile.isEmpty())
+        remove_packet(context, request.PacketFile);
+
+    DboAnswer answer;
+    QString error;
+    if (!run_query(context.Database, request.SQL.join(QLatin1Char('\n')), &answer.Records, &error))
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
+    answer.Status = DBO_STATUS_OK;
+
+    const int total = int(answer.Records.size()) - 1;
+    const int n = request.PacketSize;
+    if (n <= 0 || total <= n)
+        return answer;
+
+    const QString name = QStringLiteral("_dbO") + QUuid::createUuid().toString(QUuid::Id128)
+        + QStringLiteral(".dbt");
+    const QString path = packet_file_path(context, name);
+    if (path.isEmpty() || !write_packet_file(path, answer.Records, &error))
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
+                                  QStringLiteral("Cannot write the packet file: ") + error);
+    context.PacketRowsSent.insert(name, n);
+    answer.Records.resize(1 + n);
+    answer.Records.append(packet_marker(name, total, n, QFileInfo(path).size()));
+    return answer;
+}
+
+DboAnswer TServerObjectExecSql::process(const DboRequest &request, ServerContext &context)
+{
+    FbTransaction tr(context.Database);
+    QString error;
+    if (!tr.start(&error))
+        return DboAnswer::failure(DBO_STATUS_NO_TRANSACTION,
+                                  QStringLiteral("Unable to start transaction : ") + error);
+    if (!tr.execute(request.SQL.join(QLatin1Char('\n')), &error) || !tr.commit(&error))
+        return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, QStringLiteral("Update failed: ") + error);
+    return DboAnswer{DBO_STATUS_OK, {}};
+}
+
+DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerContext &context)
+{
+    FbTransaction tr(context.Database);
+    QString error;
+    if (!tr.start(&error))
+        return DboAnswer::failure(DBO_STATUS_NO_TRANSACTION,
+                                  QStringLiteral("Unable to start transaction : ") + error);
+    for (const QString &statement : request.SQL) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        if (!tr.execute(statement, &error))
+            return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, error); // tr rolls back
+    }
+    if (!tr.commit(&error))
+        return DboAnswer::failure(DBO_STATUS_COMMIT_FAILED, error);
+    return DboAnswer{DBO_STATUS_OK, {}};
+}
+
+DboAnswer TServerObjectGETDBTABLES::process(const DboRequest &, ServerContext &context)
+{
+    QSqlDatabase db = context.Database;
+    const DboAnswer failed = DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
+                                                QStringLiteral("Table information not available"));
+    if (!db.isOpen())
+        return failed;
+    QStringList names = db.tables(QSql::Tables);
+    if (names.isEmpty())
+        return failed;
+    for (QString &n : names)
+        n = n.trimmed();
+    return DboAnswer{DBO_STATUS_OK, {names}};
+}
+
+DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerContext &context)
+{
+    const QString path = packet_file_path(context, request.PacketFile);
+    const int from = context.PacketRowsSent.value(request.PacketFile, -1);
+    if (path.isEmpty() || from < 0 || !QFile::exists(path))
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
+                                  QStringLiteral("Packet file not found: ") + request.PacketFile);
+    DboAnswer answer;
+    int total = 0;
+    QString error;
+    const int n = request.PacketSize > 0 ? request.PacketSize : std::numeric_limits<int>::max() - from;
+    if (!read_packet_rows(path, from, n, &answer.Records, &total, &error))
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
+    const int sent = from + int(answer.Records.size());
+    context.PacketRowsSent.insert(request.PacketFile, sent);
+    if (sent < total)
+        answer.Records.append(packet_marker(request.PacketFile, total, sent, QFileInfo(path).size()));
+    answer.Status = DBO_STATUS_OK;
+    return answer;
+}
+
+DboAnswer TServerObjectKillPacket::process(const DboRequest &request, ServerContext &context)
+{
+    if (packet_file_path(context, request.PacketFile).isEmpty())
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
+                                  QStringLiteral("Not a packet file of this server: ") + request.PacketFile);
+    remove_packet(context, request.PacketFile);
+    return DboAnswer{DBO_STATUS_OK, {}};
+}
+
+void RequestBroker::registerFactory(const QString &className, Factory factory)
+{
+    static const QString prefix = QStringLiteral("TServerObject");
+    QString code = className.startsWith(prefix, Qt::CaseInsensitive) ? className.mid(prefix.size()) : className;
+    code = code.trimmed().toUpper();
+    for (auto &entry : m_objects) {
+        if (entry.first == code) {
+            entry.second = factory();
+            return;
+        }
+    }
+    m_objects.emplace_back(code, factory());
+}
+
+bool RequestBroker::serves(const QString &functionCode) const
+{
+    const QString code = functionCode.trimmed().toUpper();
+    for (const auto &entry : m_objects)
+        if (entry.first == code)
+            return true;
+    return false;
+}
+
+DboAnswer RequestBroker::dispatch(const DboRequest &request, ServerContext &context)
+{
+    const QString code = request.FunctionCode.trimmed().toUpper();
+    for (const auto &entry : m_objects)
+        if (entry.first == code)
+            return entry.second->process(request, context);
+    return DboAnswer::failure(404, QStringLiteral("Unknown function code: ") + request.FunctionCode.trimmed());
+}
+
+void register_standard_server_objects(RequestBroker &broker)
+{
+    broker.registerObject<TServerObjectMetaSql>(QStringLiteral("TServerObjectMetaSql"));
+    broker.registerObject<TServerObjectExecSql>(QStringLiteral("TServerObjectExecSql"));
+    broker.registerObject<TServerObjectExecCacheSQL>(QStringLiteral("TServerObjectExecCacheSQL"));
+    broker.registerObject<TServerObjectGETDBTABLES>(QStringLiteral("TServerObjectGETDBTABLES"));
+    broker.registerObject<TServerObjectNextPacket>(QStringLiteral("TServerObjectNextPacket"));
+    broker.registerObject<TServerObjectKillPacket>(QStringLiteral("TServerObjectKillPacket"));
+}

@@ -1,0 +1,361 @@
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dm_server.h"
+#include "dataaccess/message_box.h"
+#include "support/testdb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+// Every answer of the server objects, asked over loopback from a real server on a test database.
+class tst_server_objects : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void metaSql_describesColumnsAndWritesValuesAsText();
+    void metaSql_nullAndCharPadding();
+    void functionCodes_trimmedAndWithoutCase_data();
+    void functionCodes_trimmedAndWithoutCase();
+    void failures_data();
+    void failures();
+    void noDatabase_givesNoTransactionAndNoTables();
+    void execCacheSql_failingSecondStatementLeavesFirstAbsent();
+    void execCacheSql_allStatementsCommittedTogether();
+    void execCacheSql_failedCommitRollsBack();
+    void packets_nextPacketAndKillPacket();
+    void packets_olderFileDroppedByNextMetaSql();
+    void packets_namesOutsideTheFolderRefused_data();
+    void packets_namesOutsideTheFolderRefused();
+    void getDbTables_listsTables();
+
+private:
+    DboAnswer send(const QString &code, const QStringList &sql, int packetSize = 0,
+                   const QString &packetFile = QString());
+    int directCount(const QString &table);
+
+    TestDatabase m_db;
+    MessageBoxAnswerer *m_boxes = nullptr;
+    Tfrm_server *m_server = nullptr;
+    TdbOClientConnection *m_client = nullptr;
+};
+
+void tst_server_objects::initTestCase()
+{
+    QVERIFY(m_db.isValid());
+    m_boxes = new MessageBoxAnswerer;
+    m_server = new Tfrm_server;
+    m_server->DatabaseFile = m_db.path();
+    m_server->PortText = QStringLiteral("0"); // any free port
+    m_server->ConnectionKey = "objects-test-key";
+    m_server->DataModuleCreate();
+    QVERIFY(m_server->ListeningPort() != 0);
+    QVERIFY(m_boxes->shown().isEmpty());
+    m_client = new TdbOClientConnection;
+    m_client->Server = QStringLiteral("127.0.0.1");
+    m_client->Port = QString::number(m_server->ListeningPort());
+    m_client->ConnectionKey = "objects-test-key";
+
+    QSqlDatabase direct = m_db.connection();
+    TESTDB_EXEC(direct, "create table TST_TYPES (S smallint, I integer, B bigint, N numeric(15,2), "
+                        "D double precision, DT date, TM time, TS timestamp, V varchar(30), C char(3), "
+                        "M blob sub_type text, BL blob, BO boolean)");
+    TESTDB_EXEC(direct, "create table TST_ROWS (N integer not null primary key, T varchar(20))");
+    TESTDB_EXEC(direct, "create table TST_COMMIT (A integer)");
+    TESTDB_EXEC(direct, "create exception E_TST_COMMIT 'commit refused by test'");
+    TESTDB_EXEC(direct, "create trigger TRG_TST_COMMIT on transaction commit as begin "
+                        "if (exists(select 1 from TST_COMMIT)) then exception E_TST_COMMIT; end");
+}
+
+void tst_server_objects::cleanupTestCase()
+{
+    delete m_client;
+    delete m_server;
+    delete m_boxes;
+}
+
+DboAnswer tst_server_objects::send(const QString &code, const QStringList &sql, int packetSize,
+                                   const QString &packetFile)
+{
+    DboRequest r;
+    r.FunctionCode = code;
+    r.SQL = sql;
+    r.PacketSize = packetSize;
+    r.PacketFile = packetFile;
+    return m_client->request(r);
+}
+
+int tst_server_objects::directCount(const QString &table)
+{
+    // A fresh connection each time, so no snapshot of an earlier read hides what the server stored.
+    static int n = 0;
+    QSqlDatabase db = m_db.connection(QStringLiteral("count%1").arg(++n));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next())
+        return -1;
+    const int count = q.value(0).toInt();
+    q.finish();
+    db.commit();
+    return count;
+}
+
+void tst_server_objects::metaSql_describesColumnsAndWritesValuesAsText()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_TYPES"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"insert into TST_TYPES values (1, 2, 9007199254740993, 1234.5, 0.1, '2024-01-02',",
+                              "'10:11:12', '2024-01-02 10:11:12.345', '中文x', 'ab', 'memo 中文', x'00ff', true)"})
+                 .Status,
+             200);
+    const DboAnswer a = send("MetaSql", {"select S, I, B, N, D, DT, TM, TS, V, C, M, BL, BO from TST_TYPES"});
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records.size(), 2);
+    QCOMPARE(a.Records.at(0),
+             (QStringList{"S;ftsmallint;0", "I;ftinteger;0", "B;ftString;20", "N;ftbcd;2", "D;ftfloat;0",
+                          "DT;ftdate;0", "TM;fttime;0", "TS;ftdatetime;0", "V;ftString;30", "C;ftString;3",
+                          "M;ftmemo;0", "BL;ftblob;0", "BO;ftboolean;0"}));
+    QCOMPARE(a.Records.at(1),
+             (QStringList{"1", "2", "9007199254740993", "1234.50", "0.1", "2024-01-02", "10:11:12",
+                          "2024-01-02 10:11:12.345", QStringLiteral("中文x"), "ab ",
+                          QStringLiteral("memo 中文"), "AP8=", "1"}));
+}
+
+void tst_server_objects::metaSql_nullAndCharPadding()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_TYPES"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"insert into TST_TYPES (S, V) values (null, '')"}).Status, 200);
+    const DboAnswer a = send("MetaSql", {"select S, V, C, M from TST_TYPES"});
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records.size(), 2);
+    const QStringList row = a.Records.at(1);
+    QVERIFY(row.at(0).isNull());
+    QVERIFY(!row.at(1).isNull()); // the empty text is not NULL
+    QVERIFY(row.at(1).isEmpty());
+    QVERIFY(row.at(2).isNull());
+    QVERIFY(row.at(3).isNull());
+}
+
+void tst_server_objects::functionCodes_trimmedAndWithoutCase_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("MetaSql") << "MetaSql";
+    QTest::newRow("METASQL") << "METASQL";
+    QTest::newRow("blanks") << "  metasql ";
+}
+
+void tst_server_objects::functionCodes_trimmedAndWithoutCase()
+{
+    QFETCH(QString, code);
+    const DboAnswer a = send(code, {"select 1 as ONE from rdb$database"});
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records, (QList<QStringList>{{"ONE;ftinteger;0"}, {"1"}}));
+}
+
+void tst_server_objects::failures_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("dbText");
+    QTest::newRow("query") << "MetaSql" << QStringList{"select * from NO_SUCH_TABLE"} << 400 << ""
+                           << "NO_SUCH_TABLE";
+    QTest::newRow("statement") << "ExecSql" << QStringList{"update NO_SUCH_TABLE set A = 1"} << 500
+                               << "Update failed: " << "NO_SUCH_TABLE";
+    QTest::newRow("ExecSQL spelling") << "ExecSQL" << QStringList{"insert into TST_ROWS (N) values (null)"}
+                                      << 500 << "Update failed: " << "TST_ROWS";
+    QTest::newRow("unknown code") << "SQL" << QStringList{"select 1 from rdb$database"} << 404
+                                  << "Unknown function code: " << "SQL";
+    QTest::newRow("pack code not served") << "GetDB" << QStringList{} << 404 << "Unknown function code: "
+                                          << "GetDB";
+}
+
+void tst_server_objects::failures()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, sql);
+    QFETCH(int, status);
+    QFETCH(QString, prefix);
+    QFETCH(QString, dbText);
+    const DboAnswer a = send(code, sql);
+    QCOMPARE(a.Status, status);
+    QCOMPARE(a.Records.size(), 1);
+    QCOMPARE(a.Records.first().size(), 1);
+    QVERIFY2(a.message().startsWith(prefix), qPrintable(a.message()));
+    QVERIFY2(a.message().contains(dbText), qPrintable(a.message()));
+    // The connection goes on serving after a failure.
+    QCOMPARE(send("MetaSql", {"select 1 from rdb$database"}).Status, 200);
+}
+
+void tst_server_objects::noDatabase_givesNoTransactionAndNoTables()
+{
+    // Backup and restore close the server's connection; requests made meanwhile fail cleanly.
+    m_server->Database1().close();
+    const DboAnswer exec = send("ExecSql", {"delete from TST_ROWS"});
+    const DboAnswer cache = send("ExecCacheSQL", {"delete from TST_ROWS"});
+    const DboAnswer tables = send("GETDBTABLES", {});
+    const DboAnswer query = send("MetaSql", {"select 1 from rdb$database"});
+    QVERIFY(m_server->Database1().open());
+    QCOMPARE(exec.Status, 501);
+    QVERIFY2(exec.message().startsWith("Unable to start transaction : "), qPrintable(exec.message()));
+    QCOMPARE(cache.Status, 501);
+    QVERIFY(cache.message().startsWith("Unable to start transaction : "));
+    QCOMPARE(tables.Status, 400);
+    QCOMPARE(tables.message(), QStringLiteral("Table information not available"));
+    QCOMPARE(query.Status, 400);
+    QCOMPARE(send("MetaSql", {"select 1 from rdb$database"}).Status, 200);
+}
+
+void tst_server_objects::execCacheSql_failingSecondStatementLeavesFirstAbsent()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    const DboAnswer a = send("ExecCacheSQL", {"insert into TST_ROWS (N, T) values (1, 'first')",
+                                              "insert into NO_SUCH_TABLE values (2)",
+                                              "insert into TST_ROWS (N, T) values (3, 'third')"});
+    QCOMPARE(a.Status, 500);
+    QVERIFY2(a.message().contains("NO_SUCH_TABLE"), qPrintable(a.message()));
+    QVERIFY(!a.message().startsWith("Update failed"));
+    QCOMPARE(directCount("TST_ROWS"), 0);
+}
+
+void tst_server_objects::execCacheSql_allStatementsCommittedTogether()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    // A statement may span lines: each list entry is one statement.
+    const DboAnswer a = send("ExecCacheSQL", {"insert into TST_ROWS (N, T)\nvalues (1, 'a;b')",
+                                              "", "update TST_ROWS set T = 'changed' where N = 1",
+                                              "insert into TST_ROWS (N, T) values (2, 'x')"});
+    QCOMPARE(a.Status, 200);
+    QVERIFY(a.Records.isEmpty());
+    const DboAnswer rows = send("MetaSql", {"select N, T from TST_ROWS order by N"});
+    QCOMPARE(rows.Records.mid(1), (QList<QStringList>{{"1", "changed"}, {"2", "x"}}));
+}
+
+void tst_server_objects::execCacheSql_failedCommitRollsBack()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    const DboAnswer a = send("ExecCacheSQL", {"insert into TST_ROWS (N) values (7)",
+                                              "insert into TST_COMMIT values (1)"});
+    QCOMPARE(a.Status, 510);
+    QVERIFY2(a.message().contains("commit refused by test"), qPrintable(a.message()));
+    QCOMPARE(directCount("TST_ROWS"), 0);
+    QCOMPARE(directCount("TST_COMMIT"), 0);
+    // Nothing of that transaction lingers: the same key can be stored now.
+    QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N) values (7)"}).Status, 200);
+    QCOMPARE(directCount("TST_ROWS"), 1);
+}
+
+void tst_server_objects::packets_nextPacketAndKillPacket()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    QStringList inserts;
+    for (int i = 1; i <= 25; ++i)
+        inserts << QStringLiteral("insert into TST_ROWS (N, T) values (%1, 'row %1')").arg(i);
+    QCOMPARE(send("ExecCacheSQL", inserts).Status, 200);
+
+    const DboAnswer first = send("MetaSql", {"select N from TST_ROWS order by N"}, 10);
+    QCOMPARE(first.Status, 200);
+    QCOMPARE(first.Records.size(), 1 + 10 + 1);
+    QCOMPARE(first.Records.at(1), QStringList{"1"});
+    QCOMPARE(first.Records.at(10), QStringList{"10"});
+    const QStringList marker = first.Records.last();
+    QCOMPARE(marker.size(), 5);
+    QCOMPARE(marker.at(0), QStringLiteral("_dbODataPacket"));
+    const QString file = marker.at(1);
+    QVERIFY(file.startsWith("_dbO") && file.endsWith(".dbt"));
+    QCOMPARE(marker.at(2), QStringLiteral("25"));
+    QCOMPARE(marker.at(3), QStringLiteral("10"));
+    const QString path = QDir(m_server->PacketFolder()).filePath(file);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(marker.at(4).toLongLong(), QFileInfo(path).size());
+
+    const DboAnswer second = send("NextPacket", {}, 10, file);
+    QCOMPARE(second.Status, 200);
+    QCOMPARE(second.Records.size(), 10 + 1);
+    QCOMPARE(second.Records.first(), QStringList{"11"});
+    QCOMPARE(second.Records.at(9), QStringList{"20"});
+    QCOMPARE(second.Records.last().at(3), QStringLiteral("20"));
+
+    const DboAnswer third = send("NextPacket", {}, 10, file);
+    QCOMPARE(third.Status, 200);
+    QCOMPARE(third.Records, (QList<QStringList>{{"21"}, {"22"}, {"23"}, {"24"}, {"25"}}));
+
+    // Past the end: no rows, no marker.
+    const DboAnswer after = send("NextPacket", {}, 10, file);
+    QCOMPARE(after.Status, 200);
+    QVERIFY(after.Records.isEmpty());
+
+    QCOMPARE(send("KillPacket", {}, 0, file).Status, 200);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(send("KillPacket", {}, 0, file).Status, 200); // already gone
+    QCOMPARE(send("NextPacket", {}, 10, file).Status, 400);
+
+    // An answer that fits the packet size needs no file.
+    const DboAnswer small = send("MetaSql", {"select N from TST_ROWS where N <= 10"}, 10);
+    QCOMPARE(small.Records.size(), 11);
+    QVERIFY(small.Records.last().first() != QStringLiteral("_dbODataPacket"));
+}
+
+void tst_server_objects::packets_olderFileDroppedByNextMetaSql()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    QCOMPARE(send("ExecCacheSQL", {"insert into TST_ROWS (N) values (1)", "insert into TST_ROWS (N) values (2)",
+                                   "insert into TST_ROWS (N) values (3)"})
+                 .Status,
+             200);
+    const DboAnswer a = send("MetaSql", {"select N from TST_ROWS"}, 1);
+    const QString file = a.Records.last().at(1);
+    const QString path = QDir(m_server->PacketFolder()).filePath(file);
+    QVERIFY(QFile::exists(path));
+    const DboAnswer b = send("MetaSql", {"select N from TST_ROWS"}, 0, file);
+    QCOMPARE(b.Status, 200);
+    QCOMPARE(b.Records.size(), 4);
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_server_objects::packets_namesOutsideTheFolderRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("KillPacket") << "KillPacket";
+    QTest::newRow("NextPacket") << "NextPacket";
+}
+
+void tst_server_objects::packets_namesOutsideTheFolderRefused()
+{
+    QFETCH(QString, code);
+    // A file that looks like a packet file, beside the run's folder and elsewhere.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("_dbOvictim.dbt");
+    const QString sibling = QDir(m_server->PacketFolder()).absoluteFilePath("../_dbOvictim.dbt");
+    for (const QString &p : {outside, sibling}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    for (const QString &name : {outside, QStringLiteral("../_dbOvictim.dbt"), QStringLiteral("/etc/passwd"),
+                                QStringLiteral("_dbO../../x.dbt")}) {
+        const DboAnswer a = send(code, {}, 10, name);
+        QCOMPARE(a.Status, 400);
+    }
+    // A MetaSql naming them drops nothing either.
+    QCOMPARE(send("MetaSql", {"select 1 from rdb$database"}, 0, outside).Status, 200);
+    QCOMPARE(send("MetaSql", {"select 1 from rdb$database"}, 0, "../_dbOvictim.dbt").Status, 200);
+    QVERIFY(QFile::exists(outside));
+    QVERIFY(QFile::exists(sibling));
+    QFile::remove(sibling);
+}
+
+void tst_server_objects::getDbTables_listsTables()
+{
+    const DboAnswer a = send("GETDBTABLES", {});
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records.size(), 1);
+    const QStringList names = a.Records.first();
+    QVERIFY(names.contains("RV_PGM"));
+    QVERIFY(names.contains("TST_ROWS"));
+    QVERIFY(!names.contains("RDB$RELATIONS"));
+}
+
+QTEST_GUILESS_MAIN(tst_server_objects)
+#include "tst_server_objects.moc"
