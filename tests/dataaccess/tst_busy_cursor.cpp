@@ -1,0 +1,65 @@
+#include <QtTest>
+
+#include "dataaccess/busy_cursor.h"
+
+#include <stdexcept>
+
+namespace {
+// Records the cursor stack the way the framework's override cursor keeps it.
+struct RecordingHandler : CursorHandler
+{
+    QStringList stack{QStringLiteral("arrow")};
+    void push_busy() override { stack << QStringLiteral("busy"); }
+    void pop_busy() override { stack.removeLast(); }
+};
+
+void work_that_fails()
+{
+    auto guard = busy_cursor();
+    throw std::runtime_error("database gone");
+}
+} // namespace
+
+class tst_busy_cursor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showsAndRestores()
+    {
+        RecordingHandler h;
+        set_cursor_handler(&h);
+        {
+            auto guard = busy_cursor();
+            QCOMPARE(h.stack.last(), QStringLiteral("busy"));
+            {
+                auto inner = busy_cursor();
+                QCOMPARE(h.stack.size(), 3);
+                QCOMPARE(BusyCursor::depth(), 2);
+            }
+            QCOMPARE(h.stack.size(), 2);
+        }
+        QCOMPARE(h.stack, QStringList{QStringLiteral("arrow")});
+        QCOMPARE(BusyCursor::depth(), 0);
+        set_cursor_handler(nullptr);
+    }
+
+    void restoredOnException()
+    {
+        RecordingHandler h;
+        set_cursor_handler(&h);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, work_that_fails());
+        QCOMPARE(h.stack, QStringList{QStringLiteral("arrow")});
+        QCOMPARE(BusyCursor::depth(), 0);
+        set_cursor_handler(nullptr);
+    }
+
+    void withoutHandler()
+    {
+        set_cursor_handler(nullptr);
+        auto guard = busy_cursor();
+        QCOMPARE(BusyCursor::depth(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_busy_cursor)
+#include "tst_busy_cursor.moc"
