@@ -1,0 +1,127 @@
+#include "shell/login_session.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/rvglobal.h"
+
+namespace {
+
+QString text(TdbOClientDataset &ds, const char *field)
+{
+    const TDataField *f = ds.FindField(QLatin1String(field));
+    return f ? f->asString() : QString();
+}
+
+int whole(TdbOClientDataset &ds, const char *field)
+{
+    const TDataField *f = ds.FindField(QLatin1String(field));
+    return f ? f->asInteger() : 0;
+}
+
+bool yes(TdbOClientDataset &ds, const char *field)
+{
+    return text(ds, field) == QLatin1String("Y");
+}
+
+} // namespace
+
+void login_request(TdbOClientConnection &connection, const QString &function_code, TdbOClientDataset &dataset,
+                   const QString &sql)
+{
+    dataset.Close();
+    dataset.setConnection(&connection);
+    dataset.setPort(connection.Port);
+    dataset.setServer(connection.Server);
+    dataset.setFunctionCode(function_code);
+    dataset.setSQL(sql);
+    dataset.Open();
+}
+
+CompanySetupResult load_company_setup(TdbOClientConnection &connection, TdbOClientDataset &ds,
+                                      const QString &ini_company_name, TRVglobal &g)
+{
+    login_request(connection, QStringLiteral("MetaSql"), ds, setup_query_sql());
+    if (!ds.Active() || ds.IsEmpty())
+        raise_error(kMsgNoSetupRow + kLoginMessageSuffix);
+    ds.First();
+    CompanySetupResult r;
+    const QString name = text(ds, "Name");
+    g.setCompName(name.isEmpty() ? ini_company_name : name);
+    if (text(ds, "DboPort") != g.ServerPort())
+        raise_error(kMsgWrongPort + kLoginMessageSuffix);
+    r.language_id = text(ds, "LanguageID");
+    g.setCompAliasName(text(ds, "CompAlias"));
+    g.setCompPfx(text(ds, "Prefix"));
+    g.setCompCur(text(ds, "CurrencyID"));
+    g.setCompFiscalMon(whole(ds, "PeriodMonth"));
+    g.setCompVersionNo(text(ds, "VersionNo"));
+    g.setRptDateFormat(text(ds, "DateFormat"));
+    g.setRptPrtCoName(yes(ds, "PrintCoName"));
+    g.setRptPrintDocOption(text(ds, "PrintDocOption"));
+    g.setRptOutputPath(text(ds, "ReportPath"));
+    g.setUserLevelHierarchy(yes(ds, "UserLevelControl"));
+    r.max_try = whole(ds, "UserLoginMaxTry");
+    g.setRateAccountControl(yes(ds, "AccountRateControl"));
+    g.setRateOtherControl(yes(ds, "OtherRateControl"));
+    return r;
+}
+
+LoginUserRow authenticate_user(TdbOClientConnection &connection, TdbOClientDataset &ds, const QString &user_id,
+                               const QString &password, int max_try, TRVglobal &g,
+                               const PasswordCheck &password_matches, const QDate &today, LoginUserRow *row_read)
+{
+    if (refused_on_test_server(g.ServerIp(), g.ServerTesting(), user_id))
+        raise_error(refusal_message(LoginVerdict::TestServerOnly));
+
+    login_request(connection, QStringLiteral("MetaSql"), ds, user_query_sql(user_id));
+    std::optional<LoginUserRow> row;
+    if (ds.Active() && !ds.IsEmpty()) {
+        ds.First();
+        LoginUserRow r;
+        r.user_id = text(ds, "UserID");
+        r.password = text(ds, "UserPassword");
+        r.fail_count = whole(ds, "FailLoginCount");
+        r.success_count = whole(ds, "SuccessLoginCount");
+        r.level_no = whole(ds, "LevelNo");
+        r.user_type_no = text(ds, "Usertypeno");
+        r.section = text(ds, "Section");
+        r.load_all_record_override = text(ds, "LoadAllRecordOverride");
+        r.status = text(ds, "Status");
+        r.show_wh_warning = text(ds, "ShowWHWarning");
+        r.name = text(ds, "NAME");
+        row = r;
+        if (row_read)
+            *row_read = r;
+    }
+
+    const LoginVerdict verdict =
+        judge_user(row, max_try, [&](const QString &stored) { return password_matches(password, stored); });
+    if (verdict == LoginVerdict::WrongPassword)
+        login_request(connection, QStringLiteral("ExecSql"), ds, failed_login_sql(user_id, today));
+    if (verdict != LoginVerdict::Accepted)
+        raise_error(refusal_message(verdict));
+
+    g.setUserCode(row->user_id);
+    g.setUserTypeNo(row->user_type_no);
+    g.setUserLevel(row->level_no);
+    g.setUserSection(row->section);
+    g.setLoadAllRecordOverride(row->load_all_record_override == QLatin1String("Y"));
+    login_request(connection, QStringLiteral("ExecSql"), ds, success_count_sql(user_id));
+    return *row;
+}
+
+QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset &ds)
+{
+    try {
+        login_request(connection, QStringLiteral("MetaSql"), ds, QStringLiteral("select serverport from get_serverport"));
+    } catch (const AppError &) {
+        return {};
+    } catch (const SilentAbort &) {
+        return {};
+    }
+    if (!ds.Active() || ds.IsEmpty())
+        return {};
+    ds.First();
+    return text(ds, "serverport").trimmed();
+}

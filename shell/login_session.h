@@ -1,0 +1,49 @@
+#pragma once
+
+#include "shell/login_rules.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class TdbOClientConnection;
+class TdbOClientDataset;
+class TRVglobal;
+
+// The steps of a login that talk to the server, without a window: the company setup, the user's
+// authentication with its counters, the server's own port and the session ids. Refusals raise AppError
+// with the message the user sees.
+
+// Sends one request of the login: query (function code "MetaSql") or statement ("ExecSql").
+void login_request(TdbOClientConnection &connection, const QString &function_code, TdbOClientDataset &dataset,
+                   const QString &sql);
+
+// What the setup row gives besides the global settings.
+struct CompanySetupResult
+{
+    QString language_id; // "C" or "E"
+    int max_try = 0;     // failed logins before the lock-out; 0: no lock-out
+};
+
+// get_defaultSetup: reads the one row of setup joined with the company row and copies it into g in the
+// column order; a DboPort other than g.ServerPort() refuses with the port message before any later
+// column is copied. The company name falls back to ini_company_name.
+CompanySetupResult load_company_setup(TdbOClientConnection &connection, TdbOClientDataset &dataset,
+                                      const QString &ini_company_name, TRVglobal &g);
+
+// Compares a typed password with the stored hash.
+using PasswordCheck = std::function<bool(const QString &typed, const QString &stored)>;
+
+// authenticate_user: the test-server rule, the user's row, the cancelled and lock-out tests, the
+// password (a failure raises FailLoginCount and stamps the failure), then the success counter. Returns
+// the row as read (its counters from before this login) and copies the user's values into g.
+// row_read, when given, receives the row as soon as it is read, also when a later test refuses.
+LoginUserRow authenticate_user(TdbOClientConnection &connection, TdbOClientDataset &dataset,
+                               const QString &user_id, const QString &password, int max_try, TRVglobal &g,
+                               const PasswordCheck &password_matches, const QDate &today,
+                               LoginUserRow *row_read = nullptr);
+
+// The port the server asks its clients to use ("select serverport from get_serverport"); empty when it
+// names none. A database without that procedure names none either.
+QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset &dataset);
