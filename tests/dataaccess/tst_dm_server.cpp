@@ -1,0 +1,408 @@
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dm_server.h"
+#include "dataaccess/request_server.h"
+#include "dataaccess/message_box.h"
+#include "support/testdb.h"
+
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kKey = "dm-server-test-key";
+
+// A raw protocol client, for what the real client never sends.
+class RawClient
+{
+public:
+    explicit RawClient(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.waitForConnected(5000);
+    }
+    bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    // Waits for the next payload; empty when the server closed the connection instead.
+    QByteArray read(int timeoutMs = 5000)
+    {
+        QByteArray p;
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            m_reader.append(m_socket.readAll());
+            if (m_reader.next(&p))
+                return p;
+            if (m_socket.state() != QAbstractSocket::ConnectedState)
+                return QByteArray();
+            QTest::qWait(5);
+        }
+        return QByteArray();
+    }
+    void write(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+    // The challenge and a correct (or wrong) proof.
+    bool authenticate(const QByteArray &key)
+    {
+        QByteArray serverNonce;
+        if (!decode_challenge(read(), &serverNonce))
+            return false;
+        const QByteArray cn = dbo_random_bytes(DBO_NONCE_SIZE);
+        write(dbo_frame(encode_auth(cn, dbo_proof(key, "client", serverNonce, cn))));
+        QByteArray proof;
+        return decode_accept(read(), &proof);
+    }
+    bool waitClosed(int timeoutMs = 5000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            m_socket.readAll();
+            if (m_socket.state() == QAbstractSocket::UnconnectedState)
+                return true;
+            QTest::qWait(5);
+        }
+        return false;
+    }
+    void close() { m_socket.abort(); }
+
+private:
+    QTcpSocket m_socket;
+    DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
+};
+
+DboRequest exec_request(const QString &sql)
+{
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("ExecSql");
+    r.SQL = QStringList{sql};
+    return r;
+}
+
+} // namespace
+
+class tst_dm_server : public QObject
+{
+    Q_OBJECT
+private slots:
+    void portText_data();
+    void portText();
+    void computerDate_data();
+    void computerDate();
+    void missingDatabase_showsMessageAndEnds();
+    void listensOnThePortOfThePortText();
+    void packetFolder_removedAtDestruction();
+    void clientConnect_pausesForAMoment();
+    void clientWithoutTheKey_isRefusedAndRunsNothing();
+    void badFrames_closeOnlyThatConnection_data();
+    void badFrames_closeOnlyThatConnection();
+    void connectionRefused_reportedAs10061();
+
+private:
+    std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const QDate &today = QDate());
+    int rowCount(TestDatabase &db, const QString &table);
+};
+
+std::unique_ptr<Tfrm_server> tst_dm_server::startServer(const TestDatabase &db, const QDate &today)
+{
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = db.path();
+    s->PortText = QStringLiteral("0");
+    s->ConnectionKey = kKey;
+    s->Today = today;
+    s->DataModuleCreate();
+    return s;
+}
+
+int tst_dm_server::rowCount(TestDatabase &db, const QString &table)
+{
+    static int n = 0;
+    QSqlQuery q(db.connection(QStringLiteral("count%1").arg(++n)));
+    if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+void tst_dm_server::portText_data()
+{
+    QTest::addColumn<QString>("srvport");
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<int>("port");
+    QTest::newRow("missing") << QString() << "5001 - ZORevirize" << 5001;
+    QTest::newRow("empty") << "" << "5001 - ZORevirize" << 5001;
+    QTest::newRow("6666") << "6666" << "5001 - ZORevirize" << 5001;
+    QTest::newRow(" 6666 ") << " 6666 " << "5001 - ZORevirize" << 5001;
+    QTest::newRow("9999") << "9999" << "8001 - ZORevirize" << 8001;
+    QTest::newRow(" 9999 ") << " 9999 " << "8001 - ZORevirize" << 8001;
+    QTest::newRow("1234") << "1234" << "60 - ZORevirize" << 60;
+    QTest::newRow("8001") << "8001" << "60 - ZORevirize" << 60;
+    QTest::newRow("blanks only") << "   " << "5001 - ZORevirize" << 5001;
+}
+
+void tst_dm_server::portText()
+{
+    QFETCH(QString, srvport);
+    QFETCH(QString, portText);
+    QFETCH(int, port);
+    QCOMPARE(port_text_for_srvport(srvport), portText);
+    QCOMPARE(int(port_from_port_text(port_text_for_srvport(srvport))), port);
+}
+
+void tst_dm_server::computerDate_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("2000-01-01") << QDate(2000, 1, 1) << true;
+    QTest::newRow("2037-12-31") << QDate(2037, 12, 31) << true;
+    QTest::newRow("1999-12-31") << QDate(1999, 12, 31) << false;
+    QTest::newRow("2038-01-01") << QDate(2038, 1, 1) << false;
+}
+
+void tst_dm_server::computerDate()
+{
+    QFETCH(QDate, today);
+    QFETCH(bool, accepted);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    MessageBoxAnswerer boxes;
+    auto s = std::make_unique<Tfrm_server>();
+    QSignalSpy terminate(s.get(), &Tfrm_server::terminateRequested);
+    s->DatabaseFile = db.path();
+    s->PortText = QStringLiteral("0");
+    s->ConnectionKey = kKey;
+    s->Today = today;
+    s->DataModuleCreate();
+    QCOMPARE(s->TerminateRequested(), !accepted);
+    QCOMPARE(terminate.size(), accepted ? 0 : 1);
+    if (accepted) {
+        QVERIFY(boxes.shown().isEmpty());
+    } else {
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().kind, mkError);
+        const QString text = boxes.last_text();
+        QVERIFY(text.startsWith(QStringLiteral("你的电脑日期可能不对(big),请调整好电脑日期或与供应商联系(")));
+        QVERIFY(text.endsWith(QStringLiteral(") !")));
+    }
+    // The remaining start-up steps run either way.
+    QVERIFY(s->ListeningPort() != 0);
+    QVERIFY(s->Database1().isOpen());
+}
+
+void tst_dm_server::missingDatabase_showsMessageAndEnds()
+{
+    QTemporaryDir dir;
+    MessageBoxAnswerer boxes;
+    Tfrm_server s;
+    s.DatabaseFile = dir.filePath("data/msvcr70.dll");
+    s.PortText = QStringLiteral("0");
+    s.ConnectionKey = kKey;
+    bool raised = false;
+    try {
+        s.DataModuleCreate();
+    } catch (const AppError &) {
+        raised = true; // the open test fails next, as there is no file to open
+    }
+    QVERIFY(raised);
+    QVERIFY(s.TerminateRequested());
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, mkError);
+    QVERIFY(boxes.last_text().startsWith(QStringLiteral("错误:系统出现严重的错误,无法启动,请与供应商联系(")));
+    QVERIFY(boxes.last_text().endsWith(QStringLiteral(") !")));
+    QCOMPARE(s.ListeningPort(), quint16(0));
+}
+
+void tst_dm_server::listensOnThePortOfThePortText()
+{
+    // The port is read from the first four characters, so find a free one below 10000.
+    quint16 port = 0;
+    for (quint16 p = 7000 + QRandomGenerator::global()->bounded(2000); p < 9999 && !port; ++p) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, p))
+            port = p;
+    }
+    QVERIFY(port);
+    TestDatabase db;
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = db.path();
+    s->PortText = QStringLiteral("%1 - ZORevirize").arg(port);
+    s->ConnectionKey = kKey;
+    s->DataModuleCreate();
+    QCOMPARE(s->ListeningPort(), port);
+
+    // A second server on the same port cannot listen: the creation ends with the socket's error.
+    Tfrm_server second;
+    second.DatabaseFile = db.path();
+    second.PortText = s->PortText;
+    second.ConnectionKey = kKey;
+    QVERIFY_THROWS_EXCEPTION(AppError, second.DataModuleCreate());
+    QCOMPARE(second.ListeningPort(), quint16(0));
+}
+
+void tst_dm_server::packetFolder_removedAtDestruction()
+{
+    TestDatabase db;
+    auto s = startServer(db);
+    const QString folder = s->PacketFolder();
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(folder.startsWith(QDir::tempPath()));
+    QVERIFY(QFileInfo(folder).isDir());
+
+    // Two runs never share a folder.
+    TestDatabase db2;
+    auto other = startServer(db2);
+    QVERIFY(other->PacketFolder() != folder);
+
+    TdbOClientConnection c;
+    c.Server = QStringLiteral("127.0.0.1");
+    c.Port = QString::number(s->ListeningPort());
+    c.ConnectionKey = kKey;
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("MetaSql");
+    r.SQL = {QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS")};
+    r.PacketSize = 2;
+    const DboAnswer a = c.request(r);
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records.last().first(), DBO_PACKET_MARKER);
+    QVERIFY(QFile::exists(QDir(folder).filePath(a.Records.last().at(1))));
+
+    s.reset();
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QFileInfo(other->PacketFolder()).isDir());
+}
+
+void tst_dm_server::clientConnect_pausesForAMoment()
+{
+    TestDatabase db;
+    auto s = startServer(db);
+    TdbOClientConnection c;
+    c.Server = QStringLiteral("127.0.0.1");
+    c.Port = QString::number(s->ListeningPort());
+    c.ConnectionKey = kKey;
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("MetaSql");
+    r.SQL = {QStringLiteral("select 1 from rdb$database")};
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(c.request(r).Status, 200);
+    QVERIFY2(t.elapsed() >= 100, qPrintable(QString::number(t.elapsed())));
+}
+
+void tst_dm_server::clientWithoutTheKey_isRefusedAndRunsNothing()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_KEY (A integer)");
+    auto s = startServer(db);
+
+    // The real client with a wrong key.
+    TdbOClientConnection wrong;
+    wrong.Server = QStringLiteral("127.0.0.1");
+    wrong.Port = QString::number(s->ListeningPort());
+    wrong.ConnectionKey = "not-the-key";
+    const DboAnswer refused = wrong.request(exec_request("insert into TST_KEY values (1)"));
+    QCOMPARE(refused.Status, DBO_STATUS_KEY_REFUSED);
+
+    // A client that skips the handshake and sends a request straight away.
+    RawClient raw(s->ListeningPort());
+    QVERIFY(raw.connected());
+    QByteArray nonce;
+    QVERIFY(decode_challenge(raw.read(), &nonce));
+    raw.write(dbo_frame(encode_request(exec_request("insert into TST_KEY values (2)"))));
+    QVERIFY(raw.waitClosed());
+
+    // A wrong proof.
+    RawClient liar(s->ListeningPort());
+    QVERIFY(!liar.authenticate("guess"));
+    QVERIFY(liar.waitClosed());
+
+    QCOMPARE(rowCount(db, "TST_KEY"), 0);
+
+    // With the key, the same request runs.
+    TdbOClientConnection right;
+    right.Server = QStringLiteral("127.0.0.1");
+    right.Port = QString::number(s->ListeningPort());
+    right.ConnectionKey = kKey;
+    QCOMPARE(right.request(exec_request("insert into TST_KEY values (3)")).Status, 200);
+    QCOMPARE(rowCount(db, "TST_KEY"), 1);
+
+    // A client that trusts a server without our key gets nothing from it either.
+    Tfrm_server impostor;
+    TestDatabase db2;
+    impostor.DatabaseFile = db2.path();
+    impostor.PortText = QStringLiteral("0");
+    impostor.ConnectionKey = "other-key";
+    impostor.DataModuleCreate();
+    right.Port = QString::number(impostor.ListeningPort());
+    QCOMPARE(right.request(exec_request("select 1 from rdb$database")).Status, DBO_STATUS_KEY_REFUSED);
+}
+
+void tst_dm_server::badFrames_closeOnlyThatConnection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("thenDisconnect");
+    QTest::newRow("malformed payload") << dbo_frame("not a request at all") << false;
+    QTest::newRow("answer instead of request") << dbo_frame(encode_answer(DboAnswer{200, {}})) << false;
+    QByteArray huge(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(DBO_MAX_REQUEST_FRAME + 1, huge.data());
+    QTest::newRow("frame over the limit") << huge << false;
+    QTest::newRow("gone mid-frame") << dbo_frame(encode_request(exec_request("select 1 from rdb$database"))).left(12)
+                                    << true;
+}
+
+void tst_dm_server::badFrames_closeOnlyThatConnection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, thenDisconnect);
+    TestDatabase db;
+    auto s = startServer(db);
+
+    TdbOClientConnection good;
+    good.Server = QStringLiteral("127.0.0.1");
+    good.Port = QString::number(s->ListeningPort());
+    good.ConnectionKey = kKey;
+    DboRequest ping;
+    ping.FunctionCode = QStringLiteral("MetaSql");
+    ping.SQL = {QStringLiteral("select 1 from rdb$database")};
+    QCOMPARE(good.request(ping).Status, 200);
+    QCOMPARE(s->dbOAppServer1()->clientCount(), 1);
+
+    RawClient bad(s->ListeningPort());
+    QVERIFY(bad.authenticate(kKey));
+    bad.write(bytes);
+    if (thenDisconnect)
+        bad.close();
+    else
+        QVERIFY(bad.waitClosed());
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 1);
+
+    // The other client's connection is untouched and the server takes new ones.
+    QVERIFY(good.isConnected());
+    QCOMPARE(good.request(ping).Status, 200);
+    TdbOClientConnection fresh;
+    fresh.Server = QStringLiteral("127.0.0.1");
+    fresh.Port = good.Port;
+    fresh.ConnectionKey = kKey;
+    QCOMPARE(fresh.request(ping).Status, 200);
+}
+
+void tst_dm_server::connectionRefused_reportedAs10061()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    TdbOClientConnection c;
+    c.Server = QStringLiteral("127.0.0.1");
+    c.Port = port;
+    c.ConnectionKey = kKey;
+    const DboAnswer a = c.request(exec_request("select 1 from rdb$database"));
+    QCOMPARE(a.Status, DBO_STATUS_CONNECT_FAILED);
+    QCOMPARE(a.Status, 10061);
+    QVERIFY(!a.message().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_dm_server)
+#include "tst_dm_server.moc"
