@@ -1,0 +1,394 @@
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/dm_server.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/remote_query.h"
+#include "dataaccess/rvglobal.h"
+#include "support/testdb.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kKey = "remote-query-test-key";
+
+QString read_file(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TDataField *g_focused = nullptr;
+void remember_focus(TDataField *field)
+{
+    g_focused = field;
+}
+
+} // namespace
+
+class tst_remote_query : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void runRemoteQuery_loadsRowsAndRunsStatements();
+    void runRemoteQuery_notConnectedPortSendsNothing();
+    void runRemoteQuery_emptySqlSendsNothingExceptTableList_data();
+    void runRemoteQuery_emptySqlSendsNothingExceptTableList();
+    void runRemoteQuery_refusedConnectionRaisesTheChineseMessage();
+    void runRemoteQuery_failedStatementShowsBoxWritesFileAndAborts();
+    void reportRequestError_byCode_data();
+    void reportRequestError_byCode();
+    void reportRequestError_beforeLoginWritesToTheTempFolder();
+    void lookupValue_rowsNullsAndNoRow_data();
+    void lookupValue_rowsNullsAndNoRow();
+    void lookupValue_failureRaisesAndRestoresTheDataset();
+    void checkValueExists_data();
+    void checkValueExists();
+    void checkValueExists_failedLookupDoesNotPass();
+    void serverTimestamp_readsTheServerClock();
+
+private:
+    TestDatabase m_db;
+    QTemporaryDir m_temp;
+    MessageBoxAnswerer *m_boxes = nullptr;
+    Tfrm_server *m_server = nullptr;
+    TdbOClientConnection *m_conn = nullptr;
+    TdbOClientDataset *m_ds = nullptr;
+};
+
+void tst_remote_query::initTestCase()
+{
+    QVERIFY(m_db.isValid());
+    m_boxes = new MessageBoxAnswerer;
+    m_server = new Tfrm_server;
+    m_server->DatabaseFile = m_db.path();
+    m_server->PortText = QStringLiteral("0");
+    m_server->ConnectionKey = kKey;
+    m_server->DataModuleCreate();
+    m_conn = new TdbOClientConnection;
+    m_conn->Server = QStringLiteral("127.0.0.1");
+    m_conn->Port = QString::number(m_server->ListeningPort());
+    m_conn->ConnectionKey = kKey;
+    // A data-module dataset: its failures go to the one handler.
+    m_ds = new TdbOClientDataset;
+    m_ds->OnDataDone = [](TdbOClientDataset &, int code, const QString &msg) {
+        report_request_error(quint16(code), msg);
+    };
+    QSqlDatabase direct = m_db.connection();
+    TESTDB_EXEC(direct, "create table TST_LOOKUP (CODE varchar(10), QTY integer, PRICE double precision, "
+                        "NOTE varchar(20))");
+    TESTDB_EXEC(direct, "insert into TST_LOOKUP values ('A01', 5, 2.5, 'first')");
+    TESTDB_EXEC(direct, "insert into TST_LOOKUP values ('A012', null, null, null)");
+    TESTDB_EXEC(direct, "insert into TST_LOOKUP values ('B01', 0, 0, '')");
+    rvglobal1().setRptTempPath(m_temp.path());
+    set_focus_field_handler(remember_focus);
+}
+
+void tst_remote_query::init()
+{
+    m_boxes->clear();
+    QFile::remove(error_sql_file_path());
+    rvglobal1().setRptTempPath(m_temp.path());
+}
+
+void tst_remote_query::cleanupTestCase()
+{
+    set_focus_field_handler(nullptr);
+    delete m_ds;
+    delete m_conn;
+    delete m_server;
+    delete m_boxes;
+}
+
+void tst_remote_query::runRemoteQuery_loadsRowsAndRunsStatements()
+{
+    run_remote_query(m_conn, "ExecSql", m_ds, "insert into TST_LOOKUP values ('C01', 7, 1, 'x')");
+    QVERIFY(!m_ds->Active());
+    run_remote_query(m_conn, "MetaSql", m_ds, "select CODE, QTY from TST_LOOKUP where CODE = 'C01'");
+    QVERIFY(m_ds->Active());
+    QCOMPARE(m_ds->RecordCount(), 1);
+    QCOMPARE(m_ds->FieldByName("QTY")->value().toInt(), 7);
+    QCOMPARE(m_ds->Port(), m_conn->Port);
+    QCOMPARE(m_ds->Server(), m_conn->Server);
+    QCOMPARE(m_ds->FunctionCode(), QStringLiteral("MetaSql"));
+    run_remote_query(m_conn, "ExecSql", m_ds, "delete from TST_LOOKUP where CODE = 'C01'");
+    QVERIFY(m_boxes->shown().isEmpty());
+}
+
+void tst_remote_query::runRemoteQuery_notConnectedPortSendsNothing()
+{
+    run_remote_query(m_conn, "MetaSql", m_ds, "select CODE from TST_LOOKUP order by CODE");
+    QCOMPARE(m_ds->RecordCount(), 3);
+
+    TdbOClientConnection beforeLogin;
+    beforeLogin.Server = m_conn->Server;
+    beforeLogin.Port = QStringLiteral("2106");
+    beforeLogin.ConnectionKey = kKey;
+    // Would delete rows and replace the dataset's rows if it were sent.
+    run_remote_query(&beforeLogin, "ExecSql", m_ds, "delete from TST_LOOKUP");
+    run_remote_query(&beforeLogin, "MetaSql", m_ds, "select 1 as ONE from rdb$database");
+    QVERIFY(m_ds->Active());
+    QCOMPARE(m_ds->RecordCount(), 3);
+    QCOMPARE(m_ds->Port(), m_conn->Port);
+    QVERIFY(!beforeLogin.isConnected());
+    run_remote_query(m_conn, "MetaSql", m_ds, "select count(*) as N from TST_LOOKUP");
+    QCOMPARE(m_ds->FieldByName("N")->value().toInt(), 3);
+
+    // A closed dataset stays closed.
+    m_ds->Close();
+    run_remote_query(&beforeLogin, "MetaSql", m_ds, "select 1 as ONE from rdb$database");
+    QVERIFY(!m_ds->Active());
+}
+
+void tst_remote_query::runRemoteQuery_emptySqlSendsNothingExceptTableList_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("MetaSql") << "MetaSql" << false;
+    QTest::newRow("ExecSql") << "ExecSql" << false;
+    QTest::newRow("GETDBTABLES") << "GETDBTABLES" << true;
+}
+
+void tst_remote_query::runRemoteQuery_emptySqlSendsNothingExceptTableList()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, sent);
+    run_remote_query(m_conn, "MetaSql", m_ds, "select CODE from TST_LOOKUP");
+    QVERIFY(m_ds->Active());
+    run_remote_query(m_conn, code, m_ds, QString());
+    if (sent) {
+        // The table list comes as one record: the dataset's columns are the table names.
+        QVERIFY(m_ds->FindField("TST_LOOKUP"));
+        QVERIFY(m_ds->FindField("RV_PGM"));
+    } else {
+        QVERIFY(m_ds->Active());
+        QCOMPARE(m_ds->RecordCount(), 3);
+        QVERIFY(m_ds->FindField("CODE"));
+    }
+}
+
+void tst_remote_query::runRemoteQuery_refusedConnectionRaisesTheChineseMessage()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    TdbOClientConnection nobody;
+    nobody.Server = QStringLiteral("127.0.0.1");
+    nobody.Port = QString::number(probe.serverPort());
+    nobody.ConnectionKey = kKey;
+    probe.close();
+    try {
+        run_remote_query(&nobody, "MetaSql", m_ds, "select 1 from rdb$database");
+        QFAIL("no error raised");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("错误:链接数据库失败,可能是服务器程序没有打开!"));
+    }
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(!QFile::exists(error_sql_file_path()));
+}
+
+void tst_remote_query::runRemoteQuery_failedStatementShowsBoxWritesFileAndAborts()
+{
+    QVERIFY_THROWS_EXCEPTION(SilentAbort,
+                             run_remote_query(m_conn, "ExecSql", m_ds, "update NO_SUCH_TABLE set A = 1"));
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY(m_boxes->last_text().startsWith("Error: 500, Msg: Update failed: "));
+    const QString file = read_file(error_sql_file_path());
+    QVERIFY(file.startsWith("Update failed: "));
+    QVERIFY(file.contains("NO_SUCH_TABLE"));
+}
+
+void tst_remote_query::reportRequestError_byCode_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("box");   // empty: no box
+    QTest::addColumn<bool>("written");  // ErrorSQL.txt rewritten
+    QTest::addColumn<QString>("raises"); // "AppError", "SilentAbort" or ""
+    QTest::newRow("0") << 0 << "" << false << "";
+    QTest::newRow("10061") << 10061 << "" << false << "AppError";
+    QTest::newRow("500") << 500 << "Error: 500, Msg: the message" << true << "SilentAbort";
+    // A failed transaction start is reported like the others, not swallowed.
+    QTest::newRow("501") << 501 << "Error: 501, Msg: the message" << true << "SilentAbort";
+    QTest::newRow("400") << 400 << "Error: 400, Msg: the message" << true << "SilentAbort";
+    QTest::newRow("10054") << 10054 << "Error: 10054, Msg: the message" << true << "SilentAbort";
+}
+
+void tst_remote_query::reportRequestError_byCode()
+{
+    QFETCH(int, code);
+    QFETCH(QString, box);
+    QFETCH(bool, written);
+    QFETCH(QString, raises);
+    {
+        QFile f(error_sql_file_path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("older message\nsecond line\n");
+    }
+    QString raised;
+    try {
+        report_request_error(quint16(code), QStringLiteral("the message"));
+    } catch (const AppError &e) {
+        raised = QStringLiteral("AppError");
+        QCOMPARE(e.message(), connection_refused_message());
+    } catch (const SilentAbort &) {
+        raised = QStringLiteral("SilentAbort");
+    }
+    QCOMPARE(raised, raises);
+    QCOMPARE(m_boxes->last_text(), box);
+    QCOMPARE(read_file(error_sql_file_path()),
+             written ? QStringLiteral("the message\n") : QStringLiteral("older message\nsecond line\n"));
+}
+
+void tst_remote_query::reportRequestError_beforeLoginWritesToTheTempFolder()
+{
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    rvglobal1().setRptTempPath(QString());
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, report_request_error(500, QStringLiteral("before login")));
+    const QString expected = QDir(tmp.path()).filePath("ErrorSQL.txt");
+    const QString got = read_file(expected);
+    qputenv("TMPDIR", oldTmp);
+    QCOMPARE(got, QStringLiteral("before login\n"));
+}
+
+void tst_remote_query::lookupValue_rowsNullsAndNoRow_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("integer") << "select QTY from TST_LOOKUP where CODE = 'A01'" << "QTY" << true << QVariant(5);
+    QTest::newRow("text") << "select NOTE from TST_LOOKUP where CODE = 'A01'" << "note" << true
+                          << QVariant("first");
+    QTest::newRow("null integer") << "select QTY from TST_LOOKUP where CODE = 'A012'" << "QTY" << true
+                                  << QVariant(0);
+    QTest::newRow("null float") << "select PRICE from TST_LOOKUP where CODE = 'A012'" << "PRICE" << true
+                                << QVariant(0);
+    QTest::newRow("null text") << "select NOTE from TST_LOOKUP where CODE = 'A012'" << "NOTE" << true
+                               << QVariant(QString());
+    QTest::newRow("empty text") << "select NOTE from TST_LOOKUP where CODE = 'B01'" << "NOTE" << true
+                                << QVariant(QString());
+    QTest::newRow("no row") << "select QTY from TST_LOOKUP where CODE = 'ZZZ'" << "QTY" << false
+                            << QVariant("untouched");
+}
+
+void tst_remote_query::lookupValue_rowsNullsAndNoRow()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, field);
+    QFETCH(bool, found);
+    QFETCH(QVariant, value);
+    QVariant v("untouched");
+    QCOMPARE(lookup_value(m_conn, m_ds, sql, field, v), found);
+    QCOMPARE(v.toString(), value.toString());
+    if (found && value.metaType().id() == QMetaType::Int)
+        QVERIFY(v.toDouble() == value.toDouble());
+    QVERIFY(!m_ds->Active());
+}
+
+void tst_remote_query::lookupValue_failureRaisesAndRestoresTheDataset()
+{
+    TdbOClientConnection other;
+    other.Server = QStringLiteral("localhost");
+    other.Port = QStringLiteral("2106");
+    m_ds->setConnection(&other);
+    m_ds->setServer(QStringLiteral("old-server"));
+    m_ds->setPort(QStringLiteral("old-port"));
+    QVariant v(42);
+    try {
+        lookup_value(m_conn, m_ds, "select X from NO_SUCH_TABLE", "X", v);
+        QFAIL("a failed lookup passed");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains("NO_SUCH_TABLE"), qPrintable(e.message()));
+    }
+    QCOMPARE(v.toInt(), 42);
+    QCOMPARE(m_ds->Connection(), &other);
+    QCOMPARE(m_ds->Server(), QStringLiteral("old-server"));
+    QCOMPARE(m_ds->Port(), QStringLiteral("old-port"));
+    QVERIFY(m_ds->OnDataDone); // the done-handler is back
+    // The lookup's own error is raised once; the dataset's handler showed nothing meanwhile.
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(!QFile::exists(error_sql_file_path()));
+    m_ds->setConnection(m_conn);
+}
+
+void tst_remote_query::checkValueExists_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("withField");
+    QTest::addColumn<QVariant>("compare");
+    QTest::addColumn<QString>("error"); // empty: passes
+    const QString a01 = "select CODE from TST_LOOKUP where CODE = 'A01'";
+    const QString missing = "select CODE from TST_LOOKUP where CODE = 'ZZZ'";
+    const QString longer = "select CODE from TST_LOOKUP where CODE like 'A012%'";
+    QTest::newRow("new value, absent") << missing << 0 << true << QVariant("ZZZ") << "";
+    QTest::newRow("new value, present") << a01 << 0 << true << QVariant("A01")
+                                        << "Input Field: 'CODE' value already exists, try again!";
+    QTest::newRow("new value, present, no field") << a01 << 0 << false << QVariant("A01")
+                                                  << "Input value already exists, try again!";
+    // The SQL matched another row: its value differs, so the value counts as absent.
+    QTest::newRow("new value, other row matched") << longer << 0 << true << QVariant("A01") << "";
+    QTest::newRow("must exist, present") << a01 << 1 << true << QVariant("A01") << "";
+    QTest::newRow("must exist, absent") << missing << 1 << true << QVariant("ZZZ")
+                                        << "Input Field: 'CODE' value not found, try again!";
+    QTest::newRow("must exist, absent, no field") << missing << 1 << false << QVariant("ZZZ")
+                                                  << "Input value not found, try again!";
+    QTest::newRow("must exist, other row matched") << longer << 1 << false << QVariant("A01")
+                                                   << "Input value not found, try again!";
+    QTest::newRow("number against its text") << "select QTY from TST_LOOKUP where CODE = 'A01'" << 0 << false
+                                             << QVariant("5") << "Input value already exists, try again!";
+}
+
+void tst_remote_query::checkValueExists()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, mode);
+    QFETCH(bool, withField);
+    QFETCH(QVariant, compare);
+    QFETCH(QString, error);
+    // The record being edited, whose field is named and focused.
+    TdbOClientDataset edited;
+    edited.AddFieldDef("CODE", TFieldType::ftString, 10);
+    edited.CreateDataSet();
+    TDataField *field = withField ? edited.FieldByName("CODE") : nullptr;
+    const QString lookupField = sql.startsWith("select QTY") ? "QTY" : "CODE";
+    g_focused = nullptr;
+    QString raised;
+    try {
+        check_value_exists(m_conn, m_ds, sql, mode, field, compare, lookupField);
+    } catch (const AppError &e) {
+        raised = e.message();
+    }
+    QCOMPARE(raised, error);
+    QCOMPARE(g_focused, error.isEmpty() ? nullptr : field);
+}
+
+void tst_remote_query::checkValueExists_failedLookupDoesNotPass()
+{
+    // A key check whose query fails must not let a possible duplicate through.
+    QVERIFY_THROWS_EXCEPTION(AppError, check_value_exists(m_conn, m_ds, "select CODE from NO_SUCH_TABLE", 0,
+                                                          nullptr, QVariant("A01"), "CODE"));
+}
+
+void tst_remote_query::serverTimestamp_readsTheServerClock()
+{
+    set_server_timestamp_target(nullptr, nullptr);
+    QVERIFY_THROWS_EXCEPTION(AppError, server_timestamp());
+    TdbOClientDataset query3;
+    set_server_timestamp_target(m_conn, &query3);
+    const QDateTime t = server_timestamp();
+    QVERIFY(t.isValid());
+    QVERIFY2(qAbs(t.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(t.toString(Qt::ISODateWithMs)));
+    QCOMPARE(server_timestamp(m_conn, m_ds).date(), t.date());
+    set_server_timestamp_target(nullptr, nullptr);
+}
+
+QTEST_GUILESS_MAIN(tst_remote_query)
+#include "tst_remote_query.moc"
