@@ -1,0 +1,196 @@
+#include "framework/biff_writer.h"
+
+#include "dataaccess/app_error.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+constexpr quint16 RecBof = 0x0809;
+constexpr quint16 RecLabel = 0x0204;
+constexpr quint16 RecNumber = 0x0203;
+constexpr quint16 RecRk = 0x027E;
+constexpr quint16 RecEof = 0x000A;
+
+constexpr qint64 RkMin = -536870912;
+constexpr qint64 RkMax = 536870911;
+
+void put16(QByteArray &data, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    data.append(bytes, 2);
+}
+
+void put32(QByteArray &data, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    data.append(bytes, 4);
+}
+
+QByteArray cellHeader(int row, int col)
+{
+    QByteArray data;
+    put16(data, quint16(row));
+    put16(data, quint16(col));
+    put16(data, 0); // format index
+    return data;
+}
+
+// GBK through glibc's iconv; a character GBK cannot hold becomes '?', as the Windows conversion does.
+QByteArray toGbk(const QString &text)
+{
+    QByteArray utf8 = text.toUtf8();
+    QByteArray result;
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == iconv_t(-1))
+        return text.toLatin1();
+    result.resize(utf8.size() * 2 + 4);
+    char *in = utf8.data();
+    size_t inLeft = size_t(utf8.size());
+    char *out = result.data();
+    size_t outLeft = size_t(result.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1))
+            break;
+        if (errno == EILSEQ || errno == EINVAL) {
+            // Skip the whole UTF-8 sequence of the character that has no GBK form.
+            int len = 1;
+            const auto lead = uchar(*in);
+            if (lead >= 0xF0)
+                len = 4;
+            else if (lead >= 0xE0)
+                len = 3;
+            else if (lead >= 0xC0)
+                len = 2;
+            len = int(qMin(size_t(len), inLeft));
+            in += len;
+            inLeft -= size_t(len);
+            *out++ = '?';
+            --outLeft;
+        } else {
+            break; // E2BIG cannot happen with twice the UTF-8 length
+        }
+    }
+    iconv_close(cd);
+    result.resize(result.size() - qsizetype(outLeft));
+    return result;
+}
+
+// Cut at the byte limit without splitting a double-byte character.
+QByteArray cutGbk(const QByteArray &bytes, int limit)
+{
+    if (bytes.size() <= limit)
+        return bytes;
+    int pos = 0;
+    while (pos < bytes.size()) {
+        const int len = uchar(bytes.at(pos)) >= 0x81 ? 2 : 1;
+        if (pos + len > limit)
+            break;
+        pos += len;
+    }
+    return bytes.left(pos);
+}
+
+} // namespace
+
+QByteArray BiffWriter::encodeText(const QString &text)
+{
+    return cutGbk(toGbk(text), MaxTextBytes);
+}
+
+void BiffWriter::writeRecord(quint16 type, const QByteArray &data)
+{
+    QByteArray record;
+    record.reserve(4 + data.size());
+    put16(record, type);
+    put16(record, quint16(data.size()));
+    record.append(data);
+    if (m_out->write(record) != record.size())
+        raise_error(QStringLiteral("Error writing the Excel file: ") + m_out->errorString());
+}
+
+void BiffWriter::writeBof()
+{
+    QByteArray data;
+    put16(data, 0x0000); // version
+    put16(data, 0x0010); // worksheet
+    put16(data, 0);      // build
+    put16(data, 0);      // year
+    writeRecord(RecBof, data);
+}
+
+void BiffWriter::writeEof()
+{
+    writeRecord(RecEof, QByteArray());
+}
+
+void BiffWriter::writeLabel(int row, int col, const QString &text)
+{
+    const QByteArray bytes = encodeText(text);
+    QByteArray data = cellHeader(row, col);
+    put16(data, quint16(bytes.size()));
+    data.append(bytes);
+    writeRecord(RecLabel, data);
+}
+
+void BiffWriter::writeNumber(int row, int col, double value)
+{
+    QByteArray data = cellHeader(row, col);
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    data.append(bytes, 8);
+    writeRecord(RecNumber, data);
+}
+
+void BiffWriter::writeInteger(int row, int col, qint64 value)
+{
+    if (value < RkMin || value > RkMax) {
+        writeNumber(row, col, double(value));
+        return;
+    }
+    QByteArray data = cellHeader(row, col);
+    put32(data, quint32(qint32(value) * 4 + 2));
+    writeRecord(RecRk, data);
+}
+
+void write_biff_sheet(QIODevice *out, const QList<BiffColumn> &columns, bool withTitles, qint64 rowCount,
+                      const std::function<QVariant(qint64, int)> &cell)
+{
+    const qint64 totalRows = rowCount + (withTitles ? 1 : 0);
+    if (totalRows > BiffWriter::MaxRows)
+        raise_error(QStringLiteral("Too many rows for an Excel file: %1 rows, at most %2.")
+                        .arg(totalRows)
+                        .arg(BiffWriter::MaxRows));
+
+    BiffWriter writer(out);
+    writer.writeBof();
+    int row = 0;
+    if (withTitles && !columns.isEmpty()) {
+        for (int col = 0; col < columns.size(); ++col)
+            writer.writeLabel(row, col, columns.at(col).title);
+        ++row;
+    }
+    for (qint64 r = 0; r < rowCount; ++r, ++row) {
+        for (int col = 0; col < columns.size(); ++col) {
+            const QVariant value = cell(r, col);
+            switch (columns.at(col).kind) {
+            case BiffCellKind::Integer:
+                writer.writeInteger(row, col, value.toLongLong());
+                break;
+            case BiffCellKind::Number:
+                writer.writeNumber(row, col, value.toDouble());
+                break;
+            case BiffCellKind::Text:
+                writer.writeLabel(row, col, value.toString());
+                break;
+            }
+        }
+    }
+    writer.writeEof();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "dataaccess/message_box.h"
+
+// The message boxes of the running program, with real windows; the program installs it at start with
+// install_qt_message_boxes(). Tests keep the headless handler or their MessageBoxAnswerer.
+class QtMessageBoxHandler : public MessageBoxHandler
+{
+public:
+    int show(const QString &text, MessageKind kind) override;
+};
+
+void install_qt_message_boxes();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// The UI language code of the session: "C" Chinese, "E" English ("C" before login).
+QString ui_language_code();
+
+// Captions are designed in English and switch to Chinese only when the code is "C".
+bool captions_in_chinese();
+QString caption_by_language(const QString &english, const QString &chinese);
+
+// Messages exist in both languages; the English text shows only when the code is "E".
+QString text_by_language(const QString &chinese, const QString &english);
+
+// The caption of a control, whatever the control calls it (button and label text, group-box title,
+// action text, a window's title); empty for objects without one.
+QString control_caption(const QObject *control);
+void set_control_caption(QObject *control, const QString &caption);

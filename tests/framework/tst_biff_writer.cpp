@@ -1,0 +1,207 @@
+#include "framework/biff_writer.h"
+
+#include "dataaccess/app_error.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray sheetBytes(const QList<BiffColumn> &columns, bool withTitles, const QList<QVariantList> &rows)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    write_biff_sheet(&buffer, columns, withTitles, rows.size(),
+                     [&](qint64 r, int c) { return rows.at(r).at(c); });
+    return buffer.data();
+}
+
+QString python3()
+{
+    // Debian's interpreter first: that is where python3-xlrd is installed.
+    if (QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return QStringLiteral("/usr/bin/python3");
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+} // namespace
+
+class tst_biff_writer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptySheet_data();
+    void emptySheet();
+    void smallTableBytes();
+    void integerCells_data();
+    void integerCells();
+    void textCells_data();
+    void textCells();
+    void tooManyRowsRefused();
+    void readBackByXlrd();
+};
+
+void tst_biff_writer::emptySheet_data()
+{
+    QTest::addColumn<bool>("withTitles");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("no titles: BOF and EOF only")
+        << false << QByteArray::fromHex("0908 0800 0000 1000 0000 0000 0a00 0000");
+    QTest::newRow("titles: BOF, one title row, EOF")
+        << true
+        << QByteArray::fromHex("0908 0800 0000 1000 0000 0000"
+                               "0402 0a00 0000 0000 0000 0200 4944"
+                               "0a00 0000");
+}
+
+void tst_biff_writer::emptySheet()
+{
+    QFETCH(bool, withTitles);
+    QFETCH(QByteArray, expected);
+    const QByteArray bytes = sheetBytes({{QStringLiteral("ID"), BiffCellKind::Integer}}, withTitles, {});
+    QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
+    if (!withTitles)
+        QCOMPARE(bytes.size(), 16);
+}
+
+void tst_biff_writer::smallTableBytes()
+{
+    // Three columns, two records, titles: nine cells, titles in row 0, records in rows 1 and 2.
+    const QList<BiffColumn> columns{{QStringLiteral("No"), BiffCellKind::Integer},
+                                    {QStringLiteral("Qty"), BiffCellKind::Number},
+                                    {QStringLiteral("Name"), BiffCellKind::Text}};
+    const QByteArray bytes = sheetBytes(columns, true,
+                                        {{5, 1.5, QStringLiteral("abc")}, {-1, -2.0, QString()}});
+    const QByteArray expected = QByteArray::fromHex(
+        "0908 0800 0000 1000 0000 0000"
+        "0402 0a00 0000 0000 0000 0200 4e6f"
+        "0402 0b00 0000 0100 0000 0300 517479"
+        "0402 0c00 0000 0200 0000 0400 4e616d65"
+        "7e02 0a00 0100 0000 0000 16000000"
+        "0302 0e00 0100 0100 0000 000000000000f83f"
+        "0402 0b00 0100 0200 0000 0300 616263"
+        "7e02 0a00 0200 0000 0000 feffffff"
+        "0302 0e00 0200 0100 0000 00000000000000c0"
+        "0402 0800 0200 0200 0000 0000"
+        "0a00 0000");
+    QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
+}
+
+void tst_biff_writer::integerCells_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("5 is RK 22") << qint64(5) << QByteArray::fromHex("7e020a00000000000000 16000000");
+    QTest::newRow("-1 is RK -2") << qint64(-1) << QByteArray::fromHex("7e020a00000000000000 feffffff");
+    // (2^29 - 1) * 4 + 2 = 0x7FFFFFFE
+    QTest::newRow("largest RK integer")
+        << qint64(536870911) << QByteArray::fromHex("7e020a00000000000000 feffff7f");
+    // Beyond the 30-bit range the RK form would wrap: such values go out as numbers.
+    QTest::newRow("2^29 as a number")
+        << qint64(536870912) << QByteArray::fromHex("03020e00000000000000 000000000000c041");
+}
+
+void tst_biff_writer::integerCells()
+{
+    QFETCH(qint64, value);
+    QFETCH(QByteArray, record);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BiffWriter(&buffer).writeInteger(0, 0, value);
+    QCOMPARE(buffer.data().toHex(' '), record.toHex(' '));
+}
+
+void tst_biff_writer::textCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("three characters") << QStringLiteral("abc") << QByteArray("abc");
+    QTest::newRow("Chinese in GBK") << QStringLiteral("名称") << QByteArray::fromHex("c3fbb3c6");
+    QTest::newRow("no GBK form") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("cut at 255 bytes") << QString(300, QLatin1Char('x')) << QByteArray(255, 'x');
+    // 128 Chinese characters are 256 bytes; the last whole character that fits ends at byte 254.
+    QTest::newRow("cut keeps whole characters")
+        << QString(128, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(127);
+}
+
+void tst_biff_writer::textCells()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, stored);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BiffWriter(&buffer).writeLabel(1, 2, text);
+    const QByteArray bytes = buffer.data();
+    QCOMPARE(quint16(uchar(bytes[2]) | uchar(bytes[3]) << 8), quint16(8 + stored.size()));
+    QCOMPARE(quint16(uchar(bytes[10]) | uchar(bytes[11]) << 8), quint16(stored.size()));
+    QCOMPARE(bytes.mid(12), stored);
+}
+
+void tst_biff_writer::tooManyRowsRefused()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const QList<BiffColumn> columns{{QStringLiteral("No"), BiffCellKind::Integer}};
+    auto cell = [](qint64 r, int) { return QVariant(r); };
+    try {
+        write_biff_sheet(&buffer, columns, true, 65535, cell);
+        QFAIL("65,535 records and a title row were accepted");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("65536")), qPrintable(e.message()));
+    }
+    QVERIFY2(buffer.data().isEmpty(), "a refused sheet must leave nothing written");
+
+    // The most the row numbers can address still goes through, and its last row is 65534.
+    write_biff_sheet(&buffer, columns, false, 65535, cell);
+    const QByteArray bytes = buffer.data();
+    QCOMPARE(bytes.size(), 12 + 65535 * 14 + 4);
+    QCOMPARE(bytes.mid(bytes.size() - 4 - 14 + 4, 2), QByteArray::fromHex("feff"));
+}
+
+void tst_biff_writer::readBackByXlrd()
+{
+    const QString python = python3();
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+    QVERIFY(probe.waitForFinished(30000));
+    if (probe.exitCode() != 0)
+        QSKIP("python3-xlrd is not installed");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stock.xls"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QList<BiffColumn> columns{{QStringLiteral("物品编号"), BiffCellKind::Text},
+                                    {QStringLiteral("数量"), BiffCellKind::Number},
+                                    {QStringLiteral("Lines"), BiffCellKind::Integer}};
+    write_biff_sheet(&file, columns, true, 2, [](qint64 r, int c) -> QVariant {
+        static const QList<QVariantList> rows{{QStringLiteral("A-001 螺丝"), 12.5, 3},
+                                              {QStringLiteral("2026/12/13"), -0.25, -7}};
+        return rows.at(r).at(c);
+    });
+    file.close();
+
+    QProcess xlrd;
+    xlrd.start(python, {QStringLiteral("-c"), QStringLiteral(
+        "import sys, xlrd\n"
+        "s = xlrd.open_workbook(sys.argv[1], encoding_override='gbk').sheet_by_index(0)\n"
+        "for r in range(s.nrows):\n"
+        "    print('|'.join(repr(s.cell_value(r, c)) for c in range(s.ncols)))\n"), path});
+    QVERIFY(xlrd.waitForFinished(30000));
+    QCOMPARE(xlrd.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(xlrd.readAllStandardOutput()).split(
+        QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected{QStringLiteral("'物品编号'|'数量'|'Lines'"),
+                               QStringLiteral("'A-001 螺丝'|12.5|3.0"),
+                               QStringLiteral("'2026/12/13'|-0.25|-7.0")};
+    QCOMPARE(lines, expected);
+}
+
+QTEST_GUILESS_MAIN(tst_biff_writer)
+#include "tst_biff_writer.moc"

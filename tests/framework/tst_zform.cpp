@@ -1,0 +1,205 @@
+#include "framework/zform.h"
+
+#include "dataaccess/rvglobal.h"
+#include "framework/form_registry.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QtTest>
+
+// A screen of unit "po", as the business modules declare theirs.
+class Tfrm_po : public Tfrm_zform
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_po(QWidget *parent = nullptr) : Tfrm_zform(parent)
+    {
+        setWindowTitle(QStringLiteral("Simple Process"));
+    }
+};
+
+// A screen with captions that switch language.
+class Tfrm_zcaptions : public Tfrm_zform
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_zcaptions(QWidget *parent = nullptr) : Tfrm_zform(parent)
+    {
+        setWindowTitle(QStringLiteral("Image Editing"));
+        setChineseCaption(QStringLiteral("图片编辑"));
+        label = new QLabel(QStringLiteral("Image ID"), clientArea());
+        addChineseCaption(label, QStringLiteral("图片编号"));
+    }
+    QLabel *label;
+};
+
+namespace {
+
+void setSession(const QString &alias, const QString &port, const QString &ip)
+{
+    TRVglobal &g = rvglobal1();
+    g.setCompAliasName(alias);
+    g.setServerPort(port);
+    g.setServerIp(ip);
+}
+
+} // namespace
+
+class tst_zform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void statusBarPanels();
+    void captionDecoration_data();
+    void captionDecoration();
+    void formCreatedOnceBeforeShowOrAtShow();
+    void registryCreatesByProgramId();
+    void doubleClickCopiesFormImage();
+    void languageEntryHiddenWithoutCaptions();
+    void languageMenuSwitchesCaptions();
+};
+
+void tst_zform::init()
+{
+    setSession(QString(), QString(), QString());
+    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
+    rvglobal1().setRptDateFormat(QStringLiteral("yyyy/mm/dd"));
+}
+
+void tst_zform::statusBarPanels()
+{
+    std::unique_ptr<Tfrm_po> form(make_form<Tfrm_po>());
+    QCOMPARE(form->FormID(), QStringLiteral("PO"));
+
+    const QList<QLabel *> panels = form->StatusBar->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(panels.size(), 4);
+    const QStringList names{"msg", "record counts", "userid", "programid"};
+    const QList<int> widths{500, 80, 90, 110};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(panels.at(i)->objectName(), names.at(i));
+        QCOMPARE(panels.at(i)->sizeHint().width(), widths.at(i));
+    }
+    QCOMPARE(form->statusText(0), QString());
+    QCOMPARE(form->statusText(1), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    QCOMPARE(form->statusText(2), QStringLiteral("ADMIN"));
+    QCOMPARE(form->statusText(3), QStringLiteral("PO"));
+
+    form->SetStatusText(0, QStringLiteral("Program PO is executing..."));
+    QCOMPARE(panels.at(0)->text(), QStringLiteral("Program PO is executing..."));
+    QCOMPARE(form->size(), QSize(800, 547));
+}
+
+void tst_zform::captionDecoration_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("yellow");
+
+    QTest::newRow("alias, standalone port") << "ABC" << "8001" << "" << "ABC: Simple Process VD " << false;
+    QTest::newRow("empty alias keeps the design text")
+        << "" << "8001" << "localhost" << "Simple Process VD " << false;
+    QTest::newRow("alias equal to the caption") << "Simple Process" << "5001" << "" << "Simple Process" << false;
+    QTest::newRow("remote server") << "ABC" << "5001" << "10.1.2.3"
+                                   << "ABC: Simple Process  IP: 10.1.2.3 on Network" << false;
+    QTest::newRow("local server") << "ABC" << "5001" << "localhost"
+                                  << "ABC: Simple Process IP: Local PC on Network" << true;
+    QTest::newRow("no server address on another port") << "ABC" << "5001" << "" << "ABC: Simple Process"
+                                                        << false;
+}
+
+void tst_zform::captionDecoration()
+{
+    QFETCH(QString, alias);
+    QFETCH(QString, port);
+    QFETCH(QString, ip);
+    QFETCH(QString, caption);
+    QFETCH(bool, yellow);
+    setSession(alias, port, ip);
+    std::unique_ptr<Tfrm_po> form(make_form<Tfrm_po>());
+    QCOMPARE(form->windowTitle(), caption);
+    QCOMPARE(form->OriginalCaption(), QStringLiteral("Simple Process"));
+    QCOMPARE(form->StatusBar->palette().color(QPalette::Window) == QColor(Qt::yellow), yellow);
+
+    // Set once at creation: later changes of the session do not follow.
+    setSession(QStringLiteral("XYZ"), QStringLiteral("8001"), QString());
+    form->show();
+    QCOMPARE(form->windowTitle(), caption);
+}
+
+void tst_zform::formCreatedOnceBeforeShowOrAtShow()
+{
+    setSession(QStringLiteral("ABC"), QString(), QString());
+    Tfrm_po plain; // constructed only: decorated when first shown
+    QCOMPARE(plain.windowTitle(), QStringLiteral("Simple Process"));
+    QCOMPARE(plain.statusText(3), QString());
+    plain.show();
+    QCOMPARE(plain.windowTitle(), QStringLiteral("ABC: Simple Process"));
+    QCOMPARE(plain.statusText(3), QStringLiteral("PO"));
+    plain.hide();
+    plain.show();
+    QCOMPARE(plain.windowTitle(), QStringLiteral("ABC: Simple Process"));
+}
+
+void tst_zform::registryCreatesByProgramId()
+{
+    register_form_class<Tfrm_po>(QStringLiteral("Tfrm_po"));
+    QVERIFY(FormRegistry::contains(QStringLiteral("TFRM_PO")));
+    QVERIFY(!FormRegistry::create(QStringLiteral("Tfrm_nosuchprogram")));
+
+    setSession(QStringLiteral("ABC"), QStringLiteral("8001"), QString());
+    std::unique_ptr<QWidget> widget(
+        FormRegistry::create(FormRegistry::class_name_for_program(QStringLiteral("PO"))));
+    auto *form = qobject_cast<Tfrm_po *>(widget.get());
+    QVERIFY(form);
+    QVERIFY(form->formCreated());
+    QCOMPARE(form->windowTitle(), QStringLiteral("ABC: Simple Process VD "));
+}
+
+void tst_zform::doubleClickCopiesFormImage()
+{
+    std::unique_ptr<Tfrm_po> form(make_form<Tfrm_po>());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::clipboard()->clear();
+    QTest::mouseDClick(form->StatusBar, Qt::LeftButton);
+    QCOMPARE(form->statusText(0), QStringLiteral("Form image is saved to Clipboard."));
+    const QPixmap copied = QApplication::clipboard()->pixmap();
+    QVERIFY(!copied.isNull());
+    QCOMPARE(copied.size(), form->size() * form->devicePixelRatio());
+}
+
+void tst_zform::languageEntryHiddenWithoutCaptions()
+{
+    std::unique_ptr<Tfrm_po> form(make_form<Tfrm_po>());
+    QVERIFY(!form->LanguageMenu->menuAction()->isVisible());
+    QVERIFY(form->Calculator1->isVisible());
+    QCOMPARE(form->Calculator1->text(), QStringLiteral("Calculator"));
+    QCOMPARE(form->Calendar1->text(), QStringLiteral("Calendar"));
+}
+
+void tst_zform::languageMenuSwitchesCaptions()
+{
+    setSession(QStringLiteral("ABC"), QString(), QString());
+    std::unique_ptr<Tfrm_zcaptions> form(make_form<Tfrm_zcaptions>());
+    QVERIFY(form->LanguageMenu->menuAction()->isVisible());
+    QCOMPARE(form->LanguageMenu->actions().size(), 2);
+
+    form->switchCaptions(false);
+    QCOMPARE(form->label->text(), QStringLiteral("Image ID"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("ABC: Image Editing"));
+    QCOMPARE(form->OriginalCaption(), QStringLiteral("Image Editing"));
+
+    form->LanguageMenu->actions().at(1)->trigger();
+    QCOMPARE(form->label->text(), QStringLiteral("图片编号"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("ABC: 图片编辑"));
+}
+
+QTEST_MAIN(tst_zform)
+#include "tst_zform.moc"
