@@ -83,10 +83,12 @@ END^
    15 characters the document number columns hold.
 
    Two callers drawing at the same moment: the counter row is advanced by an UPDATE first and read
-   back from that UPDATE, so the row lock serialises them. The loser of a race (a concurrent update
-   of the same row, or a concurrent first insert caught by the counter's unique index) undoes its
-   attempt and tries again, up to 50 times; in read-committed transactions, which the server uses,
-   the retry sees the winner's committed value. */
+   back from that UPDATE, so the row lock serialises them. The draw runs in its own short autonomous
+   transaction: the counter is committed at once and its lock is not held while the caller's
+   transaction goes on, and the loser of a race (a concurrent update of the same row, or a concurrent
+   first insert caught by the counter's unique index) retries in a fresh transaction that sees the
+   winner's committed value, whatever isolation the caller uses (up to 50 attempts). A drawn number
+   stays used even when the caller's own work is rolled back, as with any separate number request. */
 CREATE OR ALTER PROCEDURE SP_GETNEWDOCNO (IDOCID VARCHAR(15), IDATE TIMESTAMP, IPREFIX VARCHAR(10))
 RETURNS (ODOCNO VARCHAR(15))
 AS
@@ -178,21 +180,43 @@ BEGIN
     /* The same expression as the counter's unique index, so the lookup uses it. */
     counterkey = typeid || '|' || seqprefix || '|' || cy || '|' || cm || '|' || cd;
 
+    /* Every part of the method turns into as many characters as it has (yyyy, yy, mm, dd and the
+       nines), so the length is known before a number is drawn. */
+    coprefix = '';
+    IF (COALESCE(usecoprefix, '') = 'Y') THEN
+        SELECT FIRST 1 UPPER(TRIM(COALESCE(PREFIX, ''))) FROM SETUP ORDER BY SEQNO INTO :coprefix;
+    coprefix = COALESCE(coprefix, '');
+    IF (CHAR_LENGTH(coprefix) + IIF(COALESCE(useprefix, '') = 'Y', CHAR_LENGTH(prefix), 0)
+        + CHAR_LENGTH(method) > 15) THEN
+        EXCEPTION E_DOCNO_SETUP 'Document numbers of ' || docid || ' would be longer than 15 characters;'
+            || ' shorten the sequence method or the prefixes';
+    width = CHAR_LENGTH(method) - CHAR_LENGTH(REPLACE(method, '9', ''));
+
     num = NULL;
     attempts = 0;
     WHILE (num IS NULL) DO
     BEGIN
         attempts = attempts + 1;
         BEGIN
-            UPDATE RV_SEQ SET NUM = COALESCE(NUM, 0) + :inc
-             WHERE COALESCE(TYPEID, '') || '|' || COALESCE(PREFIXID, '') || '|' || COALESCE(YEARNO, 0)
-                   || '|' || COALESCE(MONTHNO, 0) || '|' || COALESCE(DAYNO, 0) = :counterkey
-            RETURNING NUM INTO :num;
-            IF (ROW_COUNT = 0) THEN
+            IN AUTONOMOUS TRANSACTION DO
             BEGIN
-                INSERT INTO RV_SEQ (KEYNO, TYPEID, PREFIXID, YEARNO, MONTHNO, DAYNO, NUM)
-                VALUES ((SELECT TKEYNO FROM GENKEYNO('genno')), :typeid, :seqprefix, :cy, :cm, :cd, :inc);
-                num = inc;
+                UPDATE RV_SEQ SET NUM = COALESCE(NUM, 0) + :inc
+                 WHERE COALESCE(TYPEID, '') || '|' || COALESCE(PREFIXID, '') || '|'
+                       || COALESCE(YEARNO, 0) || '|' || COALESCE(MONTHNO, 0) || '|'
+                       || COALESCE(DAYNO, 0) = :counterkey
+                RETURNING NUM INTO :num;
+                IF (ROW_COUNT = 0) THEN
+                BEGIN
+                    INSERT INTO RV_SEQ (KEYNO, TYPEID, PREFIXID, YEARNO, MONTHNO, DAYNO, NUM)
+                    VALUES ((SELECT TKEYNO FROM GENKEYNO('genno')), :typeid, :seqprefix, :cy, :cm, :cd,
+                            :inc);
+                    num = inc;
+                END
+                /* Raised here, the autonomous transaction is undone and the counter stays put. */
+                IF (CHAR_LENGTH(CAST(num AS VARCHAR(20))) > width) THEN
+                    EXCEPTION E_DOCNO_FULL 'Document numbers of ' || docid || ' prefix ' || prefix
+                        || ' are used up (' || width || ' digits); choose a sequence method with more'
+                        || ' digits';
             END
             WHEN GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE no_dup,
                  GDSCODE unique_key_violation DO
@@ -203,13 +227,7 @@ BEGIN
             END
         END
     END
-
-    width = CHAR_LENGTH(method) - CHAR_LENGTH(REPLACE(method, '9', ''));
-    seqtext = CAST(num AS VARCHAR(20));
-    IF (CHAR_LENGTH(seqtext) > width) THEN
-        EXCEPTION E_DOCNO_FULL 'Document numbers of ' || docid || ' prefix ' || prefix
-            || ' are used up (' || width || ' digits); choose a sequence method with more digits';
-    seqtext = LPAD(seqtext, width, '0');
+    seqtext = LPAD(CAST(num AS VARCHAR(20)), width, '0');
 
     /* The nines go first: the date digits put in later may themselves contain nines. */
     body = REPLACE(method, RPAD('', width, '9'), seqtext);
@@ -221,17 +239,7 @@ BEGIN
     docno = body;
     IF (COALESCE(useprefix, '') = 'Y') THEN
         docno = prefix || docno;
-    IF (COALESCE(usecoprefix, '') = 'Y') THEN
-    BEGIN
-        coprefix = '';
-        SELECT FIRST 1 UPPER(TRIM(COALESCE(PREFIX, ''))) FROM SETUP ORDER BY SEQNO INTO :coprefix;
-        docno = COALESCE(coprefix, '') || docno;
-    END
-    IF (CHAR_LENGTH(docno) > 15) THEN
-        EXCEPTION E_DOCNO_SETUP 'Document number ' || docno || ' of ' || docid
-            || ' is longer than 15 characters; shorten the sequence method or the prefixes';
-
-    ODOCNO = docno;
+    ODOCNO = coprefix || docno;
     SUSPEND;
 END^
 

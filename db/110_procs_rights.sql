@@ -128,8 +128,10 @@ BEGIN
                   INTO :pgm
             DO
             BEGIN
-                IF (CHAR_LENGTH(OUSERSECUREDPGMID) + CHAR_LENGTH(pgm) + 1 <= 8000) THEN
-                    OUSERSECUREDPGMID = OUSERSECUREDPGMID || IIF(OUSERSECUREDPGMID = '', '', ',') || pgm;
+                IF (OUSERSECUREDPGMID = '') THEN
+                    OUSERSECUREDPGMID = pgm;
+                ELSE IF (CHAR_LENGTH(OUSERSECUREDPGMID) + CHAR_LENGTH(pgm) + 1 <= 8000) THEN
+                    OUSERSECUREDPGMID = OUSERSECUREDPGMID || ',' || pgm;
             END
         END
     END
