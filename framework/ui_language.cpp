@@ -1,19 +1,18 @@
 #include "framework/ui_language.h"
 
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/dm_master1.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QVariant>
 #include <QWidget>
 
 QString ui_language_code()
 {
-    const QVariant code = rvglobal1().property("LanguageID");
-    return code.isValid() ? code.toString() : QStringLiteral("C");
+    // Before the business data module exists (and before login) screens speak Chinese.
+    return dm_master1 ? dm_master1->LanguageID : QStringLiteral("C");
 }
 
 bool captions_in_chinese()
