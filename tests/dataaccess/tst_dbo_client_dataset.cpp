@@ -1,6 +1,11 @@
 #include "dataaccess/app_error.h"
 #include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/dm_server.h"
+#include "dataaccess/message_box.h"
+#include "support/testdb.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -59,6 +64,8 @@ class TestDboClientDataset : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void selectSql_data();
     void selectSql();
     void fieldsTakeTypedValues();
@@ -74,7 +81,83 @@ private slots:
     void cachedUpdatesFailedApplyKeepsQueue();
     void inMemoryTable();
     void sortAndLocate();
+
+    // against the embedded server on a test database
+    void serverSelectsWithLayoutFilterAndOrder();
+    void serverPostsKeyedByOriginalValues();
+    void serverStoresMemoAndBlobValues_data();
+    void serverStoresMemoAndBlobValues();
+    void serverCachedUpdatesAllOrNothing();
+    void serverPackets();
+
+private:
+    void openTable(TdbOClientDataset &ds, const QString &filter = QString(), const QString &order = QString());
+    QVariant direct(const QString &sql);
+
+    TestDatabase m_db;
+    MessageBoxAnswerer *m_boxes = nullptr;
+    Tfrm_server *m_server = nullptr;
+    TdbOClientConnection *m_client = nullptr;
 };
+
+void TestDboClientDataset::initTestCase()
+{
+    QVERIFY(m_db.isValid());
+    m_boxes = new MessageBoxAnswerer;
+    m_server = new Tfrm_server;
+    m_server->DatabaseFile = m_db.path();
+    m_server->PortText = QStringLiteral("0");
+    m_server->ConnectionKey = "dataset-test-key";
+    m_server->DataModuleCreate();
+    QVERIFY(m_server->ListeningPort() != 0);
+    m_client = new TdbOClientConnection;
+    m_client->Server = QStringLiteral("127.0.0.1");
+    m_client->Port = QString::number(m_server->ListeningPort());
+    m_client->ConnectionKey = "dataset-test-key";
+
+    QSqlDatabase db = m_db.connection();
+    TESTDB_EXEC(db, "create table TST_CUST (CUSTID varchar(10) not null primary key, NAME varchar(40), "
+                    "CREDIT numeric(15,2), SINCE date, STAMP timestamp, NOTES blob sub_type text, PIC blob)");
+    TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT, SINCE) values ('C1', 'O''Brien', 100.5, "
+                    "'2026-01-31')");
+    TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT) values ('C''2', 'Wang', 0)");
+    TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT) values ('C3', 'Lee', -3)");
+}
+
+void TestDboClientDataset::cleanupTestCase()
+{
+    delete m_client;
+    delete m_server;
+    delete m_boxes;
+}
+
+QVariant TestDboClientDataset::direct(const QString &sql)
+{
+    QSqlDatabase db = m_db.connection();
+    db.transaction(); // a fresh snapshot: see what the server has committed
+    QSqlQuery q(db);
+    QVariant v;
+    if (q.exec(sql) && q.next())
+        v = q.value(0);
+    else if (q.lastError().isValid())
+        qWarning() << sql << q.lastError().text();
+    q.finish();
+    db.commit();
+    return v;
+}
+
+void TestDboClientDataset::openTable(TdbOClientDataset &ds, const QString &filter, const QString &order)
+{
+    ds.setConnection(m_client);
+    ds.setServerTableName(QStringLiteral("TST_CUST"));
+    ds.setFieldLayout(QStringLiteral("CUSTID;ftString;10;NAME;ftString;40;CREDIT;ftFloat;0;SINCE;ftDateTime;0;"
+                                     "STAMP;ftDateTime;0;NOTES;ftMemo;0;PIC;ftBlob;0"));
+    ds.setKeyFieldNames(QStringLiteral("CUSTID;ftString;"));
+    ds.setFilter(filter);
+    ds.setOrderBy(order);
+    ds.Close();
+    ds.Open();
+}
 
 void TestDboClientDataset::selectSql_data()
 {
@@ -628,6 +711,180 @@ void TestDboClientDataset::sortAndLocate()
     QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 3);
     QVERIFY(mem.Locate("AMT", QStringLiteral("10"), loPartialKey));
     QCOMPARE(mem.FieldByName("SEQ")->asInteger(), 1);
+}
+
+void TestDboClientDataset::serverSelectsWithLayoutFilterAndOrder()
+{
+    TdbOClientDataset ds;
+    openTable(ds, QStringLiteral("CREDIT >= 0"), QStringLiteral("NAME desc"));
+    QCOMPARE(ds.SQLText(), QStringLiteral("select CUSTID,NAME,CREDIT,SINCE,STAMP,NOTES,PIC from TST_CUST "
+                                          "where CREDIT >= 0 order by NAME desc"));
+    QCOMPARE(ds.RecordCount(), 2);
+    QCOMPARE(ds.FieldByName("NAME")->asString(), QStringLiteral("Wang"));
+    QCOMPARE(ds.FieldByName("CREDIT")->DataType(), TFieldType::ftBCD);
+    QCOMPARE(ds.FieldByName("SINCE")->DataType(), TFieldType::ftDate);
+    QCOMPARE(ds.FieldByName("NOTES")->DataType(), TFieldType::ftMemo);
+    QCOMPARE(ds.FieldByName("PIC")->DataType(), TFieldType::ftBlob);
+    ds.Next();
+    QCOMPARE(ds.FieldByName("CREDIT")->asFloat(), 100.5);
+    QCOMPARE(ds.FieldByName("SINCE")->asDate(), QDate(2026, 1, 31));
+    QVERIFY(ds.FieldByName("NOTES")->isNull());
+
+    ds.Close();
+    ds.setFilter(QStringLiteral("1=2"));
+    ds.Open();
+    QVERIFY(ds.Active() && ds.IsEmpty());
+}
+
+void TestDboClientDataset::serverPostsKeyedByOriginalValues()
+{
+    TdbOClientDataset ds;
+    openTable(ds, QString(), QStringLiteral("CUSTID"));
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("N'1");
+    ds.FieldByName("NAME")->setAsString("D'Arcy");
+    ds.FieldByName("CREDIT")->setAsFloat(12.34);
+    ds.FieldByName("SINCE")->setAsDate(QDate(2026, 12, 31));
+    ds.FieldByName("STAMP")->setAsDateTime(QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6, 789)));
+    ds.Post();
+    QCOMPARE(direct("select NAME from TST_CUST where CUSTID='N''1'").toString(), QStringLiteral("D'Arcy"));
+    QCOMPARE(direct("select CREDIT from TST_CUST where CUSTID='N''1'").toDouble(), 12.34);
+    QCOMPARE(direct("select SINCE from TST_CUST where CUSTID='N''1'").toDate(), QDate(2026, 12, 31));
+    QCOMPARE(direct("select STAMP from TST_CUST where CUSTID='N''1'").toDateTime(),
+             QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6, 789)));
+
+    // the key itself changed: the update finds the row by the key it had
+    QVERIFY(ds.Locate("CUSTID", QStringLiteral("C'2")));
+    ds.Edit();
+    ds.FieldByName("CUSTID")->setAsString("C'22");
+    ds.FieldByName("NAME")->setAsString("O'Wang");
+    ds.Post();
+    QCOMPARE(direct("select count(*) from TST_CUST where CUSTID='C''2'").toInt(), 0);
+    QCOMPARE(direct("select NAME from TST_CUST where CUSTID='C''22'").toString(), QStringLiteral("O'Wang"));
+
+    // a duplicate key is refused by the database: the row stays in insert with what was typed
+    QList<int> codes;
+    ds.OnDataDone = [&](TdbOClientDataset &, int code, const QString &) { codes << code; };
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("C1");
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Post());
+    QCOMPARE(codes, QList<int>{500});
+    QVERIFY(ds.LastErrorMessage().startsWith(QStringLiteral("Update failed: ")));
+    QCOMPARE(ds.State(), TDataSetState::dsInsert);
+    ds.Cancel();
+
+    QVERIFY(ds.Locate("CUSTID", QStringLiteral("N'1")));
+    ds.Delete();
+    QCOMPARE(direct("select count(*) from TST_CUST where CUSTID='N''1'").toInt(), 0);
+    QCOMPARE(direct("select count(*) from TST_CUST").toInt(), 3);
+
+    // put the row back for the other tests
+    QVERIFY(ds.Locate("CUSTID", QStringLiteral("C'22")));
+    ds.Edit();
+    ds.FieldByName("CUSTID")->setAsString("C'2");
+    ds.FieldByName("NAME")->setAsString("Wang");
+    ds.Post();
+}
+
+void TestDboClientDataset::serverStoresMemoAndBlobValues_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QByteArray>("blob");
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    QTest::newRow("quotes, lines and every byte") << QStringLiteral("it's 'quoted'\nline two; -- not a comment")
+                                                   << all;
+    QString longText;
+    for (int i = 0; i < 2500; ++i)
+        longText += QStringLiteral("第%1行 O'Brien\n").arg(i);
+    QByteArray longBlob;
+    for (int i = 0; i < 70000; ++i)
+        longBlob.append(char((i * 7) & 0xff));
+    QTest::newRow("longer than one literal") << longText << longBlob;
+    QTest::newRow("empty values") << QString("") << QByteArray("");
+}
+
+void TestDboClientDataset::serverStoresMemoAndBlobValues()
+{
+    QFETCH(QString, memo);
+    QFETCH(QByteArray, blob);
+    TdbOClientDataset ds;
+    openTable(ds, QStringLiteral("CUSTID='C3'"));
+    ds.Edit();
+    ds.FieldByName("NOTES")->setAsString(memo);
+    ds.FieldByName("PIC")->setAsBytes(blob);
+    ds.Post();
+
+    TdbOClientDataset back;
+    openTable(back, QStringLiteral("CUSTID='C3'"));
+    QCOMPARE(back.FieldByName("NOTES")->asString(), memo);
+    QCOMPARE(back.FieldByName("PIC")->asBytes(), blob);
+    QCOMPARE(direct("select NOTES from TST_CUST where CUSTID='C3'").toString(), memo);
+}
+
+void TestDboClientDataset::serverCachedUpdatesAllOrNothing()
+{
+    TdbOClientDataset ds;
+    openTable(ds, QString(), QStringLiteral("CUSTID"));
+    ds.setCachedUpdates(true);
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("K1");
+    ds.Post();
+    QVERIFY(ds.Locate("CUSTID", QStringLiteral("C1")));
+    ds.Edit();
+    ds.FieldByName("NAME")->setAsString("Cached");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("C3"); // already stored: the database refuses it
+    ds.Post();
+    QCOMPARE(direct("select count(*) from TST_CUST where CUSTID='K1'").toInt(), 0); // nothing sent yet
+
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.ApplyUpdates());
+    QCOMPARE(ds.LastErrorCode(), 500);
+    QCOMPARE(direct("select count(*) from TST_CUST where CUSTID='K1'").toInt(), 0);
+    QCOMPARE(direct("select NAME from TST_CUST where CUSTID='C1'").toString(), QStringLiteral("O'Brien"));
+    QCOMPARE(ds.PendingStatements().size(), 3);
+
+    // the user corrects the faulty row; the whole queue then goes in one transaction
+    ds.CancelUpdates();
+    QCOMPARE(ds.RecordCount(), 3);
+    QVERIFY(ds.Locate("CUSTID", QStringLiteral("C1")));
+    QCOMPARE(ds.FieldByName("NAME")->asString(), QStringLiteral("O'Brien"));
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("K1");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("CUSTID")->setAsString("K2");
+    ds.Post();
+    ds.ApplyUpdates();
+    QCOMPARE(direct("select count(*) from TST_CUST where CUSTID in ('K1','K2')").toInt(), 2);
+
+    ds.First();
+    while (!ds.Eof()) {
+        if (ds.FieldByName("CUSTID")->asString().startsWith('K'))
+            ds.Delete();
+        else
+            ds.Next();
+    }
+    ds.ApplyUpdates();
+    QCOMPARE(direct("select count(*) from TST_CUST").toInt(), 3);
+}
+
+void TestDboClientDataset::serverPackets()
+{
+    TdbOClientDataset ds;
+    ds.setConnection(m_client);
+    ds.setSQL(QStringLiteral("select CUSTID from TST_CUST order by CUSTID"));
+    ds.setPacketSize(2);
+    ds.Open();
+    QCOMPARE(ds.RecordCount(), 2);
+    QVERIFY(ds.HasMorePackets());
+    QStringList ids;
+    for (; !ds.Eof(); ds.Next())
+        ids << ds.FieldByName("CUSTID")->asString();
+    QCOMPARE(ids, (QStringList{"C'2", "C1", "C3"}));
+    QVERIFY(!ds.HasMorePackets());
 }
 
 QTEST_GUILESS_MAIN(TestDboClientDataset)
