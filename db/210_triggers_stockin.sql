@@ -1,0 +1,329 @@
+/* Goods receipts (STOCKINH, STOCKINL) post themselves.
+
+   A line of a valid receipt (STATUS other than 'X') is in stock: one receipt layer keyed by the
+   line's WHLKEYNO (POST_IN), and the received quantity (USEQTY) of the purchase-order line named by
+   its POSOURCENO counts it. A line is posted exactly while its layer exists, so inserting, changing,
+   deleting, cancelling and restoring only ever move between those two states.
+
+   Each valid receipt has one payable (APH) whose SOURCENO is the receipt's number (VTXNO, "SI..."):
+   created with the header, kept at the receipt's total (ALLAMT), vendor and date whenever the header
+   changes, cancelled and restored with it. The screen stores the header first and its lines after it
+   in the same transaction and may store the header's total again after the lines; the payable
+   follows the header each time, so at commit it matches the receipt.
+
+   Refusals raise an exception whose message the screen shows: a line or receipt whose stock is
+   partly used cannot be lowered below the used quantity, deleted or cancelled; a receipt whose
+   payable has payments cannot be cancelled or deleted, nor its total put below what was paid. */
+
+CREATE EXCEPTION E_RECEIPT_INVALID 'Invalid goods receipt';
+CREATE EXCEPTION E_RECEIPT_PAID 'Goods receipt already paid';
+
+CREATE INDEX IX_STOCKINL_WHLKEYNO ON STOCKINL (WHLKEYNO);
+CREATE INDEX IX_POL_SOURCENO_POSTING ON POL (SOURCENO);
+CREATE INDEX IX_APH_SOURCENO_POSTING ON APH (SOURCENO);
+
+SET TERM ^ ;
+
+/* Raises (or with a negative quantity lowers) the received quantity of a purchase-order line. */
+CREATE OR ALTER PROCEDURE STOCKIN_PO_RECEIVED (IPOSOURCENO VARCHAR(15), IQTY DOUBLE PRECISION)
+AS
+BEGIN
+    IF (COALESCE(TRIM(IPOSOURCENO), '') = '' OR ABS(COALESCE(IQTY, 0)) <= 0.0000999) THEN
+        EXIT;
+    UPDATE POL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IPOSOURCENO;
+END^
+
+/* Posts one receipt line, unless its receipt is cancelled. The header must be stored first: the line
+   takes its date, vendor and number from it. */
+CREATE OR ALTER PROCEDURE STOCKIN_POST_LINE (IKEYNO VARCHAR(15), IITEMNO VARCHAR(15), IWHVNO VARCHAR(15),
+                                            IQTY DOUBLE PRECISION, IUNITPRICE DOUBLE PRECISION,
+                                            IWHLKEYNO VARCHAR(15), ISOURCENO VARCHAR(15),
+                                            IPOSOURCENO VARCHAR(15), IENTRYTIME TIMESTAMP,
+                                            ISTAFF VARCHAR(10))
+AS
+DECLARE VARIABLE status VARCHAR(1);
+DECLARE VARIABLE bookdate TIMESTAMP;
+DECLARE VARIABLE vendorid VARCHAR(15);
+DECLARE VARIABLE vtxno VARCHAR(15);
+DECLARE VARIABLE prefixid VARCHAR(3);
+BEGIN
+    SELECT FIRST 1 COALESCE(STATUS, 'O'), BOOKDATE, VENDORID, VTXNO, COALESCE(NULLIF(TRIM(PREFIXID), ''), 'SI')
+      FROM STOCKINH WHERE KEYNO = :IKEYNO
+      INTO :status, :bookdate, :vendorid, :vtxno, :prefixid;
+    IF (ROW_COUNT = 0) THEN
+        EXCEPTION E_RECEIPT_INVALID '错误:进货单 [' || COALESCE(IKEYNO, '') || '] 的表头不存在,不能保存明细 !';
+    IF (status = 'X') THEN
+        EXIT;
+    EXECUTE PROCEDURE POST_IN(:IITEMNO, :IWHVNO, :IQTY, :IUNITPRICE, :bookdate, :prefixid, :vendorid,
+                              :IWHLKEYNO, :ISOURCENO, :vtxno, :IENTRYTIME, :ISTAFF);
+    EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(:IPOSOURCENO, ROUND(:IQTY, 4));
+END^
+
+/* Takes one receipt line out of stock and gives its quantity back to the order line. */
+CREATE OR ALTER PROCEDURE STOCKIN_UNPOST_LINE (IWHLKEYNO VARCHAR(15), IPOSOURCENO VARCHAR(15),
+                                              ISTAFF VARCHAR(10))
+AS
+DECLARE VARIABLE q DOUBLE PRECISION;
+BEGIN
+    EXECUTE PROCEDURE UNPOST_IN(:IWHLKEYNO, :ISTAFF) RETURNING_VALUES :q;
+    EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(:IPOSOURCENO, -:q);
+END^
+
+/* Refuses when the receipt's payable has payments. */
+CREATE OR ALTER PROCEDURE STOCKIN_CHECK_UNPAID (IVTXNO VARCHAR(15), IACTION VARCHAR(20))
+AS
+DECLARE VARIABLE paid DOUBLE PRECISION;
+BEGIN
+    IF (COALESCE(TRIM(IVTXNO), '') = '') THEN
+        EXIT;
+    SELECT MAX(ABS(COALESCE(h.PAIDAMT, 0))) FROM APH h WHERE h.SOURCENO = :IVTXNO INTO :paid;
+    IF (COALESCE(paid, 0) <= 0.0000999) THEN
+        SELECT COALESCE(SUM(l.PAIDAMT), 0) FROM APH h JOIN APL l ON l.KEYNO = h.KEYNO
+         WHERE h.SOURCENO = :IVTXNO AND COALESCE(l.STATUS, 'O') <> 'X'
+          INTO :paid;
+    IF (ABS(COALESCE(paid, 0)) > 0.0000999) THEN
+        EXCEPTION E_RECEIPT_PAID '错误:进货单 [' || IVTXNO || '] 的应付帐已付金额=' || STOCK_NUM_TEXT(paid)
+            || ' ,不能' || IACTION || ' !';
+END^
+
+/* Creates or updates the payable of a receipt. IOLDVTXNO is the number the payable was made under
+   (the receipt's number before this change); the payable takes the receipt's present number,
+   vendor, date and total, and the given status. */
+CREATE OR ALTER PROCEDURE STOCKIN_SET_PAYABLE (IOLDVTXNO VARCHAR(15), IVTXNO VARCHAR(15),
+                                              IBOOKDATE TIMESTAMP, IVENDORID VARCHAR(15),
+                                              IVENDORCNAME VARCHAR(120), IAMOUNT DOUBLE PRECISION,
+                                              ISTATUS VARCHAR(1), ISTAFF VARCHAR(10))
+AS
+DECLARE VARIABLE k VARCHAR(15);
+DECLARE VARIABLE paid DOUBLE PRECISION;
+DECLARE VARIABLE amt DOUBLE PRECISION;
+DECLARE VARIABLE docno VARCHAR(15);
+BEGIN
+    IF (COALESCE(TRIM(IVTXNO), '') = '') THEN
+        EXCEPTION E_RECEIPT_INVALID '进货编号不能为空!';
+    amt = ROUND(COALESCE(IAMOUNT, 0), 2);
+    k = NULL;
+    SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM APH
+     WHERE SOURCENO = COALESCE(NULLIF(TRIM(:IOLDVTXNO), ''), :IVTXNO)
+     ORDER BY KEYNO
+      INTO :k, :paid;
+    IF (k IS NOT NULL) THEN
+    BEGIN
+        IF (ISTATUS <> 'X' AND paid - amt > 0.0000999) THEN
+            EXCEPTION E_RECEIPT_PAID '错误:进货单 [' || IVTXNO || '] 的总金额 ' || STOCK_NUM_TEXT(amt)
+                || ' 不能小于应付帐已付金额 ' || STOCK_NUM_TEXT(paid) || ' !';
+        UPDATE APH SET SOURCENO = :IVTXNO, BOOKDATE = :IBOOKDATE, VENDORID = :IVENDORID,
+                       VENDORCNAME = :IVENDORCNAME, AMOUNT = :amt, STATUS = :ISTATUS,
+                       LASTUPDATE = CURRENT_TIMESTAMP, LASTSTAFF = :ISTAFF
+         WHERE KEYNO = :k;
+    END
+    ELSE
+    BEGIN
+        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+        docno = NULL;
+        SELECT ODOCNO FROM SP_GETNEWDOCNO('AP', CURRENT_TIMESTAMP, 'AP') INTO :docno;
+        IF (COALESCE(docno, '') = '') THEN
+            EXCEPTION E_RECEIPT_INVALID 'Sequence No. Error, contact EDP!';
+        INSERT INTO APH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, AMOUNT, PAIDAMT, REMARK,
+                         SOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+        VALUES (:k, 'AP', :docno, :IBOOKDATE, :IVENDORID, :IVENDORCNAME, :amt, 0, '', :IVTXNO, :ISTATUS,
+                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+    END
+END^
+
+/* A new line: quantity rounded, refused when not positive; it draws its own keys when the caller
+   sent none (the screen sends them); nothing of it is used yet. */
+CREATE OR ALTER TRIGGER STOCKINL_BI FOR STOCKINL
+ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE k VARCHAR(15);
+BEGIN
+    NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
+    IF (NEW.QTY < 0.0000999) THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的进货数量必须大于 0 !';
+    IF (COALESCE(TRIM(NEW.WHLKEYNO), '') = '') THEN
+    BEGIN
+        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+        NEW.WHLKEYNO = k;
+    END
+    IF (COALESCE(TRIM(NEW.SOURCENO), '') = '') THEN
+        NEW.SOURCENO = NEW.WHLKEYNO;
+    NEW.USEQTY = 0;
+END^
+
+CREATE OR ALTER TRIGGER STOCKINL_AI FOR STOCKINL
+ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+    EXECUTE PROCEDURE STOCKIN_POST_LINE(NEW.KEYNO, NEW.ITEMNO, NEW.WHVNO, NEW.QTY, NEW.UNITPRICE,
+                                        NEW.WHLKEYNO, NEW.SOURCENO, NEW.POSOURCENO, NEW.FIRSTUPDATE,
+                                        COALESCE(NEW.LASTSTAFF, NEW.FIRSTSTAFF));
+END^
+
+/* A changed line: the used quantity is the layer's, whatever the caller sent (the screen may send
+   back a value it read before later documents used more). */
+CREATE OR ALTER TRIGGER STOCKINL_BU FOR STOCKINL
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE k VARCHAR(15);
+BEGIN
+    NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
+    IF (NEW.QTY < 0.0000999) THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的进货数量必须大于 0 !';
+    IF (COALESCE(TRIM(NEW.WHLKEYNO), '') = '') THEN
+        NEW.WHLKEYNO = OLD.WHLKEYNO;
+    IF (COALESCE(TRIM(NEW.WHLKEYNO), '') = '') THEN
+    BEGIN
+        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+        NEW.WHLKEYNO = k;
+    END
+    IF (COALESCE(TRIM(NEW.SOURCENO), '') = '') THEN
+        NEW.SOURCENO = NEW.WHLKEYNO;
+    NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.WHLKEYNO), 0);
+END^
+
+/* A posted line follows its changes: quantity and price adjust the layer in place; another item,
+   warehouse, layer key or receipt takes the layer out and posts it anew (refused while used).
+   The order line's received quantity moves with the posted quantity. */
+CREATE OR ALTER TRIGGER STOCKINL_AU FOR STOCKINL
+ACTIVE AFTER UPDATE POSITION 0
+AS
+DECLARE VARIABLE staff VARCHAR(10);
+DECLARE VARIABLE oldqty DOUBLE PRECISION;
+DECLARE VARIABLE used DOUBLE PRECISION;
+BEGIN
+    staff = COALESCE(NEW.LASTSTAFF, NEW.FIRSTSTAFF);
+    oldqty = NULL;
+    SELECT INQTY FROM WHM WHERE KEYNO = OLD.WHLKEYNO INTO :oldqty;
+    IF (oldqty IS NULL) THEN
+    BEGIN
+        /* Not posted: the receipt is cancelled (posting checks that again) or the layer never came. */
+        IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.WHLKEYNO IS DISTINCT FROM OLD.WHLKEYNO) THEN
+            EXECUTE PROCEDURE STOCKIN_POST_LINE(NEW.KEYNO, NEW.ITEMNO, NEW.WHVNO, NEW.QTY, NEW.UNITPRICE,
+                                                NEW.WHLKEYNO, NEW.SOURCENO, NEW.POSOURCENO,
+                                                NEW.FIRSTUPDATE, staff);
+        EXIT;
+    END
+
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.WHLKEYNO IS DISTINCT FROM OLD.WHLKEYNO
+        OR NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO OR NEW.WHVNO IS DISTINCT FROM OLD.WHVNO) THEN
+    BEGIN
+        SELECT COALESCE(USEQTY, 0) FROM WHM WHERE KEYNO = OLD.WHLKEYNO INTO :used;
+        IF (used > 0.0000999) THEN
+            EXCEPTION E_STOCK_USED '错误:物品 [' || COALESCE(OLD.ITEMNO, '') || '] 的已用数量='
+                || STOCK_NUM_TEXT(used) || ' ,不能修改物品或仓库 !';
+        EXECUTE PROCEDURE STOCKIN_UNPOST_LINE(OLD.WHLKEYNO, OLD.POSOURCENO, staff);
+        EXECUTE PROCEDURE STOCKIN_POST_LINE(NEW.KEYNO, NEW.ITEMNO, NEW.WHVNO, NEW.QTY, NEW.UNITPRICE,
+                                            NEW.WHLKEYNO, NEW.SOURCENO, NEW.POSOURCENO, NEW.FIRSTUPDATE,
+                                            staff);
+        EXIT;
+    END
+
+    EXECUTE PROCEDURE ADJUST_IN(NEW.WHLKEYNO, NEW.QTY, NEW.UNITPRICE, staff);
+    IF (NEW.POSOURCENO IS NOT DISTINCT FROM OLD.POSOURCENO) THEN
+        EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(NEW.POSOURCENO, ROUND(NEW.QTY - :oldqty, 4));
+    ELSE
+    BEGIN
+        EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(OLD.POSOURCENO, -:oldqty);
+        EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(NEW.POSOURCENO, NEW.QTY);
+    END
+END^
+
+CREATE OR ALTER TRIGGER STOCKINL_AD FOR STOCKINL
+ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+    EXECUTE PROCEDURE STOCKIN_UNPOST_LINE(OLD.WHLKEYNO, OLD.POSOURCENO,
+                                          COALESCE(OLD.LASTSTAFF, OLD.FIRSTSTAFF));
+END^
+
+/* A new receipt brings its payable; its lines follow it. */
+CREATE OR ALTER TRIGGER STOCKINH_AI FOR STOCKINH
+ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+    IF (COALESCE(NEW.STATUS, 'O') <> 'X') THEN
+        EXECUTE PROCEDURE STOCKIN_SET_PAYABLE(NEW.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID,
+                                              NEW.VENDORCNAME, NEW.ALLAMT, 'O',
+                                              COALESCE(NEW.LASTSTAFF, NEW.FIRSTSTAFF));
+END^
+
+/* Cancelling ('X') takes every line out of stock and cancels the payable; restoring posts the lines
+   again and restores the payable; any other change keeps the payable and the posted rows in step
+   with the header. */
+CREATE OR ALTER TRIGGER STOCKINH_AU FOR STOCKINH
+ACTIVE AFTER UPDATE POSITION 0
+AS
+DECLARE VARIABLE wasvalid SMALLINT;
+DECLARE VARIABLE isvalid SMALLINT;
+DECLARE VARIABLE staff VARCHAR(10);
+DECLARE VARIABLE lkey VARCHAR(15);
+DECLARE VARIABLE item VARCHAR(15);
+DECLARE VARIABLE wh VARCHAR(15);
+DECLARE VARIABLE qty DOUBLE PRECISION;
+DECLARE VARIABLE price DOUBLE PRECISION;
+DECLARE VARIABLE src VARCHAR(15);
+DECLARE VARIABLE posrc VARCHAR(15);
+DECLARE VARIABLE entry TIMESTAMP;
+DECLARE VARIABLE used DOUBLE PRECISION;
+BEGIN
+    wasvalid = IIF(COALESCE(OLD.STATUS, 'O') <> 'X', 1, 0);
+    isvalid = IIF(COALESCE(NEW.STATUS, 'O') <> 'X', 1, 0);
+    staff = COALESCE(NEW.LASTSTAFF, NEW.FIRSTSTAFF);
+
+    IF (wasvalid = 1 AND isvalid = 0) THEN
+    BEGIN
+        EXECUTE PROCEDURE STOCKIN_CHECK_UNPAID(OLD.VTXNO, '作废');
+        FOR SELECT l.ITEMNO, m.USEQTY FROM STOCKINL l JOIN WHM m ON m.KEYNO = l.WHLKEYNO
+             WHERE l.KEYNO = OLD.KEYNO AND m.USEQTY > 0.0000999
+              INTO :item, :used DO
+            EXCEPTION E_STOCK_USED '错误:进货单 [' || OLD.VTXNO || '] 的物品 [' || item || '] 已用数量='
+                || STOCK_NUM_TEXT(used) || ' ,不能作废 !';
+        FOR SELECT WHLKEYNO, POSOURCENO FROM STOCKINL WHERE KEYNO = OLD.KEYNO
+              INTO :lkey, :posrc DO
+            EXECUTE PROCEDURE STOCKIN_UNPOST_LINE(:lkey, :posrc, :staff);
+        EXECUTE PROCEDURE STOCKIN_SET_PAYABLE(OLD.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID,
+                                              NEW.VENDORCNAME, NEW.ALLAMT, 'X', staff);
+        EXIT;
+    END
+
+    IF (isvalid = 0) THEN
+        EXIT;
+
+    EXECUTE PROCEDURE STOCKIN_SET_PAYABLE(OLD.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID, NEW.VENDORCNAME,
+                                          NEW.ALLAMT, 'O', staff);
+
+    IF (wasvalid = 0) THEN
+    BEGIN
+        FOR SELECT ITEMNO, WHVNO, QTY, UNITPRICE, WHLKEYNO, SOURCENO, POSOURCENO, FIRSTUPDATE
+              FROM STOCKINL WHERE KEYNO = NEW.KEYNO ORDER BY ISEQ
+              INTO :item, :wh, :qty, :price, :lkey, :src, :posrc, :entry DO
+            EXECUTE PROCEDURE STOCKIN_POST_LINE(NEW.KEYNO, :item, :wh, :qty, :price, :lkey, :src, :posrc,
+                                                :entry, :staff);
+        EXIT;
+    END
+
+    /* The lines' layers and ledger rows carry the receipt's date, vendor and number. */
+    IF (NEW.BOOKDATE IS DISTINCT FROM OLD.BOOKDATE OR NEW.VENDORID IS DISTINCT FROM OLD.VENDORID
+        OR NEW.VTXNO IS DISTINCT FROM OLD.VTXNO) THEN
+        FOR SELECT WHLKEYNO FROM STOCKINL WHERE KEYNO = NEW.KEYNO INTO :lkey DO
+        BEGIN
+            UPDATE WHM SET BOOKDATE = NEW.BOOKDATE, VENDORID = NEW.VENDORID WHERE KEYNO = :lkey;
+            UPDATE WHL SET BOOKDATE = NEW.BOOKDATE, VENDORCUSTID = NEW.VENDORID, REMARK = NEW.VTXNO
+             WHERE KEYNO = :lkey;
+        END
+END^
+
+/* Deleting a receipt takes its lines with it (each leaves stock as a deleted line does) and its
+   payable, which must have no payments. */
+CREATE OR ALTER TRIGGER STOCKINH_BD FOR STOCKINH
+ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+    EXECUTE PROCEDURE STOCKIN_CHECK_UNPAID(OLD.VTXNO, '删除');
+    DELETE FROM STOCKINL WHERE KEYNO = OLD.KEYNO;
+    IF (COALESCE(TRIM(OLD.VTXNO), '') <> '') THEN
+        DELETE FROM APH WHERE SOURCENO = OLD.VTXNO;
+END^
+
+SET TERM ; ^
