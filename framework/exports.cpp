@@ -1,0 +1,76 @@
+#include "framework/exports.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dataset_field.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "framework/biff_writer.h"
+#include "framework/kwdbgrid.h"
+
+#include <QFile>
+#include <QHeaderView>
+
+TExports GlobalExports;
+
+namespace {
+
+struct ShownColumn
+{
+    int gridColumn;
+    int fieldIndex;
+};
+
+BiffCellKind cell_kind(TFieldType type)
+{
+    if (is_integer_type(type))
+        return BiffCellKind::Integer;
+    if (is_float_type(type))
+        return BiffCellKind::Number;
+    return BiffCellKind::Text;
+}
+
+} // namespace
+
+void TExports::ExportGridToExcel(const QString &FileName, bool WithTitles, TKWDBGrid *Grid)
+{
+    TdbOClientDataset *ds = Grid ? Grid->dataSet() : nullptr;
+    if (ds && ds->Active()) {
+        // Every record goes out, also those still waiting on the server, and a pending edit is posted
+        // first, as moving through the rows would do.
+        ds->CheckBrowseMode();
+        if (ds->HasMorePackets())
+            ds->FetchAll();
+    }
+
+    QList<BiffColumn> columns;
+    QList<ShownColumn> shown;
+    if (Grid) {
+        const QHeaderView *header = Grid->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            const TDataField *field = Grid->fieldAt(column);
+            if (!field || Grid->isColumnHidden(column))
+                continue;
+            columns << BiffColumn{Grid->columnTitle(column), cell_kind(field->DataType())};
+            shown << ShownColumn{column, field->Index()};
+        }
+    }
+    const int rowCount = ds && ds->Active() ? ds->RowCount() : 0;
+    if (rowCount + (WithTitles ? 1 : 0) > BiffWriter::MaxRows)
+        raise_error(QStringLiteral("Too many rows for an Excel file: %1 rows, at most %2.")
+                        .arg(rowCount + (WithTitles ? 1 : 0))
+                        .arg(BiffWriter::MaxRows));
+
+    if (QFile::exists(FileName) && !QFile::remove(FileName))
+        raise_error(QStringLiteral("Cannot replace the file ") + FileName);
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        raise_error(QStringLiteral("Cannot create the file ") + FileName + QStringLiteral(": ")
+                    + file.errorString());
+    write_biff_sheet(&file, columns, WithTitles, rowCount, [&](qint64 row, int col) -> QVariant {
+        const ShownColumn &c = shown.at(col);
+        if (columns.at(col).kind == BiffCellKind::Text)
+            return Grid->displayText(int(row), c.gridColumn);
+        return ds->FieldValue(int(row), c.fieldIndex);
+    });
+    file.close();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class TKWDBGrid;
+
+// The one grid-to-Excel writer: the rows of a grid as a minimal BIFF worksheet (framework/biff_writer.h)
+// that spreadsheet programs open without a workbook around it.
+class TExports
+{
+public:
+    // Writes the grid's shown columns, in grid order, for every row of its dataset: integer fields as
+    // integer cells, floating-point, currency and BCD fields as number cells, everything else as text
+    // cells with the grid's display text. With titles, the column titles make the first row. An existing
+    // file is replaced. The dataset stays on its current row. Refuses more rows than the format can
+    // number before touching the file.
+    void ExportGridToExcel(const QString &FileName, bool WithTitles, TKWDBGrid *Grid);
+};
+
+extern TExports GlobalExports;

@@ -1,0 +1,206 @@
+#include "framework/exports.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/rvglobal.h"
+#include "framework/kwdbgrid.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+class StockRows : public TdbOClientDataset
+{
+public:
+    StockRows() { setSQL(QStringLiteral("select * from stock")); }
+    bool empty = false;
+
+protected:
+    DboAnswer sendRequest(const DboRequest &) override
+    {
+        DboAnswer a;
+        a.Status = DBO_STATUS_OK;
+        a.Records << QStringList{"ITEMNO;ftString;10", "KEYNO;ftString;14", "QTY;ftfloat;0",
+                                 "BOOKDATE;ftdate;0", "LINES;ftinteger;0"};
+        if (!empty) {
+            a.Records << QStringList{"A-1", "6000001", "2.5", "2026-01-02", "5"}
+                      << QStringList{"B-2", "6000002", "-1", "2025-12-31", "-1"};
+        }
+        return a;
+    }
+};
+
+// One cell record read back: (row, column) and its value as text, integer or number.
+struct Cell
+{
+    int type;
+    int row;
+    int col;
+    QVariant value;
+};
+
+QList<Cell> readCells(const QByteArray &bytes, bool *wellFormed)
+{
+    QList<Cell> cells;
+    *wellFormed = false;
+    qsizetype pos = 0;
+    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    if (bytes.size() < 16 || u16(0) != 0x0809)
+        return cells;
+    pos = 12;
+    while (pos + 4 <= bytes.size()) {
+        const int type = u16(pos);
+        const int len = u16(pos + 2);
+        const qsizetype data = pos + 4;
+        if (type == 0x000A) {
+            *wellFormed = len == 0 && data == bytes.size();
+            return cells;
+        }
+        Cell cell{type, u16(data), u16(data + 2), {}};
+        if (type == 0x0204)
+            cell.value = QString::fromLatin1(bytes.mid(data + 8, u16(data + 6)));
+        else if (type == 0x027E)
+            cell.value = qFromLittleEndian<qint32>(bytes.constData() + data + 6) >> 2;
+        else if (type == 0x0203)
+            cell.value = qFromLittleEndian<double>(bytes.constData() + data + 6);
+        cells << cell;
+        pos = data + len;
+    }
+    return cells;
+}
+
+QByteArray exportBytes(TKWDBGrid &grid, bool withTitles, const QString &path)
+{
+    GlobalExports.ExportGridToExcel(path, withTitles, &grid);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_exports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { rvglobal1().setRptDateFormat(QStringLiteral("yyyy/mm/dd")); }
+    void shownColumnsRowByRow();
+    void emptyDataset_data();
+    void emptyDataset();
+    void tooManyRowsRefusedBeforeTheFileIsTouched();
+};
+
+void tst_exports::shownColumnsRowByRow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stock.xls"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100, 'x')); // an earlier file is replaced, not appended to
+    old.close();
+
+    StockRows ds;
+    ds.Open();
+    ds.Last();
+    TKWDBGrid grid;
+    grid.setDataSet(&ds);
+    // Five fields, three shown (one hidden by its title): rows must still advance after the third cell.
+    setup_grid_columns(&grid, QStringLiteral("Item,NODISPLAY,Qty,Date"),
+                       QStringLiteral("ITEMNO,KEYNO,QTY,BOOKDATE"), QString());
+
+    bool wellFormed = false;
+    const QList<Cell> cells = readCells(exportBytes(grid, true, path), &wellFormed);
+    QVERIFY(wellFormed);
+    QCOMPARE(cells.size(), 9);
+    const QList<Cell> expected{
+        {0x0204, 0, 0, QStringLiteral("Item")}, {0x0204, 0, 1, QStringLiteral("Qty")},
+        {0x0204, 0, 2, QStringLiteral("Date")}, {0x0204, 1, 0, QStringLiteral("A-1")},
+        {0x0203, 1, 1, 2.5},                    {0x0204, 1, 2, QStringLiteral("2026/01/02")},
+        {0x0204, 2, 0, QStringLiteral("B-2")},  {0x0203, 2, 1, -1.0},
+        {0x0204, 2, 2, QStringLiteral("2025/12/31")}};
+    for (int i = 0; i < cells.size(); ++i) {
+        QCOMPARE(cells.at(i).type, expected.at(i).type);
+        QCOMPARE(cells.at(i).row, expected.at(i).row);
+        QCOMPARE(cells.at(i).col, expected.at(i).col);
+        QCOMPARE(cells.at(i).value, expected.at(i).value);
+    }
+    QCOMPARE(ds.RecNo(), 2); // left on the row that was current
+
+    // Integer fields go out as integer cells; without columns every field shows.
+    grid.clearColumns();
+    const QList<Cell> all = readCells(exportBytes(grid, false, path), &wellFormed);
+    QVERIFY(wellFormed);
+    QCOMPARE(all.size(), 10);
+    QCOMPARE(all.at(4).type, 0x027E);
+    QCOMPARE(all.at(4).value.toInt(), 5);
+    QCOMPARE(all.at(9).row, 1);
+    QCOMPARE(all.at(9).value.toInt(), -1);
+}
+
+void tst_exports::emptyDataset_data()
+{
+    QTest::addColumn<bool>("withTitles");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("without titles: the 16 bytes of BOF and EOF")
+        << false << QByteArray::fromHex("0908 0800 0000 1000 0000 0000 0a00 0000");
+    QTest::newRow("with titles: BOF, the title row, EOF")
+        << true << QByteArray::fromHex("0908 0800 0000 1000 0000 0000"
+                                       "0402 0900 0000 0000 0000 0100 41"
+                                       "0402 0900 0000 0100 0000 0100 42"
+                                       "0a00 0000");
+}
+
+void tst_exports::emptyDataset()
+{
+    QFETCH(bool, withTitles);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    StockRows ds;
+    ds.empty = true;
+    ds.Open();
+    TKWDBGrid grid;
+    grid.setDataSet(&ds);
+    setup_grid_columns(&grid, QStringLiteral("A,B"), QStringLiteral("ITEMNO,LINES"), QString());
+    QCOMPARE(exportBytes(grid, withTitles, dir.filePath(QStringLiteral("empty.xls"))).toHex(' '),
+             bytes.toHex(' '));
+}
+
+void tst_exports::tooManyRowsRefusedBeforeTheFileIsTouched()
+{
+    TdbOClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("N"), TFieldType::ftInteger);
+    ds.CreateDataSet();
+    for (int i = 0; i < 65535; ++i) {
+        ds.Append();
+        ds.Field(0)->setValue(i);
+        ds.Post();
+    }
+    TKWDBGrid grid;
+    grid.setDataSet(&ds);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xls"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("previous export");
+    old.close();
+    try {
+        GlobalExports.ExportGridToExcel(path, true, &grid);
+        QFAIL("65,535 records with a title row were written");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Too many rows for an Excel file: 65536 rows, at most 65535."));
+    }
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("previous export"));
+    old.close();
+
+    // Without the title row they fit.
+    GlobalExports.ExportGridToExcel(path, false, &grid);
+    QCOMPARE(QFileInfo(path).size(), 12 + 65535 * 14 + 4);
+}
+
+QTEST_MAIN(tst_exports)
+#include "tst_exports.moc"
