@@ -1,11 +1,12 @@
 #include "dataaccess/dbo_client_connection.h"
 
+#include "dataaccess/app_error.h"
 #include "dataaccess/app_paths.h"
+#include "dataaccess/ini_file.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -178,96 +179,22 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req)
 }
 
 // ---- the connection key in qxclientinfo.ini ----
-// A small reader of its own for the one key, with the ini rules of the program: section and key names
-// without regard to case, the value kept as written.
-
-namespace {
-
-const QString kSection = QStringLiteral("SYS");
-const QString kKey = QStringLiteral("CONNKEY");
-
-QString read_ini_value(const QStringList &lines, const QString &section, const QString &key, bool *found)
-{
-    bool inSection = false;
-    *found = false;
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-            *found = true;
-            return line.mid(eq + 1).trimmed();
-        }
-    }
-    return QString();
-}
-
-} // namespace
-
-QString dbo_ini_read(const QString &iniPath, const QString &section, const QString &key)
-{
-    QFile in(iniPath);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    bool found = false;
-    return read_ini_value(QString::fromUtf8(in.readAll()).split(QLatin1Char('\n')), section, key, &found);
-}
 
 QByteArray dbo_connection_key(const QString &iniPath)
 {
     const QString path = iniPath.isEmpty() ? application_folder() + QStringLiteral("qxclientinfo.ini")
                                            : iniPath;
-    QStringList lines;
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly | QIODevice::Text))
-        lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
-    in.close();
-    bool found = false;
-    const QString value = read_ini_value(lines, kSection, kKey, &found);
-    if (found && !value.isEmpty())
+    IniFile ini(path);
+    const QString value = ini.value(QStringLiteral("SYS"), QStringLiteral("CONNKEY")).trimmed();
+    if (!value.isEmpty())
         return value.toUtf8();
-
-    // No key yet: make one and store it, so that this server and the workstations that copy it agree.
+    // No key yet: make one and store it, so that this server and the workstations given a copy agree.
     const QString key = QString::fromLatin1(dbo_random_bytes(24).toHex());
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    for (QString &l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    int insertAt = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString t = lines.at(i).trimmed();
-        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))
-            && t.mid(1, t.size() - 2).trimmed().compare(kSection, Qt::CaseInsensitive) == 0) {
-            insertAt = i + 1;
-            break;
-        }
-    }
-    const QString entry = kKey + QLatin1Char('=') + key;
-    if (insertAt >= 0) {
-        // An empty "CONNKEY=" line is replaced rather than shadowed.
-        for (int i = insertAt; i < lines.size() && !lines.at(i).trimmed().startsWith(QLatin1Char('[')); ++i) {
-            const QString t = lines.at(i).trimmed();
-            const int eq = t.indexOf(QLatin1Char('='));
-            if (eq > 0 && t.left(eq).trimmed().compare(kKey, Qt::CaseInsensitive) == 0) {
-                lines.removeAt(i);
-                break;
-            }
-        }
-        lines.insert(insertAt, entry);
-    } else {
-        lines << QLatin1Char('[') + kSection + QLatin1Char(']') << entry;
-    }
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-        if (!out.commit())
-            qWarning("Cannot store the connection key in %s", qPrintable(path));
+    ini.set_value(QStringLiteral("SYS"), QStringLiteral("CONNKEY"), key);
+    try {
+        ini.save();
+    } catch (const AppError &e) {
+        qWarning("Cannot store the connection key: %s", e.what());
     }
     return key.toUtf8();
 }

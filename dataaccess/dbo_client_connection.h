@@ -56,5 +56,3 @@ private:
 // The connection key shared by the server and its clients: key CONNKEY of section SYS of the ini file
 // (default: qxclientinfo.ini beside the executable), created there with a random value when missing.
 QByteArray dbo_connection_key(const QString &iniPath = QString());
-// One value of an ini file (sections and keys without regard to case); empty when missing.
-QString dbo_ini_read(const QString &iniPath, const QString &section, const QString &key);

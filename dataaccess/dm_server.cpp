@@ -3,6 +3,7 @@
 #include "dataaccess/app_error.h"
 #include "dataaccess/app_paths.h"
 #include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/ini_file.h"
 #include "dataaccess/message_box.h"
 #include "dataaccess/request_server.h"
 
@@ -95,7 +96,7 @@ void Tfrm_server::DataModuleCreate()
     db.close();
     if (DatabasePassword.isEmpty()) {
         const QString ini = application_folder() + QStringLiteral("qxclientinfo.ini");
-        DatabasePassword = dbo_ini_read(ini, QStringLiteral("SYS"), QStringLiteral("DBPASSWORD"));
+        DatabasePassword = ini_read(ini, QStringLiteral("SYS"), QStringLiteral("DBPASSWORD"));
         if (DatabasePassword.isEmpty())
             DatabasePassword = kDefaultDatabasePassword;
     }
