@@ -1,12 +1,11 @@
 #include "shell/login_rules.h"
 
 #include "dataaccess/ini_file.h"
+#include "dataaccess/small_helpers.h"
 #include "dataaccess/sql_builders.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <cmath>
 
 namespace {
 
@@ -19,16 +18,13 @@ int whole_number(const QString &text, int fallback)
     return ok ? v : fallback;
 }
 
-// Two decimals, halves away from zero, as every size of the system is kept.
 double two_decimals(const QString &text, double fallback)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok)
         return fallback;
-    const double f = v - std::trunc(v);
-    const double r = std::trunc(v) + std::trunc(f * 100 + (v >= 0 ? 0.500001 : -0.500001)) / 100;
-    return std::fabs(r) < 0.00000001 ? 0 : r;
+    return round_to(2, v);
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+#include "shell/program.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dm_master1.h"
+#include "dataaccess/dm_masterac.h"
+#include "dataaccess/dm_server.h"
+#include "dataaccess/keys_docno.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/rvglobal.h"
+#include "dataaccess/zdm_master.h"
+#include "framework/error_guard.h"
+#include "framework/form_registry.h"
+#include "framework/message_box_qt.h"
+#include "shell/login.h"
+#include "shell/login_modules.h"
+#include "shell/single_instance.h"
+#include "shell/zpass.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The values of qxclientinfo.ini and of the login that the business data module keeps for the session.
+LoginModules modules_of_the_program()
+{
+    LoginModules m;
+    m.port_text = zdm_master->PortText();
+    m.query1 = zdm_master->cds_query1;
+    m.query2 = zdm_master->cds_query2;
+    m.connections = {zdm_master->client_connection, dm_master1->client_connection,
+                     dm_masterac->client_connection};
+    m.next_key = [] { return next_key_no(QStringLiteral("genno")); };
+    m.apply_client_settings = [](const ClientSettings &s) {
+        dm_master1->MenuPicturePath = s.menu_picture_path;
+        dm_master1->CompanyGroupCode = s.company_group;
+        dm_master1->MenuTabIndex = s.menu_tab_index;
+        dm_master1->UseCustomPaper = s.use_custom_paper;
+        if (s.use_custom_paper) {
+            dm_master1->PaperName = s.paper_name;
+            dm_master1->PaperWidth = float(s.paper_width);
+            dm_master1->PaperHeight = float(s.paper_height);
+            dm_master1->MarginTop = float(s.margin_top);
+            dm_master1->MarginBottom = float(s.margin_bottom);
+            dm_master1->MarginLeft = float(s.margin_left);
+            dm_master1->MarginRight = float(s.margin_right);
+        }
+    };
+    m.set_language = [](const QString &language) {
+        dm_master1->LanguageID = language;
+        // The framework's screens read the language from the session settings.
+        rvglobal1().setProperty("LanguageID", language);
+    };
+    m.set_show_wh_warning = [](const QString &flag) { dm_master1->ShowWHWarning = flag; };
+    m.set_user_name = [](const QString &name) { dm_master1->UserName = name; };
+    return m;
+}
+
+} // namespace
+
+int run_program(int argc, char **argv, const ProgramOptions &options)
+{
+    QApplication app(argc, argv);
+    if (options.window_message_boxes)
+        install_qt_message_boxes();
+
+    SingleInstance instance(kApplicationTitle);
+    if (!instance.claim()) {
+        show_message_kind(kAlreadyRunningMessage, mkError);
+        return 1;
+    }
+    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationVersion(kProgramVersion);
+    // The login form ends the program when it closes; hiding it behind the main window must not.
+    app.setQuitOnLastWindowClosed(false);
+    register_framework_forms();
+    register_login_forms();
+
+    const auto quitSoon = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    int rc = 0;
+    {
+        std::unique_ptr<Tzdm_master> zdm;
+        std::unique_ptr<Tfrm_server> server;
+        std::unique_ptr<Tdm_masterac> ac;
+        std::unique_ptr<Tdm_master1> dm1;
+        std::unique_ptr<Tfrm_login> login;
+        run_guarded([&] { zdm = std::make_unique<Tzdm_master>(); });
+        if (!zdm)
+            return 1;
+        server = std::make_unique<Tfrm_server>();
+        server->PortText = zdm->PortText();
+        QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
+        // A server that cannot start leaves the program running against other servers only.
+        run_guarded([&] { server->DataModuleCreate(); });
+        run_guarded([&] {
+            ac = std::make_unique<Tdm_masterac>();
+            dm1 = std::make_unique<Tdm_master1>();
+        });
+        if (!ac || !dm1)
+            return 1;
+        set_login_modules(modules_of_the_program());
+
+        run_guarded([&] { login.reset(make_form<Tfrm_login>()); });
+        if (!login)
+            return 1;
+        QObject::connect(login.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
+        QObject::connect(login.get(), &Tfrm_zlogin::terminateRequested, qApp, quitSoon);
+        QObject::connect(login.get(), &Tfrm_login::quitRequested, login.get(), &QWidget::close,
+                         Qt::QueuedConnection);
+        if (server->TerminateRequested())
+            quitSoon();
+        login->show();
+        rc = app.exec();
+
+        // Reverse order of creation: the login form first, the framework data module last.
+        login.reset();
+        set_login_modules({});
+        dm1.reset();
+        ac.reset();
+        server.reset();
+        zdm.reset();
+    }
+    return rc;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The application title: the caption of the login form, and the name by which a running copy is found.
+inline const QString kApplicationTitle = QStringLiteral("沃岚企业管理系统单机版");
+// The program file's version, which the database's setup row must name.
+inline const QString kProgramVersion = QStringLiteral("1.0.0.0");
+inline const QString kAlreadyRunningMessage = QStringLiteral("程序已经打开,不能同时打开多个相同程序!");
+
+struct ProgramOptions
+{
+    // Message boxes with windows; off, messages go to the headless handler (stderr).
+    bool window_message_boxes = true;
+};
+
+// The program: refuses a second copy, creates the framework data module, the server module, the
+// accounting and business data modules and the login form in that order, runs until the login form
+// closes, and destroys them in the reverse order. Returns the process exit code.
+int run_program(int argc, char **argv, const ProgramOptions &options = {});

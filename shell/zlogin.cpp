@@ -1,0 +1,359 @@
+#include "shell/zlogin.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/app_paths.h"
+#include "dataaccess/busy_cursor.h"
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/password_encoder.h"
+#include "dataaccess/rvglobal.h"
+#include "dataaccess/sql_builders.h"
+#include "dataaccess/version_info.h"
+#include "dataaccess/work_tables.h"
+#include "framework/error_guard.h"
+#include "framework/form_registry.h"
+#include "framework/ui_language.h"
+#include "shell/login_modules.h"
+#include "shell/login_session.h"
+#include "shell/server_discovery.h"
+#include "shell/upper_case_edit.h"
+#include "shell/zlogin2.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// Runs its action when the scope ends, however it ends.
+template<class F>
+struct ScopeExit
+{
+    F f;
+    ~ScopeExit() { f(); }
+};
+template<class F>
+ScopeExit(F) -> ScopeExit<F>;
+
+QLabel *named_label(const QString &text, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+} // namespace
+
+Tfrm_zlogin::Tfrm_zlogin(QWidget *parent) : Tfrm_zform(parent)
+{
+    setWindowTitle(QStringLiteral("Login"));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    resize(480, 330);
+    m_programFolder = application_folder();
+
+    LoginConnection = new TdbOClientConnection(this);
+    LoginConnection->setObjectName(QStringLiteral("LoginConnection"));
+
+    QWidget *client = clientArea();
+    lblApplication = named_label(QStringLiteral("Application: "), "lblApplication", client);
+    lblApplicationName = named_label(QString(), "lblApplicationName", client);
+    lblCompany = named_label(QStringLiteral("Company: "), "lblCompany", client);
+    lblCompanyName = named_label(QString(), "lblCompanyName", client);
+    lblFirm = named_label(QStringLiteral("沃岚软件"), "lblFirm", client);
+    lblCopyright1 = named_label(QStringLiteral("本系统仅供授权单位使用"), "lblCopyright1", client);
+    lblCopyright2 = named_label(QStringLiteral("版权所有 © 沃岚软件"), "lblCopyright2", client);
+    lblUser = named_label(QStringLiteral("User ID"), "lblUser", client);
+    lblPassword = named_label(QStringLiteral("Password"), "lblPassword", client);
+    lblIP = named_label(QStringLiteral("Server"), "lblIP", client);
+    lblPort = named_label(QStringLiteral("Port"), "lblPort", client);
+
+    EditUser = new QLineEdit(client);
+    EditUser->setObjectName(QStringLiteral("EditUser"));
+    force_upper_case(EditUser);
+    EditPassword = new QLineEdit(client);
+    EditPassword->setObjectName(QStringLiteral("EditPassword"));
+    EditPassword->setEchoMode(QLineEdit::Password);
+    force_upper_case(EditPassword);
+    // Editable, so that the saved login defaults may put any server text into it.
+    ComboIP = new QComboBox(client);
+    ComboIP->setObjectName(QStringLiteral("ComboIP"));
+    ComboIP->setEditable(true);
+    ComboPort = new QComboBox(client);
+    ComboPort->setObjectName(QStringLiteral("ComboPort"));
+
+    btn_ok = new QPushButton(QStringLiteral("Login"), client);
+    btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    btn_ok->setDefault(true);
+    btn_close = new QPushButton(QStringLiteral("Close"), client);
+    btn_close->setObjectName(QStringLiteral("btn_close"));
+    btn_close->setAutoDefault(false);
+
+    auto *head = new QGridLayout;
+    head->addWidget(lblApplication, 0, 0);
+    head->addWidget(lblApplicationName, 0, 1);
+    head->addWidget(lblCompany, 1, 0);
+    head->addWidget(lblCompanyName, 1, 1);
+    head->setColumnStretch(1, 1);
+    auto *inputs = new QGridLayout;
+    inputs->addWidget(lblUser, 0, 0);
+    inputs->addWidget(EditUser, 0, 1);
+    inputs->addWidget(lblPassword, 1, 0);
+    inputs->addWidget(EditPassword, 1, 1);
+    inputs->addWidget(lblIP, 2, 0);
+    inputs->addWidget(ComboIP, 2, 1);
+    inputs->addWidget(lblPort, 3, 0);
+    inputs->addWidget(ComboPort, 3, 1);
+    inputs->setColumnStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn_ok);
+    buttons->addWidget(btn_close);
+    auto *layout = new QVBoxLayout(client);
+    layout->addLayout(head);
+    layout->addWidget(lblFirm);
+    layout->addLayout(inputs);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    layout->addWidget(lblCopyright1);
+    layout->addWidget(lblCopyright2);
+
+    lblCopyright2->installEventFilter(this);
+    connect(btn_ok, &QPushButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
+    connect(btn_close, &QPushButton::clicked, this, guarded(this, [this] { btn_closeClick(); }));
+}
+
+Tfrm_zlogin::~Tfrm_zlogin() = default;
+
+void Tfrm_zlogin::setProgramFolder(const QString &folder)
+{
+    m_programFolder = QDir::cleanPath(folder) + QLatin1Char('/');
+}
+
+void Tfrm_zlogin::FormCreate()
+{
+    Tfrm_zform::FormCreate();
+    // The program keeps its own date format and does not follow the regional settings of the desktop,
+    // so the date-separator check of other platforms has nothing to test here.
+    QLocale::setDefault(QLocale::c());
+    m_client = read_client_settings(m_programFolder + QStringLiteral("qxclientinfo.ini"));
+    if (m_client.file_exists) {
+        lblCompanyName->setToolTip(m_client.company_hint);
+        if (login_modules().apply_client_settings)
+            login_modules().apply_client_settings(m_client);
+    }
+    rvglobal1().setRptDateFormat(QStringLiteral("yyyy/mm/dd"));
+
+    setup_apps();
+
+    SetStatusText(PanelMsg, exe_version_caption());
+    SetStatusText(PanelUserId, QStringLiteral("技术支持: 沃岚软件服务部"));
+
+    const QString port = selected_port(ComboPort->currentText());
+    if (const auto defaults = read_login_defaults(login_defaults_file_for_port(port))) {
+        if (!defaults->server.isEmpty())
+            ComboIP->setEditText(defaults->server);
+        if (defaults->port_index >= 0 && defaults->port_index < ComboPort->count())
+            ComboPort->setCurrentIndex(defaults->port_index);
+        EditUser->setText(defaults->user_id);
+    }
+}
+
+void Tfrm_zlogin::showEvent(QShowEvent *event)
+{
+    Tfrm_zform::showEvent(event);
+    if (EditUser->text().isEmpty())
+        EditUser->setFocus();
+    else
+        EditPassword->setFocus();
+}
+
+bool Tfrm_zlogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblCopyright2 && event->type() == QEvent::MouseButtonDblClick) {
+        run_guarded([this] { lblCopyright2DblClick(); });
+        return true;
+    }
+    return Tfrm_zform::eventFilter(watched, event);
+}
+
+void Tfrm_zlogin::setup_apps()
+{
+    ComboIP->clear();
+    ComboIP->addItems({kChoiceLocalPc, kChoiceAutoConnect});
+    ComboIP->setCurrentIndex(0);
+    ComboPort->clear();
+    ComboPort->addItem(login_modules().port_text);
+    ComboPort->setCurrentIndex(0);
+}
+
+QString Tfrm_zlogin::discover_server_address()
+{
+    Pop3Mailbox box;
+    box.host = m_client.pop3_host;
+    box.port = m_client.pop3_port;
+    box.user = m_client.pop3_user;
+    box.password = m_client.pop3_password;
+    box.timeout_ms = m_client.pop3_timeout_ms;
+    return ::discover_server_address(box, m_client.discovery_subject);
+}
+
+void Tfrm_zlogin::setup_ipcfg()
+{
+    TRVglobal &g = rvglobal1();
+    const QString port = selected_port(ComboPort->currentText());
+    g.setServerPort(port);
+    g.setRptTempPath(temp_folder_for_port(m_programFolder, port));
+    QDir().mkpath(g.RptTempPath());
+    g.setServerIp(server_address_for_choice(ComboIP->currentText(), port, g.ServerLocal(),
+                                            [this] { return discover_server_address(); }));
+    LoginConnection->Server = g.ServerIp();
+    LoginConnection->Port = g.ServerPort();
+}
+
+void Tfrm_zlogin::get_defaultSetup()
+{
+    const CompanySetupResult r =
+        load_company_setup(*LoginConnection, *login_modules().query1, m_client.customer_name, rvglobal1());
+    m_languageId = r.language_id;
+    if (login_modules().set_language)
+        login_modules().set_language(r.language_id);
+    m_maxTry = r.max_try;
+}
+
+void Tfrm_zlogin::check_version()
+{
+    if (login_version_check(*LoginConnection, *login_modules().query1, QStringLiteral("VersionNo"), rvglobal1(),
+                            m_languageId) == QLatin1String("ERROR")) {
+        emit terminateRequested();
+        silent_abort();
+    }
+}
+
+void Tfrm_zlogin::check_login()
+{
+    const LoginModules &m = login_modules();
+    LoginUserRow seen;
+    ScopeExit keepWarning{[&] {
+        // Kept as soon as the row is read, also when a later test refuses the user.
+        if (!seen.user_id.isEmpty() && m.set_show_wh_warning)
+            m.set_show_wh_warning(seen.show_wh_warning);
+    }};
+    try {
+        const LoginUserRow row = authenticate_user(*LoginConnection, *m.query1, EditUser->text(),
+                                                   EditPassword->text(), m_maxTry, rvglobal1(), verify_password,
+                                                   QDate::currentDate(), &seen);
+        if (m.set_user_name)
+            m.set_user_name(row.name);
+    } catch (const AppError &e) {
+        if (e.message().startsWith(kMsgWrongPassword))
+            EditPassword->setFocus();
+        throw;
+    }
+}
+
+void Tfrm_zlogin::setup_dm()
+{
+    const TRVglobal &g = rvglobal1();
+    for (TdbOClientConnection *c : login_modules().connections) {
+        c->Server = g.ServerIp();
+        c->Port = g.ServerPort();
+    }
+}
+
+void Tfrm_zlogin::setup_session()
+{
+    TRVglobal &g = rvglobal1();
+    const QString ini = g.RptTempPath() + QStringLiteral("/default.ini");
+    write_login_defaults(ini, LoginDefaults{ComboIP->currentText(), ComboPort->currentIndex(), EditUser->text()});
+    const auto draw = [] { return login_modules().next_key(); };
+    g.setWorkStationID(workstation_id(ini, draw));
+    g.setSessionID(draw());
+}
+
+void Tfrm_zlogin::MainRoutine()
+{
+}
+
+void Tfrm_zlogin::btn_okClick()
+{
+    {
+        BusyCursor cursor;
+        EditUser->setText(EditUser->text().trimmed());
+        EditPassword->setText(EditPassword->text().trimmed());
+        if (EditUser->text().isEmpty() || EditPassword->text().isEmpty())
+            raise_error(kMsgEmptyLogin);
+
+        btn_ok->setEnabled(false);
+        ScopeExit restore{[this] {
+            EditPassword->setFocus();
+            btn_ok->setEnabled(true);
+        }};
+        setup_ipcfg();
+        get_defaultSetup();
+        check_version();
+        check_login();
+        setup_dm();
+        setup_session();
+        const QString folder = rvglobal1().RptTempPath();
+        QDir().mkpath(folder); // a failure shows when the tables are made
+        create_work_tables(folder);
+    }
+
+    {
+        std::unique_ptr<Tfrm_zlogin2> status(make_form<Tfrm_zlogin2>());
+        status->exec();
+    }
+    hide();
+    ScopeExit showAgain{[this] { show(); }};
+    MainRoutine();
+}
+
+void Tfrm_zlogin::btn_closeClick()
+{
+    close();
+}
+
+void Tfrm_zlogin::lblCopyright2DblClick()
+{
+    if (EditPassword->text() != m_client.upgrade_code)
+        return;
+    const bool english = ui_language_code() == QLatin1String("E");
+    try {
+        setup_ipcfg();
+        QString version;
+        QString text;
+        exe_version_info(version, text);
+        const int program = version_number(version);
+        TdbOClientDataset &ds = *login_modules().query2;
+        login_request(*LoginConnection, QStringLiteral("MetaSql"), ds, QStringLiteral("select VersionNo from setup"));
+        if (!ds.Active() || ds.IsEmpty())
+            raise_error(QStringLiteral("setup has no row"));
+        ds.First();
+        const int database = version_number(ds.FieldByName(QStringLiteral("VersionNo"))->asString());
+        if (database < program) {
+            login_request(*LoginConnection, QStringLiteral("ExecSql"), *login_modules().query1,
+                          QStringLiteral("update setup set VersionNo=") + quoted_str(version));
+            SetStatusText(PanelProgramId, QStringLiteral("OK!"));
+        } else if (database == program) {
+            show_message_kind(english ? QStringLiteral("Your version is the latest version ! ")
+                                      : QStringLiteral("你的程序版本已经是最新的版本,不需要更新 !"),
+                              mkInformation);
+        } else {
+            show_message_kind(english ? QStringLiteral("Your version is not the latest version,can not update ! ")
+                                      : QStringLiteral("你的程序版本不是最新的版本,不能更新 ! "),
+                              mkInformation);
+        }
+    } catch (...) {
+        show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "), mkError);
+    }
+}

@@ -1,0 +1,144 @@
+#include "shell/zpass.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/password_encoder.h"
+#include "dataaccess/rvglobal.h"
+#include "framework/error_guard.h"
+#include "framework/form_registry.h"
+#include "shell/login_rules.h"
+#include "shell/login_modules.h"
+#include "shell/login_session.h"
+#include "shell/upper_case_edit.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *password_edit(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(10);
+    edit->setEchoMode(QLineEdit::Password);
+    force_upper_case(edit);
+    return edit;
+}
+
+} // namespace
+
+Tfrm_zpass::Tfrm_zpass(QWidget *parent) : Tfrm_zform(parent)
+{
+    setWindowTitle(QStringLiteral("Change User Preference"));
+    setChineseCaption(QStringLiteral("修改用户密码"));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    resize(400, 260);
+
+    QWidget *client = clientArea();
+    auto *group = new QGroupBox(QStringLiteral(" Change Personal Login Password "), client);
+    group->setObjectName(QStringLiteral("GroupPassword"));
+    addChineseCaption(group, QStringLiteral("修改密码"));
+    oldpass = password_edit(group, "oldpass");
+    newpass = password_edit(group, "newpass");
+    retypepass = password_edit(group, "retypepass");
+    auto *form = new QFormLayout(group);
+    const struct
+    {
+        QLineEdit *edit;
+        const char *english;
+        const char *chinese;
+    } rows[] = {
+        {oldpass, "Old Password", "老密码"},
+        {newpass, "New Password", "新密码"},
+        {retypepass, "Retype Password", "再输新密码"},
+    };
+    for (const auto &row : rows) {
+        auto *label = new QLabel(QString::fromUtf8(row.english), group);
+        addChineseCaption(label, QString::fromUtf8(row.chinese));
+        form->addRow(label, row.edit);
+    }
+
+    GroupPreference = new QGroupBox(QStringLiteral(" Preference Options "), client);
+    GroupPreference->setObjectName(QStringLiteral("GroupPreference"));
+    cb_LoadAllRecords = new QCheckBox(QStringLiteral("Load all records"), GroupPreference);
+    btn_SavePreference = new QPushButton(QStringLiteral("Save"), GroupPreference);
+    auto *prefLayout = new QHBoxLayout(GroupPreference);
+    prefLayout->addWidget(cb_LoadAllRecords);
+    prefLayout->addWidget(btn_SavePreference);
+    GroupPreference->hide();
+
+    btn_ok1 = new QPushButton(QStringLiteral("保存修改"), client);
+    btn_ok1->setObjectName(QStringLiteral("btn_ok1"));
+    btn_Cancel = new QPushButton(QStringLiteral("取消关闭"), client);
+    btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
+    btn_Cancel->setToolTip(QStringLiteral("取消并退出"));
+    btn_ok1->setAutoDefault(false);
+    btn_Cancel->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn_ok1);
+    buttons->addWidget(btn_Cancel);
+    auto *layout = new QVBoxLayout(client);
+    layout->addWidget(group);
+    layout->addWidget(GroupPreference);
+    layout->addLayout(buttons);
+
+    connect(btn_ok1, &QPushButton::clicked, this, [this] {
+        run_guarded([this] { btn_ok1Click(); });
+        accept(); // the save button closes with OK, after a refusal too
+    });
+    connect(btn_Cancel, &QPushButton::clicked, this, guarded(this, [this] { btn_CancelClick(); }));
+}
+
+void Tfrm_zpass::FormCreate()
+{
+    Tfrm_zform::FormCreate();
+    cb_LoadAllRecords->setChecked(rvglobal1().LoadAllRecordOverride());
+    oldpass->setFocus();
+}
+
+void Tfrm_zpass::btn_ok1Click()
+{
+    for (QLineEdit *edit : {oldpass, newpass, retypepass})
+        edit->setText(edit->text().trimmed());
+    if (oldpass->text().isEmpty() || newpass->text().isEmpty() || retypepass->text().isEmpty())
+        raise_error(QStringLiteral("错误:密码不能为空 !"));
+
+    const QString user = rvglobal1().UserCode();
+    TdbOClientDataset &ds = *login_modules().query2;
+    TdbOClientConnection &connection = *login_modules().connections.value(0);
+    login_request(connection, QStringLiteral("MetaSql"), ds, password_query_sql(user));
+    if (!ds.Active() || ds.IsEmpty())
+        silent_abort();
+    ds.First();
+    const TDataField *stored = ds.FindField(QStringLiteral("UserPassword"));
+    if (!verify_password(oldpass->text(), stored ? stored->asString() : QString())) {
+        oldpass->setFocus();
+        raise_error(QStringLiteral("错误:老密码不正确 !"));
+    }
+    if (newpass->text() != retypepass->text()) {
+        newpass->setFocus();
+        raise_error(QStringLiteral("错误: 两次输入的新密码不相同 !"));
+    }
+    login_request(connection, QStringLiteral("ExecSql"), ds, password_update_sql(user, encode_password(newpass->text())));
+    show_message_kind(QStringLiteral("新密码设置成功,下次登录请用新密码!"), mkInformation);
+}
+
+void Tfrm_zpass::btn_CancelClick()
+{
+    reject();
+}
+
+void register_login_forms()
+{
+    register_form_class<Tfrm_zpass>(QStringLiteral("Tfrm_zpass"));
+}

@@ -1,0 +1,472 @@
+#include <QtTest>
+
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dm_master1.h"
+#include "dataaccess/dm_masterac.h"
+#include "dataaccess/dm_server.h"
+#include "dataaccess/keys_docno.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/password_encoder.h"
+#include "dataaccess/rvglobal.h"
+#include "dataaccess/zdm_master.h"
+#include "framework/form_registry.h"
+#include "shell/login.h"
+#include "shell/login_modules.h"
+#include "shell/program.h"
+#include "shell/session_window.h"
+#include "shell/zlogin2.h"
+#include "shell/zpass.h"
+#include "support/testdb.h"
+
+#include <functional>
+#include <memory>
+
+// The login form, the login-status dialog and the password dialog, offscreen, over the program's data
+// modules and embedded server on a copy of the demo database.
+class tst_login : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void form_shows_the_product_captions();
+    void refusals_data();
+    void refusals();
+    void login_sets_up_the_session();
+    void login_status_reset_and_confirm();
+    void lock_out_through_the_form();
+    void login_defaults_fill_the_form();
+    void version_mismatch_ends_the_program();
+    void version_raise();
+    void password_change_data();
+    void password_change();
+    void password_change_success();
+
+private:
+    // Answers the modal windows the login opens: the status dialog, then the session window.
+    struct ModalScript
+    {
+        std::function<void(Tfrm_zlogin2 *)> on_status;
+        std::function<void(SessionWindow *)> on_session;
+        int statusSeen = 0;
+        int sessionSeen = 0;
+    };
+    void runLogin(Tfrm_login *form, const QString &user, const QString &password, ModalScript &script);
+    Tfrm_login *newForm();
+    QVariant value(const QString &sql);
+    void exec(const QString &sql);
+
+    QTemporaryDir m_dir;
+    TestDatabase m_db;
+    std::unique_ptr<MessageBoxAnswerer> m_boxes;
+    std::unique_ptr<Tzdm_master> m_zdm;
+    std::unique_ptr<Tfrm_server> m_server;
+    std::unique_ptr<Tdm_masterac> m_ac;
+    std::unique_ptr<Tdm_master1> m_m1;
+    QString m_port;
+    QString m_programFolder;
+    std::unique_ptr<Tfrm_login> m_form;
+};
+
+static const QByteArray kKey = "login-form-test-key";
+
+void tst_login::initTestCase()
+{
+    QVERIFY(m_db.isValid());
+    QCoreApplication::setApplicationVersion(kProgramVersion);
+    m_boxes = std::make_unique<MessageBoxAnswerer>();
+    m_programFolder = m_dir.filePath(QStringLiteral("prog/"));
+    QVERIFY(QDir().mkpath(m_programFolder));
+
+    // The server listens on the port text's first four characters: a free port of four digits.
+    quint16 port = 0;
+    for (int attempt = 0; attempt < 200 && !port; ++attempt) {
+        const auto candidate = quint16(2000 + QRandomGenerator::global()->bounded(7000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, candidate))
+            port = candidate;
+    }
+    QVERIFY(port != 0);
+    m_port = QString::number(port);
+    m_zdm = std::make_unique<Tzdm_master>(nullptr, m_programFolder + QStringLiteral("qxclientinfo.ini"));
+    m_server = std::make_unique<Tfrm_server>();
+    m_server->DatabaseFile = m_db.path();
+    m_server->PortText = m_port + QStringLiteral(" - ZORevirize");
+    m_server->ConnectionKey = kKey;
+    m_server->DataModuleCreate();
+    QCOMPARE(m_server->ListeningPort(), port);
+    m_ac = std::make_unique<Tdm_masterac>();
+    m_m1 = std::make_unique<Tdm_master1>();
+
+    LoginModules m;
+    m.port_text = m_port + QStringLiteral(" - ZORevirize");
+    m.query1 = m_zdm->cds_query1;
+    m.query2 = m_zdm->cds_query2;
+    m.connections = {m_zdm->client_connection, m_m1->client_connection, m_ac->client_connection};
+    for (TdbOClientConnection *c : m.connections)
+        c->ConnectionKey = kKey;
+    m.next_key = [] { return next_key_no(QStringLiteral("genno")); };
+    m.set_language = [this](const QString &l) { m_m1->LanguageID = l; };
+    m.set_show_wh_warning = [this](const QString &f) { m_m1->ShowWHWarning = f; };
+    m.set_user_name = [this](const QString &n) { m_m1->UserName = n; };
+    m.apply_client_settings = [this](const ClientSettings &s) { m_m1->CompanyGroupCode = s.company_group; };
+    set_login_modules(m);
+    register_login_forms();
+
+    // The setup row belongs to the port this test's server listens on.
+    exec(QStringLiteral("update setup set DboPort='%1'").arg(m_port));
+}
+
+void tst_login::cleanupTestCase()
+{
+    m_form.reset();
+    set_login_modules({});
+    m_m1.reset();
+    m_ac.reset();
+    m_server.reset();
+    m_zdm.reset();
+    m_boxes.reset();
+}
+
+void tst_login::init()
+{
+    exec(QStringLiteral("update rv_usr set FailLoginCount=0, SuccessLoginCount=0, LastLoginStatus=null, "
+                        "LastLoginTime=null, Status='O'"));
+    exec(QStringLiteral("update setup set UserLoginMaxTry=5, VersionNo='1.0.0.0'"));
+    rvglobal1().setCompVersionNo(QString());
+    m_boxes->clear();
+}
+
+void tst_login::cleanup()
+{
+    m_form.reset();
+}
+
+void tst_login::exec(const QString &sql)
+{
+    QSqlQuery q(m_db.connection());
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+}
+
+QVariant tst_login::value(const QString &sql)
+{
+    QSqlQuery q(m_db.connection());
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+Tfrm_login *tst_login::newForm()
+{
+    auto *form = new Tfrm_login;
+    form->setProgramFolder(m_programFolder);
+    form->ensureFormCreated();
+    form->LoginConnection->ConnectionKey = kKey;
+    form->show();
+    return form;
+}
+
+void tst_login::runLogin(Tfrm_login *form, const QString &user, const QString &password, ModalScript &script)
+{
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *status = qobject_cast<Tfrm_zlogin2 *>(modal)) {
+            if (status->property("handled").toBool())
+                return;
+            status->setProperty("handled", true);
+            ++script.statusSeen;
+            if (script.on_status)
+                script.on_status(status);
+            else
+                status->btn_ok->click();
+        } else if (auto *session = qobject_cast<SessionWindow *>(modal)) {
+            if (session->property("handled").toBool())
+                return;
+            session->setProperty("handled", true);
+            ++script.sessionSeen;
+            QVERIFY(form->isHidden()); // the login form hides behind the main window
+            if (script.on_session)
+                script.on_session(session);
+            session->btn_logout->click();
+        }
+    });
+    timer.start();
+    // Typed, so that the edits put the text in capitals as they do for a user.
+    form->EditUser->clear();
+    QTest::keyClicks(form->EditUser, user);
+    form->EditPassword->clear();
+    QTest::keyClicks(form->EditPassword, password);
+    form->btn_ok->click();
+}
+
+void tst_login::form_shows_the_product_captions()
+{
+    m_form.reset(newForm());
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("沃岚企业管理系统单机版"));
+    QCOMPARE(m_form->btn_ok->text(), QStringLiteral("登录"));
+    QCOMPARE(m_form->btn_close->text(), QStringLiteral("关闭"));
+    QCOMPARE(m_form->lblUser->text(), QStringLiteral("用户编号"));
+    QCOMPARE(m_form->lblPassword->text(), QStringLiteral("用户密码"));
+    QCOMPARE(m_form->lblApplicationName->text(), QStringLiteral(" 沃岚企业管理系统 "));
+    QVERIFY(m_form->ComboIP->isHidden());
+    QVERIFY(!m_form->ComboIP->isEnabled());
+    QCOMPARE(m_form->ComboIP->currentText(), QStringLiteral("Local PC"));
+    QCOMPARE(m_form->ComboPort->currentText(), m_port + QStringLiteral(" - ZORevirize"));
+    QCOMPARE(m_form->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Ver: 1.0.0.0"));
+    QCOMPARE(rvglobal1().RptDateFormat(), QStringLiteral("yyyy/mm/dd"));
+    QVERIFY(m_form->btn_ok->isDefault());
+    // The edits take capitals only.
+    QTest::keyClicks(m_form->EditUser, QStringLiteral("admin"));
+    QCOMPARE(m_form->EditUser->text(), QStringLiteral("ADMIN"));
+}
+
+void tst_login::refusals_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty user") << "" << "ADMIN" << "用户编号和密码不能为空!";
+    QTest::newRow("blank password") << "ADMIN" << "   " << "用户编号和密码不能为空!";
+    QTest::newRow("unknown user") << "NOBODY" << "X" << "错误:用户名不存在,请与管理员联系 ! ";
+    QTest::newRow("wrong password") << "ADMIN" << "WRONG" << "错误:用户密码错误,请与管理员联系 ! ";
+}
+
+void tst_login::refusals()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    m_form.reset(newForm());
+    ModalScript script;
+    runLogin(m_form.get(), user, password, script);
+    QCOMPARE(m_boxes->last_text(), message);
+    QCOMPARE(int(m_boxes->shown().last().kind), int(mkError));
+    QCOMPARE(script.statusSeen, 0);
+    QVERIFY(m_form->btn_ok->isEnabled()); // ready for another try
+    QVERIFY(m_form->isVisible());
+}
+
+void tst_login::login_sets_up_the_session()
+{
+    m_form.reset(newForm());
+    QString sessionText;
+    ModalScript script;
+    script.on_session = [&](SessionWindow *w) { sessionText = w->lblUser->text(); };
+    runLogin(m_form.get(), QStringLiteral(" supervisor "), QStringLiteral("supervisor"), script);
+    QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->last_text()));
+    QCOMPARE(script.statusSeen, 1);
+    QCOMPARE(script.sessionSeen, 1);
+    QVERIFY(sessionText.contains(QStringLiteral("SUPERVISOR")));
+    QVERIFY(m_form->isVisible()); // back after the main window closed
+
+    const TRVglobal &g = rvglobal1();
+    QCOMPARE(g.UserCode(), QStringLiteral("SUPERVISOR"));
+    QCOMPARE(g.ServerIp(), QStringLiteral("localhost"));
+    QCOMPARE(g.ServerPort(), m_port);
+    QCOMPARE(g.RptTempPath(), m_programFolder + m_port);
+    QCOMPARE(g.CompAliasName(), QStringLiteral("沃岚演示"));
+    QCOMPARE(m_m1->LanguageID, QStringLiteral("C"));
+    QCOMPARE(m_m1->UserName, QStringLiteral("系统主管"));
+    QCOMPARE(m_m1->ShowWHWarning, QStringLiteral("N"));
+    for (TdbOClientConnection *c : login_modules().connections) {
+        QCOMPARE(c->Server, QStringLiteral("localhost"));
+        QCOMPARE(c->Port, m_port);
+    }
+    QVERIFY(QFile::exists(g.RptTempPath() + QStringLiteral("/apply.dat")));
+    QVERIFY(QFile::exists(g.RptTempPath() + QStringLiteral("/accfin.dat")));
+
+    const QString ini = g.RptTempPath() + QStringLiteral("/default.ini");
+    const auto defaults = read_login_defaults(ini);
+    QVERIFY(defaults.has_value());
+    QCOMPARE(defaults->user_id, QStringLiteral("SUPERVISOR"));
+    QCOMPARE(defaults->server, QStringLiteral("Local PC"));
+    QCOMPARE(defaults->port_index, 0);
+
+    const QString workstation = g.WorkStationID();
+    const QString session = g.SessionID();
+    QVERIFY(!workstation.isEmpty());
+    QVERIFY(!session.isEmpty());
+    QCOMPARE(value(QStringLiteral("select SuccessLoginCount from rv_usr where UserID='SUPERVISOR'")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral("select LastLoginStatus from rv_usr where UserID='SUPERVISOR'")).toString(),
+             QStringLiteral("Success"));
+
+    // A second login keeps the workstation id and draws a new session id.
+    ModalScript again;
+    runLogin(m_form.get(), QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR"), again);
+    QCOMPARE(again.sessionSeen, 1);
+    QCOMPARE(g.WorkStationID(), workstation);
+    QVERIFY(g.SessionID() != session);
+    QCOMPARE(value(QStringLiteral("select SuccessLoginCount from rv_usr where UserID='SUPERVISOR'")).toInt(), 2);
+}
+
+void tst_login::login_status_reset_and_confirm()
+{
+    exec(QStringLiteral("update rv_usr set FailLoginCount=2 where UserID='ADMIN'"));
+    m_form.reset(newForm());
+    QString shownFail;
+    QString shownSuccess;
+    ModalScript script;
+    script.on_status = [&](Tfrm_zlogin2 *d) {
+        shownFail = d->EditFailLoginCount->text();
+        shownSuccess = d->EditSuccessLoginCount->text();
+        QCOMPARE(d->windowTitle().contains(QStringLiteral("用户登录状态")), true);
+        QTest::keyClick(d, Qt::Key_Escape); // the reset button; the dialog stays open
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->EditFailLoginCount->text(), QStringLiteral("0"));
+        d->btn_ok->click();
+    };
+    runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), script);
+    QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->last_text()));
+    QCOMPARE(shownFail, QStringLiteral("2"));
+    QCOMPARE(shownSuccess, QStringLiteral("1")); // already counts this login
+    QCOMPARE(value(QStringLiteral("select FailLoginCount from rv_usr where UserID='ADMIN'")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("select LastLoginStatus from rv_usr where UserID='ADMIN'")).toString(),
+             QStringLiteral("Success"));
+    const QDateTime stamped = value(QStringLiteral("select LastLoginTime from rv_usr where UserID='ADMIN'")).toDateTime();
+    QVERIFY(qAbs(stamped.secsTo(QDateTime::currentDateTime())) < 120); // the server's time, not only a date
+}
+
+void tst_login::lock_out_through_the_form()
+{
+    exec(QStringLiteral("update setup set UserLoginMaxTry=2"));
+    m_form.reset(newForm());
+    ModalScript script;
+    for (int i = 0; i < 2; ++i)
+        runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("WRONG"), script);
+    runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), script);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:该用户已经被锁定,请与管理员联系 ! "));
+    QCOMPARE(script.statusSeen, 0);
+    QCOMPARE(value(QStringLiteral("select FailLoginCount from rv_usr where UserID='ADMIN'")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("select LastLoginStatus from rv_usr where UserID='ADMIN'")).toString(),
+             QStringLiteral("Fail"));
+
+    // Limit 0: however high the counter, no lock-out.
+    exec(QStringLiteral("update setup set UserLoginMaxTry=0"));
+    runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), script);
+    QCOMPARE(script.sessionSeen, 1);
+}
+
+void tst_login::login_defaults_fill_the_form()
+{
+    // Read relative to the current folder, as the form opens.
+    QTemporaryDir cwd;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(cwd.path()));
+    QVERIFY(QDir().mkpath(m_port));
+    write_login_defaults(m_port + QStringLiteral("/default.ini"),
+                         LoginDefaults{QStringLiteral("192.168.0.5"), 0, QStringLiteral("ADMIN")});
+    m_form.reset(newForm());
+    QDir::setCurrent(previous);
+    QCOMPARE(m_form->EditUser->text(), QStringLiteral("ADMIN"));
+    QCOMPARE(m_form->ComboIP->currentText(), QStringLiteral("192.168.0.5"));
+    QCOMPARE(m_form->focusWidget(), m_form->EditPassword);
+}
+
+void tst_login::version_mismatch_ends_the_program()
+{
+    exec(QStringLiteral("update setup set VersionNo='1.0.0.6'"));
+    m_form.reset(newForm());
+    QSignalSpy terminate(m_form.get(), &Tfrm_zlogin::terminateRequested);
+    ModalScript script;
+    runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), script);
+    QCOMPARE(terminate.count(), 1);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("版本错误:请到管理员处获得版本:1.0.0.6 的程序!"));
+    QCOMPARE(script.statusSeen, 0);
+    QCOMPARE(value(QStringLiteral("select SuccessLoginCount from rv_usr where UserID='ADMIN'")).toInt(), 0);
+}
+
+void tst_login::version_raise()
+{
+    exec(QStringLiteral("update setup set VersionNo='0.9.0.0'"));
+    m_form.reset(newForm());
+    const auto dblClick = [&] { QTest::mouseDClick(m_form->lblCopyright2, Qt::LeftButton); };
+
+    m_form->EditPassword->setText(QStringLiteral("RW3048")); // not the code: nothing happens
+    dblClick();
+    QCOMPARE(value(QStringLiteral("select VersionNo from setup")).toString(), QStringLiteral("0.9.0.0"));
+    QVERIFY(m_boxes->shown().isEmpty());
+
+    m_form->EditPassword->setText(QStringLiteral("RW3047"));
+    dblClick();
+    QCOMPARE(value(QStringLiteral("select VersionNo from setup")).toString(), QStringLiteral("1.0.0.0"));
+    QCOMPARE(m_form->statusText(Tfrm_zform::PanelProgramId), QStringLiteral("OK!"));
+
+    dblClick();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("你的程序版本已经是最新的版本,不需要更新 !"));
+    exec(QStringLiteral("update setup set VersionNo='2.0.0.0'"));
+    dblClick();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("你的程序版本不是最新的版本,不能更新 ! "));
+    QCOMPARE(value(QStringLiteral("select VersionNo from setup")).toString(), QStringLiteral("2.0.0.0"));
+}
+
+void tst_login::password_change_data()
+{
+    QTest::addColumn<QString>("oldPass");
+    QTest::addColumn<QString>("newPass");
+    QTest::addColumn<QString>("retype");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty new") << "ADMIN" << "" << "X" << "错误:密码不能为空 !";
+    QTest::newRow("wrong old") << "NOTIT" << "NEW1" << "NEW1" << "错误:老密码不正确 !";
+    QTest::newRow("retyped differently") << "ADMIN" << "NEW1" << "NEW2" << "错误: 两次输入的新密码不相同 !";
+}
+
+void tst_login::password_change()
+{
+    QFETCH(QString, oldPass);
+    QFETCH(QString, newPass);
+    QFETCH(QString, retype);
+    QFETCH(QString, message);
+    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
+    for (TdbOClientConnection *c : login_modules().connections) {
+        c->Server = QStringLiteral("localhost");
+        c->Port = m_port;
+    }
+    const QString before = value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString();
+    std::unique_ptr<QWidget> w(FormRegistry::create(QStringLiteral("Tfrm_zpass")));
+    auto *form = qobject_cast<Tfrm_zpass *>(w.get());
+    QVERIFY(form);
+    form->show();
+    form->oldpass->setText(oldPass);
+    form->newpass->setText(newPass);
+    form->retypepass->setText(retype);
+    form->btn_ok1->click();
+    QCOMPARE(m_boxes->last_text(), message);
+    QCOMPARE(form->result(), int(QDialog::Accepted)); // the save button closes the dialog after a refusal too
+    QCOMPARE(value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString(), before);
+}
+
+void tst_login::password_change_success()
+{
+    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
+    std::unique_ptr<QWidget> w(FormRegistry::create(QStringLiteral("Tfrm_zpass")));
+    auto *form = qobject_cast<Tfrm_zpass *>(w.get());
+    QVERIFY(form);
+    form->show();
+    QTest::keyClicks(form->oldpass, QStringLiteral("admin"));
+    QTest::keyClicks(form->newpass, QStringLiteral(" secret9 "));
+    QTest::keyClicks(form->retypepass, QStringLiteral("secret9"));
+    QCOMPARE(form->newpass->text(), QStringLiteral(" SECRET9 "));
+    form->btn_ok1->click();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("新密码设置成功,下次登录请用新密码!"));
+    const QString stored = value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString();
+    QVERIFY(!stored.contains(QStringLiteral("SECRET9"), Qt::CaseInsensitive));
+    QVERIFY(verify_password(QStringLiteral("SECRET9"), stored));
+    QVERIFY(!verify_password(QStringLiteral("ADMIN"), stored));
+
+    // The new password logs in; the old one no longer does.
+    m_form.reset(newForm());
+    ModalScript script;
+    runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), script);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:用户密码错误,请与管理员联系 ! "));
+    runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("secret9"), script);
+    QCOMPARE(script.sessionSeen, 1);
+}
+
+QTEST_MAIN(tst_login)
+#include "tst_login.moc"
