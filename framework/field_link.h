@@ -1,0 +1,64 @@
+#pragma once
+
+#include "dataaccess/dbo_client_dataset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+class TDataField;
+
+// Binds one control to one field of a dataset, as the data-aware controls did: the control shows the
+// field of the dataset's current row and follows every move, reload and change of it; typing into the
+// control puts the dataset into edit state, and the typed value is written into the field when the
+// control is left (or Enter is pressed, or a check box is clicked). A refused write shows the field's
+// message and puts the field's value back into the control.
+//
+// Controls: QLineEdit, QPlainTextEdit, QTextEdit, QCheckBox (with the values stored for ticked and not
+// ticked, "Y" and "N" unless set), QComboBox (its text), QDateEdit and QDateTimeEdit (the in-house date
+// edits show the null date empty), QDoubleSpinBox and QSpinBox (the currency edits), QLabel (shows only).
+// The link belongs to the control and goes with it.
+class TFieldLink : public QObject
+{
+    Q_OBJECT
+public:
+    TFieldLink(QWidget *control, TdbOClientDataset *dataset, const QString &fieldName);
+
+    QWidget *control() const { return m_control; }
+    TdbOClientDataset *dataSet() const { return m_dataset; }
+    QString fieldName() const { return m_fieldName; }
+    // The field, or nullptr while the dataset does not have it (closed, or another statement).
+    TDataField *field() const;
+
+    void setCheckValues(const QString &checked, const QString &unchecked);
+
+    // Field to control.
+    void refresh();
+    // Control to field, when the user changed the control; raises when the field refuses the value.
+    void updateRecord();
+    bool isModified() const { return m_modified; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QVariant controlValue() const;
+    void showValue(const TDataField *field);
+    void userChanged();
+    void commit();
+
+    QPointer<QWidget> m_control;
+    QPointer<TdbOClientDataset> m_dataset;
+    QString m_fieldName;
+    QString m_checked = QStringLiteral("Y");
+    QString m_unchecked = QStringLiteral("N");
+    bool m_modified = false;
+    bool m_loading = false;
+};
+
+// Creates the link of control to a field (replacing an earlier one) and shows the field at once.
+TFieldLink *bind_field(QWidget *control, TdbOClientDataset *dataset, const QString &fieldName);
+// The link of a control, nullptr when it has none.
+TFieldLink *field_link_of(const QWidget *control);

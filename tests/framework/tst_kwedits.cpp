@@ -1,0 +1,304 @@
+#include "framework/kwedits.h"
+
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/rvglobal.h"
+#include "framework/display_format.h"
+#include "framework/field_link.h"
+#include "framework/form_registry.h"
+#include "framework/zsimple.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+void fillItems(TdbOClientDataset &ds)
+{
+    ds.AddFieldDef(QStringLiteral("CODE"), TFieldType::ftString, 10);
+    ds.AddFieldDef(QStringLiteral("NAME"), TFieldType::ftString, 40);
+    ds.AddFieldDef(QStringLiteral("AMOUNT"), TFieldType::ftFloat);
+    ds.AddFieldDef(QStringLiteral("DAY"), TFieldType::ftDate);
+    ds.AddFieldDef(QStringLiteral("FLAG"), TFieldType::ftString, 1);
+    ds.CreateDataSet();
+    const QList<QVariantList> rows{{"A1", "bolt", 1234.5, QDate(2026, 1, 2), "Y"},
+                                   {"A2", "nut", -3.0, QVariant(), "N"}};
+    for (const QVariantList &row : rows) {
+        ds.Append();
+        for (int i = 0; i < row.size(); ++i)
+            ds.Field(i)->setValue(row.at(i));
+        ds.Post();
+    }
+    ds.FieldByName(QStringLiteral("CODE"))->setReadOnly(true);
+    ds.First();
+}
+
+// A screen with bound controls, as the record and document screens build them.
+struct BoundScreen
+{
+    BoundScreen(TdbOClientDataset *ds)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        code = new QLineEdit(&window);
+        name = new QLineEdit(&window);
+        amount = new TKWDBCurrencyEdit(&window);
+        day = new TKWDBDateEdit(&window);
+        flag = new QCheckBox(QStringLiteral("Flag"), &window);
+        for (QWidget *w : {static_cast<QWidget *>(code), static_cast<QWidget *>(name),
+                           static_cast<QWidget *>(amount), static_cast<QWidget *>(day),
+                           static_cast<QWidget *>(flag)})
+            layout->addWidget(w);
+        bind_field(code, ds, QStringLiteral("CODE"));
+        bind_field(name, ds, QStringLiteral("NAME"));
+        amount->setDataField(ds, QStringLiteral("AMOUNT"));
+        day->setDataField(ds, QStringLiteral("DAY"));
+        bind_field(flag, ds, QStringLiteral("FLAG"));
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("window not active");
+    }
+    QWidget window;
+    QLineEdit *code;
+    QLineEdit *name;
+    TKWDBCurrencyEdit *amount;
+    TKWDBDateEdit *day;
+    QCheckBox *flag;
+};
+
+class Tfrm_itemdlg : public Tfrm_zsimple
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_itemdlg(QWidget *parent = nullptr) : Tfrm_zsimple(parent)
+    {
+        auto *layout = new QVBoxLayout(clientArea());
+        amount = new TKWDBCurrencyEdit(clientArea());
+        layout->addWidget(amount);
+    }
+    void btn_okClick() override
+    {
+        Tfrm_zsimple::btn_okClick();
+        amountAtSave = amount->fieldLink()->field()->asFloat();
+        accept();
+    }
+    TKWDBCurrencyEdit *amount;
+    double amountAtSave = 0;
+};
+
+} // namespace
+
+class tst_kwedits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { rvglobal1().setRptDateFormat(QStringLiteral("yyyy/mm/dd")); }
+    void numberFormats_data();
+    void numberFormats();
+    void currencyEdit_data();
+    void currencyEdit();
+    void currencyEditTyping();
+    void dateEdit();
+    void controlsFollowTheDataset();
+    void typingWritesTheField();
+    void refusedValueShowsMessageAndRestores();
+    void saveOfDialogPostsPendingEdit();
+};
+
+void tst_kwedits::numberFormats_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("count") << "#,##0" << 1234567.0 << "1,234,567";
+    QTest::newRow("plain two decimals") << "###0.00" << 1234.5 << "1234.50";
+    QTest::newRow("grouped negative") << "#,##0.00" << -98765.432 << "-98,765.43";
+    QTest::newRow("rounds to zero without sign") << "#,##0.00" << -0.001 << "0.00";
+    QTest::newRow("optional decimals") << ",0.00##;-,0.00##" << 1.23456 << "1.2346";
+    QTest::newRow("optional decimals dropped") << ",0.00##;-,0.00##" << -2.0 << "-2.00";
+    QTest::newRow("general") << "" << 0.125 << "0.125";
+}
+
+void tst_kwedits::numberFormats()
+{
+    QFETCH(QString, pattern);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(format_float(pattern, value), text);
+}
+
+void tst_kwedits::currencyEdit_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1234.5") << 1234.5 << "1,234.50";
+    QTest::newRow("-3") << -3.0 << "-3.00";
+    QTest::newRow("millions") << 1234567.891 << "1,234,567.89";
+}
+
+void tst_kwedits::currencyEdit()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    TKWCurrencyEdit edit;
+    QCOMPARE(edit.value(), 0.0);
+    QCOMPARE(edit.text(), QStringLiteral("0.00"));
+    QCOMPARE(edit.decimals(), 2);
+    QVERIFY(edit.alignment() & Qt::AlignRight);
+    QCOMPARE(edit.DisplayFormat(), QStringLiteral(",0.00;-,0.00"));
+    edit.setValue(value);
+    QCOMPARE(edit.text(), text);
+}
+
+void tst_kwedits::currencyEditTyping()
+{
+    TKWCurrencyEdit edit;
+    edit.show();
+    edit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("1,234.5"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.value(), 1234.5);
+    QCOMPARE(edit.text(), QStringLiteral("1,234.50"));
+    // A third decimal is not taken.
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("7.125"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.value(), 7.12);
+}
+
+void tst_kwedits::dateEdit()
+{
+    rvglobal1().setRptDateFormat(QStringLiteral("dd/mm/yyyy"));
+    TKWDateEdit edit;
+    QCOMPARE(edit.height(), 23);
+    QCOMPARE(edit.font().pixelSize(), 13);
+    QCOMPARE(edit.calendarWidget()->locale().language(), QLocale::English);
+    QCOMPARE(edit.calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    edit.setDate(QDate(2026, 3, 7));
+    QCOMPARE(edit.text(), QStringLiteral("07/03/2026"));
+    edit.clear();
+    QVERIFY(edit.isEmpty());
+    QCOMPARE(edit.text().trimmed(), QString());
+}
+
+void tst_kwedits::controlsFollowTheDataset()
+{
+    TdbOClientDataset ds;
+    fillItems(ds);
+    BoundScreen screen(&ds);
+    QCOMPARE(screen.code->text(), QStringLiteral("A1"));
+    QVERIFY(screen.code->isReadOnly());
+    QVERIFY(!screen.name->isReadOnly());
+    QCOMPARE(screen.name->text(), QStringLiteral("bolt"));
+    QCOMPARE(screen.amount->text(), QStringLiteral("1,234.50"));
+    QCOMPARE(screen.day->date(), QDate(2026, 1, 2));
+    QVERIFY(screen.flag->isChecked());
+
+    ds.Next();
+    QCOMPARE(screen.name->text(), QStringLiteral("nut"));
+    QCOMPARE(screen.amount->text(), QStringLiteral("-3.00"));
+    QVERIFY(screen.day->isEmpty()); // null date
+    QVERIFY(!screen.flag->isChecked());
+    QCOMPARE(ds.State(), TDataSetState::dsBrowse);
+
+    // Values set by the program show at once.
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("NAME"))->setValue(QStringLiteral("washer"));
+    ds.Post();
+    QCOMPARE(screen.name->text(), QStringLiteral("washer"));
+    ds.Close();
+    QCOMPARE(screen.name->text(), QString());
+}
+
+void tst_kwedits::typingWritesTheField()
+{
+    MessageBoxAnswerer answers;
+    TdbOClientDataset ds;
+    fillItems(ds);
+    BoundScreen screen(&ds);
+
+    screen.name->setFocus();
+    screen.name->selectAll();
+    QTest::keyClicks(screen.name, QStringLiteral("screw"));
+    QCOMPARE(ds.State(), TDataSetState::dsEdit); // typing begins the edit
+    QCOMPARE(ds.FieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("bolt"));
+
+    screen.amount->setFocus(); // leaving the edit writes the field
+    QCOMPARE(ds.FieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("screw"));
+    screen.amount->selectAll();
+    QTest::keyClicks(screen.amount, QStringLiteral("99.5"));
+    QTest::keyClick(screen.amount, Qt::Key_Return);
+    QCOMPARE(ds.FieldByName(QStringLiteral("AMOUNT"))->asFloat(), 99.5);
+
+    QTest::mouseClick(screen.flag, Qt::LeftButton, {}, QPoint(6, screen.flag->height() / 2));
+    QCOMPARE(ds.FieldByName(QStringLiteral("FLAG"))->asString(), QStringLiteral("N"));
+
+    screen.day->setFocus();
+    screen.day->clear();
+    screen.name->setFocus();
+    QVERIFY(ds.FieldByName(QStringLiteral("DAY"))->isNull());
+
+    ds.Post();
+    QCOMPARE(ds.State(), TDataSetState::dsBrowse);
+    QCOMPARE(ds.FieldValue(0, 1).toString(), QStringLiteral("screw"));
+    QCOMPARE(ds.FieldValue(0, 2).toDouble(), 99.5);
+    QCOMPARE(ds.FieldValue(0, 4).toString(), QStringLiteral("N"));
+    QVERIFY(answers.shown().isEmpty());
+
+    // A cancelled edit puts the stored values back into the controls.
+    screen.name->setFocus();
+    QTest::keyClicks(screen.name, QStringLiteral("xyz"));
+    screen.amount->setFocus();
+    ds.Cancel();
+    QCOMPARE(screen.name->text(), QStringLiteral("screw"));
+}
+
+void tst_kwedits::refusedValueShowsMessageAndRestores()
+{
+    MessageBoxAnswerer answers;
+    TdbOClientDataset ds;
+    fillItems(ds);
+    BoundScreen screen(&ds);
+    auto *text = new QLineEdit(&screen.window);
+    screen.window.layout()->addWidget(text);
+    bind_field(text, &ds, QStringLiteral("AMOUNT"));
+    QCOMPARE(text->text(), QStringLiteral("1234.5"));
+
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, QStringLiteral("abc"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().kind, mkError);
+    QVERIFY2(answers.last_text().contains(QStringLiteral("abc")), qPrintable(answers.last_text()));
+    QCOMPARE(ds.FieldByName(QStringLiteral("AMOUNT"))->asFloat(), 1234.5);
+    QCOMPARE(text->text(), QStringLiteral("1234.5"));
+}
+
+void tst_kwedits::saveOfDialogPostsPendingEdit()
+{
+    MessageBoxAnswerer answers(mrYes);
+    TdbOClientDataset ds;
+    fillItems(ds);
+    std::unique_ptr<Tfrm_itemdlg> dialog(make_form<Tfrm_itemdlg>());
+    dialog->amount->setDataField(&ds, QStringLiteral("AMOUNT"));
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->amount->setFocus();
+    dialog->amount->selectAll();
+    QTest::keyClicks(dialog->amount, QStringLiteral("42"));
+    // Ctrl+Enter while the amount is still being typed: the save sees the typed value.
+    QTest::keyClick(dialog->amount, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->amountAtSave, 42.0);
+}
+
+QTEST_MAIN(tst_kwedits)
+#include "tst_kwedits.moc"
