@@ -58,7 +58,7 @@ Tfrm_zlogin::Tfrm_zlogin(QWidget *parent) : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("Login"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    resize(480, 330);
+    resize(800, 400); // wide enough for the four status panels
     m_programFolder = application_folder();
 
     LoginConnection = new TdbOClientConnection(this);

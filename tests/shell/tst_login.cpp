@@ -38,6 +38,7 @@ private slots:
     void refusals();
     void login_sets_up_the_session();
     void login_status_reset_and_confirm();
+    void quit_from_the_main_window_and_close();
     void lock_out_through_the_form();
     void login_defaults_fill_the_form();
     void version_mismatch_ends_the_program();
@@ -330,6 +331,23 @@ void tst_login::login_status_reset_and_confirm()
              QStringLiteral("Success"));
     const QDateTime stamped = value(QStringLiteral("select LastLoginTime from rv_usr where UserID='ADMIN'")).toDateTime();
     QVERIFY(qAbs(stamped.secsTo(QDateTime::currentDateTime())) < 120); // the server's time, not only a date
+}
+
+void tst_login::quit_from_the_main_window_and_close()
+{
+    m_form.reset(newForm());
+    QSignalSpy quit(m_form.get(), &Tfrm_login::quitRequested);
+    QSignalSpy finished(m_form.get(), &QDialog::finished);
+    ModalScript script;
+    script.on_session = [](SessionWindow *w) { w->btn_quit->click(); };
+    runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), script);
+    QCOMPARE(script.sessionSeen, 1);
+    QCOMPARE(quit.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    // Esc is the close button: the form closes, which ends the program.
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(m_form->isHidden());
 }
 
 void tst_login::lock_out_through_the_form()
