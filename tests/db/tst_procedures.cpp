@@ -434,8 +434,9 @@ void tst_procedures::exchangeRate()
     QFETCH(double, rate);
     TestDatabase t;
     QSqlDatabase db = t.connection();
-    // The rate dialog stores the date part only; a later time on the same day must not matter.
-    TESTDB_EXEC(db, "insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('USD', '06/01/2026', 7.3)");
+    // The rate dialog means to store the date part only; a rate stored with a time of day must still
+    // count for its whole day.
+    TESTDB_EXEC(db, "insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('USD', '06/01/2026 14:30:00', 7.3)");
     const Answer a = ask(db, "select orate from SP_ZGETCURRATE('" + currency + "','" + date + "')");
     if (rate == 0.0) {
         QVERIFY(!a.ok);
