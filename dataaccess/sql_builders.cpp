@@ -53,7 +53,11 @@ QString quoted_date_time(const QDateTime &date_time)
 
 QString quoted_report_date(const QDate &date)
 {
-    return quoted_str(date.toString(qt_date_format(rvglobal1().RptDateFormat())));
+    // Before the login has set the company's format, the report default applies.
+    QString format = rvglobal1().RptDateFormat();
+    if (format.isEmpty())
+        format = QStringLiteral("yyyy/mm/dd");
+    return quoted_str(date.toString(qt_date_format(format)));
 }
 
 QString add_condition(bool &started, const QString &field, const QString &op, const QString &value)

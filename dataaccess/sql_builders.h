@@ -14,7 +14,7 @@ QString quoted_str(const QString &value);
 QString quoted_date(const QDate &date);
 // 'mm/dd/yyyy hh:mm:ss'
 QString quoted_date_time(const QDateTime &date_time);
-// The date in rvglobal1().RptDateFormat(), quoted.
+// The date in rvglobal1().RptDateFormat() ("yyyy/mm/dd" while that is empty), quoted.
 QString quoted_report_date(const QDate &date);
 
 // Condition clauses: " where (" for the first condition of a statement (the builder then sets started),

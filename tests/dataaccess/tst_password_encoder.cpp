@@ -27,7 +27,11 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
-        const QString hash = encode_password(stored);
+        // Hashing is slow on purpose: one hash per password serves all its rows.
+        static QHash<QString, QString> hashes;
+        if (!hashes.contains(stored))
+            hashes.insert(stored, encode_password(stored));
+        const QString hash = hashes.value(stored);
         QVERIFY(!hash.contains(stored.trimmed().toUpper()) || stored.isEmpty());
         QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(hash.size() <= 128); // RV_USR.USERPASSWORD

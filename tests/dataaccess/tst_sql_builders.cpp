@@ -68,8 +68,9 @@ private slots:
     {
         TRVglobal g;
         install_rvglobal1(&g);
-        g.setRptDateFormat(QStringLiteral("yyyy/mm/dd"));
         QCOMPARE(quoted_report_date(QDate(2003, 5, 7)), QStringLiteral("'2003/05/07'"));
+        g.setRptDateFormat(QStringLiteral("mm/dd/yyyy"));
+        QCOMPARE(quoted_report_date(QDate(2003, 5, 7)), QStringLiteral("'05/07/2003'"));
         g.setRptDateFormat(QStringLiteral("dd/mm/yyyy"));
         QCOMPARE(quoted_report_date(QDate(2003, 5, 7)), QStringLiteral("'07/05/2003'"));
         install_rvglobal1(nullptr);
