@@ -150,8 +150,9 @@ QString english_date_text(const QDate &date)
 
 QString month_name(int month)
 {
-    static const char *const names[] = {"January", "February", "March",     "April",   "May",      "Jun",
-                                        "July",    "August",   "September", "October", "November", "December"};
+    static const char *const names[] = {"January", "February", "March",     "April",
+                                        "May",     "Jun",      "July",      "August",
+                                        "September", "October", "November", "December"};
     if (month < 1 || month > 12)
         return QStringLiteral("ZZZ");
     return QString::fromLatin1(names[month - 1]);

@@ -213,6 +213,7 @@ bool send_file_by_mail(const std::optional<SmtpSettings> &setup, const QString &
         return true;
     }
     qWarning("Mail not sent: %s", qPrintable(error));
-    show_message_kind(QStringLiteral("Email is sent with failure, pls. check the setup parameters."), mkError);
+    show_message_kind(QStringLiteral("Email is sent with failure, pls. check the setup parameters."),
+                      mkError);
     return false;
 }
