@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class TdbOClientDataset;
+
+// Internal keys and document numbers come from the database; these routines ask for them, stamp the
+// audit columns and copy records and remarks. They run on the framework data module's work datasets
+// (named below) and are not re-entrant.
+
+// A new key from the named key generator ("genno", "itemno", "no8", "no1"); the name is trimmed and
+// lower-cased, an empty name asks "genno". Runs on zdm_master->cds_query3 through the framework
+// module's connection. Raises "Key No. Error, contact EDP!" when the generator answers no key, so that
+// no row is ever stored with an empty key.
+QString next_key_no(const QString &generator = QStringLiteral("genno"));
+
+// The next document number of a document type (RV_DOC.DOCID) for a prefix and a date, used as it comes.
+// Runs on zdm_master->cds_query1 through the business module's connection. Raises
+// "Sequence No. Error, contact EDP!" when the answer is empty.
+QString new_document_no(const QString &doc_type, const QString &prefix, const QDate &date);
+
+// Sets the audit columns the dataset has from the server's clock and the session's user code:
+// LASTUPDATE and LASTSTAFF always; FIRSTUPDATE and FIRSTSTAFF (when it has both) on insert or when either
+// is null. A column the table does not have is skipped; a stamp that cannot be made (no server time, a
+// column refusing the value) raises, so a row is never posted without its audit data.
+void stamp_audit_fields(TdbOClientDataset &ds);
+
+// Copies the current row of source into target, field by field by name (case-insensitive), into a new
+// row first when insert_first. Never copied: skip_field, KEYNO, the line's own link key SOURCENO, the
+// used quantities USEQTY and FINISHQTY (the copy is a new line no later document has used yet), the
+// four audit columns and read-only target fields. Source and target may be the same dataset.
+void copy_record_fields(TdbOClientDataset &source, TdbOClientDataset &target, const QString &skip_field,
+                        bool insert_first);
+
+// A copy of the remark RemarkID under a new id, returned; empty when the remark does not exist.
+// Uses the procedure SP_ZCOPYREMARK when the database has it, else copies the row itself.
+QString copy_remark(const QString &remark_id);
+
+// The non-empty prefixes PREFIXID, PREFIXID2 ... PREFIXID30 of a document type, in that order.
+QStringList document_prefixes(const QString &doc_id);
+
+// A new dataset with the request and table settings of ds (SQL, layout, key, connection, filter,
+// order...) and its done handler, without rows; the caller owns it.
+TdbOClientDataset *clone_client_dataset(const TdbOClientDataset *ds);
