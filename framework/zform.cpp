@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -285,6 +286,16 @@ void Tfrm_zform::closeEvent(QCloseEvent *event)
     run_guarded([&] { FormClose(event); });
     if (event->isAccepted())
         QDialog::closeEvent(event);
+}
+
+void Tfrm_zform::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool Tfrm_zform::eventFilter(QObject *watched, QEvent *event)

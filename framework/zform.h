@@ -77,6 +77,9 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Esc and Enter do nothing on their own: a screen is not a dialog that closes or presses a
+    // button by itself; screens that want those keys handle them.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,11 +1,16 @@
 #include "framework/zform.h"
 
+#include "dataaccess/dm_master1.h"
 #include "dataaccess/rvglobal.h"
+#include "framework/tool_dialogs.h"
+#include "framework/ui_language.h"
 #include "framework/form_registry.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QStatusBar>
 #include <QtTest>
@@ -62,6 +67,11 @@ private slots:
     void doubleClickCopiesFormImage();
     void languageEntryHiddenWithoutCaptions();
     void languageMenuSwitchesCaptions();
+    void captionsFollowTheSessionLanguage_data();
+    void captionsFollowTheSessionLanguage();
+    void escAndEnterDoNotCloseOrPress();
+    void calculator_data();
+    void calculator();
 };
 
 void tst_zform::init()
@@ -199,6 +209,71 @@ void tst_zform::languageMenuSwitchesCaptions()
     form->LanguageMenu->actions().at(1)->trigger();
     QCOMPARE(form->label->text(), QStringLiteral("图片编号"));
     QCOMPARE(form->windowTitle(), QStringLiteral("ABC: 图片编辑"));
+}
+
+void tst_zform::captionsFollowTheSessionLanguage_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("C") << "C" << "图片编号" << "图片编辑" << "中文";
+    QTest::newRow("E") << "E" << "Image ID" << "Image Editing" << "English";
+    // Captions turn Chinese only for "C", messages English only for "E".
+    QTest::newRow("other code") << "X" << "Image ID" << "Image Editing" << "中文";
+}
+
+void tst_zform::captionsFollowTheSessionLanguage()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    QFETCH(QString, message);
+    Tdm_master1 dm;
+    dm.LanguageID = code;
+    std::unique_ptr<Tfrm_zcaptions> form(make_form<Tfrm_zcaptions>());
+    QCOMPARE(form->label->text(), label);
+    QCOMPARE(form->windowTitle(), caption);
+    QCOMPARE(form->OriginalCaption(), caption);
+    QCOMPARE(text_by_language(QStringLiteral("中文"), QStringLiteral("English")), message);
+}
+
+void tst_zform::escAndEnterDoNotCloseOrPress()
+{
+    std::unique_ptr<Tfrm_po> form(make_form<Tfrm_po>());
+    auto *edit = new QLineEdit(form->clientArea());
+    auto *button = new QPushButton(QStringLiteral("Delete"), form->clientArea());
+    int pressed = 0;
+    connect(button, &QPushButton::clicked, this, [&] { ++pressed; });
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(pressed, 0);
+    QVERIFY(form->isVisible());
+}
+
+void tst_zform::calculator_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("sum") << QStringList{"1", "2", "+", "3", "="} << "15";
+    QTest::newRow("chain") << QStringList{"2", "*", "3", "-", "1", "="} << "5";
+    QTest::newRow("decimals") << QStringList{".", "5", "/", "4", "="} << "0.125";
+    QTest::newRow("divide by zero") << QStringList{"1", "/", "0", "="} << "Error";
+    QTest::newRow("clear") << QStringList{"9", "+", "C", "4", "="} << "4";
+}
+
+void tst_zform::calculator()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, display);
+    TCalculatorDialog calc;
+    for (const QString &key : keys)
+        calc.press(key);
+    QCOMPARE(calc.display(), display);
 }
 
 QTEST_MAIN(tst_zform)
