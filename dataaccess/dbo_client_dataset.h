@@ -35,7 +35,8 @@ using TLocateOptions = int; // TLocateOption flags or-ed together
 // Without a connection the dataset is an in-memory table: fields from AddFieldDef, CreateDataSet,
 // Append/Post, SortBy, CopyFrom.
 //
-// Failed requests: the status and message go to OnDataDone; when that handler does not raise itself,
+// OnDataDone hears the outcome of every request: code 0 and no message on success, otherwise the status
+// and the server's message. For a failure, when that handler does not raise itself,
 // the operation raises AppError with the message, so a failure never passes for success. An open that
 // fails leaves the dataset closed; a post that fails leaves the row in its edit state with the values
 // typed; a failed ApplyUpdates stores nothing and keeps the queue.
