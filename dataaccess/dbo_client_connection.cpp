@@ -96,7 +96,7 @@ bool TdbOClientConnection::waitPayload(QByteArray *payload, qint64 deadlineMs, D
 DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 port)
 {
     if (isConnected() && host == m_host && port == m_port && !m_lastUse.hasExpired(IdleReconnectMs))
-        return DboAnswer{DBO_STATUS_OK, {}};
+        return DboAnswer{DBO_STATUS_OK, {}, {}};
     drop();
     if (port == 0 || host.isEmpty())
         return DboAnswer::failure(DBO_STATUS_CONNECT_FAILED,
@@ -153,7 +153,7 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
     }
     m_ready = true;
     m_lastUse.start();
-    return DboAnswer{DBO_STATUS_OK, {}};
+    return DboAnswer{DBO_STATUS_OK, {}, {}};
 }
 
 DboAnswer TdbOClientConnection::request(const DboRequest &req)

@@ -1,160 +1,268 @@
 #include "dataaccess/dbo_protocol.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QtEndian>
 
 namespace {
 
-QDataStream &prepared(QDataStream &s)
+// The payload codec: big-endian 32-bit integers, strings as UTF-8 with a 32-bit byte length
+// (0xFFFFFFFF for a null string), byte arrays likewise. Written by hand: large answers are mostly
+// short strings, and this is several times faster than QDataStream's UTF-16.
+class Writer
 {
-    s.setVersion(QDataStream::Qt_6_0);
-    return s;
-}
-
-void write_header(QDataStream &s, char kind)
-{
-    s << DBO_MAGIC << quint8(kind);
-}
-
-bool read_header(QDataStream &s, char kind)
-{
-    quint32 magic = 0;
-    quint8 k = 0;
-    s >> magic >> k;
-    return s.status() == QDataStream::Ok && magic == DBO_MAGIC && k == quint8(kind);
-}
-
-// Lists are written by hand so that a lying element count is caught before anything is reserved:
-// every element takes at least 4 bytes, so a count larger than the bytes left is malformed.
-void write_list(QDataStream &s, const QStringList &list)
-{
-    s << quint32(list.size());
-    for (const QString &v : list)
-        s << v;
-}
-
-bool read_list(QDataStream &s, QStringList *list)
-{
-    quint32 n = 0;
-    s >> n;
-    if (s.status() != QDataStream::Ok || n > quint64(s.device()->bytesAvailable()) / 4)
-        return false;
-    list->clear();
-    list->reserve(n);
-    for (quint32 i = 0; i < n; ++i) {
-        QString v;
-        s >> v;
-        if (s.status() != QDataStream::Ok)
-            return false;
-        list->append(v);
+public:
+    explicit Writer(char kind, qsizetype reserve = 64)
+    {
+        m_out.reserve(reserve);
+        u32(DBO_MAGIC);
+        m_out.append(kind);
     }
-    return true;
-}
+    void u32(quint32 v)
+    {
+        char b[4];
+        qToBigEndian<quint32>(v, b);
+        m_out.append(b, 4);
+    }
+    void str(const QString &v)
+    {
+        if (v.isNull()) {
+            u32(0xffffffffu);
+            return;
+        }
+        // Reserve room for the worst case, write the UTF-8 in place, then fix length and size.
+        const qsizetype at = m_out.size();
+        m_out.resize(at + 4 + v.size() * 3);
+        char *dst = m_out.data() + at + 4;
+        QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const qsizetype n = utf8.appendToBuffer(dst, QStringView(v)) - dst;
+        qToBigEndian<quint32>(quint32(n), m_out.data() + at);
+        m_out.resize(at + 4 + n);
+    }
+    void bytes(const QByteArray &v)
+    {
+        u32(quint32(v.size()));
+        m_out.append(v);
+    }
+    void list(const QStringList &l)
+    {
+        u32(quint32(l.size()));
+        for (const QString &v : l)
+            str(v);
+    }
+    QByteArray take() { return std::move(m_out); }
 
-bool finished(const QDataStream &s)
+private:
+    QByteArray m_out;
+};
+
+class Reader
 {
-    return s.status() == QDataStream::Ok && s.atEnd();
-}
+public:
+    Reader(const QByteArray &in, char kind) : m_p(in.constData()), m_end(in.constData() + in.size())
+    {
+        quint32 magic = 0;
+        m_ok = u32(&magic) && magic == DBO_MAGIC && m_p < m_end && *m_p == kind;
+        ++m_p;
+    }
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_ok && m_p == m_end; }
+    qsizetype left() const { return m_end - m_p; }
+    bool u32(quint32 *v)
+    {
+        if (m_end - m_p < 4)
+            return m_ok = false;
+        *v = qFromBigEndian<quint32>(m_p);
+        m_p += 4;
+        return true;
+    }
+    bool str(QString *v)
+    {
+        quint32 n = 0;
+        if (!u32(&n))
+            return false;
+        if (n == 0xffffffffu) {
+            *v = QString();
+            return true;
+        }
+        if (n > quint64(m_end - m_p))
+            return m_ok = false;
+        *v = n ? QString::fromUtf8(m_p, qsizetype(n)) : QString(QLatin1String(""));
+        m_p += n;
+        return true;
+    }
+    bool bytes(QByteArray *v, quint32 max)
+    {
+        quint32 n = 0;
+        if (!u32(&n) || n > max || n > quint64(m_end - m_p))
+            return m_ok = false;
+        *v = QByteArray(m_p, qsizetype(n));
+        m_p += n;
+        return true;
+    }
+    // A lying element count is caught before anything is reserved: every element takes 4 bytes at least.
+    bool list(QStringList *l)
+    {
+        quint32 n = 0;
+        if (!u32(&n) || n > quint64(left()) / 4)
+            return m_ok = false;
+        l->clear();
+        l->reserve(n);
+        for (quint32 i = 0; i < n; ++i) {
+            QString v;
+            if (!str(&v))
+                return false;
+            l->append(std::move(v));
+        }
+        return true;
+    }
+
+private:
+    const char *m_p;
+    const char *m_end;
+    bool m_ok = true;
+};
 
 QByteArray encode_bytes(char kind, std::initializer_list<QByteArray> parts)
 {
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    prepared(s);
-    write_header(s, kind);
+    Writer w(kind);
     for (const QByteArray &p : parts)
-        s << p;
-    return out;
+        w.bytes(p);
+    return w.take();
 }
 
 bool decode_bytes(const QByteArray &in, char kind, std::initializer_list<QByteArray *> parts)
 {
-    QDataStream s(in);
-    prepared(s);
-    if (!read_header(s, kind))
+    Reader r(in, kind);
+    if (!r.ok())
         return false;
-    for (QByteArray *p : parts) {
-        // Handshake fields are small; QDataStream reads a lying length in chunks, so this is safe.
-        s >> *p;
-        if (s.status() != QDataStream::Ok || p->size() > 1024)
+    for (QByteArray *p : parts)
+        if (!r.bytes(p, 1024)) // handshake fields are small
             return false;
-    }
-    return finished(s);
+    return r.atEnd();
 }
 
 } // namespace
 
-QByteArray encode_request(const DboRequest &r)
+QByteArray encode_request(const DboRequest &req)
 {
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    prepared(s);
-    write_header(s, 'Q');
-    s << r.FunctionCode;
-    write_list(s, r.SQL);
-    s << qint32(r.PacketSize) << r.PacketFile;
-    return out;
+    Writer w('Q');
+    w.str(req.FunctionCode);
+    w.list(req.SQL);
+    w.u32(quint32(qint32(req.PacketSize)));
+    w.str(req.PacketFile);
+    return w.take();
 }
 
-bool decode_request(const QByteArray &in, DboRequest *r)
+bool decode_request(const QByteArray &in, DboRequest *req)
 {
-    QDataStream s(in);
-    prepared(s);
-    if (!read_header(s, 'Q'))
-        return false;
+    Reader r(in, 'Q');
     DboRequest d;
-    qint32 packet = 0;
-    s >> d.FunctionCode;
-    if (s.status() != QDataStream::Ok || !read_list(s, &d.SQL))
+    quint32 packet = 0;
+    if (!r.ok() || !r.str(&d.FunctionCode) || !r.list(&d.SQL) || !r.u32(&packet) || !r.str(&d.PacketFile)
+        || !r.atEnd())
         return false;
-    s >> packet >> d.PacketFile;
-    if (!finished(s))
-        return false;
-    d.PacketSize = packet;
-    *r = std::move(d);
+    d.PacketSize = qint32(packet);
+    *req = std::move(d);
     return true;
 }
 
 QByteArray encode_answer(const DboAnswer &a)
 {
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    prepared(s);
-    write_header(s, 'R');
-    s << qint32(a.Status) << quint32(a.Records.size());
+    if (!a.Encoded.isEmpty())
+        return a.Encoded;
+    qsizetype estimate = 16;
+    if (!a.Records.isEmpty())
+        estimate += a.Records.size() * (4 + a.Records.first().size() * 12);
+    Writer w('R', estimate);
+    w.u32(quint32(qint32(a.Status)));
+    w.u32(quint32(a.Records.size()));
     for (const QStringList &rec : a.Records)
-        write_list(s, rec);
-    return out;
+        w.list(rec);
+    return w.take();
 }
 
 bool decode_answer(const QByteArray &in, DboAnswer *a)
 {
-    QDataStream s(in);
-    prepared(s);
-    if (!read_header(s, 'R'))
-        return false;
+    Reader r(in, 'R');
     DboAnswer d;
-    qint32 status = 0;
-    quint32 n = 0;
-    s >> status >> n;
-    if (s.status() != QDataStream::Ok || n > quint64(s.device()->bytesAvailable()) / 4)
+    quint32 status = 0, n = 0;
+    if (!r.ok() || !r.u32(&status) || !r.u32(&n) || n > quint64(r.left()) / 4)
         return false;
-    d.Status = status;
+    d.Status = qint32(status);
     d.Records.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         QStringList rec;
-        if (!read_list(s, &rec))
+        if (!r.list(&rec))
             return false;
         d.Records.append(std::move(rec));
     }
-    if (!finished(s))
+    if (!r.atEnd())
         return false;
     *a = std::move(d);
     return true;
+}
+
+DboAnswerWriter::DboAnswerWriter(int status, qsizetype reserve)
+{
+    m_out.reserve(qMax<qsizetype>(reserve, 64));
+    Writer w('R');
+    w.u32(quint32(qint32(status)));
+    w.u32(0); // the record count, filled in by finish()
+    m_out = w.take();
+}
+
+void DboAnswerWriter::addRecord(int fieldCount)
+{
+    char b[4];
+    qToBigEndian<quint32>(quint32(fieldCount), b);
+    m_out.append(b, 4);
+    ++m_records;
+}
+
+void DboAnswerWriter::addField(const QString &value)
+{
+    if (value.isNull()) {
+        addNullField();
+        return;
+    }
+    const qsizetype at = m_out.size();
+    m_out.resize(at + 4 + value.size() * 3);
+    char *dst = m_out.data() + at + 4;
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype n = utf8.appendToBuffer(dst, QStringView(value)) - dst;
+    qToBigEndian<quint32>(quint32(n), m_out.data() + at);
+    m_out.resize(at + 4 + n);
+}
+
+void DboAnswerWriter::addLatin1Field(const char *text, qsizetype length)
+{
+    // Only ASCII is written this way, which is valid UTF-8 as it stands.
+    char b[4];
+    qToBigEndian<quint32>(quint32(length), b);
+    m_out.append(b, 4);
+    m_out.append(text, length);
+}
+
+void DboAnswerWriter::addUtf8Field(const QByteArray &utf8)
+{
+    addLatin1Field(utf8.constData(), utf8.size());
+}
+
+void DboAnswerWriter::addNullField()
+{
+    char b[4];
+    qToBigEndian<quint32>(0xffffffffu, b);
+    m_out.append(b, 4);
+}
+
+QByteArray DboAnswerWriter::finish()
+{
+    qToBigEndian<quint32>(m_records, m_out.data() + 9); // after magic, kind and status
+    m_records = 0;
+    return std::move(m_out);
 }
 
 QByteArray encode_challenge(const QByteArray &serverNonce)

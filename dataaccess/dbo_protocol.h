@@ -94,6 +94,9 @@ struct DboAnswer
 {
     int Status = 0;
     QList<QStringList> Records; // a null QString field = SQL NULL
+    // Set by a server object that wrote a large answer straight into wire form (DboAnswerWriter): the
+    // whole payload, which encode_answer then returns as it is; Records is not used.
+    QByteArray Encoded;
 
     static DboAnswer failure(int status, const QString &message)
     {
@@ -114,6 +117,23 @@ QByteArray encode_request(const DboRequest &);
 bool decode_request(const QByteArray &, DboRequest *);
 QByteArray encode_answer(const DboAnswer &);
 bool decode_answer(const QByteArray &, DboAnswer *);
+
+// Builds an answer payload record by record, so a large result never exists as records first.
+class DboAnswerWriter
+{
+public:
+    explicit DboAnswerWriter(int status, qsizetype reserve = 0);
+    void addRecord(int fieldCount); // followed by exactly fieldCount fields
+    void addField(const QString &value); // a null QString is SQL NULL
+    void addLatin1Field(const char *text, qsizetype length);
+    void addUtf8Field(const QByteArray &utf8);
+    void addNullField();
+    QByteArray finish(); // the payload; the writer is empty afterwards
+
+private:
+    QByteArray m_out;
+    quint32 m_records = 0;
+};
 
 // Handshake payloads.
 QByteArray encode_challenge(const QByteArray &serverNonce);

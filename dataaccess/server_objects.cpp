@@ -14,6 +14,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <charconv>
+#include <functional>
+
 #include <ibase.h>
 
 namespace {
@@ -240,42 +243,170 @@ Column describe(const QSqlField &f)
     return c;
 }
 
-QString to_wire(const Column &c, const QVariant &v)
+// Values are formatted by hand into small character buffers: QString::number and QDate::toString with a
+// format cost more per value than reading it from the database.
+char *put_digits(char *p, int value, int width)
 {
-    if (v.isNull())
-        return QString();
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return p + width;
+}
+
+char *put_date(char *p, const QDate &d)
+{
+    p = put_digits(p, d.year(), 4);
+    *p++ = '-';
+    p = put_digits(p, d.month(), 2);
+    *p++ = '-';
+    return put_digits(p, d.day(), 2);
+}
+
+char *put_time(char *p, const QTime &t)
+{
+    p = put_digits(p, t.hour(), 2);
+    *p++ = ':';
+    p = put_digits(p, t.minute(), 2);
+    *p++ = ':';
+    return put_digits(p, t.second(), 2);
+}
+
+bool plain_year(const QDate &d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
+// Where formatted values go: straight into an answer payload, or into a record.
+class ValueSink
+{
+public:
+    virtual ~ValueSink() = default;
+    virtual void ascii(const char *text, qsizetype length) = 0;
+    virtual void text(const QString &value) = 0;
+    virtual void utf8(const QByteArray &value) = 0;
+    virtual void null() = 0;
+};
+
+class WriterSink : public ValueSink
+{
+public:
+    explicit WriterSink(DboAnswerWriter &w) : m_w(w) {}
+    void ascii(const char *t, qsizetype n) override { m_w.addLatin1Field(t, n); }
+    void text(const QString &v) override { m_w.addField(v); }
+    void utf8(const QByteArray &v) override { m_w.addUtf8Field(v); }
+    void null() override { m_w.addNullField(); }
+
+private:
+    DboAnswerWriter &m_w;
+};
+
+class ListSink : public ValueSink
+{
+public:
+    explicit ListSink(QStringList &l) : m_l(l) {}
+    void ascii(const char *t, qsizetype n) override { m_l.append(QString::fromLatin1(t, n)); }
+    void text(const QString &v) override { m_l.append(v); }
+    void utf8(const QByteArray &v) override { m_l.append(QString::fromUtf8(v)); }
+    void null() override { m_l.append(QString()); }
+
+private:
+    QStringList &m_l;
+};
+
+void write_value(const Column &c, const QVariant &v, ValueSink &out)
+{
+    if (v.isNull()) {
+        out.null();
+        return;
+    }
+    char buf[64];
+    char *end = buf;
     switch (c.kind) {
     case Kind::SmallInt:
     case Kind::Integer:
-        return QString::number(v.toInt());
+        end = std::to_chars(buf, buf + sizeof buf, v.toInt()).ptr;
+        break;
     case Kind::BigInt:
-        return QString::number(v.toLongLong());
-    case Kind::Bcd:
-        return QString::number(v.toDouble(), 'f', c.scale);
-    case Kind::Float:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case Kind::Date:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case Kind::Time:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case Kind::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case Kind::Text:
-        // Firebird pads a CHAR(n) to 4n bytes in UTF8; the value itself is n characters wide.
-        return v.toString().left(c.width);
-    case Kind::Varying:
-        return v.toString();
-    case Kind::Memo:
-        return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
-                                                          : v.toString();
-    case Kind::Blob:
-        return QString::fromLatin1(v.toByteArray().toBase64());
-    case Kind::Boolean:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case Kind::Other:
+        end = std::to_chars(buf, buf + sizeof buf, v.toLongLong()).ptr;
+        break;
+    case Kind::Bcd: {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::fixed, c.scale);
+        if (r.ec != std::errc()) {
+            out.text(QString::number(v.toDouble(), 'f', c.scale));
+            return;
+        }
+        end = r.ptr;
         break;
     }
-    return v.toString();
+    case Kind::Float: {
+        // Shortest text that reads back to the same double, without the locale's separators.
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        if (r.ec != std::errc()) {
+            out.text(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+            return;
+        }
+        end = r.ptr;
+        break;
+    }
+    case Kind::Date: {
+        const QDate d = v.toDate();
+        if (!plain_year(d)) {
+            out.text(d.toString(QStringLiteral("yyyy-MM-dd")));
+            return;
+        }
+        end = put_date(buf, d);
+        break;
+    }
+    case Kind::Time: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) {
+            out.null();
+            return;
+        }
+        end = put_time(buf, t);
+        break;
+    }
+    case Kind::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        const QTime t = dt.time();
+        if (!plain_year(dt.date()) || !t.isValid()) {
+            out.text(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+            return;
+        }
+        end = put_date(buf, dt.date());
+        *end++ = ' ';
+        end = put_time(end, t);
+        *end++ = '.';
+        end = put_digits(end, t.msec(), 3);
+        break;
+    }
+    case Kind::Text:
+        // Firebird pads a CHAR(n) to 4n bytes in UTF8; the value itself is n characters wide.
+        out.text(v.toString().left(c.width));
+        return;
+    case Kind::Varying:
+        out.text(v.toString());
+        return;
+    case Kind::Memo:
+        if (v.metaType().id() == QMetaType::QByteArray)
+            out.utf8(v.toByteArray());
+        else
+            out.text(v.toString());
+        return;
+    case Kind::Blob: {
+        const QByteArray b64 = v.toByteArray().toBase64();
+        out.ascii(b64.constData(), b64.size());
+        return;
+    }
+    case Kind::Boolean:
+        out.ascii(v.toBool() ? "1" : "0", 1);
+        return;
+    case Kind::Other:
+        out.text(v.toString());
+        return;
+    }
+    out.ascii(buf, end - buf);
 }
 
 QString error_text(const QSqlError &e)
@@ -284,9 +415,10 @@ QString error_text(const QSqlError &e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
-// Runs a query in its own transaction, committed when the rows are read. records gets the
-// descriptions record and one record per row.
-bool run_query(QSqlDatabase db, const QString &sql, QList<QStringList> *records, QString *error)
+// Runs a query in its own transaction, committed when the rows are read. onColumns gets the result's
+// columns once, onRow each row in turn.
+bool run_query(QSqlDatabase db, const QString &sql, const std::function<void(const QList<Column> &)> &onColumns,
+               const std::function<void(const QSqlQuery &, const QList<Column> &)> &onRow, QString *error)
 {
     if (!db.isOpen()) {
         *error = QStringLiteral("The database is not open");
@@ -306,19 +438,11 @@ bool run_query(QSqlDatabase db, const QString &sql, QList<QStringList> *records,
         } else {
             const QSqlRecord rec = q.record();
             QList<Column> cols;
-            QStringList descriptions;
-            for (int i = 0; i < rec.count(); ++i) {
+            for (int i = 0; i < rec.count(); ++i)
                 cols << describe(rec.field(i));
-                descriptions << cols.last().description;
-            }
-            records->append(descriptions);
-            while (q.next()) {
-                QStringList row;
-                row.reserve(cols.size());
-                for (int i = 0; i < cols.size(); ++i)
-                    row << to_wire(cols.at(i), q.value(i));
-                records->append(std::move(row));
-            }
+            onColumns(cols);
+            while (q.next())
+                onRow(q, cols);
             // A selectable procedure may fail after some rows: that is a failed query too.
             if (q.lastError().isValid()) {
                 *error = error_text(q.lastError());
@@ -334,9 +458,51 @@ bool run_query(QSqlDatabase db, const QString &sql, QList<QStringList> *records,
     } else {
         db.rollback();
     }
+    return ok;
+}
+
+// The descriptions record and one record per row.
+bool run_query(QSqlDatabase db, const QString &sql, QList<QStringList> *records, QString *error)
+{
+    const bool ok = run_query(
+        db, sql,
+        [records](const QList<Column> &cols) {
+            QStringList descriptions;
+            for (const Column &c : cols)
+                descriptions << c.description;
+            records->append(descriptions);
+        },
+        [records](const QSqlQuery &q, const QList<Column> &cols) {
+            QStringList row;
+            row.reserve(cols.size());
+            ListSink sink(row);
+            for (int i = 0; i < cols.size(); ++i)
+                write_value(cols.at(i), q.value(i), sink);
+            records->append(std::move(row));
+        },
+        error);
     if (!ok)
         records->clear();
     return ok;
+}
+
+// The whole answer straight in wire form.
+bool run_query(QSqlDatabase db, const QString &sql, DboAnswerWriter *writer, QString *error)
+{
+    WriterSink sink(*writer);
+    return run_query(
+        db, sql,
+        [writer](const QList<Column> &cols) {
+            writer->addRecord(int(cols.size()));
+            for (const Column &c : cols)
+                writer->addField(c.description);
+        },
+        [writer, &sink](const QSqlQuery &q, const QList<Column> &cols) {
+            writer->addRecord(int(cols.size()));
+            for (int i = 0; i < cols.size(); ++i)
+                write_value(cols.at(i), q.value(i), sink);
+        },
+        error);
 }
 
 // ---- packet files ----
@@ -477,7 +643,16 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
 
     DboAnswer answer;
     QString error;
-    if (!run_query(context.Database, request.SQL.join(QLatin1Char('\n')), &answer.Records, &error))
+    const QString sql = request.SQL.join(QLatin1Char('\n'));
+    if (request.PacketSize <= 0) {
+        DboAnswerWriter writer(DBO_STATUS_OK);
+        if (!run_query(context.Database, sql, &writer, &error))
+            return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
+        answer.Status = DBO_STATUS_OK;
+        answer.Encoded = writer.finish();
+        return answer;
+    }
+    if (!run_query(context.Database, sql, &answer.Records, &error))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
     answer.Status = DBO_STATUS_OK;
 
@@ -507,7 +682,7 @@ DboAnswer TServerObjectExecSql::process(const DboRequest &request, ServerContext
                                   QStringLiteral("Unable to start transaction : ") + error);
     if (!tr.execute(request.SQL.join(QLatin1Char('\n')), &error) || !tr.commit(&error))
         return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, QStringLiteral("Update failed: ") + error);
-    return DboAnswer{DBO_STATUS_OK, {}};
+    return DboAnswer{DBO_STATUS_OK, {}, {}};
 }
 
 DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerContext &context)
@@ -525,7 +700,7 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
     }
     if (!tr.commit(&error))
         return DboAnswer::failure(DBO_STATUS_COMMIT_FAILED, error);
-    return DboAnswer{DBO_STATUS_OK, {}};
+    return DboAnswer{DBO_STATUS_OK, {}, {}};
 }
 
 DboAnswer TServerObjectGETDBTABLES::process(const DboRequest &, ServerContext &context)
@@ -540,7 +715,7 @@ DboAnswer TServerObjectGETDBTABLES::process(const DboRequest &, ServerContext &c
         return failed;
     for (QString &n : names)
         n = n.trimmed();
-    return DboAnswer{DBO_STATUS_OK, {names}};
+    return DboAnswer{DBO_STATUS_OK, {names}, {}};
 }
 
 DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerContext &context)
@@ -570,7 +745,7 @@ DboAnswer TServerObjectKillPacket::process(const DboRequest &request, ServerCont
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
                                   QStringLiteral("Not a packet file of this server: ") + request.PacketFile);
     remove_packet(context, request.PacketFile);
-    return DboAnswer{DBO_STATUS_OK, {}};
+    return DboAnswer{DBO_STATUS_OK, {}, {}};
 }
 
 void RequestBroker::registerFactory(const QString &className, Factory factory)

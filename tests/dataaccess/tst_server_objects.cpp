@@ -119,6 +119,9 @@ void tst_server_objects::metaSql_describesColumnsAndWritesValuesAsText()
              (QStringList{"1", "2", "9007199254740993", "1234.50", "0.1", "2024-01-02", "10:11:12",
                           "2024-01-02 10:11:12.345", QStringLiteral("中文x"), "ab ",
                           QStringLiteral("memo 中文"), "AP8=", "1"}));
+    // Answers in packets are built apart from whole answers; they must read the same.
+    const DboAnswer packet = send("MetaSql", {"select S, I, B, N, D, DT, TM, TS, V, C, M, BL, BO from TST_TYPES"}, 1);
+    QCOMPARE(packet.Records, a.Records);
 }
 
 void tst_server_objects::metaSql_nullAndCharPadding()
