@@ -102,7 +102,7 @@ void tst_biff_writer::integerCells_data()
         << qint64(536870911) << QByteArray::fromHex("7e020a00000000000000 feffff7f");
     // Beyond the 30-bit range the RK form would wrap: such values go out as numbers.
     QTest::newRow("2^29 as a number")
-        << qint64(536870912) << QByteArray::fromHex("03020e00000000000000 000000000000c041");
+        << qint64(536870912) << QByteArray::fromHex("03020e00000000000000000000000000c041");
 }
 
 void tst_biff_writer::integerCells()
