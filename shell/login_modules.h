@@ -17,6 +17,7 @@ struct LoginModules
     QString port_text;                         // zdm_master.PortText
     TdbOClientDataset *query1 = nullptr;       // zdm_master.cds_query1
     TdbOClientDataset *query2 = nullptr;       // zdm_master.cds_query2
+    TdbOClientDataset *business_query = nullptr; // dm_master1.cds_query
     // The client connections of the framework, business and accounting data modules, in that order.
     QList<TdbOClientConnection *> connections;
     // next_key_no("genno").

@@ -29,14 +29,6 @@ double two_decimals(const QString &text, double fallback)
 
 } // namespace
 
-QString date_format_message()
-{
-    const QString br = QStringLiteral("\n\r");
-    return QStringLiteral("您的操作系统的日期格式不是 yyyy/MM/dd(如:2011/01/30)的格式,请先调整好系统的日期格式!") + br +
-           QStringLiteral("调整方法:开始菜单->设置->控制面板->地区及语言选项->选 地区选项 页->自定义->选 日期 页") + br +
-           QStringLiteral("在日期页中把日期分隔符号选 / ,短日期格式选 yyyy-MM-dd ,然后全部按确定返回,再重开本管理系统!");
-}
-
 QString selected_port(const QString &port_text)
 {
     const qsizetype dash = port_text.indexOf(QLatin1String(" - "));

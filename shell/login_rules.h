@@ -24,9 +24,6 @@ inline const QString kMsgCancelledUser = QStringLiteral("错误:无效的用户�
 inline const QString kMsgLockedUser = QStringLiteral("错误:该用户已经被锁定,");
 inline const QString kMsgWrongPassword = QStringLiteral("错误:用户密码错误,");
 
-// The three-line message of a system date format without "/", each line ended by line feed + return.
-QString date_format_message();
-
 // --- server, port and temp folder -----------------------------------------------------------------
 
 inline const QString kChoiceLocalPc = QStringLiteral("Local PC");

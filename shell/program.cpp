@@ -31,6 +31,7 @@ LoginModules modules_of_the_program()
     m.port_text = zdm_master->PortText();
     m.query1 = zdm_master->cds_query1;
     m.query2 = zdm_master->cds_query2;
+    m.business_query = dm_master1->cds_query;
     m.connections = {zdm_master->client_connection, dm_master1->client_connection,
                      dm_masterac->client_connection};
     m.next_key = [] { return next_key_no(QStringLiteral("genno")); };
@@ -51,8 +52,6 @@ LoginModules modules_of_the_program()
     };
     m.set_language = [](const QString &language) {
         dm_master1->LanguageID = language;
-        // The framework's screens read the language from the session settings.
-        rvglobal1().setProperty("LanguageID", language);
     };
     m.set_show_wh_warning = [](const QString &flag) { dm_master1->ShowWHWarning = flag; };
     m.set_user_name = [](const QString &name) { dm_master1->UserName = name; };

@@ -98,7 +98,7 @@ void Tfrm_zlogin2::FormCreate()
     p.setColor(QPalette::Window, p.color(QPalette::Button));
     StatusBar->setPalette(p);
 
-    TdbOClientDataset &ds = *login_modules().query2;
+    TdbOClientDataset &ds = *login_modules().business_query;
     login_request(*login_modules().connections.value(0), QStringLiteral("MetaSql"), ds,
                   login_status_query_sql(rvglobal1().UserCode()));
     if (ds.Active() && !ds.IsEmpty()) {

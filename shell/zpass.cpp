@@ -114,7 +114,7 @@ void Tfrm_zpass::btn_ok1Click()
         raise_error(QStringLiteral("错误:密码不能为空 !"));
 
     const QString user = rvglobal1().UserCode();
-    TdbOClientDataset &ds = *login_modules().query2;
+    TdbOClientDataset &ds = *login_modules().business_query;
     TdbOClientConnection &connection = *login_modules().connections.value(0);
     login_request(connection, QStringLiteral("MetaSql"), ds, password_query_sql(user));
     if (!ds.Active() || ds.IsEmpty())

@@ -107,6 +107,7 @@ void tst_login::initTestCase()
     m.port_text = m_port + QStringLiteral(" - ZORevirize");
     m.query1 = m_zdm->cds_query1;
     m.query2 = m_zdm->cds_query2;
+    m.business_query = m_m1->cds_query;
     m.connections = {m_zdm->client_connection, m_m1->client_connection, m_ac->client_connection};
     for (TdbOClientConnection *c : m.connections)
         c->ConnectionKey = kKey;
