@@ -1,7 +1,11 @@
 #include "framework/zlst2.h"
 
+#include "dataaccess/zdm_master.h"
+
 Tfrm_zlst2::Tfrm_zlst2(QWidget *parent) : Tfrm_zsimple(parent)
 {
+    if (zdm_master)
+        ds_search = zdm_master->cds_rate;
     setWindowTitle(QStringLiteral("Selection Screen"));
 }
 

@@ -15,7 +15,7 @@ public:
     QString ResultOrderBy;
     QString ResultFilter;
 
-    // The dataset the dialog works on; descendants bind their own.
+    // The dataset the dialog works on: the framework data module's rates until a descendant binds its own.
     TdbOClientDataset *ds_search = nullptr;
 
     void btn_okClick() override;

@@ -1,5 +1,7 @@
 #include "framework/zlst3.h"
 
+#include "dataaccess/zdm_master.h"
+
 #include "dataaccess/app_error.h"
 #include "framework/form_registry.h"
 
@@ -7,6 +9,8 @@
 
 Tfrm_zlst3::Tfrm_zlst3(QWidget *parent) : Tfrm_zsimple(parent)
 {
+    if (zdm_master)
+        ds_search = zdm_master->cds_rate;
     setWindowTitle(QStringLiteral("Process Screen"));
 }
 

@@ -20,7 +20,7 @@ public:
     // Set to "N" by SetupForm() when there is nothing to show (e.g. no key value given).
     QString ShowFlag = QStringLiteral("Y");
 
-    // The dataset the dialog works on; descendants bind their own.
+    // The dataset the dialog works on: the framework data module's rates until a descendant binds its own.
     TdbOClientDataset *ds_search = nullptr;
 
     virtual void SetupForm() {}

@@ -101,9 +101,13 @@ void tst_zlst::designedState()
     QCOMPARE(process->windowTitle(), QStringLiteral("Process Screen"));
     QCOMPARE(process->ProcessedFlag, QStringLiteral("N"));
     QCOMPARE(process->ShowFlag, QStringLiteral("Y"));
+    QCOMPARE(process->statusText(Tfrm_zform::PanelProgramId), QStringLiteral("ZLST3"));
+    QVERIFY(process->btn_ok->isVisibleTo(process.get()) && process->btn_exit->isVisibleTo(process.get()));
     std::unique_ptr<Tfrm_zlst2> selection(make_form<Tfrm_zlst2>());
     QCOMPARE(selection->windowTitle(), QStringLiteral("Selection Screen"));
     QVERIFY(selection->ResultOrderBy.isEmpty() && selection->ResultFilter.isEmpty());
+    std::unique_ptr<Tfrm_zmsgfilter> derived(make_form<Tfrm_zmsgfilter>());
+    QCOMPARE(derived->statusText(Tfrm_zform::PanelProgramId), QStringLiteral("ZMSGFILTER"));
 }
 
 void tst_zlst::processDialogOk()
