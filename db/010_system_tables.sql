@@ -235,7 +235,7 @@ CREATE TABLE RV_DOC (
     DESCRIPTION29  VARCHAR(30),
     PREFIXID30     VARCHAR(2),
     DESCRIPTION30  VARCHAR(30),
-    SEQMETHOD      VARCHAR(10),
+    SEQMETHOD      VARCHAR(13), /* the longest sequence method, "yymm99999999" and the like, has 13 characters */
     USECOPREFIX    VARCHAR(1),
     USEPREFIX      VARCHAR(1),
     DOCINCREMENT   SMALLINT,

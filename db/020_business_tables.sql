@@ -18,6 +18,13 @@ CREATE TABLE QXTYPEH (
     CONSTRAINT PK_QXTYPEH PRIMARY KEY (KEYNO)
 );
 
+/* The names of the basic-code types, read for the type pick list of the basic-code screen. */
+CREATE TABLE QXTYPE (
+    KEYNO       VARCHAR(15) NOT NULL,
+    CVTYPE      VARCHAR(50),
+    CONSTRAINT PK_QXTYPE PRIMARY KEY (KEYNO)
+);
+
 CREATE TABLE QXTYPEL (
     KEYNO       VARCHAR(15) NOT NULL,
     VNO         VARCHAR(15) NOT NULL,
