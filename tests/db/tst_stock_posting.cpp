@@ -185,18 +185,19 @@ QString tst_stock_posting::addOrderLine(double qty, double price)
                     "0, 'O')",
                     {key, "PO" + key.right(10), kVendor, qty * price, qty * price});
     if (e.isEmpty())
-        e = run("insert into POL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, USEQTY, "
-                "UNITPRICE, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, '测试物品', 'PCS', ?, ?, 'PCS', ?, 0, ?, ?, "
-                "?, 'O')",
+        e = run("insert into POL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
+                "USEQTY, UNITPRICE, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, '测试物品', 'PCS', ?, ?, "
+                "'PCS', ?, 0, ?, ?, ?, 'O')",
                 {key, kItem, kWh1, qty, qty, price, qty * price, source});
     return e.isEmpty() ? source : QString();
 }
 
 QString tst_stock_posting::insertHeader(const Receipt &r, double total)
 {
-    return run("insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT, "
-               "ALLAMT, PAIDAMT, REMARK, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF) values (?, 'SI', ?, "
-               "?, ?, '测试供应商', ?, 0, ?, 0, '', 'O', current_timestamp, 'TEST', current_timestamp, 'TEST')",
+    return run("insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
+               "OTAMT, ALLAMT, PAIDAMT, REMARK, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF) "
+               "values (?, 'SI', ?, ?, ?, '测试供应商', ?, 0, ?, 0, '', 'O', current_timestamp, 'TEST', "
+               "current_timestamp, 'TEST')",
                {r.key, r.vtxno, QDateTime(QDate::currentDate(), QTime(0, 0)), kVendor, total, total});
 }
 
@@ -205,11 +206,11 @@ QString tst_stock_posting::insertLine(Receipt &r, const LineSpec &l, const QStri
     const QString whlKey = newKey();
     const int iseq = int(r.lineKeys.size()) + 1;
     const QString e = run(
-        "insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, WHCNAME, UNITQTY, UNITNO, QTY, "
-        "USEQTY, UNITPRICE, AMOUNT, PRODDATE, ENDDATE, SOURCENO, WHLKEYNO, STATUS, FIRSTUPDATE, FIRSTSTAFF, "
-        "LASTUPDATE, LASTSTAFF, POVTXNO, POSOURCENO) values (?, ?, ?, '测试物品', 'PCS', ?, '原料仓', ?, 'PCS', ?, "
-        "0, ?, ?, current_date, current_date + 3650, ?, ?, 'O', current_timestamp, 'TEST', current_timestamp, "
-        "'TEST', ?, ?)",
+        "insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, WHCNAME, UNITQTY, UNITNO, "
+        "QTY, USEQTY, UNITPRICE, AMOUNT, PRODDATE, ENDDATE, SOURCENO, WHLKEYNO, STATUS, FIRSTUPDATE, "
+        "FIRSTSTAFF, LASTUPDATE, LASTSTAFF, POVTXNO, POSOURCENO) values (?, ?, ?, '测试物品', 'PCS', ?, "
+        "'原料仓', ?, 'PCS', ?, 0, ?, ?, current_date, current_date + 3650, ?, ?, 'O', current_timestamp, "
+        "'TEST', current_timestamp, 'TEST', ?, ?)",
         {headerKey.isEmpty() ? r.key : headerKey, iseq, kItem, l.wh, l.qty, l.qty, l.price,
          qRound64(l.qty * l.price * 100) / 100.0, whlKey, whlKey, l.poSource.isEmpty() ? QString() : "PO1",
          l.poSource});
@@ -233,7 +234,8 @@ QString tst_stock_posting::receive(const QList<LineSpec> &lines, Receipt *r, boo
         if (e.isEmpty())
             e = insertLine(*r, l);
     if (e.isEmpty() && totalAfterLines)
-        e = run("update STOCKINH set DTLSUMAMT = ?, ALLAMT = ?, LASTUPDATE = current_timestamp where KEYNO = ?",
+        e = run("update STOCKINH set DTLSUMAMT = ?, ALLAMT = ?, LASTUPDATE = current_timestamp "
+                "where KEYNO = ?",
                 {total, total, r->key});
     if (!e.isEmpty()) {
         m_db.rollback();
@@ -462,12 +464,12 @@ void tst_stock_posting::cancellingAndRestoring()
     e = receive({{4, 1.0, QString()}}, &b);
     QVERIFY2(e.isEmpty(), qPrintable(e));
     const QString payableKey = payable(a.vtxno).key;
-    const QString fifo = "select first 1 KEYNO from WHM where ITEMNO = ? and WHVNO = ? and CHAQTY > 0.0000999 "
-                         "order by FIRSTUPDATE, BOOKDATE, KEYNO";
+    const QString fifo = "select first 1 KEYNO from WHM where ITEMNO = ? and WHVNO = ? "
+                         "and CHAQTY > 0.0000999 order by FIRSTUPDATE, BOOKDATE, KEYNO";
 
     // The list's status change statement.
-    const QString setStatus = "update STOCKINH set status = ? ,lastupdate = current_timestamp ,laststaff = 'TEST' "
-                              "where keyno = ?";
+    const QString setStatus = "update STOCKINH set status = ? ,lastupdate = current_timestamp "
+                              ",laststaff = 'TEST' where keyno = ?";
     e = run(setStatus, {"X", a.key});
     QVERIFY2(e.isEmpty(), qPrintable(e));
     QCOMPARE(poReceived(po), 0.0);
@@ -583,7 +585,8 @@ void tst_stock_posting::failureLeavesNothing()
     e = insertLine(r, {10, 2.5, po});
     QVERIFY2(e.isEmpty(), qPrintable(e));
     QCOMPARE(onHand().toDouble(), 10.0); // posted within the transaction
-    e = insertLine(r, {secondQty, 1.0, QString()}, unknownReceipt ? QStringLiteral("NOSUCHRECEIPT") : QString());
+    e = insertLine(r, {secondQty, 1.0, QString()},
+                   unknownReceipt ? QStringLiteral("NOSUCHRECEIPT") : QString());
     QVERIFY2(e.contains(message), qPrintable(e));
     QVERIFY(m_db.rollback());
 
