@@ -1,0 +1,102 @@
+#pragma once
+
+// The program's data modules and its embedded server on a private test database, pointed at each other
+// as login does: the three client connections at the server's free port, the session user set.
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_connection.h"
+#include "dataaccess/dm_master1.h"
+#include "dataaccess/dm_masterac.h"
+#include "dataaccess/dm_server.h"
+#include "dataaccess/rvglobal.h"
+#include "dataaccess/zdm_master.h"
+
+#include "support/testdb.h"
+
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class DataModuleFixture
+{
+public:
+    static constexpr const char *user = "TESTER";
+
+    DataModuleFixture()
+    {
+        if (!db.isValid())
+            return;
+        const QString ini = temp.filePath(QStringLiteral("qxclientinfo.ini"));
+        zdm = std::make_unique<Tzdm_master>(nullptr, ini);
+        server = std::make_unique<Tfrm_server>();
+        ac = std::make_unique<Tdm_masterac>();
+        m1 = std::make_unique<Tdm_master1>();
+
+        const quint16 port = free_port();
+        const QByteArray key = QByteArrayLiteral("data-module-test-key");
+        server->DatabaseFile = db.path();
+        server->PortText = QStringLiteral("%1 - ZORevirize").arg(port);
+        server->ConnectionKey = key;
+        server->Today = QDate::currentDate();
+        server->DataModuleCreate();
+        for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
+            c->Server = QStringLiteral("127.0.0.1");
+            c->Port = QString::number(port);
+            c->ConnectionKey = key;
+        }
+        rvglobal1().setUserCode(QString::fromLatin1(user));
+        rvglobal1().setRptTempPath(temp.path());
+        rvglobal1().setCompCur(QStringLiteral("RMB"));
+        m_ready = server->ListeningPort() == port;
+    }
+
+    ~DataModuleFixture()
+    {
+        // the business module owns the session settings; the server goes before the database copy
+        m1.reset();
+        ac.reset();
+        server.reset();
+        zdm.reset();
+    }
+
+    bool ready() const { return m_ready; }
+
+    // The server reads its port from the first four characters of the port text: a free four-digit port.
+    static quint16 free_port()
+    {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const quint16 port = quint16(3000 + QRandomGenerator::global()->bounded(6000));
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::Any, port))
+                return port;
+        }
+        return 0;
+    }
+
+    QTemporaryDir temp;
+    TestDatabase db;
+    std::unique_ptr<Tzdm_master> zdm;
+    std::unique_ptr<Tfrm_server> server;
+    std::unique_ptr<Tdm_masterac> ac;
+    std::unique_ptr<Tdm_master1> m1;
+
+private:
+    bool m_ready = false;
+};
+
+// The message of the AppError that body raises; "<silent abort>" for a silent abort; empty when it
+// raises nothing.
+template <typename F>
+QString raised_message(F &&body)
+{
+    try {
+        body();
+    } catch (const AppError &e) {
+        return e.message();
+    } catch (const SilentAbort &) {
+        return QStringLiteral("<silent abort>");
+    }
+    return QString();
+}
