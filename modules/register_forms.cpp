@@ -1,0 +1,9 @@
+#include "modules/register_forms.h"
+
+#include "framework/form_registry.h"
+#include "modules/po.h"
+
+void register_modules_forms()
+{
+    register_form_class<Tfrm_po>(QStringLiteral("Tfrm_po"));
+}
