@@ -127,6 +127,7 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
                                   QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(why));
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * 1024 * 1024);
 
     // Handshake: the server's challenge, our proof, the server's proof.
     DboAnswer error;

@@ -258,6 +258,12 @@ void DboAnswerWriter::addNullField()
     m_out.append(b, 4);
 }
 
+void DboAnswerWriter::addRawRecords(const char *bytes, qsizetype length, quint32 count)
+{
+    m_out.append(bytes, length);
+    m_records += count;
+}
+
 QByteArray DboAnswerWriter::finish()
 {
     qToBigEndian<quint32>(m_records, m_out.data() + 9); // after magic, kind and status

@@ -128,6 +128,10 @@ public:
     void addLatin1Field(const char *text, qsizetype length);
     void addUtf8Field(const QByteArray &utf8);
     void addNullField();
+    // Records already in wire form, as the calls above write them (a slice of another writer's data).
+    void addRawRecords(const char *bytes, qsizetype length, quint32 count);
+    qsizetype size() const { return m_out.size(); }
+    const char *data() const { return m_out.constData(); }
     QByteArray finish(); // the payload; the writer is empty afterwards
 
 private:

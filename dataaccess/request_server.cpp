@@ -57,6 +57,8 @@ void RequestServer::onNewConnection()
         session->since.start();
         m_sessions.insert(socket, session);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // Large answers leave in few writes when the kernel may buffer more of them.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024 * 1024);
         connect(socket, &QIODevice::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
         emit clientConnected(socket);

@@ -1,6 +1,5 @@
 #include "dataaccess/server_objects.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <QtEndian>
 
 #include <charconv>
 #include <functional>
@@ -301,19 +301,6 @@ private:
     DboAnswerWriter &m_w;
 };
 
-class ListSink : public ValueSink
-{
-public:
-    explicit ListSink(QStringList &l) : m_l(l) {}
-    void ascii(const char *t, qsizetype n) override { m_l.append(QString::fromLatin1(t, n)); }
-    void text(const QString &v) override { m_l.append(v); }
-    void utf8(const QByteArray &v) override { m_l.append(QString::fromUtf8(v)); }
-    void null() override { m_l.append(QString()); }
-
-private:
-    QStringList &m_l;
-};
-
 void write_value(const Column &c, const QVariant &v, ValueSink &out)
 {
     if (v.isNull()) {
@@ -461,43 +448,22 @@ bool run_query(QSqlDatabase db, const QString &sql, const std::function<void(con
     return ok;
 }
 
-// The descriptions record and one record per row.
-bool run_query(QSqlDatabase db, const QString &sql, QList<QStringList> *records, QString *error)
-{
-    const bool ok = run_query(
-        db, sql,
-        [records](const QList<Column> &cols) {
-            QStringList descriptions;
-            for (const Column &c : cols)
-                descriptions << c.description;
-            records->append(descriptions);
-        },
-        [records](const QSqlQuery &q, const QList<Column> &cols) {
-            QStringList row;
-            row.reserve(cols.size());
-            ListSink sink(row);
-            for (int i = 0; i < cols.size(); ++i)
-                write_value(cols.at(i), q.value(i), sink);
-            records->append(std::move(row));
-        },
-        error);
-    if (!ok)
-        records->clear();
-    return ok;
-}
-
-// The whole answer straight in wire form.
-bool run_query(QSqlDatabase db, const QString &sql, DboAnswerWriter *writer, QString *error)
+// The whole answer straight in wire form: the descriptions record, then one record per row.
+// starts gets where each record begins in the writer's data.
+bool run_query(QSqlDatabase db, const QString &sql, DboAnswerWriter *writer, QList<qsizetype> *starts,
+               QString *error)
 {
     WriterSink sink(*writer);
     return run_query(
         db, sql,
-        [writer](const QList<Column> &cols) {
+        [writer, starts](const QList<Column> &cols) {
+            starts->append(writer->size());
             writer->addRecord(int(cols.size()));
             for (const Column &c : cols)
                 writer->addField(c.description);
         },
-        [writer, &sink](const QSqlQuery &q, const QList<Column> &cols) {
+        [writer, starts, &sink](const QSqlQuery &q, const QList<Column> &cols) {
+            starts->append(writer->size());
             writer->addRecord(int(cols.size()));
             for (int i = 0; i < cols.size(); ++i)
                 write_value(cols.at(i), q.value(i), sink);
@@ -506,115 +472,107 @@ bool run_query(QSqlDatabase db, const QString &sql, DboAnswerWriter *writer, QSt
 }
 
 // ---- packet files ----
-// Layout: magic, row count, descriptions, one 64-bit offset per row (from the start of the rows),
-// then the rows. The offsets let NextPacket seek straight to its first row.
+// Layout: magic, row count, one 64-bit offset per row (from the start of the rows), then the rows in
+// wire form. NextPacket copies its rows out as they are, without decoding them.
 
 constexpr quint32 kPacketMagic = 0x64624f50; // "dbOP"
 
-void write_list(QDataStream &s, const QStringList &list)
+void put_u32(QByteArray &out, quint32 v)
 {
-    s << quint32(list.size());
-    for (const QString &v : list)
-        s << v;
+    char b[4];
+    qToBigEndian<quint32>(v, b);
+    out.append(b, 4);
 }
 
-bool read_list(QDataStream &s, QStringList *list, qint64 limit)
+void put_u64(QByteArray &out, quint64 v)
 {
-    quint32 n = 0;
-    s >> n;
-    if (s.status() != QDataStream::Ok || n > limit / 4)
-        return false;
-    list->clear();
-    list->reserve(n);
-    for (quint32 i = 0; i < n; ++i) {
-        QString v;
-        s >> v;
-        list->append(v);
-    }
-    return s.status() == QDataStream::Ok;
+    char b[8];
+    qToBigEndian<quint64>(v, b);
+    out.append(b, 8);
 }
 
-bool write_packet_file(const QString &path, const QList<QStringList> &records, QString *error)
+// Rows are the records 1.. of the writer's data (record 0 holds the descriptions).
+bool write_packet_file(const QString &path, const DboAnswerWriter &all, const QList<qsizetype> &starts,
+                       QString *error)
 {
-    QByteArray body;
-    QList<quint64> offsets;
-    offsets.reserve(records.size() - 1);
-    {
-        QDataStream s(&body, QIODevice::WriteOnly);
-        s.setVersion(QDataStream::Qt_6_0);
-        for (qsizetype i = 1; i < records.size(); ++i) {
-            offsets << quint64(body.size());
-            write_list(s, records.at(i));
-        }
-    }
+    const qsizetype rowsStart = starts.at(1);
+    QByteArray head;
+    head.reserve(8 + (starts.size() - 1) * 8);
+    put_u32(head, kPacketMagic);
+    put_u32(head, quint32(starts.size() - 1));
+    for (qsizetype i = 1; i < starts.size(); ++i)
+        put_u64(head, quint64(starts.at(i) - rowsStart));
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(head) != head.size()
+        || f.write(all.data() + rowsStart, all.size() - rowsStart) != all.size() - rowsStart || !f.flush()) {
         *error = f.errorString();
-        return false;
-    }
-    QDataStream s(&f);
-    s.setVersion(QDataStream::Qt_6_0);
-    s << kPacketMagic << quint32(offsets.size());
-    write_list(s, records.first());
-    for (quint64 o : std::as_const(offsets))
-        s << o;
-    s.writeRawData(body.constData(), int(body.size()));
-    if (s.status() != QDataStream::Ok || !f.flush()) {
-        *error = f.errorString();
-        f.remove();
+        f.close();
+        QFile::remove(path);
         return false;
     }
     return true;
 }
 
-// Reads rows [from, from + count) of a packet file; *total gets its row count.
-bool read_packet_rows(const QString &path, int from, int count, QList<QStringList> *rows, int *total,
+// Rows [from, from + count) of a packet file in wire form; *total gets its row count.
+bool read_packet_rows(const QString &path, int from, int count, QByteArray *rows, int *taken, int *total,
                       QString *error)
 {
+    const QString damaged = QStringLiteral("The packet file is damaged");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = f.errorString();
         return false;
     }
-    QDataStream s(&f);
-    s.setVersion(QDataStream::Qt_6_0);
-    quint32 magic = 0, n = 0;
-    QStringList descriptions;
-    s >> magic >> n;
-    if (magic != kPacketMagic || !read_list(s, &descriptions, f.size())) {
-        *error = QStringLiteral("The packet file is damaged");
+    const QByteArray head = f.read(8);
+    if (head.size() != 8 || qFromBigEndian<quint32>(head.constData()) != kPacketMagic) {
+        *error = damaged;
+        return false;
+    }
+    const qint64 n = qFromBigEndian<quint32>(head.constData() + 4);
+    const qint64 bodyStart = 8 + n * 8;
+    if (bodyStart > f.size()) {
+        *error = damaged;
         return false;
     }
     *total = int(n);
-    if (from >= int(n))
+    *taken = 0;
+    if (from >= n)
         return true;
-    const int last = int(qMin<qint64>(n, qint64(from) + count));
-    const qint64 indexStart = f.pos();
-    const qint64 bodyStart = indexStart + qint64(n) * 8;
-    quint64 offset = 0;
-    if (!f.seek(indexStart + qint64(from) * 8)) {
-        *error = QStringLiteral("The packet file is damaged");
-        return false;
-    }
-    s >> offset;
-    if (s.status() != QDataStream::Ok || !f.seek(bodyStart + qint64(offset))) {
-        *error = QStringLiteral("The packet file is damaged");
-        return false;
-    }
-    for (int i = from; i < last; ++i) {
-        QStringList row;
-        if (!read_list(s, &row, f.size())) {
-            *error = QStringLiteral("The packet file is damaged");
-            return false;
+    const qint64 last = qMin<qint64>(n, qint64(from) + count);
+    auto offset = [&](qint64 row, quint64 *value) {
+        if (row == n) {
+            *value = quint64(f.size() - bodyStart);
+            return true;
         }
-        rows->append(std::move(row));
+        char b[8];
+        if (!f.seek(8 + row * 8) || f.read(b, 8) != 8)
+            return false;
+        *value = qFromBigEndian<quint64>(b);
+        return true;
+    };
+    quint64 begin = 0, end = 0;
+    if (!offset(from, &begin) || !offset(last, &end) || begin > end
+        || end > quint64(f.size() - bodyStart) || !f.seek(bodyStart + qint64(begin))) {
+        *error = damaged;
+        return false;
     }
+    *rows = f.read(qint64(end - begin));
+    if (quint64(rows->size()) != end - begin) {
+        *error = damaged;
+        return false;
+    }
+    *taken = int(last - from);
     return true;
 }
 
-QStringList packet_marker(const QString &name, int total, int sent, qint64 bytes)
+void add_packet_marker(DboAnswerWriter &w, const QString &name, int total, int sent, qint64 bytes)
 {
-    return {DBO_PACKET_MARKER, name, QString::number(total), QString::number(sent), QString::number(bytes)};
+    w.addRecord(5);
+    w.addField(DBO_PACKET_MARKER);
+    w.addField(name);
+    w.addField(QString::number(total));
+    w.addField(QString::number(sent));
+    w.addField(QString::number(bytes));
 }
 
 void remove_packet(ServerContext &context, const QString &name)
@@ -641,35 +599,33 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
     if (!request.PacketFile.isEmpty())
         remove_packet(context, request.PacketFile);
 
-    DboAnswer answer;
+    DboAnswerWriter all(DBO_STATUS_OK);
+    QList<qsizetype> starts;
     QString error;
-    const QString sql = request.SQL.join(QLatin1Char('\n'));
-    if (request.PacketSize <= 0) {
-        DboAnswerWriter writer(DBO_STATUS_OK);
-        if (!run_query(context.Database, sql, &writer, &error))
-            return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
-        answer.Status = DBO_STATUS_OK;
-        answer.Encoded = writer.finish();
+    if (!run_query(context.Database, request.SQL.join(QLatin1Char('\n')), &all, &starts, &error))
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
+
+    DboAnswer answer;
+    answer.Status = DBO_STATUS_OK;
+    const int total = int(starts.size()) - 1;
+    const int n = request.PacketSize;
+    if (n <= 0 || total <= n) {
+        answer.Encoded = all.finish();
         return answer;
     }
-    if (!run_query(context.Database, sql, &answer.Records, &error))
-        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
-    answer.Status = DBO_STATUS_OK;
 
-    const int total = int(answer.Records.size()) - 1;
-    const int n = request.PacketSize;
-    if (n <= 0 || total <= n)
-        return answer;
-
+    // More rows than asked for: all of them go to a packet file, the first n into the answer.
     const QString name = QStringLiteral("_dbO") + QUuid::createUuid().toString(QUuid::Id128)
         + QStringLiteral(".dbt");
     const QString path = packet_file_path(context, name);
-    if (path.isEmpty() || !write_packet_file(path, answer.Records, &error))
+    if (path.isEmpty() || !write_packet_file(path, all, starts, &error))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
                                   QStringLiteral("Cannot write the packet file: ") + error);
     context.PacketRowsSent.insert(name, n);
-    answer.Records.resize(1 + n);
-    answer.Records.append(packet_marker(name, total, n, QFileInfo(path).size()));
+    DboAnswerWriter part(DBO_STATUS_OK);
+    part.addRawRecords(all.data() + starts.at(0), starts.at(n + 1) - starts.at(0), quint32(n + 1));
+    add_packet_marker(part, name, total, n, QFileInfo(path).size());
+    answer.Encoded = part.finish();
     return answer;
 }
 
@@ -725,17 +681,21 @@ DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerCont
     if (path.isEmpty() || from < 0 || !QFile::exists(path))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
                                   QStringLiteral("Packet file not found: ") + request.PacketFile);
-    DboAnswer answer;
-    int total = 0;
+    QByteArray rows;
+    int taken = 0, total = 0;
     QString error;
     const int n = request.PacketSize > 0 ? request.PacketSize : std::numeric_limits<int>::max() - from;
-    if (!read_packet_rows(path, from, n, &answer.Records, &total, &error))
+    if (!read_packet_rows(path, from, n, &rows, &taken, &total, &error))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
-    const int sent = from + int(answer.Records.size());
+    const int sent = from + taken;
     context.PacketRowsSent.insert(request.PacketFile, sent);
+    DboAnswerWriter w(DBO_STATUS_OK, rows.size() + 128);
+    w.addRawRecords(rows.constData(), rows.size(), quint32(taken));
     if (sent < total)
-        answer.Records.append(packet_marker(request.PacketFile, total, sent, QFileInfo(path).size()));
+        add_packet_marker(w, request.PacketFile, total, sent, QFileInfo(path).size());
+    DboAnswer answer;
     answer.Status = DBO_STATUS_OK;
+    answer.Encoded = w.finish();
     return answer;
 }
 
