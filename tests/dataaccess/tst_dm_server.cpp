@@ -100,6 +100,7 @@ private slots:
     void badFrames_closeOnlyThatConnection_data();
     void badFrames_closeOnlyThatConnection();
     void connectionRefused_reportedAs10061();
+    void serverWithoutTheKey_getsNoRequest();
 
 private:
     std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const QDate &today = QDate());
@@ -402,6 +403,37 @@ void tst_dm_server::connectionRefused_reportedAs10061()
     QCOMPARE(a.Status, DBO_STATUS_CONNECT_FAILED);
     QCOMPARE(a.Status, 10061);
     QVERIFY(!a.message().isEmpty());
+}
+
+void tst_dm_server::serverWithoutTheKey_getsNoRequest()
+{
+    // A listener that greets like the server and accepts any proof without knowing the key.
+    QTcpServer fake;
+    QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+    QByteArray received;
+    QTcpSocket *peer = nullptr;
+    connect(&fake, &QTcpServer::newConnection, this, [&] {
+        peer = fake.nextPendingConnection();
+        peer->write(dbo_frame(encode_challenge(dbo_random_bytes(DBO_NONCE_SIZE))));
+        connect(peer, &QIODevice::readyRead, this, [&] {
+            received += peer->readAll();
+            if (!received.isEmpty() && !peer->property("accepted").toBool()) {
+                peer->setProperty("accepted", true);
+                peer->write(dbo_frame(encode_accept(dbo_random_bytes(32))));
+            }
+        });
+    });
+    TdbOClientConnection c;
+    c.Server = QStringLiteral("127.0.0.1");
+    c.Port = QString::number(fake.serverPort());
+    c.ConnectionKey = kKey;
+    c.ConnectTimeoutMs = 3000;
+    c.TimeoutMs = 3000;
+    const DboAnswer a = c.request(exec_request("update RV_USR set PASSWORD = 'secret'"));
+    QCOMPARE(a.Status, DBO_STATUS_KEY_REFUSED);
+    QTest::qWait(50);
+    QVERIFY(!received.isEmpty());             // the client's proof arrived
+    QVERIFY(!received.contains("RV_USR"));    // the request did not
 }
 
 QTEST_GUILESS_MAIN(tst_dm_server)
