@@ -68,7 +68,7 @@ const QList<TableDatasetDef> &zdm_master_table_defs()
          "PREFIXID26;ftString;2;DESCRIPTION26;ftString;30;PREFIXID27;ftString;2;"
          "DESCRIPTION27;ftString;30;PREFIXID28;ftString;2;DESCRIPTION28;ftString;30;"
          "PREFIXID29;ftString;2;DESCRIPTION29;ftString;30;PREFIXID30;ftString;2;"
-         "DESCRIPTION30;ftString;30;SEQMETHOD;ftString;10;USECOPREFIX;ftString;1;"
+         "DESCRIPTION30;ftString;30;SEQMETHOD;ftString;13;USECOPREFIX;ftString;1;"
          "USEPREFIX;ftString;1;DOCINCREMENT;ftSmallint;0;SYSTEMGENERATE;ftString;1;"
          "CHECKPERIOD;ftString;1;EXAMPLE;ftString;15;FIRSTUPDATE;ftDateTime;0;"
          "LASTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTSTAFF;ftString;10",
