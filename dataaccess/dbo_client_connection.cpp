@@ -159,6 +159,15 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
 
 DboAnswer TdbOClientConnection::request(const DboRequest &req)
 {
+    // Events run while we wait; one of them asking on this connection again would take our answer.
+    if (m_busy)
+        return DboAnswer::failure(DBO_STATUS_BUSY,
+                                  QStringLiteral("The connection is still waiting for another answer"));
+    m_busy = true;
+    const struct Release {
+        bool &flag;
+        ~Release() { flag = false; }
+    } release{m_busy};
     const QString host = Server.trimmed();
     DboAnswer state = ensureConnected(host, portNumber(Port));
     if (state.Status != DBO_STATUS_OK)

@@ -49,6 +49,7 @@ private:
     QString m_host;
     quint16 m_port = 0;
     bool m_ready = false;
+    bool m_busy = false; // a request is waiting for its answer
     QElapsedTimer m_lastUse;
     DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
 };

@@ -58,6 +58,8 @@
 //                                      prove it knows the key
 //   DBO_STATUS_CONNECTION_LOST(10054)  the connection broke or sent a malformed frame mid-request
 //   DBO_STATUS_TIMEOUT        (10060)  no answer within the connection's time-out
+//   DBO_STATUS_BUSY           (10036)  a request was made on a connection still waiting for the answer
+//                                      of another (from an event handled during the wait); not sent
 // In every failure answer the single record holds one field: the message.
 
 inline constexpr quint32 DBO_MAGIC = 0x64624f31; // "dbO1"
@@ -71,6 +73,7 @@ inline constexpr int DBO_STATUS_CONNECT_FAILED = 10061;
 inline constexpr int DBO_STATUS_KEY_REFUSED = 10013;
 inline constexpr int DBO_STATUS_CONNECTION_LOST = 10054;
 inline constexpr int DBO_STATUS_TIMEOUT = 10060;
+inline constexpr int DBO_STATUS_BUSY = 10036;
 
 // Largest frame the server accepts from a client; larger ones close that connection.
 inline constexpr quint32 DBO_MAX_REQUEST_FRAME = 16u * 1024u * 1024u;

@@ -101,6 +101,7 @@ private slots:
     void badFrames_closeOnlyThatConnection();
     void connectionRefused_reportedAs10061();
     void serverWithoutTheKey_getsNoRequest();
+    void requestDuringAWait_isRefusedNotMixedUp();
 
 private:
     std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const QDate &today = QDate());
@@ -434,6 +435,30 @@ void tst_dm_server::serverWithoutTheKey_getsNoRequest()
     QTest::qWait(50);
     QVERIFY(!received.isEmpty());             // the client's proof arrived
     QVERIFY(!received.contains("RV_USR"));    // the request did not
+}
+
+void tst_dm_server::requestDuringAWait_isRefusedNotMixedUp()
+{
+    TestDatabase db;
+    auto s = startServer(db);
+    TdbOClientConnection c;
+    c.Server = QStringLiteral("127.0.0.1");
+    c.Port = QString::number(s->ListeningPort());
+    c.ConnectionKey = kKey;
+    DboRequest outer;
+    outer.FunctionCode = QStringLiteral("MetaSql");
+    outer.SQL = {QStringLiteral("select 'outer' as W from rdb$database")};
+    DboRequest inner = outer;
+    inner.SQL = {QStringLiteral("select 'inner' as W from rdb$database")};
+    DboAnswer innerAnswer;
+    // Fires while the outer request waits (connecting takes several turns of the event loop).
+    QTimer::singleShot(0, this, [&] { innerAnswer = c.request(inner); });
+    const DboAnswer outerAnswer = c.request(outer);
+    QCOMPARE(innerAnswer.Status, DBO_STATUS_BUSY);
+    QCOMPARE(outerAnswer.Status, 200);
+    QCOMPARE(outerAnswer.Records.at(1), QStringList{"outer"});
+    // Afterwards the connection serves as before.
+    QCOMPARE(c.request(inner).Records.at(1), QStringList{"inner"});
 }
 
 QTEST_GUILESS_MAIN(tst_dm_server)
