@@ -42,7 +42,8 @@ void wire_module_datasets(const QList<TdbOClientDataset *> &datasets,
 {
     for (TdbOClientDataset *ds : datasets) {
         if (ds->Active())
-            show_message_kind(QStringLiteral("dataset ") + ds->ServerTableName() + QStringLiteral(" is opened"),
+            show_message_kind(QStringLiteral("dataset ") + ds->ServerTableName() +
+                                  QStringLiteral(" is opened"),
                               mkInformation);
         ds->OnDataDone = done;
         ds->setFunctionCode(QStringLiteral("MetaSql"));
@@ -102,8 +103,9 @@ void bind_insert_only_columns(const QList<TdbOClientDataset *> &datasets,
             if (ds->objectName().compare(QLatin1StringView(c.dataset), Qt::CaseInsensitive) != 0)
                 continue;
             const QStringList names = c.columns;
-            chain_handler(ds->BeforeInsert,
-                          [names](TdbOClientDataset &target) { set_columns_read_only(target, names, false); });
+            chain_handler(ds->BeforeInsert, [names](TdbOClientDataset &target) {
+                set_columns_read_only(target, names, false);
+            });
             chain_handler(ds->BeforeEdit,
                           [names](TdbOClientDataset &target) { set_columns_read_only(target, names, true); });
         }

@@ -28,13 +28,15 @@ bool ask(TdbOClientDataset *ds, const QString &sql)
 
 QString column_text(TdbOClientDataset *ds, const char *column)
 {
-    const TDataField *field = ds->Active() && !ds->IsEmpty() ? ds->FindField(QString::fromLatin1(column)) : nullptr;
+    const TDataField *field =
+        ds->Active() && !ds->IsEmpty() ? ds->FindField(QString::fromLatin1(column)) : nullptr;
     return field ? field->asString() : QString();
 }
 
 double column_number(TdbOClientDataset *ds, const char *column)
 {
-    const TDataField *field = ds->Active() && !ds->IsEmpty() ? ds->FindField(QString::fromLatin1(column)) : nullptr;
+    const TDataField *field =
+        ds->Active() && !ds->IsEmpty() ? ds->FindField(QString::fromLatin1(column)) : nullptr;
     return field ? field->asFloat() : 0.0;
 }
 
@@ -72,8 +74,8 @@ QString user_display_programs(const QString &user_id)
 double exchange_rate(const QString &currency_id, const QDate &date)
 {
     TdbOClientDataset *ds = framework_module().cds_query2;
-    ask(ds, QStringLiteral("select orate from SP_ZGETCURRATE(") + quoted_str(currency_id) + QStringLiteral(",") +
-                quoted_date(date) + QStringLiteral(")"));
+    ask(ds, QStringLiteral("select orate from SP_ZGETCURRATE(") + quoted_str(currency_id) +
+                QStringLiteral(",") + quoted_date(date) + QStringLiteral(")"));
     return column_number(ds, "orate");
 }
 
@@ -81,8 +83,8 @@ bool value_in_use(const QString &table_name, const QString &column_name, const Q
 {
     TdbOClientDataset *ds = framework_module().cds_query1;
     ask(ds, QStringLiteral("select oresult from sp_itemisuseing(") + quoted_str(table_name.toLower()) +
-                QStringLiteral(",") + quoted_str(column_name.toLower()) + QStringLiteral(",") + quoted_str(value) +
-                QStringLiteral(")"));
+                QStringLiteral(",") + quoted_str(column_name.toLower()) + QStringLiteral(",") +
+                quoted_str(value) + QStringLiteral(")"));
     const int result = int(column_number(ds, "oresult"));
     ds->Close();
     return result > 0;

@@ -26,7 +26,7 @@ public:
     QString LanguageID = QStringLiteral("C"); // "C" Chinese, "E" English
     bool UseCustomPaper = true;
     QString PaperName = QStringLiteral("A4");
-    float PaperWidth = 210;  // millimetres
+    float PaperWidth = 210; // millimetres
     float PaperHeight = 297;
     float MarginTop = 10;
     float MarginBottom = 7;
@@ -55,7 +55,8 @@ public:
     TdbOClientDataset *cds_vendor = nullptr, *cds_customer = nullptr, *cds_hetong = nullptr;
     TdbOClientDataset *cds_vendorprice = nullptr, *cds_custprice = nullptr, *cds_guding = nullptr;
     // Purchasing, sales and production documents.
-    TdbOClientDataset *cds_poh = nullptr, *cds_pol = nullptr, *cds_stockinh = nullptr, *cds_stockinl = nullptr;
+    TdbOClientDataset *cds_poh = nullptr, *cds_pol = nullptr, *cds_stockinh = nullptr,
+                      *cds_stockinl = nullptr;
     TdbOClientDataset *cds_SOH = nullptr, *cds_SOL = nullptr, *cds_SaleH = nullptr, *cds_SaleL = nullptr;
     TdbOClientDataset *cds_issueplanh = nullptr, *cds_issueplanl = nullptr;
     TdbOClientDataset *cds_IssueH = nullptr, *cds_IssueL = nullptr;
@@ -76,8 +77,8 @@ public:
     TdbOClientDataset *cds_MasterList = nullptr, *cds_DetailList = nullptr;
 
     // The posting rules. The document, register and plain stamps only stamp the audit columns.
-    void cds_othertranhBeforePost(TdbOClientDataset &ds); // document stamp
-    void cds_qxitemBeforePost(TdbOClientDataset &ds);     // register stamp
+    void cds_othertranhBeforePost(TdbOClientDataset &ds);  // document stamp
+    void cds_qxitemBeforePost(TdbOClientDataset &ds);      // register stamp
     void cds_paymenttypeBeforePost(TdbOClientDataset &ds); // plain stamp
     void cds_cashlBeforePost(TdbOClientDataset &ds);
     void cds_mpfbankBeforePost(TdbOClientDataset &ds);

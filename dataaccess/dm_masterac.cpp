@@ -18,10 +18,8 @@ namespace {
 const QList<NewRowDefault> &new_row_defaults()
 {
     static const QList<NewRowDefault> defaults = {
-        {"cds_acc", "TYPEID", QStringLiteral("AS")},
-        {"cds_acc", "ENTRYSIDE", QStringLiteral("D")},
-        {"cds_acc", "LEVELNO", QStringLiteral("D")},
-        {"cds_acc", "STATUS", QStringLiteral("O")},
+        {"cds_acc", "TYPEID", QStringLiteral("AS")},  {"cds_acc", "ENTRYSIDE", QStringLiteral("D")},
+        {"cds_acc", "LEVELNO", QStringLiteral("D")},  {"cds_acc", "STATUS", QStringLiteral("O")},
         {"cds_acode", "STATUS", QStringLiteral("O")},
     };
     return defaults;

@@ -97,7 +97,7 @@ void copy_record_fields(TdbOClientDataset &source, TdbOClientDataset &target, co
     if (insert_first)
         target.Insert();
     static const QStringList never_copied = {
-        QStringLiteral("KEYNO"),      QStringLiteral("SOURCENO"),   QStringLiteral("USEQTY"),
+        QStringLiteral("KEYNO"),      QStringLiteral("SOURCENO"),    QStringLiteral("USEQTY"),
         QStringLiteral("FINISHQTY"),  QStringLiteral("FIRSTUPDATE"), QStringLiteral("FIRSTSTAFF"),
         QStringLiteral("LASTUPDATE"), QStringLiteral("LASTSTAFF"),
     };
@@ -128,15 +128,15 @@ QString copy_remark(const QString &remark_id)
     if (!zdm.cds_query1->Active() || zdm.cds_query1->IsEmpty())
         return QString();
     const QString new_id = next_key_no(QStringLiteral("genno"));
-    run_remote_query(zdm.client_connection, QStringLiteral("ExecSql"), zdm.cds_query2,
-                     QStringLiteral("insert into rv_remark2 (remarkid,description,contentwidth,remarkcontent,"
-                                    "linelimit,remarkfontname,                        remarkfontsize,firststaff,"
-                                    "laststaff) select ") +
-                         quoted_str(new_id) + QStringLiteral(",") +
-                         QStringLiteral(" description,contentwidth,remarkcontent,linelimit,remarkfontname,") +
-                         QStringLiteral(" remarkfontsize,") + quoted_str(user) + QStringLiteral(",") +
-                         quoted_str(user) + QStringLiteral(" from rv_remark2 where remarkid=") +
-                         quoted_str(remark_id));
+    run_remote_query(
+        zdm.client_connection, QStringLiteral("ExecSql"), zdm.cds_query2,
+        QStringLiteral("insert into rv_remark2 (remarkid,description,contentwidth,remarkcontent,"
+                       "linelimit,remarkfontname,                        remarkfontsize,firststaff,"
+                       "laststaff) select ") +
+            quoted_str(new_id) + QStringLiteral(",") +
+            QStringLiteral(" description,contentwidth,remarkcontent,linelimit,remarkfontname,") +
+            QStringLiteral(" remarkfontsize,") + quoted_str(user) + QStringLiteral(",") + quoted_str(user) +
+            QStringLiteral(" from rv_remark2 where remarkid=") + quoted_str(remark_id));
     return new_id;
 }
 

@@ -55,11 +55,12 @@ const QList<InsertOnlyColumns> &insert_only_columns()
         {"cds_pgm", {QStringLiteral("PROGRAMID")}},
         {"cds_user", {QStringLiteral("USERID")}},
         {"cds_cur", {QStringLiteral("CURRENCYID")}},
-        {"cds_seq", {QStringLiteral("TYPEID"), QStringLiteral("PREFIXID"), QStringLiteral("YEARNO"),
-                     QStringLiteral("MONTHNO")}},
+        {"cds_seq",
+         {QStringLiteral("TYPEID"), QStringLiteral("PREFIXID"), QStringLiteral("YEARNO"),
+          QStringLiteral("MONTHNO")}},
         {"cds_dbfm", {QStringLiteral("DATASETID")}},
-        {"cds_period", {QStringLiteral("TRANYEAR"), QStringLiteral("ACCOUNTYEAR"),
-                        QStringLiteral("ACCOUNTPERIOD")}},
+        {"cds_period",
+         {QStringLiteral("TRANYEAR"), QStringLiteral("ACCOUNTYEAR"), QStringLiteral("ACCOUNTPERIOD")}},
         {"cds_remark", {QStringLiteral("REMARKID")}},
         {"cds_usermsg", {QStringLiteral("MSG"), QStringLiteral("SENDTOUSERID")}},
         {"cds_schheader", {QStringLiteral("SCHEDULEID")}},
@@ -103,9 +104,11 @@ Tzdm_master::Tzdm_master(QObject *parent, const QString &ini_path) : QObject(par
     // 2. the local help tables of old are not kept: nothing ever opened them.
 
     // 3. the embedded server's port text
-    const QString ini = ini_path.isEmpty() ? QDir(application_folder()).filePath(QStringLiteral("qxclientinfo.ini"))
-                                           : ini_path;
-    m_PortText = port_text_for_srvport(ini_read(ini, QStringLiteral("SYS"), QStringLiteral("SRVPORT")).trimmed());
+    const QString ini = ini_path.isEmpty()
+                            ? QDir(application_folder()).filePath(QStringLiteral("qxclientinfo.ini"))
+                            : ini_path;
+    m_PortText =
+        port_text_for_srvport(ini_read(ini, QStringLiteral("SYS"), QStringLiteral("SRVPORT")).trimmed());
 }
 
 Tzdm_master::~Tzdm_master()
@@ -124,16 +127,35 @@ void Tzdm_master::create_datasets()
         m_datasets << create_scratch_dataset(this, def, client_connection);
 
     const std::pair<TdbOClientDataset **, const char *> members[] = {
-        {&cds_pgm, "cds_pgm"}, {&cds_company, "cds_company"}, {&cds_user, "cds_user"},
-        {&cds_rptjob, "cds_rptjob"}, {&cds_cur, "cds_cur"}, {&cds_security, "cds_security"},
-        {&cds_doc, "cds_doc"}, {&cds_seq, "cds_seq"}, {&cds_dbfm, "cds_dbfm"}, {&cds_rate, "cds_rate"},
-        {&cds_period, "cds_period"}, {&cds_lock, "cds_lock"}, {&cds_remark, "cds_remark"},
-        {&cds_remark2, "cds_remark2"}, {&cds_image, "cds_image"}, {&cds_parameter, "cds_parameter"},
-        {&cds_syslog, "cds_syslog"}, {&cds_usermsg, "cds_usermsg"}, {&cds_schheader, "cds_schheader"},
-        {&cds_schdetail, "cds_schdetail"}, {&cds_MENUOPTION, "cds_MENUOPTION"},
-        {&cds_query1, "cds_query1"}, {&cds_query2, "cds_query2"}, {&cds_query3, "cds_query3"},
-        {&cds_copy, "cds_copy"}, {&cds_MasterList, "cds_MasterList"}, {&cds_DetailList, "cds_DetailList"},
-        {&cds_LookupMasterList, "cds_LookupMasterList"}, {&cds_LookupDetailList, "cds_LookupDetailList"},
+        {&cds_pgm, "cds_pgm"},
+        {&cds_company, "cds_company"},
+        {&cds_user, "cds_user"},
+        {&cds_rptjob, "cds_rptjob"},
+        {&cds_cur, "cds_cur"},
+        {&cds_security, "cds_security"},
+        {&cds_doc, "cds_doc"},
+        {&cds_seq, "cds_seq"},
+        {&cds_dbfm, "cds_dbfm"},
+        {&cds_rate, "cds_rate"},
+        {&cds_period, "cds_period"},
+        {&cds_lock, "cds_lock"},
+        {&cds_remark, "cds_remark"},
+        {&cds_remark2, "cds_remark2"},
+        {&cds_image, "cds_image"},
+        {&cds_parameter, "cds_parameter"},
+        {&cds_syslog, "cds_syslog"},
+        {&cds_usermsg, "cds_usermsg"},
+        {&cds_schheader, "cds_schheader"},
+        {&cds_schdetail, "cds_schdetail"},
+        {&cds_MENUOPTION, "cds_MENUOPTION"},
+        {&cds_query1, "cds_query1"},
+        {&cds_query2, "cds_query2"},
+        {&cds_query3, "cds_query3"},
+        {&cds_copy, "cds_copy"},
+        {&cds_MasterList, "cds_MasterList"},
+        {&cds_DetailList, "cds_DetailList"},
+        {&cds_LookupMasterList, "cds_LookupMasterList"},
+        {&cds_LookupDetailList, "cds_LookupDetailList"},
     };
     for (const auto &[member, name] : members) {
         *member = dataset(QString::fromLatin1(name));
@@ -189,7 +211,8 @@ void Tzdm_master::stamp_BeforePost(TdbOClientDataset &ds)
 void Tzdm_master::cds_pgmBeforePost(TdbOClientDataset &ds)
 {
     if (inserting(ds))
-        require_new(ds, "PROGRAMID", QStringLiteral("select ProgramID from rv_pgm where ProgramID="), "ProgramID");
+        require_new(ds, "PROGRAMID", QStringLiteral("select ProgramID from rv_pgm where ProgramID="),
+                    "ProgramID");
     stamp_audit_fields(ds);
 }
 
@@ -211,8 +234,8 @@ void Tzdm_master::cds_userBeforePost(TdbOClientDataset &ds)
     TDataField *equal = ds.FieldByName(QStringLiteral("EQUALUSERID"));
     if (!equal->asString().isEmpty())
         check_value_exists(ds.Connection(), cds_query1,
-                           QStringLiteral("select UserID from rv_usr where UserID=") + quoted_str(equal->asString()) +
-                               QStringLiteral(" and status='O'"),
+                           QStringLiteral("select UserID from rv_usr where UserID=") +
+                               quoted_str(equal->asString()) + QStringLiteral(" and status='O'"),
                            1, equal, equal->value(), QStringLiteral("UserID"));
     if (inserting(ds))
         require_new(ds, "USERID", QStringLiteral("select UserID from rv_usr where UserID="), "UserID");
@@ -258,7 +281,8 @@ void Tzdm_master::cds_seqNewRecord(TdbOClientDataset &ds)
 void Tzdm_master::cds_periodBeforePost(TdbOClientDataset &ds)
 {
     if (inserting(ds))
-        require_new(ds, "TRANYEAR", QStringLiteral("select TranYear from rv_period where TranYear="), "TranYear");
+        require_new(ds, "TRANYEAR", QStringLiteral("select TranYear from rv_period where TranYear="),
+                    "TranYear");
     stamp_audit_fields(ds);
 }
 
@@ -321,7 +345,8 @@ void Tzdm_master::cds_schdetailBeforeInsert(TdbOClientDataset &ds)
 
 void Tzdm_master::cds_schdetailNewRecord(TdbOClientDataset &ds)
 {
-    ds.FieldByName(QStringLiteral("KEYNO"))->setValue(cds_schheader->FieldByName(QStringLiteral("KEYNO"))->value());
+    ds.FieldByName(QStringLiteral("KEYNO"))
+        ->setValue(cds_schheader->FieldByName(QStringLiteral("KEYNO"))->value());
     ds.FieldByName(QStringLiteral("SEQNO"))->setValue(m_lastScheduleSeq + 1);
 }
 

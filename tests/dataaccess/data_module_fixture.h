@@ -41,7 +41,8 @@ public:
         server->ConnectionKey = key;
         server->Today = QDate::currentDate();
         server->DataModuleCreate();
-        for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
+        for (TdbOClientConnection *c :
+             {zdm->client_connection, m1->client_connection, ac->client_connection}) {
             c->Server = QStringLiteral("127.0.0.1");
             c->Port = QString::number(port);
             c->ConnectionKey = key;

@@ -70,7 +70,8 @@ void tst_db_checks::exchange_rates()
     QFETCH(QString, currency);
     QFETCH(QDate, date);
     QFETCH(double, rate);
-    TESTDB_EXEC(f->db.connection(), "insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('USD', '2024-05-01', 7.3)");
+    TESTDB_EXEC(f->db.connection(),
+                "insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('USD', '2024-05-01', 7.3)");
     QCOMPARE(exchange_rate(currency, date), rate);
 }
 
@@ -80,9 +81,15 @@ void tst_db_checks::value_in_use_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("used");
-    QTest::newRow("used, names in any case") << "Rv_Cur" << "CurrencyId" << "USD" << true;
-    QTest::newRow("not used") << "RV_CUR" << "CURRENCYID" << "EUR" << false;
-    QTest::newRow("quote in the value") << "RV_CUR" << "CURRENCYID" << "U'D" << false;
+    QTest::newRow("used, names in any case") << "Rv_Cur"
+                                             << "CurrencyId"
+                                             << "USD" << true;
+    QTest::newRow("not used") << "RV_CUR"
+                              << "CURRENCYID"
+                              << "EUR" << false;
+    QTest::newRow("quote in the value") << "RV_CUR"
+                                        << "CURRENCYID"
+                                        << "U'D" << false;
 }
 
 void tst_db_checks::value_in_use()
@@ -102,8 +109,9 @@ void tst_db_checks::conversion_factors()
     QCOMPARE(conversion_factor("PCS", "PCS"), 1.0);
     f->zdm->client_connection->Port = f->m1->client_connection->Port;
 
-    TESTDB_EXEC(f->db.connection(), "insert into UNITTRAN (KEYNO, ZHQTY, ZHUNITVNO, JBQTY, JBUNITVNO, STATUS) "
-                                    "values ('U1', 1, 'BOX', 12, 'PCS', 'O')");
+    TESTDB_EXEC(f->db.connection(),
+                "insert into UNITTRAN (KEYNO, ZHQTY, ZHUNITVNO, JBQTY, JBUNITVNO, STATUS) "
+                "values ('U1', 1, 'BOX', 12, 'PCS', 'O')");
     QCOMPARE(conversion_factor("BOX", "PCS"), 12.0);
     QVERIFY(!f->zdm->cds_query1->Active());
 }
@@ -118,8 +126,8 @@ void tst_db_checks::database_objects_data()
     QTest::newRow("table missing") << 0 << "NO_TABLE" << false << "Table: NO_TABLE is missing!";
     QTest::newRow("table in small letters") << 0 << "rv_usr" << false << "Table: rv_usr is missing!";
     QTest::newRow("procedure") << 1 << "GENKEYNO" << true << "";
-    QTest::newRow("procedure in small letters") << 1 << "genkeyno" << false
-                                                << "Stored Procedure: genkeyno is missing!";
+    QTest::newRow("procedure in small letters")
+        << 1 << "genkeyno" << false << "Stored Procedure: genkeyno is missing!";
     QTest::newRow("udf missing") << 2 << "NO_UDF" << false << "UDF: NO_UDF is missing!";
 }
 
@@ -132,9 +140,12 @@ void tst_db_checks::database_objects()
     MessageBoxAnswerer boxes;
     auto check = [&](bool show) {
         switch (kind) {
-        case 0: return table_exists(name, show);
-        case 1: return procedure_exists(name, show);
-        default: return udf_exists(name, show);
+        case 0:
+            return table_exists(name, show);
+        case 1:
+            return procedure_exists(name, show);
+        default:
+            return udf_exists(name, show);
         }
     };
     QCOMPARE(check(false), exists);
@@ -149,11 +160,21 @@ void tst_db_checks::exe_version_data()
     QTest::addColumn<QString>("company");
     QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("company version matches") << "1.0.0.5" << "1.0.0.5" << "9.9.9.9" << true;
-    QTest::newRow("company version differs") << "1.0.0.6" << "1.0.0.5" << "1.0.0.6" << false;
-    QTest::newRow("setup version when none given") << "1.0.0.6" << "" << "1.0.0.6" << true;
-    QTest::newRow("equal numbers") << "1.10.0.0" << "2.0.0.0" << "" << true;
-    QTest::newRow("unreadable expected version") << "1.0.0.1" << "" << "x.y" << false;
+    QTest::newRow("company version matches") << "1.0.0.5"
+                                             << "1.0.0.5"
+                                             << "9.9.9.9" << true;
+    QTest::newRow("company version differs") << "1.0.0.6"
+                                             << "1.0.0.5"
+                                             << "1.0.0.6" << false;
+    QTest::newRow("setup version when none given") << "1.0.0.6"
+                                                   << ""
+                                                   << "1.0.0.6" << true;
+    QTest::newRow("equal numbers") << "1.10.0.0"
+                                   << "2.0.0.0"
+                                   << "" << true;
+    QTest::newRow("unreadable expected version") << "1.0.0.1"
+                                                 << ""
+                                                 << "x.y" << false;
 }
 
 void tst_db_checks::exe_version()
@@ -176,7 +197,8 @@ void tst_db_checks::exe_version()
     } else {
         QCOMPARE(text, QStringLiteral("ERROR"));
         const QString expected = company.isEmpty() ? setup : company;
-        QCOMPARE(boxes.last_text(), "Exe Version Error: pls. get Version " + expected + " from Administrator!");
+        QCOMPARE(boxes.last_text(),
+                 "Exe Version Error: pls. get Version " + expected + " from Administrator!");
     }
 }
 

@@ -89,7 +89,8 @@ void tst_dm_master1::stamped_on_insert_and_edit_data()
     QTest::addColumn<QString>("dataset");
     QTest::addColumn<QVariantMap>("row");
     QTest::addColumn<QString>("edit");
-    QTest::newRow("document stamp") << "cds_poh" << QVariantMap{{"KEYNO", "K1"}, {"VTXNO", "PO1"}} << "REMARK";
+    QTest::newRow("document stamp") << "cds_poh" << QVariantMap{{"KEYNO", "K1"}, {"VTXNO", "PO1"}}
+                                    << "REMARK";
     QTest::newRow("document line") << "cds_pol" << QVariantMap{{"KEYNO", "K1"}, {"ISEQ", 1}} << "REMARK";
     QTest::newRow("register stamp") << "cds_vendor" << QVariantMap{{"VENDORID", "V1"}} << "CNAME";
     QTest::newRow("basic codes") << "cds_qxtypel" << QVariantMap{{"KEYNO", "K1"}, {"VNO", "001"}} << "CNAME";
@@ -109,8 +110,10 @@ void tst_dm_master1::stamped_on_insert_and_edit()
     start_row(ds, row);
     ds->Post();
     const QString table = ds->ServerTableName();
-    const QString where = QStringLiteral(" where %1=%2").arg(row.firstKey(), "'" + row.first().toString() + "'");
-    QVariantList stored = row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from " + table + where);
+    const QString where =
+        QStringLiteral(" where %1=%2").arg(row.firstKey(), "'" + row.first().toString() + "'");
+    QVariantList stored =
+        row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from " + table + where);
     QCOMPARE(stored.size(), 4);
     QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
     QCOMPARE(stored[1].toString(), QString::fromLatin1(DataModuleFixture::user));

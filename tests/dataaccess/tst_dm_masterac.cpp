@@ -38,10 +38,12 @@ void tst_dm_masterac::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY(f->ready());
     QSqlDatabase db = f->db.connection();
-    TESTDB_EXEC(db, "insert into ACCM (ACCOUNTNO, DESCRIPTION, LEVELNO, STATUS, CURRENCYID) values ('1000', 'Assets', 'G', 'O', 'RMB')");
+    TESTDB_EXEC(db, "insert into ACCM (ACCOUNTNO, DESCRIPTION, LEVELNO, STATUS, CURRENCYID) values ('1000', "
+                    "'Assets', 'G', 'O', 'RMB')");
     TESTDB_EXEC(db, "insert into ACCM (ACCOUNTNO, DESCRIPTION, LEVELNO, STATUS, PARENTACCOUNT, CURRENCYID) "
                     "values ('1001', 'Cash', 'D', 'O', '1000', 'RMB')");
-    TESTDB_EXEC(db, "insert into ACCM (ACCOUNTNO, DESCRIPTION, LEVELNO, STATUS) values ('1900', 'Old', 'G', 'X')");
+    TESTDB_EXEC(
+        db, "insert into ACCM (ACCOUNTNO, DESCRIPTION, LEVELNO, STATUS) values ('1900', 'Old', 'G', 'X')");
 }
 
 void tst_dm_masterac::cleanup()
@@ -66,8 +68,8 @@ void tst_dm_masterac::refusals_data()
 {
     QTest::addColumn<QVariantMap>("row");
     QTest::addColumn<QString>("message");
-    QTest::newRow("blank description") << QVariantMap{{"ACCOUNTNO", "2000"}, {"DESCRIPTION", "  "}}
-                                       << "Error: Account Description empty!";
+    QTest::newRow("blank description")
+        << QVariantMap{{"ACCOUNTNO", "2000"}, {"DESCRIPTION", "  "}} << "Error: Account Description empty!";
     QTest::newRow("detail without parent") << QVariantMap{{"ACCOUNTNO", "2000"}, {"DESCRIPTION", "d"}}
                                            << "Parent A/C Error: Must be input for Detail A/C!";
     QTest::newRow("parent is a detail account")
@@ -76,17 +78,20 @@ void tst_dm_masterac::refusals_data()
     QTest::newRow("parent cancelled")
         << QVariantMap{{"ACCOUNTNO", "2000"}, {"DESCRIPTION", "d"}, {"PARENTACCOUNT", "1900"}}
         << "Parent A/C Error: Not found";
-    QTest::newRow("group equal to empty parent")
-        << QVariantMap{{"DESCRIPTION", "d"}, {"LEVELNO", "G"}} << "Parent A/C Error: cannot equal to A/C No.!";
-    QTest::newRow("no currency")
-        << QVariantMap{{"ACCOUNTNO", "2000"}, {"DESCRIPTION", "d"}, {"LEVELNO", "G"}, {"CURRENCYID", ""}}
-        << "Currency Code Error: Not found";
+    QTest::newRow("group equal to empty parent") << QVariantMap{{"DESCRIPTION", "d"}, {"LEVELNO", "G"}}
+                                                 << "Parent A/C Error: cannot equal to A/C No.!";
+    QTest::newRow("no currency") << QVariantMap{{"ACCOUNTNO", "2000"},
+                                                {"DESCRIPTION", "d"},
+                                                {"LEVELNO", "G"},
+                                                {"CURRENCYID", ""}}
+                                 << "Currency Code Error: Not found";
     QTest::newRow("unknown currency")
         << QVariantMap{{"ACCOUNTNO", "2000"}, {"DESCRIPTION", "d"}, {"LEVELNO", "G"}, {"CURRENCYID", "XYZ"}}
         << "Currency Code Error: Not found";
-    QTest::newRow("account exists")
-        << QVariantMap{{"ACCOUNTNO", "1000"}, {"DESCRIPTION", "d"}, {"LEVELNO", "G"}}
-        << "Input Field: 'ACCOUNTNO' value already exists, try again!";
+    QTest::newRow("account exists") << QVariantMap{{"ACCOUNTNO", "1000"},
+                                                   {"DESCRIPTION", "d"},
+                                                   {"LEVELNO", "G"}}
+                                    << "Input Field: 'ACCOUNTNO' value already exists, try again!";
 }
 
 void tst_dm_masterac::refusals()

@@ -49,11 +49,16 @@ void tst_keys_docno::next_key_no_names_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("sequence");
     QTest::addColumn<int>("width");
-    QTest::newRow("default") << "" << "GENNO" << 14;
-    QTest::newRow("blanks and capitals") << "  GenNo " << "GENNO" << 14;
-    QTest::newRow("item codes") << "ITEMNO" << "ITEMNO" << 8;
-    QTest::newRow("no8") << "no8" << "NO8" << 8;
-    QTest::newRow("no1") << "No1" << "NO1" << 6;
+    QTest::newRow("default") << ""
+                             << "GENNO" << 14;
+    QTest::newRow("blanks and capitals") << "  GenNo "
+                                         << "GENNO" << 14;
+    QTest::newRow("item codes") << "ITEMNO"
+                                << "ITEMNO" << 8;
+    QTest::newRow("no8") << "no8"
+                         << "NO8" << 8;
+    QTest::newRow("no1") << "No1"
+                         << "NO1" << 6;
 }
 
 void tst_keys_docno::next_key_no_names()
@@ -85,9 +90,10 @@ void tst_keys_docno::document_number_per_type_data()
 {
     QTest::addColumn<QString>("doc_type");
     QTest::addColumn<QString>("prefix");
-    const char *const types[][2] = {{"PO", "PO"},         {"STOCKIN", "SI"}, {"SO", "SD"},   {"SALE", "SO"},
-                                    {"ISSUEPLAN", "IO"}, {"ISSUE", "IS"},   {"ISSUEPROD", "IP"},
-                                    {"PRODIN", "PR"},    {"AP", "AP"},      {"AR", "AR"},   {"OTHERTRAN", "ST"}};
+    const char *const types[][2] = {{"PO", "PO"},        {"STOCKIN", "SI"},   {"SO", "SD"},
+                                    {"SALE", "SO"},      {"ISSUEPLAN", "IO"}, {"ISSUE", "IS"},
+                                    {"ISSUEPROD", "IP"}, {"PRODIN", "PR"},    {"AP", "AP"},
+                                    {"AR", "AR"},        {"OTHERTRAN", "ST"}};
     for (const auto &t : types)
         QTest::newRow(t[0]) << QString::fromLatin1(t[0]) << QString::fromLatin1(t[1]);
 }
@@ -165,8 +171,8 @@ void tst_keys_docno::copy_record_onto_itself()
     TdbOClientDataset *ds = f->m1->cds_pol;
     ds->Open();
     ds->Append();
-    const QVariantMap line{{"KEYNO", "K1"},     {"ISEQ", 1},          {"ITEMNO", "I1"},        {"QTY", 5.0},
-                           {"USEQTY", 2.0},     {"SOURCENO", "S1"},   {"UNITPRICE", 1.5},      {"REMARK", "r"},
+    const QVariantMap line{{"KEYNO", "K1"},     {"ISEQ", 1},        {"ITEMNO", "I1"},   {"QTY", 5.0},
+                           {"USEQTY", 2.0},     {"SOURCENO", "S1"}, {"UNITPRICE", 1.5}, {"REMARK", "r"},
                            {"FIRSTSTAFF", "X"}, {"LASTSTAFF", "Y"}};
     for (auto it = line.begin(); it != line.end(); ++it)
         ds->FieldByName(it.key())->setValue(it.value());
@@ -203,10 +209,10 @@ void tst_keys_docno::copy_record_with_skip_and_read_only()
     target->FieldByName("QTY")->setReadOnly(true);
     copy_record_fields(*source, *target, "remark", true);
     QCOMPARE(target->FieldByName("ITEMNO")->asString(), QStringLiteral("I2")); // names match without case
-    QVERIFY(target->FieldByName("QTY")->isNull());       // read-only
-    QVERIFY(target->FieldByName("FINISHQTY")->isNull()); // used quantity
-    QVERIFY(target->FieldByName("REMARK")->isNull());    // skipped
-    QVERIFY(target->FieldByName("EXTRA")->isNull());     // no source column
+    QVERIFY(target->FieldByName("QTY")->isNull());                             // read-only
+    QVERIFY(target->FieldByName("FINISHQTY")->isNull());                       // used quantity
+    QVERIFY(target->FieldByName("REMARK")->isNull());                          // skipped
+    QVERIFY(target->FieldByName("EXTRA")->isNull());                           // no source column
     source->Cancel();
 }
 
@@ -231,7 +237,8 @@ void tst_keys_docno::copy_remark()
     QVERIFY(copy != QStringLiteral("R1"));
     QSqlQuery q(db);
     QVERIFY(q.exec("select DESCRIPTION, CONTENTWIDTH, REMARKCONTENT, LINELIMIT, FIRSTSTAFF from RV_REMARK2 "
-                   "where REMARKID = '" + copy + "'"));
+                   "where REMARKID = '" +
+                   copy + "'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("O'Brien note"));
     QCOMPARE(q.value(1).toInt(), 640);

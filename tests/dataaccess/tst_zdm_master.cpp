@@ -54,11 +54,16 @@ void tst_zdm_master::port_text_data()
     QTest::addColumn<QString>("ini");
     QTest::addColumn<QString>("text");
     QTest::newRow("no file") << QString() << "5001 - ZORevirize";
-    QTest::newRow("no key") << "[SYS]\nOTHER=1\n" << "5001 - ZORevirize";
-    QTest::newRow("empty") << "[SYS]\nSRVPORT=\n" << "5001 - ZORevirize";
-    QTest::newRow("6666 with blanks") << "[SYS]\nSRVPORT= 6666 \n" << "5001 - ZORevirize";
-    QTest::newRow("9999") << "[sys]\nsrvport=9999\n" << "8001 - ZORevirize";
-    QTest::newRow("8001 is not a choice") << "[SYS]\nSRVPORT=8001\n" << "60 - ZORevirize";
+    QTest::newRow("no key") << "[SYS]\nOTHER=1\n"
+                            << "5001 - ZORevirize";
+    QTest::newRow("empty") << "[SYS]\nSRVPORT=\n"
+                           << "5001 - ZORevirize";
+    QTest::newRow("6666 with blanks") << "[SYS]\nSRVPORT= 6666 \n"
+                                      << "5001 - ZORevirize";
+    QTest::newRow("9999") << "[sys]\nsrvport=9999\n"
+                          << "8001 - ZORevirize";
+    QTest::newRow("8001 is not a choice") << "[SYS]\nSRVPORT=8001\n"
+                                          << "60 - ZORevirize";
 }
 
 void tst_zdm_master::port_text()
@@ -104,12 +109,20 @@ void tst_zdm_master::select_sql_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("closed module filter") << "cds_cur" << "1=2" << ""
+    QTest::newRow("closed module filter")
+        << "cds_cur"
+        << "1=2"
+        << ""
         << "select CURRENCYID,DESCRIPTION,FIRSTUPDATE,FIRSTSTAFF,LASTUPDATE,LASTSTAFF from RV_CUR where 1=2";
-    QTest::newRow("filter and order") << "cds_rate" << "CURRENCYID='USD'" << "REFDATE desc"
+    QTest::newRow("filter and order")
+        << "cds_rate"
+        << "CURRENCYID='USD'"
+        << "REFDATE desc"
         << "select CURRENCYID,REFDATE,RATE from RV_RATE where CURRENCYID='USD' order by REFDATE desc";
-    QTest::newRow("blank filter") << "cds_parameter" << "  " << "KEY2ID"
-        << "select KEY1ID,KEY2ID,PVALUE from RV_PARAMETER order by KEY2ID";
+    QTest::newRow("blank filter") << "cds_parameter"
+                                  << "  "
+                                  << "KEY2ID"
+                                  << "select KEY1ID,KEY2ID,PVALUE from RV_PARAMETER order by KEY2ID";
 }
 
 void tst_zdm_master::select_sql()
@@ -151,22 +164,28 @@ void tst_zdm_master::new_row_defaults_data()
     QTest::addColumn<QVariantMap>("expected");
     QTest::newRow("cds_pgm") << "cds_pgm" << QVariantMap{{"ISREPORT", "N"}};
     QTest::newRow("cds_user") << "cds_user"
-                              << QVariantMap{{"LEVELNO", 0}, {"FAILLOGINCOUNT", 0}, {"SUCCESSLOGINCOUNT", 0},
-                                             {"LOADALLRECORDOVERRIDE", "N"}, {"USERTYPENO", "0"},
-                                             {"AUTOCALCULATEOVERRIDE", "N"}, {"AUTODISPLAYOVERRIDE", "N"},
+                              << QVariantMap{{"LEVELNO", 0},
+                                             {"FAILLOGINCOUNT", 0},
+                                             {"SUCCESSLOGINCOUNT", 0},
+                                             {"LOADALLRECORDOVERRIDE", "N"},
+                                             {"USERTYPENO", "0"},
+                                             {"AUTOCALCULATEOVERRIDE", "N"},
+                                             {"AUTODISPLAYOVERRIDE", "N"},
                                              {"STATUS", "O"}};
-    QTest::newRow("cds_doc") << "cds_doc"
-                             << QVariantMap{{"TYPEID", "A"}, {"SEQMETHOD", "yymmdd9999"}, {"USECOPREFIX", "Y"},
-                                            {"USEPREFIX", "Y"}, {"SYSTEMGENERATE", "Y"}, {"CHECKPERIOD", "Y"},
-                                            {"DOCINCREMENT", 1}};
+    QTest::newRow("cds_doc") << "cds_doc" << QVariantMap{{"TYPEID", "A"},         {"SEQMETHOD", "yymmdd9999"},
+                                                         {"USECOPREFIX", "Y"},    {"USEPREFIX", "Y"},
+                                                         {"SYSTEMGENERATE", "Y"}, {"CHECKPERIOD", "Y"},
+                                                         {"DOCINCREMENT", 1}};
     QTest::newRow("cds_remark") << "cds_remark" << QVariantMap{{"CONTENTWIDTH", 600}};
     QTest::newRow("cds_syslog") << "cds_syslog"
-                                << QVariantMap{{"ISSUEDATE", QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"},
+                                << QVariantMap{{"ISSUEDATE",
+                                                QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"},
                                                {"STATUS", "O"}};
     QTest::newRow("cds_usermsg") << "cds_usermsg"
                                  << QVariantMap{{"SENDFROMUSERID", DataModuleFixture::user}, {"STATUS", "U"}};
     QTest::newRow("cds_schheader") << "cds_schheader"
-                                   << QVariantMap{{"RUNTYPE", "0"}, {"OWNERID", DataModuleFixture::user},
+                                   << QVariantMap{{"RUNTYPE", "0"},
+                                                  {"OWNERID", DataModuleFixture::user},
                                                   {"STATUS", "O"}};
 }
 
@@ -194,12 +213,14 @@ void tst_zdm_master::keys_writable_only_while_inserting_data()
                              << QStringList{"PROGRAMID"};
     QTest::newRow("currency") << "cds_cur" << QVariantMap{{"CURRENCYID", "EUR"}} << QStringList{"CURRENCYID"};
     QTest::newRow("period") << "cds_period"
-                            << QVariantMap{{"TRANYEAR", "199901"}, {"ACCOUNTYEAR", 1999}, {"ACCOUNTPERIOD", 1}}
+                            << QVariantMap{{"TRANYEAR", "199901"},
+                                           {"ACCOUNTYEAR", 1999},
+                                           {"ACCOUNTPERIOD", 1}}
                             << QStringList{"TRANYEAR", "ACCOUNTYEAR", "ACCOUNTPERIOD"};
     QTest::newRow("remark") << "cds_remark" << QVariantMap{{"REMARKID", "R1"}} << QStringList{"REMARKID"};
-    QTest::newRow("sequence") << "cds_seq"
-                              << QVariantMap{{"TYPEID", "A"}, {"PREFIXID", "QQ"}, {"YEARNO", 26}, {"MONTHNO", 1}}
-                              << QStringList{"TYPEID", "PREFIXID", "YEARNO", "MONTHNO"};
+    QTest::newRow("sequence")
+        << "cds_seq" << QVariantMap{{"TYPEID", "A"}, {"PREFIXID", "QQ"}, {"YEARNO", 26}, {"MONTHNO", 1}}
+        << QStringList{"TYPEID", "PREFIXID", "YEARNO", "MONTHNO"};
     QTest::newRow("message") << "cds_usermsg" << QVariantMap{{"MSG", "hello"}, {"SENDTOUSERID", "ADMIN"}}
                              << QStringList{"MSG", "SENDTOUSERID"};
 }
@@ -233,43 +254,57 @@ void tst_zdm_master::refusals_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("setup"); // a statement run first on the database
     const QVariantMap company{{"NAME", "N"}, {"ADDRESS1", "A"}, {"PHONE", "P"}, {"FAX", "F"}};
-    auto without = [](QVariantMap m, const char *key) { m.remove(key); return m; };
-    QTest::newRow("company name") << "cds_company" << without(company, "NAME") << "Error: Name cannot be blank!" << QString();
+    auto without = [](QVariantMap m, const char *key) {
+        m.remove(key);
+        return m;
+    };
+    QTest::newRow("company name") << "cds_company" << without(company, "NAME")
+                                  << "Error: Name cannot be blank!" << QString();
     QTest::newRow("company address") << "cds_company" << without(company, "ADDRESS1")
                                      << "Error: Address cannot be blank!" << QString();
     QTest::newRow("company phone") << "cds_company" << without(company, "PHONE")
                                    << "Error: Phone No. cannot be blank!" << QString();
-    QTest::newRow("company fax") << "cds_company" << without(company, "FAX") << "Error: Fax No. cannot be blank!" << QString();
+    QTest::newRow("company fax") << "cds_company" << without(company, "FAX")
+                                 << "Error: Fax No. cannot be blank!" << QString();
     QTest::newRow("program exists") << "cds_pgm" << QVariantMap{{"PROGRAMID", "TSTPGM"}}
                                     << "Input Field: 'PROGRAMID' value already exists, try again!"
                                     << "insert into RV_PGM (PROGRAMID, DESCRIPTION) values ('TSTPGM', 'x')";
     QTest::newRow("user exists") << "cds_user" << QVariantMap{{"USERID", "ADMIN"}}
                                  << "Input Field: 'USERID' value already exists, try again!" << QString();
-    QTest::newRow("equal user unknown") << "cds_user" << QVariantMap{{"USERID", "NEW1"}, {"EQUALUSERID", "NOBODY"}}
-                                        << "Input Field: 'EQUALUSERID' value not found, try again!" << QString();
+    QTest::newRow("equal user unknown")
+        << "cds_user" << QVariantMap{{"USERID", "NEW1"}, {"EQUALUSERID", "NOBODY"}}
+        << "Input Field: 'EQUALUSERID' value not found, try again!" << QString();
     QTest::newRow("currency exists") << "cds_cur" << QVariantMap{{"CURRENCYID", "USD"}}
-                                     << "Input Field: 'CURRENCYID' value already exists, try again!" << QString();
-    QTest::newRow("doc example too long") << "cds_doc"
-                                          << QVariantMap{{"DOCID", "NEWDOC"}, {"PREFIXID", "NX"},
-                                                         {"EXAMPLE", "NX26121300000001"}}
-                                          << "Error: Doc No. Length too long, Max=15!" << QString();
-    QTest::newRow("doc prefix pair taken") << "cds_doc" << QVariantMap{{"DOCID", "NEWDOC"}, {"PREFIXID", "PO"}}
-                                           << "Error: Duplicate Record!" << QString();
-    QTest::newRow("period exists") << "cds_period" << QVariantMap{{"TRANYEAR", QDate::currentDate().toString("yyyyMM")}}
+                                     << "Input Field: 'CURRENCYID' value already exists, try again!"
+                                     << QString();
+    QTest::newRow("doc example too long")
+        << "cds_doc" << QVariantMap{{"DOCID", "NEWDOC"}, {"PREFIXID", "NX"}, {"EXAMPLE", "NX26121300000001"}}
+        << "Error: Doc No. Length too long, Max=15!" << QString();
+    QTest::newRow("doc prefix pair taken")
+        << "cds_doc" << QVariantMap{{"DOCID", "NEWDOC"}, {"PREFIXID", "PO"}} << "Error: Duplicate Record!"
+        << QString();
+    QTest::newRow("period exists") << "cds_period"
+                                   << QVariantMap{{"TRANYEAR", QDate::currentDate().toString("yyyyMM")}}
                                    << "Input Field: 'TRANYEAR' value already exists, try again!" << QString();
     const QVariantMap log{{"PROJECTID", "P"}, {"PROGRAMID", "PO"}, {"ISSUEBY", "A"}, {"FOLLOWBY", "B"}};
-    QTest::newRow("log project") << "cds_syslog" << without(log, "PROJECTID") << "Error: Project ID cannot be blank!" << QString();
-    QTest::newRow("log program") << "cds_syslog" << without(log, "PROGRAMID") << "Error: Program ID cannot be blank!" << QString();
-    QTest::newRow("log issue by") << "cds_syslog" << without(log, "ISSUEBY") << "Error: Isssue by cannot be blank!" << QString();
-    QTest::newRow("log follow by") << "cds_syslog" << without(log, "FOLLOWBY") << "Error: Follow by cannot be blank!" << QString();
+    QTest::newRow("log project") << "cds_syslog" << without(log, "PROJECTID")
+                                 << "Error: Project ID cannot be blank!" << QString();
+    QTest::newRow("log program") << "cds_syslog" << without(log, "PROGRAMID")
+                                 << "Error: Program ID cannot be blank!" << QString();
+    QTest::newRow("log issue by") << "cds_syslog" << without(log, "ISSUEBY")
+                                  << "Error: Isssue by cannot be blank!" << QString();
+    QTest::newRow("log follow by") << "cds_syslog" << without(log, "FOLLOWBY")
+                                   << "Error: Follow by cannot be blank!" << QString();
     const QVariantMap line{{"PROGRAMID", "PO"}, {"DESCRIPTION", "d"}, {"PARM7", "x"}};
-    QTest::newRow("schedule program blank") << "cds_schdetail" << QVariantMap{{"PROGRAMID", "  "}, {"DESCRIPTION", "d"}}
-                                            << "Program ID Cannot not be blank!" << QString();
-    QTest::newRow("schedule description blank") << "cds_schdetail" << QVariantMap{{"PROGRAMID", "PO"}, {"DESCRIPTION", " "}}
-                                                << "Description Cannot not be blank!" << QString();
-    QTest::newRow("schedule without parameter") << "cds_schdetail"
-                                                << QVariantMap{{"PROGRAMID", "PO"}, {"DESCRIPTION", "d"}, {"PARM3", "  "}}
-                                                << "At least 1 parameter should be set!" << QString();
+    QTest::newRow("schedule program blank")
+        << "cds_schdetail" << QVariantMap{{"PROGRAMID", "  "}, {"DESCRIPTION", "d"}}
+        << "Program ID Cannot not be blank!" << QString();
+    QTest::newRow("schedule description blank")
+        << "cds_schdetail" << QVariantMap{{"PROGRAMID", "PO"}, {"DESCRIPTION", " "}}
+        << "Description Cannot not be blank!" << QString();
+    QTest::newRow("schedule without parameter")
+        << "cds_schdetail" << QVariantMap{{"PROGRAMID", "PO"}, {"DESCRIPTION", "d"}, {"PARM3", "  "}}
+        << "At least 1 parameter should be set!" << QString();
 }
 
 void tst_zdm_master::refusals()
@@ -423,7 +458,8 @@ void tst_zdm_master::audit_columns_on_insert_and_edit()
     ds->FieldByName("DESCRIPTION")->setValue("Euro 2");
     ds->Post();
     QSqlQuery q(f.db.connection());
-    QVERIFY(q.exec("select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from RV_CUR where CURRENCYID='EUR'"));
+    QVERIFY(
+        q.exec("select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from RV_CUR where CURRENCYID='EUR'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("OLDUSER"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("EDITOR"));
