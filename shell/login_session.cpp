@@ -3,10 +3,8 @@
 #include "dataaccess/app_error.h"
 #include "dataaccess/dbo_client_connection.h"
 #include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/message_box.h"
 #include "dataaccess/remote_query.h"
 #include "dataaccess/rvglobal.h"
-#include "dataaccess/version_info.h"
 
 namespace {
 
@@ -123,34 +121,3 @@ QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset
     return text(ds, "serverport").trimmed();
 }
 
-QString login_version_check(TdbOClientConnection &connection, TdbOClientDataset &ds, const QString &field_name,
-                            const TRVglobal &g, const QString &language_id)
-{
-    QString fileVersion;
-    QString text;
-    exe_version_info(fileVersion, text);
-    const int a = version_number(fileVersion);
-    QString expected = g.CompVersionNo();
-    int b = 0;
-    try {
-        if (expected.isEmpty()) {
-            login_request(connection, QStringLiteral("MetaSql"), ds,
-                          QStringLiteral("Select ") + field_name + QStringLiteral(" from setup"));
-            if (ds.Active() && !ds.IsEmpty()) {
-                ds.First();
-                expected = ds.FieldByName(field_name)->asString();
-            }
-        }
-        b = version_number(expected);
-    } catch (const std::exception &) {
-        b = 0;
-    }
-    if (a == b)
-        return text;
-    show_message_kind(language_id == QLatin1String("E")
-                          ? QStringLiteral("Exe Version Error: pls. get Version ") + expected +
-                                QStringLiteral(" from Administrator!")
-                          : QStringLiteral("版本错误:请到管理员处获得版本:") + expected + QStringLiteral(" 的程序!"),
-                      mkError);
-    return QStringLiteral("ERROR");
-}

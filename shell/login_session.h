@@ -48,8 +48,3 @@ LoginUserRow authenticate_user(TdbOClientConnection &connection, TdbOClientDatas
 // names none. A database without that procedure names none either.
 QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset &dataset);
 
-// The program file's version against the version the database expects (g.CompVersionNo(), else the
-// field of setup): "ERROR" after showing the version message when they differ, else the text
-// "Version: ... on ...".
-QString login_version_check(TdbOClientConnection &connection, TdbOClientDataset &dataset,
-                            const QString &field_name, const TRVglobal &g, const QString &language_id);

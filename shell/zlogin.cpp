@@ -3,6 +3,7 @@
 #include "dataaccess/app_error.h"
 #include "dataaccess/app_paths.h"
 #include "dataaccess/busy_cursor.h"
+#include "dataaccess/db_checks.h"
 #include "dataaccess/dbo_client_connection.h"
 #include "dataaccess/dbo_client_dataset.h"
 #include "dataaccess/message_box.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -186,6 +188,25 @@ bool Tfrm_zlogin::eventFilter(QObject *watched, QEvent *event)
     return Tfrm_zform::eventFilter(watched, event);
 }
 
+void Tfrm_zlogin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            btn_close->click();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (btn_ok->isEnabled())
+                btn_ok->click();
+            return;
+        default:
+            break;
+        }
+    }
+    Tfrm_zform::keyPressEvent(event);
+}
+
 void Tfrm_zlogin::setup_apps()
 {
     ComboIP->clear();
@@ -224,7 +245,6 @@ void Tfrm_zlogin::get_defaultSetup()
 {
     const CompanySetupResult r =
         load_company_setup(*LoginConnection, *login_modules().query1, m_client.customer_name, rvglobal1());
-    m_languageId = r.language_id;
     if (login_modules().set_language)
         login_modules().set_language(r.language_id);
     m_maxTry = r.max_try;
@@ -232,8 +252,8 @@ void Tfrm_zlogin::get_defaultSetup()
 
 void Tfrm_zlogin::check_version()
 {
-    if (login_version_check(*LoginConnection, *login_modules().query1, QStringLiteral("VersionNo"), rvglobal1(),
-                            m_languageId) == QLatin1String("ERROR")) {
+    QString result;
+    if (check_exe_version(LoginConnection, QStringLiteral("VersionNo"), result) == QLatin1String("ERROR")) {
         emit terminateRequested();
         silent_abort();
     }

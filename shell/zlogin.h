@@ -71,9 +71,10 @@ protected:
     void FormCreate() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter is the login button and Esc the close button.
+    void keyPressEvent(QKeyEvent *event) override;
 
     QString m_programFolder;
     ClientSettings m_client;
     int m_maxTry = 0;
-    QString m_languageId;
 };

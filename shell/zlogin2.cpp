@@ -137,5 +137,10 @@ void Tfrm_zlogin2::keyPressEvent(QKeyEvent *event)
         btn_reset->click();
         return;
     }
+    // OK is the default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btn_ok->click();
+        return;
+    }
     Tfrm_zform::keyPressEvent(event);
 }

@@ -345,8 +345,13 @@ void tst_login::quit_from_the_main_window_and_close()
     QCOMPARE(script.sessionSeen, 1);
     QCOMPARE(quit.count(), 1);
     QCOMPARE(finished.count(), 0);
+    // Enter in an edit is the login button.
+    m_boxes->clear();
+    m_form->EditPassword->clear();
+    QTest::keyClick(m_form->EditPassword, Qt::Key_Return);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("用户编号和密码不能为空!"));
     // Esc is the close button: the form closes, which ends the program.
-    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QTest::keyClick(m_form->EditUser, Qt::Key_Escape);
     QCOMPARE(finished.count(), 1);
     QVERIFY(m_form->isHidden());
 }
