@@ -42,7 +42,7 @@ bool po_line_has_receipts(double useQty)
 
 QString format_qty(double value)
 {
-    QLocale c(QLocale::C);
+    QLocale c(QLocale::English, QLocale::UnitedStates);
     QString text = c.toString(value, 'f', 4);
     // keep at least no decimals: "#,##0.####"
     if (text.contains(QLatin1Char('.'))) {

@@ -1,0 +1,398 @@
+#include "../dataaccess/data_module_fixture.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/remote_query.h"
+#include "framework/doclookup.h"
+#include "framework/form_registry.h"
+#include "framework/kwdbgrid.h"
+#include "framework/kwedits.h"
+#include "modules/po.h"
+#include "modules/register_forms.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kAllRights = QStringLiteral("YYYYYYYYYYYY");
+
+// Types text into a control as the clerk does: select what is there, type, press Enter.
+void type_into(QWidget *control, const QString &text)
+{
+    QWidget *target = control;
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        target = combo->lineEdit();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
+        target = spin->findChild<QLineEdit *>();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+// A key pressed where the focus is, as the form previews it.
+void press(QWidget *form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != form)
+        target = form;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+void click(QAbstractButton *button)
+{
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
+class tst_po : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void newOrder_storesLinesTotalAndNumber();
+    void lineChecks_refuseInOrder();
+    void receivedLines_guardDeleteAndQuantity();
+    void cancelLine_keepsCacheAndSumsInAgreement();
+    void withoutAmountRight_amountsHiddenButStored();
+    void failedSave_storesNothingAndKeepsTheNumber();
+    void copyMode_isRefused();
+    void registry_opensThePurchaseOrder();
+
+private:
+    Tfrm_po *openForm(int mode, const QString &keyNo = QString());
+    QString scalar(const QString &sql);
+    void exec(const QString &sql);
+    // Adds a line through the line editors: item, quantity and price typed, then OK.
+    void addLine(Tfrm_po *f, const QString &item, const QString &qty, const QString &price);
+    QString vendorCode(Tfrm_po *f) const { return f->Lookup_VENDORID->itemText(0); }
+    QString itemCode(Tfrm_po *f, int i = 0) const { return f->Lookup_ITEMNO->itemText(i); }
+    // An order stored directly with one line per received quantity; its keyno.
+    QString storeOrderWithReceipts(const QList<double> &received);
+
+    std::unique_ptr<DataModuleFixture> m_fx;
+    std::unique_ptr<MessageBoxAnswerer> m_boxes;
+};
+
+void tst_po::init()
+{
+    m_fx = std::make_unique<DataModuleFixture>();
+    QVERIFY(m_fx->ready());
+    m_boxes = std::make_unique<MessageBoxAnswerer>(mrYes);
+    rvglobal1().setPgmFunkey(kAllRights);
+}
+
+void tst_po::cleanup()
+{
+    QList<QPointer<QWidget>> forms;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<Tfrm_po *>(w))
+            forms << w;
+    for (const QPointer<QWidget> &w : forms)
+        delete w.data();
+    m_boxes.reset();
+    m_fx.reset();
+}
+
+Tfrm_po *tst_po::openForm(int mode, const QString &keyNo)
+{
+    auto *f = make_form<Tfrm_po>();
+    f->OpenMode = mode;
+    f->KeyNo = keyNo;
+    f->Prepare_screen();
+    f->show();
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f))
+        qWarning("window not active");
+    return f;
+}
+
+QString tst_po::scalar(const QString &sql)
+{
+    TdbOClientDataset *q = dm_master1->cds_query;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    const QString value = q->IsEmpty() ? QString() : q->Field(0)->asString().trimmed();
+    q->Close();
+    return value;
+}
+
+void tst_po::exec(const QString &sql)
+{
+    run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query, sql);
+}
+
+void tst_po::addLine(Tfrm_po *f, const QString &item, const QString &qty, const QString &price)
+{
+    click(f->btn_detailnew);
+    QVERIFY(f->DetailShown());
+    type_into(f->Lookup_ITEMNO, item);
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), item);
+    type_into(f->Edit_UNITQTY, qty);
+    type_into(f->Edit_UNITPRICE, price);
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_boxes->last_text()));
+}
+
+QString tst_po::storeOrderWithReceipts(const QList<double> &received)
+{
+    const QString key = QStringLiteral("T%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    const QString vendor = scalar(QStringLiteral("select first 1 vendorid from vendor order by vendorid"));
+    const QString item = scalar(QStringLiteral("select first 1 itemno from qxitem order by itemno"));
+    const QString unit = scalar(QStringLiteral("select unitvno from qxitem where itemno='%1'").arg(item));
+    double sum = 0;
+    for (int i = 0; i < received.size(); ++i) {
+        exec(QStringLiteral("insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY,"
+                            " UNITPRICE, AMOUNT, PRODDATE, SOURCENO, STATUS) values ('%1', %2, '%3', 'x', '%4', 5,"
+                            " '%4', 5, %5, 2, 10, current_date + 1, '%1%2', 'O')")
+                 .arg(key).arg(i + 1).arg(item, unit).arg(received.at(i), 0, 'f', 5));
+        sum += 10;
+    }
+    exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
+                        " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'PX%1', current_date, '%2', 'v', %3, 0,"
+                        " %3, 0, '', 'O')")
+             .arg(key, vendor)
+             .arg(sum));
+    return key;
+}
+
+void tst_po::newOrder_storesLinesTotalAndNumber()
+{
+    QPointer<Tfrm_po> f = openForm(Tfrm_zsimple::omNew);
+    QVERIFY(f->Lookup_VENDORID->isEnabled());
+    type_into(f->Lookup_VENDORID, vendorCode(f));
+    QVERIFY(!f->ds_qxh->FieldByName("VENDORCNAME")->asString().isEmpty());
+    type_into(f->Edit_REMARK, QStringLiteral("first order"));
+
+    addLine(f, itemCode(f, 0), QStringLiteral("10"), QStringLiteral("5"));
+    QVERIFY(!f->Lookup_VENDORID->isEnabled()); // the vendor is fixed once a line exists
+    addLine(f, itemCode(f, 1), QStringLiteral("3"), QStringLiteral("2.5"));
+    QCOMPARE(f->LastSeq, 2);
+    QCOMPARE(f->DetailSum, 57.5);
+    QCOMPARE(f->Edit_DTLSUMAMT->value(), 57.5);
+    QCOMPARE(f->grid_detail->model()->rowCount(), 2);
+
+    const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
+    m_boxes->clear();
+    click(f->btn_ok);
+    QVERIFY(f.isNull() || !f->isVisible());
+
+    const QString number = scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo));
+    QVERIFY2(number.startsWith(QLatin1String("PO")), qPrintable(number));
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 57.5);
+    QCOMPARE(scalar(QStringLiteral("select remark from poh where keyno='%1'").arg(keyNo)), QStringLiteral("first order"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
+    QCOMPARE(scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 57.5);
+    QCOMPARE(scalar(QStringLiteral("select qty from pol where keyno='%1' and iseq=2").arg(keyNo)).toDouble(), 3.0);
+    // every line carries its own source key
+    QCOMPARE(scalar(QStringLiteral("select count(distinct sourceno) from pol where keyno='%1' and sourceno<>''")
+                        .arg(keyNo)),
+             QStringLiteral("2"));
+
+    // editing keeps the number and changes the sum with the line
+    QPointer<Tfrm_po> e = openForm(Tfrm_zsimple::omEdit, keyNo);
+    QVERIFY(!e->Lookup_VENDORID->isEnabled());
+    QCOMPARE(e->LastSeq, 2);
+    e->ds_qxl->First();
+    click(e->btn_detailedit);
+    type_into(e->Edit_UNITQTY, QStringLiteral("4"));
+    click(e->btn_detailok);
+    m_boxes->clear();
+    click(e->btn_ok);
+    QCOMPARE(m_boxes->shown().size(), 1); // only the question: no number message when editing
+    QCOMPARE(scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
+    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 27.5);
+}
+
+void tst_po::lineChecks_refuseInOrder()
+{
+    Tfrm_po *f = openForm(Tfrm_zsimple::omNew);
+    // no vendor yet
+    f->grid_detail->setFocus();
+    press(f, Qt::Key_F2);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
+    QVERIFY(!f->DetailShown());
+    type_into(f->Lookup_VENDORID, vendorCode(f));
+
+    click(f->btn_detailnew);
+    QCOMPARE(f->Edit_ISEQ->text(), QStringLiteral("1"));
+    const auto refusedWith = [&](const QString &message) {
+        m_boxes->clear();
+        click(f->btn_detailok);
+        QCOMPARE(m_boxes->last_text(), message);
+        QVERIFY(f->DetailShown());
+    };
+    refusedWith(QStringLiteral("错误:物品信息不能为空 !"));
+    type_into(f->Lookup_ITEMNO, itemCode(f));
+    f->Edit_PRODDATE->setDate(QDate::currentDate().addDays(-1));
+    refusedWith(QStringLiteral("错误:预计来货日期不能小于今天 !"));
+    f->Edit_PRODDATE->setDate(QDate::currentDate()); // today is accepted
+    refusedWith(QStringLiteral("错误:订单数量必须大于 0 !"));
+    type_into(f->Edit_UNITQTY, QStringLiteral("2"));
+    type_into(f->Edit_UNITPRICE, QStringLiteral("-1"));
+    refusedWith(QStringLiteral("错误:单价不能小于 0 !"));
+    type_into(f->Edit_UNITPRICE, QStringLiteral("0"));
+    click(f->btn_detailok);
+    QVERIFY(!f->DetailShown());
+    QCOMPARE(f->ds_qxl->FieldByName("AMOUNT")->asFloat(), 0.0); // a free line has no amount
+
+    // Esc on the lines page leaves; with the line page shown it is the line cancel.
+    click(f->btn_detailnew);
+    QCOMPARE(f->LastSeq, 2);
+    QCOMPARE(raised_message([&] { f->btn_exitClick(); }), QStringLiteral("请先 确定 或 取消 明细操作 !"));
+    QVERIFY(f->isVisible());
+    press(f, Qt::Key_Escape);
+    QVERIFY(!f->DetailShown());
+    QCOMPARE(f->LastSeq, 1); // a cancelled new line gives its number back
+}
+
+void tst_po::receivedLines_guardDeleteAndQuantity()
+{
+    const QString keyNo = storeOrderWithReceipts({0.0002, 0.00005});
+    QPointer<Tfrm_po> f = openForm(Tfrm_zsimple::omEdit, keyNo);
+    QCOMPARE(f->ds_qxl->RecordCount(), 2);
+    QCOMPARE(f->DetailSum, 20.0);
+
+    f->ds_qxl->First();
+    m_boxes->clear();
+    click(f->btn_detaildel);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:此物品的来货数量=0.0002 (等于0可删除),不能删除 !"));
+    QCOMPARE(f->ds_qxl->RecordCount(), 2);
+    QCOMPARE(f->LineMode, int(Tfrm_zdocument::lmDeleted));
+
+    click(f->btn_detailedit);
+    QVERIFY(!f->Lookup_ITEMNO->isEnabled());
+    QVERIFY(!f->Edit_UNITPRICE->isEnabled());
+    type_into(f->Edit_UNITQTY, QStringLiteral("0.0001"));
+    m_boxes->clear();
+    click(f->btn_detailok);
+    QCOMPARE(m_boxes->last_text(),
+             QStringLiteral("错误:转换成库存单位的数量(订单数量)不能小于来货数量,可能是单位转换设置不正确 !"));
+    type_into(f->Edit_UNITQTY, QStringLiteral("0.0002"));
+    click(f->btn_detailok);
+    QVERIFY(!f->DetailShown());
+
+    f->ds_qxl->Last();
+    m_boxes->clear();
+    click(f->btn_detaildel);
+    QCOMPARE(f->ds_qxl->RecordCount(), 1);
+    QCOMPARE(f->LastSeq, 1);
+    click(f->btn_ok);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("select unitqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 0.0002);
+    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 0.0);
+}
+
+void tst_po::cancelLine_keepsCacheAndSumsInAgreement()
+{
+    const QString keyNo = storeOrderWithReceipts({0, 0});
+    Tfrm_po *f = openForm(Tfrm_zsimple::omEdit, keyNo);
+    // delete both stored lines, then open a new one and cancel it: the deletes must survive
+    f->ds_qxl->First();
+    click(f->btn_detaildel);
+    click(f->btn_detaildel);
+    QCOMPARE(f->ds_qxl->RecordCount(), 0);
+    QCOMPARE(f->DetailSum, 0.0);
+    click(f->btn_detailnew);
+    click(f->btn_detailcancel);
+    QCOMPARE(f->ds_qxl->RecordCount(), 0);
+    addLine(f, itemCode(f), QStringLiteral("1"), QStringLiteral("7"));
+    QCOMPARE(f->LastSeq, 2); // the deleted first line leaves a gap
+    click(f->btn_ok);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
+    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
+}
+
+void tst_po::withoutAmountRight_amountsHiddenButStored()
+{
+    rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYN"));
+    Tfrm_po *f = openForm(Tfrm_zsimple::omNew);
+    QVERIFY(f->P_AMT->isHidden());
+    QVERIFY(f->P_AMT1->isHidden());
+    type_into(f->Lookup_VENDORID, vendorCode(f));
+    // the price comes from the item when it is picked, out of sight
+    click(f->btn_detailnew);
+    type_into(f->Lookup_ITEMNO, itemCode(f));
+    const double price = f->ds_qxl->FieldByName("UNITPRICE")->asFloat();
+    type_into(f->Edit_UNITQTY, QStringLiteral("10"));
+    click(f->btn_detailok);
+    const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
+    click(f->btn_ok);
+    QVERIFY(price > 0);
+    QCOMPARE(scalar(QStringLiteral("select amount from pol where keyno='%1'").arg(keyNo)).toDouble(), price * 10);
+    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), price * 10);
+
+    rvglobal1().setPgmFunkey(kAllRights);
+    Tfrm_po *g = openForm(Tfrm_zsimple::omNew);
+    QVERIFY(!g->P_AMT->isHidden());
+    QVERIFY(!g->P_AMT1->isHidden());
+}
+
+void tst_po::failedSave_storesNothingAndKeepsTheNumber()
+{
+    exec(QStringLiteral("create exception TST_REFUSE 'second line refused'"));
+    exec(QStringLiteral("create trigger TST_POL_REFUSE for POL before insert as begin"
+                        " if (new.ISEQ = 2) then exception TST_REFUSE; end"));
+    QPointer<Tfrm_po> f = openForm(Tfrm_zsimple::omNew);
+    type_into(f->Lookup_VENDORID, vendorCode(f));
+    addLine(f, itemCode(f, 0), QStringLiteral("10"), QStringLiteral("5"));
+    addLine(f, itemCode(f, 1), QStringLiteral("3"), QStringLiteral("2.5"));
+    const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
+
+    m_boxes->clear();
+    click(f->btn_ok);
+    QVERIFY(!f.isNull() && f->isVisible());
+    QVERIFY(f->isEnabled());
+    QVERIFY2(m_boxes->last_text().contains(QLatin1String("second line refused")), qPrintable(m_boxes->last_text()));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from poh where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
+    const QString number = f->Edit_VTXNO->text();
+    QVERIFY(number.startsWith(QLatin1String("PO")));
+
+    exec(QStringLiteral("drop trigger TST_POL_REFUSE"));
+    click(f->btn_ok);
+    QCOMPARE(scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
+
+    // the database keeps numbers unique even past the screen's own query
+    m_boxes->clear();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort,
+                             exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values"
+                                                 " ('DUP1', 'PO', '%1', current_date, 'O')")
+                                      .arg(number)));
+    QVERIFY2(m_boxes->last_text().contains(QLatin1String("UX_POH_VTXNO")), qPrintable(m_boxes->last_text()));
+}
+
+void tst_po::copyMode_isRefused()
+{
+    auto *f = make_form<Tfrm_po>();
+    f->OpenMode = Tfrm_zsimple::omCopy;
+    const QString message = raised_message([&] { f->Prepare_screen(); });
+    delete f;
+    QVERIFY(message.contains(QStringLiteral("不能复制")));
+}
+
+void tst_po::registry_opensThePurchaseOrder()
+{
+    register_modules_forms();
+    QWidget *w = FormRegistry::create(FormRegistry::class_name_for_program(QStringLiteral("PO")));
+    QVERIFY(qobject_cast<Tfrm_po *>(w));
+    QCOMPARE(qobject_cast<Tfrm_po *>(w)->FormID(), QStringLiteral("PO"));
+    delete w;
+}
+
+QTEST_MAIN(tst_po)
+#include "tst_po.moc"
