@@ -1,0 +1,331 @@
+#include "framework/zselitem.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/busy_cursor.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/dm_master1.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/remote_query.h"
+#include "framework/display_format.h"
+#include "framework/error_guard.h"
+#include "framework/kwdbgrid.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSelFlag = QStringLiteral("selflag");
+const QString kOk = QStringLiteral("OK");
+const QString kCancel = QStringLiteral("CANCEL");
+
+// Boolean fields show as check boxes instead of a True/False text.
+class TSelFlagDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TSelFlagDelegate(TKWDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const TDataField *field = m_grid->fieldAt(index.column());
+        if (!field || field->DataType() != TFieldType::ftBoolean)
+            return;
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = index.data(Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
+        option->text.clear();
+    }
+
+private:
+    TKWDBGrid *m_grid;
+};
+
+QToolButton *make_button(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// Puts "insert" after the first item of a comma list; a list of one item is left alone.
+QString insert_after_first(const QString &list, const QString &insert)
+{
+    const qsizetype comma = list.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return list;
+    return list.left(comma + 1) + insert + QLatin1Char(',') + list.mid(comma + 1);
+}
+
+} // namespace
+
+Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent) : Tfrm_zform(parent)
+{
+    Panel_edit = new QFrame(this);
+    Panel_edit->setObjectName(QStringLiteral("Panel_edit"));
+    Panel_edit->setFrameShape(QFrame::StyledPanel);
+    auto *editLayout = new QHBoxLayout(Panel_edit);
+    editLayout->setContentsMargins(2, 2, 2, 2);
+    btn_selAll = make_button(Panel_edit, "btn_selAll", QStringLiteral("全选"), QString());
+    btn_UnselAll = make_button(Panel_edit, "btn_UnselAll", QStringLiteral("全不选"), QString());
+    lblInfo = new QLabel(QStringLiteral("系统正在运行中,请稍候 ....   "), Panel_edit);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->hide();
+    btn_ok = make_button(Panel_edit, "btn_ok", QStringLiteral("确定"), QStringLiteral("确定并退出 (Accept)"));
+    btn_exit = make_button(Panel_edit, "btn_exit", QStringLiteral("取消"), QStringLiteral("取消 (Cancel)"));
+    editLayout->addWidget(btn_selAll);
+    editLayout->addWidget(btn_UnselAll);
+    editLayout->addWidget(lblInfo);
+    editLayout->addStretch(1);
+    editLayout->addWidget(btn_ok);
+    editLayout->addWidget(btn_exit);
+    insertTopWidget(Panel_edit);
+
+    SelTable = new TdbOClientDataset(this);
+    SelTable->setObjectName(QStringLiteral("SelTable"));
+
+    grid_SelItem = new TKWDBGrid(clientArea());
+    grid_SelItem->setObjectName(QStringLiteral("grid_SelItem"));
+    grid_SelItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_SelItem->setItemDelegate(new TSelFlagDelegate(grid_SelItem));
+    grid_SelItem->setDataSet(SelTable);
+    auto *areaLayout = new QVBoxLayout(clientArea());
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(grid_SelItem);
+    resize(760, 460);
+
+    connect(btn_selAll, &QToolButton::clicked, this, guarded(this, [this] { btn_selAllClick(); }));
+    connect(btn_UnselAll, &QToolButton::clicked, this, guarded(this, [this] { btn_UnselAllClick(); }));
+    connect(btn_ok, &QToolButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
+    connect(btn_exit, &QToolButton::clicked, this, guarded(this, [this] { btn_exitClick(); }));
+    connect(grid_SelItem, &QAbstractItemView::clicked, this, guarded(this, [this](const QModelIndex &index) {
+        if (!index.isValid() || !SelTable->Active())
+            return;
+        if (SelTable->CurrentRow() != index.row())
+            SelTable->setRecNo(index.row() + 1);
+        grid_SelItemCellClick(index.column());
+    }));
+}
+
+Tfrm_zSelItem::~Tfrm_zSelItem() = default;
+
+void Tfrm_zSelItem::LoadSelItem()
+{
+    SelSql = SelSql.trimmed();
+    SelCondition = SelCondition.trimmed();
+    if (SelSql.isEmpty())
+        raise_error(QStringLiteral("错误:没有可执行的SQL语句 !"));
+    if (!SelCondition.isEmpty())
+        SelSql = SelSql + QLatin1Char(' ') + SelCondition;
+    if (!dm_master1)
+        raise_error(QStringLiteral("The business data module is not created"));
+
+    TdbOClientDataset *query = dm_master1->cds_query;
+    // A connection that login has not pointed anywhere sends nothing: no rows rather than old ones.
+    query->Close();
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), query, SelSql);
+
+    // The grid lets go while the rows are loaded, so it is not told of every row.
+    grid_SelItem->setDataSet(nullptr);
+    SelTable->Close();
+    SelTable->ClearFieldDefs();
+    const int columns = query->Active() ? query->FieldCount() : 0;
+    for (int c = 0; c < columns; ++c) {
+        const TDataField *field = query->Field(c);
+        SelTable->AddFieldDef(field->FieldName(), field->DataType(), field->Size());
+    }
+    SelTable->AddFieldDef(kSelFlag, TFieldType::ftBoolean);
+    SelTable->CreateDataSet();
+    TDataField *flag = SelTable->FieldByName(kSelFlag);
+    const int rows = query->Active() ? query->RowCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        SelTable->Append();
+        for (int c = 0; c < columns; ++c)
+            SelTable->Field(c)->setValue(query->FieldValue(r, c));
+        flag->setAsBoolean(false);
+        SelTable->Post();
+    }
+    query->Close();
+    sortSelTable();
+    SelTable->First();
+
+    QString titles = GridTitles;
+    QString fields = GridFields;
+    titles = insert_after_first(titles, QStringLiteral("选中"));
+    fields = insert_after_first(fields, kSelFlag);
+    grid_SelItem->setDataSet(SelTable);
+    setup_grid_columns(grid_SelItem, titles, fields, HighlightField);
+    SetStatusText(PanelMsg, QStringLiteral("记录数=") + format_float(QStringLiteral("#,##0"), SelTable->RecordCount()));
+}
+
+void Tfrm_zSelItem::sortSelTable()
+{
+    QStringList names;
+    for (const QString &name : SortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    if (!names.isEmpty())
+        SelTable->SortBy(names);
+}
+
+bool Tfrm_zSelItem::IsTicked() const
+{
+    if (!SelTable->Active() || SelTable->IsEmpty())
+        return false;
+    const TDataField *flag = SelTable->FindField(kSelFlag);
+    return flag && flag->asBoolean();
+}
+
+int Tfrm_zSelItem::TickedCount() const
+{
+    const TDataField *flag = SelTable->Active() ? SelTable->FindField(kSelFlag) : nullptr;
+    if (!flag)
+        return 0;
+    int count = 0;
+    for (int r = 0; r < SelTable->RowCount(); ++r)
+        if (SelTable->FieldValue(r, flag->Index()).toBool())
+            ++count;
+    return count;
+}
+
+void Tfrm_zSelItem::grid_SelItemCellClick(int column)
+{
+    const TDataField *field = grid_SelItem->fieldAt(column);
+    if (!field || field->FieldName().toLower() != kSelFlag || !SelTable->Active() || SelTable->IsEmpty())
+        return;
+    const bool ticked = IsTicked();
+    SelTable->Edit();
+    SelTable->FieldByName(kSelFlag)->setAsBoolean(!ticked);
+    SelTable->Post();
+    focusNextChild();
+}
+
+void Tfrm_zSelItem::btn_selAllClick()
+{
+    setAllTicks(true);
+}
+
+void Tfrm_zSelItem::btn_UnselAllClick()
+{
+    setAllTicks(false);
+}
+
+void Tfrm_zSelItem::setAllTicks(bool ticked)
+{
+    if (!SelTable->Active())
+        return;
+    grid_SelItem->setUpdatesEnabled(false);
+    auto busy = busy_cursor();
+    lblInfo->show();
+    int bookmark = SelTable->CurrentRow();
+    const auto finish = [&] {
+        if (bookmark >= 0 && bookmark < SelTable->RowCount())
+            SelTable->setRecNo(bookmark + 1);
+        grid_SelItem->setUpdatesEnabled(true);
+        lblInfo->hide();
+    };
+    try {
+        sortSelTable();
+        // The sort keeps the current record; come back to it where it now stands.
+        bookmark = SelTable->CurrentRow();
+        TDataField *flag = SelTable->FieldByName(kSelFlag);
+        for (int r = 0; r < SelTable->RowCount(); ++r) {
+            if (SelTable->FieldValue(r, flag->Index()).toBool() == ticked)
+                continue;
+            SelTable->setRecNo(r + 1);
+            SelTable->Edit();
+            flag->setAsBoolean(ticked);
+            SelTable->Post();
+        }
+    } catch (...) {
+        grid_SelItem->setUpdatesEnabled(true);
+        lblInfo->hide();
+        throw;
+    }
+    finish();
+}
+
+int Tfrm_zSelItem::TakeOverTickedRows(const TakeOverSteps &steps)
+{
+    int added = 0;
+    if (!SelTable->Active())
+        return added;
+    auto busy = busy_cursor();
+    lblInfo->show();
+    const int bookmark = SelTable->CurrentRow();
+    const int flagIndex = SelTable->FieldByName(kSelFlag)->Index();
+    const auto finish = [&] {
+        if (bookmark >= 0 && bookmark < SelTable->RowCount())
+            SelTable->setRecNo(bookmark + 1);
+        lblInfo->hide();
+        show_message_kind(QStringLiteral("新增记录 = ") + QString::number(added), mkInformation);
+    };
+    const auto forEachTicked = [&](const std::function<void()> &work) {
+        for (int r = 0; r < SelTable->RowCount(); ++r) {
+            if (!SelTable->FieldValue(r, flagIndex).toBool())
+                continue;
+            SelTable->setRecNo(r + 1);
+            if (steps.Taken && steps.Taken())
+                continue;
+            work();
+        }
+    };
+    try {
+        // Every row is checked before any is added: a refusal in the middle takes nothing.
+        if (steps.Check)
+            forEachTicked([&] { steps.Check(); });
+        forEachTicked([&] {
+            steps.Add();
+            ++added;
+            ++m_takenRows;
+        });
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return added;
+}
+
+void Tfrm_zSelItem::btn_okClick()
+{
+    SelResult = kOk;
+    try {
+        ProcessSelItem();
+    } catch (...) {
+        // The picker stays open; it answers "OK" only when rows did go over, so that the caller counts them.
+        SelResult = closedResult();
+        throw;
+    }
+    accept();
+}
+
+void Tfrm_zSelItem::btn_exitClick()
+{
+    SelResult = closedResult();
+    close();
+}
+
+QString Tfrm_zSelItem::closedResult() const
+{
+    // Lines already in the calling document must be counted there even when the picker is left
+    // with Cancel after a later failure.
+    return m_takenRows > 0 ? kOk : kCancel;
+}
+
+void Tfrm_zSelItem::FormClose(QCloseEvent *event)
+{
+    if (result() != QDialog::Accepted)
+        SelResult = closedResult();
+    SelTable->Close();
+    Tfrm_zform::FormClose(event);
+}
