@@ -9,9 +9,11 @@
 #include "dataaccess/message_box.h"
 #include "dataaccess/rvglobal.h"
 #include "dataaccess/zdm_master.h"
+#include "framework/busy_cursor_qt.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/message_box_qt.h"
+#include "modules/register_forms.h"
 #include "shell/login.h"
 #include "shell/login_modules.h"
 #include "shell/single_instance.h"
@@ -63,8 +65,9 @@ LoginModules modules_of_the_program()
 int run_program(int argc, char **argv, const ProgramOptions &options)
 {
     QApplication app(argc, argv);
+    // Boxes and the hourglass on the real screen; tests keep their own answerer instead.
     if (options.window_message_boxes)
-        install_qt_message_boxes();
+        install_framework_services();
 
     SingleInstance instance(kApplicationTitle);
     if (!instance.claim()) {
@@ -76,6 +79,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
     // The login form ends the program when it closes; hiding it behind the main window must not.
     app.setQuitOnLastWindowClosed(false);
     register_framework_forms();
+    register_modules_forms();
     register_login_forms();
 
     const auto quitSoon = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
