@@ -1,0 +1,634 @@
+#include "framework/zlst_n.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/dm_master1.h"
+#include "dataaccess/kw_client_dataset.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/month_lock.h"
+#include "dataaccess/remote_query.h"
+#include "dataaccess/rights.h"
+#include "dataaccess/rvglobal.h"
+#include "dataaccess/sql_builders.h"
+#include "dataaccess/zdm_master.h"
+#include "dataaccess/busy_cursor.h"
+#include "framework/error_guard.h"
+#include "framework/form_registry.h"
+#include "framework/kwdbgrid.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// One list of this kind is open at a time; its condition, order and last tab are kept per process.
+struct ListQueryState
+{
+    QString condition = QStringLiteral("1=2");
+    QString order;
+    int tabIndex = 0;
+};
+ListQueryState g_state;
+
+Tfrm_zlst_n::ReportLauncher g_reportLauncher;
+
+const QString kDescendingTab = QStringLiteral("按所选列排序◆");
+const QString kAscendingTab = QStringLiteral("按所选列排序□");
+
+QToolButton *make_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setAutoRaise(true);
+    layout->addWidget(b);
+    return b;
+}
+
+bool is_number_type(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_date_type(TFieldType t)
+{
+    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime;
+}
+
+// The date-time a user may type: the locale's short and long forms and the usual numeric forms.
+QDateTime parse_date_time(const QString &text)
+{
+    const QLocale locale;
+    for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        QDateTime dt = locale.toDateTime(text, f);
+        if (dt.isValid())
+            return dt;
+        const QDate d = locale.toDate(text, f);
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    static const char *const dateTimeFormats[] = {"yyyy/M/d H:m:s", "yyyy-M-d H:m:s", "yyyy/M/d H:m",
+                                                  "yyyy-M-d H:m", "yyyy-MM-ddTHH:mm:ss"};
+    for (const char *f : dateTimeFormats) {
+        const QDateTime dt = QDateTime::fromString(text, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    static const char *const dateFormats[] = {"yyyy/M/d", "yyyy-M-d", "yyyy.M.d", "M/d/yyyy", "yyyyMMdd"};
+    for (const char *f : dateFormats) {
+        const QDate d = QDate::fromString(text, QLatin1String(f));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    const QTime t = QTime::fromString(text, QStringLiteral("H:m:s"));
+    if (t.isValid())
+        return QDateTime(QDate(1899, 12, 30), t);
+    return QDateTime();
+}
+
+QString month_lock_message()
+{
+    return QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
+        + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
+}
+
+} // namespace
+
+void Tfrm_zlst_n::setReportLauncher(ReportLauncher launcher)
+{
+    g_reportLauncher = std::move(launcher);
+}
+
+Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
+    : Tfrm_zsimple(parent)
+{
+    btn_ok->setVisible(false);
+
+    panel_FUNBTN = new QFrame(Panel_toolbar);
+    panel_FUNBTN->setObjectName(QStringLiteral("panel_FUNBTN"));
+    auto *funLayout = new QHBoxLayout(panel_FUNBTN);
+    funLayout->setContentsMargins(0, 0, 0, 0);
+    btn_help = make_button(panel_FUNBTN, funLayout, "btn_help", QStringLiteral("帮助"));
+    btn_new = make_button(panel_FUNBTN, funLayout, "btn_new", QStringLiteral("新增"));
+    btn_edit = make_button(panel_FUNBTN, funLayout, "btn_edit", QStringLiteral("修改"));
+    btn_del = make_button(panel_FUNBTN, funLayout, "btn_del", QStringLiteral("删除"));
+    btn_chgstatus = make_button(panel_FUNBTN, funLayout, "btn_chgstatus", QStringLiteral("作废"));
+    btn_view = make_button(panel_FUNBTN, funLayout, "btn_view", QStringLiteral("浏览"));
+    btn_copy = make_button(panel_FUNBTN, funLayout, "btn_copy", QStringLiteral("复制"));
+    btn_report = make_button(panel_FUNBTN, funLayout, "btn_report", QStringLiteral("打印"));
+    btn_F9 = make_button(panel_FUNBTN, funLayout, "btn_F9", QStringLiteral("F9"));
+    btn_F10 = make_button(panel_FUNBTN, funLayout, "btn_F10", QStringLiteral("F10"));
+    btn_F11 = make_button(panel_FUNBTN, funLayout, "btn_F11", QStringLiteral("F11"));
+    btn_F12 = make_button(panel_FUNBTN, funLayout, "btn_F12", QStringLiteral("F12"));
+    if (auto *bar = qobject_cast<QHBoxLayout *>(Panel_toolbar->layout()))
+        bar->insertWidget(0, panel_FUNBTN);
+
+    auto *client = new QVBoxLayout(clientArea());
+    client->setContentsMargins(0, 0, 0, 0);
+
+    panel_SEARCHTEXT = new QFrame(clientArea());
+    panel_SEARCHTEXT->setObjectName(QStringLiteral("panel_SEARCHTEXT"));
+    auto *search = new QHBoxLayout(panel_SEARCHTEXT);
+    search->addWidget(new QLabel(QStringLiteral("查找值: "), panel_SEARCHTEXT));
+    Edit_search = new QLineEdit(panel_SEARCHTEXT);
+    Edit_search->setObjectName(QStringLiteral("Edit_search"));
+    search->addWidget(Edit_search, 1);
+    btn_quicksearch = make_button(panel_SEARCHTEXT, search, "btn_quicksearch", QStringLiteral("查找"));
+    btn_quicksearch->setToolTip(QStringLiteral("快速查找(Quick Search)"));
+    match_contains = new QRadioButton(QStringLiteral("包含"), panel_SEARCHTEXT);
+    match_starts = new QRadioButton(QStringLiteral("开头"), panel_SEARCHTEXT);
+    match_equals = new QRadioButton(QStringLiteral("等于"), panel_SEARCHTEXT);
+    match_contains->setChecked(true);
+    search->addWidget(match_contains);
+    search->addWidget(match_starts);
+    search->addWidget(match_equals);
+    CheckUpperCase = new QCheckBox(QStringLiteral("查询值为大写:"), panel_SEARCHTEXT);
+    CheckUpperCase->setObjectName(QStringLiteral("CheckUpperCase"));
+    CheckUpperCase->setChecked(true);
+    search->addWidget(CheckUpperCase);
+    client->addWidget(panel_SEARCHTEXT);
+
+    RequestTabControl = new QTabBar(clientArea());
+    RequestTabControl->setObjectName(QStringLiteral("RequestTabControl"));
+    RequestTabControl->addTab(QStringLiteral("按条件显示 ( na )"));
+    RequestTabControl->addTab(QStringLiteral("显示所有数据 ( &* )"));
+    RequestTabControl->addTab(kDescendingTab);
+    client->addWidget(RequestTabControl);
+
+    auto *split = new QSplitter(Qt::Vertical, clientArea());
+    Grid_master = new TKWDBGrid(split);
+    Grid_master->setObjectName(QStringLiteral("Grid_master"));
+    Grid_master->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid_master->setSelectionBehavior(QAbstractItemView::SelectRows);
+    P_Bottom = new QFrame(split);
+    P_Bottom->setObjectName(QStringLiteral("P_Bottom"));
+    auto *bottom = new QVBoxLayout(P_Bottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    Grid_detail = new TKWDBGrid(P_Bottom);
+    Grid_detail->setObjectName(QStringLiteral("Grid_detail"));
+    Grid_detail->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    bottom->addWidget(Grid_detail);
+    client->addWidget(split, 1);
+
+    connect(btn_new, &QToolButton::clicked, this, guarded(this, [this] { btn_newClick(); }));
+    connect(btn_edit, &QToolButton::clicked, this, guarded(this, [this] { btn_editClick(); }));
+    connect(btn_del, &QToolButton::clicked, this, guarded(this, [this] { btn_delClick(); }));
+    connect(btn_chgstatus, &QToolButton::clicked, this, guarded(this, [this] { btn_chgstatusClick(); }));
+    connect(btn_view, &QToolButton::clicked, this, guarded(this, [this] { btn_viewClick(); }));
+    connect(btn_copy, &QToolButton::clicked, this, guarded(this, [this] { btn_copyClick(); }));
+    connect(btn_report, &QToolButton::clicked, this, guarded(this, [this] { btn_reportClick(); }));
+    connect(btn_quicksearch, &QToolButton::clicked, this, guarded(this, [this] { btn_quicksearchClick(); }));
+    connect(Grid_master, &QAbstractItemView::doubleClicked, this, guarded(this, [this] {
+                if (btn_view->isEnabled())
+                    btn_viewClick();
+            }));
+    // the grid has already made the clicked column its search column
+    connect(Grid_master, &TKWDBGrid::titleClicked, this,
+            guarded(this, [this](int) { btn_quicksearchClick(); }));
+    connect(RequestTabControl, &QTabBar::tabBarClicked, this,
+            guarded(this, [this](int index) { RequestTabControlChange(index); }));
+}
+
+Tfrm_zlst_n::~Tfrm_zlst_n()
+{
+    if (dm_master1) {
+        dm_master1->cds_MasterList->AfterScroll = nullptr;
+        dm_master1->cds_MasterList->Close();
+        dm_master1->cds_DetailList->Close();
+    }
+}
+
+void Tfrm_zlst_n::FormClose(QCloseEvent *event)
+{
+    Tfrm_zsimple::FormClose(event);
+    if (event->isAccepted() && dm_master1) {
+        dm_master1->cds_MasterList->AfterScroll = nullptr;
+        dm_master1->cds_MasterList->Close();
+        dm_master1->cds_DetailList->Close();
+    }
+}
+
+void Tfrm_zlst_n::LoadNewListParameters()
+{
+    m_params = load_list_parameters(dm_master1->client_connection, dm_master1->cds_query, ProgramID);
+    setWindowTitle(Parameter(QStringLiteral("FORMCAPTION")));
+
+    g_state.condition = QStringLiteral("1=2");
+    g_state.order.clear();
+    g_state.tabIndex = 0;
+    TdbOClientDataset *master = dm_master1->cds_MasterList;
+    master->AfterScroll = nullptr;
+    m_detached = true;
+    openMaster();
+    master->AfterScroll = [this](TdbOClientDataset &) {
+        run_guarded([this] {
+            loadDetail();
+            UpdateNewListButtons();
+        });
+    };
+    m_detached = false;
+
+    Grid_master->setDataSet(master);
+    Grid_detail->setDataSet(dm_master1->cds_DetailList);
+    setup_grid_columns(Grid_master, Parameter(QStringLiteral("MASTERGRIDCOL")),
+                       Parameter(QStringLiteral("MASTERVIEWCOL")), Parameter(QStringLiteral("MASTERORDERBY")));
+    setup_grid_columns(Grid_detail, Parameter(QStringLiteral("DETAILGRIDCOL")),
+                       Parameter(QStringLiteral("DETAILVIEWCOL")), Parameter(QStringLiteral("DETAILORDERBY")));
+    Grid_master->GridColumnFieldname = Parameter(QStringLiteral("MASTERFILTER"));
+    P_Bottom->setVisible(!Parameter(QStringLiteral("DETAILTABLE")).isEmpty());
+}
+
+void Tfrm_zlst_n::openMaster()
+{
+    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("MASTERSELECTCOL")) + QStringLiteral(" from ")
+        + Parameter(QStringLiteral("MASTERTABLE"));
+    if (!g_state.condition.isEmpty())
+        sql += QStringLiteral(" where ") + g_state.condition;
+    if (!g_state.order.isEmpty())
+        sql += QStringLiteral(" order by ") + g_state.order;
+    m_masterSql = sql;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_MasterList, sql);
+    if (m_detached)
+        return;
+    UpdateNewListButtons();
+}
+
+void Tfrm_zlst_n::loadDetail()
+{
+    const QString table = Parameter(QStringLiteral("DETAILTABLE"));
+    if (table.isEmpty())
+        return;
+    const QString link = Parameter(QStringLiteral("LINKFIELD"));
+    const QString value = currentValue(link);
+    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("DETAILSELECTCOL")) + QStringLiteral(" from ")
+        + table + QStringLiteral(" where ");
+    sql += value.isEmpty() ? QStringLiteral("1=2") : link + QStringLiteral("=") + quoted_str(value);
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_DetailList, sql);
+}
+
+bool Tfrm_zlst_n::masterHasField(const QString &fieldName) const
+{
+    const TdbOClientDataset *master = dm_master1->cds_MasterList;
+    return master->Active() && master->FindField(fieldName) != nullptr;
+}
+
+QString Tfrm_zlst_n::currentValue(const QString &fieldName) const
+{
+    const TdbOClientDataset *master = dm_master1->cds_MasterList;
+    if (fieldName.isEmpty() || !master->Active() || master->IsEmpty())
+        return QString();
+    const TDataField *f = master->FindField(fieldName);
+    return f ? f->value().toString() : QString();
+}
+
+void Tfrm_zlst_n::UpdateNewListButtons()
+{
+    const QString rights = rvglobal1().PgmFunkey();
+    const TdbOClientDataset *master = dm_master1->cds_MasterList;
+    const bool empty = !master->Active() || master->IsEmpty();
+    btn_help->setEnabled(has_right_flag(rights, 1));
+    btn_new->setEnabled(has_right_flag(rights, 2));
+    btn_edit->setEnabled(!empty && has_right_flag(rights, 3));
+    btn_del->setEnabled(!empty && has_right_flag(rights, 4));
+    btn_chgstatus->setEnabled(!empty && has_right_flag(rights, 5));
+    btn_view->setEnabled(!empty && has_right_flag(rights, 6));
+    btn_copy->setEnabled(!empty && has_right_flag(rights, 7));
+    btn_report->setEnabled(has_right_flag(rights, 8));
+    btn_F9->setEnabled(!empty && has_right_flag(rights, 9));
+    btn_F10->setEnabled(has_right_flag(rights, 10));
+    btn_F11->setEnabled(!empty && has_right_flag(rights, 11));
+    btn_F12->setEnabled(has_right_flag(rights, 12));
+    btn_exit->setEnabled(true);
+
+    const QStringList hints = rvglobal1().PgmFunList().split(QLatin1Char(','));
+    auto hint = [&hints](int i) { return i < hints.size() ? hints.at(i) : QString(); };
+    QToolButton *const first[] = {btn_help, btn_new, btn_edit, btn_del, btn_chgstatus, btn_view, btn_copy,
+                                  btn_report};
+    for (int i = 0; i < 8; ++i)
+        first[i]->setToolTip(hint(i));
+    const bool jobCase = Parameter(QStringLiteral("CHILDFORM")).compare(QLatin1String("JOBCASE_N"),
+                                                                       Qt::CaseInsensitive) == 0;
+    QToolButton *const fkeys[] = {btn_F9, btn_F10, btn_F11, btn_F12};
+    for (int i = 0; i < 4; ++i) {
+        const int number = 9 + i;
+        if (hint(8 + i).isEmpty() || (number == 12 && jobCase))
+            continue;
+        fkeys[i]->setToolTip(hint(8 + i) + QStringLiteral(" (F%1)").arg(number));
+        fkeys[i]->setText(Parameter(QStringLiteral("F%1CAPTION").arg(number)));
+    }
+}
+
+void Tfrm_zlst_n::OpenBusinessForm(int Mode)
+{
+    const QString className = QStringLiteral("Tfrm_") + Parameter(QStringLiteral("CHILDFORM"));
+    QString key;
+    {
+        std::optional<BusyCursor> busy;
+        busy.emplace();
+        QWidget *widget = FormRegistry::create(className, nullptr);
+        auto *form = qobject_cast<Tfrm_zsimple *>(widget);
+        if (!form) {
+            delete widget;
+            throw AppError(QStringLiteral("Class %1 not found").arg(className));
+        }
+        QToolButton *const modeButton[] = {btn_new, btn_edit, btn_view, btn_copy};
+        const QString modeHint = Mode >= 0 && Mode <= 3 ? modeButton[Mode]->toolTip() : QString();
+        form->setWindowTitle(windowTitle() + QStringLiteral(" - ") + modeHint);
+        form->KeyNo = currentValue(QStringLiteral("keyno"));
+        form->OpenMode = Mode;
+        try {
+            form->Prepare_screen();
+        } catch (...) {
+            delete form;
+            throw;
+        }
+        busy.reset();
+        form->exec();
+        key = form->KeyNo;
+        delete form;
+    }
+    rerunMaster();
+    if (dm_master1->cds_MasterList->IsEmpty() && !key.isEmpty()) {
+        // the document is not among the rows of the current search: show it alone on the next refresh
+        g_state.condition = QStringLiteral("keyno=") + quoted_str(key);
+        m_masterSql = QStringLiteral("select ") + Parameter(QStringLiteral("MASTERSELECTCOL"))
+            + QStringLiteral(" from ") + Parameter(QStringLiteral("MASTERTABLE")) + QStringLiteral(" where ")
+            + g_state.condition
+            + (g_state.order.isEmpty() ? QString() : QStringLiteral(" order by ") + g_state.order);
+        dm_master1->cds_MasterList->setSQL(m_masterSql);
+    }
+    if (!key.isEmpty())
+        dm_master1->cds_MasterList->Locate(QStringLiteral("KeyNo"), key, loCaseInsensitive);
+}
+
+void Tfrm_zlst_n::rerunMaster()
+{
+    openMaster();
+}
+
+void Tfrm_zlst_n::btn_newClick()
+{
+    OpenBusinessForm(omNew);
+}
+
+void Tfrm_zlst_n::btn_editClick()
+{
+    if (Parameter(QStringLiteral("CHILDFORM")).compare(QLatin1String("QXTYPE"), Qt::CaseInsensitive) != 0
+        && masterHasField(QStringLiteral("bookdate"))) {
+        const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
+        if (is_month_locked(date.toDate()))
+            throw AppError(month_lock_message());
+    }
+    OpenBusinessForm(omEdit);
+}
+
+void Tfrm_zlst_n::btn_viewClick()
+{
+    OpenBusinessForm(omView);
+}
+
+void Tfrm_zlst_n::btn_copyClick()
+{
+    if (!Parameter(QStringLiteral("DETAILTABLE")).isEmpty()) {
+        show_message_kind(QStringLiteral("此处不支持复制功能,请与供应商联系!"), mkInformation);
+        return;
+    }
+    OpenBusinessForm(omCopy);
+}
+
+void Tfrm_zlst_n::btn_delClick()
+{
+    if (Parameter(QStringLiteral("CHILDFORM")).compare(QLatin1String("QXTYPE"), Qt::CaseInsensitive) == 0) {
+        show_message_kind(QStringLiteral("基本类型信息不能删除 !"), mkError);
+        return;
+    }
+    if (show_message_kind(QStringLiteral("你确定要 删除 当前记录吗?"), mkConfirmation) != mrYes)
+        return;
+    const QString masterTable = Parameter(QStringLiteral("MASTERTABLE"));
+    const QString detailTable = Parameter(QStringLiteral("DETAILTABLE"));
+    const QString key = currentValue(QStringLiteral("keyno"));
+    if (!masterHasField(QStringLiteral("keyno")) || masterTable.isEmpty() || detailTable.isEmpty()
+        || key.isEmpty()) {
+        show_message_kind(QStringLiteral("注意:缺少必要数据,不能进行删除操作!"), mkInformation);
+        return;
+    }
+    const TdbOClientDataset *lines = dm_master1->cds_DetailList;
+    if (lines->Active() && !lines->IsEmpty())
+        throw AppError(QStringLiteral("错误:请先用 修改 功能删除明细表格中的数据,然后再用此功能删除信息 !"));
+    // a document of a locked month may not be removed any more than changed
+    if (masterHasField(QStringLiteral("bookdate"))) {
+        const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
+        if (is_month_locked(date.toDate()))
+            throw AppError(month_lock_message());
+    }
+    try {
+        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_work1,
+                         QStringLiteral("delete from ") + detailTable + QStringLiteral(" where keyno=")
+                             + quoted_str(key));
+        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_work1,
+                         QStringLiteral("delete from ") + masterTable + QStringLiteral(" where keyno=")
+                             + quoted_str(key));
+    } catch (...) {
+        show_message_kind(QStringLiteral("错误:删除操作失败!"), mkError);
+        return;
+    }
+    rerunMaster();
+    show_message_kind(QStringLiteral("删除操作成功 !"), mkInformation);
+}
+
+void Tfrm_zlst_n::btn_chgstatusClick()
+{
+    if (!masterHasField(QStringLiteral("status")))
+        return;
+    const QString status = currentValue(QStringLiteral("status")).toUpper();
+    const bool cancel = status == QLatin1String("O");
+    const QString question = cancel ? QStringLiteral("你确定要 作废 当前记录吗?")
+                                    : QStringLiteral("你确定要 恢复 当前记录吗?");
+    const QString newStatus = cancel ? QStringLiteral("X") : QStringLiteral("O");
+    if (show_message_kind(question, mkConfirmation) != mrYes)
+        return;
+    const QString masterTable = Parameter(QStringLiteral("MASTERTABLE"));
+    const QString key = currentValue(QStringLiteral("keyno"));
+    if (!masterHasField(QStringLiteral("keyno")) || masterTable.isEmpty() || key.isEmpty()) {
+        show_message_kind(QStringLiteral("注意:缺少必要数据,不能进行状态修改操作!"), mkInformation);
+        return;
+    }
+    try {
+        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_work1,
+                         QStringLiteral(" update ") + masterTable + QStringLiteral(" set status=")
+                             + quoted_str(newStatus) + QStringLiteral(" ,lastupdate=")
+                             + quoted_date_time(QDateTime::currentDateTime()) + QStringLiteral(" ,laststaff=")
+                             + quoted_str(rvglobal1().UserCode()) + QStringLiteral(" where keyno=")
+                             + quoted_str(key));
+    } catch (...) {
+        show_message_kind(QStringLiteral("错误:状态修改操作失败!"), mkError);
+        return;
+    }
+    rerunMaster();
+    show_message_kind(QStringLiteral("状态修改操作成功!"), mkInformation);
+    dm_master1->cds_MasterList->Locate(QStringLiteral("keyno"), key, loCaseInsensitive);
+}
+
+void Tfrm_zlst_n::btn_reportClick()
+{
+    const QString reportId = Parameter(QStringLiteral("REPORTFORM")).trimmed();
+    if (reportId.isEmpty()) {
+        show_message_kind(QStringLiteral("错误:你的报表窗体参数(reprotform)为空!"), mkError);
+        return;
+    }
+    QString key = currentValue(QStringLiteral("keyno"));
+    if (reportId.compare(QLatin1String("OTHERTRAN1"), Qt::CaseInsensitive) == 0) {
+        const TdbOClientDataset *lines = dm_master1->cds_DetailList;
+        const TDataField *caseNo = lines->Active() ? lines->FindField(QStringLiteral("caseno")) : nullptr;
+        if (caseNo && !lines->IsEmpty())
+            key = caseNo->value().toString();
+    }
+    if (!g_reportLauncher)
+        throw AppError(QStringLiteral("Class Tfrm_rptsel not found"));
+    g_reportLauncher(reportId, key);
+}
+
+void Tfrm_zlst_n::Grid_masterTitleClick(const QString &fieldName)
+{
+    Grid_master->GridColumnFieldname = fieldName;
+    btn_quicksearchClick();
+}
+
+void Tfrm_zlst_n::btn_quicksearchClick()
+{
+    QString text = Edit_search->text().trimmed();
+    Edit_search->setText(text);
+    if (text.isEmpty())
+        return;
+    if (CheckUpperCase->isChecked()) {
+        text = text.toUpper();
+        Edit_search->setText(text);
+    }
+    const QString column = Grid_master->GridColumnFieldname;
+    const TDataField *field = masterHasField(column) ? dm_master1->cds_MasterList->FindField(column) : nullptr;
+    if (!field)
+        throw AppError(QStringLiteral("Field '%1' not found").arg(column));
+    QString condition;
+    if (is_number_type(field->DataType())) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            throw AppError(QStringLiteral("错误: ") + text + QStringLiteral(" 不是一个正确的数字 !"));
+        condition = column + QStringLiteral(" = ") + text;
+    } else if (is_date_type(field->DataType())) {
+        const QDateTime value = parse_date_time(text);
+        if (!value.isValid())
+            throw AppError(QStringLiteral("错误: ") + text + QStringLiteral(" 不是一个正确的日期! 正确日期如: ")
+                           + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        // a DATE column does not take a literal with a time of day
+        condition = column + QStringLiteral(" = ")
+            + (field->DataType() == TFieldType::ftDate ? quoted_date(value.date()) : quoted_date_time(value));
+    } else {
+        QString pattern = text;
+        if (match_contains->isChecked())
+            pattern = QStringLiteral("%") + text + QStringLiteral("%");
+        else if (match_starts->isChecked())
+            pattern = text + QStringLiteral("%");
+        condition = column + QStringLiteral(" like ") + quoted_str(pattern);
+    }
+    g_state.condition = condition;
+    g_state.order = column;
+    if (RequestTabControl->tabText(2) == kDescendingTab)
+        g_state.order += QStringLiteral(" desc");
+    openMaster();
+}
+
+void Tfrm_zlst_n::RequestTabControlChange(int index)
+{
+    const QString searchColumn = Grid_master->GridColumnFieldname;
+    if (index == 0) {
+        g_state.condition = QStringLiteral("1=2");
+        g_state.order.clear();
+        g_state.tabIndex = 0;
+    } else if (index == 1) {
+        const bool english = dm_master1 && dm_master1->LanguageID == QLatin1String("E");
+        const QString question = english ? QStringLiteral("Are you sure you want ALL the records?")
+                                          : QStringLiteral("你确定要查看所有的记录吗?");
+        if (show_message_kind(question, mkConfirmation) != mrYes) {
+            switchTab(g_state.tabIndex);
+            return;
+        }
+        g_state.condition.clear();
+        g_state.order = searchColumn;
+        g_state.tabIndex = 1;
+    } else if (index == 2) {
+        if (RequestTabControl->tabText(2) == kDescendingTab) {
+            g_state.order = searchColumn;
+            RequestTabControl->setTabText(2, kAscendingTab);
+        } else {
+            if (!g_state.order.isEmpty())
+                g_state.order = searchColumn + QStringLiteral(" desc");
+            RequestTabControl->setTabText(2, kDescendingTab);
+        }
+    } else {
+        return;
+    }
+    switchTab(g_state.tabIndex);
+    openMaster();
+}
+
+void Tfrm_zlst_n::switchTab(int index)
+{
+    const QSignalBlocker block(RequestTabControl);
+    RequestTabControl->setCurrentIndex(index);
+}
+
+void Tfrm_zlst_n::FunctionKeyDown(int &key)
+{
+    struct Binding
+    {
+        int key;
+        QToolButton *button;
+        void (Tfrm_zlst_n::*run)();
+    };
+    const Binding bindings[] = {
+        {Qt::Key_F2, btn_new, &Tfrm_zlst_n::btn_newClick},
+        {Qt::Key_F3, btn_edit, &Tfrm_zlst_n::btn_editClick},
+        {Qt::Key_F4, btn_del, &Tfrm_zlst_n::btn_delClick},
+        {Qt::Key_F5, btn_chgstatus, &Tfrm_zlst_n::btn_chgstatusClick},
+        {Qt::Key_F6, btn_view, &Tfrm_zlst_n::btn_viewClick},
+        {Qt::Key_F7, btn_copy, &Tfrm_zlst_n::btn_copyClick},
+        {Qt::Key_F8, btn_report, &Tfrm_zlst_n::btn_reportClick},
+    };
+    for (const Binding &b : bindings) {
+        if (key == b.key) {
+            key = 0;
+            if (b.button->isEnabled())
+                (this->*b.run)();
+            return;
+        }
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !Grid_master->GridColumnFieldname.isEmpty()) {
+        key = 0;
+        btn_quicksearchClick();
+    }
+}

@@ -1,0 +1,413 @@
+#include "dataaccess/data_module_fixture.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/message_box.h"
+#include "framework/form_registry.h"
+#include "framework/kwdbgrid.h"
+#include "framework/zlst_n.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QtTest>
+
+namespace {
+
+struct Opened
+{
+    int mode;
+    QString key;
+};
+QList<Opened> g_opened;
+
+// A document screen that records how the list opened it and closes at once.
+class Tfrm_TESTDOC : public Tfrm_zsimple
+{
+public:
+    using Tfrm_zsimple::Tfrm_zsimple;
+    int exec() override
+    {
+        g_opened.append({OpenMode, KeyNo});
+        return 0;
+    }
+};
+
+const QString kLockMessage = QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
+                                            "如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
+
+} // namespace
+
+class tst_zlst_n : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void open_isEmptyWithButtonsByRights();
+    void allTab_asksAndShowsEveryRowInSearchOrder();
+    void quickSearch_data();
+    void quickSearch();
+    void edit_refusedInALockedMonthAndOpensOtherwise();
+    void copyRefusedWithLines_viewAndNewOpen();
+    void delete_refusalsAndSuccess();
+    void statusChange_cancelsAndRestores();
+    void print_needsAReportAndPassesTheKey();
+
+private:
+    void exec(const QString &sql);
+    QString scalar(const QString &sql);
+    void openList(const QString &program);
+    void showAll();
+
+    std::unique_ptr<DataModuleFixture> m_fx;
+    MessageBoxAnswerer *m_boxes = nullptr;
+    Tfrm_zlst_n *m_list = nullptr;
+};
+
+void tst_zlst_n::exec(const QString &sql)
+{
+    QSqlDatabase db = m_fx->db.connection();
+    QSqlQuery q(db);
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
+    db.commit();
+}
+
+QString tst_zlst_n::scalar(const QString &sql)
+{
+    QSqlDatabase db = m_fx->db.connection();
+    db.commit();
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0).toString();
+}
+
+void tst_zlst_n::initTestCase()
+{
+    m_boxes = new MessageBoxAnswerer;
+    m_fx = std::make_unique<DataModuleFixture>();
+    QVERIFY(m_fx->ready());
+    register_form_class<Tfrm_TESTDOC>(QStringLiteral("Tfrm_TESTDOC"));
+    exec(QStringLiteral("create table TLH (KEYNO varchar(20) not null primary key, DOCNO varchar(20), "
+                        "BOOKDATE date, STATUS varchar(1), AMOUNT double precision, LASTUPDATE timestamp, "
+                        "LASTSTAFF varchar(10))"));
+    exec(QStringLiteral("create table TLL (KEYNO varchar(20), SEQ integer, ITEMNO varchar(20), CASENO varchar(10))"));
+    const QList<QPair<QString, QString>> params = {
+        {"FORMCAPTION", "Test list"}, {"MASTERTABLE", "TLH"}, {"MASTERSELECTCOL", "*"},
+        {"MASTERORDERBY", "DOCNO"},  {"MASTERFILTER", "DOCNO"}, {"DETAILTABLE", "TLL"},
+        {"DETAILSELECTCOL", "*"},    {"LINKFIELD", "KEYNO"},   {"CHILDFORM", "TESTDOC"},
+        {"REPORTFORM", " TLRPT "},   {"F9CAPTION", "Nine"},
+    };
+    for (const auto &p : params) {
+        exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLST', '%1', '%2')")
+                 .arg(p.first, p.second));
+        if (p.first != QLatin1String("DETAILTABLE") && p.first != QLatin1String("REPORTFORM"))
+            exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLST2', '%1', '%2')")
+                     .arg(p.first, p.second));
+    }
+}
+
+void tst_zlst_n::init()
+{
+    exec(QStringLiteral("delete from TLL"));
+    exec(QStringLiteral("delete from TLH"));
+    exec(QStringLiteral("delete from RV_PERIOD where TRANYEAR in ('202503', '202504')"));
+    exec(QStringLiteral("insert into TLH (KEYNO, DOCNO, BOOKDATE, STATUS, AMOUNT) values "
+                        "('K1', 'PO0001', '2025-03-05', 'O', 100)"));
+    exec(QStringLiteral("insert into TLH (KEYNO, DOCNO, BOOKDATE, STATUS, AMOUNT) values "
+                        "('K2', 'O''B02', '2025-04-05', 'O', 250.5)"));
+    exec(QStringLiteral("insert into TLH (KEYNO, DOCNO, BOOKDATE, STATUS, AMOUNT) values "
+                        "('K3', 'PO0003', '2025-03-25', 'Y', 100)"));
+    exec(QStringLiteral("insert into TLL (KEYNO, SEQ, ITEMNO, CASENO) values ('K1', 1, 'ITEM1', 'C77')"));
+    rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYY"));
+    rvglobal1().setPgmFunList(QStringLiteral("Help,New,Edit,Del,Status,View,Copy,Print,Nine,,,"));
+    g_opened.clear();
+    m_boxes->clear();
+}
+
+void tst_zlst_n::cleanup()
+{
+    delete m_list;
+    m_list = nullptr;
+    Tfrm_zlst_n::setReportLauncher(nullptr);
+}
+
+void tst_zlst_n::openList(const QString &program)
+{
+    m_list = make_form<Tfrm_zlst_n>();
+    m_list->ProgramID = program;
+    m_list->LoadNewListParameters();
+    m_list->UpdateNewListButtons();
+}
+
+void tst_zlst_n::showAll()
+{
+    m_boxes->queue_answers({mrYes});
+    m_list->RequestTabControlChange(1);
+}
+
+void tst_zlst_n::open_isEmptyWithButtonsByRights()
+{
+    rvglobal1().setPgmFunkey(QStringLiteral("NYYYYYYYYYYY"));
+    openList(QStringLiteral("TLST"));
+    QCOMPARE(m_list->windowTitle().left(9), QStringLiteral("Test list"));
+    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
+    QVERIFY(master->Active());
+    QVERIFY(master->IsEmpty());
+    QVERIFY(m_list->MasterSQL().endsWith(QStringLiteral("where 1=2")));
+    QVERIFY(!m_list->btn_help->isEnabled());
+    QVERIFY(m_list->btn_new->isEnabled());
+    QVERIFY(!m_list->btn_edit->isEnabled());
+    QVERIFY(!m_list->btn_del->isEnabled());
+    QVERIFY(m_list->btn_report->isEnabled());
+    QVERIFY(m_list->btn_F10->isEnabled());
+    QVERIFY(!m_list->btn_F9->isEnabled());
+    QCOMPARE(m_list->btn_edit->toolTip(), QStringLiteral("Edit"));
+    QCOMPARE(m_list->btn_F9->toolTip(), QStringLiteral("Nine (F9)"));
+    QCOMPARE(m_list->btn_F9->text(), QStringLiteral("Nine"));
+    QCOMPARE(m_list->btn_F10->text(), QStringLiteral("F10"));
+    QVERIFY(m_list->P_Bottom->isVisibleTo(m_list));
+
+    showAll();
+    QCOMPARE(master->RecordCount(), 3);
+    QVERIFY(m_list->btn_edit->isEnabled());
+    QVERIFY(!m_list->btn_help->isEnabled());
+}
+
+void tst_zlst_n::allTab_asksAndShowsEveryRowInSearchOrder()
+{
+    openList(QStringLiteral("TLST"));
+    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
+    m_boxes->queue_answers({mrNo});
+    m_list->RequestTabControlChange(1);
+    QVERIFY(master->IsEmpty());
+    QCOMPARE(m_list->RequestTabControl->currentIndex(), 0);
+
+    m_boxes->queue_answers({mrYes});
+    m_list->RequestTabControlChange(1);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("你确定要查看所有的记录吗?"));
+    QCOMPARE(master->RecordCount(), 3);
+    QCOMPARE(master->FieldValue(0, master->Fields().indexOf(master->FindField("DOCNO"))).toString(),
+             QStringLiteral("O'B02"));
+    // the current header's lines follow the cursor
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K1")));
+    QCOMPARE(m_fx->m1->cds_DetailList->RecordCount(), 1);
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K3")));
+    QCOMPARE(m_fx->m1->cds_DetailList->RecordCount(), 0);
+
+    // the sort tab flips the direction and leaves the remembered tab selected
+    m_list->RequestTabControlChange(2);
+    QVERIFY(m_list->RequestTabControl->tabText(2).endsWith(QStringLiteral("□")));
+    QVERIFY(m_list->MasterSQL().endsWith(QStringLiteral("order by DOCNO")));
+    m_list->RequestTabControlChange(2);
+    QVERIFY(m_list->MasterSQL().endsWith(QStringLiteral("order by DOCNO desc")));
+    QCOMPARE(m_list->RequestTabControl->currentIndex(), 1);
+
+    m_list->RequestTabControlChange(0);
+    QVERIFY(master->IsEmpty());
+}
+
+void tst_zlst_n::quickSearch_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("match"); // 0 contains, 1 starts, 2 equals
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("text contains, upper-cased") << "DOCNO" << " po00 " << 0 << "" << QStringList{"K3", "K1"};
+    QTest::newRow("text with a quote") << "DOCNO" << "o'b" << 0 << "" << QStringList{"K2"};
+    QTest::newRow("text equals") << "DOCNO" << "PO0001" << 2 << "" << QStringList{"K1"};
+    QTest::newRow("text starts with") << "DOCNO" << "0001" << 1 << "" << QStringList{};
+    QTest::newRow("number") << "AMOUNT" << "100" << 0 << "" << QStringList{"K1", "K3"};
+    QTest::newRow("number refused") << "AMOUNT" << "12x" << 0 << "错误: 12X 不是一个正确的数字 !"
+                                    << QStringList{};
+    QTest::newRow("injection as number refused") << "AMOUNT" << "1 or 1=1" << 0
+                                                 << "错误: 1 OR 1=1 不是一个正确的数字 !" << QStringList{};
+    QTest::newRow("date") << "BOOKDATE" << "2025/03/25" << 0 << "" << QStringList{"K3"};
+    QTest::newRow("date refused") << "BOOKDATE" << "yesterday" << 0 << "错误: YESTERDAY 不是一个正确的日期! 正确日期如: "
+                                  << QStringList{};
+}
+
+void tst_zlst_n::quickSearch()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(int, match);
+    QFETCH(QString, error);
+    QFETCH(QStringList, keys);
+    openList(QStringLiteral("TLST"));
+    m_list->Grid_master->GridColumnFieldname = column;
+    m_list->Edit_search->setText(text);
+    QRadioButton *const choice[] = {m_list->match_contains, m_list->match_starts, m_list->match_equals};
+    choice[match]->setChecked(true);
+    const QString raised = raised_message([&] { m_list->btn_quicksearchClick(); });
+    if (!error.isEmpty()) {
+        QVERIFY2(raised.startsWith(error), qPrintable(raised));
+        QVERIFY(m_fx->m1->cds_MasterList->IsEmpty());
+        return;
+    }
+    QCOMPARE(raised, QString());
+    QCOMPARE(m_list->Edit_search->text(), text.trimmed().toUpper());
+    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
+    const int keyCol = int(master->Fields().indexOf(master->FindField("KEYNO")));
+    QStringList found;
+    for (int row = 0; row < master->RecordCount(); ++row)
+        found << master->FieldValue(row, keyCol).toString();
+    // new searches sort descending while the sort tab shows its descending mark; equal amounts have no
+    // order of their own
+    if (column == QLatin1String("AMOUNT"))
+        found.sort();
+    QCOMPARE(found, keys);
+}
+
+void tst_zlst_n::edit_refusedInALockedMonthAndOpensOtherwise()
+{
+    openList(QStringLiteral("TLST"));
+    showAll();
+    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
+    exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
+    // 25 March belongs to the April business month
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K3")));
+    QCOMPARE(raised_message([&] { m_list->btn_editClick(); }), kLockMessage);
+    QVERIFY(g_opened.isEmpty());
+
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K1")));
+    m_list->btn_editClick();
+    QCOMPARE(g_opened.size(), 1);
+    QCOMPARE(g_opened.at(0).mode, 1);
+    QCOMPARE(g_opened.at(0).key, QStringLiteral("K1"));
+    // the list is re-run and the cursor comes back to the document
+    QCOMPARE(master->FindField(QStringLiteral("KEYNO"))->value().toString(), QStringLiteral("K1"));
+}
+
+void tst_zlst_n::copyRefusedWithLines_viewAndNewOpen()
+{
+    openList(QStringLiteral("TLST"));
+    showAll();
+    QVERIFY(m_fx->m1->cds_MasterList->Locate(QStringLiteral("KEYNO"), QStringLiteral("K2")));
+    m_list->btn_copyClick();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("此处不支持复制功能,请与供应商联系!"));
+    QVERIFY(g_opened.isEmpty());
+    m_list->btn_viewClick();
+    m_list->btn_newClick();
+    QCOMPARE(g_opened.size(), 2);
+    QCOMPARE(g_opened.at(0).mode, 2);
+    QCOMPARE(g_opened.at(1).mode, 0);
+    QCOMPARE(g_opened.at(1).key, QStringLiteral("K2"));
+
+    delete m_list;
+    m_list = nullptr;
+    openList(QStringLiteral("TLST2"));
+    showAll();
+    QVERIFY(!m_list->P_Bottom->isVisibleTo(m_list));
+    m_list->btn_copyClick();
+    QCOMPARE(g_opened.size(), 3);
+    QCOMPARE(g_opened.at(2).mode, 3);
+}
+
+void tst_zlst_n::delete_refusalsAndSuccess()
+{
+    openList(QStringLiteral("TLST"));
+    showAll();
+    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
+
+    // lines still shown
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K1")));
+    m_boxes->queue_answers({mrYes});
+    QCOMPARE(raised_message([&] { m_list->btn_delClick(); }),
+             QStringLiteral("错误:请先用 修改 功能删除明细表格中的数据,然后再用此功能删除信息 !"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K1'")), QStringLiteral("1"));
+
+    // a document of a locked month stays
+    exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K3")));
+    m_boxes->queue_answers({mrYes});
+    QCOMPARE(raised_message([&] { m_list->btn_delClick(); }), kLockMessage);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K3'")), QStringLiteral("1"));
+    exec(QStringLiteral("delete from RV_PERIOD where TRANYEAR = '202504'"));
+
+    // the question answered with No
+    m_boxes->queue_answers({mrNo});
+    m_list->btn_delClick();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K3'")), QStringLiteral("1"));
+
+    m_boxes->clear();
+    m_boxes->queue_answers({mrYes});
+    m_list->btn_delClick();
+    QCOMPARE(m_boxes->shown().first().text, QStringLiteral("你确定要 删除 当前记录吗?"));
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("删除操作成功 !"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K3'")), QStringLiteral("0"));
+    QCOMPARE(master->RecordCount(), 2);
+
+    // a list without a line table cannot delete
+    delete m_list;
+    m_list = nullptr;
+    openList(QStringLiteral("TLST2"));
+    showAll();
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K2")));
+    m_boxes->queue_answers({mrYes});
+    m_list->btn_delClick();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("注意:缺少必要数据,不能进行删除操作!"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K2'")), QStringLiteral("1"));
+}
+
+void tst_zlst_n::statusChange_cancelsAndRestores()
+{
+    openList(QStringLiteral("TLST"));
+    showAll();
+    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K2")));
+    m_boxes->clear();
+    m_boxes->queue_answers({mrYes});
+    m_list->btn_chgstatusClick();
+    QCOMPARE(m_boxes->shown().first().text, QStringLiteral("你确定要 作废 当前记录吗?"));
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("状态修改操作成功!"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS from TLH where KEYNO='K2'")), QStringLiteral("X"));
+    QCOMPARE(scalar(QStringLiteral("select LASTSTAFF from TLH where KEYNO='K2'")),
+             QString::fromLatin1(DataModuleFixture::user));
+    QCOMPARE(master->FindField(QStringLiteral("KEYNO"))->value().toString(), QStringLiteral("K2"));
+
+    m_boxes->clear();
+    m_boxes->queue_answers({mrYes});
+    m_list->btn_chgstatusClick();
+    QCOMPARE(m_boxes->shown().first().text, QStringLiteral("你确定要 恢复 当前记录吗?"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS from TLH where KEYNO='K2'")), QStringLiteral("O"));
+
+    // approved offers restore; No changes nothing
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K3")));
+    m_boxes->clear();
+    m_boxes->queue_answers({mrNo});
+    m_list->btn_chgstatusClick();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("你确定要 恢复 当前记录吗?"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS from TLH where KEYNO='K3'")), QStringLiteral("Y"));
+}
+
+void tst_zlst_n::print_needsAReportAndPassesTheKey()
+{
+    QString gotId, gotKey;
+    Tfrm_zlst_n::setReportLauncher([&](const QString &id, const QString &key) {
+        gotId = id;
+        gotKey = key;
+    });
+    openList(QStringLiteral("TLST"));
+    showAll();
+    QVERIFY(m_fx->m1->cds_MasterList->Locate(QStringLiteral("KEYNO"), QStringLiteral("K1")));
+    m_list->btn_reportClick();
+    QCOMPARE(gotId, QStringLiteral("TLRPT"));
+    QCOMPARE(gotKey, QStringLiteral("K1"));
+
+    delete m_list;
+    m_list = nullptr;
+    gotId.clear();
+    openList(QStringLiteral("TLST2"));
+    m_list->btn_reportClick();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:你的报表窗体参数(reprotform)为空!"));
+    QVERIFY(gotId.isEmpty());
+}
+
+QTEST_MAIN(tst_zlst_n)
+#include "tst_zlst_n.moc"
