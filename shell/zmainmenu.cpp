@@ -1,0 +1,426 @@
+#include "shell/zmainmenu.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/app_paths.h"
+#include "dataaccess/busy_cursor.h"
+#include "dataaccess/db_checks.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/dm_master1.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/remote_query.h"
+#include "dataaccess/rvglobal.h"
+#include "dataaccess/sql_builders.h"
+#include "dataaccess/zdm_master.h"
+#include "framework/error_guard.h"
+#include "framework/form_registry.h"
+#include "framework/zlst_n.h"
+#include "framework/zlstcomp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+Tfrm_zmainmenu::ReportOpener g_reportOpener;
+Tfrm_zmainmenu::ListOpener g_listOpener;
+
+QString class_not_found(const QString &className)
+{
+    return QStringLiteral("Class %1 not found").arg(className);
+}
+
+QString text_of(const TdbOClientDataset *ds, int row, const char *field)
+{
+    const TDataField *f = ds->FindField(QLatin1String(field));
+    return f ? ds->FieldValue(row, int(ds->Fields().indexOf(const_cast<TDataField *>(f)))).toString().trimmed()
+             : QString();
+}
+
+bool chinese()
+{
+    return dm_master1 && dm_master1->LanguageID == QLatin1String("C");
+}
+
+} // namespace
+
+void Tfrm_zmainmenu::setReportOpener(ReportOpener opener)
+{
+    g_reportOpener = std::move(opener);
+}
+
+void Tfrm_zmainmenu::setListOpener(ListOpener opener)
+{
+    g_listOpener = std::move(opener);
+}
+
+Tfrm_zmainmenu::Tfrm_zmainmenu(QWidget *parent)
+    : Tfrm_zform(parent)
+{
+    setFormID(QStringLiteral("ZMAINMENU"));
+    MainMenu_apps = new QMenuBar(this);
+    MainMenu_apps->setObjectName(QStringLiteral("MainMenu_apps"));
+    insertTopWidget(MainMenu_apps);
+    listcomp = new Tfrm_zlstcomp(this);
+
+    PopupMenu_otherfunction = new QMenu(this);
+    AddUserSecurity = PopupMenu_otherfunction->addAction(QStringLiteral("给用户授权"));
+    ProgramHistoryLog = PopupMenu_otherfunction->addAction(QStringLiteral("System History Log"));
+    ProgramParameterSetup1 = PopupMenu_otherfunction->addAction(QStringLiteral("Program Parameter Setup"));
+    ClearTempTables = PopupMenu_otherfunction->addAction(QStringLiteral("Clear Temp Tables"));
+    connect(AddUserSecurity, &QAction::triggered, this, guarded(this, [this] { AddUserSecurityClick(); }));
+    connect(ProgramHistoryLog, &QAction::triggered, this,
+            guarded(this, [this] { open_form_program(QStringLiteral("zhistlog")); }));
+    connect(ProgramParameterSetup1, &QAction::triggered, this,
+            guarded(this, [this] { open_form_program(QStringLiteral("zpgmparm")); }));
+    connect(ClearTempTables, &QAction::triggered, this, guarded(this, [this] { ClearTempTablesClick(); }));
+}
+
+void Tfrm_zmainmenu::FormCreate()
+{
+    Tfrm_zform::FormCreate();
+    const QString user = rvglobal1().UserCode().toUpper();
+    const bool supervisor = user == QLatin1String("SUPERVISOR");
+    AddUserSecurity->setEnabled(supervisor || user == QLatin1String("ADMIN"));
+    ClearTempTables->setEnabled(supervisor);
+    ProgramHistoryLog->setEnabled(supervisor);
+    ProgramParameterSetup1->setEnabled(supervisor);
+
+    build_main_menu();
+
+    const bool c = chinese();
+    QMenu *about = MainMenu_apps->addMenu(c ? QStringLiteral("(&Z)关于") : QStringLiteral("(&Z)Abort"));
+    QAction *aboutItem =
+        about->addAction(c ? QStringLiteral("(&Y)关于 - QXABORT") : QStringLiteral("(&Y)Abort - QXABORT"));
+    aboutItem->setData(QStringLiteral("QXABORT"));
+    connect(aboutItem, &QAction::triggered, this, guarded(this, [this, aboutItem] { ItemOnClick(aboutItem); }));
+    QAction *calc = about->addAction(c ? QStringLiteral("(&J) 计算器") : QStringLiteral("(&J) Calc"));
+    connect(calc, &QAction::triggered, this, guarded(this, [this] { Calculator1Click(); }));
+    QAction *quit = about->addAction(c ? QStringLiteral("(&Q) 退出") : QStringLiteral("(&Q) Quit"));
+    connect(quit, &QAction::triggered, this, guarded(this, [this] { QuitClick(); }));
+
+    if (dm_master1 && zdm_master) {
+        run_guarded([] {
+            TdbOClientDataset *ds = zdm_master->cds_query1;
+            run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
+                             QStringLiteral("select pgmparameter from setup"));
+            if (ds->Active() && !ds->IsEmpty())
+                rvglobal1().setPgmParameter(text_of(ds, 0, "pgmparameter"));
+            ds->Close();
+        });
+    }
+    StatusBar->installEventFilter(this);
+}
+
+void Tfrm_zmainmenu::build_main_menu()
+{
+    const QString user = rvglobal1().UserCode().toUpper();
+    const QString programs = user_display_programs(rvglobal1().UserCode()).trimmed();
+    // whole program ids: "PO" must not grant "P"
+    QSet<QString> granted;
+    for (const QString &id : programs.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        granted.insert(id.trimmed().toUpper());
+    const bool all = programs == QLatin1String("*");
+
+    TdbOClientDataset *ds = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
+                     QStringLiteral(" select menuid,menutitle,programid,parentmenuid,description from SP_GETMENUITEM(")
+                         + quoted_str(dm_master1 ? dm_master1->LanguageID : QStringLiteral("C"))
+                         + QStringLiteral(" ) order by menuid"));
+    QHash<QString, QMenu *> topLevel;
+    QHash<QString, QMenu *> secondLevel;
+    const int rows = ds->Active() ? ds->RowCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString menuId = text_of(ds, row, "menuid");
+        const QString title = text_of(ds, row, "menutitle");
+        const QString programId = text_of(ds, row, "programid");
+        const QString parent = text_of(ds, row, "parentmenuid");
+        const QString description = text_of(ds, row, "description");
+        const QString upperId = programId.toUpper();
+        if ((upperId == QLatin1String("CHECK") || upperId == QLatin1String("ZPGMMAS")
+             || upperId == QLatin1String("ZMENUSET"))
+            && user != QLatin1String("SUPERVISOR"))
+            continue;
+        if (!programId.isEmpty() && programId != QLatin1String("-") && !all && !granted.contains(upperId))
+            continue;
+        if (parent.isEmpty()) {
+            QMenu *menu = MainMenu_apps->addMenu(title);
+            menu->menuAction()->setToolTip(menuId);
+            if (!topLevel.contains(menuId))
+                topLevel.insert(menuId, menu);
+            continue;
+        }
+        QMenu *under = topLevel.value(parent, nullptr);
+        if (!under)
+            under = secondLevel.value(parent, nullptr);
+        if (!under)
+            continue; // the parent is not (yet) on the menu
+        if (programId.isEmpty()) {
+            QMenu *sub = under->addMenu(title);
+            sub->menuAction()->setToolTip(menuId);
+            if (topLevel.contains(parent) && !secondLevel.contains(menuId))
+                secondLevel.insert(menuId, sub);
+        } else if (programId == QLatin1String("-")) {
+            under->addSeparator()->setToolTip(menuId);
+        } else {
+            QAction *item = under->addAction(description + QStringLiteral(" - ") + programId);
+            item->setToolTip(menuId);
+            item->setData(programId);
+            connect(item, &QAction::triggered, this, guarded(this, [this, item] { ItemOnClick(item); }));
+        }
+    }
+    ds->Close();
+}
+
+QString Tfrm_zmainmenu::program_id_of_caption(const QString &caption)
+{
+    const int at = int(caption.indexOf(QStringLiteral("- ")));
+    QString id = at < 0 ? caption : caption.mid(at + 2);
+    return id.remove(QLatin1Char('&'));
+}
+
+void Tfrm_zmainmenu::ItemOnClick(QAction *item)
+{
+    dispatch_program(item->data().toString().trimmed());
+}
+
+void Tfrm_zmainmenu::btn_WHQuery_OT3Click(const QString &hint)
+{
+    const QString text = hint.toUpper().trimmed();
+    if (!text.startsWith(QLatin1String("BTN_")))
+        throw AppError(QStringLiteral("按钮的Hint必须是 BTN_+单元名称") + QStringLiteral("\n\r")
+                       + QStringLiteral("如BTN_LETTER2 单元名:LETTER2,窗体名:frm_letter2 !"));
+    dispatch_program(text.mid(4));
+}
+
+void Tfrm_zmainmenu::dispatch_program(const QString &programId)
+{
+    if (programId.isEmpty())
+        return;
+    if (is_new_list_program(programId))
+        open_new_list_program(programId);
+    else
+        run_program(programId);
+}
+
+bool Tfrm_zmainmenu::is_new_list_program(const QString &programId)
+{
+    TdbOClientDataset *ds = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
+                     QStringLiteral("select m.reportgroup from rv_pgm m where m.programid=") + quoted_str(programId));
+    const bool pgm2 = ds->Active() && !ds->IsEmpty()
+        && text_of(ds, 0, "reportgroup").toUpper() == QLatin1String("PGM2");
+    ds->Close();
+    return pgm2;
+}
+
+namespace {
+
+// "select p.programid,p.isreport, r.key1id ...": false when the catalogue has no such program.
+bool program_definition(const QString &programId, QString &isReport, QString &key1id)
+{
+    TdbOClientDataset *ds = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
+                     QStringLiteral("select p.programid,p.isreport, r.key1id from rv_pgm p left join rv_parameter r "
+                                    "on p.programid=r.key1id where p.programid=")
+                         + quoted_str(programId));
+    const bool found = ds->Active() && !ds->IsEmpty();
+    if (found) {
+        isReport = text_of(ds, 0, "isreport");
+        key1id = text_of(ds, 0, "key1id");
+    }
+    ds->Close();
+    return found;
+}
+
+// Panel 0 says which program runs, and that it is completed whatever happened.
+struct ProgramStatus
+{
+    ProgramStatus(Tfrm_zform *form, const QString &id)
+        : form(form), id(id)
+    {
+        form->SetStatusText(0, QStringLiteral("Program ") + id + QStringLiteral(" is executing..."));
+    }
+    ~ProgramStatus() { form->SetStatusText(0, QStringLiteral("Program ") + id + QStringLiteral(" is completed.")); }
+    Tfrm_zform *form;
+    QString id;
+};
+
+} // namespace
+
+void Tfrm_zmainmenu::run_program(const QString &programId)
+{
+    ProgramStatus status(this, programId);
+    QString isReport, key1id;
+    if (!program_definition(programId, isReport, key1id))
+        throw AppError(QStringLiteral("No Program definition, Call Administrator!"));
+    if (isReport.toUpper() == QLatin1String("Y"))
+        open_report_program(programId);
+    else if (!key1id.isEmpty())
+        open_list_program(programId);
+    else
+        open_form_program(programId);
+}
+
+void Tfrm_zmainmenu::open_new_list_program(const QString &programId)
+{
+    ProgramStatus status(this, programId);
+    QString isReport, key1id;
+    if (!program_definition(programId, isReport, key1id))
+        throw AppError(QStringLiteral("No Program definition, Call Administrator!"));
+    check_program_right(programId);
+    std::unique_ptr<Tfrm_zlst_n> list(make_form<Tfrm_zlst_n>());
+    list->ProgramID = programId;
+    list->LoadNewListParameters();
+    list->UpdateNewListButtons();
+    list->exec();
+}
+
+void Tfrm_zmainmenu::check_program_right(const QString &programId)
+{
+    if (rvglobal1().UserCode().isEmpty())
+        return;
+    QString rights, functions;
+    user_function_rights(programId, rvglobal1().UserCode(), rvglobal1().UserLevel(), rights, functions);
+    if (!rights.contains(QLatin1Char('Y'))) {
+        const bool english = dm_master1 && dm_master1->LanguageID == QLatin1String("E");
+        throw AppError(english ? QStringLiteral("User has no Security!")
+                               : QStringLiteral("您没有权限使用该模块,请与管理员联系 !"));
+    }
+    rvglobal1().setPgmFunkey(rights);
+    rvglobal1().setPgmFunList(functions);
+}
+
+void Tfrm_zmainmenu::open_report_program(const QString &programId)
+{
+    check_program_right(programId);
+    if (!g_reportOpener)
+        throw AppError(class_not_found(QStringLiteral("Tfrm_rptsel")));
+    g_reportOpener(programId);
+}
+
+void Tfrm_zmainmenu::open_list_program(const QString &programId)
+{
+    check_program_right(programId);
+    listcomp->Clear();
+    listcomp->Pgm.LstFormPgmID = programId;
+    listcomp->MasterData.DataSet = zdm_master->cds_MasterList;
+    listcomp->DetailData.DataSet = zdm_master->cds_DetailList;
+    if (!g_listOpener)
+        throw AppError(class_not_found(QStringLiteral("Tfrm_zlst")));
+    g_listOpener(*listcomp);
+}
+
+void Tfrm_zmainmenu::open_form_program(const QString &programId)
+{
+    check_program_right(programId);
+    const QString className = FormRegistry::class_name_for_program(programId);
+    QWidget *form = nullptr;
+    {
+        BusyCursor busy;
+        form = FormRegistry::create(className, nullptr);
+    }
+    if (!form)
+        throw AppError(class_not_found(className));
+    std::unique_ptr<QWidget> owner(form);
+    if (auto *dialog = qobject_cast<QDialog *>(form))
+        dialog->exec();
+}
+
+void Tfrm_zmainmenu::AddUserSecurityClick()
+{
+    const QString user = rvglobal1().UserCode().toUpper();
+    if (user != QLatin1String("SUPERVISOR") && user != QLatin1String("ADMIN")) {
+        show_message_kind(QStringLiteral("您没有权限使用该功能,请与管理员联系!"), mkError);
+        return;
+    }
+    const QString className = QStringLiteral("Tfrm_zaddsecu");
+    std::unique_ptr<QWidget> form(FormRegistry::create(className, nullptr));
+    if (!form)
+        throw AppError(class_not_found(className));
+    if (auto *dialog = qobject_cast<QDialog *>(form.get()))
+        dialog->exec();
+}
+
+void Tfrm_zmainmenu::ClearTempTablesClick()
+{
+    BusyCursor busy;
+    if (!procedure_exists(QStringLiteral("SP_HOUSEKEEPING"), false))
+        return;
+    if (show_message_kind(QStringLiteral("Clear Temp Tables Now?"), mkConfirmation) != mrYes)
+        return;
+    try {
+        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), zdm_master->cds_query1,
+                         QStringLiteral("EXECUTE PROCEDURE SP_HOUSEKEEPING null"));
+    } catch (...) {
+        return; // the request error handler has reported it
+    }
+    show_message_kind(QStringLiteral("Clear Temp Tables is completed"), mkInformation);
+}
+
+QString Tfrm_zmainmenu::parameter_dump_path()
+{
+    return QDir(application_folder()).filePath(QStringLiteral("parm.xml"));
+}
+
+void Tfrm_zmainmenu::write_parameter_dump(const QString &path)
+{
+    TdbOClientDataset *ds = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
+                     QStringLiteral("select key1id, key2id, key2id || '=\"' || coalesce(pvalue, '') || '\"' "
+                                    "as parmstring from rv_parameter order by key1id, key2id"));
+    QStringList lines;
+    lines << QStringLiteral("'<PgmParameter>'+");
+    QString current;
+    bool open = false;
+    const int rows = ds->Active() ? ds->RowCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString key1 = text_of(ds, row, "key1id");
+        if (!open || key1 != current) {
+            if (open)
+                lines << QStringLiteral("'    />'+");
+            lines << QStringLiteral("'  <") + key1 + QStringLiteral("'+");
+            current = key1;
+            open = true;
+        }
+        lines << QStringLiteral("'    ") + text_of(ds, row, "parmstring") + QStringLiteral("'+");
+    }
+    if (open)
+        lines << QStringLiteral("'    />'+");
+    lines << QStringLiteral("'</PgmParameter>';");
+    ds->Close();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("Cannot write %1").arg(path));
+    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+bool Tfrm_zmainmenu::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = Tfrm_zform::eventFilter(watched, event);
+    if (watched == StatusBar && event->type() == QEvent::MouseButtonDblClick)
+        run_guarded([] { write_parameter_dump(parameter_dump_path()); });
+    return handled;
+}
+
+void Tfrm_zmainmenu::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        run_guarded([this] { QuitClick(); });
+        return;
+    }
+    Tfrm_zform::keyPressEvent(event);
+}
+
+void Tfrm_zmainmenu::QuitClick()
+{
+    if (show_message_kind(QStringLiteral("Quit Now?"), mkConfirmation) != mrYes)
+        return;
+    m_quit = true;
+    close();
+}
