@@ -39,9 +39,9 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             if (field) {
-                const TKWGridColumn *spec = m_grid->columnSpec(field->FieldName());
-                if (spec && !spec->Title.isEmpty())
-                    return spec->Title;
+                const TKWGridColumn *column = m_grid->columnSpec(field->FieldName());
+                if (column && !column->Title.isEmpty())
+                    return column->Title;
             }
             break;
         case Qt::BackgroundRole: {
@@ -151,10 +151,10 @@ void TKWDBGrid::applyColumns()
 {
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const TDataField *field = m_model->fieldAt(c);
-        const TKWGridColumn *spec = field ? columnSpec(field->FieldName()) : nullptr;
-        setColumnHidden(c, spec && !spec->Visible);
-        if (spec && spec->Width >= 0)
-            setColumnWidth(c, spec->Width);
+        const TKWGridColumn *column = field ? columnSpec(field->FieldName()) : nullptr;
+        setColumnHidden(c, column && !column->Visible);
+        if (column && column->Width >= 0)
+            setColumnWidth(c, column->Width);
     }
 }
 
