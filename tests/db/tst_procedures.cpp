@@ -487,6 +487,8 @@ void tst_procedures::menuItems()
     TestDatabase t;
     QSqlDatabase db = t.connection();
     TESTDB_EXEC(db, kPgmRow);
+    // Only this test's menu, not the demo one.
+    TESTDB_EXEC(db, "delete from RV_MENUOPTION");
     const QStringList rows = {
         "insert into RV_MENUOPTION values (10, 'Files', '文件', null, null, 'Y')",
         "insert into RV_MENUOPTION values (11, 'Test', '测试', 'TSTPGM', 10, 'Y')",
