@@ -5,7 +5,7 @@
 #include "dataaccess/rvglobal.h"
 #include "shell/login_modules.h"
 #include "shell/login_session.h"
-#include "shell/session_window.h"
+#include "shell/mainmenu.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,7 +54,7 @@ void Tfrm_login::setup_dm()
 
 void Tfrm_login::MainRoutine()
 {
-    SessionWindow window;
+    Tfrm_mainmenu window;
     window.exec();
     if (window.quitRequested())
         emit quitRequested();

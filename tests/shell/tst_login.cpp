@@ -13,7 +13,7 @@
 #include "shell/login.h"
 #include "shell/login_modules.h"
 #include "shell/program.h"
-#include "shell/session_window.h"
+#include "shell/mainmenu.h"
 #include "shell/zlogin2.h"
 #include "shell/zpass.h"
 #include "support/testdb.h"
@@ -52,7 +52,7 @@ private:
     struct ModalScript
     {
         std::function<void(Tfrm_zlogin2 *)> on_status;
-        std::function<void(SessionWindow *)> on_session;
+        std::function<void(Tfrm_mainmenu *)> on_session;
         int statusSeen = 0;
         int sessionSeen = 0;
     };
@@ -187,7 +187,7 @@ void tst_login::runLogin(Tfrm_login *form, const QString &user, const QString &p
                 script.on_status(status);
             else
                 status->btn_ok->click();
-        } else if (auto *session = qobject_cast<SessionWindow *>(modal)) {
+        } else if (auto *session = qobject_cast<Tfrm_mainmenu *>(modal)) {
             if (session->property("handled").toBool())
                 return;
             session->setProperty("handled", true);
@@ -195,7 +195,8 @@ void tst_login::runLogin(Tfrm_login *form, const QString &user, const QString &p
             QVERIFY(form->isHidden()); // the login form hides behind the main window
             if (script.on_session)
                 script.on_session(session);
-            session->btn_logout->click();
+            if (session->isVisible())
+                session->close(); // logging out is closing the main menu
         }
     });
     timer.start();
@@ -259,7 +260,7 @@ void tst_login::login_sets_up_the_session()
     m_form.reset(newForm());
     QString sessionText;
     ModalScript script;
-    script.on_session = [&](SessionWindow *w) { sessionText = w->lblUser->text(); };
+    script.on_session = [&](Tfrm_mainmenu *w) { sessionText = w->statusText(2); };
     runLogin(m_form.get(), QStringLiteral(" supervisor "), QStringLiteral("supervisor"), script);
     QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->last_text()));
     QCOMPARE(script.statusSeen, 1);
@@ -340,7 +341,7 @@ void tst_login::quit_from_the_main_window_and_close()
     QSignalSpy quit(m_form.get(), &Tfrm_login::quitRequested);
     QSignalSpy finished(m_form.get(), &QDialog::finished);
     ModalScript script;
-    script.on_session = [](SessionWindow *w) { w->btn_quit->click(); };
+    script.on_session = [](Tfrm_mainmenu *w) { w->QuitClick(); };
     runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), script);
     QCOMPARE(script.sessionSeen, 1);
     QCOMPARE(quit.count(), 1);
