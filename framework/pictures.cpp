@@ -1,0 +1,32 @@
+#include "framework/pictures.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dataset_field.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+
+void show_jpeg_field(const TDataField *field, QLabel *image)
+{
+    if (!image)
+        return;
+    const QByteArray data = field && !field->isNull() ? field->asBytes() : QByteArray();
+    QImage picture;
+    if (data.isEmpty() || !picture.loadFromData(data, "JPG") || picture.isNull()) {
+        image->clear();
+        return;
+    }
+    image->setPixmap(QPixmap::fromImage(picture));
+}
+
+bool bmp_to_jpeg(const QString &bmpFile, const QString &jpegFile)
+{
+    QImage picture;
+    if (!picture.load(bmpFile, "BMP"))
+        raise_error(QStringLiteral("Cannot read the bitmap %1").arg(QDir::toNativeSeparators(bmpFile)));
+    if (!picture.save(jpegFile, "JPG"))
+        raise_error(QStringLiteral("Cannot write the picture %1").arg(QDir::toNativeSeparators(jpegFile)));
+    return true;
+}
