@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
@@ -31,10 +33,11 @@ QString class_name_for_program(const QString &programId);
 template<class T, class... Args>
 T *make_form(Args &&...args)
 {
-    T *form = new T(std::forward<Args>(args)...);
+    // A form whose creation step raises is freed here; the caller never saw it.
+    std::unique_ptr<T> form(new T(std::forward<Args>(args)...));
     if constexpr (requires { form->ensureFormCreated(); })
         form->ensureFormCreated();
-    return form;
+    return form.release();
 }
 
 template<class T>

@@ -1,5 +1,6 @@
 #include "framework/zform.h"
 
+#include "dataaccess/app_error.h"
 #include "dataaccess/dm_master1.h"
 #include "dataaccess/rvglobal.h"
 #include "framework/tool_dialogs.h"
@@ -41,6 +42,19 @@ public:
     QLabel *label;
 };
 
+// A screen whose creation step fails, counting how many of it are alive.
+class Tfrm_zfailing : public Tfrm_zform
+{
+    Q_OBJECT
+public:
+    static inline int alive = 0;
+    explicit Tfrm_zfailing(QWidget *parent = nullptr) : Tfrm_zform(parent) { ++alive; }
+    ~Tfrm_zfailing() override { --alive; }
+
+protected:
+    void FormCreate() override { throw AppError(QStringLiteral("creation refused")); }
+};
+
 namespace {
 
 void setSession(const QString &alias, const QString &port, const QString &ip)
@@ -64,6 +78,7 @@ private slots:
     void captionDecoration();
     void formCreatedOnceBeforeShowOrAtShow();
     void registryCreatesByProgramId();
+    void formFreedWhenCreationRaises();
     void doubleClickCopiesFormImage();
     void languageEntryHiddenWithoutCaptions();
     void languageMenuSwitchesCaptions();
@@ -170,6 +185,15 @@ void tst_zform::registryCreatesByProgramId()
     QVERIFY(form);
     QVERIFY(form->formCreated());
     QCOMPARE(form->windowTitle(), QStringLiteral("ABC: Simple Process VD "));
+}
+
+void tst_zform::formFreedWhenCreationRaises()
+{
+    register_form_class<Tfrm_zfailing>(QStringLiteral("Tfrm_zfailing"));
+    QVERIFY_THROWS_EXCEPTION(AppError, FormRegistry::create(QStringLiteral("Tfrm_zfailing")));
+    QCOMPARE(Tfrm_zfailing::alive, 0);
+    QVERIFY_THROWS_EXCEPTION(AppError, make_form<Tfrm_zfailing>());
+    QCOMPARE(Tfrm_zfailing::alive, 0);
 }
 
 void tst_zform::doubleClickCopiesFormImage()
