@@ -12,6 +12,7 @@
 #include "dataaccess/sql_builders.h"
 #include "dataaccess/zdm_master.h"
 #include "dataaccess/busy_cursor.h"
+#include "framework/display_format.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
@@ -20,12 +21,16 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,6 +121,60 @@ QString month_lock_message()
         + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
 }
 
+// Several statements sent as one "ExecCacheSQL" request, which the server runs in one transaction: all
+// of them are stored or none. Failures go to the dataset's done-handler and raise, as with a query.
+void run_in_one_transaction(TdbOClientConnection *connection, TdbOClientDataset *dataset,
+                            const QStringList &statements)
+{
+    if (connection->Port == NOT_CONNECTED_PORT)
+        return;
+    dataset->Close();
+    dataset->setConnection(connection);
+    dataset->setPort(connection->Port);
+    dataset->setServer(connection->Server);
+    dataset->setFunctionCode(QStringLiteral("ExecCacheSQL"));
+    dataset->setSQL(statements);
+    dataset->Open();
+}
+
+// The columns of a trustee case's line display. The amounts and percentages are shown as text in the
+// form "%8.2n" (thousands separators, two decimals, at least eight characters) and totalled below.
+struct CaseLineColumn
+{
+    const char *name;
+    TFieldType type;
+    int size;
+    bool amount;
+};
+const CaseLineColumn kCaseLineColumns[] = {
+    {"seqno", TFieldType::ftFloat, 0, false},        {"creditorid", TFieldType::ftString, 10, false},
+    {"creditorname", TFieldType::ftString, 50, false}, {"soaamount", TFieldType::ftString, 15, true},
+    {"soapercentdisp", TFieldType::ftString, 15, true}, {"prediv", TFieldType::ftString, 1, false},
+    {"podreturned", TFieldType::ftString, 1, false},   {"podamount", TFieldType::ftString, 15, true},
+    {"podpercentdisp", TFieldType::ftString, 15, true}, {"preamount", TFieldType::ftString, 15, true},
+    {"prepercentdisp", TFieldType::ftString, 15, true}, {"totalpaiddisp", TFieldType::ftString, 15, true},
+    {"totalreservedisp", TFieldType::ftString, 15, true},
+};
+
+QString format_line_amount(double value)
+{
+    return format_float(QStringLiteral("#,##0.00"), value).rightJustified(8, QLatin1Char(' '));
+}
+
+// Every column of a case's line display reads right-aligned, the text columns too.
+class RightAlignedDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
 } // namespace
 
 void Tfrm_zlst_n::setReportLauncher(ReportLauncher launcher)
@@ -192,7 +251,28 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     Grid_detail->setObjectName(QStringLiteral("Grid_detail"));
     Grid_detail->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bottom->addWidget(Grid_detail);
+    Grid_footer = new QTableWidget(1, 0, P_Bottom);
+    Grid_footer->setObjectName(QStringLiteral("Grid_footer"));
+    Grid_footer->horizontalHeader()->hide();
+    Grid_footer->setVerticalHeaderItem(0, new QTableWidgetItem(QString()));
+    Grid_footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid_footer->setSelectionMode(QAbstractItemView::NoSelection);
+    Grid_footer->setFocusPolicy(Qt::NoFocus);
+    Grid_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid_footer->setFixedHeight(Grid_footer->verticalHeader()->defaultSectionSize()
+                                + 2 * Grid_footer->frameWidth());
+    Grid_footer->hide();
+    bottom->addWidget(Grid_footer);
     client->addWidget(split, 1);
+    // the footer keeps under the columns it totals
+    connect(Grid_detail->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                if (column < Grid_footer->columnCount())
+                    Grid_footer->setColumnWidth(column, size);
+            });
+    connect(Grid_detail->horizontalScrollBar(), &QScrollBar::valueChanged, Grid_footer->horizontalScrollBar(),
+            &QScrollBar::setValue);
 
     connect(btn_new, &QToolButton::clicked, this, guarded(this, [this] { btn_newClick(); }));
     connect(btn_edit, &QToolButton::clicked, this, guarded(this, [this] { btn_editClick(); }));
@@ -236,6 +316,7 @@ void Tfrm_zlst_n::LoadNewListParameters()
 {
     m_params = load_list_parameters(dm_master1->client_connection, dm_master1->cds_query, ProgramID);
     setWindowTitle(Parameter(QStringLiteral("FORMCAPTION")));
+    m_jobCase = is_case_list();
 
     g_state.condition = QStringLiteral("1=2");
     g_state.order.clear();
@@ -253,13 +334,113 @@ void Tfrm_zlst_n::LoadNewListParameters()
     m_detached = false;
 
     Grid_master->setDataSet(master);
-    Grid_detail->setDataSet(dm_master1->cds_DetailList);
+    if (m_jobCase)
+        prepareCaseLineDisplay();
+    else
+        Grid_detail->setDataSet(dm_master1->cds_DetailList);
     setup_grid_columns(Grid_master, Parameter(QStringLiteral("MASTERGRIDCOL")),
                        Parameter(QStringLiteral("MASTERVIEWCOL")), Parameter(QStringLiteral("MASTERORDERBY")));
     setup_grid_columns(Grid_detail, Parameter(QStringLiteral("DETAILGRIDCOL")),
                        Parameter(QStringLiteral("DETAILVIEWCOL")), Parameter(QStringLiteral("DETAILORDERBY")));
     Grid_master->GridColumnFieldname = Parameter(QStringLiteral("MASTERFILTER"));
+    if (m_jobCase) {
+        Grid_master->GridColumnFieldname = QStringLiteral("caseno");
+        // the list opens empty: no lines yet, whatever an earlier list left in the line dataset
+        fillCaseLineDisplay(false);
+    }
     P_Bottom->setVisible(!Parameter(QStringLiteral("DETAILTABLE")).isEmpty());
+}
+
+void Tfrm_zlst_n::prepareCaseLineDisplay()
+{
+    if (!cds_DisplayLines) {
+        cds_DisplayLines = new TdbOClientDataset(this);
+        cds_DisplayLines->setObjectName(QStringLiteral("cds_DisplayLines"));
+        for (const CaseLineColumn &c : kCaseLineColumns)
+            cds_DisplayLines->AddFieldDef(QLatin1String(c.name), c.type, c.size);
+        Grid_detail->setItemDelegate(new RightAlignedDelegate(Grid_detail));
+    }
+    if (!cds_DisplayLines->Active())
+        cds_DisplayLines->CreateDataSet();
+    Grid_detail->setDataSet(cds_DisplayLines);
+    Grid_footer->show();
+}
+
+void Tfrm_zlst_n::fillCaseLineDisplay(bool fromLines)
+{
+    TdbOClientDataset *lines = dm_master1->cds_DetailList;
+    TdbOClientDataset *display = cds_DisplayLines;
+    display->EmptyDataSet();
+    QHash<QString, double> totals;
+    for (const CaseLineColumn &c : kCaseLineColumns) {
+        if (c.amount)
+            totals.insert(QLatin1String(c.name), 0.0);
+    }
+    const auto lineValue = [lines](int row, const char *name) {
+        const TDataField *f = lines->FindField(QLatin1String(name));
+        return f ? lines->FieldValue(row, f->Index()) : QVariant();
+    };
+    const int rows = fromLines && lines->Active() ? lines->RowCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        // lines paid before the dividend stay out of the proof-of-debt totals
+        const bool preDividend = lineValue(row, "prediv").toString().trimmed() == QLatin1String("Y");
+        display->Append();
+        for (const CaseLineColumn &c : kCaseLineColumns) {
+            const QString name = QLatin1String(c.name);
+            const QVariant value = lineValue(row, c.name);
+            TDataField *target = display->FieldByName(name);
+            if (c.amount) {
+                // the total is that of the column as shown, to the cent
+                const double shown = std::round(value.toDouble() * 100.0) / 100.0;
+                target->setValue(format_line_amount(shown));
+                const bool proofOfDebt =
+                    name == QLatin1String("podamount") || name == QLatin1String("podpercentdisp");
+                if (!(preDividend && proofOfDebt))
+                    totals[name] += shown;
+            } else if (value.isNull()) {
+                target->Clear();
+            } else if (c.type == TFieldType::ftFloat) {
+                target->setValue(value.toDouble());
+            } else {
+                target->setValue(value.toString().left(c.size));
+            }
+        }
+        display->Post();
+    }
+    if (!display->IsEmpty())
+        display->First();
+
+    alignFooter();
+    for (int column = 0; column < Grid_footer->columnCount(); ++column) {
+        const TDataField *field = Grid_detail->fieldAt(column);
+        const QString name = field ? field->FieldName().toLower() : QString();
+        const QString text =
+            totals.contains(name) ? format_float(QStringLiteral("#,##0.00"), totals.value(name)) : QString();
+        auto *item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Grid_footer->setItem(0, column, item);
+    }
+}
+
+void Tfrm_zlst_n::alignFooter()
+{
+    const int columns = Grid_detail->model() ? Grid_detail->model()->columnCount() : 0;
+    Grid_footer->setColumnCount(columns);
+    Grid_footer->verticalHeader()->setFixedWidth(Grid_detail->verticalHeader()->width());
+    for (int column = 0; column < columns; ++column) {
+        Grid_footer->setColumnWidth(column, Grid_detail->columnWidth(column));
+        Grid_footer->setColumnHidden(column, Grid_detail->isColumnHidden(column));
+    }
+}
+
+QString Tfrm_zlst_n::DetailFooterText(const QString &fieldName) const
+{
+    if (!m_jobCase)
+        return QString();
+    const int column = Grid_detail->columnOfField(fieldName);
+    const QTableWidgetItem *item =
+        column >= 0 && column < Grid_footer->columnCount() ? Grid_footer->item(0, column) : nullptr;
+    return item ? item->text() : QString();
 }
 
 void Tfrm_zlst_n::openMaster()
@@ -288,6 +469,8 @@ void Tfrm_zlst_n::loadDetail()
         + table + QStringLiteral(" where ");
     sql += value.isEmpty() ? QStringLiteral("1=2") : link + QStringLiteral("=") + quoted_str(value);
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_DetailList, sql);
+    if (m_jobCase)
+        fillCaseLineDisplay(true);
 }
 
 bool Tfrm_zlst_n::masterHasField(const QString &fieldName) const
@@ -330,8 +513,7 @@ void Tfrm_zlst_n::UpdateNewListButtons()
                                   btn_report};
     for (int i = 0; i < 8; ++i)
         first[i]->setToolTip(hint(i));
-    const bool jobCase = Parameter(QStringLiteral("CHILDFORM")).compare(QLatin1String("JOBCASE_N"),
-                                                                       Qt::CaseInsensitive) == 0;
+    const bool jobCase = is_case_list();
     QToolButton *const fkeys[] = {btn_F9, btn_F10, btn_F11, btn_F12};
     for (int i = 0; i < 4; ++i) {
         const int number = 9 + i;
@@ -445,13 +627,13 @@ void Tfrm_zlst_n::btn_delClick()
         if (is_month_locked(date.toDate()))
             throw AppError(month_lock_message());
     }
+    // lines and header go together: a header the database refuses to delete keeps its lines
     try {
-        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_work1,
-                         QStringLiteral("delete from ") + detailTable + QStringLiteral(" where keyno=")
-                             + quoted_str(key));
-        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_work1,
-                         QStringLiteral("delete from ") + masterTable + QStringLiteral(" where keyno=")
-                             + quoted_str(key));
+        run_in_one_transaction(zdm_master->client_connection, dm_master1->cds_work1,
+                               {QStringLiteral("delete from ") + detailTable + QStringLiteral(" where keyno=")
+                                    + quoted_str(key),
+                                QStringLiteral("delete from ") + masterTable + QStringLiteral(" where keyno=")
+                                    + quoted_str(key)});
     } catch (...) {
         show_message_kind(QStringLiteral("错误:删除操作失败!"), mkError);
         return;
@@ -631,4 +813,10 @@ void Tfrm_zlst_n::FunctionKeyDown(int &key)
         key = 0;
         btn_quicksearchClick();
     }
+}
+
+bool Tfrm_zlst_n::is_case_list() const
+{
+    return Parameter(QStringLiteral("CHILDFORM")).compare(QLatin1String("JOBCASE_N"), Qt::CaseInsensitive)
+        == 0;
 }

@@ -10,8 +10,10 @@ class QFrame;
 class QLineEdit;
 class QRadioButton;
 class QTabBar;
+class QTableWidget;
 class QToolButton;
 class TKWDBGrid;
+class TdbOClientDataset;
 
 // The list through which the document screens are reached: the header rows of one table with the lines
 // of the current header below, a quick search by one column, and the document screen named by CHILDFORM
@@ -52,6 +54,8 @@ public:
     QString Parameter(const QString &name) const { return m_params.value(name); }
     // The master query last sent.
     QString MasterSQL() const { return m_masterSql; }
+    // The footer text under a column of the line grid (trustee case lists only), empty without one.
+    QString DetailFooterText(const QString &fieldName) const;
 
     // How the list hands a report id and a record key to the report centre; the report centre installs
     // it. Without one, printing says the report centre is missing.
@@ -71,6 +75,10 @@ public:
     TKWDBGrid *Grid_master = nullptr;
     TKWDBGrid *Grid_detail = nullptr;
     QFrame *P_Bottom = nullptr;
+    // Trustee case lists (CHILDFORM "JOBCASE_N") show their lines through a display table with totals
+    // below; both stay unused, and the footer hidden, in every other list.
+    TdbOClientDataset *cds_DisplayLines = nullptr;
+    QTableWidget *Grid_footer = nullptr;
 
 protected:
     void FunctionKeyDown(int &key) override;
@@ -83,8 +91,13 @@ private:
     bool masterHasField(const QString &fieldName) const;
     void rerunMaster();
     void switchTab(int index);
+    bool is_case_list() const;
+    void prepareCaseLineDisplay();
+    void fillCaseLineDisplay(bool fromLines);
+    void alignFooter();
 
     ListParameters m_params;
     bool m_detached = true;
+    bool m_jobCase = false;
     QString m_masterSql;
 };
