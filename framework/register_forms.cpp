@@ -1,7 +1,13 @@
 #include "framework/form_registry.h"
 
-// The framework screens that the menus open by program id register here; the base forms (root form,
-// OK/Exit dialog, selection and process dialogs) are never opened on their own and stay out.
+#include "framework/zvoselect.h"
+
+// The framework screens that lists and menus create by class name. Their own units leave the
+// registration to this one place, called once at start. The others of this kind (the report centre,
+// the detail screens of the system tables, the period and currency screens, ...) join as they are
+// built; the base forms (root form, OK/Exit dialog, selection and process dialogs) are never opened on
+// their own and stay out.
 void register_framework_forms()
 {
+    register_form_class<Tfrm_zvoselect>(QStringLiteral("Tfrm_zvoselect"));
 }
