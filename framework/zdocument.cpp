@@ -98,6 +98,7 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
     tabLIST->setObjectName(QStringLiteral("tabLIST"));
     auto *listLayout = new QHBoxLayout(tabLIST);
     auto *buttons = new QVBoxLayout;
+    m_listButtons = buttons;
     btn_detailnew = make_button(tabLIST, "btn_detailnew", QStringLiteral("新增"), QStringLiteral("F2 - 新增记录"));
     btn_detailedit = make_button(tabLIST, "btn_detailedit", QStringLiteral("修改"), QStringLiteral("F3 - 修改记录"));
     btn_detaildel = make_button(tabLIST, "btn_detaildel", QStringLiteral("删除"), QStringLiteral("F4 - 删除记录"));
@@ -146,6 +147,19 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
 }
 
 Tfrm_zdocument::~Tfrm_zdocument() = default;
+
+QToolButton *Tfrm_zdocument::AddListButton(const char *name, const QString &text, const QString &hint)
+{
+    QToolButton *b = make_button(tabLIST, name, text, hint);
+    // under the last button, above the stretch
+    m_listButtons->insertWidget(m_listButtons->count() - 1, b);
+    return b;
+}
+
+QString Tfrm_zdocument::SavedMessage(const QString &number) const
+{
+    return QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !");
+}
 
 bool Tfrm_zdocument::DetailShown() const
 {
@@ -439,34 +453,39 @@ void Tfrm_zdocument::btn_okClick()
     SaveDocument();
 
     if (OpenMode == omNew && autoNumber)
-        show_message_kind(QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"), mkInformation);
+        show_message_kind(SavedMessage(number), mkInformation);
     close();
 }
 
-void Tfrm_zdocument::SaveDocument()
+void store_document(TdbOClientDataset &header, TdbOClientDataset &lines)
 {
     // The header's row goes with the lines' queue in one request: the database stores both or neither.
-    if (ds_qxh->BeforePost)
-        ds_qxh->BeforePost(*ds_qxh);
+    if (header.BeforePost)
+        header.BeforePost(header);
     else
-        stamp_audit_fields(*ds_qxh);
+        stamp_audit_fields(header);
     QStringList statements;
-    const QString headerSql = ds_qxh->State() == TDataSetState::dsInsert ? ds_qxh->BuildInsertSQL()
-                                                                       : ds_qxh->BuildUpdateSQL();
+    const QString headerSql = header.State() == TDataSetState::dsInsert ? header.BuildInsertSQL()
+                                                                       : header.BuildUpdateSQL();
     if (!headerSql.isEmpty())
         statements << headerSql;
-    statements << ds_qxl->PendingStatements();
+    statements << lines.PendingStatements();
     if (statements.isEmpty())
         return;
 
     TdbOClientDataset request;
-    request.setConnection(ds_qxh->Connection());
-    request.setServer(ds_qxh->Server());
-    request.setPort(ds_qxh->Port());
-    request.OnDataDone = ds_qxh->OnDataDone;
+    request.setConnection(header.Connection());
+    request.setServer(header.Server());
+    request.setPort(header.Port());
+    request.OnDataDone = header.OnDataDone;
     request.setFunctionCode(QStringLiteral("ExecCacheSQL"));
     request.setSQL(statements);
+    request.Open();
+    request.Close();
+}
 
+void Tfrm_zdocument::SaveDocument()
+{
     // The request waits in an event loop: no click or key may reach the screen meanwhile.
     m_saving = true;
     setEnabled(false);
@@ -475,8 +494,7 @@ void Tfrm_zdocument::SaveDocument()
         m_saving = false;
     });
     BusyCursor busy;
-    request.Open();
-    request.Close();
+    store_document(*ds_qxh, *ds_qxl);
     // Stored: the client's copies have nothing left to send.
     ds_qxh->Cancel();
     ds_qxl->setCachedUpdates(false);

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 class TKWDBGrid;
 class TdbOClientDataset;
@@ -115,6 +116,11 @@ protected:
     virtual QWidget *HeaderRemarkEdit() const { return nullptr; }
     // The amount field of a line and the header's sum, total and other-charge fields.
     virtual QString LineAmountField() const { return QStringLiteral("AMOUNT"); }
+    // The message after a new document was stored under a drawn number.
+    virtual QString SavedMessage(const QString &number) const;
+
+    // Puts a further command button under the line buttons of the list page.
+    QToolButton *AddListButton(const char *name, const QString &text, const QString &hint);
 
     void FormClose(QCloseEvent *event) override;
     // Writes every editor's pending text into its field.
@@ -132,4 +138,12 @@ private:
 
     QString m_drawnNumber; // a number drawn by a save that then failed is kept for the next try
     bool m_saving = false;
+    QVBoxLayout *m_listButtons = nullptr;
 };
+
+// Stores a document as its screen saves it: the header's row (an insert while the header is being
+// inserted, else its update) stamped with the audit columns, followed by the lines' queued statements,
+// sent as one "ExecCacheSQL" request, so the database stores the whole document or nothing of it.
+// Raises when the request fails. The datasets are left as they are: the caller drops the header's edit
+// and the lines' queue once they are stored.
+void store_document(TdbOClientDataset &header, TdbOClientDataset &lines);

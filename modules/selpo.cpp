@@ -1,0 +1,86 @@
+#include "modules/selpo.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/keys_docno.h"
+#include "dataaccess/small_helpers.h"
+#include "modules/stockin_rules.h"
+
+#include <QDate>
+
+namespace {
+
+QString text_of(const TdbOClientDataset *ds, const char *name)
+{
+    return ds->FieldByName(QString::fromLatin1(name))->asString().trimmed();
+}
+
+double float_of(const TdbOClientDataset *ds, const char *name)
+{
+    return ds->FieldByName(QString::fromLatin1(name))->asFloat();
+}
+
+TStockinImportRow current_row(const TdbOClientDataset *rows)
+{
+    TStockinImportRow row;
+    row.PoVtxNo = text_of(rows, "vtxno");
+    row.ItemNo = text_of(rows, "itemno");
+    row.ItemCName = text_of(rows, "itemcname");
+    row.Guige = text_of(rows, "guige");
+    row.Pici = text_of(rows, "pici");
+    row.BuyUser = text_of(rows, "buyuser");
+    row.SourceNo = text_of(rows, "sourceno");
+    row.WhUnitNo = text_of(rows, "whunitno");
+    row.UnitCName = text_of(rows, "unitcname");
+    row.WhVno = text_of(rows, "whvno");
+    row.WhCName = text_of(rows, "whcname");
+    // the difference of two stored quantities, held to the stored precision
+    row.OpenQty = round_to(4, float_of(rows, "chaqty"));
+    row.UnitPrice = float_of(rows, "unitprice");
+    return row;
+}
+
+} // namespace
+
+Tfrm_SelPO::Tfrm_SelPO(TdbOClientDataset *lines, QWidget *parent) : Tfrm_zSelItem(parent), m_lines(lines)
+{
+    setWindowTitle(QStringLiteral("从采购订单中导入"));
+}
+
+Tfrm_SelPO::~Tfrm_SelPO() = default;
+
+void Tfrm_SelPO::LoadSelItem()
+{
+    // Set afresh on every load: the base appends the condition to the statement itself.
+    SelSql = stockin_open_po_lines_sql();
+    SortFields = QStringLiteral("bookdate;vtxno;itemno");
+    GridTitles = QStringLiteral("订单编号,物品编号,物品名称,规格,订单数量,已送数量,未送数量,数量单位,单位名称,"
+                                "仓库编号,仓库名称,批次,采购人,订单日期,来源编号");
+    GridFields = QStringLiteral("vtxno:80,itemno:80,itemcname:100,guige:60,qty,useqty,chaqty,whunitno:70,"
+                                "unitcname:70,whvno:80,whcname:80,pici:80,buyuser:80,bookdate:80,sourceno:80");
+    Tfrm_zSelItem::LoadSelItem();
+}
+
+void Tfrm_SelPO::ProcessSelItem()
+{
+    if (!SelTable->Active() || SelTable->IsEmpty()
+        || (SelTable->RecordCount() == 1 && text_of(SelTable, "vtxno").isEmpty()))
+        raise_error(QStringLiteral("错误:没有可导入的订单数据 !"));
+    if (!m_lines || !m_lines->Active())
+        raise_error(QStringLiteral("错误:没有可导入的订单数据 !"));
+
+    const QDate today = QDate::currentDate();
+    TakeOverSteps steps;
+    // An order line goes into a receipt once.
+    steps.Taken = [this] {
+        return m_lines->Locate(QStringLiteral("POSOURCENO"), text_of(SelTable, "sourceno"));
+    };
+    steps.Check = [this] { stockin_check_import_row(current_row(SelTable)); };
+    steps.Add = [this, today] {
+        const TStockinImportRow row = current_row(SelTable);
+        const QString lineKey = next_key_no(QStringLiteral("genno"));
+        ImportedAmount += stockin_append_imported_line(*m_lines, KeyNo, LineSeq + 1, row, today, lineKey);
+        ++LineSeq;
+    };
+    TakeOverTickedRows(steps);
+}

@@ -1,0 +1,167 @@
+#include "modules/stockin_rules.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/small_helpers.h"
+#include "dataaccess/sql_builders.h"
+
+#include <QLocale>
+
+namespace {
+
+// Days from the start of today to a stamp, with the fraction of a day: a date of tomorrow is 1.
+double days_after(const QDateTime &stamp, const QDate &today)
+{
+    return double(QDateTime(today, QTime(0, 0)).msecsTo(stamp)) / 86400000.0;
+}
+
+// "#,##0.00##": thousands separators, two to four decimals.
+QString format_qty_2to4(double value)
+{
+    QString text = QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', 4);
+    for (int i = 0; i < 2 && text.endsWith(QLatin1Char('0')); ++i)
+        text.chop(1);
+    return text;
+}
+
+void set_field(TdbOClientDataset &ds, const char *name, const QVariant &value)
+{
+    ds.FieldByName(QString::fromLatin1(name))->setValue(value);
+}
+
+} // namespace
+
+double stockin_line_amount(double qty, double unitPrice)
+{
+    return unitPrice != 0 ? round_to(2, qty * unitPrice) : 0.0;
+}
+
+void stockin_check_line(TStockinLineValues &line, const QDate &today, const TUnitFactor &factor)
+{
+    if (line.ItemNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:物品信息不能为空 !"));
+    if (line.WhVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:仓库编号不能为空 !"));
+    // Any later day is refused; a stamp later today is not.
+    if (line.ProdDate.isValid() && days_after(line.ProdDate, today) >= 0.9)
+        raise_error(QStringLiteral("错误:生产日期不能大于今天 !"));
+    if (!line.EndDate.isValid() || days_after(line.EndDate, today) < 1)
+        raise_error(QStringLiteral("错误:有效期至(日期)应大于今天 !"));
+    if (line.UnitQty < stockin_tolerance)
+        raise_error(QStringLiteral("错误:进货数量必须大于 0 !"));
+    if (line.UnitNo.trimmed().isEmpty() || line.WhUnitNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:进货单位或库存单位不能为空 !"));
+    line.Qty = round_to(4, line.UnitQty * factor(line.UnitNo, line.WhUnitNo));
+    if (line.Qty < stockin_tolerance)
+        raise_error(QStringLiteral("错误:转换成库存单位的数量(进货数量)必须大于 0 !"));
+    if (round_to(4, line.Qty - line.UseQty) < -stockin_tolerance)
+        raise_error(QStringLiteral(
+            "错误:转换成库存单位的数量(进货数量)不能小于已用数量,可能是单位转换设置不正确 !"));
+    if (line.UnitPrice < -stockin_tolerance)
+        raise_error(QStringLiteral("错误:进货单价不能小于 0 !"));
+    line.Amount = stockin_line_amount(line.Qty, line.UnitPrice);
+    if (!line.PoSourceNo.trimmed().isEmpty() && line.Qty - line.ImportMaxQty > stockin_tolerance)
+        raise_error(QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=")
+                    + format_qty_2to4(line.ImportMaxQty) + QStringLiteral(" !"));
+}
+
+bool stockin_price_locked(double useQty)
+{
+    return useQty > stockin_tolerance;
+}
+
+void stockin_check_line_delete(double useQty)
+{
+    // No tolerance here: stock that left the layer at all keeps the line.
+    if (useQty > 0)
+        raise_error(QStringLiteral("错误:此物品的已用数量=") + format_qty(useQty)
+                    + QStringLiteral(" (等于0可删除),不能删除 !"));
+}
+
+void stockin_check_header(const QDate &bookDate, const QDate &today, const QString &vendorId, double paidAmt,
+                          double allAmt, const std::function<bool(const QDate &)> &monthLocked)
+{
+    if (!bookDate.isValid() || bookDate < today.addDays(-8000))
+        raise_error(QStringLiteral("请输入正确的进货日期 !"));
+    if (vendorId.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:供应商不能为空 !"));
+    if (monthLocked && monthLocked(bookDate))
+        raise_error(QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
+                    + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+    if (paidAmt - allAmt > stockin_tolerance)
+        raise_error(QStringLiteral("错误:已付金额不能大于总金额 !"));
+}
+
+QString stockin_number_exists_sql(const QString &keyNo, const QString &number)
+{
+    return QStringLiteral(" select keyno from stockinh where keyno<>") + quoted_str(keyNo)
+           + QStringLiteral(" and VTXNO=") + quoted_str(number);
+}
+
+QString stockin_open_po_lines_sql()
+{
+    return QStringLiteral(
+        " select h.bookdate,h.vtxno,l.itemno,l.itemcname,l.guige,l.qty,l.useqty, l.qty-l.useqty chaqty,"
+        "l.whunitno,l.pici,l.buyuser,l.sourceno,l.unitprice, i.unitcname,i.whvno,i.whcname from poh h"
+        " inner join pol l on h.keyno=l.keyno inner join qxitem i on i.itemno=l.itemno inner join qxtypel tl"
+        " on l.whunitno=tl.vno and tl.keyno='60000000000302'  where h.status<>'X' and i.status<>'X' and"
+        " l.qty-l.useqty>0.0000999 ");
+}
+
+QString stockin_vendor_condition(const QString &vendorId)
+{
+    return QStringLiteral("and h.vendorid=") + quoted_str(vendorId);
+}
+
+void stockin_check_import_row(const TStockinImportRow &row)
+{
+    if (row.ItemNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:物品信息不能为空 !"));
+    if (row.WhVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:仓库编号不能为空 !"));
+    if (row.OpenQty < stockin_tolerance)
+        raise_error(QStringLiteral("错误:进货数量必须大于 0 !"));
+    if (row.WhUnitNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:进货单位或库存单位不能为空 !"));
+    if (row.UnitPrice < -stockin_tolerance)
+        raise_error(QStringLiteral("错误:进货单价不能小于 0 !"));
+}
+
+double stockin_append_imported_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
+                                    const TStockinImportRow &row, const QDate &today, const QString &lineKey)
+{
+    const double amount = stockin_line_amount(row.OpenQty, row.UnitPrice);
+    lines.Append();
+    try {
+        set_field(lines, "ISEQ", iseq);
+        set_field(lines, "KEYNO", keyNo);
+        set_field(lines, "PICI", row.Pici);
+        set_field(lines, "BUYUSER", row.BuyUser);
+        set_field(lines, "PRODDATE", QDateTime(today, QTime(0, 0)));
+        set_field(lines, "ENDDATE", QDateTime(today.addDays(3650), QTime(0, 0)));
+        set_field(lines, "ITEMNO", row.ItemNo);
+        set_field(lines, "ITEMCNAME", row.ItemCName);
+        set_field(lines, "GUIGE", row.Guige);
+        set_field(lines, "UNITQTY", row.OpenQty);
+        set_field(lines, "QTY", row.OpenQty);
+        set_field(lines, "USEQTY", 0.0);
+        set_field(lines, "UNITPRICE", row.UnitPrice);
+        set_field(lines, "WHUNITNO", row.WhUnitNo);
+        set_field(lines, "UNITNO", row.WhUnitNo);
+        set_field(lines, "UNITNAME", row.UnitCName);
+        set_field(lines, "WHVNO", row.WhVno);
+        set_field(lines, "WHCNAME", row.WhCName);
+        set_field(lines, "POVTXNO", row.PoVtxNo);
+        set_field(lines, "POSOURCENO", row.SourceNo);
+        set_field(lines, "REMARK", QString());
+        set_field(lines, "AMOUNT", amount);
+        set_field(lines, "WHLKEYNO", lineKey);
+        set_field(lines, "SOURCENO", lineKey);
+        lines.Post();
+    } catch (...) {
+        // A line that did not go into the cache is not left half-filled in the receipt.
+        lines.Cancel();
+        throw;
+    }
+    return amount;
+}

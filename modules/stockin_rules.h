@@ -1,0 +1,86 @@
+#pragma once
+
+#include "modules/po_rules.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class TdbOClientDataset;
+
+// The goods receipt's checks, sums and imported lines, free of windows so that tests and the bench call
+// them directly. Every check raises AppError with the message the clerk sees.
+
+inline constexpr double stockin_tolerance = po_tolerance;
+
+// The values of one receipt line that its checks read and its computation sets.
+struct TStockinLineValues
+{
+    QString ItemNo;
+    QString WhVno;
+    QDateTime ProdDate;
+    QDateTime EndDate;
+    double UnitQty = 0;
+    QString UnitNo;
+    QString WhUnitNo;
+    double UseQty = 0;
+    double UnitPrice = 0;
+    QString PoSourceNo;      // the order line it was imported from; empty on a typed line
+    double ImportMaxQty = 0; // an imported line's quantity when its edit began
+    // set by stockin_check_line
+    double Qty = 0;
+    double Amount = 0;
+};
+
+// The line checks of line OK in their order; on success Qty is the quantity in the stock unit and Amount
+// its value. An imported line can only be lowered, never raised above ImportMaxQty.
+void stockin_check_line(TStockinLineValues &line, const QDate &today, const TUnitFactor &factor);
+
+// AMOUNT of a line: quantity times price to the cent, 0 for a free line.
+double stockin_line_amount(double qty, double unitPrice);
+
+// A line whose stock later documents used keeps its price.
+bool stockin_price_locked(double useQty);
+
+// Raises the refusal of deleting a line of which anything at all was used.
+void stockin_check_line_delete(double useQty);
+
+// The header checks of the save, in their order; monthLocked is asked only once the earlier ones pass.
+void stockin_check_header(const QDate &bookDate, const QDate &today, const QString &vendorId, double paidAmt,
+                          double allAmt, const std::function<bool(const QDate &)> &monthLocked);
+
+// The query that finds another receipt with a typed number.
+QString stockin_number_exists_sql(const QString &keyNo, const QString &number);
+
+// The open purchase-order lines the picker offers (without the vendor condition), and that condition.
+QString stockin_open_po_lines_sql();
+QString stockin_vendor_condition(const QString &vendorId);
+
+// One open purchase-order line as the picker shows it.
+struct TStockinImportRow
+{
+    QString PoVtxNo;
+    QString ItemNo;
+    QString ItemCName;
+    QString Guige;
+    QString Pici;
+    QString BuyUser;
+    QString SourceNo;  // the order line's SOURCENO
+    QString WhUnitNo;
+    QString UnitCName;
+    QString WhVno;
+    QString WhCName;
+    double OpenQty = 0; // ordered minus received
+    double UnitPrice = 0;
+};
+
+// The checks an imported row passes before it becomes a line.
+void stockin_check_import_row(const TStockinImportRow &row);
+
+// Appends and posts (into the lines' cache) the receipt line of an imported row: line number iseq,
+// receipt key keyNo, production date today, expiry in ten years, the open quantity in the stock unit,
+// WHLKEYNO = SOURCENO = lineKey, and the order's number and line key as its links. Returns its AMOUNT.
+double stockin_append_imported_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
+                                    const TStockinImportRow &row, const QDate &today, const QString &lineKey);
