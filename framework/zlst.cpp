@@ -7,6 +7,7 @@
 #include "dataaccess/remote_query.h"
 #include "dataaccess/rights.h"
 #include "dataaccess/rvglobal.h"
+#include "dataaccess/small_helpers.h"
 #include "dataaccess/sql_builders.h"
 #include "dataaccess/text_lists.h"
 #include "dataaccess/zdm_master.h"
@@ -123,6 +124,53 @@ QString command_name(Tdostatus command)
         return QStringLiteral("Copy");
     default:
         return QString();
+    }
+}
+
+// Rounds the columns of every loaded row to two decimals in the local copy; nothing goes to the server.
+// A column missing from the rows leaves them all as they are.
+void round_local_amounts(TdbOClientDataset *ds, const QStringList &fieldNames)
+{
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return;
+    QList<TDataField *> fields;
+    for (const QString &name : fieldNames) {
+        TDataField *f = ds->FindField(name);
+        if (!f)
+            return;
+        fields << f;
+    }
+    const auto scroll = ds->AfterScroll;
+    const bool remote = ds->RemoteUpdate();
+    const bool readOnly = ds->ReadOnly();
+    const int recNo = ds->RecNo();
+    ds->AfterScroll = nullptr;
+    ds->setRemoteUpdate(false);
+    ds->setReadOnly(false);
+    struct Restore
+    {
+        TdbOClientDataset *ds;
+        TdbOClientDataset::TDataSetNotifyEvent scroll;
+        bool remote, readOnly;
+        int recNo;
+        ~Restore()
+        {
+            if (ds->State() != TDataSetState::dsBrowse && ds->Active())
+                ds->Cancel();
+            ds->setRecNo(recNo);
+            ds->setRemoteUpdate(remote);
+            ds->setReadOnly(readOnly);
+            ds->AfterScroll = scroll;
+        }
+    } restore{ds, scroll, remote, readOnly, recNo};
+    for (int row = 1; row <= ds->RecordCount(); ++row) {
+        ds->setRecNo(row);
+        ds->Edit();
+        for (TDataField *f : std::as_const(fields)) {
+            if (!f->isNull())
+                f->setValue(round_to(2, f->value().toDouble()));
+        }
+        ds->Post();
     }
 }
 
@@ -607,6 +655,10 @@ void Tfrm_zlst::LoadDetailRows()
         sql += QStringLiteral(" desc");
     m_detail->setPacketSize(0);
     run_remote_query(connectionOf(m_detail), QStringLiteral("MetaSql"), m_detail, sql);
+    if (same_text(ProgramID(), "APPLYHDR"))
+        round_local_amounts(m_detail, {QStringLiteral("CAC_AMT"), QStringLiteral("ARC_AMT"), QStringLiteral("CAD_AMT"),
+                                       QStringLiteral("ARD_AMT"), QStringLiteral("ARC_APPLY"),
+                                       QStringLiteral("ARD_APPLY")});
 }
 
 void Tfrm_zlst::SetLookupSearchText(const QString &Text)
@@ -991,6 +1043,8 @@ void Tfrm_zlst::UpdateCommandButtons()
     }
 
     const bool panel = Panel_function->isVisibleTo(this);
+    if (same_text(ProgramID(), "JOBPAYHDR"))
+        round_local_amounts(m_master, {QStringLiteral("PAYAMOUNT")});
     const QList<QPair<QToolButton *, QAction *>> pairs = {
         {btn_help, ActionHelpCmd},        {btn_new, ActionNewCmd},
         {btn_edit, ActionEditCmd},        {btn_del, ActionDeleteCmd},

@@ -107,6 +107,8 @@ private slots:
     void tabString_replacesTabsAndSearches();
     void xmlParameters_skipRowsAndTakeTheCatalogueCaption();
     void percentTab_opensTheSettingsWithTheListsValues();
+    void export_writesTheShownColumnsAsHtml();
+    void amounts_roundedLocallyForTwoPrograms();
     void runGenericList_showsModallyAndClosesTheRows();
 
 private:
@@ -178,6 +180,21 @@ void tst_zlst_generic::initTestCase()
     param(QStringLiteral("GXML"), QStringLiteral("MASTERTABLE"), QStringLiteral("NOSUCHTABLE"));
     param(QStringLiteral("GXML"), QStringLiteral("FORMCAPTION"), QStringLiteral("Rows caption"));
     exec(QStringLiteral("insert into RV_PGM (PROGRAMID, DESCRIPTION) values ('GXML', 'Catalogue caption')"));
+
+    exec(QStringLiteral("create table TJP (CODE varchar(20), PAYAMOUNT double precision)"));
+    exec(QStringLiteral("create table TAD (CODE varchar(20), CAC_AMT double precision, ARC_AMT double precision, "
+                        "CAD_AMT double precision, ARD_AMT double precision, ARC_APPLY double precision, "
+                        "ARD_APPLY double precision)"));
+    exec(QStringLiteral("insert into TJP values ('J1', 2.345)"));
+    exec(QStringLiteral("insert into TAD values ('J1', 2.345, 1.004, 0, -2.345, 10.126, 3)"));
+    for (const QString &program : {QStringLiteral("JOBPAYHDR"), QStringLiteral("APPLYHDR")}) {
+        param(program, QStringLiteral("FORMCAPTION"), program);
+        param(program, QStringLiteral("MASTERTABLE"), QStringLiteral("TJP"));
+        param(program, QStringLiteral("MASTERORDERBY"), QStringLiteral("CODE"));
+    }
+    param(QStringLiteral("APPLYHDR"), QStringLiteral("DETAILTABLE"), QStringLiteral("TAD"));
+    param(QStringLiteral("APPLYHDR"), QStringLiteral("DETAILORDERBY"), QStringLiteral("CODE"));
+    param(QStringLiteral("APPLYHDR"), QStringLiteral("LINKFIELD"), QStringLiteral("CODE"));
 
     Tfrm_zlst::setReportCentre([](const QString &report, const QString &key, int output, bool atOnce) {
         g_printed.append({report, key, output, atOnce});
@@ -648,6 +665,57 @@ void tst_zlst_generic::percentTab_opensTheSettingsWithTheListsValues()
     QCOMPARE(tabs, (QStringList{"K", "A", "按所选列排序□", "%"}));
     QCOMPARE(packets, 40);
     QVERIFY(!descending);
+}
+
+void tst_zlst_generic::export_writesTheShownColumnsAsHtml()
+{
+    QString opened;
+    Tfrm_zlst::setFileOpener([&opened](const QString &file) { opened = file; });
+    const QString file = QDir(rvglobal1().RptTempPath()).filePath(QStringLiteral("temp.html"));
+    QFile::remove(file);
+    Tfrm_zlst *list = open(QStringLiteral("GFULL"));
+    list->ExportToHtml();
+    QCOMPARE(list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Dataset is empty, no print out"));
+    QVERIFY(opened.isEmpty());
+    QVERIFY(!QFile::exists(file));
+
+    showAll();
+    QVERIFY(list->ds_master()->Locate(QStringLiteral("CODE"), QStringLiteral("C03")));
+    list->ExportToHtml();
+    Tfrm_zlst::setFileOpener(nullptr);
+    QCOMPARE(opened, file);
+    QFile html(file);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(html.readAll());
+    QVERIFY(text.contains(QStringLiteral("<th>Code</th><th>Born</th></tr>")));
+    QVERIFY(text.contains(QStringLiteral("<td>B'02</td>")));
+    QVERIFY(!text.contains(QStringLiteral("Brien"))); // a hidden column stays out
+    QCOMPARE(text.count(QStringLiteral("<tr>")), 5);
+    QCOMPARE(list->ds_master()->RecNo(), 1);
+}
+
+void tst_zlst_generic::amounts_roundedLocallyForTwoPrograms()
+{
+    Tfrm_zlst *list = open(QStringLiteral("JOBPAYHDR"));
+    showAll();
+    QCOMPARE(list->ds_master()->FieldByName(QStringLiteral("PAYAMOUNT"))->value().toDouble(), 2.35);
+    m_list.reset();
+
+    m_comp = std::make_unique<Tfrm_zlstcomp>();
+    list = open(QStringLiteral("APPLYHDR"));
+    showAll();
+    TdbOClientDataset *lines = list->ds_detail();
+    QCOMPARE(lines->RecordCount(), 1);
+    QCOMPARE(lines->FieldByName(QStringLiteral("CAC_AMT"))->value().toDouble(), 2.35);
+    QCOMPARE(lines->FieldByName(QStringLiteral("ARC_AMT"))->value().toDouble(), 1.0);
+    QCOMPARE(lines->FieldByName(QStringLiteral("ARD_AMT"))->value().toDouble(), -2.35);
+    QCOMPARE(lines->FieldByName(QStringLiteral("ARC_APPLY"))->value().toDouble(), 10.13);
+    // only the copy on screen: the rows in the database keep their values
+    QSqlQuery q(m_fx->db.connection());
+    QVERIFY(q.exec(QStringLiteral("select PAYAMOUNT from TJP where CODE='J1'")) && q.next());
+    QCOMPARE(q.value(0).toDouble(), 2.345);
+    QVERIFY(q.exec(QStringLiteral("select CAC_AMT from TAD where CODE='J1'")) && q.next());
+    QCOMPARE(q.value(0).toDouble(), 2.345);
 }
 
 void tst_zlst_generic::runGenericList_showsModallyAndClosesTheRows()
