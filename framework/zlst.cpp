@@ -181,7 +181,10 @@ void round_local_amounts(TdbOClientDataset *ds, const QStringList &fieldNames)
 class ZlstCommandScope
 {
 public:
-    explicit ZlstCommandScope(Tfrm_zlst *form, bool &busy) : m_form(form), m_busy(busy), m_wasBusy(busy)
+    explicit ZlstCommandScope(Tfrm_zlst *form, bool &busy)
+        : m_form(form)
+        , m_busy(busy)
+        , m_wasBusy(busy)
     {
         m_busy = true;
         m_form->Panel_function->setEnabled(false);
@@ -213,7 +216,8 @@ void Tfrm_zlst::setFileOpener(FileOpener opener)
     g_fileOpener = std::move(opener);
 }
 
-Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("Entry Screen"));
 
@@ -252,31 +256,36 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent) : Tfrm_zform(paren
 
     ActionHelpCmd = make_action(this, "ActionHelpCmd", QString(), QKeySequence(Qt::Key_F1));
     ActionNewCmd = make_action(this, "ActionNewCmd", QStringLiteral("New Record"), QKeySequence(Qt::Key_F2));
-    ActionEditCmd = make_action(this, "ActionEditCmd", QStringLiteral("Edit Record"), QKeySequence(Qt::Key_F3));
+    ActionEditCmd =
+        make_action(this, "ActionEditCmd", QStringLiteral("Edit Record"), QKeySequence(Qt::Key_F3));
     ActionDeleteCmd =
         make_action(this, "ActionDeleteCmd", QStringLiteral("Delete Record"), QKeySequence(Qt::Key_F4));
     ActionCancelCmd = make_action(this, "ActionCancelCmd", QStringLiteral("Inactive/Cancel Record"),
                                   QKeySequence(Qt::Key_F5));
-    ActionViewCmd = make_action(this, "ActionViewCmd", QStringLiteral("View Record"), QKeySequence(Qt::Key_F6));
-    ActionCopyCmd = make_action(this, "ActionCopyCmd", QStringLiteral("Copy Record"), QKeySequence(Qt::Key_F7));
+    ActionViewCmd =
+        make_action(this, "ActionViewCmd", QStringLiteral("View Record"), QKeySequence(Qt::Key_F6));
+    ActionCopyCmd =
+        make_action(this, "ActionCopyCmd", QStringLiteral("Copy Record"), QKeySequence(Qt::Key_F7));
     ActionPrintCmd =
         make_action(this, "ActionPrintCmd", QStringLiteral("Print List/Report"), QKeySequence(Qt::Key_F8));
     ActionF9Cmd = make_action(this, "ActionF9Cmd", QStringLiteral("F9"), QKeySequence(Qt::Key_F9));
     ActionF10Cmd = make_action(this, "ActionF10Cmd", QStringLiteral("F10"), QKeySequence(Qt::Key_F10));
     ActionF11Cmd = make_action(this, "ActionF11Cmd", QStringLiteral("F11"), QKeySequence(Qt::Key_F11));
     ActionF12Cmd = make_action(this, "ActionF12Cmd", QStringLiteral("F12"), QKeySequence(Qt::Key_F12));
-    ActionPrint2ScreenCmd = make_action(this, "ActionPrint2ScreenCmd", QString(), QKeySequence(QStringLiteral("Ctrl+S")));
+    ActionPrint2ScreenCmd =
+        make_action(this, "ActionPrint2ScreenCmd", QString(), QKeySequence(QStringLiteral("Ctrl+S")));
     ActionPrint2PrinterCmd =
         make_action(this, "ActionPrint2PrinterCmd", QString(), QKeySequence(QStringLiteral("Ctrl+P")));
-    ActionPrint2JobCmd = make_action(this, "ActionPrint2JobCmd", QString(), QKeySequence(QStringLiteral("Ctrl+J")));
+    ActionPrint2JobCmd =
+        make_action(this, "ActionPrint2JobCmd", QString(), QKeySequence(QStringLiteral("Ctrl+J")));
     ActionSearchFocusCmd =
         make_action(this, "ActionSearchFocusCmd", QString(), QKeySequence(QStringLiteral("Ctrl+F")));
 
     const QList<QPair<QToolButton *, QAction *>> buttons = {
-        {btn_help, ActionHelpCmd}, {btn_new, ActionNewCmd},   {btn_edit, ActionEditCmd},
+        {btn_help, ActionHelpCmd},  {btn_new, ActionNewCmd},          {btn_edit, ActionEditCmd},
         {btn_del, ActionDeleteCmd}, {btn_chgstatus, ActionCancelCmd}, {btn_view, ActionViewCmd},
-        {btn_copy, ActionCopyCmd}, {btn_report, ActionPrintCmd}, {btn_F9, ActionF9Cmd},
-        {btn_F10, ActionF10Cmd},   {btn_F11, ActionF11Cmd},   {btn_F12, ActionF12Cmd},
+        {btn_copy, ActionCopyCmd},  {btn_report, ActionPrintCmd},     {btn_F9, ActionF9Cmd},
+        {btn_F10, ActionF10Cmd},    {btn_F11, ActionF11Cmd},          {btn_F12, ActionF12Cmd},
     };
     for (const auto &[button, action] : buttons) {
         QAction *a = action;
@@ -350,8 +359,9 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent) : Tfrm_zform(paren
 
     connect(btn_quicksearch, &QToolButton::clicked, this, guarded(this, [this] { btn_quicksearchClick(); }));
     connect(lblStatusInfo, &QToolButton::clicked, this, guarded(this, [] {
-                show_message_kind(QStringLiteral("状态值说明:\n\"O\"表示正常,\n\"S\"表示已结帐,\n\"X\"表示已作废 "),
-                                  mkInformation);
+                show_message_kind(
+                    QStringLiteral("状态值说明:\n\"O\"表示正常,\n\"S\"表示已结帐,\n\"X\"表示已作废 "),
+                    mkInformation);
             }));
     connect(Grid_master, &QAbstractItemView::doubleClicked, this, guarded(this, [this] { btn_okClick(); }));
     connect(Grid_master, &TKWDBGrid::titleClicked, this, guarded(this, [this](int column) {
@@ -442,8 +452,8 @@ void Tfrm_zlst::LoadListParameters()
         QVariant description;
         QString caption;
         if (lookup_value(connection, work,
-                         QStringLiteral("select description from rv_pgm where ProgramID=")
-                             + quoted_str(pgm.LstFormPgmID),
+                         QStringLiteral("select description from rv_pgm where ProgramID=") +
+                             quoted_str(pgm.LstFormPgmID),
                          QStringLiteral("description"), description))
             caption = description.toString();
         m_set->apply_xml_parameters(xml, caption);
@@ -468,11 +478,11 @@ void Tfrm_zlst::LoadListParameters()
     }
     if (!master.SelectColumn.isEmpty()) {
         if (!master.SelectColumn.contains(link))
-            raise_error(QStringLiteral("Parameter: MASTERSELECTCOL do not contain field: ") + link
-                        + QStringLiteral(" setup Error."));
+            raise_error(QStringLiteral("Parameter: MASTERSELECTCOL do not contain field: ") + link +
+                        QStringLiteral(" setup Error."));
         if (!detail.SelectColumn.contains(link))
-            raise_error(QStringLiteral("Parameter: DETAILSELECTCOL do not contain field: ") + link
-                        + QStringLiteral(" setup Error."));
+            raise_error(QStringLiteral("Parameter: DETAILSELECTCOL do not contain field: ") + link +
+                        QStringLiteral(" setup Error."));
     }
 
     setWindowTitle(m_set->LstForm().Caption);
@@ -500,8 +510,9 @@ void Tfrm_zlst::LoadListParameters()
     Edit_packet->setValue(run.PacketSize);
 
     const QString baseFilter = list_base_filter(pgm.ChildPgmID);
-    m_baseSql = QStringLiteral("select ") + master.SelectColumn + QStringLiteral(" from ") + master.TableName
-        + (baseFilter.isEmpty() ? QStringLiteral(" where 1=1 ") : QStringLiteral(" where ") + baseFilter);
+    m_baseSql =
+        QStringLiteral("select ") + master.SelectColumn + QStringLiteral(" from ") + master.TableName +
+        (baseFilter.isEmpty() ? QStringLiteral(" where 1=1 ") : QStringLiteral(" where ") + baseFilter);
 
     if (master.FilterString.isEmpty())
         master.FilterString = PacketSize() != 0 ? QStringLiteral("1=2") : QStringLiteral("1=1");
@@ -519,8 +530,8 @@ void Tfrm_zlst::LoadListParameters()
     Grid_detail->setVisible(m_detailVisible);
     if (m_detailVisible) {
         m_detail = detail.DataSet;
-        m_detail->setSQL(QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ")
-                         + detail.TableName + QStringLiteral(" where 1=1"));
+        m_detail->setSQL(QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ") +
+                         detail.TableName + QStringLiteral(" where 1=1"));
         Grid_detail->setDataSet(m_detail);
         setup_grid_columns(Grid_detail, detail.GridColumn, detail.ViewColumn, detail.OrderBy);
         if (!Grid_detail->columns().isEmpty() && !Grid_detail->columns().first().Visible)
@@ -543,7 +554,7 @@ void Tfrm_zlst::LoadListParameters()
     m_docPrintOption = run.DocPrintOption.isEmpty() ? QStringLiteral("N") : run.DocPrintOption;
     if (RequestTabControl->count() > 2)
         RequestTabControl->setTabText(2, master.SortAscending == QLatin1String("N") ? kDescendingTab
-                                                                                   : kAscendingTab);
+                                                                                    : kAscendingTab);
 
     m_master->setPacketSize(0);
     openMaster(masterQuery(true, QString()) + orderClause());
@@ -571,7 +582,8 @@ QString Tfrm_zlst::masterQuery(bool withFilter, const QString &condition) const
 
 QString Tfrm_zlst::orderClause() const
 {
-    return QStringLiteral(" order by ") + m_searchField + (descending() ? QStringLiteral(" desc") : QString());
+    return QStringLiteral(" order by ") + m_searchField +
+           (descending() ? QStringLiteral(" desc") : QString());
 }
 
 void Tfrm_zlst::setMasterSql(const QString &sql)
@@ -627,8 +639,9 @@ QString Tfrm_zlst::currentCondition() const
 void Tfrm_zlst::updateCounts()
 {
     const int count = m_master && m_master->Active() ? m_master->RecordCount() : 0;
-    SetStatusText(PanelRecordCount, QLocale(QLocale::English).toString(count)
-                                        + caption_by_language(QStringLiteral(" records"), QStringLiteral(" 条记录")));
+    SetStatusText(PanelRecordCount,
+                  QLocale(QLocale::English).toString(count) +
+                      caption_by_language(QStringLiteral(" records"), QStringLiteral(" 条记录")));
     QString hint = QStringLiteral("Query Result: ");
     if (m_masterFilter == QLatin1String("1=2") && !m_quickCondition.isEmpty())
         hint += m_quickCondition;
@@ -645,8 +658,8 @@ void Tfrm_zlst::LoadDetailRows()
         return;
     const TDataProperty &detail = m_set->DetailData;
     const QString link = m_set->DatasetLinkFieldName;
-    QString sql = QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ") + detail.TableName
-        + QStringLiteral(" where 1=1");
+    QString sql = QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ") +
+                  detail.TableName + QStringLiteral(" where 1=1");
     if (!detail.FilterString.isEmpty())
         sql += QStringLiteral(" and ") + detail.FilterString;
     sql += QStringLiteral(" and ") + link + QStringLiteral("=") + quoted_str(currentValue(link));
@@ -656,9 +669,9 @@ void Tfrm_zlst::LoadDetailRows()
     m_detail->setPacketSize(0);
     run_remote_query(connectionOf(m_detail), QStringLiteral("MetaSql"), m_detail, sql);
     if (same_text(ProgramID(), "APPLYHDR"))
-        round_local_amounts(m_detail, {QStringLiteral("CAC_AMT"), QStringLiteral("ARC_AMT"), QStringLiteral("CAD_AMT"),
-                                       QStringLiteral("ARD_AMT"), QStringLiteral("ARC_APPLY"),
-                                       QStringLiteral("ARD_APPLY")});
+        round_local_amounts(m_detail, {QStringLiteral("CAC_AMT"), QStringLiteral("ARC_AMT"),
+                                       QStringLiteral("CAD_AMT"), QStringLiteral("ARD_AMT"),
+                                       QStringLiteral("ARC_APPLY"), QStringLiteral("ARD_APPLY")});
 }
 
 void Tfrm_zlst::SetLookupSearchText(const QString &Text)
@@ -686,8 +699,8 @@ void Tfrm_zlst::btn_quicksearchClick()
                 raise_error(text_by_language(QStringLiteral("请输入正确的日期格式(如: 2011/01/31)!"),
                                              QStringLiteral("Input value should be in the format yyyy/mm/dd "
                                                             "(e.g. 2011/01/31)!")));
-            condition = m_searchField + QStringLiteral(">=") + quoted_date(day) + QStringLiteral(" and ")
-                + m_searchField + QStringLiteral("<") + quoted_date(day.addDays(1));
+            condition = m_searchField + QStringLiteral(">=") + quoted_date(day) + QStringLiteral(" and ") +
+                        m_searchField + QStringLiteral("<") + quoted_date(day.addDays(1));
         } else if (match_starts->isChecked()) {
             condition = m_searchField + QStringLiteral(" like ") + quoted_str(text + QStringLiteral("%"));
         } else if (match_equals->isChecked()) {
@@ -712,8 +725,8 @@ void Tfrm_zlst::checkRowLimit(const QString &sql)
     TdbOClientDataset *work = zdm_master->cds_query2;
     QVariant limitValue;
     if (!lookup_value(zdm_master->client_connection, work,
-                      QStringLiteral("select omaxrecord from sp_jobpay_max_display"), QStringLiteral("omaxrecord"),
-                      limitValue))
+                      QStringLiteral("select omaxrecord from sp_jobpay_max_display"),
+                      QStringLiteral("omaxrecord"), limitValue))
         return;
     const qsizetype from = sql.indexOf(QLatin1String("from"), 0, Qt::CaseInsensitive);
     const qsizetype order = sql.indexOf(QLatin1String(" order"), from, Qt::CaseInsensitive);
@@ -726,10 +739,9 @@ void Tfrm_zlst::checkRowLimit(const QString &sql)
     if (count > limit) {
         UpdateCommandButtons();
         Edit_search->selectAll();
-        raise_error(text_by_language(QStringLiteral("查询的记录数= %1 超过最大条数= %2,请输入条件再查找 !")
-                                         .arg(count)
-                                         .arg(limit),
-                                     QStringLiteral("Record Selected = %1 > Max Limit = %2 !").arg(count).arg(limit)));
+        raise_error(text_by_language(
+            QStringLiteral("查询的记录数= %1 超过最大条数= %2,请输入条件再查找 !").arg(count).arg(limit),
+            QStringLiteral("Record Selected = %1 > Max Limit = %2 !").arg(count).arg(limit)));
     }
 }
 
@@ -763,11 +775,12 @@ void Tfrm_zlst::RequestTabControlChange(int index)
             selectFirst();
             return;
         }
-        m_quickCondition = same_text(m_set->Pgm.ChildPgmID, "USRDTL") ? QStringLiteral("USERID<>'SUPERVISOR'")
-                                                                      : QString();
+        m_quickCondition =
+            same_text(m_set->Pgm.ChildPgmID, "USRDTL") ? QStringLiteral("USERID<>'SUPERVISOR'") : QString();
         m_masterFilter = m_loadedFilter;
         // "1=2" only keeps the list empty until a search; "all records" means all of them
-        const QString sql = masterQuery(m_masterFilter != QLatin1String("1=2"), m_quickCondition) + orderClause();
+        const QString sql =
+            masterQuery(m_masterFilter != QLatin1String("1=2"), m_quickCondition) + orderClause();
         if (!openMasterOrShow(sql))
             return;
         UpdateCommandButtons();
@@ -792,8 +805,8 @@ void Tfrm_zlst::RequestTabControlChange(int index)
     } else {
         const QString text = CheckUpperCase->isChecked() ? caption.toUpper() : caption.toLower();
         m_quickCondition = m_searchField + QStringLiteral(" like ") + quoted_str(text + QStringLiteral("%"));
-        const QString sql = masterQuery(m_masterFilter != QLatin1String("1=2"), m_quickCondition)
-            + orderClause();
+        const QString sql =
+            masterQuery(m_masterFilter != QLatin1String("1=2"), m_quickCondition) + orderClause();
         if (!openMasterOrShow(sql))
             return;
         UpdateCommandButtons();
@@ -815,10 +828,11 @@ void Tfrm_zlst::ToggleSortOrder()
     if (!openMasterOrShow(sql))
         return;
     RequestTabControl->setTabText(2, toDescending ? kDescendingTab : kAscendingTab);
-    SetStatusText(PanelMsg, toDescending ? text_by_language(QStringLiteral("表格现在是按降序排列"),
-                                                            QStringLiteral("Dataset is in Descending Order now"))
-                                         : text_by_language(QStringLiteral("表格现在是按升序排列"),
-                                                            QStringLiteral("Dataset is in Ascending Order now")));
+    SetStatusText(PanelMsg, toDescending
+                                ? text_by_language(QStringLiteral("表格现在是按降序排列"),
+                                                   QStringLiteral("Dataset is in Descending Order now"))
+                                : text_by_language(QStringLiteral("表格现在是按升序排列"),
+                                                   QStringLiteral("Dataset is in Ascending Order now")));
 }
 
 void Tfrm_zlst::runAction(QAction *action)
@@ -829,9 +843,10 @@ void Tfrm_zlst::runAction(QAction *action)
     const QString key = currentValue(m_keyField);
     const QString report = m_set->Pgm.ReportPgmID;
     if (action == ActionHelpCmd)
-        show_message_kind(text_by_language(QStringLiteral("如需帮助,请与系统管理员联系。"),
-                                           QStringLiteral("For help, please contact your system administrator.")),
-                          mkInformation);
+        show_message_kind(
+            text_by_language(QStringLiteral("如需帮助,请与系统管理员联系。"),
+                             QStringLiteral("For help, please contact your system administrator.")),
+            mkInformation);
     else if (action == ActionNewCmd)
         setLstStatus(doInsert);
     else if (action == ActionEditCmd)
@@ -891,10 +906,10 @@ void Tfrm_zlst::setLstStatus(Tdostatus value)
 void Tfrm_zlst::runFunctionKey(int number)
 {
     const TPgmProperty &pgm = m_set->Pgm;
-    const QString program = number == 9 ? pgm.F9PgmID
-        : number == 10                  ? pgm.F10PgmID
-        : number == 11                  ? pgm.F11PgmID
-                                        : pgm.F12PgmID;
+    const QString program = number == 9    ? pgm.F9PgmID
+                            : number == 10 ? pgm.F10PgmID
+                            : number == 11 ? pgm.F11PgmID
+                                           : pgm.F12PgmID;
     if (number == 11 || number == 12) {
         OpenChildEdit(program, QString(), doEdit, m_set->DatasetLinkFieldName, currentCondition());
         return;
@@ -941,12 +956,12 @@ void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandN
         try {
             const QString firstStaff = currentValue(QStringLiteral("FirstStaff"));
             if (!firstStaff.isEmpty())
-                caption += QStringLiteral(", Created by ") + firstStaff + QStringLiteral(" on ")
-                    + currentValue(QStringLiteral("FirstUpDate"));
+                caption += QStringLiteral(", Created by ") + firstStaff + QStringLiteral(" on ") +
+                           currentValue(QStringLiteral("FirstUpDate"));
             const QString lastStaff = currentValue(QStringLiteral("LastStaff"));
             if (!lastStaff.isEmpty())
-                caption += QStringLiteral(", Last Update: ") + lastStaff + QStringLiteral(" on ")
-                    + currentValue(QStringLiteral("LastUpDate"));
+                caption += QStringLiteral(", Last Update: ") + lastStaff + QStringLiteral(" on ") +
+                           currentValue(QStringLiteral("LastUpDate"));
         } catch (...) {
             // the audit note is a courtesy; a list without those columns opens all the same
         }
@@ -975,7 +990,8 @@ void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandN
 void Tfrm_zlst::printAfterSave(const QString &savedKey, const QString &commandName)
 {
     const QString report = m_set->Pgm.ReportPgmID;
-    if (report.isEmpty() || m_docPrintOption == QLatin1String("N") || savedKey.isEmpty() || commandName.isEmpty())
+    if (report.isEmpty() || m_docPrintOption == QLatin1String("N") || savedKey.isEmpty() ||
+        commandName.isEmpty())
         return;
     int output = -1;
     if (m_docPrintOption == QLatin1String("S"))
@@ -994,7 +1010,8 @@ void Tfrm_zlst::printAfterSave(const QString &savedKey, const QString &commandNa
             raise_error(QStringLiteral("Class Tfrm_rptsel not found"));
         g_reportCentre(report, savedKey, output, true);
     });
-    SetStatusText(PanelMsg, text_by_language(QStringLiteral("打印完成!"), QStringLiteral("Printing is completed!")));
+    SetStatusText(PanelMsg,
+                  text_by_language(QStringLiteral("打印完成!"), QStringLiteral("Printing is completed!")));
 }
 
 void Tfrm_zlst::OpenReportCentre(const QString &reportId, int output, const QString &keyValue, bool runAtOnce)
@@ -1029,8 +1046,8 @@ void Tfrm_zlst::UpdateCommandButtons()
 
     const QStringList hints = rvglobal1().PgmFunList().split(QLatin1Char(','));
     auto hint = [&hints](int i) { return i < hints.size() ? hints.at(i) : QString(); };
-    QToolButton *const first[] = {btn_help, btn_new, btn_edit, btn_del, btn_chgstatus, btn_view, btn_copy,
-                                  btn_report};
+    QToolButton *const first[] = {btn_help,      btn_new,  btn_edit, btn_del,
+                                  btn_chgstatus, btn_view, btn_copy, btn_report};
     for (int i = 0; i < 8; ++i)
         first[i]->setToolTip(hint(i));
     QToolButton *const fkeys[] = {btn_F9, btn_F10, btn_F11, btn_F12};
@@ -1046,13 +1063,20 @@ void Tfrm_zlst::UpdateCommandButtons()
     if (same_text(ProgramID(), "JOBPAYHDR"))
         round_local_amounts(m_master, {QStringLiteral("PAYAMOUNT")});
     const QList<QPair<QToolButton *, QAction *>> pairs = {
-        {btn_help, ActionHelpCmd},        {btn_new, ActionNewCmd},
-        {btn_edit, ActionEditCmd},        {btn_del, ActionDeleteCmd},
-        {btn_chgstatus, ActionCancelCmd}, {btn_view, ActionViewCmd},
-        {btn_copy, ActionCopyCmd},        {btn_report, ActionPrintCmd},
-        {btn_F9, ActionF9Cmd},            {btn_F10, ActionF10Cmd},
-        {btn_F11, ActionF11Cmd},          {btn_F12, ActionF12Cmd},
-        {btn_report, ActionPrint2ScreenCmd}, {btn_report, ActionPrint2PrinterCmd},
+        {btn_help, ActionHelpCmd},
+        {btn_new, ActionNewCmd},
+        {btn_edit, ActionEditCmd},
+        {btn_del, ActionDeleteCmd},
+        {btn_chgstatus, ActionCancelCmd},
+        {btn_view, ActionViewCmd},
+        {btn_copy, ActionCopyCmd},
+        {btn_report, ActionPrintCmd},
+        {btn_F9, ActionF9Cmd},
+        {btn_F10, ActionF10Cmd},
+        {btn_F11, ActionF11Cmd},
+        {btn_F12, ActionF12Cmd},
+        {btn_report, ActionPrint2ScreenCmd},
+        {btn_report, ActionPrint2PrinterCmd},
         {btn_report, ActionPrint2JobCmd},
     };
     // while a command runs the panel itself is disabled; what counts is the button's own state
@@ -1063,7 +1087,8 @@ void Tfrm_zlst::UpdateCommandButtons()
 void Tfrm_zlst::btn_okClick()
 {
     if (m_set->LookupMode) {
-        const QString field = m_set->LookupResultField.isEmpty() ? m_set->LookupField : m_set->LookupResultField;
+        const QString field =
+            m_set->LookupResultField.isEmpty() ? m_set->LookupField : m_set->LookupResultField;
         m_lookupResult = currentValue(field);
         done(QDialog::Accepted);
         return;
@@ -1148,9 +1173,9 @@ void Tfrm_zlst::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         Edit_search->setFocus();
         return;
     }
-    QAction *const byKey[] = {ActionHelpCmd, ActionNewCmd, ActionEditCmd, ActionDeleteCmd, ActionCancelCmd,
-                              ActionViewCmd, ActionCopyCmd, ActionPrintCmd, ActionF9Cmd, ActionF10Cmd,
-                              ActionF11Cmd,  ActionF12Cmd};
+    QAction *const byKey[] = {ActionHelpCmd,   ActionNewCmd,  ActionEditCmd, ActionDeleteCmd,
+                              ActionCancelCmd, ActionViewCmd, ActionCopyCmd, ActionPrintCmd,
+                              ActionF9Cmd,     ActionF10Cmd,  ActionF11Cmd,  ActionF12Cmd};
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12 && !ctrl) {
         QAction *action = byKey[key - Qt::Key_F1];
         key = 0;
@@ -1158,9 +1183,9 @@ void Tfrm_zlst::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         return;
     }
     if (ctrl && (key == Qt::Key_S || key == Qt::Key_P || key == Qt::Key_J)) {
-        QAction *action = key == Qt::Key_S ? ActionPrint2ScreenCmd
-            : key == Qt::Key_P             ? ActionPrint2PrinterCmd
-                                           : ActionPrint2JobCmd;
+        QAction *action = key == Qt::Key_S   ? ActionPrint2ScreenCmd
+                          : key == Qt::Key_P ? ActionPrint2PrinterCmd
+                                             : ActionPrint2JobCmd;
         key = 0;
         runAction(action);
     }

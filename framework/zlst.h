@@ -65,7 +65,7 @@ public:
 
     // --- the state the screen works with ---
     QString ProgramID() const;
-    QString MasterSQL() const;       // the master query text last set
+    QString MasterSQL() const; // the master query text last set
     QString BaseSQL() const { return m_baseSql; }
     QString MasterFilter() const { return m_masterFilter; }
     QString QuickSearchCondition() const { return m_quickCondition; }
@@ -81,13 +81,13 @@ public:
     int MasterFixedColumns() const { return m_masterFixed; }
 
     // How the list reaches the report centre: report id, key value, output (0 screen, 1 printer,
-    // 3 report file, the output job) and whether to run at once instead of showing the centre. The report centre installs
-    // it; without one printing says the report centre is missing.
+    // 3 report file, the output job) and whether to run at once instead of showing the centre. The
+    // report centre installs it; without one printing says the report centre is missing.
     using ReportCentre =
         std::function<void(const QString &reportId, const QString &key, int output, bool runAtOnce)>;
     static void setReportCentre(ReportCentre centre);
 
-    // How a link of the export is opened; the desktop's default without one. Tests replace it.
+    // How the exported file is opened; the desktop's default without one. Tests replace it.
     using FileOpener = std::function<void(const QString &fileName)>;
     static void setFileOpener(FileOpener opener);
 
@@ -99,9 +99,10 @@ public:
     QToolButton *btn_ok = nullptr, *btn_exit = nullptr;
     QAction *ActionHelpCmd = nullptr, *ActionNewCmd = nullptr, *ActionEditCmd = nullptr,
             *ActionDeleteCmd = nullptr, *ActionCancelCmd = nullptr, *ActionViewCmd = nullptr,
-            *ActionCopyCmd = nullptr, *ActionPrintCmd = nullptr, *ActionF9Cmd = nullptr, *ActionF10Cmd = nullptr,
-            *ActionF11Cmd = nullptr, *ActionF12Cmd = nullptr, *ActionPrint2ScreenCmd = nullptr,
-            *ActionPrint2PrinterCmd = nullptr, *ActionPrint2JobCmd = nullptr, *ActionSearchFocusCmd = nullptr;
+            *ActionCopyCmd = nullptr, *ActionPrintCmd = nullptr, *ActionF9Cmd = nullptr,
+            *ActionF10Cmd = nullptr, *ActionF11Cmd = nullptr, *ActionF12Cmd = nullptr,
+            *ActionPrint2ScreenCmd = nullptr, *ActionPrint2PrinterCmd = nullptr,
+            *ActionPrint2JobCmd = nullptr, *ActionSearchFocusCmd = nullptr;
     QFrame *Panel_search = nullptr;
     QLabel *lblSearch = nullptr;
     QLineEdit *Edit_search = nullptr;

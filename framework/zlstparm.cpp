@@ -56,7 +56,8 @@ void Tfrm_zlstparm::setTabInput(TabInput input)
     g_tabInput = std::move(input);
 }
 
-Tfrm_zlstparm::Tfrm_zlstparm(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zlstparm::Tfrm_zlstparm(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("Setup Program Parameter"));
     resize(520, 420);
@@ -258,7 +259,8 @@ void Tfrm_zlstparm::btn_savemiscClick()
     if (edt_packets->value() != m_givenPackets)
         ini_write(file, m_programId, kPacketKey, QString::number(edt_packets->value()));
     if (chk_sortdesc->isChecked() != m_givenDescending)
-        ini_write(file, m_programId, kSortKey, chk_sortdesc->isChecked() ? QStringLiteral("D") : QStringLiteral("A"));
+        ini_write(file, m_programId, kSortKey,
+                  chk_sortdesc->isChecked() ? QStringLiteral("D") : QStringLiteral("A"));
     const QString choice = printChoice();
     if (m_hasReport && choice != m_givenPrint && !choice.isEmpty())
         ini_write(file, m_programId, kPrintKey, choice);
@@ -273,5 +275,6 @@ void Tfrm_zlstparm::btn_clearmiscClick()
     ini_delete_key(file, m_programId, kPacketKey);
     ini_delete_key(file, m_programId, kSortKey);
     ini_delete_key(file, m_programId, kPrintKey);
-    SetStatusText(PanelMsg, QStringLiteral("Miscellaneous is setted to default and effective on the next run."));
+    SetStatusText(PanelMsg,
+                  QStringLiteral("Miscellaneous is setted to default and effective on the next run."));
 }

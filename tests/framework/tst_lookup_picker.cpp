@@ -27,11 +27,9 @@ struct Seen
     int busyDepth = -1;
 };
 
-
 // Runs f on the modal window of class T as soon as it shows (the list runs queries, and so nested event
 // loops, before it shows).
-template <class T>
-void when_modal(QObject *context, std::function<void(T *)> f)
+template <class T> void when_modal(QObject *context, std::function<void(T *)> f)
 {
     auto *timer = new QTimer(context);
     timer->setInterval(5);
@@ -129,7 +127,7 @@ void tst_lookup_picker::emptyFilter_opensEmptyUntilASearch()
     QVERIFY(seen.lookupMode);
     QCOMPARE(seen.rows, 0);
     QVERIFY(seen.sql.contains(QStringLiteral(" and 1=2 ")));
-    QCOMPARE(seen.busyDepth, 0); // the user works in the list with the normal cursor
+    QCOMPARE(seen.busyDepth, 0);      // the user works in the list with the normal cursor
     QCOMPARE(edit.text(), QString()); // left without OK: nothing taken
     QCOMPARE(BusyCursor::depth(), 0);
     // the list's datasets were its own copies
@@ -150,11 +148,11 @@ void tst_lookup_picker::filter_limitsTheRows()
 {
     QLineEdit edit;
     edit.setText(QStringLiteral("p"));
-    const Seen seen = pick(QStringLiteral("NAME=") + quoted_str(QStringLiteral("O'Brien")), &edit,
-                           [](Tfrm_zlst *list) {
-                               // double click on the row takes it
-                               emit list->Grid_master->doubleClicked(list->Grid_master->model()->index(0, 0));
-                           });
+    const Seen seen =
+        pick(QStringLiteral("NAME=") + quoted_str(QStringLiteral("O'Brien")), &edit, [](Tfrm_zlst *list) {
+            // double click on the row takes it
+            emit list->Grid_master->doubleClicked(list->Grid_master->model()->index(0, 0));
+        });
     QCOMPARE(seen.rows, 1);
     QCOMPARE(edit.text(), QStringLiteral("P2"));
 }
@@ -183,8 +181,8 @@ void tst_lookup_picker::badDefinition_raisesAndLeavesNothingBehind()
     QLineEdit edit;
     edit.setText(QStringLiteral("x"));
     const QString message = raised_message([&] {
-        lookup_picker(QStringLiteral("Codes"), QStringLiteral("NOSUCHLIST"), QStringLiteral("CODE"), QString(),
-                      &edit);
+        lookup_picker(QStringLiteral("Codes"), QStringLiteral("NOSUCHLIST"), QStringLiteral("CODE"),
+                      QString(), &edit);
     });
     QCOMPARE(message, QStringLiteral("Parameter: MASTERTABLE setup Error."));
     QCOMPARE(BusyCursor::depth(), 0);

@@ -47,8 +47,9 @@ public:
     using QDialog::QDialog;
     int exec() override
     {
-        g_opened.append({windowTitle(), property("MasterFilter").toString(), property("LinkFieldName").toString(),
-                         property("Command").toInt(), property("ChildProgramID").toString()});
+        g_opened.append({windowTitle(), property("MasterFilter").toString(),
+                         property("LinkFieldName").toString(), property("Command").toInt(),
+                         property("ChildProgramID").toString()});
         setProperty("SavedKeyValue", g_savedKey);
         return QDialog::Accepted;
     }
@@ -65,8 +66,7 @@ QList<Printed> g_printed;
 
 // Runs f on the modal window of class T as soon as it shows (the list runs queries, and so nested event
 // loops, before it shows).
-template <class T>
-void when_modal(QObject *context, std::function<void(T *)> f)
+template <class T> void when_modal(QObject *context, std::function<void(T *)> f)
 {
     auto *timer = new QTimer(context);
     timer->setInterval(5);
@@ -149,7 +149,8 @@ void tst_zlst_generic::initTestCase()
     exec(QStringLiteral("create table TGD (CODE varchar(20), SEQ integer, NOTE varchar(20))"));
     exec(QStringLiteral("insert into TGM values ('A01', 'Alpha', '2025-03-05 10:00:00', 'O', 'ANN', "
                         "'2025-01-02 08:00:00')"));
-    exec(QStringLiteral("insert into TGM values ('B''02', 'O''Brien', '2025-03-05 23:59:00', 'O', '', null)"));
+    exec(
+        QStringLiteral("insert into TGM values ('B''02', 'O''Brien', '2025-03-05 23:59:00', 'O', '', null)"));
     exec(QStringLiteral("insert into TGM values ('C03', 'charlie', '2025-03-06 00:00:00', 'X', '', null)"));
     exec(QStringLiteral("insert into TGM values ('D04', 'Delta', null, 'O', '', null)"));
     exec(QStringLiteral("insert into TGD values ('A01', 1, 'a1')"));
@@ -161,13 +162,20 @@ void tst_zlst_generic::initTestCase()
     param(QStringLiteral("GMIN"), QStringLiteral("MASTERORDERBY"), QStringLiteral("CODE"));
 
     const QList<QPair<QString, QString>> full = {
-        {"FORMCAPTION", "Full list"},           {"MASTERTABLE", "TGM"},
-        {"MASTERORDERBY", "CODE"},             {"MASTERSELECTCOL", "CODE,NAME,BORN,STATUS,FIRSTSTAFF,FIRSTUPDATE"},
-        {"MASTERVIEWCOL", "CODE:80,NAME,BORN"}, {"MASTERGRIDCOL", "Code,NODISPLAY,Born"},
-        {"DETAILTABLE", "TGD"},                {"DETAILSELECTCOL", "CODE,SEQ,NOTE"},
-        {"DETAILORDERBY", "SEQ"},              {"LINKFIELD", "CODE"},
-        {"CHILDFORM", "GEDIT"},                {"REPORTFORM", "GRPT"},
-        {"F11FORM", "GEDIT"},                  {"F9CAPTION", "Nine"},
+        {"FORMCAPTION", "Full list"},
+        {"MASTERTABLE", "TGM"},
+        {"MASTERORDERBY", "CODE"},
+        {"MASTERSELECTCOL", "CODE,NAME,BORN,STATUS,FIRSTSTAFF,FIRSTUPDATE"},
+        {"MASTERVIEWCOL", "CODE:80,NAME,BORN"},
+        {"MASTERGRIDCOL", "Code,NODISPLAY,Born"},
+        {"DETAILTABLE", "TGD"},
+        {"DETAILSELECTCOL", "CODE,SEQ,NOTE"},
+        {"DETAILORDERBY", "SEQ"},
+        {"LINKFIELD", "CODE"},
+        {"CHILDFORM", "GEDIT"},
+        {"REPORTFORM", "GRPT"},
+        {"F11FORM", "GEDIT"},
+        {"F9CAPTION", "Nine"},
     };
     for (const auto &p : full)
         param(QStringLiteral("GFULL"), p.first, p.second);
@@ -182,9 +190,10 @@ void tst_zlst_generic::initTestCase()
     exec(QStringLiteral("insert into RV_PGM (PROGRAMID, DESCRIPTION) values ('GXML', 'Catalogue caption')"));
 
     exec(QStringLiteral("create table TJP (CODE varchar(20), PAYAMOUNT double precision)"));
-    exec(QStringLiteral("create table TAD (CODE varchar(20), CAC_AMT double precision, ARC_AMT double precision, "
-                        "CAD_AMT double precision, ARD_AMT double precision, ARC_APPLY double precision, "
-                        "ARD_APPLY double precision)"));
+    exec(QStringLiteral(
+        "create table TAD (CODE varchar(20), CAC_AMT double precision, ARC_AMT double precision, "
+        "CAD_AMT double precision, ARD_AMT double precision, ARC_APPLY double precision, "
+        "ARD_APPLY double precision)"));
     exec(QStringLiteral("insert into TJP values ('J1', 2.345)"));
     exec(QStringLiteral("insert into TAD values ('J1', 2.345, 1.004, 0, -2.345, 10.126, 3)"));
     for (const QString &program : {QStringLiteral("JOBPAYHDR"), QStringLiteral("APPLYHDR")}) {
@@ -291,34 +300,117 @@ void tst_zlst_generic::definition_data()
     QTest::addColumn<QString>("detailSelect");
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no master dataset") << false << "NOPARAMS" << "c" << "TGM" << "CODE" << "" << "" << true << ""
-                                       << "" << "" << "主表数据源设置错误!";
-    QTest::newRow("no program id") << true << "" << "c" << "TGM" << "CODE" << "" << "" << true << "" << "" << ""
+    QTest::newRow("no master dataset") << false << "NOPARAMS"
+                                       << "c"
+                                       << "TGM"
+                                       << "CODE"
+                                       << ""
+                                       << "" << true << ""
+                                       << ""
+                                       << ""
+                                       << "主表数据源设置错误!";
+    QTest::newRow("no program id") << true << ""
+                                   << "c"
+                                   << "TGM"
+                                   << "CODE"
+                                   << ""
+                                   << "" << true << ""
+                                   << ""
+                                   << ""
                                    << "程序模块编号设置错误!";
-    QTest::newRow("no caption") << true << "NOPARAMS" << "" << "TGM" << "CODE" << "" << "" << true << "" << ""
-                                << "" << "Parameter: FORMCAPTION setup Error.";
-    QTest::newRow("no table") << true << "NOPARAMS" << "c" << "" << "CODE" << "" << "" << true << "" << "" << ""
+    QTest::newRow("no caption") << true << "NOPARAMS"
+                                << ""
+                                << "TGM"
+                                << "CODE"
+                                << ""
+                                << "" << true << ""
+                                << ""
+                                << ""
+                                << "Parameter: FORMCAPTION setup Error.";
+    QTest::newRow("no table") << true << "NOPARAMS"
+                              << "c"
+                              << ""
+                              << "CODE"
+                              << ""
+                              << "" << true << ""
+                              << ""
+                              << ""
                               << "Parameter: MASTERTABLE setup Error.";
-    QTest::newRow("no order") << true << "NOPARAMS" << "c" << "TGM" << "" << "" << "" << true << "" << "" << ""
+    QTest::newRow("no order") << true << "NOPARAMS"
+                              << "c"
+                              << "TGM"
+                              << ""
+                              << ""
+                              << "" << true << ""
+                              << ""
+                              << ""
                               << "Parameter: MASTERORDERBY setup Error.";
-    QTest::newRow("detail without dataset") << true << "NOPARAMS" << "c" << "TGM" << "CODE" << "" << "TGD" << false
-                                            << "SEQ" << "" << "CODE" << "Detail List dataset: setup Error.";
-    QTest::newRow("detail without order") << true << "NOPARAMS" << "c" << "TGM" << "CODE" << "" << "TGD" << true
-                                          << "" << "" << "CODE" << "Parameter: DETAILORDERBY setup Error.";
-    QTest::newRow("detail without link") << true << "NOPARAMS" << "c" << "TGM" << "CODE" << "" << "TGD" << true
-                                         << "SEQ" << "" << "" << "Parameter: LINKFIELD setup Error.";
-    QTest::newRow("select lacks the link") << true << "NOPARAMS" << "c" << "TGM" << "CODE" << "NAME,BORN" << "TGD"
-                                           << true << "SEQ" << "CODE,SEQ" << "CODE"
-                                           << "Parameter: MASTERSELECTCOL do not contain field: CODE setup Error.";
-    QTest::newRow("empty detail select refused") << true << "NOPARAMS" << "c" << "TGM" << "CODE" << "CODE,NAME"
-                                                 << "TGD" << true << "SEQ" << "" << "CODE"
-                                                 << "Parameter: DETAILSELECTCOL do not contain field: CODE setup "
-                                                    "Error.";
-    QTest::newRow("link among other columns accepted") << true << "NOPARAMS" << "c" << "TGM" << "CODE"
-                                                       << "NAME,CODE" << "TGD" << true << "SEQ" << "SEQ,CODE"
-                                                       << "CODE" << "";
-    QTest::newRow("no select: nothing tested") << true << "NOPARAMS" << "c" << "TGM" << "CODE" << "" << "TGD"
-                                               << true << "SEQ" << "" << "CODE" << "";
+    QTest::newRow("detail without dataset") << true << "NOPARAMS"
+                                            << "c"
+                                            << "TGM"
+                                            << "CODE"
+                                            << ""
+                                            << "TGD" << false << "SEQ"
+                                            << ""
+                                            << "CODE"
+                                            << "Detail List dataset: setup Error.";
+    QTest::newRow("detail without order") << true << "NOPARAMS"
+                                          << "c"
+                                          << "TGM"
+                                          << "CODE"
+                                          << ""
+                                          << "TGD" << true << ""
+                                          << ""
+                                          << "CODE"
+                                          << "Parameter: DETAILORDERBY setup Error.";
+    QTest::newRow("detail without link") << true << "NOPARAMS"
+                                         << "c"
+                                         << "TGM"
+                                         << "CODE"
+                                         << ""
+                                         << "TGD" << true << "SEQ"
+                                         << ""
+                                         << ""
+                                         << "Parameter: LINKFIELD setup Error.";
+    QTest::newRow("select lacks the link")
+        << true << "NOPARAMS"
+        << "c"
+        << "TGM"
+        << "CODE"
+        << "NAME,BORN"
+        << "TGD" << true << "SEQ"
+        << "CODE,SEQ"
+        << "CODE"
+        << "Parameter: MASTERSELECTCOL do not contain field: CODE setup Error.";
+    QTest::newRow("empty detail select refused")
+        << true << "NOPARAMS"
+        << "c"
+        << "TGM"
+        << "CODE"
+        << "CODE,NAME"
+        << "TGD" << true << "SEQ"
+        << ""
+        << "CODE"
+        << "Parameter: DETAILSELECTCOL do not contain field: CODE setup "
+           "Error.";
+    QTest::newRow("link among other columns accepted") << true << "NOPARAMS"
+                                                       << "c"
+                                                       << "TGM"
+                                                       << "CODE"
+                                                       << "NAME,CODE"
+                                                       << "TGD" << true << "SEQ"
+                                                       << "SEQ,CODE"
+                                                       << "CODE"
+                                                       << "";
+    QTest::newRow("no select: nothing tested") << true << "NOPARAMS"
+                                               << "c"
+                                               << "TGM"
+                                               << "CODE"
+                                               << ""
+                                               << "TGD" << true << "SEQ"
+                                               << ""
+                                               << "CODE"
+                                               << "";
 }
 
 void tst_zlst_generic::definition()
@@ -399,15 +491,32 @@ void tst_zlst_generic::quickSearch_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("found"); // codes joined by "|"
     QTest::addColumn<QString>("message");
-    QTest::newRow("contains, any case") << "NAME" << 0 << false << "bri" << "B'02" << "";
-    QTest::newRow("a quote finds its row") << "NAME" << 0 << false << "o'b" << "B'02" << "";
-    QTest::newRow("equals with a quote") << "NAME" << 2 << false << "O'Brien" << "B'02" << "";
-    QTest::newRow("starts, upper-cased") << "CODE" << 1 << true << "b'" << "B'02" << "";
-    QTest::newRow("starts, case kept") << "CODE" << 1 << false << "a" << "" << "";
-    QTest::newRow("blank text: the filter only") << "CODE" << 0 << true << "  " << "" << "";
-    QTest::newRow("a whole day") << "BORN" << 0 << true << "2025/03/05" << "A01|B'02" << "";
-    QTest::newRow("other separators") << "BORN" << 0 << true << "2025-03-06" << "C03" << "";
-    QTest::newRow("no leading zeros") << "BORN" << 0 << true << "2025/3/5" << ""
+    QTest::newRow("contains, any case") << "NAME" << 0 << false << "bri"
+                                        << "B'02"
+                                        << "";
+    QTest::newRow("a quote finds its row") << "NAME" << 0 << false << "o'b"
+                                           << "B'02"
+                                           << "";
+    QTest::newRow("equals with a quote") << "NAME" << 2 << false << "O'Brien"
+                                         << "B'02"
+                                         << "";
+    QTest::newRow("starts, upper-cased") << "CODE" << 1 << true << "b'"
+                                         << "B'02"
+                                         << "";
+    QTest::newRow("starts, case kept") << "CODE" << 1 << false << "a"
+                                       << ""
+                                       << "";
+    QTest::newRow("blank text: the filter only") << "CODE" << 0 << true << "  "
+                                                 << ""
+                                                 << "";
+    QTest::newRow("a whole day") << "BORN" << 0 << true << "2025/03/05"
+                                 << "A01|B'02"
+                                 << "";
+    QTest::newRow("other separators") << "BORN" << 0 << true << "2025-03-06"
+                                      << "C03"
+                                      << "";
+    QTest::newRow("no leading zeros") << "BORN" << 0 << true << "2025/3/5"
+                                      << ""
                                       << "请输入正确的日期格式(如: 2011/01/31)!";
 }
 
@@ -455,7 +564,8 @@ void tst_zlst_generic::sortTab_togglesAndIniDescends()
     QCOMPARE(list->RequestTabControl->tabText(2), QStringLiteral("按所选列排序□"));
     m_list.reset();
 
-    ini_write(default_ini_path(), QStringLiteral("GMIN"), QStringLiteral("Table Sort Order"), QStringLiteral("D"));
+    ini_write(default_ini_path(), QStringLiteral("GMIN"), QStringLiteral("Table Sort Order"),
+              QStringLiteral("D"));
     ini_write(default_ini_path(), QStringLiteral("GMIN"), QStringLiteral("Packet Size"), QStringLiteral("0"));
     list = open(QStringLiteral("GMIN"));
     QCOMPARE(list->RequestTabControl->tabText(2), QStringLiteral("按所选列排序◆"));
@@ -487,8 +597,10 @@ void tst_zlst_generic::lookupMode_data()
 {
     QTest::addColumn<QString>("resultField");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("lookup field") << "" << "O'Brien";
-    QTest::newRow("result field wins") << "CODE" << "B'02";
+    QTest::newRow("lookup field") << ""
+                                  << "O'Brien";
+    QTest::newRow("result field wins") << "CODE"
+                                       << "B'02";
 }
 
 void tst_zlst_generic::lookupMode()
@@ -578,7 +690,8 @@ void tst_zlst_generic::commands_missingChildFormRaisesAndFreesTheList()
 
 void tst_zlst_generic::print_byKeysAndAfterSave()
 {
-    ini_write(default_ini_path(), QStringLiteral("GFULL"), QStringLiteral("Doc Print Option"), QStringLiteral("J"));
+    ini_write(default_ini_path(), QStringLiteral("GFULL"), QStringLiteral("Doc Print Option"),
+              QStringLiteral("J"));
     Tfrm_zlst *list = open(QStringLiteral("GFULL"));
     QCOMPARE(list->DocPrintOption(), QStringLiteral("J"));
     showAll();
@@ -648,8 +761,10 @@ void tst_zlst_generic::xmlParameters_skipRowsAndTakeTheCatalogueCaption()
 
 void tst_zlst_generic::percentTab_opensTheSettingsWithTheListsValues()
 {
-    ini_write(default_ini_path(), QStringLiteral("GMIN"), QStringLiteral("Tab String"), QStringLiteral("K,A,S,%"));
-    ini_write(default_ini_path(), QStringLiteral("GMIN"), QStringLiteral("Packet Size"), QStringLiteral("40"));
+    ini_write(default_ini_path(), QStringLiteral("GMIN"), QStringLiteral("Tab String"),
+              QStringLiteral("K,A,S,%"));
+    ini_write(default_ini_path(), QStringLiteral("GMIN"), QStringLiteral("Packet Size"),
+              QStringLiteral("40"));
     Tfrm_zlst *list = open(QStringLiteral("GMIN"));
     QStringList tabs;
     int packets = -1;

@@ -58,7 +58,8 @@ void tst_zlstparm::init()
     QFile::remove(default_ini_path());
     m_dialog.reset(new Tfrm_zlstparm);
     m_dialog->ensureFormCreated();
-    m_dialog->Setup(kProgram, QStringLiteral("TGM"), kTabs, 15, true, QStringLiteral("RPT"), QStringLiteral("S"));
+    m_dialog->Setup(kProgram, QStringLiteral("TGM"), kTabs, 15, true, QStringLiteral("RPT"),
+                    QStringLiteral("S"));
 }
 
 void tst_zlstparm::cleanup()
@@ -88,8 +89,10 @@ void tst_zlstparm::opens_withTheListsValues()
     QVERIFY(m_dialog->rb_screen->isChecked());
 
     // a print option the dialog does not know leaves every choice off
-    m_dialog->Setup(kProgram, QStringLiteral("TGM"), kTabs, 15, false, QStringLiteral("RPT"), QStringLiteral("X"));
-    for (QRadioButton *r : {m_dialog->rb_notprint, m_dialog->rb_screen, m_dialog->rb_printer, m_dialog->rb_job})
+    m_dialog->Setup(kProgram, QStringLiteral("TGM"), kTabs, 15, false, QStringLiteral("RPT"),
+                    QStringLiteral("X"));
+    for (QRadioButton *r :
+         {m_dialog->rb_notprint, m_dialog->rb_screen, m_dialog->rb_printer, m_dialog->rb_job})
         QVERIFY(!r->isChecked());
 }
 
