@@ -8,6 +8,7 @@
 #include "framework/kwdbgrid.h"
 #include "framework/list_parameters.h"
 #include "framework/zlst.h"
+#include "framework/zlst3.h"
 #include "framework/zlstcomp.h"
 #include "framework/zlstparm.h"
 
@@ -52,6 +53,20 @@ public:
                          property("ChildProgramID").toString()});
         setProperty("SavedKeyValue", g_savedKey);
         return QDialog::Accepted;
+    }
+};
+
+// A process dialog that works without showing and moves the list to another row.
+class Tfrm_GPROC : public Tfrm_zlst3
+{
+public:
+    using Tfrm_zlst3::Tfrm_zlst3;
+    void SetupForm() override
+    {
+        g_opened.append({QStringLiteral("process ") + KeyValue, QString(), QString(), 0, QString()});
+        ShowFlag = QStringLiteral("N");
+        ProcessedFlag = QStringLiteral("Y");
+        KeyValue = QStringLiteral("c0");
     }
 };
 
@@ -103,6 +118,9 @@ private slots:
     void lookupMode();
     void commands_openTheChildFormByRightsAndRefresh();
     void commands_missingChildFormRaisesAndFreesTheList();
+    void functionKeys_data();
+    void functionKeys();
+    void keys_reachTheFormFromItsControls();
     void print_byKeysAndAfterSave();
     void tabString_replacesTabsAndSearches();
     void xmlParameters_skipRowsAndTakeTheCatalogueCaption();
@@ -144,6 +162,7 @@ void tst_zlst_generic::initTestCase()
     m_fx = std::make_unique<DataModuleFixture>();
     QVERIFY(m_fx->ready());
     register_form_class<Tfrm_GEDIT>(QStringLiteral("Tfrm_GEDIT"));
+    register_form_class<Tfrm_GPROC>(QStringLiteral("Tfrm_GPROC"));
     exec(QStringLiteral("create table TGM (CODE varchar(20) not null primary key, NAME varchar(40), "
                         "BORN timestamp, STATUS varchar(1), FIRSTSTAFF varchar(10), FIRSTUPDATE timestamp)"));
     exec(QStringLiteral("create table TGD (CODE varchar(20), SEQ integer, NOTE varchar(20))"));
@@ -686,6 +705,79 @@ void tst_zlst_generic::commands_missingChildFormRaisesAndFreesTheList()
         QVERIFY(list->Panel_search->isEnabled());
     }
     QCOMPARE(BusyCursor::depth(), 0);
+}
+
+void tst_zlst_generic::functionKeys_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("callBy");
+    QTest::addColumn<QString>("opened"); // caption suffix or "process <key>"; empty: nothing opened
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("cursor");
+    QTest::newRow("record-edit form") << "GEDIT"
+                                      << "ZDTL"
+                                      << " - , Created by ANN"
+                                      << ""
+                                      << "A01";
+    QTest::newRow("report") << "GREP"
+                            << "ZRPT"
+                            << ""
+                            << "GREP A01 0 0"
+                            << "A01";
+    QTest::newRow("process dialog moves the cursor") << "GPROC"
+                                                     << ""
+                                                     << "process A01"
+                                                     << ""
+                                                     << "C03";
+    QTest::newRow("credit extract does nothing") << "CREDITEXTR"
+                                                 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "A01";
+}
+
+void tst_zlst_generic::functionKeys()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, callBy);
+    QFETCH(QString, opened);
+    QFETCH(QString, printed);
+    QFETCH(QString, cursor);
+    m_comp->Pgm.F9PgmID = program;
+    m_comp->F9CallBy = callBy;
+    Tfrm_zlst *list = open(QStringLiteral("GMIN"));
+    showAll();
+    QVERIFY(list->btn_F9->isEnabled());
+    int key = Qt::Key_F9;
+    list->FormKeyDown(key, Qt::NoModifier);
+    QCOMPARE(g_opened.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty() && callBy == QLatin1String("ZDTL")) {
+        QVERIFY(g_opened[0].caption.contains(opened));
+        QCOMPARE(g_opened[0].link, QStringLiteral("CODE"));
+        QCOMPARE(g_opened[0].filter, QStringLiteral("CODE='A01'"));
+    } else if (!opened.isEmpty()) {
+        QCOMPARE(g_opened[0].caption, opened);
+    }
+    QStringList prints;
+    for (const Printed &p : std::as_const(g_printed))
+        prints << QStringLiteral("%1 %2 %3 %4").arg(p.report, p.key).arg(p.output).arg(int(p.atOnce));
+    QCOMPARE(prints.join(QLatin1Char('|')), printed);
+    QCOMPARE(list->ds_master()->FieldByName(QStringLiteral("CODE"))->asString(), cursor);
+}
+
+void tst_zlst_generic::keys_reachTheFormFromItsControls()
+{
+    Tfrm_zlst *list = open(QStringLiteral("GMIN"));
+    list->show();
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    list->Edit_search->setFocus();
+    QTest::keyClicks(list->Edit_search, QStringLiteral("c"));
+    QTest::keyClick(list->Edit_search, Qt::Key_Return);
+    QCOMPARE(codes(), QStringList{"C03"});
+    QTest::keyClick(list->Edit_search, Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QVERIFY(!list->ds_master()->Active());
 }
 
 void tst_zlst_generic::print_byKeysAndAfterSave()
