@@ -32,7 +32,8 @@ const QString kQtyFormat = QStringLiteral(",0.00##;-,0.00##");
 const QString kGrey = QStringLiteral("background: #d4d0c8;");
 const QString kWhite = QStringLiteral("background: white;");
 
-const QString kVendorSql = QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");
+const QString kVendorSql =
+    QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");
 const QString kItemSql = QStringLiteral(
     " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,b.vendorunitprice from QXITEM b"
     " where b.status<>'X' order by b.itemno");
@@ -356,13 +357,14 @@ void Tfrm_stockin::ShowAmounts(bool on)
 
 void Tfrm_stockin::SetGridColumns()
 {
-    setup_grid_columns(grid_detail,
-                       QStringLiteral("序号,物品编号,物品名称,规格,批次,进货数量,数量单位,单位名称,已用数量,有效期至,"
-                                      "存放仓库,采购人,备注,订单编号,订单来源,输入人,输入日期,修改人,修改日期"),
-                       QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
-                                      "UNITNAME:80,USEQTY,ENDDATE:80,WHVNO:60,BUYUSER:60,remark:60,POVTXNO:70,"
-                                      "POSOURCENO:70,firststaff,firstupdate,laststaff,lastupdate"),
-                       QStringLiteral("iseq"));
+    setup_grid_columns(
+        grid_detail,
+        QStringLiteral("序号,物品编号,物品名称,规格,批次,进货数量,数量单位,单位名称,已用数量,有效期至,"
+                       "存放仓库,采购人,备注,订单编号,订单来源,输入人,输入日期,修改人,修改日期"),
+        QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
+                       "UNITNAME:80,USEQTY,ENDDATE:80,WHVNO:60,BUYUSER:60,remark:60,POVTXNO:70,"
+                       "POSOURCENO:70,firststaff,firstupdate,laststaff,lastupdate"),
+        QStringLiteral("iseq"));
 }
 
 void Tfrm_stockin::SetViewMode()
@@ -414,9 +416,9 @@ void Tfrm_stockin::NewLineValues()
 
 void Tfrm_stockin::SetLineEditorsEnabled(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_UNITQTY, Edit_LREMARK, Edit_UNITPRICE,
-                                                       Edit_PICI, Edit_PRODDATE, Lookup_WHVNO, Edit_BUYUSER,
-                                                       Edit_ENDDATE})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_UNITQTY, Edit_LREMARK, Edit_UNITPRICE,
+                                          Edit_PICI, Edit_PRODDATE, Lookup_WHVNO, Edit_BUYUSER, Edit_ENDDATE})
         w->setEnabled(on);
     Lookup_UNITNO->setEnabled(false);
     for (QLineEdit *e : {Edit_LREMARK, Edit_PICI, Edit_BUYUSER})

@@ -69,17 +69,24 @@ private:
     Tfrm_stockin *openForm(int mode, const QString &keyNo = QString());
     QString scalar(const QString &sql);
     void exec(const QString &sql);
-    // An order of the vendor stored directly, one line per (item, quantity, price); the order lines' SOURCENOs.
+    // An order of the vendor stored directly, one line per (item, quantity, price); the order lines'
+    // SOURCENOs.
     QStringList storeOrder(const QString &vendor, const QList<std::tuple<QString, double, double>> &lines);
     // Presses 导入 and works the picker while it runs modally.
     void import(Tfrm_stockin *f, const std::function<void(Tfrm_SelPO *)> &work);
     // Imports every open line of the vendor into a new receipt and saves it; the receipt's keyno.
     QString receiveAll(const QString &vendor);
-    QString vendor(int i = 0) { return scalar(QStringLiteral("select vendorid from vendor order by vendorid rows %1 to %1").arg(i + 1)); }
+    QString vendor(int i = 0)
+    {
+        return scalar(
+            QStringLiteral("select vendorid from vendor order by vendorid rows %1 to %1").arg(i + 1));
+    }
     QString item(int i = 0)
     {
-        return scalar(QStringLiteral("select itemno from qxitem where unitvno='PCS' and whvno='WH01' order by itemno"
-                                     " rows %1 to %1").arg(i + 1));
+        return scalar(
+            QStringLiteral("select itemno from qxitem where unitvno='PCS' and whvno='WH01' order by itemno"
+                           " rows %1 to %1")
+                .arg(i + 1));
     }
     double onHand(const QString &itemNo, const QString &wh = QStringLiteral("WH01"))
     {
@@ -140,14 +147,16 @@ QString tst_stockin::scalar(const QString &sql)
 void tst_stockin::exec(const QString &sql)
 {
     try {
-        run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query, sql);
+        run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query,
+                         sql);
     } catch (...) {
         qWarning("%s: %s", qPrintable(sql), qPrintable(m_boxes->last_text()));
         throw;
     }
 }
 
-QStringList tst_stockin::storeOrder(const QString &vendorId, const QList<std::tuple<QString, double, double>> &lines)
+QStringList tst_stockin::storeOrder(const QString &vendorId,
+                                    const QList<std::tuple<QString, double, double>> &lines)
 {
     const QString key = scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
     QStringList sources;
@@ -155,17 +164,24 @@ QStringList tst_stockin::storeOrder(const QString &vendorId, const QList<std::tu
     for (int i = 0; i < lines.size(); ++i) {
         const auto &[itemNo, qty, price] = lines.at(i);
         const QString source = scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
-        exec(QStringLiteral("insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, GUIGE, WHUNITNO, UNITQTY, UNITNO, QTY,"
-                            " USEQTY, UNITPRICE, AMOUNT, PRODDATE, PICI, BUYUSER, SOURCENO, STATUS)"
-                            " select '%1', %2, itemno, cname, guige, unitvno, %3, unitvno, %3, 0, %4, %5,"
-                            " current_date + 1, 'B%2', 'Amy', '%6', 'O' from qxitem where itemno='%7'")
-                 .arg(key).arg(i + 1).arg(qty).arg(price).arg(qty * price).arg(source, itemNo));
+        exec(QStringLiteral(
+                 "insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, GUIGE, WHUNITNO, UNITQTY, UNITNO, QTY,"
+                 " USEQTY, UNITPRICE, AMOUNT, PRODDATE, PICI, BUYUSER, SOURCENO, STATUS)"
+                 " select '%1', %2, itemno, cname, guige, unitvno, %3, unitvno, %3, 0, %4, %5,"
+                 " current_date + 1, 'B%2', 'Amy', '%6', 'O' from qxitem where itemno='%7'")
+                 .arg(key)
+                 .arg(i + 1)
+                 .arg(qty)
+                 .arg(price)
+                 .arg(qty * price)
+                 .arg(source, itemNo));
         sources << source;
         sum += qty * price;
     }
-    exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
-                        " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'P%1', current_date, '%2', 'v', %3,"
-                        " 0, %3, 0, '', 'O')")
+    exec(QStringLiteral(
+             "insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
+             " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'P%1', current_date, '%2', 'v', %3,"
+             " 0, %3, 0, '', 'O')")
              .arg(key, vendorId)
              .arg(sum));
     return sources;
@@ -252,13 +268,18 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
 
     QCOMPARE(received(po.at(0)), 10.0);
     QCOMPARE(onHand(itemNo), 10.0);
-    const QString layerKey = scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1'").arg(keyNo));
+    const QString layerKey =
+        scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1'").arg(keyNo));
     QCOMPARE(scalar(QStringLiteral("select sourceno from stockinl where keyno='%1'").arg(keyNo)), layerKey);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
+             QStringLiteral("1"));
     QCOMPARE(scalar(QStringLiteral("select inqty from whm where keyno='%1'").arg(layerKey)).toDouble(), 10.0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from aph where sourceno starting with 'SI'")), QStringLiteral("1"));
-    QCOMPARE(scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(), 25.0);
-    QCOMPARE(scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(), 25.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from aph where sourceno starting with 'SI'")),
+             QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
+             25.0);
+    QCOMPARE(scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(),
+             25.0);
 
     // nothing of the order is left open
     QPointer<Tfrm_stockin> e = openForm(Tfrm_zsimple::omEdit, keyNo);
@@ -318,7 +339,8 @@ void tst_stockin::importedQuantity_canBeLoweredNeverRaised()
     click(f->btn_ok);
     QCOMPARE(received(po.at(0)), 8.0);
     QCOMPARE(onHand(itemNo), 8.0);
-    QCOMPARE(scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(), 16.0);
+    QCOMPARE(scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(),
+             16.0);
 
     // and stays the limit once stored
     QPointer<Tfrm_stockin> g = openForm(Tfrm_zsimple::omEdit, keyNo);
@@ -341,7 +363,8 @@ void tst_stockin::deletingALine_givesBackOrderAndStock()
     // a trace of the second line's stock went out with a later document (the database keeps four
     // places; a used quantity below the tolerance is refused too, see the rules test)
     const QString usedLayer =
-        scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1' and itemno='%2'").arg(keyNo, usedItem));
+        scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1' and itemno='%2'")
+                   .arg(keyNo, usedItem));
     exec(QStringLiteral("update whm set useqty=0.0001 where keyno='%1'").arg(usedLayer));
     exec(QStringLiteral("update stockinl set remark='used' where whlkeyno='%1'").arg(usedLayer));
 
@@ -361,10 +384,12 @@ void tst_stockin::deletingALine_givesBackOrderAndStock()
 
     QCOMPARE(received(po.at(0)), 0.0);
     QCOMPARE(onHand(itemNo), 0.0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)), QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
+             QStringLiteral("0"));
     QCOMPARE(onHand(usedItem), 4.0);
     const QString number = scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
-    QCOMPARE(scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(), 4.0);
+    QCOMPARE(scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
+             4.0);
 
     // the order line is open again and can be received anew
     Tfrm_stockin *g = openForm(Tfrm_zsimple::omEdit, keyNo);
@@ -496,7 +521,8 @@ void tst_stockin::lockedMonth_refusesTheSave()
 {
     const QString itemNo = item();
     storeOrder(vendor(), {{itemNo, 5, 1}});
-    exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+    exec(QStringLiteral(
+             "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
              .arg(business_month_text(QDate::currentDate())));
     QPointer<Tfrm_stockin> f = openForm(Tfrm_zsimple::omNew);
     type_into(f->Lookup_VENDORID, vendor());

@@ -251,7 +251,8 @@ void tst_stockin_rules::checkHeader()
         return locked;
     };
     const QDate bookDate = kToday.addDays(bookOffset);
-    QCOMPARE(refusal([&] { stockin_check_header(bookDate, kToday, vendor, paid, 100.0, monthLocked); }), message);
+    QCOMPARE(refusal([&] { stockin_check_header(bookDate, kToday, vendor, paid, 100.0, monthLocked); }),
+             message);
     // the lock is asked about the receipt's own date, and only after the date and vendor passed
     QCOMPARE(asked.isValid(), lockAsked);
     if (lockAsked)
