@@ -40,6 +40,8 @@ struct Opened
 };
 QList<Opened> g_opened;
 QString g_savedKey;
+// Run while the record-edit form is open (a key the user presses on the list behind it).
+std::function<void()> g_whileOpen;
 
 // A record-edit form that records what the list handed it and reports a save.
 class Tfrm_GEDIT : public QDialog
@@ -52,6 +54,8 @@ public:
                          property("LinkFieldName").toString(), property("Command").toInt(),
                          property("ChildProgramID").toString()});
         setProperty("SavedKeyValue", g_savedKey);
+        if (g_whileOpen)
+            g_whileOpen();
         return QDialog::Accepted;
     }
 };
@@ -117,6 +121,7 @@ private slots:
     void lookupMode_data();
     void lookupMode();
     void commands_openTheChildFormByRightsAndRefresh();
+    void commands_ignoredWhileOneRuns();
     void commands_missingChildFormRaisesAndFreesTheList();
     void functionKeys_data();
     void functionKeys();
@@ -239,6 +244,7 @@ void tst_zlst_generic::init()
     g_opened.clear();
     g_printed.clear();
     g_savedKey.clear();
+    g_whileOpen = nullptr;
     m_boxes->clear();
     m_comp = std::make_unique<Tfrm_zlstcomp>();
 }
@@ -691,6 +697,26 @@ void tst_zlst_generic::commands_openTheChildFormByRightsAndRefresh()
     list->FormKeyDown(key, Qt::NoModifier);
     QCOMPARE(g_opened.last().filter, QStringLiteral("CODE='A01'"));
     QVERIFY(g_opened.last().caption.contains(QStringLiteral(" - , Created by ANN")));
+}
+
+void tst_zlst_generic::commands_ignoredWhileOneRuns()
+{
+    Tfrm_zlst *list = open(QStringLiteral("GFULL"));
+    showAll();
+    g_whileOpen = [list] {
+        QVERIFY(!list->Panel_function->isEnabled());
+        QVERIFY(!list->Panel_search->isEnabled());
+        int key = Qt::Key_F2;
+        list->FormKeyDown(key, Qt::NoModifier);
+    };
+    int key = Qt::Key_F3;
+    list->FormKeyDown(key, Qt::NoModifier);
+    QCOMPARE(g_opened.size(), 1);
+    QCOMPARE(g_opened[0].command, int(doEdit));
+    g_whileOpen = nullptr;
+    key = Qt::Key_F2;
+    list->FormKeyDown(key, Qt::NoModifier);
+    QCOMPARE(g_opened.size(), 2);
 }
 
 void tst_zlst_generic::commands_missingChildFormRaisesAndFreesTheList()
