@@ -7,32 +7,50 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUuid>
 #include <QtEndian>
 
 #include <charconv>
-#include <functional>
+#include <type_traits>
+#include <vector>
 
 #include <ibase.h>
 
 namespace {
 
-// ---- statements through the Firebird client library ----
-// QIBASE starts every transaction with the library's default parameters (snapshot isolation) and
-// forgets a transaction whose commit failed, leaving it open in the engine. Statements change data,
-// so they run in a transaction of our own on the driver's database handle: read committed, and rolled
-// back for certain when anything fails, the commit included. Queries stay with QIBASE, which decodes
-// the result columns.
+// ---- the Firebird client library ----
+// QIBASE starts every transaction with the library's default parameters (snapshot isolation, read
+// and write) and forgets a transaction whose commit failed, leaving it open in the engine. So requests
+// run in transactions of our own on the driver's database handle, rolled back for certain when
+// anything fails, the commit included.
+//
+// Queries also run their statement here rather than through QIBASE: a query first runs read-only and
+// read committed, whose commit costs the engine nothing, while committing a read-write transaction
+// writes the transaction inventory to disk even when nothing changed (with forced writes, several
+// milliseconds per request). A query that does change data (a procedure that writes, a generator
+// that must be stored) is refused by the engine in that mode and then runs again read-write.
+// Reading the result columns here also spares the conversion of every value to QVariant and back.
 
 using StartFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, ...);
 using ImmediateFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, unsigned short,
                                    const ISC_SCHAR *, unsigned short, const XSQLDA *);
 using EndFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
 using InterpretFn = ISC_LONG (*)(ISC_SCHAR *, unsigned int, const ISC_STATUS **);
+using AllocateFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_stmt_handle *);
+using PrepareFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short,
+                                 const ISC_SCHAR *, unsigned short, XSQLDA *);
+using DescribeFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short, XSQLDA *);
+using ExecuteFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short,
+                                 const XSQLDA *);
+using Execute2Fn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short,
+                                  const XSQLDA *, const XSQLDA *);
+using FetchFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short, const XSQLDA *);
+using FreeFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short);
+using InfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, short, const ISC_SCHAR *, short, ISC_SCHAR *);
+using OpenBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, isc_blob_handle *, ISC_QUAD *,
+                                  ISC_USHORT, const ISC_UCHAR *);
+using GetSegmentFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *, unsigned short *, unsigned short, ISC_SCHAR *);
+using CloseBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *);
 
 struct FbClient
 {
@@ -41,6 +59,17 @@ struct FbClient
     EndFn commit = nullptr;
     EndFn rollback = nullptr;
     InterpretFn interpret = nullptr;
+    AllocateFn allocate = nullptr;
+    PrepareFn prepare = nullptr;
+    DescribeFn describe = nullptr;
+    ExecuteFn execute = nullptr;
+    Execute2Fn execute2 = nullptr;
+    FetchFn fetch = nullptr;
+    FreeFn free = nullptr;
+    InfoFn info = nullptr;
+    OpenBlobFn openBlob = nullptr;
+    GetSegmentFn getSegment = nullptr;
+    CloseBlobFn closeBlob = nullptr;
     QString loadError;
 
     static const FbClient &get()
@@ -53,12 +82,28 @@ struct FbClient
                 a.loadError = lib.errorString();
                 return a;
             }
-            a.start = reinterpret_cast<StartFn>(lib.resolve("isc_start_transaction"));
-            a.immediate = reinterpret_cast<ImmediateFn>(lib.resolve("isc_dsql_execute_immediate"));
-            a.commit = reinterpret_cast<EndFn>(lib.resolve("isc_commit_transaction"));
-            a.rollback = reinterpret_cast<EndFn>(lib.resolve("isc_rollback_transaction"));
-            a.interpret = reinterpret_cast<InterpretFn>(lib.resolve("fb_interpret"));
-            if (!a.start || !a.immediate || !a.commit || !a.rollback || !a.interpret)
+            bool all = true;
+            auto resolve = [&all](auto &fn, const char *name) {
+                fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib.resolve(name));
+                all = all && fn;
+            };
+            resolve(a.start, "isc_start_transaction");
+            resolve(a.immediate, "isc_dsql_execute_immediate");
+            resolve(a.commit, "isc_commit_transaction");
+            resolve(a.rollback, "isc_rollback_transaction");
+            resolve(a.interpret, "fb_interpret");
+            resolve(a.allocate, "isc_dsql_allocate_statement");
+            resolve(a.prepare, "isc_dsql_prepare");
+            resolve(a.describe, "isc_dsql_describe");
+            resolve(a.execute, "isc_dsql_execute");
+            resolve(a.execute2, "isc_dsql_execute2");
+            resolve(a.fetch, "isc_dsql_fetch");
+            resolve(a.free, "isc_dsql_free_statement");
+            resolve(a.info, "isc_dsql_sql_info");
+            resolve(a.openBlob, "isc_open_blob2");
+            resolve(a.getSegment, "isc_get_segment");
+            resolve(a.closeBlob, "isc_close_blob");
+            if (!all)
                 a.loadError = QStringLiteral("The Firebird client library lacks a needed function");
             return a;
         }();
@@ -66,19 +111,38 @@ struct FbClient
     }
 };
 
-QString fb_message(const FbClient &api, const ISC_STATUS *status)
+// The engine's message lines, joined by separator.
+QString fb_message(const FbClient &api, const ISC_STATUS *status, QLatin1StringView separator)
 {
-    QStringList lines;
+    QString text;
     char buf[1024];
     const ISC_STATUS *p = status;
-    while (api.interpret(buf, sizeof buf, &p))
-        lines << QString::fromUtf8(buf);
-    return lines.join(QLatin1Char('\n'));
+    while (api.interpret(buf, sizeof buf, &p)) {
+        if (!text.isEmpty())
+            text += separator;
+        text += QString::fromUtf8(buf);
+    }
+    return text;
 }
 
 bool fb_failed(const ISC_STATUS *status)
 {
     return status[0] == 1 && status[1] != 0;
+}
+
+// Whether the engine refused a change because the transaction is read-only.
+bool fb_read_only_refusal(const ISC_STATUS *status)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_gds && *p == isc_read_only_trans)
+            return true;
+        if (type == isc_arg_cstring)
+            p += 2;
+        else
+            ++p;
+    }
+    return false;
 }
 
 class FbTransaction
@@ -94,7 +158,12 @@ public:
     FbTransaction(const FbTransaction &) = delete;
     FbTransaction &operator=(const FbTransaction &) = delete;
 
-    bool start(QString *error)
+    const FbClient &api() const { return m_api; }
+    isc_db_handle *db() { return &m_db; }
+    isc_tr_handle *handle() { return &m_tr; }
+
+    // Read committed always; read-only for queries until they turn out to write.
+    bool start(QString *error, bool readOnly = false)
     {
         if (!m_api.loadError.isEmpty()) {
             *error = m_api.loadError;
@@ -104,13 +173,17 @@ public:
             *error = QStringLiteral("The database is not open");
             return false;
         }
-        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                             isc_tpb_wait};
+        static char tpbWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                  isc_tpb_wait};
+        static char tpbRead[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                 isc_tpb_wait};
+        char *tpb = readOnly ? tpbRead : tpbWrite;
+        const short tpbLength = readOnly ? short(sizeof tpbRead) : short(sizeof tpbWrite);
         ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        m_api.start(status, &m_tr, 1, &m_db, short(sizeof tpb), tpb);
+        m_api.start(status, &m_tr, 1, &m_db, tpbLength, tpb);
         if (fb_failed(status)) {
             m_tr = 0;
-            *error = fb_message(m_api, status);
+            *error = fb_message(m_api, status, QLatin1StringView("\n"));
             return false;
         }
         return true;
@@ -124,18 +197,18 @@ public:
         ISC_STATUS status[ISC_STATUS_LENGTH] = {};
         m_api.immediate(status, &m_db, &m_tr, length, text.constData(), SQL_DIALECT_V6, nullptr);
         if (fb_failed(status)) {
-            *error = fb_message(m_api, status);
+            *error = fb_message(m_api, status, QLatin1StringView("\n"));
             return false;
         }
         return true;
     }
 
-    bool commit(QString *error)
+    bool commit(QString *error, QLatin1StringView separator = QLatin1StringView("\n"))
     {
         ISC_STATUS status[ISC_STATUS_LENGTH] = {};
         m_api.commit(status, &m_tr);
         if (fb_failed(status)) {
-            *error = fb_message(m_api, status);
+            *error = fb_message(m_api, status, separator);
             rollback(); // the handle stays valid after a failed commit; end it here
             return false;
         }
@@ -160,8 +233,8 @@ private:
 
 // ---- result columns ----
 
-enum class Kind { SmallInt, Integer, BigInt, Bcd, Float, Date, Time, DateTime, Text, Varying, Memo, Blob,
-                  Boolean, Other };
+enum class Kind { SmallInt, Integer, BigInt, Bcd, Float, Double, Date, Time, DateTime, Text, Varying, Memo,
+                  Blob, Boolean, Other };
 
 struct Column
 {
@@ -174,11 +247,11 @@ struct Column
 // The connection character set is UTF8, in which Firebird counts 4 bytes per character.
 constexpr int kBytesPerChar = 4;
 
-Column describe(const QSqlField &f)
+Column describe(const XSQLVAR &v)
 {
     Column c;
-    const int sqltype = f.typeID() & ~1;
-    const int scale = f.precision(); // QIBASE puts the absolute scale (or a blob's character set) here
+    const int sqltype = v.sqltype & ~1;
+    const int scale = qAbs(int(v.sqlscale)); // a text blob's character set for blobs
     QString type = QStringLiteral("ftString");
     int size = 0;
     switch (sqltype) {
@@ -203,9 +276,12 @@ Column describe(const QSqlField &f)
         }
         break;
     case SQL_FLOAT:
+        c.kind = Kind::Float;
+        type = QStringLiteral("ftfloat");
+        break;
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        c.kind = Kind::Float;
+        c.kind = Kind::Double;
         type = QStringLiteral("ftfloat");
         break;
     case SQL_TYPE_DATE:
@@ -223,7 +299,7 @@ Column describe(const QSqlField &f)
     case SQL_TEXT:
     case SQL_VARYING:
         c.kind = sqltype == SQL_TEXT ? Kind::Text : Kind::Varying;
-        c.width = qMax(1, f.length() / kBytesPerChar);
+        c.width = qMax(1, int(v.sqllen) / kBytesPerChar);
         size = c.width;
         break;
     case SQL_BLOB:
@@ -239,7 +315,8 @@ Column describe(const QSqlField &f)
         c.kind = Kind::Other;
         break;
     }
-    c.description = f.name() + QLatin1Char(';') + type + QLatin1Char(';') + QString::number(size);
+    const QString name = QString::fromUtf8(v.aliasname, qBound(0, int(v.aliasname_length), 31)).trimmed();
+    c.description = name + QLatin1Char(';') + type + QLatin1Char(';') + QString::number(size);
     return c;
 }
 
@@ -277,198 +354,454 @@ bool plain_year(const QDate &d)
     return d.isValid() && d.year() >= 1 && d.year() <= 9999;
 }
 
-// Where formatted values go: straight into an answer payload, or into a record.
-class ValueSink
+// The engine counts days from 17 November 1858 and times in units of 1/10000 second; values are kept
+// to the millisecond.
+QDate fb_date(ISC_DATE d)
 {
-public:
-    virtual ~ValueSink() = default;
-    virtual void ascii(const char *text, qsizetype length) = 0;
-    virtual void text(const QString &value) = 0;
-    virtual void utf8(const QByteArray &value) = 0;
-    virtual void null() = 0;
-};
+    return QDate::fromJulianDay(qint64(d) + 2400001);
+}
 
-class WriterSink : public ValueSink
+QTime fb_time(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(int((t / 10) % 86400000));
+}
+
+// A scaled integer as a decimal text with exactly scale decimals.
+char *put_scaled(char *p, qint64 value, int scale)
+{
+    const bool negative = value < 0;
+    quint64 u = negative ? quint64(0) - quint64(value) : quint64(value);
+    char digits[32];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    while (n <= scale)
+        digits[n++] = '0';
+    if (negative)
+        *p++ = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        *p++ = digits[i];
+        if (i == scale && scale > 0)
+            *p++ = '.';
+    }
+    return p;
+}
+
+// One prepared statement and the buffers of its result columns.
+class FbStatement
 {
 public:
-    explicit WriterSink(DboAnswerWriter &w) : m_w(w) {}
-    void ascii(const char *t, qsizetype n) override { m_w.addLatin1Field(t, n); }
-    void text(const QString &v) override { m_w.addField(v); }
-    void utf8(const QByteArray &v) override { m_w.addUtf8Field(v); }
-    void null() override { m_w.addNullField(); }
+    explicit FbStatement(FbTransaction &tr) : m_api(tr.api()), m_db(*tr.db()) {}
+    ~FbStatement()
+    {
+        if (m_stmt) {
+            ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+            m_api.free(status, &m_stmt, DSQL_drop);
+        }
+    }
+    FbStatement(const FbStatement &) = delete;
+    FbStatement &operator=(const FbStatement &) = delete;
+
+    // Prepared in tr; runs later in any transaction of the same attachment.
+    bool prepare(FbTransaction &tr, const QString &sql)
+    {
+        if (!call(m_api.allocate(m_status, &m_db, &m_stmt)))
+            return false;
+        const QByteArray text = sql.toUtf8();
+        const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
+        resize(20);
+        if (!call(m_api.prepare(m_status, tr.handle(), &m_stmt, length, text.constData(), SQL_DIALECT_V6, da())))
+            return false;
+        if (da()->sqld > da()->sqln) {
+            resize(da()->sqld);
+            if (!call(m_api.describe(m_status, &m_stmt, 1, da())))
+                return false;
+        }
+        static const char item[] = {isc_info_sql_stmt_type};
+        char info[16] = {};
+        if (!call(m_api.info(m_status, &m_stmt, short(sizeof item), item, short(sizeof info), info)))
+            return false;
+        if (info[0] == isc_info_sql_stmt_type) {
+            const int len = qFromLittleEndian<quint16>(info + 1);
+            m_type = 0;
+            for (int i = 0; i < len && i < 4; ++i)
+                m_type |= int(quint8(info[3 + i])) << (8 * i);
+        }
+        const int n = da()->sqld;
+        m_columns.clear();
+        m_nulls.assign(size_t(n), 0);
+        qsizetype room = 0;
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR &v = da()->sqlvar[i];
+            m_columns << describe(v);
+            room += align(v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0));
+        }
+        m_data.resize(size_t(room));
+        qsizetype at = 0;
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR &v = da()->sqlvar[i];
+            v.sqldata = m_data.data() + at;
+            v.sqlind = &m_nulls[size_t(i)];
+            v.sqltype |= 1; // always ask for the null flag
+            at += align(v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0));
+        }
+        return true;
+    }
+
+    // Statements that may write run read-write from the start: only plain selects try read-only.
+    bool isSelect() const { return m_type == isc_info_sql_stmt_select; }
+    bool isProcedure() const { return m_type == isc_info_sql_stmt_exec_procedure; }
+    const QList<Column> &columns() const { return m_columns; }
+
+    // Runs the statement in transaction tr (which may differ from the one it was prepared in).
+    bool execute(FbTransaction &tr, bool *hasRow)
+    {
+        m_run = &tr;
+        *hasRow = false;
+        if (isProcedure() && !m_columns.isEmpty()) {
+            // An executed procedure answers its one row of output parameters at once.
+            if (!call(m_api.execute2(m_status, tr.handle(), &m_stmt, 1, nullptr, da())))
+                return false;
+            *hasRow = true;
+            return true;
+        }
+        if (!call(m_api.execute(m_status, tr.handle(), &m_stmt, 1, nullptr)))
+            return false;
+        if (m_columns.isEmpty())
+            return true;
+        m_open = true;
+        return fetch(hasRow);
+    }
+
+    bool fetch(bool *hasRow)
+    {
+        *hasRow = false;
+        if (!m_open)
+            return true;
+        const ISC_STATUS r = m_api.fetch(m_status, &m_stmt, 1, da());
+        if (r == 100) {
+            close();
+            return true;
+        }
+        if (!call(r))
+            return false;
+        *hasRow = true;
+        return true;
+    }
+
+    void close()
+    {
+        if (!m_open)
+            return;
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.free(status, &m_stmt, DSQL_close);
+        m_open = false;
+    }
+
+    // The current row's values, written one field each.
+    bool writeRow(DboAnswerWriter &w)
+    {
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (!writeValue(i, w))
+                return false;
+        return true;
+    }
+
+    const ISC_STATUS *status() const { return m_status; }
+    isc_db_handle database() const { return m_db; }
 
 private:
-    DboAnswerWriter &m_w;
+    static qsizetype align(qsizetype n) { return (n + 7) & ~qsizetype(7); }
+    XSQLDA *da() { return reinterpret_cast<XSQLDA *>(m_da.data()); }
+
+    void resize(int n)
+    {
+        m_da.assign(XSQLDA_LENGTH(n), 0);
+        da()->version = SQLDA_VERSION1;
+        da()->sqln = short(n);
+    }
+
+    bool call(ISC_STATUS r)
+    {
+        return r == 0 && !fb_failed(m_status);
+    }
+
+    bool writeValue(int i, DboAnswerWriter &w)
+    {
+        const XSQLVAR &v = da()->sqlvar[i];
+        const Column &c = m_columns.at(i);
+        if (m_nulls[size_t(i)] < 0) {
+            w.addNullField();
+            return true;
+        }
+        const char *d = v.sqldata;
+        char buf[64];
+        char *end = buf;
+        switch (c.kind) {
+        case Kind::SmallInt:
+            end = std::to_chars(buf, buf + sizeof buf, *reinterpret_cast<const qint16 *>(d)).ptr;
+            break;
+        case Kind::Integer:
+            end = std::to_chars(buf, buf + sizeof buf, *reinterpret_cast<const qint32 *>(d)).ptr;
+            break;
+        case Kind::BigInt:
+            end = std::to_chars(buf, buf + sizeof buf, *reinterpret_cast<const qint64 *>(d)).ptr;
+            break;
+        case Kind::Bcd: {
+            const int t = v.sqltype & ~1;
+            const qint64 raw = t == SQL_SHORT ? *reinterpret_cast<const qint16 *>(d)
+                : t == SQL_LONG               ? *reinterpret_cast<const qint32 *>(d)
+                                              : *reinterpret_cast<const qint64 *>(d);
+            end = put_scaled(buf, raw, c.scale);
+            break;
+        }
+        case Kind::Float:
+        case Kind::Double: {
+            // Shortest text that reads back to the same double, without the locale's separators.
+            const double x = c.kind == Kind::Float ? double(*reinterpret_cast<const float *>(d))
+                                                   : *reinterpret_cast<const double *>(d);
+            const auto r = std::to_chars(buf, buf + sizeof buf, x);
+            if (r.ec != std::errc()) {
+                w.addField(QString::number(x, 'g', QLocale::FloatingPointShortest));
+                return true;
+            }
+            end = r.ptr;
+            break;
+        }
+        case Kind::Date: {
+            const QDate date = fb_date(*reinterpret_cast<const ISC_DATE *>(d));
+            if (!plain_year(date)) {
+                w.addField(date.toString(QStringLiteral("yyyy-MM-dd")));
+                return true;
+            }
+            end = put_date(buf, date);
+            break;
+        }
+        case Kind::Time:
+            end = put_time(buf, fb_time(*reinterpret_cast<const ISC_TIME *>(d)));
+            break;
+        case Kind::DateTime: {
+            const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(d);
+            const QDate date = fb_date(ts->timestamp_date);
+            const QTime t = fb_time(ts->timestamp_time);
+            if (!plain_year(date)) {
+                w.addField(QDateTime(date, t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+                return true;
+            }
+            end = put_date(buf, date);
+            *end++ = ' ';
+            end = put_time(end, t);
+            *end++ = '.';
+            end = put_digits(end, t.msec(), 3);
+            break;
+        }
+        case Kind::Text:
+            // Firebird pads a CHAR(n) to 4n bytes in UTF8; the value itself is n characters wide.
+            w.addField(QString::fromUtf8(d, v.sqllen).left(c.width));
+            return true;
+        case Kind::Varying: {
+            // The connection's character set is UTF-8: the bytes go out as they are.
+            const int n = qFromLittleEndian<quint16>(d);
+            w.addLatin1Field(d + 2, qMin(n, int(v.sqllen)));
+            return true;
+        }
+        case Kind::Memo:
+        case Kind::Blob: {
+            QByteArray bytes;
+            if (!readBlob(*reinterpret_cast<const ISC_QUAD *>(d), &bytes))
+                return false;
+            if (c.kind == Kind::Memo) {
+                w.addUtf8Field(bytes);
+            } else {
+                const QByteArray b64 = bytes.toBase64();
+                w.addLatin1Field(b64.constData(), b64.size());
+            }
+            return true;
+        }
+        case Kind::Boolean:
+            w.addLatin1Field(*d ? "1" : "0", 1);
+            return true;
+        case Kind::Other:
+            w.addNullField();
+            return true;
+        }
+        w.addLatin1Field(buf, end - buf);
+        return true;
+    }
+
+    bool readBlob(ISC_QUAD id, QByteArray *out)
+    {
+        isc_blob_handle blob = 0;
+        if (!call(m_api.openBlob(m_status, &m_db, m_run->handle(), &blob, &id, 0, nullptr)))
+            return false;
+        char piece[32768];
+        for (;;) {
+            unsigned short got = 0;
+            const ISC_STATUS r = m_api.getSegment(m_status, &blob, &got, sizeof piece, piece);
+            if (r == 0 || m_status[1] == isc_segment) {
+                out->append(piece, got);
+                continue;
+            }
+            const bool end = m_status[1] == isc_segstr_eof;
+            ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+            m_api.closeBlob(status, &blob);
+            return end;
+        }
+    }
+
+    const FbClient &m_api;
+    isc_db_handle m_db;
+    FbTransaction *m_run = nullptr;
+    isc_stmt_handle m_stmt = 0;
+    std::vector<char> m_da;
+    std::vector<char> m_data;
+    std::vector<ISC_SHORT> m_nulls;
+    QList<Column> m_columns;
+    int m_type = 0;
+    bool m_open = false;
+    ISC_STATUS m_status[ISC_STATUS_LENGTH] = {};
 };
 
-void write_value(const Column &c, const QVariant &v, ValueSink &out)
+bool fb_user_exception(const ISC_STATUS *status)
 {
-    if (v.isNull()) {
-        out.null();
-        return;
-    }
-    char buf[64];
-    char *end = buf;
-    switch (c.kind) {
-    case Kind::SmallInt:
-    case Kind::Integer:
-        end = std::to_chars(buf, buf + sizeof buf, v.toInt()).ptr;
-        break;
-    case Kind::BigInt:
-        end = std::to_chars(buf, buf + sizeof buf, v.toLongLong()).ptr;
-        break;
-    case Kind::Bcd: {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble(), std::chars_format::fixed, c.scale);
-        if (r.ec != std::errc()) {
-            out.text(QString::number(v.toDouble(), 'f', c.scale));
-            return;
-        }
-        end = r.ptr;
-        break;
-    }
-    case Kind::Float: {
-        // Shortest text that reads back to the same double, without the locale's separators.
-        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
-        if (r.ec != std::errc()) {
-            out.text(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
-            return;
-        }
-        end = r.ptr;
-        break;
-    }
-    case Kind::Date: {
-        const QDate d = v.toDate();
-        if (!plain_year(d)) {
-            out.text(d.toString(QStringLiteral("yyyy-MM-dd")));
-            return;
-        }
-        end = put_date(buf, d);
-        break;
-    }
-    case Kind::Time: {
-        const QTime t = v.toTime();
-        if (!t.isValid()) {
-            out.null();
-            return;
-        }
-        end = put_time(buf, t);
-        break;
-    }
-    case Kind::DateTime: {
-        const QDateTime dt = v.toDateTime();
-        const QTime t = dt.time();
-        if (!plain_year(dt.date()) || !t.isValid()) {
-            out.text(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-            return;
-        }
-        end = put_date(buf, dt.date());
-        *end++ = ' ';
-        end = put_time(end, t);
-        *end++ = '.';
-        end = put_digits(end, t.msec(), 3);
-        break;
-    }
-    case Kind::Text:
-        // Firebird pads a CHAR(n) to 4n bytes in UTF8; the value itself is n characters wide.
-        out.text(v.toString().left(c.width));
-        return;
-    case Kind::Varying:
-        out.text(v.toString());
-        return;
-    case Kind::Memo:
-        if (v.metaType().id() == QMetaType::QByteArray)
-            out.utf8(v.toByteArray());
-        else
-            out.text(v.toString());
-        return;
-    case Kind::Blob: {
-        const QByteArray b64 = v.toByteArray().toBase64();
-        out.ascii(b64.constData(), b64.size());
-        return;
-    }
-    case Kind::Boolean:
-        out.ascii(v.toBool() ? "1" : "0", 1);
-        return;
-    case Kind::Other:
-        out.text(v.toString());
-        return;
-    }
-    out.ascii(buf, end - buf);
+    return status[0] == isc_arg_gds && (status[1] == isc_except || status[1] == isc_except2);
 }
 
-QString error_text(const QSqlError &e)
+enum class QueryOutcome { Done, Failed, FailedReadOnly };
+
+// Runs a prepared query and writes the whole answer: the descriptions record, then one record per row;
+// starts gets where each record begins in the writer's data. first is the read-only transaction the
+// query starts in.
+QueryOutcome run_prepared(FbStatement &st, QSqlDatabase db, FbTransaction &first, DboAnswerWriter *writer,
+                          QList<qsizetype> *starts, QString *error)
 {
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
+    const QLatin1StringView separator(" - ");
+    // A plain select runs read-only first; anything else, or a select the engine refuses to run
+    // read-only, runs read-write.
+    for (bool readOnly : {true, false}) {
+        if (readOnly && !st.isSelect())
+            continue;
+        FbTransaction writing(db);
+        FbTransaction &tr = readOnly ? first : writing;
+        if (!readOnly) {
+            first.rollback();
+            if (!writing.start(error))
+                return QueryOutcome::Failed;
+        }
+        *writer = DboAnswerWriter(DBO_STATUS_OK); // nothing of a refused attempt stays
+        starts->clear();
+        starts->append(writer->size());
+        writer->addRecord(int(st.columns().size()));
+        for (const Column &c : st.columns())
+            writer->addField(c.description);
+        bool row = false;
+        bool ok = st.execute(tr, &row);
+        while (ok && row) {
+            starts->append(writer->size());
+            writer->addRecord(int(st.columns().size()));
+            ok = st.writeRow(*writer) && st.fetch(&row);
+        }
+        if (!ok) {
+            st.close();
+            if (readOnly && fb_read_only_refusal(st.status()))
+                continue;
+            *error = fb_message(first.api(), st.status(), separator);
+            return readOnly ? QueryOutcome::FailedReadOnly : QueryOutcome::Failed;
+        }
+        if (!tr.commit(error, separator))
+            return QueryOutcome::Failed;
+        return QueryOutcome::Done;
+    }
+    *error = QStringLiteral("The query could not be run");
+    return QueryOutcome::Failed;
 }
 
-// Runs a query in its own transaction, committed when the rows are read. onColumns gets the result's
-// columns once, onRow each row in turn.
-bool run_query(QSqlDatabase db, const QString &sql, const std::function<void(const QList<Column> &)> &onColumns,
-               const std::function<void(const QSqlQuery &, const QList<Column> &)> &onRow, QString *error)
+} // namespace
+
+// Selects prepared by earlier requests, by their text: the screens ask the same few things (a new key,
+// the server's time) over and over, and preparing costs the engine more than running them. Only
+// statements of the server's present attachment are used.
+class ServerQueryCache
 {
+public:
+    std::unique_ptr<FbStatement> take(isc_db_handle db, const QString &sql)
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->statement->database() != db) {
+                it = m_entries.erase(it); // of an attachment that is gone
+            } else if (it->sql == sql) {
+                std::unique_ptr<FbStatement> st = std::move(it->statement);
+                m_entries.erase(it);
+                return st;
+            } else {
+                ++it;
+            }
+        }
+        return nullptr;
+    }
+
+    void give(const QString &sql, std::unique_ptr<FbStatement> statement)
+    {
+        if (m_entries.size() >= kMaxEntries)
+            m_entries.erase(m_entries.begin()); // the one used longest ago
+        m_entries.push_back({sql, std::move(statement)});
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 32;
+    struct Entry
+    {
+        QString sql;
+        std::unique_ptr<FbStatement> statement;
+    };
+    std::vector<Entry> m_entries; // least recently used first
+};
+
+namespace {
+
+// Runs a query through the context's kept statements. The query is committed when its rows are read; a
+// failure rolls it back. Query errors join the engine's lines with " - ".
+bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writer, QList<qsizetype> *starts,
+               QString *error)
+{
+    QSqlDatabase db = context.Database;
     if (!db.isOpen()) {
         *error = QStringLiteral("The database is not open");
         return false;
     }
-    if (!db.transaction()) {
-        *error = error_text(db.lastError());
+    if (!context.Queries)
+        context.Queries = std::make_shared<ServerQueryCache>();
+    FbTransaction first(db);
+    if (!first.start(error, true))
         return false;
-    }
-    bool ok = true;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) {
-            *error = error_text(q.lastError());
-            ok = false;
-        } else {
-            const QSqlRecord rec = q.record();
-            QList<Column> cols;
-            for (int i = 0; i < rec.count(); ++i)
-                cols << describe(rec.field(i));
-            onColumns(cols);
-            while (q.next())
-                onRow(q, cols);
-            // A selectable procedure may fail after some rows: that is a failed query too.
-            if (q.lastError().isValid()) {
-                *error = error_text(q.lastError());
-                ok = false;
+    std::unique_ptr<FbStatement> st = context.Queries->take(*first.db(), sql);
+    bool kept = st != nullptr;
+    for (;;) {
+        if (!st) {
+            st = std::make_unique<FbStatement>(first);
+            if (!st->prepare(first, sql)) {
+                *error = fb_message(first.api(), st->status(), QLatin1StringView(" - "));
+                return false;
             }
         }
-    }
-    if (ok) {
-        if (!db.commit()) {
-            *error = error_text(db.lastError());
-            ok = false;
+        const QueryOutcome outcome = run_prepared(*st, db, first, writer, starts, error);
+        if (outcome == QueryOutcome::Done) {
+            if (st->isSelect())
+                context.Queries->give(sql, std::move(st));
+            return true;
         }
-    } else {
-        db.rollback();
+        // A kept statement may have gone out of date (the table or procedure was changed since): it is
+        // prepared anew once. A read-only attempt has changed nothing that a second run would repeat.
+        if (!kept || outcome != QueryOutcome::FailedReadOnly || fb_user_exception(st->status()))
+            return false;
+        st.reset();
+        kept = false;
+        first.rollback();
+        if (!first.start(error, true))
+            return false;
     }
-    return ok;
-}
-
-// The whole answer straight in wire form: the descriptions record, then one record per row.
-// starts gets where each record begins in the writer's data.
-bool run_query(QSqlDatabase db, const QString &sql, DboAnswerWriter *writer, QList<qsizetype> *starts,
-               QString *error)
-{
-    WriterSink sink(*writer);
-    return run_query(
-        db, sql,
-        [writer, starts](const QList<Column> &cols) {
-            starts->append(writer->size());
-            writer->addRecord(int(cols.size()));
-            for (const Column &c : cols)
-                writer->addField(c.description);
-        },
-        [writer, starts, &sink](const QSqlQuery &q, const QList<Column> &cols) {
-            starts->append(writer->size());
-            writer->addRecord(int(cols.size()));
-            for (int i = 0; i < cols.size(); ++i)
-                write_value(cols.at(i), q.value(i), sink);
-        },
-        error);
 }
 
 // ---- packet files ----
@@ -602,7 +935,7 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
     DboAnswerWriter all(DBO_STATUS_OK);
     QList<qsizetype> starts;
     QString error;
-    if (!run_query(context.Database, request.SQL.join(QLatin1Char('\n')), &all, &starts, &error))
+    if (!run_query(context, request.SQL.join(QLatin1Char('\n')), &all, &starts, &error))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
 
     DboAnswer answer;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class ServerQueryCache;
+
 // What the server objects work on: the server's database connection and this run's packet folder.
 struct ServerContext
 {
@@ -17,6 +19,8 @@ struct ServerContext
     QString PacketFolder;
     // Rows already sent of each packet file of this run, by file name.
     QHash<QString, int> PacketRowsSent;
+    // Queries kept prepared between requests (made by the first query).
+    std::shared_ptr<ServerQueryCache> Queries;
 };
 
 // One server object per function code. An object answers one request at a time; it holds no state
