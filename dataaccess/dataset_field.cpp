@@ -29,8 +29,44 @@ constexpr TypeName kTypeNames[] = {
     {TFieldType::ftTypedBinary, "fttypedbinary"},
 };
 
+// The digits text[at, at + n) as a number; -1 when one of them is not a digit.
+int fixed_digits(QStringView text, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The server writes dates as "yyyy-MM-dd" and times as "HH:mm:ss" or "HH:mm:ss.zzz": these forms are
+// read by hand, as the format parser costs more than everything else of loading a row. Anything else
+// goes through the parser.
+QDate quick_date(QStringView t)
+{
+    if (t.size() != 10 || t.at(4) != u'-' || t.at(7) != u'-')
+        return {};
+    const int y = fixed_digits(t, 0, 4), m = fixed_digits(t, 5, 2), d = fixed_digits(t, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+QTime quick_time(QStringView t, int at)
+{
+    const int n = int(t.size()) - at;
+    if ((n != 8 && n != 12) || t.at(at + 2) != u':' || t.at(at + 5) != u':' || (n == 12 && t.at(at + 8) != u'.'))
+        return {};
+    const int h = fixed_digits(t, at, 2), m = fixed_digits(t, at + 3, 2), s = fixed_digits(t, at + 6, 2);
+    const int ms = n == 12 ? fixed_digits(t, at + 9, 3) : 0;
+    return h < 0 || m < 0 || s < 0 || ms < 0 ? QTime() : QTime(h, m, s, ms);
+}
+
 QDate parse_date(const QString &text)
 {
+    if (const QDate d = quick_date(text); d.isValid())
+        return d;
     const QString t = text.trimmed();
     for (const char *fmt : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy-M-d", "yyyy/M/d"}) {
         const QDate d = QDate::fromString(t, QLatin1String(fmt));
@@ -42,6 +78,8 @@ QDate parse_date(const QString &text)
 
 QTime parse_time(const QString &text)
 {
+    if (const QTime v = quick_time(text, 0); v.isValid())
+        return v;
     const QString t = text.trimmed();
     for (const char *fmt : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
         const QTime v = QTime::fromString(t, QLatin1String(fmt));
@@ -53,6 +91,12 @@ QTime parse_time(const QString &text)
 
 QDateTime parse_date_time(const QString &text)
 {
+    if (text.size() > 10 && text.at(10) == u' ') {
+        const QDate d = quick_date(QStringView(text).left(10));
+        const QTime tm = quick_time(text, 11);
+        if (d.isValid() && tm.isValid())
+            return QDateTime(d, tm);
+    }
     const QString t = text.trimmed();
     const int blank = t.indexOf(QLatin1Char(' '));
     if (blank < 0) {

@@ -4,6 +4,8 @@
 #include "dataaccess/dbo_client_connection.h"
 #include "dataaccess/sql_builders.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <numeric>
 
@@ -220,7 +222,9 @@ void TdbOClientDataset::Close()
 
 void TdbOClientDataset::loadAnswer(const DboAnswer &answer, bool firstPacket)
 {
-    QList<QStringList> records = answer.Records;
+    // The records are read where they are: a large answer is not copied first.
+    const QList<QStringList> &records = answer.Records;
+    qsizetype begin = 0;
     if (firstPacket) {
         if (records.isEmpty())
             return; // a statement's answer: nothing to show
@@ -235,12 +239,12 @@ void TdbOClientDataset::loadAnswer(const DboAnswer &answer, bool firstPacket)
                 defs.append({desc.left(s1), field_type_from_name(desc.mid(s1 + 1, s2 - s1 - 1)),
                              desc.mid(s2 + 1).toInt()});
         }
-        records.removeFirst();
-        takePacketMarker(records);
+        begin = 1;
+        const qsizetype end = takePacketMarker(records, begin);
         emit aboutToReset();
         activateFields(defs);
         m_rows.clear();
-        appendWireRows(records, 0);
+        appendWireRows(records, begin, end);
         m_cur = 0;
         m_bof = true;
         m_eof = m_rows.isEmpty();
@@ -260,39 +264,49 @@ void TdbOClientDataset::loadAnswer(const DboAnswer &answer, bool firstPacket)
                          .compare(m_fields.at(i)->FieldName(), Qt::CaseInsensitive) == 0
                 && records.first().at(i).count(QLatin1Char(';')) >= 2;
         if (header)
-            records.removeFirst();
+            begin = 1;
     }
-    takePacketMarker(records);
-    if (records.isEmpty())
+    const qsizetype end = takePacketMarker(records, begin);
+    if (end <= begin)
         return;
     const int first = int(m_rows.size());
-    emit rowsAboutToBeInserted(first, first + int(records.size()) - 1);
-    appendWireRows(records, first);
+    emit rowsAboutToBeInserted(first, first + int(end - begin) - 1);
+    appendWireRows(records, begin, end);
     emit rowsInserted(first, int(m_rows.size()) - 1);
 }
 
-void TdbOClientDataset::takePacketMarker(QList<QStringList> &records)
+qsizetype TdbOClientDataset::takePacketMarker(const QList<QStringList> &records, qsizetype begin)
 {
     m_packetFile.clear();
-    if (!records.isEmpty() && !records.last().isEmpty() && records.last().first() == DBO_PACKET_MARKER) {
+    qsizetype end = records.size();
+    if (end > begin && !records.last().isEmpty() && records.last().first() == DBO_PACKET_MARKER) {
         if (records.last().size() > 1)
             m_packetFile = records.last().at(1);
-        records.removeLast();
+        --end;
     }
+    return end;
 }
 
-void TdbOClientDataset::appendWireRows(const QList<QStringList> &records, int /*first*/)
+void TdbOClientDataset::appendWireRows(const QList<QStringList> &records, qsizetype begin, qsizetype end)
 {
-    m_rows.reserve(m_rows.size() + records.size());
-    for (const QStringList &rec : records) {
+    const int n = int(m_fields.size());
+    QVarLengthArray<TFieldType, 64> types(n);
+    QVarLengthArray<int, 64> sizes(n);
+    for (int i = 0; i < n; ++i) {
+        types[i] = m_fields.at(i)->DataType();
+        sizes[i] = m_fields.at(i)->Size();
+    }
+    m_rows.reserve(m_rows.size() + (end - begin));
+    for (qsizetype r = begin; r < end; ++r) {
+        const QStringList &rec = records.at(r);
+        const int have = int(qMin<qsizetype>(rec.size(), n));
         QVariantList row;
-        row.reserve(m_fields.size());
-        for (int i = 0; i < m_fields.size(); ++i) {
-            const TDataField *f = m_fields.at(i);
-            row.append(i < rec.size() ? field_value_from_wire(f->DataType(), f->Size(), rec.at(i))
-                                      : QVariant());
-        }
-        m_rows.append(row);
+        row.reserve(n);
+        for (int i = 0; i < have; ++i)
+            row.append(field_value_from_wire(types[i], sizes[i], rec.at(i)));
+        for (int i = have; i < n; ++i)
+            row.append(QVariant());
+        m_rows.append(std::move(row));
     }
 }
 

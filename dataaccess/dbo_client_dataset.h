@@ -223,8 +223,9 @@ private:
     TDataField *ensureField(const FieldDef &def);
     void activateFields(const QList<FieldDef> &defs);
     void loadAnswer(const DboAnswer &answer, bool firstPacket);
-    void takePacketMarker(QList<QStringList> &records);
-    void appendWireRows(const QList<QStringList> &records, int first);
+    // Notes the packet file of a trailing marker record; returns where the rows end.
+    qsizetype takePacketMarker(const QList<QStringList> &records, qsizetype begin);
+    void appendWireRows(const QList<QStringList> &records, qsizetype begin, qsizetype end);
     void setState(TDataSetState state);
     void moveTo(int row, bool scrollEvent = true);
     void beginNewRow(int position);
