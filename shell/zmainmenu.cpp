@@ -13,6 +13,7 @@
 #include "dataaccess/zdm_master.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
+#include "framework/zlst.h"
 #include "framework/zlst_n.h"
 #include "framework/zlstcomp.h"
 
@@ -311,9 +312,10 @@ void Tfrm_zmainmenu::open_list_program(const QString &programId)
     listcomp->Pgm.LstFormPgmID = programId;
     listcomp->MasterData.DataSet = zdm_master->cds_MasterList;
     listcomp->DetailData.DataSet = zdm_master->cds_DetailList;
-    if (!g_listOpener)
-        throw AppError(class_not_found(QStringLiteral("Tfrm_zlst")));
-    g_listOpener(*listcomp);
+    if (g_listOpener)
+        g_listOpener(*listcomp);
+    else
+        run_generic_list(*listcomp);
 }
 
 void Tfrm_zmainmenu::open_form_program(const QString &programId)

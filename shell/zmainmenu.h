@@ -50,8 +50,9 @@ public:
     void QuitClick();
     bool quitRequested() const { return m_quit; }
 
-    // Where the report centre and the generic list screen take over; each installs itself. Without one,
-    // the dispatch answers like a registry without the class.
+    // Where the report centre takes over; it installs itself, and without it the dispatch answers like a
+    // registry without the class. List programs open in the generic list screen unless another opener
+    // is installed.
     using ReportOpener = std::function<void(const QString &programId)>;
     using ListOpener = std::function<void(Tfrm_zlstcomp &listcomp)>;
     static void setReportOpener(ReportOpener opener);

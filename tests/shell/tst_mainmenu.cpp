@@ -3,6 +3,7 @@
 #include "dataaccess/app_error.h"
 #include "dataaccess/message_box.h"
 #include "framework/form_registry.h"
+#include "framework/zlst.h"
 #include "framework/zlstcomp.h"
 #include "framework/zlst_n.h"
 #include "shell/mainmenu.h"
@@ -72,6 +73,7 @@ private slots:
     void parameterDump_bytes();
     void quit_asksFirst();
     void frameworkForms_createdByName();
+    void listProgram_opensTheGenericList();
 
 private:
     void exec(const QString &sql);
@@ -304,6 +306,33 @@ void tst_mainmenu::frameworkForms_createdByName()
         QVERIFY2(form, name);
         QCOMPARE(QString::fromLatin1(form->metaObject()->className()), className);
     }
+}
+
+void tst_mainmenu::listProgram_opensTheGenericList()
+{
+    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLIST', 'MASTERORDERBY', "
+                        "'KEYNO')"));
+    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLIST', 'FORMCAPTION', "
+                        "'Test list')"));
+    Tfrm_zmainmenu::setListOpener(nullptr);
+    m_menu = make_form<Tfrm_mainmenu>();
+    QString shownProgram;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, &closer, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *list = qobject_cast<Tfrm_zlst *>(w); list && list->isVisible()) {
+                closer.stop();
+                shownProgram = m_menu->listcomp->Pgm.LstFormPgmID;
+                QVERIFY(list->ds_master() == zdm_master->cds_MasterList);
+                list->close();
+            }
+        }
+    });
+    closer.start();
+    QCOMPARE(raised_message([&] { m_menu->dispatch_program(QStringLiteral("TLIST")); }), QString());
+    QCOMPARE(shownProgram, QStringLiteral("TLIST"));
+    QVERIFY(!zdm_master->cds_MasterList->Active());
 }
 
 QTEST_MAIN(tst_mainmenu)
