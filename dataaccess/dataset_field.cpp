@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -110,6 +111,53 @@ QDateTime parse_date_time(const QString &text)
     return QDateTime(d, tm);
 }
 
+// The server writes numbers in the C locale, as std::to_chars does: such a text is read with
+// std::from_chars. Anything it does not take whole (blanks, a plus sign, a long text) goes through
+// QString's own conversion, which gives the same value for every text both accept.
+bool ascii_text(QStringView text, char *buf, qsizetype room, qsizetype *length)
+{
+    if (text.isEmpty() || text.size() > room)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7f)
+            return false;
+        buf[i] = char(c);
+    }
+    *length = text.size();
+    return true;
+}
+
+qlonglong wire_integer(const QString &text, bool *ok)
+{
+    char buf[32];
+    qsizetype n = 0;
+    if (ascii_text(text, buf, sizeof buf, &n)) {
+        qlonglong v = 0;
+        const auto r = std::from_chars(buf, buf + n, v);
+        if (r.ec == std::errc() && r.ptr == buf + n) {
+            *ok = true;
+            return v;
+        }
+    }
+    return text.toLongLong(ok);
+}
+
+double wire_double(const QString &text, bool *ok)
+{
+    char buf[64];
+    qsizetype n = 0;
+    if (ascii_text(text, buf, sizeof buf, &n)) {
+        double v = 0;
+        const auto r = std::from_chars(buf, buf + n, v);
+        if (r.ec == std::errc() && r.ptr == buf + n) {
+            *ok = true;
+            return v;
+        }
+    }
+    return text.toDouble(ok);
+}
+
 bool is_text_type(TFieldType type)
 {
     return type == TFieldType::ftString || type == TFieldType::ftUnknown || is_memo_type(type);
@@ -199,18 +247,18 @@ QVariant field_value_from_wire(TFieldType type, int size, const QString &text)
         return text;
     bool ok = false;
     if (is_integer_type(type)) {
-        const qlonglong v = text.toLongLong(&ok);
+        const qlonglong v = wire_integer(text, &ok);
         if (!ok)
             return {};
         return type == TFieldType::ftAutoInc || v > INT_MAX || v < INT_MIN ? QVariant(v) : QVariant(int(v));
     }
     if (type == TFieldType::ftBCD && size == 0) {
-        const qlonglong v = text.toLongLong(&ok);
+        const qlonglong v = wire_integer(text, &ok);
         if (ok)
             return v;
     }
     if (is_float_type(type)) {
-        const double v = text.toDouble(&ok);
+        const double v = wire_double(text, &ok);
         return ok ? QVariant(v) : QVariant();
     }
     switch (type) {
