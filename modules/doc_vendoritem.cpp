@@ -1,0 +1,414 @@
+#include "modules/doc_vendoritem.h"
+
+#include "dataaccess/app_error.h"
+#include "dataaccess/db_checks.h"
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/dm_master1.h"
+#include "dataaccess/zdm_master.h"
+#include "framework/doclookup.h"
+#include "framework/error_guard.h"
+#include "framework/field_link.h"
+#include "framework/kwedits.h"
+#include "modules/po_rules.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kVendorSql =
+    QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");
+const QString kItemSql = QStringLiteral(
+    " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,b.vendorunitprice from QXITEM b"
+    " where b.status<>'X' order by b.itemno");
+const QString kUnitSql = QStringLiteral(
+    " select ovno as UNITNO,ocname,oename from sp_getqxtype('60000000000302','ALL') order by ovno");
+
+} // namespace
+
+const QString Tfrm_docvendoritem::kQtyFormat = QStringLiteral(",0.00##;-,0.00##");
+const QString Tfrm_docvendoritem::kGrey = QStringLiteral("background: #d4d0c8;");
+const QString Tfrm_docvendoritem::kWhite = QStringLiteral("background: white;");
+
+TClickLabel::TClickLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
+    : QLabel(text, parent), m_onClick(std::move(onClick))
+{
+    setStyleSheet(QStringLiteral("color: blue;"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    run_guarded(m_onClick);
+}
+
+QLineEdit *Tfrm_docvendoritem::line_edit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+TKWDBCurrencyEdit *Tfrm_docvendoritem::amount_edit(QWidget *parent, const char *name)
+{
+    auto *e = new TKWDBCurrencyEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setRange(-1e12, 1e12);
+    return e;
+}
+
+TKWDBDateEdit *Tfrm_docvendoritem::date_edit(QWidget *parent, const char *name)
+{
+    auto *e = new TKWDBDateEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+TDocLookup *Tfrm_docvendoritem::lookup(QWidget *parent, const char *name)
+{
+    auto *l = new TDocLookup(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+double Tfrm_docvendoritem::field_float(TdbOClientDataset *ds, const char *name)
+{
+    return ds->FieldByName(QString::fromLatin1(name))->asFloat();
+}
+
+QString Tfrm_docvendoritem::field_text(TdbOClientDataset *ds, const char *name)
+{
+    return ds->FieldByName(QString::fromLatin1(name))->asString().trimmed();
+}
+
+void Tfrm_docvendoritem::set_field(TdbOClientDataset *ds, const char *name, const QVariant &value)
+{
+    ds->FieldByName(QString::fromLatin1(name))->setValue(value);
+}
+
+bool Tfrm_docvendoritem::is_editing(const TdbOClientDataset *ds)
+{
+    return ds && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert);
+}
+
+Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *parent)
+    : Tfrm_zdocument(parent),
+      m_unitQtyCaption(captions.UnitQty),
+      m_useQtyCaption(captions.UseQty),
+      m_prodDateCaption(captions.ProdDate)
+{
+    // Header panel.
+    auto *header = new QGridLayout;
+    lbl_BOOKDATE = new QLabel(captions.BookDate, P_Master);
+    Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
+    lbl_Vendor = new TClickLabel(QStringLiteral("供应商"), P_Master, [this] { lbl_VendorClick(); });
+    Lookup_VENDORID = lookup(P_Master, "Lookup_VENDORID");
+    Lookup_VENDORID->setMaxVisibleItems(20);
+    Edit_VENDORCNAME = line_edit(P_Master, "Edit_VENDORCNAME");
+    Edit_VENDORCNAME->setReadOnly(true);
+    Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
+    header->addWidget(lbl_BOOKDATE, 0, 0);
+    header->addWidget(Edit_BOOKDATE, 0, 1);
+    header->addWidget(lbl_Vendor, 1, 0);
+    header->addWidget(Lookup_VENDORID, 1, 1);
+    header->addWidget(Edit_VENDORCNAME, 1, 2, 1, 2);
+    header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 2, 0);
+    header->addWidget(Edit_REMARK, 2, 1, 1, 3);
+
+    P_AMT = new QFrame(P_Master);
+    P_AMT->setObjectName(QStringLiteral("P_AMT"));
+    auto *amounts = new QHBoxLayout(P_AMT);
+    Edit_DTLSUMAMT = amount_edit(P_AMT, "Edit_DTLSUMAMT");
+    Edit_DTLSUMAMT->setEnabled(false);
+    Edit_OTAMT = amount_edit(P_AMT, "Edit_OTAMT");
+    Edit_PAIDAMT = amount_edit(P_AMT, "Edit_PAIDAMT");
+    Edit_PAIDAMT->setEnabled(false);
+    Edit_ALLAMT = amount_edit(P_AMT, "Edit_ALLAMT");
+    for (auto [caption, edit, shown] : {std::tuple{"下面加总金额", Edit_DTLSUMAMT, captions.ShowDtlSum},
+                                        std::tuple{"其他费用", Edit_OTAMT, captions.ShowOtAmt},
+                                        std::tuple{"已付金额", Edit_PAIDAMT, captions.ShowPaidAmt},
+                                        std::tuple{"总金额", Edit_ALLAMT, captions.ShowAllAmt}}) {
+        auto *label = new QLabel(QString::fromUtf8(caption), P_AMT);
+        label->setVisible(shown);
+        edit->setVisible(shown);
+        amounts->addWidget(label);
+        amounts->addWidget(edit);
+    }
+    amounts->addStretch(1);
+    header->addWidget(P_AMT, 3, 0, 1, 4);
+    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
+
+    // Line editors; LayoutLines puts them into the grid.
+    Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
+    Edit_ISEQ->setEnabled(false);
+    lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
+    Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
+    Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
+    Edit_ITEMCNAME->setReadOnly(true);
+    Edit_GUIGE = line_edit(P_Detail, "Edit_GUIGE");
+    Edit_GUIGE->setReadOnly(true);
+    Edit_PICI = line_edit(P_Detail, "Edit_PICI", 60);
+    Edit_UNITQTY = amount_edit(P_Detail, "Edit_UNITQTY");
+    Edit_UNITQTY->setDisplayFormat(kQtyFormat);
+    lbl_UnitNo = new TClickLabel(captions.UnitNo, P_Detail, [this] { lbl_UnitNoClick(); });
+    Lookup_UNITNO = lookup(P_Detail, "Lookup_UNITNO");
+    Lookup_UNITNO->setEnabled(false);
+    Edit_UNITNAME = line_edit(P_Detail, "Edit_UNITNAME");
+    Edit_UNITNAME->setReadOnly(true);
+    Edit_QTY = amount_edit(P_Detail, "Edit_QTY");
+    Edit_QTY->setDisplayFormat(kQtyFormat);
+    Edit_QTY->setVisible(false);
+    Edit_USEQTY = amount_edit(P_Detail, "Edit_USEQTY");
+    Edit_USEQTY->setDisplayFormat(kQtyFormat);
+    Edit_USEQTY->setReadOnly(true);
+    Edit_PRODDATE = date_edit(P_Detail, "Edit_PRODDATE");
+    Edit_BUYUSER = line_edit(P_Detail, "Edit_BUYUSER", 40);
+    Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", 120);
+
+    P_AMT1 = new QFrame(P_Detail);
+    P_AMT1->setObjectName(QStringLiteral("P_AMT1"));
+    auto *price = new QHBoxLayout(P_AMT1);
+    Edit_UNITPRICE = amount_edit(P_AMT1, "Edit_UNITPRICE");
+    Edit_UNITPRICE->setDisplayFormat(kQtyFormat);
+    lbl_WHUNITNO = new QLabel(P_AMT1);
+    Edit_AMOUNT = amount_edit(P_AMT1, "Edit_AMOUNT");
+    Edit_AMOUNT->setReadOnly(true);
+    price->addWidget(new QLabel(captions.UnitPrice, P_AMT1));
+    price->addWidget(Edit_UNITPRICE);
+    price->addWidget(new QLabel(QStringLiteral("/"), P_AMT1));
+    price->addWidget(lbl_WHUNITNO);
+    price->addWidget(new QLabel(QStringLiteral("金额"), P_AMT1));
+    price->addWidget(Edit_AMOUNT);
+    price->addStretch(1);
+
+    Lookup_VENDORID->OnPicked = [this] { Lookup_VENDORIDPropertiesEditValueChanged(); };
+    Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPropertiesEditValueChanged(); };
+    Lookup_UNITNO->OnPicked = [this] { Lookup_UNITNOPropertiesEditValueChanged(); };
+    for (TKWDBCurrencyEdit *e : {Edit_UNITQTY, Edit_UNITPRICE})
+        connect(e, &QAbstractSpinBox::editingFinished, this, guarded(this, [this] { Edit_UNITQTYExit(); }));
+}
+
+Tfrm_docvendoritem::~Tfrm_docvendoritem() = default;
+
+void Tfrm_docvendoritem::LayoutLines(const QList<TGridRow> &rowsAfterItem, const TGridRow &besideProdDate)
+{
+    auto *lines = new QGridLayout(P_Detail);
+    auto addRow = [lines](int row, const TGridRow &widgets, int firstColumn = 0) {
+        int column = firstColumn;
+        for (QWidget *w : widgets)
+            lines->addWidget(w, row, column++);
+    };
+
+    int row = 0;
+    lines->addWidget(new QLabel(QStringLiteral("序号"), P_Detail), row, 0);
+    lines->addWidget(Edit_ISEQ, row++, 1);
+    lines->addWidget(lbl_Item, row, 0);
+    lines->addWidget(Lookup_ITEMNO, row, 1);
+    lines->addWidget(Edit_ITEMCNAME, row, 2);
+    lines->addWidget(Edit_GUIGE, row++, 3);
+    for (const TGridRow &extra : rowsAfterItem)
+        addRow(row++, extra);
+    lines->addWidget(new QLabel(QStringLiteral("批次"), P_Detail), row, 0);
+    lines->addWidget(Edit_PICI, row++, 1);
+    lines->addWidget(new QLabel(m_unitQtyCaption, P_Detail), row, 0);
+    lines->addWidget(Edit_UNITQTY, row, 1);
+    lines->addWidget(Edit_QTY, row++, 2);
+    lines->addWidget(lbl_UnitNo, row, 0);
+    lines->addWidget(Lookup_UNITNO, row, 1);
+    lines->addWidget(Edit_UNITNAME, row++, 2);
+    lines->addWidget(new QLabel(m_useQtyCaption, P_Detail), row, 0);
+    lines->addWidget(Edit_USEQTY, row++, 1);
+    lines->addWidget(new QLabel(m_prodDateCaption, P_Detail), row, 0);
+    lines->addWidget(Edit_PRODDATE, row, 1);
+    addRow(row++, besideProdDate, 2);
+    lines->addWidget(new QLabel(QStringLiteral("采购人"), P_Detail), row, 0);
+    lines->addWidget(Edit_BUYUSER, row++, 1);
+    lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), row, 0);
+    lines->addWidget(Edit_LREMARK, row++, 1, 1, 3);
+    lines->addWidget(P_AMT1, row, 0, 1, 4);
+    lines->setRowStretch(row + 1, 1);
+}
+
+void Tfrm_docvendoritem::FormCreate()
+{
+    Tfrm_zdocument::FormCreate();
+    LoadVendors();
+    LoadItems();
+    LoadUnits();
+}
+
+void Tfrm_docvendoritem::LoadVendors()
+{
+    Lookup_VENDORID->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kVendorSql);
+}
+
+void Tfrm_docvendoritem::LoadItems()
+{
+    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kItemSql);
+}
+
+void Tfrm_docvendoritem::LoadUnits()
+{
+    Lookup_UNITNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kUnitSql);
+}
+
+void Tfrm_docvendoritem::lbl_VendorClick()
+{
+    if (Lookup_VENDORID->isEnabled())
+        LoadVendors();
+}
+
+void Tfrm_docvendoritem::lbl_ItemClick()
+{
+    if (Lookup_ITEMNO->isEnabled())
+        LoadItems();
+}
+
+void Tfrm_docvendoritem::lbl_UnitNoClick()
+{
+    if (Lookup_UNITNO->isEnabled())
+        LoadUnits();
+}
+
+void Tfrm_docvendoritem::BindControls()
+{
+    bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("VTXNO"));
+    bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
+    bind_field(Edit_BOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
+    Lookup_VENDORID->setDataField(ds_qxh, QStringLiteral("VENDORID"));
+    bind_field(Edit_VENDORCNAME, ds_qxh, QStringLiteral("VENDORCNAME"));
+    bind_field(Edit_REMARK, ds_qxh, QStringLiteral("REMARK"));
+    bind_field(Edit_DTLSUMAMT, ds_qxh, QStringLiteral("DTLSUMAMT"));
+    bind_field(Edit_OTAMT, ds_qxh, QStringLiteral("OTAMT"));
+    bind_field(Edit_PAIDAMT, ds_qxh, QStringLiteral("PAIDAMT"));
+    bind_field(Edit_ALLAMT, ds_qxh, QStringLiteral("ALLAMT"));
+
+    bind_field(Edit_ISEQ, ds_qxl, QStringLiteral("ISEQ"));
+    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("ITEMNO"));
+    bind_field(Edit_ITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
+    bind_field(Edit_GUIGE, ds_qxl, QStringLiteral("GUIGE"));
+    bind_field(Edit_PICI, ds_qxl, QStringLiteral("PICI"));
+    bind_field(Edit_UNITQTY, ds_qxl, QStringLiteral("UNITQTY"));
+    Lookup_UNITNO->setDataField(ds_qxl, QStringLiteral("UNITNO"));
+    bind_field(Edit_UNITNAME, ds_qxl, QStringLiteral("UNITNAME"));
+    bind_field(Edit_QTY, ds_qxl, QStringLiteral("QTY"));
+    bind_field(Edit_USEQTY, ds_qxl, QStringLiteral("USEQTY"));
+    bind_field(Edit_PRODDATE, ds_qxl, QStringLiteral("PRODDATE"));
+    bind_field(Edit_BUYUSER, ds_qxl, QStringLiteral("BUYUSER"));
+    bind_field(Edit_LREMARK, ds_qxl, QStringLiteral("REMARK"));
+    bind_field(Edit_UNITPRICE, ds_qxl, QStringLiteral("UNITPRICE"));
+    bind_field(lbl_WHUNITNO, ds_qxl, QStringLiteral("WHUNITNO"));
+    bind_field(Edit_AMOUNT, ds_qxl, QStringLiteral("AMOUNT"));
+}
+
+void Tfrm_docvendoritem::ShowAmounts(bool on)
+{
+    P_AMT->setVisible(on);
+    P_AMT1->setVisible(on);
+}
+
+void Tfrm_docvendoritem::SetViewMode()
+{
+    Edit_OTAMT->setEnabled(false);
+    Edit_BOOKDATE->setEnabled(false);
+    Edit_REMARK->setStyleSheet(kGrey);
+    Lookup_VENDORID->setEnabled(false);
+}
+
+void Tfrm_docvendoritem::UpdateActions()
+{
+    // The vendor of a new document can change only until its first line exists; a stored one's never.
+    if (OpenMode == omNew)
+        Lookup_VENDORID->setEnabled(!DetailShown() && ds_qxl && ds_qxl->Active() && ds_qxl->IsEmpty());
+    else
+        Lookup_VENDORID->setEnabled(false);
+}
+
+QWidget *Tfrm_docvendoritem::HeaderRemarkEdit() const
+{
+    return Edit_REMARK;
+}
+
+void Tfrm_docvendoritem::CheckLineAllowed()
+{
+    if (field_text(ds_qxh, "VENDORID").isEmpty())
+        raise_error(QStringLiteral("错误:请先输入供应商信息 !"));
+}
+
+void Tfrm_docvendoritem::NewLineValues()
+{
+    set_field(ds_qxl, "BUYUSER", LastLineUser);
+    for (const char *f : {"UNITQTY", "QTY", "USEQTY", "UNITPRICE", "AMOUNT"})
+        set_field(ds_qxl, f, 0.0);
+}
+
+void Tfrm_docvendoritem::SetLineEditorsEnabled(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_UNITQTY, Edit_LREMARK, Edit_UNITPRICE,
+                                                       Edit_PICI, Edit_PRODDATE, Edit_BUYUSER})
+        w->setEnabled(on);
+    Lookup_UNITNO->setEnabled(false);
+    for (QLineEdit *e : {Edit_LREMARK, Edit_PICI, Edit_BUYUSER})
+        e->setStyleSheet(on ? kWhite : kGrey);
+}
+
+void Tfrm_docvendoritem::FocusFirstLineEditor()
+{
+    Lookup_ITEMNO->setFocus();
+}
+
+void Tfrm_docvendoritem::LineConfirming()
+{
+    LastLineUser = field_text(ds_qxl, "BUYUSER");
+}
+
+bool Tfrm_docvendoritem::LineEditing() const
+{
+    return is_editing(ds_qxl);
+}
+
+void Tfrm_docvendoritem::Edit_UNITQTYExit()
+{
+    if (!LineEditing())
+        return;
+    TPoLineValues line;
+    line.UnitNo = field_text(ds_qxl, "UNITNO");
+    line.WhUnitNo = field_text(ds_qxl, "WHUNITNO");
+    line.UnitQty = field_float(ds_qxl, "UNITQTY");
+    line.UnitPrice = field_float(ds_qxl, "UNITPRICE");
+    if (line.UnitNo.isEmpty() || line.WhUnitNo.isEmpty())
+        return;
+    po_recompute_line(line, conversion_factor);
+    set_field(ds_qxl, "QTY", line.Qty);
+    set_field(ds_qxl, "AMOUNT", line.Amount);
+}
+
+void Tfrm_docvendoritem::Lookup_VENDORIDPropertiesEditValueChanged()
+{
+    set_field(ds_qxh, "VENDORCNAME", Lookup_VENDORID->ListValue(1).toString());
+}
+
+void Tfrm_docvendoritem::Lookup_ITEMNOPropertiesEditValueChanged()
+{
+    // columns: itemno, cname, whvno, whcname, unitvno, guige, unitcname, vendorunitprice
+    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(1).toString());
+    set_field(ds_qxl, "GUIGE", Lookup_ITEMNO->ListValue(5).toString());
+    set_field(ds_qxl, "WHVNO", Lookup_ITEMNO->ListValue(2).toString());
+    set_field(ds_qxl, "WHCNAME", Lookup_ITEMNO->ListValue(3).toString());
+    set_field(ds_qxl, "WHUNITNO", Lookup_ITEMNO->ListValue(4).toString());
+    set_field(ds_qxl, "UNITNO", Lookup_ITEMNO->ListValue(4).toString());
+    set_field(ds_qxl, "UNITNAME", Lookup_ITEMNO->ListValue(6).toString());
+    set_field(ds_qxl, "UNITPRICE", Lookup_ITEMNO->ListValue(7).toDouble());
+}
+
+void Tfrm_docvendoritem::Lookup_UNITNOPropertiesEditValueChanged()
+{
+    set_field(ds_qxl, "UNITNAME", Lookup_UNITNO->ListValue(1).toString());
+}
