@@ -1,4 +1,4 @@
-#include "../dataaccess/data_module_fixture.h"
+#include "support/screen_fixture.h"
 
 #include "dataaccess/app_error.h"
 #include "dataaccess/dbo_client_dataset.h"
@@ -20,41 +20,6 @@
 
 #include <memory>
 
-namespace {
-
-const QString kAllRights = QStringLiteral("YYYYYYYYYYYY");
-
-// Types text into a control as the clerk does: select what is there, type, press Enter.
-void type_into(QWidget *control, const QString &text)
-{
-    QWidget *target = control;
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        target = combo->lineEdit();
-    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
-        target = spin->findChild<QLineEdit *>();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(target, Qt::Key_Delete);
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Return);
-}
-
-// A key pressed where the focus is, as the form previews it.
-void press(QWidget *form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target = QApplication::focusWidget();
-    if (!target || target->window() != form)
-        target = form;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-}
-
-void click(QAbstractButton *button)
-{
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-} // namespace
-
 class tst_po : public QObject
 {
     Q_OBJECT
@@ -72,9 +37,6 @@ private slots:
     void registry_opensThePurchaseOrder();
 
 private:
-    Tfrm_po *openForm(int mode, const QString &keyNo = QString());
-    QString scalar(const QString &sql);
-    void exec(const QString &sql);
     // Adds a line through the line editors: item, quantity and price typed, then OK.
     void addLine(Tfrm_po *f, const QString &item, const QString &qty, const QString &price);
     QString vendorCode(Tfrm_po *f) const { return f->Lookup_VENDORID->itemText(0); }
@@ -82,55 +44,17 @@ private:
     // An order stored directly with one line per received quantity; its keyno.
     QString storeOrderWithReceipts(const QList<double> &received);
 
-    std::unique_ptr<DataModuleFixture> m_fx;
-    std::unique_ptr<MessageBoxAnswerer> m_boxes;
+    ScreenSession m_s;
 };
 
 void tst_po::init()
 {
-    m_fx = std::make_unique<DataModuleFixture>();
-    QVERIFY(m_fx->ready());
-    m_boxes = std::make_unique<MessageBoxAnswerer>(mrYes);
-    rvglobal1().setPgmFunkey(kAllRights);
+    QVERIFY(m_s.start());
 }
 
 void tst_po::cleanup()
 {
-    QList<QPointer<QWidget>> forms;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<Tfrm_po *>(w))
-            forms << w;
-    for (const QPointer<QWidget> &w : forms)
-        delete w.data();
-    m_boxes.reset();
-    m_fx.reset();
-}
-
-Tfrm_po *tst_po::openForm(int mode, const QString &keyNo)
-{
-    auto *f = make_form<Tfrm_po>();
-    f->OpenMode = mode;
-    f->KeyNo = keyNo;
-    f->Prepare_screen();
-    f->show();
-    f->activateWindow();
-    if (!QTest::qWaitForWindowActive(f))
-        qWarning("window not active");
-    return f;
-}
-
-QString tst_po::scalar(const QString &sql)
-{
-    TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
-    const QString value = q->IsEmpty() ? QString() : q->Field(0)->asString().trimmed();
-    q->Close();
-    return value;
-}
-
-void tst_po::exec(const QString &sql)
-{
-    run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query, sql);
+    m_s.stop<Tfrm_po>();
 }
 
 void tst_po::addLine(Tfrm_po *f, const QString &item, const QString &qty, const QString &price)
@@ -142,34 +66,34 @@ void tst_po::addLine(Tfrm_po *f, const QString &item, const QString &qty, const 
     type_into(f->Edit_UNITQTY, qty);
     type_into(f->Edit_UNITPRICE, price);
     click(f->btn_detailok);
-    QVERIFY2(!f->DetailShown(), qPrintable(m_boxes->last_text()));
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
 }
 
 QString tst_po::storeOrderWithReceipts(const QList<double> &received)
 {
     const QString key = QStringLiteral("T%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
-    const QString vendor = scalar(QStringLiteral("select first 1 vendorid from vendor order by vendorid"));
-    const QString item = scalar(QStringLiteral("select first 1 itemno from qxitem order by itemno"));
-    const QString unit = scalar(QStringLiteral("select unitvno from qxitem where itemno='%1'").arg(item));
+    const QString vendor = m_s.scalar(QStringLiteral("select first 1 vendorid from vendor order by vendorid"));
+    const QString item = m_s.scalar(QStringLiteral("select first 1 itemno from qxitem order by itemno"));
+    const QString unit = m_s.scalar(QStringLiteral("select unitvno from qxitem where itemno='%1'").arg(item));
     double sum = 0;
     for (int i = 0; i < received.size(); ++i) {
-        exec(QStringLiteral("insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY,"
-                            " UNITPRICE, AMOUNT, PRODDATE, SOURCENO, STATUS) values ('%1', %2, '%3', 'x', '%4', 5,"
-                            " '%4', 5, %5, 2, 10, current_date + 1, '%1%2', 'O')")
-                 .arg(key).arg(i + 1).arg(item, unit).arg(received.at(i), 0, 'f', 5));
+        m_s.exec(QStringLiteral("insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY,"
+                                " UNITPRICE, AMOUNT, PRODDATE, SOURCENO, STATUS) values ('%1', %2, '%3', 'x', '%4', 5,"
+                                " '%4', 5, %5, 2, 10, current_date + 1, '%1%2', 'O')")
+                     .arg(key).arg(i + 1).arg(item, unit).arg(received.at(i), 0, 'f', 5));
         sum += 10;
     }
-    exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
-                        " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'PX%1', current_date, '%2', 'v', %3, 0,"
-                        " %3, 0, '', 'O')")
-             .arg(key, vendor)
-             .arg(sum));
+    m_s.exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
+                            " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'PX%1', current_date, '%2', 'v', %3, 0,"
+                            " %3, 0, '', 'O')")
+                 .arg(key, vendor)
+                 .arg(sum));
     return key;
 }
 
 void tst_po::newOrder_storesLinesTotalAndNumber()
 {
-    QPointer<Tfrm_po> f = openForm(Tfrm_zsimple::omNew);
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
     QVERIFY(f->Lookup_VENDORID->isEnabled());
     type_into(f->Lookup_VENDORID, vendorCode(f));
     QVERIFY(!f->ds_qxh->FieldByName("VENDORCNAME")->asString().isEmpty());
@@ -184,54 +108,54 @@ void tst_po::newOrder_storesLinesTotalAndNumber()
     QCOMPARE(f->grid_detail->model()->rowCount(), 2);
 
     const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_ok);
     QVERIFY(f.isNull() || !f->isVisible());
 
-    const QString number = scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo));
+    const QString number = m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("PO")), qPrintable(number));
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
-    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 57.5);
-    QCOMPARE(scalar(QStringLiteral("select remark from poh where keyno='%1'").arg(keyNo)), QStringLiteral("first order"));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
-    QCOMPARE(scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 57.5);
-    QCOMPARE(scalar(QStringLiteral("select qty from pol where keyno='%1' and iseq=2").arg(keyNo)).toDouble(), 3.0);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 57.5);
+    QCOMPARE(m_s.scalar(QStringLiteral("select remark from poh where keyno='%1'").arg(keyNo)), QStringLiteral("first order"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 57.5);
+    QCOMPARE(m_s.scalar(QStringLiteral("select qty from pol where keyno='%1' and iseq=2").arg(keyNo)).toDouble(), 3.0);
     // every line carries its own source key
-    QCOMPARE(scalar(QStringLiteral("select count(distinct sourceno) from pol where keyno='%1' and sourceno<>''")
-                        .arg(keyNo)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(distinct sourceno) from pol where keyno='%1' and sourceno<>''")
+                            .arg(keyNo)),
              QStringLiteral("2"));
 
     // editing keeps the number and changes the sum with the line
-    QPointer<Tfrm_po> e = openForm(Tfrm_zsimple::omEdit, keyNo);
+    QPointer<Tfrm_po> e = open_screen<Tfrm_po>(Tfrm_zsimple::omEdit, keyNo);
     QVERIFY(!e->Lookup_VENDORID->isEnabled());
     QCOMPARE(e->LastSeq, 2);
     e->ds_qxl->First();
     click(e->btn_detailedit);
     type_into(e->Edit_UNITQTY, QStringLiteral("4"));
     click(e->btn_detailok);
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(e->btn_ok);
-    QCOMPARE(m_boxes->shown().size(), 1); // only the question: no number message when editing
-    QCOMPARE(scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
-    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 27.5);
+    QCOMPARE(m_s.boxes->shown().size(), 1); // only the question: no number message when editing
+    QCOMPARE(m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 27.5);
 }
 
 void tst_po::lineChecks_refuseInOrder()
 {
-    Tfrm_po *f = openForm(Tfrm_zsimple::omNew);
+    Tfrm_po *f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
     // no vendor yet
     f->grid_detail->setFocus();
     press(f, Qt::Key_F2);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
     QVERIFY(!f->DetailShown());
     type_into(f->Lookup_VENDORID, vendorCode(f));
 
     click(f->btn_detailnew);
     QCOMPARE(f->Edit_ISEQ->text(), QStringLiteral("1"));
     const auto refusedWith = [&](const QString &message) {
-        m_boxes->clear();
+        m_s.boxes->clear();
         click(f->btn_detailok);
-        QCOMPARE(m_boxes->last_text(), message);
+        QCOMPARE(m_s.boxes->last_text(), message);
         QVERIFY(f->DetailShown());
     };
     refusedWith(QStringLiteral("错误:物品信息不能为空 !"));
@@ -261,14 +185,14 @@ void tst_po::lineChecks_refuseInOrder()
 void tst_po::receivedLines_guardDeleteAndQuantity()
 {
     const QString keyNo = storeOrderWithReceipts({0.0002, 0.00005});
-    QPointer<Tfrm_po> f = openForm(Tfrm_zsimple::omEdit, keyNo);
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omEdit, keyNo);
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
     QCOMPARE(f->DetailSum, 20.0);
 
     f->ds_qxl->First();
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_detaildel);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:此物品的来货数量=0.0002 (等于0可删除),不能删除 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:此物品的来货数量=0.0002 (等于0可删除),不能删除 !"));
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
     QCOMPARE(f->LineMode, int(Tfrm_zdocument::lmDeleted));
 
@@ -276,29 +200,29 @@ void tst_po::receivedLines_guardDeleteAndQuantity()
     QVERIFY(!f->Lookup_ITEMNO->isEnabled());
     QVERIFY(!f->Edit_UNITPRICE->isEnabled());
     type_into(f->Edit_UNITQTY, QStringLiteral("0.0001"));
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_detailok);
-    QCOMPARE(m_boxes->last_text(),
+    QCOMPARE(m_s.boxes->last_text(),
              QStringLiteral("错误:转换成库存单位的数量(订单数量)不能小于来货数量,可能是单位转换设置不正确 !"));
     type_into(f->Edit_UNITQTY, QStringLiteral("0.0002"));
     click(f->btn_detailok);
     QVERIFY(!f->DetailShown());
 
     f->ds_qxl->Last();
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_detaildel);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     QCOMPARE(f->LastSeq, 1);
     click(f->btn_ok);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
-    QCOMPARE(scalar(QStringLiteral("select unitqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 0.0002);
-    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 0.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select unitqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 0.0002);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 0.0);
 }
 
 void tst_po::cancelLine_keepsCacheAndSumsInAgreement()
 {
     const QString keyNo = storeOrderWithReceipts({0, 0});
-    Tfrm_po *f = openForm(Tfrm_zsimple::omEdit, keyNo);
+    Tfrm_po *f = open_screen<Tfrm_po>(Tfrm_zsimple::omEdit, keyNo);
     // delete both stored lines, then open a new one and cancel it: the deletes must survive
     f->ds_qxl->First();
     click(f->btn_detaildel);
@@ -311,15 +235,15 @@ void tst_po::cancelLine_keepsCacheAndSumsInAgreement()
     addLine(f, itemCode(f), QStringLiteral("1"), QStringLiteral("7"));
     QCOMPARE(f->LastSeq, 2); // the deleted first line leaves a gap
     click(f->btn_ok);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
-    QCOMPARE(scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
-    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
 }
 
 void tst_po::withoutAmountRight_amountsHiddenButStored()
 {
     rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYN"));
-    Tfrm_po *f = openForm(Tfrm_zsimple::omNew);
+    Tfrm_po *f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
     QVERIFY(f->P_AMT->isHidden());
     QVERIFY(f->P_AMT1->isHidden());
     type_into(f->Lookup_VENDORID, vendorCode(f));
@@ -332,48 +256,48 @@ void tst_po::withoutAmountRight_amountsHiddenButStored()
     const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
     click(f->btn_ok);
     QVERIFY(price > 0);
-    QCOMPARE(scalar(QStringLiteral("select amount from pol where keyno='%1'").arg(keyNo)).toDouble(), price * 10);
-    QCOMPARE(scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), price * 10);
+    QCOMPARE(m_s.scalar(QStringLiteral("select amount from pol where keyno='%1'").arg(keyNo)).toDouble(), price * 10);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), price * 10);
 
-    rvglobal1().setPgmFunkey(kAllRights);
-    Tfrm_po *g = openForm(Tfrm_zsimple::omNew);
+    rvglobal1().setPgmFunkey(ScreenSession::allRights());
+    Tfrm_po *g = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
     QVERIFY(!g->P_AMT->isHidden());
     QVERIFY(!g->P_AMT1->isHidden());
 }
 
 void tst_po::failedSave_storesNothingAndKeepsTheNumber()
 {
-    exec(QStringLiteral("create exception TST_REFUSE 'second line refused'"));
-    exec(QStringLiteral("create trigger TST_POL_REFUSE for POL before insert as begin"
-                        " if (new.ISEQ = 2) then exception TST_REFUSE; end"));
-    QPointer<Tfrm_po> f = openForm(Tfrm_zsimple::omNew);
+    m_s.exec(QStringLiteral("create exception TST_REFUSE 'second line refused'"));
+    m_s.exec(QStringLiteral("create trigger TST_POL_REFUSE for POL before insert as begin"
+                            " if (new.ISEQ = 2) then exception TST_REFUSE; end"));
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
     type_into(f->Lookup_VENDORID, vendorCode(f));
     addLine(f, itemCode(f, 0), QStringLiteral("10"), QStringLiteral("5"));
     addLine(f, itemCode(f, 1), QStringLiteral("3"), QStringLiteral("2.5"));
     const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
 
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_ok);
     QVERIFY(!f.isNull() && f->isVisible());
     QVERIFY(f->isEnabled());
-    QVERIFY2(m_boxes->last_text().contains(QLatin1String("second line refused")), qPrintable(m_boxes->last_text()));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from poh where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
+    QVERIFY2(m_s.boxes->last_text().contains(QLatin1String("second line refused")), qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from poh where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
     const QString number = f->Edit_VTXNO->text();
     QVERIFY(number.startsWith(QLatin1String("PO")));
 
-    exec(QStringLiteral("drop trigger TST_POL_REFUSE"));
+    m_s.exec(QStringLiteral("drop trigger TST_POL_REFUSE"));
     click(f->btn_ok);
-    QCOMPARE(scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
 
     // the database keeps numbers unique even past the screen's own query
-    m_boxes->clear();
+    m_s.boxes->clear();
     QVERIFY_THROWS_EXCEPTION(SilentAbort,
-                             exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values"
-                                                 " ('DUP1', 'PO', '%1', current_date, 'O')")
-                                      .arg(number)));
-    QVERIFY2(m_boxes->last_text().contains(QLatin1String("UX_POH_VTXNO")), qPrintable(m_boxes->last_text()));
+                             m_s.exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values"
+                                                     " ('DUP1', 'PO', '%1', current_date, 'O')")
+                                          .arg(number)));
+    QVERIFY2(m_s.boxes->last_text().contains(QLatin1String("UX_POH_VTXNO")), qPrintable(m_s.boxes->last_text()));
 }
 
 void tst_po::copyMode_isRefused()

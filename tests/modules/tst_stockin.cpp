@@ -1,4 +1,4 @@
-#include "../dataaccess/data_module_fixture.h"
+#include "support/screen_fixture.h"
 
 #include "dataaccess/app_error.h"
 #include "dataaccess/dbo_client_dataset.h"
@@ -24,28 +24,7 @@
 
 namespace {
 
-const QString kAllRights = QStringLiteral("YYYYYYYYYYYY");
 const QString kNoOrders = QStringLiteral("错误:没有可导入的订单数据 !");
-
-// Types text into a control as the clerk does: select what is there, type, press Enter.
-void type_into(QWidget *control, const QString &text)
-{
-    QWidget *target = control;
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        target = combo->lineEdit();
-    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
-        target = spin->findChild<QLineEdit *>();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(target, Qt::Key_Delete);
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Return);
-}
-
-void click(QAbstractButton *button)
-{
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 } // namespace
 
@@ -66,9 +45,6 @@ private slots:
     void registry_opensTheReceipt();
 
 private:
-    Tfrm_stockin *openForm(int mode, const QString &keyNo = QString());
-    QString scalar(const QString &sql);
-    void exec(const QString &sql);
     // An order of the vendor stored directly, one line per (item, quantity, price); the order lines'
     // SOURCENOs.
     QStringList storeOrder(const QString &vendor, const QList<std::tuple<QString, double, double>> &lines);
@@ -78,112 +54,70 @@ private:
     QString receiveAll(const QString &vendor);
     QString vendor(int i = 0)
     {
-        return scalar(
+        return m_s.scalar(
             QStringLiteral("select vendorid from vendor order by vendorid rows %1 to %1").arg(i + 1));
     }
     QString item(int i = 0)
     {
-        return scalar(
+        return m_s.scalar(
             QStringLiteral("select itemno from qxitem where unitvno='PCS' and whvno='WH01' order by itemno"
                            " rows %1 to %1")
                 .arg(i + 1));
     }
     double onHand(const QString &itemNo, const QString &wh = QStringLiteral("WH01"))
     {
-        return scalar(QStringLiteral("select coalesce(sum(qty), 0) from whh where itemno='%1' and whvno='%2'")
-                          .arg(itemNo, wh)).toDouble();
+        return m_s
+            .scalar(QStringLiteral("select coalesce(sum(qty), 0) from whh where itemno='%1' and whvno='%2'")
+                        .arg(itemNo, wh))
+            .toDouble();
     }
     double received(const QString &poSource)
     {
-        return scalar(QStringLiteral("select useqty from pol where sourceno='%1'").arg(poSource)).toDouble();
+        return m_s.scalar(QStringLiteral("select useqty from pol where sourceno='%1'").arg(poSource)).toDouble();
     }
 
-    std::unique_ptr<DataModuleFixture> m_fx;
-    std::unique_ptr<MessageBoxAnswerer> m_boxes;
+    ScreenSession m_s;
 };
 
 void tst_stockin::init()
 {
-    m_fx = std::make_unique<DataModuleFixture>();
-    QVERIFY(m_fx->ready());
-    m_boxes = std::make_unique<MessageBoxAnswerer>(mrYes);
-    rvglobal1().setPgmFunkey(kAllRights);
+    QVERIFY(m_s.start());
 }
 
 void tst_stockin::cleanup()
 {
-    QList<QPointer<QWidget>> forms;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<Tfrm_stockin *>(w))
-            forms << w;
-    for (const QPointer<QWidget> &w : forms)
-        delete w.data();
-    m_boxes.reset();
-    m_fx.reset();
-}
-
-Tfrm_stockin *tst_stockin::openForm(int mode, const QString &keyNo)
-{
-    auto *f = make_form<Tfrm_stockin>();
-    f->OpenMode = mode;
-    f->KeyNo = keyNo;
-    f->Prepare_screen();
-    f->show();
-    f->activateWindow();
-    if (!QTest::qWaitForWindowActive(f))
-        qWarning("window not active");
-    return f;
-}
-
-QString tst_stockin::scalar(const QString &sql)
-{
-    TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
-    const QString value = q->IsEmpty() ? QString() : q->Field(0)->asString().trimmed();
-    q->Close();
-    return value;
-}
-
-void tst_stockin::exec(const QString &sql)
-{
-    try {
-        run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query,
-                         sql);
-    } catch (...) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(m_boxes->last_text()));
-        throw;
-    }
+    m_s.stop<Tfrm_stockin>();
 }
 
 QStringList tst_stockin::storeOrder(const QString &vendorId,
                                     const QList<std::tuple<QString, double, double>> &lines)
 {
-    const QString key = scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
+    const QString key = m_s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
     QStringList sources;
     double sum = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const auto &[itemNo, qty, price] = lines.at(i);
-        const QString source = scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
-        exec(QStringLiteral(
-                 "insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, GUIGE, WHUNITNO, UNITQTY, UNITNO, QTY,"
-                 " USEQTY, UNITPRICE, AMOUNT, PRODDATE, PICI, BUYUSER, SOURCENO, STATUS)"
-                 " select '%1', %2, itemno, cname, guige, unitvno, %3, unitvno, %3, 0, %4, %5,"
-                 " current_date + 1, 'B%2', 'Amy', '%6', 'O' from qxitem where itemno='%7'")
-                 .arg(key)
-                 .arg(i + 1)
-                 .arg(qty)
-                 .arg(price)
-                 .arg(qty * price)
-                 .arg(source, itemNo));
+        const QString source = m_s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
+        m_s.exec(QStringLiteral(
+                     "insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, GUIGE, WHUNITNO, UNITQTY, UNITNO, QTY,"
+                     " USEQTY, UNITPRICE, AMOUNT, PRODDATE, PICI, BUYUSER, SOURCENO, STATUS)"
+                     " select '%1', %2, itemno, cname, guige, unitvno, %3, unitvno, %3, 0, %4, %5,"
+                     " current_date + 1, 'B%2', 'Amy', '%6', 'O' from qxitem where itemno='%7'")
+                     .arg(key)
+                     .arg(i + 1)
+                     .arg(qty)
+                     .arg(price)
+                     .arg(qty * price)
+                     .arg(source, itemNo));
         sources << source;
         sum += qty * price;
     }
-    exec(QStringLiteral(
-             "insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
-             " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'P%1', current_date, '%2', 'v', %3,"
-             " 0, %3, 0, '', 'O')")
-             .arg(key, vendorId)
-             .arg(sum));
+    m_s.exec(QStringLiteral(
+                 "insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
+                 " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'P%1', current_date, '%2', 'v', %3,"
+                 " 0, %3, 0, '', 'O')")
+                 .arg(key, vendorId)
+                 .arg(sum));
     return sources;
 }
 
@@ -212,7 +146,7 @@ void tst_stockin::import(Tfrm_stockin *f, const std::function<void(Tfrm_SelPO *)
 
 QString tst_stockin::receiveAll(const QString &vendorId)
 {
-    Tfrm_stockin *f = openForm(Tfrm_zsimple::omNew);
+    Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
     type_into(f->Lookup_VENDORID, vendorId);
     import(f, [](Tfrm_SelPO *p) {
         p->btn_selAll->click();
@@ -227,7 +161,7 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
 {
     const QString itemNo = item();
     const QStringList po = storeOrder(vendor(), {{itemNo, 10, 2.5}});
-    QPointer<Tfrm_stockin> f = openForm(Tfrm_zsimple::omNew);
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
     type_into(f->Lookup_VENDORID, vendor());
 
     int offered = -1;
@@ -237,7 +171,7 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
         p->btn_ok->click();
     });
     QCOMPARE(offered, 1);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("新增记录 = 1"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
     QCOMPARE(f->LastSeq, 1);
     QCOMPARE(f->DetailSum, 25.0);
     QCOMPARE(f->Edit_ALLAMT->value(), 25.0);
@@ -248,63 +182,63 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
     QVERIFY(!f->Lookup_VENDORID->isEnabled()); // the vendor is fixed once a line exists
 
     // the same order line goes into a receipt once
-    m_boxes->clear();
+    m_s.boxes->clear();
     import(f, [&](Tfrm_SelPO *p) {
         p->btn_selAll->click();
         p->btn_ok->click();
     });
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("新增记录 = 0"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 0"));
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     QCOMPARE(f->LastSeq, 1);
     QCOMPARE(f->DetailSum, 25.0);
 
     const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_ok);
     QVERIFY(f.isNull() || !f->isVisible());
-    const QString number = scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
+    const QString number = m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("SI")), qPrintable(number));
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("保存成功,进货编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,进货编号是 [ ") + number + QStringLiteral(" ] !"));
 
     QCOMPARE(received(po.at(0)), 10.0);
     QCOMPARE(onHand(itemNo), 10.0);
     const QString layerKey =
-        scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1'").arg(keyNo));
-    QCOMPARE(scalar(QStringLiteral("select sourceno from stockinl where keyno='%1'").arg(keyNo)), layerKey);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
+        m_s.scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1'").arg(keyNo));
+    QCOMPARE(m_s.scalar(QStringLiteral("select sourceno from stockinl where keyno='%1'").arg(keyNo)), layerKey);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
              QStringLiteral("1"));
-    QCOMPARE(scalar(QStringLiteral("select inqty from whm where keyno='%1'").arg(layerKey)).toDouble(), 10.0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from aph where sourceno starting with 'SI'")),
+    QCOMPARE(m_s.scalar(QStringLiteral("select inqty from whm where keyno='%1'").arg(layerKey)).toDouble(), 10.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from aph where sourceno starting with 'SI'")),
              QStringLiteral("1"));
-    QCOMPARE(scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
+    QCOMPARE(m_s.scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
              25.0);
-    QCOMPARE(scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(),
+    QCOMPARE(m_s.scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(),
              25.0);
 
     // nothing of the order is left open
-    QPointer<Tfrm_stockin> e = openForm(Tfrm_zsimple::omEdit, keyNo);
-    m_boxes->clear();
+    QPointer<Tfrm_stockin> e = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+    m_s.boxes->clear();
     int left = -1;
     import(e, [&](Tfrm_SelPO *p) {
         left = p->SelTable->RecordCount();
         p->btn_ok->click();
     });
     QCOMPARE(left, 0);
-    QCOMPARE(m_boxes->last_text(), kNoOrders);
+    QCOMPARE(m_s.boxes->last_text(), kNoOrders);
     QCOMPARE(e->LastSeq, 1);
     QCOMPARE(e->DetailSum, 25.0);
 
     // cancelling the receipt (the list's status change) takes it out of stock; restoring books it again
     e->close();
-    exec(QStringLiteral("update stockinh set status='X' where keyno='%1'").arg(keyNo));
+    m_s.exec(QStringLiteral("update stockinh set status='X' where keyno='%1'").arg(keyNo));
     QCOMPARE(received(po.at(0)), 0.0);
     QCOMPARE(onHand(itemNo), 0.0);
-    exec(QStringLiteral("update stockinh set status='O' where keyno='%1'").arg(keyNo));
+    m_s.exec(QStringLiteral("update stockinh set status='O' where keyno='%1'").arg(keyNo));
     QCOMPARE(received(po.at(0)), 10.0);
     QCOMPARE(onHand(itemNo), 10.0);
 
     // a stored receipt shown for viewing offers no import
-    Tfrm_stockin *v = openForm(Tfrm_zsimple::omView, keyNo);
+    Tfrm_stockin *v = open_screen<Tfrm_stockin>(Tfrm_zsimple::omView, keyNo);
     QVERIFY(!v->btn_DaoRu->isEnabled());
     QVERIFY(!v->btn_detailnew->isEnabled());
 }
@@ -316,14 +250,14 @@ void tst_stockin::importedQuantity_canBeLoweredNeverRaised()
     const QString keyNo = receiveAll(vendor());
     QCOMPARE(received(po.at(0)), 10.0);
 
-    QPointer<Tfrm_stockin> f = openForm(Tfrm_zsimple::omEdit, keyNo);
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
     click(f->btn_detailedit);
     QVERIFY(!f->Lookup_ITEMNO->isEnabled());
     QVERIFY(!f->Lookup_WHVNO->isEnabled());
     type_into(f->Edit_UNITQTY, QStringLiteral("10.5"));
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_detailok);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=10.00 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=10.00 !"));
     type_into(f->Edit_UNITQTY, QStringLiteral("8"));
     click(f->btn_detailok);
     QVERIFY(!f->DetailShown());
@@ -332,23 +266,23 @@ void tst_stockin::importedQuantity_canBeLoweredNeverRaised()
     // the lowered quantity is the new limit
     click(f->btn_detailedit);
     type_into(f->Edit_UNITQTY, QStringLiteral("9"));
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_detailok);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=8.00 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=8.00 !"));
     click(f->btn_detailcancel);
     click(f->btn_ok);
     QCOMPARE(received(po.at(0)), 8.0);
     QCOMPARE(onHand(itemNo), 8.0);
-    QCOMPARE(scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(),
+    QCOMPARE(m_s.scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(),
              16.0);
 
     // and stays the limit once stored
-    QPointer<Tfrm_stockin> g = openForm(Tfrm_zsimple::omEdit, keyNo);
+    QPointer<Tfrm_stockin> g = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
     click(g->btn_detailedit);
     type_into(g->Edit_UNITQTY, QStringLiteral("8.5"));
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(g->btn_detailok);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=8.00 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=8.00 !"));
 }
 
 void tst_stockin::deletingALine_givesBackOrderAndStock()
@@ -363,17 +297,17 @@ void tst_stockin::deletingALine_givesBackOrderAndStock()
     // a trace of the second line's stock went out with a later document (the database keeps four
     // places; a used quantity below the tolerance is refused too, see the rules test)
     const QString usedLayer =
-        scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1' and itemno='%2'")
-                   .arg(keyNo, usedItem));
-    exec(QStringLiteral("update whm set useqty=0.0001 where keyno='%1'").arg(usedLayer));
-    exec(QStringLiteral("update stockinl set remark='used' where whlkeyno='%1'").arg(usedLayer));
+        m_s.scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1' and itemno='%2'")
+                       .arg(keyNo, usedItem));
+    m_s.exec(QStringLiteral("update whm set useqty=0.0001 where keyno='%1'").arg(usedLayer));
+    m_s.exec(QStringLiteral("update stockinl set remark='used' where whlkeyno='%1'").arg(usedLayer));
 
-    QPointer<Tfrm_stockin> f = openForm(Tfrm_zsimple::omEdit, keyNo);
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
     QVERIFY(f->ds_qxl->Locate(QStringLiteral("ITEMNO"), usedItem));
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_detaildel);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:此物品的已用数量=0.0001 (等于0可删除),不能删除 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:此物品的已用数量=0.0001 (等于0可删除),不能删除 !"));
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
 
     QVERIFY(f->ds_qxl->Locate(QStringLiteral("ITEMNO"), itemNo));
@@ -384,30 +318,30 @@ void tst_stockin::deletingALine_givesBackOrderAndStock()
 
     QCOMPARE(received(po.at(0)), 0.0);
     QCOMPARE(onHand(itemNo), 0.0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
              QStringLiteral("0"));
     QCOMPARE(onHand(usedItem), 4.0);
-    const QString number = scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
-    QCOMPARE(scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
+    const QString number = m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
+    QCOMPARE(m_s.scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
              4.0);
 
     // the order line is open again and can be received anew
-    Tfrm_stockin *g = openForm(Tfrm_zsimple::omEdit, keyNo);
-    m_boxes->clear();
+    Tfrm_stockin *g = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+    m_s.boxes->clear();
     import(g, [](Tfrm_SelPO *p) {
         p->btn_selAll->click();
         p->btn_ok->click();
     });
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("新增记录 = 1"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
     QCOMPARE(g->LastSeq, 3);
 }
 
 void tst_stockin::typedLine_checksAndWarehouse()
 {
     const QString itemNo = item();
-    Tfrm_stockin *f = openForm(Tfrm_zsimple::omNew);
+    Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
     click(f->btn_detailnew);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
     QVERIFY(!f->DetailShown());
     type_into(f->Lookup_VENDORID, vendor());
 
@@ -415,9 +349,9 @@ void tst_stockin::typedLine_checksAndWarehouse()
     QCOMPARE(f->Edit_PRODDATE->date(), QDate::currentDate());
     QCOMPARE(f->Edit_ENDDATE->date(), QDate::currentDate().addDays(3650));
     const auto refusedWith = [&](const QString &message) {
-        m_boxes->clear();
+        m_s.boxes->clear();
         click(f->btn_detailok);
-        QCOMPARE(m_boxes->last_text(), message);
+        QCOMPARE(m_s.boxes->last_text(), message);
         QVERIFY(f->DetailShown());
     };
     refusedWith(QStringLiteral("错误:物品信息不能为空 !"));
@@ -435,7 +369,7 @@ void tst_stockin::typedLine_checksAndWarehouse()
     type_into(f->Edit_UNITQTY, QStringLiteral("6"));
     type_into(f->Edit_UNITPRICE, QStringLiteral("1.5"));
     click(f->btn_detailok);
-    QVERIFY2(!f->DetailShown(), qPrintable(m_boxes->last_text()));
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     QCOMPARE(f->DetailSum, 9.0);
     QVERIFY(f->ds_qxl->FieldByName("POSOURCENO")->asString().isEmpty());
 
@@ -443,11 +377,11 @@ void tst_stockin::typedLine_checksAndWarehouse()
     click(f->btn_ok);
     QCOMPARE(onHand(itemNo, QStringLiteral("WH02")), 6.0);
     QCOMPARE(onHand(itemNo, QStringLiteral("WH01")), 0.0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from stockinl where keyno='%1' and whlkeyno=sourceno"
-                                   " and whlkeyno<>''").arg(keyNo)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinl where keyno='%1' and whlkeyno=sourceno"
+                                       " and whlkeyno<>''").arg(keyNo)),
              QStringLiteral("1"));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from stockinl where keyno='%1' and cast(enddate as date)"
-                                   "=current_date + 1 and cast(proddate as date)=current_date").arg(keyNo)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinl where keyno='%1' and cast(enddate as date)"
+                                       "=current_date + 1 and cast(proddate as date)=current_date").arg(keyNo)),
              QStringLiteral("1"));
 }
 
@@ -456,18 +390,18 @@ void tst_stockin::pickerRefusal_takesNothing()
     // the second item has no default warehouse: its order line cannot become a receipt line
     const QString good = item();
     const QString homeless = item(1);
-    exec(QStringLiteral("update qxitem set whvno='' where itemno='%1'").arg(homeless));
+    m_s.exec(QStringLiteral("update qxitem set whvno='' where itemno='%1'").arg(homeless));
     storeOrder(vendor(), {{good, 5, 1}, {homeless, 3, 1}});
 
-    Tfrm_stockin *f = openForm(Tfrm_zsimple::omNew);
+    Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
     type_into(f->Lookup_VENDORID, vendor());
     QStringList messages;
     bool stayedOpen = false;
     import(f, [&](Tfrm_SelPO *p) {
         p->btn_selAll->click();
-        m_boxes->clear();
+        m_s.boxes->clear();
         p->btn_ok->click();
-        for (const auto &shown : m_boxes->shown())
+        for (const auto &shown : m_s.boxes->shown())
             messages << shown.text;
         stayedOpen = p->isVisible();
     });
@@ -491,17 +425,17 @@ void tst_stockin::pickerRefusal_takesNothing()
 void tst_stockin::noOpenOrderLines_andNoVendor()
 {
     storeOrder(vendor(0), {{item(), 5, 1}});
-    Tfrm_stockin *f = openForm(Tfrm_zsimple::omNew);
-    m_boxes->clear();
+    Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+    m_s.boxes->clear();
     click(f->btn_DaoRu);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
 
     // another vendor's orders are not offered
     type_into(f->Lookup_VENDORID, vendor(1));
     int offered = -1;
     bool stayedOpen = false;
     QString result;
-    m_boxes->clear();
+    m_s.boxes->clear();
     import(f, [&](Tfrm_SelPO *p) {
         offered = p->SelTable->RecordCount();
         p->btn_ok->click();
@@ -510,7 +444,7 @@ void tst_stockin::noOpenOrderLines_andNoVendor()
         result = p->SelResult;
     });
     QCOMPARE(offered, 0);
-    QCOMPARE(m_boxes->last_text(), kNoOrders);
+    QCOMPARE(m_s.boxes->last_text(), kNoOrders);
     QVERIFY(stayedOpen);
     QCOMPARE(result, QStringLiteral("CANCEL"));
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
@@ -521,28 +455,28 @@ void tst_stockin::lockedMonth_refusesTheSave()
 {
     const QString itemNo = item();
     storeOrder(vendor(), {{itemNo, 5, 1}});
-    exec(QStringLiteral(
-             "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-             .arg(business_month_text(QDate::currentDate())));
-    QPointer<Tfrm_stockin> f = openForm(Tfrm_zsimple::omNew);
+    m_s.exec(QStringLiteral(
+                 "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+                 .arg(business_month_text(QDate::currentDate())));
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
     type_into(f->Lookup_VENDORID, vendor());
     import(f, [](Tfrm_SelPO *p) {
         p->btn_selAll->click();
         p->btn_ok->click();
     });
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    m_boxes->clear();
+    m_s.boxes->clear();
     click(f->btn_ok);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
                                                   "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QVERIFY(!f.isNull() && f->isVisible());
-    QCOMPARE(scalar(QStringLiteral("select count(*) from stockinh")), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh")), QStringLiteral("0"));
     QCOMPARE(onHand(itemNo), 0.0);
     QVERIFY(f->Edit_VTXNO->text().isEmpty()); // refused before a number was drawn
 
     // unlocked, the same receipt saves
-    exec(QStringLiteral("update rv_period set islocked='N' where tranyear='%1'")
-             .arg(business_month_text(QDate::currentDate())));
+    m_s.exec(QStringLiteral("update rv_period set islocked='N' where tranyear='%1'")
+                 .arg(business_month_text(QDate::currentDate())));
     click(f->btn_ok);
     QCOMPARE(onHand(itemNo), 5.0);
 }
@@ -556,7 +490,7 @@ void tst_stockin::registry_opensTheReceipt()
     QCOMPARE(form->FormID(), QStringLiteral("STOCKIN"));
     QCOMPARE(form->btn_DaoRu->text(), QStringLiteral("导入"));
     delete w;
-    QCOMPARE(scalar(QStringLiteral("select programid from rv_menuoption where programid='STOCKIN'")),
+    QCOMPARE(m_s.scalar(QStringLiteral("select programid from rv_menuoption where programid='STOCKIN'")),
              QStringLiteral("STOCKIN"));
 }
 

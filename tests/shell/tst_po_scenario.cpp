@@ -1,4 +1,4 @@
-#include "dataaccess/data_module_fixture.h"
+#include "support/screen_fixture.h"
 
 #include "dataaccess/dbo_client_dataset.h"
 #include "dataaccess/message_box.h"
@@ -28,56 +28,6 @@
 // A clerk's day with purchase orders, from the main menu to a cancelled and restored order: every modal
 // screen is driven from inside its own modal run, as the clerk's clicks and keys would reach it.
 
-namespace {
-
-void type_into(QWidget *control, const QString &text)
-{
-    QWidget *target = control;
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        target = combo->lineEdit();
-    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
-        target = spin->findChild<QLineEdit *>();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(target, Qt::Key_Delete);
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Return);
-}
-
-void click(QAbstractButton *button)
-{
-    QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Runs step once a visible screen of class T is up, from within the modal run that shows it. Whatever
-// step leaves open is closed afterwards, so that a failed check cannot leave a modal run waiting.
-template <class T>
-void when_shown(std::function<void(T *)> step)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, step] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<T *>(w);
-            if (!form || !form->isVisible())
-                continue;
-            poll->stop();
-            poll->deleteLater();
-            QPointer<T> guard(form);
-            form->activateWindow();
-            if (!QTest::qWaitForWindowActive(form))
-                qWarning("%s not active", form->metaObject()->className());
-            step(form);
-            if (guard && guard->isVisible())
-                guard->close();
-            return;
-        }
-    });
-    poll->start();
-}
-
-} // namespace
-
 class tst_po_scenario : public QObject
 {
     Q_OBJECT
@@ -88,28 +38,17 @@ private slots:
 
 private:
     void exec(const QString &sql);
-    QString scalar(const QString &sql);
     QString masterValue(const char *field) const;
 
-    std::unique_ptr<DataModuleFixture> m_fx;
-    std::unique_ptr<MessageBoxAnswerer> m_boxes;
+    ScreenSession m_s;
 };
 
 void tst_po_scenario::exec(const QString &sql)
 {
-    QSqlDatabase db = m_fx->db.connection();
+    QSqlDatabase db = m_s.fx->db.connection();
     QSqlQuery q(db);
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
     db.commit();
-}
-
-QString tst_po_scenario::scalar(const QString &sql)
-{
-    TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
-    const QString value = q->IsEmpty() ? QString() : q->Field(0)->asString().trimmed();
-    q->Close();
-    return value;
 }
 
 QString tst_po_scenario::masterValue(const char *field) const
@@ -120,9 +59,7 @@ QString tst_po_scenario::masterValue(const char *field) const
 
 void tst_po_scenario::initTestCase()
 {
-    m_fx = std::make_unique<DataModuleFixture>();
-    QVERIFY(m_fx->ready());
-    m_boxes = std::make_unique<MessageBoxAnswerer>(mrYes);
+    QVERIFY(m_s.start(QString()));
     register_framework_forms();
     register_modules_forms();
     // a clerk granted every function of the purchase orders and nothing else
@@ -136,13 +73,12 @@ void tst_po_scenario::initTestCase()
     exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID%1) values ('CLERK', 'PO'%2)")
              .arg(columns, values));
     rvglobal1().setUserCode(QStringLiteral("CLERK"));
-    m_fx->m1->LanguageID = QStringLiteral("C");
+    m_s.fx->m1->LanguageID = QStringLiteral("C");
 }
 
 void tst_po_scenario::cleanupTestCase()
 {
-    m_boxes.reset();
-    m_fx.reset();
+    m_s.stop<Tfrm_po>();
 }
 
 void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
@@ -180,11 +116,11 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
             type_into(f->Edit_UNITQTY, quantities[i]);
             type_into(f->Edit_UNITPRICE, prices[i]);
             click(f->btn_detailok);
-            QVERIFY2(!f->DetailShown(), qPrintable(m_boxes->last_text()));
+            QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
         }
         QCOMPARE(f->DetailSum, 57.5);
         keyNo = f->ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString();
-        m_boxes->clear();
+        m_s.boxes->clear();
         click(f->btn_ok);
         QVERIFY(!f->isVisible());
         done << QStringLiteral("new");
@@ -225,9 +161,9 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
         when_shown<Tfrm_po>(enterOrder);
         click(list->btn_new);
         QVERIFY(done.contains(QStringLiteral("new")));
-        number = scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo));
+        number = m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo));
         QVERIFY2(number.startsWith(QLatin1String("PO")), qPrintable(number));
-        QCOMPARE(m_boxes->last_text(), QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
+        QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
 
         // the stored order is found by its number
         list->Edit_search->setText(number);
@@ -252,20 +188,20 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
         QVERIFY(done.contains(QStringLiteral("view")));
 
         // cancel, then restore, through the status button
-        m_boxes->clear();
+        m_s.boxes->clear();
         click(list->btn_chgstatus);
-        QCOMPARE(m_boxes->shown().first().text, QStringLiteral("你确定要 作废 当前记录吗?"));
-        QCOMPARE(m_boxes->last_text(), QStringLiteral("状态修改操作成功!"));
+        QCOMPARE(m_s.boxes->shown().first().text, QStringLiteral("你确定要 作废 当前记录吗?"));
+        QCOMPARE(m_s.boxes->last_text(), QStringLiteral("状态修改操作成功!"));
         QCOMPARE(masterValue("STATUS"), QStringLiteral("X"));
-        QCOMPARE(scalar(QStringLiteral("select status from poh where keyno='%1'").arg(keyNo)),
+        QCOMPARE(m_s.scalar(QStringLiteral("select status from poh where keyno='%1'").arg(keyNo)),
                  QStringLiteral("X"));
-        QCOMPARE(scalar(QStringLiteral("select laststaff from poh where keyno='%1'").arg(keyNo)),
+        QCOMPARE(m_s.scalar(QStringLiteral("select laststaff from poh where keyno='%1'").arg(keyNo)),
                  QStringLiteral("CLERK"));
-        m_boxes->clear();
+        m_s.boxes->clear();
         click(list->btn_chgstatus);
-        QCOMPARE(m_boxes->shown().first().text, QStringLiteral("你确定要 恢复 当前记录吗?"));
+        QCOMPARE(m_s.boxes->shown().first().text, QStringLiteral("你确定要 恢复 当前记录吗?"));
         QCOMPARE(masterValue("STATUS"), QStringLiteral("O"));
-        QCOMPARE(scalar(QStringLiteral("select status from poh where keyno='%1'").arg(keyNo)),
+        QCOMPARE(m_s.scalar(QStringLiteral("select status from poh where keyno='%1'").arg(keyNo)),
                  QStringLiteral("O"));
 
         click(list->btn_exit);
@@ -283,7 +219,7 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
     });
     watchdog.start(60000);
 
-    m_boxes->clear();
+    m_s.boxes->clear();
     when_shown<Tfrm_zlst_n>(workInList);
     poEntry->trigger();
     watchdog.stop();
@@ -291,7 +227,7 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
     QVERIFY(seenList);
     QCOMPARE(done, (QStringList{"new", "edit", "view", "list"}));
     QCOMPARE(menu->statusText(0), QStringLiteral("Program PO is completed."));
-    const auto ofOrder = [&](const char *sql) { return scalar(QString::fromLatin1(sql).arg(keyNo)); };
+    const auto ofOrder = [&](const char *sql) { return m_s.scalar(QString::fromLatin1(sql).arg(keyNo)); };
     QCOMPARE(ofOrder("select count(*) from pol where keyno='%1'"), QStringLiteral("2"));
     QCOMPARE(ofOrder("select dtlsumamt from poh where keyno='%1'").toDouble(), 27.5);
     QCOMPARE(ofOrder("select vtxno from poh where keyno='%1'"), number);

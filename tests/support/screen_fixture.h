@@ -1,0 +1,153 @@
+#pragma once
+
+// Driving a screen offscreen against the embedded server as the clerk does: the session (server, data
+// modules, a message-box answerer), typing into controls, clicking, keys, and reading a value back.
+
+#include "dataaccess/data_module_fixture.h"
+
+#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/message_box.h"
+#include "dataaccess/remote_query.h"
+#include "framework/form_registry.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// The test's session: the data modules on a private database with their server, and the answerer that
+// takes every message box. start() returns false when the server did not come up.
+struct ScreenSession
+{
+    static QString allRights() { return QStringLiteral("YYYYYYYYYYYY"); }
+
+    // rights: the function keys of the program under test; empty leaves them as the session has them.
+    bool start(const QString &rights = allRights())
+    {
+        fx = std::make_unique<DataModuleFixture>();
+        if (!fx->ready())
+            return false;
+        boxes = std::make_unique<MessageBoxAnswerer>(mrYes);
+        if (!rights.isEmpty())
+            rvglobal1().setPgmFunkey(rights);
+        return true;
+    }
+
+    // Deletes the screens of class T still open, then the answerer and the session.
+    template <class T>
+    void stop()
+    {
+        QList<QPointer<QWidget>> forms;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<T *>(w))
+                forms << w;
+        for (const QPointer<QWidget> &w : forms)
+            delete w.data();
+        boxes.reset();
+        fx.reset();
+    }
+
+    // The first column of the first row of a select through the server; empty when there is no row.
+    QString scalar(const QString &sql) const
+    {
+        TdbOClientDataset *q = dm_master1->cds_query;
+        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+        const QString value = q->IsEmpty() ? QString() : q->Field(0)->asString().trimmed();
+        q->Close();
+        return value;
+    }
+
+    // A statement through the server; a refusal is logged with the statement and raised again.
+    void exec(const QString &sql) const
+    {
+        try {
+            run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query,
+                             sql);
+        } catch (...) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(boxes ? boxes->last_text() : QString()));
+            throw;
+        }
+    }
+
+    std::unique_ptr<DataModuleFixture> fx;
+    std::unique_ptr<MessageBoxAnswerer> boxes;
+};
+
+// Opens a screen of class T in mode (and on keyNo) as the menu does, shown and active.
+template <class T>
+T *open_screen(int mode, const QString &keyNo = QString())
+{
+    auto *f = make_form<T>();
+    f->OpenMode = mode;
+    f->KeyNo = keyNo;
+    f->Prepare_screen();
+    f->show();
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f))
+        qWarning("window not active");
+    return f;
+}
+
+// Types text into a control as the clerk does: select what is there, type, press Enter.
+inline void type_into(QWidget *control, const QString &text)
+{
+    QWidget *target = control;
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        target = combo->lineEdit();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
+        target = spin->findChild<QLineEdit *>();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+// A key pressed where the focus is, as the form previews it.
+inline void press(QWidget *form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != form)
+        target = form;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+// A click on an enabled button; a disabled one fails the test with its name.
+inline void click(QAbstractButton *button)
+{
+    QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs step once a visible screen of class T is up, from within the modal run that shows it. Whatever
+// step leaves open is closed afterwards, so that a failed check cannot leave a modal run waiting.
+template <class T>
+void when_shown(std::function<void(T *)> step)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, step] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<T *>(w);
+            if (!form || !form->isVisible())
+                continue;
+            poll->stop();
+            poll->deleteLater();
+            QPointer<T> guard(form);
+            form->activateWindow();
+            if (!QTest::qWaitForWindowActive(form))
+                qWarning("%s not active", form->metaObject()->className());
+            step(form);
+            if (guard && guard->isVisible())
+                guard->close();
+            return;
+        }
+    });
+    poll->start();
+}
