@@ -79,23 +79,9 @@ void Tfrm_po::LineEditStarted()
 void Tfrm_po::CheckLine()
 {
     TPoLineValues line;
-    line.ItemNo = field_text(ds_qxl, "ITEMNO");
+    ReadLineValues(line);
     line.ProdDate = ds_qxl->FieldByName(QStringLiteral("PRODDATE"))->asDate();
-    line.UnitQty = field_float(ds_qxl, "UNITQTY");
-    line.UnitNo = field_text(ds_qxl, "UNITNO");
-    line.WhUnitNo = field_text(ds_qxl, "WHUNITNO");
-    line.UseQty = field_float(ds_qxl, "USEQTY");
-    line.UnitPrice = field_float(ds_qxl, "UNITPRICE");
-    // The steps write QTY before the later checks, as the clerk sees it when one of them refuses.
-    try {
-        po_check_line(line, QDate::currentDate(), conversion_factor);
-    } catch (...) {
-        if (line.Qty != 0)
-            set_field(ds_qxl, "QTY", line.Qty);
-        throw;
-    }
-    set_field(ds_qxl, "QTY", line.Qty);
-    set_field(ds_qxl, "AMOUNT", line.Amount);
+    RunLineChecks(line, [](TPoLineValues &l) { po_check_line(l, QDate::currentDate(), conversion_factor); });
 }
 
 void Tfrm_po::CheckDeleteLine()

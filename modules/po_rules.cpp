@@ -20,19 +20,33 @@ void po_check_line(TPoLineValues &line, const QDate &today, const TUnitFactor &f
         raise_error(QStringLiteral("错误:物品信息不能为空 !"));
     if (!line.ProdDate.isValid() || today.daysTo(line.ProdDate) < -po_tolerance)
         raise_error(QStringLiteral("错误:预计来货日期不能小于今天 !"));
-    if (line.UnitQty < po_tolerance)
-        raise_error(QStringLiteral("错误:订单数量必须大于 0 !"));
-    if (line.UnitNo.trimmed().isEmpty() || line.WhUnitNo.trimmed().isEmpty())
-        raise_error(QStringLiteral("错误:订单单位或库存单位不能为空 !"));
-    line.Qty = round_to(4, line.UnitQty * factor(line.UnitNo, line.WhUnitNo));
-    if (line.Qty < po_tolerance)
-        raise_error(QStringLiteral("错误:转换成库存单位的数量(订单数量)必须大于 0 !"));
-    if (round_to(4, line.Qty - line.UseQty) < -po_tolerance)
-        raise_error(QStringLiteral(
-            "错误:转换成库存单位的数量(订单数量)不能小于来货数量,可能是单位转换设置不正确 !"));
-    if (line.UnitPrice < -po_tolerance)
-        raise_error(QStringLiteral("错误:单价不能小于 0 !"));
-    line.Amount = line.UnitPrice != 0 ? round_to(2, line.Qty * line.UnitPrice) : 0.0;
+    check_line_quantity(line.UnitQty, line.UnitNo, line.WhUnitNo, line.UseQty, line.UnitPrice, factor,
+                        {QStringLiteral("订单数量"), QStringLiteral("订单单位"), QStringLiteral("来货数量"),
+                         QStringLiteral("单价")},
+                        line.Qty);
+    line.Amount = line_amount(line.Qty, line.UnitPrice);
+}
+
+void check_line_quantity(double unitQty, const QString &unitNo, const QString &whUnitNo, double useQty,
+                         double unitPrice, const TUnitFactor &factor, const TLineQtyWords &words, double &qty)
+{
+    if (unitQty < po_tolerance)
+        raise_error(QStringLiteral("错误:") + words.UnitQty + QStringLiteral("必须大于 0 !"));
+    if (unitNo.trimmed().isEmpty() || whUnitNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:") + words.UnitNo + QStringLiteral("或库存单位不能为空 !"));
+    qty = round_to(4, unitQty * factor(unitNo, whUnitNo));
+    if (qty < po_tolerance)
+        raise_error(QStringLiteral("错误:转换成库存单位的数量(") + words.UnitQty + QStringLiteral(")必须大于 0 !"));
+    if (round_to(4, qty - useQty) < -po_tolerance)
+        raise_error(QStringLiteral("错误:转换成库存单位的数量(") + words.UnitQty + QStringLiteral(")不能小于")
+                    + words.UseQty + QStringLiteral(",可能是单位转换设置不正确 !"));
+    if (unitPrice < -po_tolerance)
+        raise_error(QStringLiteral("错误:") + words.UnitPrice + QStringLiteral("不能小于 0 !"));
+}
+
+double line_amount(double qty, double unitPrice)
+{
+    return unitPrice != 0 ? round_to(2, qty * unitPrice) : 0.0;
 }
 
 bool po_line_has_receipts(double useQty)

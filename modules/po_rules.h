@@ -29,6 +29,24 @@ struct TPoLineValues
 // The factor that turns a quantity in a unit into one in the stock unit.
 using TUnitFactor = std::function<double(const QString &unitNo, const QString &stockUnitNo)>;
 
+// The words of the quantity checks that differ between documents: the typed quantity ("订单数量"), its
+// unit ("订单单位"), the quantity later documents used ("来货数量") and the price ("单价").
+struct TLineQtyWords
+{
+    QString UnitQty;
+    QString UnitNo;
+    QString UseQty;
+    QString UnitPrice;
+};
+
+// The quantity and price checks of an item line, in their order. qty is set to the quantity in the stock
+// unit as soon as it is known, so that a caller can show it when a later check refuses.
+void check_line_quantity(double unitQty, const QString &unitNo, const QString &whUnitNo, double useQty,
+                         double unitPrice, const TUnitFactor &factor, const TLineQtyWords &words, double &qty);
+
+// AMOUNT of a line: quantity times price to the cent, 0 for a free line.
+double line_amount(double qty, double unitPrice);
+
 // The line checks in their order; on success Qty is the quantity in the stock unit and Amount its value.
 void po_check_line(TPoLineValues &line, const QDate &today, const TUnitFactor &factor);
 

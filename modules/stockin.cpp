@@ -160,27 +160,14 @@ void Tfrm_stockin::LineEditStarted()
 void Tfrm_stockin::CheckLine()
 {
     TStockinLineValues line;
-    line.ItemNo = field_text(ds_qxl, "ITEMNO");
+    ReadLineValues(line);
     line.WhVno = field_text(ds_qxl, "WHVNO");
     line.ProdDate = ds_qxl->FieldByName(QStringLiteral("PRODDATE"))->asDateTime();
     line.EndDate = ds_qxl->FieldByName(QStringLiteral("ENDDATE"))->asDateTime();
-    line.UnitQty = field_float(ds_qxl, "UNITQTY");
-    line.UnitNo = field_text(ds_qxl, "UNITNO");
-    line.WhUnitNo = field_text(ds_qxl, "WHUNITNO");
-    line.UseQty = field_float(ds_qxl, "USEQTY");
-    line.UnitPrice = field_float(ds_qxl, "UNITPRICE");
     line.PoSourceNo = field_text(ds_qxl, "POSOURCENO");
     line.ImportMaxQty = ImportMaxQty;
-    // QTY is written as soon as it is computed, as the clerk sees it when a later check refuses.
-    try {
-        stockin_check_line(line, QDate::currentDate(), conversion_factor);
-    } catch (...) {
-        if (line.Qty != 0)
-            set_field(ds_qxl, "QTY", line.Qty);
-        throw;
-    }
-    set_field(ds_qxl, "QTY", line.Qty);
-    set_field(ds_qxl, "AMOUNT", line.Amount);
+    RunLineChecks(line,
+                  [](TStockinLineValues &l) { stockin_check_line(l, QDate::currentDate(), conversion_factor); });
 }
 
 void Tfrm_stockin::LineConfirming()

@@ -33,7 +33,7 @@ void set_field(TdbOClientDataset &ds, const char *name, const QVariant &value)
 
 double stockin_line_amount(double qty, double unitPrice)
 {
-    return unitPrice != 0 ? round_to(2, qty * unitPrice) : 0.0;
+    return line_amount(qty, unitPrice);
 }
 
 void stockin_check_line(TStockinLineValues &line, const QDate &today, const TUnitFactor &factor)
@@ -47,18 +47,10 @@ void stockin_check_line(TStockinLineValues &line, const QDate &today, const TUni
         raise_error(QStringLiteral("错误:生产日期不能大于今天 !"));
     if (!line.EndDate.isValid() || days_after(line.EndDate, today) < 1)
         raise_error(QStringLiteral("错误:有效期至(日期)应大于今天 !"));
-    if (line.UnitQty < stockin_tolerance)
-        raise_error(QStringLiteral("错误:进货数量必须大于 0 !"));
-    if (line.UnitNo.trimmed().isEmpty() || line.WhUnitNo.trimmed().isEmpty())
-        raise_error(QStringLiteral("错误:进货单位或库存单位不能为空 !"));
-    line.Qty = round_to(4, line.UnitQty * factor(line.UnitNo, line.WhUnitNo));
-    if (line.Qty < stockin_tolerance)
-        raise_error(QStringLiteral("错误:转换成库存单位的数量(进货数量)必须大于 0 !"));
-    if (round_to(4, line.Qty - line.UseQty) < -stockin_tolerance)
-        raise_error(QStringLiteral(
-            "错误:转换成库存单位的数量(进货数量)不能小于已用数量,可能是单位转换设置不正确 !"));
-    if (line.UnitPrice < -stockin_tolerance)
-        raise_error(QStringLiteral("错误:进货单价不能小于 0 !"));
+    check_line_quantity(line.UnitQty, line.UnitNo, line.WhUnitNo, line.UseQty, line.UnitPrice, factor,
+                        {QStringLiteral("进货数量"), QStringLiteral("进货单位"), QStringLiteral("已用数量"),
+                         QStringLiteral("进货单价")},
+                        line.Qty);
     line.Amount = stockin_line_amount(line.Qty, line.UnitPrice);
     if (!line.PoSourceNo.trimmed().isEmpty() && line.Qty - line.ImportMaxQty > stockin_tolerance)
         raise_error(QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=")
