@@ -57,7 +57,12 @@ Tfrm_stockin::Tfrm_stockin(QWidget *parent) : Tfrm_docvendoritem(stockin_caption
     Edit_ENDDATE = date_edit(P_Detail, "Edit_ENDDATE");
     LayoutLines({{lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME}},
                 {new QLabel(QStringLiteral("有效期至"), P_Detail), Edit_ENDDATE});
-    // Tab through the warehouse after the item and through the end date after the production date.
+    // The clerk's tab order: the import button before the header, the warehouse after the item and the
+    // end date after the production date.
+    QWidget *beforeHeader = lbl_BOOKDATE->previousInFocusChain();
+    while (beforeHeader != this && beforeHeader->focusPolicy() == Qt::NoFocus)
+        beforeHeader = beforeHeader->previousInFocusChain();
+    setTabOrder(beforeHeader, btn_DaoRu);
     setTabOrder(Edit_GUIGE, Lookup_WHVNO);
     setTabOrder(Lookup_WHVNO, Edit_WHCNAME);
     setTabOrder(Edit_PRODDATE, Edit_ENDDATE);
