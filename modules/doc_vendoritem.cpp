@@ -369,6 +369,11 @@ void Tfrm_docvendoritem::LineConfirming()
     LastLineUser = field_text(ds_qxl, "BUYUSER");
 }
 
+double Tfrm_docvendoritem::HeaderTotal() const
+{
+    return field_float(ds_qxh, "DTLSUMAMT") + field_float(ds_qxh, "OTAMT");
+}
+
 bool Tfrm_docvendoritem::LineEditing() const
 {
     return is_editing(ds_qxl);

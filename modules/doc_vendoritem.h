@@ -118,6 +118,9 @@ protected:
     void UpdateActions() override;
     QWidget *HeaderRemarkEdit() const override;
 
+    // The header's total as the save stores it: the lines' sum plus other charges.
+    double HeaderTotal() const;
+
     // Reads what the checks of every item line read: item, quantity, units, used quantity and price.
     template <class Line>
     void ReadLineValues(Line &line) const

@@ -93,8 +93,8 @@ void Tfrm_po::CheckHeader()
 {
     po_check_header(ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
                     lbl_BOOKDATE->text(), field_text(ds_qxh, "VENDORID"), field_float(ds_qxh, "PAIDAMT"),
-                    field_float(ds_qxh, "DTLSUMAMT") + field_float(ds_qxh, "OTAMT"));
-    set_field(ds_qxh, "ALLAMT", field_float(ds_qxh, "DTLSUMAMT") + field_float(ds_qxh, "OTAMT"));
+                    HeaderTotal());
+    set_field(ds_qxh, "ALLAMT", HeaderTotal());
 }
 
 QString Tfrm_po::NumberExistsSql(const QString &keyNo, const QString &number) const
@@ -105,5 +105,5 @@ QString Tfrm_po::NumberExistsSql(const QString &keyNo, const QString &number) co
 void Tfrm_po::Edit_OTAMTExit()
 {
     if (is_editing(ds_qxh))
-        set_field(ds_qxh, "ALLAMT", field_float(ds_qxh, "DTLSUMAMT") + field_float(ds_qxh, "OTAMT"));
+        set_field(ds_qxh, "ALLAMT", HeaderTotal());
 }

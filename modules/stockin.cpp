@@ -190,7 +190,7 @@ void Tfrm_stockin::CheckDeleteLine()
 
 void Tfrm_stockin::CheckHeader()
 {
-    const double allAmt = field_float(ds_qxh, "DTLSUMAMT") + field_float(ds_qxh, "OTAMT");
+    const double allAmt = HeaderTotal();
     stockin_check_header(ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
                          field_text(ds_qxh, "VENDORID"), field_float(ds_qxh, "PAIDAMT"), allAmt,
                          [](const QDate &date) { return is_month_locked(date); });

@@ -107,9 +107,7 @@ void tst_po::newOrder_storesLinesTotalAndNumber()
     QCOMPARE(f->Edit_DTLSUMAMT->value(), 57.5);
     QCOMPARE(f->grid_detail->model()->rowCount(), 2);
 
-    const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
-    m_s.boxes->clear();
-    click(f->btn_ok);
+    const QString keyNo = m_s.save(f);
     QVERIFY(f.isNull() || !f->isVisible());
 
     const QString number = m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo));

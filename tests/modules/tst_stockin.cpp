@@ -192,9 +192,7 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
     QCOMPARE(f->LastSeq, 1);
     QCOMPARE(f->DetailSum, 25.0);
 
-    const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
-    m_s.boxes->clear();
-    click(f->btn_ok);
+    const QString keyNo = m_s.save(f);
     QVERIFY(f.isNull() || !f->isVisible());
     const QString number = m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("SI")), qPrintable(number));

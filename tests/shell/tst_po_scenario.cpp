@@ -119,9 +119,7 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
             QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
         }
         QCOMPARE(f->DetailSum, 57.5);
-        keyNo = f->ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString();
-        m_s.boxes->clear();
-        click(f->btn_ok);
+        keyNo = m_s.save(f);
         QVERIFY(!f->isVisible());
         done << QStringLiteral("new");
     };

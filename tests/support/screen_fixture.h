@@ -9,6 +9,7 @@
 #include "dataaccess/message_box.h"
 #include "dataaccess/remote_query.h"
 #include "framework/form_registry.h"
+#include "framework/zdocument.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -76,6 +77,10 @@ struct ScreenSession
         }
     }
 
+    // Presses OK on a document screen with the message log cleared, so that the save's own message is the
+    // last one shown; the document's KEYNO.
+    QString save(Tfrm_zdocument *f) const;
+
     std::unique_ptr<DataModuleFixture> fx;
     std::unique_ptr<MessageBoxAnswerer> boxes;
 };
@@ -123,6 +128,14 @@ inline void click(QAbstractButton *button)
 {
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline QString ScreenSession::save(Tfrm_zdocument *f) const
+{
+    const QString keyNo = f->ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString();
+    boxes->clear();
+    click(f->btn_ok);
+    return keyNo;
 }
 
 // Runs step once a visible screen of class T is up, from within the modal run that shows it. Whatever
