@@ -10,9 +10,11 @@
 #include "dataaccess/sql_builders.h"
 #include "dataaccess/rvglobal.h"
 #include "dataaccess/zdm_master.h"
+#include "framework/doclookup.h"
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
+#include "framework/kwedits.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
@@ -41,12 +44,75 @@ QToolButton *make_button(QWidget *parent, const char *name, const QString &text,
     return b;
 }
 
-bool is_editing(const TdbOClientDataset *ds)
+} // namespace
+
+const QString Tfrm_zdocument::kQtyFormat = QStringLiteral(",0.00##;-,0.00##");
+const QString Tfrm_zdocument::kGrey = QStringLiteral("background: #d4d0c8;");
+const QString Tfrm_zdocument::kWhite = QStringLiteral("background: white;");
+
+TClickLabel::TClickLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
+    : QLabel(text, parent), m_onClick(std::move(onClick))
+{
+    setStyleSheet(QStringLiteral("color: blue;"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    run_guarded(m_onClick);
+}
+
+QLineEdit *Tfrm_zdocument::line_edit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+TKWDBCurrencyEdit *Tfrm_zdocument::amount_edit(QWidget *parent, const char *name)
+{
+    auto *e = new TKWDBCurrencyEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setRange(-1e12, 1e12);
+    return e;
+}
+
+TKWDBDateEdit *Tfrm_zdocument::date_edit(QWidget *parent, const char *name)
+{
+    auto *e = new TKWDBDateEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+TDocLookup *Tfrm_zdocument::lookup(QWidget *parent, const char *name)
+{
+    auto *l = new TDocLookup(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+double Tfrm_zdocument::field_float(TdbOClientDataset *ds, const char *name)
+{
+    return ds->FieldByName(QString::fromLatin1(name))->asFloat();
+}
+
+QString Tfrm_zdocument::field_text(TdbOClientDataset *ds, const char *name)
+{
+    return ds->FieldByName(QString::fromLatin1(name))->asString().trimmed();
+}
+
+void Tfrm_zdocument::set_field(TdbOClientDataset *ds, const char *name, const QVariant &value)
+{
+    ds->FieldByName(QString::fromLatin1(name))->setValue(value);
+}
+
+bool Tfrm_zdocument::is_editing(const TdbOClientDataset *ds)
 {
     return ds && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert);
 }
-
-} // namespace
 
 Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
 {

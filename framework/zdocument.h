@@ -2,7 +2,11 @@
 
 #include "framework/zsimple.h"
 
+#include <QLabel>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -12,8 +16,24 @@ class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+class TDocLookup;
+class TKWDBCurrencyEdit;
+class TKWDBDateEdit;
 class TKWDBGrid;
 class TdbOClientDataset;
+
+// A blue label with a hand cursor; a click reloads its lookup.
+class TClickLabel : public QLabel
+{
+public:
+    TClickLabel(const QString &text, QWidget *parent, std::function<void()> onClick);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> m_onClick;
+};
 
 // The header-with-lines document screen: one header record and its lines edited together in one modal
 // window and stored in one step. Both datasets hold their changes in the client until the save, which
@@ -131,6 +151,21 @@ protected:
     // DTLSUMAMT := DetailSum; ALLAMT := DTLSUMAMT + OTAMT.
     void WriteSums();
     bool Editing() const { return OpenMode == omNew || OpenMode == omEdit; }
+
+    // Editors of a screen's own panels, named for the tests and the grid's settings.
+    static QLineEdit *line_edit(QWidget *parent, const char *name, int maxLength = 0);
+    static TKWDBCurrencyEdit *amount_edit(QWidget *parent, const char *name);
+    static TKWDBDateEdit *date_edit(QWidget *parent, const char *name);
+    static TDocLookup *lookup(QWidget *parent, const char *name);
+
+    static double field_float(TdbOClientDataset *ds, const char *name);
+    static QString field_text(TdbOClientDataset *ds, const char *name);
+    static void set_field(TdbOClientDataset *ds, const char *name, const QVariant &value);
+    static bool is_editing(const TdbOClientDataset *ds);
+
+    static const QString kQtyFormat; // quantities and prices: two to four decimals
+    static const QString kGrey;      // a text editor that cannot be typed into
+    static const QString kWhite;
 
 private:
     void SaveDocument();

@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,74 +28,6 @@ const QString kUnitSql = QStringLiteral(
     " select ovno as UNITNO,ocname,oename from sp_getqxtype('60000000000302','ALL') order by ovno");
 
 } // namespace
-
-const QString Tfrm_docvendoritem::kQtyFormat = QStringLiteral(",0.00##;-,0.00##");
-const QString Tfrm_docvendoritem::kGrey = QStringLiteral("background: #d4d0c8;");
-const QString Tfrm_docvendoritem::kWhite = QStringLiteral("background: white;");
-
-TClickLabel::TClickLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
-    : QLabel(text, parent), m_onClick(std::move(onClick))
-{
-    setStyleSheet(QStringLiteral("color: blue;"));
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TClickLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    run_guarded(m_onClick);
-}
-
-QLineEdit *Tfrm_docvendoritem::line_edit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-TKWDBCurrencyEdit *Tfrm_docvendoritem::amount_edit(QWidget *parent, const char *name)
-{
-    auto *e = new TKWDBCurrencyEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setRange(-1e12, 1e12);
-    return e;
-}
-
-TKWDBDateEdit *Tfrm_docvendoritem::date_edit(QWidget *parent, const char *name)
-{
-    auto *e = new TKWDBDateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-TDocLookup *Tfrm_docvendoritem::lookup(QWidget *parent, const char *name)
-{
-    auto *l = new TDocLookup(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-double Tfrm_docvendoritem::field_float(TdbOClientDataset *ds, const char *name)
-{
-    return ds->FieldByName(QString::fromLatin1(name))->asFloat();
-}
-
-QString Tfrm_docvendoritem::field_text(TdbOClientDataset *ds, const char *name)
-{
-    return ds->FieldByName(QString::fromLatin1(name))->asString().trimmed();
-}
-
-void Tfrm_docvendoritem::set_field(TdbOClientDataset *ds, const char *name, const QVariant &value)
-{
-    ds->FieldByName(QString::fromLatin1(name))->setValue(value);
-}
-
-bool Tfrm_docvendoritem::is_editing(const TdbOClientDataset *ds)
-{
-    return ds && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert);
-}
 
 Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *parent)
     : Tfrm_zdocument(parent),

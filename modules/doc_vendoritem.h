@@ -2,30 +2,13 @@
 
 #include "framework/zdocument.h"
 
-#include <QLabel>
 #include <QString>
-#include <QVariant>
-
-#include <functional>
 
 class QGridLayout;
 class QLineEdit;
 class TDocLookup;
 class TKWDBCurrencyEdit;
 class TKWDBDateEdit;
-
-// A blue label with a hand cursor; a click reloads its lookup.
-class TClickLabel : public QLabel
-{
-public:
-    TClickLabel(const QString &text, QWidget *parent, std::function<void()> onClick);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    std::function<void()> m_onClick;
-};
 
 // A document bought from a vendor, one item per line: the header's date, vendor and remark with the amount
 // panel, and the item, unit, quantity, dates, buyer and remark of a line with its price panel. A screen of
@@ -153,21 +136,6 @@ protected:
     void LoadItems();
     void LoadUnits();
     bool LineEditing() const;
-
-    // Editors for screens adding their own.
-    static QLineEdit *line_edit(QWidget *parent, const char *name, int maxLength = 0);
-    static TKWDBCurrencyEdit *amount_edit(QWidget *parent, const char *name);
-    static TKWDBDateEdit *date_edit(QWidget *parent, const char *name);
-    static TDocLookup *lookup(QWidget *parent, const char *name);
-
-    static double field_float(TdbOClientDataset *ds, const char *name);
-    static QString field_text(TdbOClientDataset *ds, const char *name);
-    static void set_field(TdbOClientDataset *ds, const char *name, const QVariant &value);
-    static bool is_editing(const TdbOClientDataset *ds);
-
-    static const QString kQtyFormat;
-    static const QString kGrey;
-    static const QString kWhite;
 
 private:
     QString m_unitQtyCaption;
