@@ -6,6 +6,8 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 // The payload codec: big-endian 32-bit integers, strings as UTF-8 with a 32-bit byte length
@@ -214,11 +216,20 @@ DboAnswerWriter::DboAnswerWriter(int status, qsizetype reserve)
     m_out = w.take();
 }
 
+char *DboAnswerWriter::grow(qsizetype n)
+{
+    // Room is made in large steps and the bytes are written in place: appending piece by piece costs
+    // more than the values themselves in an answer of many small fields.
+    const qsizetype at = m_out.size();
+    if (m_out.capacity() - at < n)
+        m_out.reserve(qMax(m_out.capacity() * 2, at + n + 4096));
+    m_out.resize(at + n);
+    return m_out.data() + at;
+}
+
 void DboAnswerWriter::addRecord(int fieldCount)
 {
-    char b[4];
-    qToBigEndian<quint32>(quint32(fieldCount), b);
-    m_out.append(b, 4);
+    qToBigEndian<quint32>(quint32(fieldCount), grow(4));
     ++m_records;
 }
 
@@ -229,8 +240,7 @@ void DboAnswerWriter::addField(const QString &value)
         return;
     }
     const qsizetype at = m_out.size();
-    m_out.resize(at + 4 + value.size() * 3);
-    char *dst = m_out.data() + at + 4;
+    char *dst = grow(4 + value.size() * 3) + 4;
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const qsizetype n = utf8.appendToBuffer(dst, QStringView(value)) - dst;
     qToBigEndian<quint32>(quint32(n), m_out.data() + at);
@@ -240,10 +250,10 @@ void DboAnswerWriter::addField(const QString &value)
 void DboAnswerWriter::addLatin1Field(const char *text, qsizetype length)
 {
     // Only ASCII is written this way, which is valid UTF-8 as it stands.
-    char b[4];
-    qToBigEndian<quint32>(quint32(length), b);
-    m_out.append(b, 4);
-    m_out.append(text, length);
+    char *dst = grow(4 + length);
+    qToBigEndian<quint32>(quint32(length), dst);
+    if (length > 0)
+        memcpy(dst + 4, text, size_t(length));
 }
 
 void DboAnswerWriter::addUtf8Field(const QByteArray &utf8)
@@ -253,9 +263,7 @@ void DboAnswerWriter::addUtf8Field(const QByteArray &utf8)
 
 void DboAnswerWriter::addNullField()
 {
-    char b[4];
-    qToBigEndian<quint32>(0xffffffffu, b);
-    m_out.append(b, 4);
+    qToBigEndian<quint32>(0xffffffffu, grow(4));
 }
 
 void DboAnswerWriter::addRawRecords(const char *bytes, qsizetype length, quint32 count)

@@ -138,6 +138,8 @@ public:
     QByteArray finish(); // the payload; the writer is empty afterwards
 
 private:
+    char *grow(qsizetype n); // n more bytes at the end, to be written by the caller
+
     QByteArray m_out;
     quint32 m_records = 0;
 };
