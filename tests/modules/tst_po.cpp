@@ -150,12 +150,7 @@ void tst_po::lineChecks_refuseInOrder()
 
     click(f->btn_detailnew);
     QCOMPARE(f->Edit_ISEQ->text(), QStringLiteral("1"));
-    const auto refusedWith = [&](const QString &message) {
-        m_s.boxes->clear();
-        click(f->btn_detailok);
-        QCOMPARE(m_s.boxes->last_text(), message);
-        QVERIFY(f->DetailShown());
-    };
+    const auto refusedWith = [&](const QString &message) { m_s.refuseLine(f, message); };
     refusedWith(QStringLiteral("错误:物品信息不能为空 !"));
     type_into(f->Lookup_ITEMNO, itemCode(f));
     f->Edit_PRODDATE->setDate(QDate::currentDate().addDays(-1));

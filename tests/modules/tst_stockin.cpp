@@ -346,12 +346,7 @@ void tst_stockin::typedLine_checksAndWarehouse()
     click(f->btn_detailnew);
     QCOMPARE(f->Edit_PRODDATE->date(), QDate::currentDate());
     QCOMPARE(f->Edit_ENDDATE->date(), QDate::currentDate().addDays(3650));
-    const auto refusedWith = [&](const QString &message) {
-        m_s.boxes->clear();
-        click(f->btn_detailok);
-        QCOMPARE(m_s.boxes->last_text(), message);
-        QVERIFY(f->DetailShown());
-    };
+    const auto refusedWith = [&](const QString &message) { m_s.refuseLine(f, message); };
     refusedWith(QStringLiteral("错误:物品信息不能为空 !"));
     type_into(f->Lookup_ITEMNO, itemNo);
     QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), QStringLiteral("WH01")); // proposed by the item

@@ -81,6 +81,10 @@ struct ScreenSession
     // last one shown; the document's KEYNO.
     QString save(Tfrm_zdocument *f) const;
 
+    // Presses line OK on a document screen expecting a refusal: message is the one shown and the line stays
+    // open.
+    void refuseLine(Tfrm_zdocument *f, const QString &message) const;
+
     std::unique_ptr<DataModuleFixture> fx;
     std::unique_ptr<MessageBoxAnswerer> boxes;
 };
@@ -136,6 +140,14 @@ inline QString ScreenSession::save(Tfrm_zdocument *f) const
     boxes->clear();
     click(f->btn_ok);
     return keyNo;
+}
+
+inline void ScreenSession::refuseLine(Tfrm_zdocument *f, const QString &message) const
+{
+    boxes->clear();
+    click(f->btn_detailok);
+    QCOMPARE(boxes->last_text(), message);
+    QVERIFY(f->DetailShown());
 }
 
 // Runs step once a visible screen of class T is up, from within the modal run that shows it. Whatever
