@@ -30,17 +30,28 @@ public:
             return;
         const QString ini = temp.filePath(QStringLiteral("qxclientinfo.ini"));
         zdm = std::make_unique<Tzdm_master>(nullptr, ini);
-        server = std::make_unique<Tfrm_server>();
         ac = std::make_unique<Tdm_masterac>();
         m1 = std::make_unique<Tdm_master1>();
 
-        const quint16 port = free_port();
+        // Tests run in parallel: another one may take the probed port before this server binds it,
+        // so a port found busy at listening time is replaced by another.
+        quint16 port = 0;
         const QByteArray key = QByteArrayLiteral("data-module-test-key");
-        server->DatabaseFile = db.path();
-        server->PortText = QStringLiteral("%1 - ZORevirize").arg(port);
-        server->ConnectionKey = key;
-        server->Today = QDate::currentDate();
-        server->DataModuleCreate();
+        for (int attempt = 1;; ++attempt) {
+            port = free_port();
+            server = std::make_unique<Tfrm_server>();
+            server->DatabaseFile = db.path();
+            server->PortText = QStringLiteral("%1 - ZORevirize").arg(port);
+            server->ConnectionKey = key;
+            server->Today = QDate::currentDate();
+            try {
+                server->DataModuleCreate();
+                break;
+            } catch (const AppError &e) {
+                if (attempt == 10 || !e.message().contains(QLatin1String("already in use")))
+                    throw;
+            }
+        }
         for (TdbOClientConnection *c :
              {zdm->client_connection, m1->client_connection, ac->client_connection}) {
             c->Server = QStringLiteral("127.0.0.1");

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "dataaccess/app_error.h"
 #include "dataaccess/dbo_client_connection.h"
 #include "dataaccess/dm_master1.h"
 #include "dataaccess/dm_masterac.h"
@@ -83,22 +84,32 @@ void tst_login::initTestCase()
     m_programFolder = m_dir.filePath(QStringLiteral("prog/"));
     QVERIFY(QDir().mkpath(m_programFolder));
 
-    // The server listens on the port text's first four characters: a free port of four digits.
+    // The server listens on the port text's first four characters: a free port of four digits. Tests
+    // run in parallel, so a port taken by another between the probe and the listening is replaced.
     quint16 port = 0;
-    for (int attempt = 0; attempt < 200 && !port; ++attempt) {
-        const auto candidate = quint16(2000 + QRandomGenerator::global()->bounded(7000));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::Any, candidate))
-            port = candidate;
-    }
-    QVERIFY(port != 0);
-    m_port = QString::number(port);
     m_zdm = std::make_unique<Tzdm_master>(nullptr, m_programFolder + QStringLiteral("qxclientinfo.ini"));
-    m_server = std::make_unique<Tfrm_server>();
-    m_server->DatabaseFile = m_db.path();
-    m_server->PortText = m_port + QStringLiteral(" - ZORevirize");
-    m_server->ConnectionKey = kKey;
-    m_server->DataModuleCreate();
+    for (int attempt = 1;; ++attempt) {
+        port = 0;
+        for (int probeNo = 0; probeNo < 200 && !port; ++probeNo) {
+            const auto candidate = quint16(2000 + QRandomGenerator::global()->bounded(7000));
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::Any, candidate))
+                port = candidate;
+        }
+        QVERIFY(port != 0);
+        m_port = QString::number(port);
+        m_server = std::make_unique<Tfrm_server>();
+        m_server->DatabaseFile = m_db.path();
+        m_server->PortText = m_port + QStringLiteral(" - ZORevirize");
+        m_server->ConnectionKey = kKey;
+        try {
+            m_server->DataModuleCreate();
+            break;
+        } catch (const AppError &e) {
+            if (attempt == 10 || !e.message().contains(QLatin1String("already in use")))
+                throw;
+        }
+    }
     QCOMPARE(m_server->ListeningPort(), port);
     m_ac = std::make_unique<Tdm_masterac>();
     m_m1 = std::make_unique<Tdm_master1>();
