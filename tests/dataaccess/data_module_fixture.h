@@ -11,6 +11,7 @@
 #include "dataaccess/rvglobal.h"
 #include "dataaccess/zdm_master.h"
 
+#include "support/raised_message.h"
 #include "support/testdb.h"
 
 #include <QRandomGenerator>
@@ -97,18 +98,3 @@ public:
 private:
     bool m_ready = false;
 };
-
-// The message of the AppError that body raises; "<silent abort>" for a silent abort; empty when it
-// raises nothing.
-template <typename F>
-QString raised_message(F &&body)
-{
-    try {
-        body();
-    } catch (const AppError &e) {
-        return e.message();
-    } catch (const SilentAbort &) {
-        return QStringLiteral("<silent abort>");
-    }
-    return QString();
-}

@@ -1,5 +1,6 @@
 #include "dataaccess/app_error.h"
 #include "modules/po_rules.h"
+#include "support/raised_message.h"
 
 #include <QtTest>
 
@@ -27,16 +28,6 @@ TPoLineValues good_line()
     line.WhUnitNo = QStringLiteral("PCS");
     line.UnitPrice = 5;
     return line;
-}
-
-QString refusal(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 } // namespace
@@ -103,7 +94,7 @@ void tst_po_rules::checkLine_refusesInOrder()
         } else if (c == QLatin1String("price"))
             line.UnitPrice = -0.01;
     }
-    QCOMPARE(refusal([&] { po_check_line(line, kToday, test_factor); }), message);
+    QCOMPARE(raised_message([&] { po_check_line(line, kToday, test_factor); }), message);
 }
 
 void tst_po_rules::checkLine_computesQuantityAndAmount_data()
@@ -139,7 +130,7 @@ void tst_po_rules::checkLine_computesQuantityAndAmount()
     line.UseQty = useQty;
     line.UnitPrice = price;
     line.ProdDate = kToday.addDays(prodDays);
-    QCOMPARE(refusal([&] { po_check_line(line, kToday, test_factor); }), QString());
+    QCOMPARE(raised_message([&] { po_check_line(line, kToday, test_factor); }), QString());
     QCOMPARE(line.Qty, qty);
     QCOMPARE(line.Amount, amount);
 }
@@ -158,7 +149,7 @@ void tst_po_rules::deleteLine_receivedQuantity()
 {
     QFETCH(double, useQty);
     QFETCH(QString, message);
-    QCOMPARE(refusal([&] { po_check_line_delete(useQty); }), message);
+    QCOMPARE(raised_message([&] { po_check_line_delete(useQty); }), message);
     QCOMPARE(po_line_has_receipts(useQty), !message.isEmpty());
 }
 
@@ -184,7 +175,7 @@ void tst_po_rules::checkHeader()
     QFETCH(double, paid);
     QFETCH(double, all);
     QFETCH(QString, message);
-    QCOMPARE(refusal([&] {
+    QCOMPARE(raised_message([&] {
                  po_check_header(kToday.addDays(bookDays), kToday, QStringLiteral("下单日期"), vendor, paid, all);
              }),
              message);

@@ -1,6 +1,7 @@
 #include "dataaccess/app_error.h"
 #include "dataaccess/dbo_client_dataset.h"
 #include "modules/stockin_rules.h"
+#include "support/raised_message.h"
 
 #include <QtTest>
 
@@ -35,16 +36,6 @@ TStockinLineValues good_line()
     line.WhUnitNo = QStringLiteral("PCS");
     line.UnitPrice = 5;
     return line;
-}
-
-QString refusal(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QString();
 }
 
 const QString kLocked = QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
@@ -170,7 +161,7 @@ void tst_stockin_rules::checkLine()
         line.UnitQty = 99;
         line.ImportMaxQty = 1;
     }
-    QCOMPARE(refusal([&] { stockin_check_line(line, kToday, test_factor); }), message);
+    QCOMPARE(raised_message([&] { stockin_check_line(line, kToday, test_factor); }), message);
 }
 
 void tst_stockin_rules::checkLine_computesQuantityAndAmount_data()
@@ -217,7 +208,7 @@ void tst_stockin_rules::deleteLine_anyUsedQuantityRefuses()
 {
     QFETCH(double, used);
     QFETCH(QString, message);
-    QCOMPARE(refusal([&] { stockin_check_line_delete(used); }), message);
+    QCOMPARE(raised_message([&] { stockin_check_line_delete(used); }), message);
 }
 
 void tst_stockin_rules::checkHeader_data()
@@ -251,7 +242,7 @@ void tst_stockin_rules::checkHeader()
         return locked;
     };
     const QDate bookDate = kToday.addDays(bookOffset);
-    QCOMPARE(refusal([&] { stockin_check_header(bookDate, kToday, vendor, paid, 100.0, monthLocked); }),
+    QCOMPARE(raised_message([&] { stockin_check_header(bookDate, kToday, vendor, paid, 100.0, monthLocked); }),
              message);
     // the lock is asked about the receipt's own date, and only after the date and vendor passed
     QCOMPARE(asked.isValid(), lockAsked);
@@ -291,7 +282,7 @@ void tst_stockin_rules::importRow_checks()
         row.WhUnitNo.clear(), row.UnitPrice = -1;
     else if (change == "price")
         row.UnitPrice = -0.01;
-    QCOMPARE(refusal([&] { stockin_check_import_row(row); }), message);
+    QCOMPARE(raised_message([&] { stockin_check_import_row(row); }), message);
 }
 
 void tst_stockin_rules::importedLine_takesTheOpenQuantityAndLinks()
