@@ -298,8 +298,27 @@ void Tfrm_zform::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void Tfrm_zform::FormKeyDown(int &, Qt::KeyboardModifiers) {}
+
+void Tfrm_zform::enableKeyPreview()
+{
+    qApp->installEventFilter(this);
+}
+
 bool Tfrm_zform::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        // A key travels from the focused control up to its parents; preview it once, at the control.
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (widget == target && widget->window() == this) {
+            auto *keyEvent = static_cast<QKeyEvent *>(event);
+            int key = keyEvent->key();
+            run_guarded([&] { FormKeyDown(key, keyEvent->modifiers()); });
+            if (key == 0)
+                return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick
         && (watched == StatusBar || (watched->parent() == StatusBar && qobject_cast<QLabel *>(watched)))) {
         run_guarded([this] { StatusBarDblClick(); });

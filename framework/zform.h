@@ -60,6 +60,11 @@ protected:
     // The close handling; descendants call the base.
     virtual void FormClose(QCloseEvent *event);
 
+    // The form's key preview: every key of its controls reaches FormKeyDown first (after
+    // enableKeyPreview); a handler that sets key to 0 consumes it.
+    virtual void FormKeyDown(int &key, Qt::KeyboardModifiers shift);
+    void enableKeyPreview();
+
     void DecorateCaption();
     void StatusBarDblClick();
     void Calculator1Click();

@@ -390,8 +390,7 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     LoadListParameters();
     UpdateCommandButtons();
 
-    // Key preview: the form sees every key of its controls first.
-    qApp->installEventFilter(this);
+    enableKeyPreview();
 }
 
 Tfrm_zlst::~Tfrm_zlst()
@@ -1196,17 +1195,6 @@ bool Tfrm_zlst::eventFilter(QObject *watched, QEvent *event)
     if (watched == lblSearch && event->type() == QEvent::MouseButtonDblClick) {
         run_guarded([this] { ExportToHtml(); });
         return true;
-    }
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        if (widget == target && widget->window() == this) {
-            auto *keyEvent = static_cast<QKeyEvent *>(event);
-            int key = keyEvent->key();
-            run_guarded([&] { FormKeyDown(key, keyEvent->modifiers()); });
-            if (key == 0)
-                return true;
-        }
     }
     return Tfrm_zform::eventFilter(watched, event);
 }

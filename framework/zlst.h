@@ -48,7 +48,7 @@ public:
 
     // --- handlers, public so that callers and tests drive the list as the user does; they raise like
     // the slots they back ---
-    virtual void FormKeyDown(int &key, Qt::KeyboardModifiers shift);
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     virtual void btn_okClick();
     void btn_exitClick();
     void btn_quicksearchClick();

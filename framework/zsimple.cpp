@@ -45,8 +45,7 @@ Tfrm_zsimple::Tfrm_zsimple(QWidget *parent) : Tfrm_zform(parent)
     connect(btn_ok, &QToolButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
     connect(btn_exit, &QToolButton::clicked, this, guarded(this, [this] { btn_exitClick(); }));
 
-    // Key preview: the form sees every key of its controls first.
-    qApp->installEventFilter(this);
+    enableKeyPreview();
 }
 
 void Tfrm_zsimple::SetEnableOKBtn(bool value)
@@ -106,19 +105,3 @@ void Tfrm_zsimple::FormClose(QCloseEvent *event)
         setAttribute(Qt::WA_DeleteOnClose, true);
 }
 
-bool Tfrm_zsimple::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        // A key travels from the focused control up to its parents; preview it once, at the control.
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        if (widget == target && widget->window() == this) {
-            auto *keyEvent = static_cast<QKeyEvent *>(event);
-            int key = keyEvent->key();
-            run_guarded([&] { FormKeyDown(key, keyEvent->modifiers()); });
-            if (key == 0)
-                return true;
-        }
-    }
-    return Tfrm_zform::eventFilter(watched, event);
-}

@@ -43,7 +43,7 @@ public:
 
     // The form's key handling before the focused control sees the key. Key 0 after the call means
     // the key was used up.
-    virtual void FormKeyDown(int &key, Qt::KeyboardModifiers shift);
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     // Save: asks the confirmation and ends with a silent abort on any answer but Yes; otherwise posts
     // the pending edit of the focused control. Descendants call it first, then validate and save.
     virtual void btn_okClick();
@@ -58,7 +58,6 @@ protected:
     void postPendingEdit();
 
     void FormClose(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_enableOKBtn = true;
