@@ -18,20 +18,20 @@
 // ExecCacheSQL request. The direct path inserts the rows the first path stored, with prepared
 // statements, one transaction per receipt.
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/db_checks.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/dm_master1.h"
-#include "dataaccess/dm_masterac.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/keys_docno.h"
-#include "dataaccess/month_lock.h"
-#include "dataaccess/remote_query.h"
-#include "dataaccess/rvglobal.h"
-#include "dataaccess/small_helpers.h"
-#include "dataaccess/sql_builders.h"
-#include "dataaccess/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/dm_masterac.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/month_lock.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/dm/zdm_master.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,11 +8,11 @@
 //   RATIO bulk <server time / direct time>           one query of 100,000 rows
 //   RATIO bulk_packets <server time / direct time>   the same in packets of 1,000 rows
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/remote_query.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/client/remote_query.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataaccess/busy_cursor.h"
+#include "dataaccess/routines/busy_cursor.h"
 
 // The hourglass of the running program: the application's override cursor, shown at once.
 class QtCursorHandler : public CursorHandler

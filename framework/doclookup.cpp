@@ -1,7 +1,7 @@
 #include "framework/doclookup.h"
 
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/remote_query.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
 #include "framework/error_guard.h"
 
 #include <QLineEdit>

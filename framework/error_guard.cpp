@@ -1,7 +1,7 @@
 #include "framework/error_guard.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "framework/exports.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dataset_field.h"
-#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/biff_writer.h"
 #include "framework/kwdbgrid.h"
 

@@ -1,7 +1,7 @@
 #include "framework/field_link.h"
 
-#include "dataaccess/dataset_field.h"
-#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/error_guard.h"
 
 #include <QCheckBox>

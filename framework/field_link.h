@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/client/dbo_client_dataset.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "framework/kwedits.h"
 
-#include "dataaccess/date_routines.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/date_routines.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/display_format.h"
 #include "framework/field_link.h"
 

@@ -1,10 +1,10 @@
 #include "framework/list_parameters.h"
 
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/ini_file.h"
-#include "dataaccess/remote_query.h"
-#include "dataaccess/rvglobal.h"
-#include "dataaccess/sql_builders.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/ini_file.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
 
 #include <QDir>
 

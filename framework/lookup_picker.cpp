@@ -1,8 +1,8 @@
 #include "framework/lookup_picker.h"
 
-#include "dataaccess/busy_cursor.h"
-#include "dataaccess/keys_docno.h"
-#include "dataaccess/zdm_master.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "framework/zlst.h"
 #include "framework/zlstcomp.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/message_box.h"
 
 // The message boxes of the running program, with real windows; the program installs it at start with
 // install_qt_message_boxes(). Tests keep the headless handler or their MessageBoxAnswerer.

@@ -1,7 +1,7 @@
 #include "framework/pictures.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dataset_field.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dataset_field.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "framework/ui_language.h"
 
-#include "dataaccess/dm_master1.h"
+#include "dataaccess/dm/dm_master1.h"
 
 #include <QAbstractButton>
 #include <QAction>

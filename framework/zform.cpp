@@ -1,7 +1,7 @@
 #include "framework/zform.h"
 
-#include "dataaccess/date_routines.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/date_routines.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/error_guard.h"
 #include "framework/tool_dialogs.h"
 #include "framework/ui_language.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/zform.h"
 
 #include <functional>

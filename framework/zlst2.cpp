@@ -1,6 +1,6 @@
 #include "framework/zlst2.h"
 
-#include "dataaccess/zdm_master.h"
+#include "dataaccess/dm/zdm_master.h"
 
 Tfrm_zlst2::Tfrm_zlst2(QWidget *parent) : Tfrm_zsimple(parent)
 {

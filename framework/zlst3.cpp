@@ -1,8 +1,8 @@
 #include "framework/zlst3.h"
 
-#include "dataaccess/zdm_master.h"
+#include "dataaccess/dm/zdm_master.h"
 
-#include "dataaccess/app_error.h"
+#include "dataaccess/routines/app_error.h"
 #include "framework/form_registry.h"
 
 #include <memory>

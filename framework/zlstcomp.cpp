@@ -1,9 +1,9 @@
 #include "framework/zlstcomp.h"
 
-#include "dataaccess/remote_query.h"
-#include "dataaccess/rvglobal.h"
-#include "dataaccess/sql_builders.h"
-#include "dataaccess/xml_parameters.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/routines/xml_parameters.h"
 
 Tfrm_zlstcomp::Tfrm_zlstcomp(QObject *owner)
     : QObject(owner)

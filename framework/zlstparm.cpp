@@ -1,7 +1,7 @@
 #include "framework/zlstparm.h"
 
-#include "dataaccess/ini_file.h"
-#include "dataaccess/text_lists.h"
+#include "dataaccess/routines/ini_file.h"
+#include "dataaccess/routines/text_lists.h"
 #include "framework/error_guard.h"
 #include "framework/list_parameters.h"
 

@@ -1,6 +1,6 @@
 #include "framework/zvoselect.h"
 
-#include "dataaccess/sql_builders.h"
+#include "dataaccess/routines/sql_builders.h"
 #include "framework/kwedits.h"
 
 #include <QButtonGroup>

@@ -1,9 +1,9 @@
 #include "modules/po.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/db_checks.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/dm_master1.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
 #include "framework/doclookup.h"
 #include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"

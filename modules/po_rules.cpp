@@ -1,8 +1,8 @@
 #include "modules/po_rules.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/small_helpers.h"
-#include "dataaccess/sql_builders.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
 
 #include <QLocale>
 

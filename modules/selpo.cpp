@@ -1,9 +1,9 @@
 #include "modules/selpo.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/keys_docno.h"
-#include "dataaccess/small_helpers.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/routines/small_helpers.h"
 #include "modules/stockin_rules.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "modules/stockin_rules.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/small_helpers.h"
-#include "dataaccess/sql_builders.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #include "shell/login.h"
 
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "shell/login_modules.h"
 #include "shell/login_session.h"
 #include "shell/mainmenu.h"

@@ -1,8 +1,8 @@
 #include "shell/login_rules.h"
 
-#include "dataaccess/ini_file.h"
-#include "dataaccess/small_helpers.h"
-#include "dataaccess/sql_builders.h"
+#include "dataaccess/routines/ini_file.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
 
 #include <QDir>
 #include <QFile>

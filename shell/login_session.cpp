@@ -1,10 +1,10 @@
 #include "shell/login_session.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/remote_query.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/rvglobal.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "shell/mainmenu.h"
 
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/dm_master1.h"
-#include "dataaccess/remote_query.h"
-#include "dataaccess/version_info.h"
-#include "dataaccess/zdm_master.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/version_info.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 

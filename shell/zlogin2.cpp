@@ -1,7 +1,7 @@
 #include "shell/zlogin2.h"
 
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/error_guard.h"
 #include "framework/ui_language.h"
 #include "shell/login_rules.h"

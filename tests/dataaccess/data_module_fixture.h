@@ -3,13 +3,13 @@
 // The program's data modules and its embedded server on a private test database, pointed at each other
 // as login does: the three client connections at the server's free port, the session user set.
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dm_master1.h"
-#include "dataaccess/dm_masterac.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/rvglobal.h"
-#include "dataaccess/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/dm_masterac.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/dm/zdm_master.h"
 
 #include "support/raised_message.h"
 #include "support/testdb.h"

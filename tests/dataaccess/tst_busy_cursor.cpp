@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "dataaccess/busy_cursor.h"
+#include "dataaccess/routines/busy_cursor.h"
 
 #include <stdexcept>
 

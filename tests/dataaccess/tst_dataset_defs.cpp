@@ -1,4 +1,4 @@
-#include "dataaccess/dataset_defs.h"
+#include "dataaccess/dm/dataset_defs.h"
 
 #include "support/testdb.h"
 

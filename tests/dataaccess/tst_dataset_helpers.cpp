@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "dataaccess/dataset_helpers.h"
-#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/client/dataset_helpers.h"
+#include "dataaccess/client/dbo_client_dataset.h"
 
 class tst_dataset_helpers : public QObject
 {

@@ -1,6 +1,6 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/dataset_model.h"
-#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dataset_model.h"
+#include "dataaccess/client/dbo_client_dataset.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "dataaccess/date_routines.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/date_routines.h"
+#include "dataaccess/routines/rvglobal.h"
 
 class tst_date_routines : public QObject
 {

@@ -1,5 +1,5 @@
-#include "dataaccess/db_checks.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/routines/message_box.h"
 
 #include "data_module_fixture.h"
 

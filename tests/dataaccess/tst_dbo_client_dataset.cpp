@@ -1,7 +1,7 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/routines/message_box.h"
 #include "support/testdb.h"
 
 #include <QSqlError>

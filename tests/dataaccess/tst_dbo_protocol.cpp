@@ -1,5 +1,5 @@
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_protocol.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/wire/dbo_protocol.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -1,6 +1,6 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/dataset_defs.h"
-#include "dataaccess/kw_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/dm/dataset_defs.h"
+#include "dataaccess/client/kw_client_dataset.h"
 
 #include "data_module_fixture.h"
 

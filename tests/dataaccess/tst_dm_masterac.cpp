@@ -1,4 +1,4 @@
-#include "dataaccess/app_error.h"
+#include "dataaccess/routines/app_error.h"
 
 #include "data_module_fixture.h"
 

@@ -1,8 +1,8 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/request_server.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/server/request_server.h"
+#include "dataaccess/routines/message_box.h"
 #include "support/testdb.h"
 
 #include <QSqlQuery>

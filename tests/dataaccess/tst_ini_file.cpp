@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/ini_file.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/ini_file.h"
 
 class tst_ini_file : public QObject
 {

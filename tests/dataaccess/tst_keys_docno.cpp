@@ -1,6 +1,6 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/db_checks.h"
-#include "dataaccess/keys_docno.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/dm/keys_docno.h"
 
 #include "data_module_fixture.h"
 

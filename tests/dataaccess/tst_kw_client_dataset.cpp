@@ -1,7 +1,7 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/kw_client_dataset.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/client/kw_client_dataset.h"
+#include "dataaccess/routines/message_box.h"
 #include "support/testdb.h"
 
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/mail.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/mail.h"
+#include "dataaccess/routines/message_box.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/message_box.h"
 
 class tst_message_box : public QObject
 {

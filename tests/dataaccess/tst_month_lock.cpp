@@ -1,8 +1,8 @@
 #include "data_module_fixture.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/month_lock.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/dm/month_lock.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

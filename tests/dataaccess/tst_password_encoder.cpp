@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "dataaccess/password_encoder.h"
+#include "dataaccess/routines/password_encoder.h"
 #include "support/testdb.h"
 
 class tst_password_encoder : public QObject

@@ -1,10 +1,10 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/remote_query.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "support/testdb.h"
 
 #include <QTcpServer>

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/rights.h"
-#include "dataaccess/version_info.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/dm/rights.h"
+#include "dataaccess/routines/version_info.h"
 
 // Rights positions and version numbers.
 class tst_rights : public QObject

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/rvglobal.h"
 
 class tst_rvglobal : public QObject
 {

@@ -1,6 +1,6 @@
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/routines/message_box.h"
 #include "support/testdb.h"
 
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "dataaccess/rvglobal.h"
-#include "dataaccess/small_helpers.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/small_helpers.h"
 
 #include <sys/file.h>
 

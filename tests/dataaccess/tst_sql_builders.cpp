@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/rvglobal.h"
-#include "dataaccess/sql_builders.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
 #include "support/testdb.h"
 
 // Rows of a small table that every built condition is run against.

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "dataaccess/text_lists.h"
+#include "dataaccess/routines/text_lists.h"
 
 class tst_text_lists : public QObject
 {

@@ -1,5 +1,5 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/work_tables.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/work_tables.h"
 
 #include <QtTest>
 

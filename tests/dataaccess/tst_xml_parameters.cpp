@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/xml_parameters.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/xml_parameters.h"
 
 namespace {
 const char *const k_xml = R"(<?xml version="1.0" encoding="UTF-8"?>

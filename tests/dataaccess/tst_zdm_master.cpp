@@ -1,6 +1,6 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/dataset_defs.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/dm/dataset_defs.h"
+#include "dataaccess/routines/message_box.h"
 
 #include "data_module_fixture.h"
 

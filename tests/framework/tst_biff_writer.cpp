@@ -1,6 +1,6 @@
 #include "framework/biff_writer.h"
 
-#include "dataaccess/app_error.h"
+#include "dataaccess/routines/app_error.h"
 
 #include <QBuffer>
 #include <QProcess>

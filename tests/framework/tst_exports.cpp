@@ -1,9 +1,9 @@
 #include "framework/exports.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/kwdbgrid.h"
 
 #include <QTemporaryDir>

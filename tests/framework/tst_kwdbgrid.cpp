@@ -1,11 +1,11 @@
 #include "framework/kwdbgrid.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dataset_model.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dataset_model.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/rvglobal.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "framework/kwedits.h"
 
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/display_format.h"
 #include "framework/field_link.h"
 #include "framework/form_registry.h"

@@ -1,8 +1,8 @@
 #include "dataaccess/data_module_fixture.h"
 
-#include "dataaccess/busy_cursor.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/sql_builders.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/sql_builders.h"
 #include "framework/kwdbgrid.h"
 #include "framework/lookup_picker.h"
 #include "framework/zlst.h"

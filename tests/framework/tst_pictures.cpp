@@ -1,7 +1,7 @@
 #include "framework/pictures.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_dataset.h"
 
 #include <QBuffer>
 #include <QImage>

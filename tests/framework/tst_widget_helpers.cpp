@@ -1,9 +1,9 @@
 #include "framework/widget_helpers.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/busy_cursor.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/message_box.h"
 #include "framework/busy_cursor_qt.h"
 #include "framework/field_link.h"
 #include "framework/form_registry.h"

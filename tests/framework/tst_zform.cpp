@@ -1,8 +1,8 @@
 #include "framework/zform.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dm_master1.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/tool_dialogs.h"
 #include "framework/ui_language.h"
 #include "framework/form_registry.h"

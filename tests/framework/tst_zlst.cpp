@@ -1,8 +1,8 @@
 #include "framework/zlst2.h"
 #include "framework/zlst3.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
 #include "framework/form_registry.h"
 
 #include <QShowEvent>

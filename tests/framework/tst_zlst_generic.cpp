@@ -1,9 +1,9 @@
 #include "dataaccess/data_module_fixture.h"
 
-#include "dataaccess/busy_cursor.h"
-#include "dataaccess/ini_file.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/sql_builders.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/ini_file.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/sql_builders.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/list_parameters.h"

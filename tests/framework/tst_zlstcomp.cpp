@@ -1,8 +1,8 @@
 #include "dataaccess/data_module_fixture.h"
 
-#include "dataaccess/ini_file.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/zdm_master.h"
+#include "dataaccess/routines/ini_file.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "framework/list_parameters.h"
 #include "framework/zlstcomp.h"
 

@@ -1,5 +1,5 @@
-#include "dataaccess/ini_file.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/ini_file.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/list_parameters.h"
 #include "framework/zlstparm.h"
 

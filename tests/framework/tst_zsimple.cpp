@@ -1,7 +1,7 @@
 #include "framework/zsimple.h"
 
-#include "dataaccess/message_box.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/form_registry.h"
 
 #include <QLineEdit>

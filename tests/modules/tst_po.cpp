@@ -1,9 +1,9 @@
 #include "support/screen_fixture.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/remote_query.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/client/remote_query.h"
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"

@@ -1,4 +1,4 @@
-#include "dataaccess/app_error.h"
+#include "dataaccess/routines/app_error.h"
 #include "modules/po_rules.h"
 #include "support/raised_message.h"
 

@@ -1,5 +1,5 @@
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_dataset.h"
 #include "modules/stockin_rules.h"
 #include "support/raised_message.h"
 

@@ -1,12 +1,12 @@
 #include <QtTest>
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/dbo_client_connection.h"
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/dm_server.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/password_encoder.h"
-#include "dataaccess/rvglobal.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/password_encoder.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "shell/login_session.h"
 #include "support/testdb.h"
 

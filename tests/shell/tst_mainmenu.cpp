@@ -1,7 +1,7 @@
 #include "dataaccess/data_module_fixture.h"
 
-#include "dataaccess/app_error.h"
-#include "dataaccess/message_box.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
 #include "framework/form_registry.h"
 #include "framework/zlst.h"
 #include "framework/zlstcomp.h"

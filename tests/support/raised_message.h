@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataaccess/app_error.h"
+#include "dataaccess/routines/app_error.h"
 
 #include <QString>
 

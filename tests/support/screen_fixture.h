@@ -5,9 +5,9 @@
 
 #include "dataaccess/data_module_fixture.h"
 
-#include "dataaccess/dbo_client_dataset.h"
-#include "dataaccess/message_box.h"
-#include "dataaccess/remote_query.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/client/remote_query.h"
 #include "framework/form_registry.h"
 #include "framework/zdocument.h"
 

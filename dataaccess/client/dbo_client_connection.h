@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dataaccess/wire/dbo_protocol.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+
+// The client end of the request protocol: one TCP connection to the request server, opened and
+// authenticated on the first request and kept for the following ones. Server or Port changed in
+// between makes the next request reconnect.
+class TdbOClientConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TdbOClientConnection(QObject *parent = nullptr);
+    ~TdbOClientConnection() override;
+
+    QString Server; // host name or address
+    QString Port;   // port text; "2106" means "not pointed at a server yet"
+    // The shared connection key; when empty, the key of qxclientinfo.ini is read at the first request.
+    QByteArray ConnectionKey;
+    int ConnectTimeoutMs = 15000;
+    int TimeoutMs = 300000; // the server's own client time-out
+    // A connection unused this long is opened anew before the next request, since the server drops
+    // clients idle for 300 seconds and a request written to a dropped connection would be lost.
+    int IdleReconnectMs = 240000;
+
+    // Synchronous: writes the request and waits in a nested QEventLoop, so that a server on this very
+    // thread can answer. Connection failures come back as answers with the DBO_STATUS_* codes of
+    // dbo_protocol.h (10061 when no server can be reached).
+    DboAnswer request(const DboRequest &req);
+
+    void disconnectFromServer();
+    bool isConnected() const;
+
+    // The TCP port of a port text: its leading digits ("5001 - ZORevirize" -> 5001); 0 when none.
+    static quint16 portNumber(const QString &portText);
+
+private:
+    DboAnswer ensureConnected(const QString &host, quint16 port);
+    // Waits for the next whole payload; on failure returns false with a failure answer in *error.
+    bool waitPayload(QByteArray *payload, qint64 deadlineMs, DboAnswer *error);
+    void drop();
+
+    QTcpSocket *m_socket = nullptr;
+    QString m_host;
+    quint16 m_port = 0;
+    bool m_ready = false;
+    bool m_busy = false; // a request is waiting for its answer
+    QElapsedTimer m_lastUse;
+    DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
+};
+

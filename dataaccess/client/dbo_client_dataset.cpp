@@ -1,0 +1,964 @@
+#include "dataaccess/client/dbo_client_dataset.h"
+
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/routines/sql_builders.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Firebird limits a single literal to 32K bytes; longer memo and blob values are sent as a chain of
+// pieces concatenated into a blob, which has no such limit.
+constexpr int kTextPiece = 4000;     // characters (at most 4 bytes each in UTF-8)
+constexpr int kBinaryPiece = 16000;  // bytes
+
+QString text_literal(const QString &text)
+{
+    if (text.size() <= kTextPiece)
+        return quoted_str(text);
+    QStringList pieces;
+    int at = 0;
+    while (at < text.size()) {
+        int len = std::min(kTextPiece, int(text.size()) - at);
+        // never split a surrogate pair between two pieces
+        if (at + len < text.size() && text.at(at + len - 1).isHighSurrogate())
+            --len;
+        pieces << quoted_str(text.mid(at, len));
+        at += len;
+    }
+    pieces.first() = QStringLiteral("cast(%1 as blob sub_type text)").arg(pieces.first());
+    return pieces.join(QStringLiteral(" || "));
+}
+
+QString binary_literal(const QByteArray &bytes)
+{
+    const auto piece = [](const QByteArray &b) {
+        return QStringLiteral("x'%1'").arg(QString::fromLatin1(b.toHex()));
+    };
+    if (bytes.size() <= kBinaryPiece)
+        return piece(bytes);
+    QStringList pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += kBinaryPiece)
+        pieces << piece(bytes.mid(at, kBinaryPiece));
+    pieces.first() = QStringLiteral("cast(%1 as blob sub_type binary)").arg(pieces.first());
+    return pieces.join(QStringLiteral(" || "));
+}
+
+// The SQL literal of a stored value of a column type.
+QString sql_literal(TFieldType type, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("null");
+    if (is_binary_type(type))
+        return binary_literal(value.toByteArray());
+    switch (type) {
+    case TFieldType::ftDate:
+        return quoted_date(value.toDate());
+    case TFieldType::ftTime:
+        return quoted_str(value.toTime().toString(QStringLiteral("HH:mm:ss")));
+    case TFieldType::ftDateTime: {
+        const QDateTime t = value.toDateTime();
+        // fractions of a second matter when a time is part of a key
+        if (t.time().msec() != 0)
+            return quoted_str(t.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss.zzz")));
+        return quoted_date_time(t);
+    }
+    case TFieldType::ftBoolean:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        break;
+    }
+    if (is_integer_type(type) || (is_float_type(type) && value.typeId() == QMetaType::LongLong))
+        return QString::number(value.toLongLong());
+    if (is_float_type(type))
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return text_literal(value.toString());
+}
+
+bool same_value(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    return compare_field_values(a, b) == 0;
+}
+
+QStringList split_items(const QString &text)
+{
+    QStringList out;
+    for (const QString &item : text.split(QLatin1Char(';')))
+        out << item.trimmed();
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+} // namespace
+
+TdbOClientDataset::TdbOClientDataset(QObject *parent) : QObject(parent) {}
+
+TdbOClientDataset::~TdbOClientDataset() = default;
+
+void TdbOClientDataset::setSQL(const QString &sql)
+{
+    m_sql = sql.isEmpty() ? QStringList() : QStringList{sql};
+}
+
+void TdbOClientDataset::setFieldLayout(const QString &layout)
+{
+    m_fieldLayout = layout;
+    const QStringList items = split_items(layout);
+    QList<FieldDef> defs;
+    for (int i = 0; i + 1 < items.size(); i += 3) {
+        if (items.at(i).isEmpty())
+            continue;
+        const int size = i + 2 < items.size() ? items.at(i + 2).toInt() : 0;
+        defs.append({items.at(i), field_type_from_name(items.at(i + 1)), size});
+    }
+    m_fieldDefs = defs;
+    if (!Active())
+        activateFields(defs);
+}
+
+void TdbOClientDataset::setKeyFieldNames(const QString &keys)
+{
+    m_keyFieldNames = keys;
+    m_keyFields.clear();
+    const QStringList items = keys.split(QLatin1Char(';'));
+    for (int i = 0; i < items.size(); i += 2) {
+        const QString name = items.at(i).trimmed();
+        if (!name.isEmpty())
+            m_keyFields << name;
+    }
+}
+
+QString TdbOClientDataset::BuildSelectSQL() const
+{
+    if (m_tableName.isEmpty())
+        return {};
+    QStringList columns;
+    for (const FieldDef &d : m_fieldDefs)
+        columns << d.name;
+    QString sql = QStringLiteral("select ") + (columns.isEmpty() ? QStringLiteral("*") : columns.join(','))
+        + QStringLiteral(" from ") + m_tableName;
+    if (!m_filter.trimmed().isEmpty())
+        sql += QStringLiteral(" where ") + m_filter;
+    if (!m_orderBy.trimmed().isEmpty())
+        sql += QStringLiteral(" order by ") + m_orderBy;
+    return sql;
+}
+
+// --- requests ---
+
+DboAnswer TdbOClientDataset::sendRequest(const DboRequest &request)
+{
+    if (!m_connection)
+        return DboAnswer::failure(DBO_STATUS_CONNECT_FAILED,
+                                  QStringLiteral("No connection is assigned to this dataset"));
+    return m_connection->request(request);
+}
+
+DboAnswer TdbOClientDataset::execute(const DboRequest &request)
+{
+    const DboAnswer answer = sendRequest(request);
+    if (answer.Status == DBO_STATUS_OK) {
+        m_lastErrorCode = 0;
+        m_lastErrorMessage.clear();
+        if (OnDataDone)
+            OnDataDone(*this, 0, QString());
+        return answer;
+    }
+    m_lastErrorCode = answer.Status;
+    m_lastErrorMessage = answer.message();
+    if (m_lastErrorMessage.isEmpty())
+        m_lastErrorMessage = QStringLiteral("Request failed with status %1").arg(answer.Status);
+    if (OnDataDone)
+        OnDataDone(*this, m_lastErrorCode, m_lastErrorMessage);
+    // The handler showed or logged it but let the operation go on: it still failed.
+    raise_error(m_lastErrorMessage);
+}
+
+void TdbOClientDataset::Open()
+{
+    if (Active())
+        return;
+    if (m_autoSql && !m_tableName.isEmpty())
+        m_sql = QStringList{BuildSelectSQL()};
+    DboRequest req;
+    req.FunctionCode = m_functionCode;
+    req.SQL = m_sql;
+    req.PacketSize = m_packetSize;
+    req.PacketFile = m_lastPacketFile;
+    const DboAnswer answer = execute(req);
+    m_lastPacketFile.clear();
+    loadAnswer(answer, true);
+}
+
+void TdbOClientDataset::Close()
+{
+    if (!Active())
+        return;
+    emit aboutToReset();
+    m_rows.clear();
+    m_oldRow.clear();
+    m_modified = false;
+    m_pendingSql.clear();
+    m_snapshot.clear();
+    m_haveSnapshot = false;
+    if (!m_packetFile.isEmpty())
+        m_lastPacketFile = m_packetFile;
+    m_packetFile.clear();
+    m_cur = 0;
+    m_bof = m_eof = true;
+    m_state = TDataSetState::dsInactive;
+    emit dataReset();
+    emit stateChanged(m_state);
+}
+
+void TdbOClientDataset::loadAnswer(const DboAnswer &answer, bool firstPacket)
+{
+    // The records are read where they are: a large answer is not copied first.
+    const QList<QStringList> &records = answer.Records;
+    qsizetype begin = 0;
+    if (firstPacket) {
+        if (records.isEmpty())
+            return; // a statement's answer: nothing to show
+        QList<FieldDef> defs;
+        for (const QString &desc : records.first()) {
+            // "name;type;size": the name is everything before the last two parts
+            const int s2 = desc.lastIndexOf(QLatin1Char(';'));
+            const int s1 = s2 > 0 ? desc.lastIndexOf(QLatin1Char(';'), s2 - 1) : -1;
+            if (s1 < 0)
+                defs.append({desc, TFieldType::ftString, 0});
+            else
+                defs.append({desc.left(s1), field_type_from_name(desc.mid(s1 + 1, s2 - s1 - 1)),
+                             desc.mid(s2 + 1).toInt()});
+        }
+        begin = 1;
+        const qsizetype end = takePacketMarker(records, begin);
+        emit aboutToReset();
+        activateFields(defs);
+        m_rows.clear();
+        appendWireRows(records, begin, end);
+        m_cur = 0;
+        m_bof = true;
+        m_eof = m_rows.isEmpty();
+        m_modified = false;
+        m_state = TDataSetState::dsBrowse;
+        emit dataReset();
+        emit stateChanged(m_state);
+        emit currentRowChanged(CurrentRow());
+        fire(AfterScroll);
+        return;
+    }
+    // A further packet: some servers repeat the column record; it is not a row.
+    if (!records.isEmpty() && records.first().size() == m_fields.size()) {
+        bool header = true;
+        for (int i = 0; i < m_fields.size() && header; ++i)
+            header = records.first().at(i).section(QLatin1Char(';'), 0, 0)
+                         .compare(m_fields.at(i)->FieldName(), Qt::CaseInsensitive) == 0
+                && records.first().at(i).count(QLatin1Char(';')) >= 2;
+        if (header)
+            begin = 1;
+    }
+    const qsizetype end = takePacketMarker(records, begin);
+    if (end <= begin)
+        return;
+    const int first = int(m_rows.size());
+    emit rowsAboutToBeInserted(first, first + int(end - begin) - 1);
+    appendWireRows(records, begin, end);
+    emit rowsInserted(first, int(m_rows.size()) - 1);
+}
+
+qsizetype TdbOClientDataset::takePacketMarker(const QList<QStringList> &records, qsizetype begin)
+{
+    m_packetFile.clear();
+    qsizetype end = records.size();
+    if (end > begin && !records.last().isEmpty() && records.last().first() == DBO_PACKET_MARKER) {
+        if (records.last().size() > 1)
+            m_packetFile = records.last().at(1);
+        --end;
+    }
+    return end;
+}
+
+void TdbOClientDataset::appendWireRows(const QList<QStringList> &records, qsizetype begin, qsizetype end)
+{
+    const int n = int(m_fields.size());
+    QVarLengthArray<TFieldType, 64> types(n);
+    QVarLengthArray<int, 64> sizes(n);
+    for (int i = 0; i < n; ++i) {
+        types[i] = m_fields.at(i)->DataType();
+        sizes[i] = m_fields.at(i)->Size();
+    }
+    m_rows.reserve(m_rows.size() + (end - begin));
+    for (qsizetype r = begin; r < end; ++r) {
+        const QStringList &rec = records.at(r);
+        const int have = int(qMin<qsizetype>(rec.size(), n));
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < have; ++i)
+            row.append(field_value_from_wire(types[i], sizes[i], rec.at(i)));
+        for (int i = have; i < n; ++i)
+            row.append(QVariant());
+        m_rows.append(std::move(row));
+    }
+}
+
+bool TdbOClientDataset::GetNextPacket()
+{
+    if (!Active() || m_packetFile.isEmpty())
+        return false;
+    DboRequest req;
+    req.FunctionCode = QStringLiteral("NextPacket");
+    req.SQL = m_sql;
+    req.PacketSize = m_packetSize;
+    req.PacketFile = m_packetFile;
+    const int before = int(m_rows.size());
+    const DboAnswer answer = execute(req);
+    loadAnswer(answer, false);
+    return m_rows.size() > before;
+}
+
+void TdbOClientDataset::FetchAll()
+{
+    while (HasMorePackets() && GetNextPacket()) {
+    }
+}
+
+// --- fields ---
+
+TDataField *TdbOClientDataset::ensureField(const FieldDef &def)
+{
+    for (const auto &f : m_allFields) {
+        if (f->m_name.compare(def.name, Qt::CaseInsensitive) == 0) {
+            f->m_type = def.type;
+            f->m_size = def.size;
+            return f.get();
+        }
+    }
+    m_allFields.push_back(std::make_unique<TDataField>(this, def.name, def.type, def.size));
+    return m_allFields.back().get();
+}
+
+void TdbOClientDataset::activateFields(const QList<FieldDef> &defs)
+{
+    for (const auto &f : m_allFields)
+        f->m_index = -1;
+    m_fields.clear();
+    for (const FieldDef &d : defs) {
+        TDataField *f = ensureField(d);
+        if (f->m_index >= 0)
+            continue; // a column named twice: the first one counts
+        f->m_index = int(m_fields.size());
+        m_fields.append(f);
+    }
+}
+
+TDataField *TdbOClientDataset::FindField(const QString &name) const
+{
+    const QString n = name.trimmed();
+    for (TDataField *f : m_fields)
+        if (f->FieldName().compare(n, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+TDataField *TdbOClientDataset::FieldByName(const QString &name) const
+{
+    TDataField *f = FindField(name);
+    if (!f)
+        raise_error(QStringLiteral("Field '%1' not found").arg(name));
+    return f;
+}
+
+QVariant TdbOClientDataset::FieldValue(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+        return {};
+    return m_rows.at(row).at(column);
+}
+
+QVariant TdbOClientDataset::currentValue(const TDataField *field) const
+{
+    if (!Active() || field->m_index < 0 || m_rows.isEmpty() || m_cur >= m_rows.size())
+        return {};
+    return m_rows.at(m_cur).value(field->m_index);
+}
+
+QVariant TdbOClientDataset::originalValue(const TDataField *field) const
+{
+    if ((m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) && field->m_index >= 0
+        && field->m_index < m_oldRow.size())
+        return m_oldRow.at(field->m_index);
+    return currentValue(field);
+}
+
+void TdbOClientDataset::setFieldValue(const TDataField *field, const QVariant &value, bool checkReadOnly)
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        raise_error(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field->m_index < 0)
+        raise_error(QStringLiteral("Field '%1' not found").arg(field->FieldName()));
+    if (checkReadOnly && field->ReadOnly())
+        raise_error(QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
+    const QVariant v = field_value_coerce(field->DataType(), field->Size(), value);
+    m_rows[m_cur][field->m_index] = v;
+    m_modified = true;
+    emit rowChanged(m_cur);
+}
+
+void TdbOClientDataset::setOwnFieldValue(TDataField *field, const QVariant &value)
+{
+    setFieldValue(field, value, false);
+}
+
+// --- in-memory use ---
+
+void TdbOClientDataset::AddFieldDef(const QString &name, TFieldType type, int size)
+{
+    if (Active())
+        raise_error(QStringLiteral("Cannot change the fields of an open dataset"));
+    m_fieldDefs.append({name.trimmed(), type, size});
+    activateFields(m_fieldDefs);
+}
+
+void TdbOClientDataset::ClearFieldDefs()
+{
+    if (Active())
+        raise_error(QStringLiteral("Cannot change the fields of an open dataset"));
+    m_fieldDefs.clear();
+    m_fieldLayout.clear();
+    activateFields({});
+}
+
+void TdbOClientDataset::CreateDataSet()
+{
+    Close();
+    if (m_fieldDefs.isEmpty())
+        raise_error(QStringLiteral("Cannot create a dataset without fields"));
+    emit aboutToReset();
+    activateFields(m_fieldDefs);
+    m_rows.clear();
+    m_cur = 0;
+    m_bof = m_eof = true;
+    m_state = TDataSetState::dsBrowse;
+    emit dataReset();
+    emit stateChanged(m_state);
+}
+
+void TdbOClientDataset::EmptyDataSet()
+{
+    if (!Active())
+        return;
+    if (m_state != TDataSetState::dsBrowse)
+        Cancel();
+    emit aboutToReset();
+    m_rows.clear();
+    m_cur = 0;
+    m_bof = m_eof = true;
+    emit dataReset();
+    emit currentRowChanged(-1);
+}
+
+void TdbOClientDataset::CopyFrom(const TdbOClientDataset &source)
+{
+    if (&source == this)
+        return;
+    QList<FieldDef> defs;
+    for (const TDataField *f : source.m_fields)
+        defs.append({f->FieldName(), f->DataType(), f->Size()});
+    const QList<QVariantList> rows = source.Active() ? source.m_rows : QList<QVariantList>();
+    Close();
+    emit aboutToReset();
+    m_fieldDefs = defs;
+    activateFields(defs);
+    m_rows = rows;
+    m_cur = 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    m_state = TDataSetState::dsBrowse;
+    emit dataReset();
+    emit stateChanged(m_state);
+    emit currentRowChanged(CurrentRow());
+}
+
+void TdbOClientDataset::SortBy(const QStringList &fieldNames, Qt::SortOrder order)
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    QList<int> columns;
+    for (const QString &name : fieldNames)
+        if (!name.trimmed().isEmpty())
+            columns << FieldByName(name)->Index();
+    if (columns.isEmpty() || m_rows.size() < 2)
+        return;
+    std::vector<int> perm(m_rows.size());
+    std::iota(perm.begin(), perm.end(), 0);
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
+        for (int c : columns) {
+            const int r = compare_field_values(m_rows.at(a).at(c), m_rows.at(b).at(c));
+            if (r != 0)
+                return order == Qt::AscendingOrder ? r < 0 : r > 0;
+        }
+        return false;
+    });
+    emit aboutToReset();
+    QList<QVariantList> sorted;
+    sorted.reserve(m_rows.size());
+    int newCur = 0;
+    for (int i = 0; i < int(perm.size()); ++i) {
+        sorted.append(m_rows.at(perm[i]));
+        if (perm[i] == m_cur)
+            newCur = i;
+    }
+    m_rows = sorted;
+    m_cur = newCur;
+    emit dataReset();
+    emit currentRowChanged(CurrentRow());
+}
+
+// --- navigation ---
+
+int TdbOClientDataset::RecordCount() const
+{
+    if (!Active())
+        return 0;
+    return int(m_rows.size()) - (m_state == TDataSetState::dsInsert ? 1 : 0);
+}
+
+void TdbOClientDataset::fire(const TDataSetNotifyEvent &event)
+{
+    if (event)
+        event(*this);
+}
+
+void TdbOClientDataset::moveTo(int row, bool scrollEvent)
+{
+    m_cur = row;
+    emit currentRowChanged(CurrentRow());
+    if (scrollEvent)
+        fire(AfterScroll);
+}
+
+void TdbOClientDataset::setRecNo(int recNo)
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    if (m_rows.isEmpty())
+        return;
+    const int row = std::clamp(recNo - 1, 0, int(m_rows.size()) - 1);
+    m_bof = m_eof = false;
+    if (row != m_cur)
+        moveTo(row);
+}
+
+void TdbOClientDataset::First()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    if (!m_rows.isEmpty())
+        moveTo(0);
+}
+
+void TdbOClientDataset::Next()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    if (m_cur + 1 >= m_rows.size() && HasMorePackets())
+        GetNextPacket();
+    if (m_cur + 1 < m_rows.size()) {
+        m_bof = m_eof = false;
+        moveTo(m_cur + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void TdbOClientDataset::Prior()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    if (m_cur > 0 && !m_rows.isEmpty()) {
+        m_bof = m_eof = false;
+        moveTo(m_cur - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+void TdbOClientDataset::Last()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    FetchAll();
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    if (!m_rows.isEmpty())
+        moveTo(int(m_rows.size()) - 1);
+}
+
+bool TdbOClientDataset::Locate(const QString &keyFields, const QVariantList &values, TLocateOptions options)
+{
+    if (!Active())
+        return false;
+    CheckBrowseMode();
+    QList<const TDataField *> fields;
+    for (const QString &name : keyFields.split(QLatin1Char(';')))
+        if (!name.trimmed().isEmpty())
+            fields << FieldByName(name);
+    if (fields.isEmpty() || values.size() < fields.size())
+        raise_error(QStringLiteral("Locate needs one value per key field"));
+    const bool textMatch = options & (loCaseInsensitive | loPartialKey);
+    const Qt::CaseSensitivity cs = options & loCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // the values in the fields' own types, so that 5 finds 5.0 and "2026-01-02" finds a date
+    QVariantList wanted;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant v = values.at(i);
+        if (textMatch || !v.isValid() || v.isNull()) {
+            wanted << v;
+            continue;
+        }
+        try {
+            wanted << field_value_coerce(fields.at(i)->DataType(), fields.at(i)->Size(), v);
+        } catch (const AppError &) {
+            return false; // a value the field cannot hold matches no row
+        }
+    }
+    for (int row = 0; row < m_rows.size(); ++row) {
+        bool match = true;
+        for (int i = 0; i < fields.size() && match; ++i) {
+            const QVariant &have = m_rows.at(row).at(fields.at(i)->Index());
+            const QVariant &want = wanted.at(i);
+            if (!want.isValid() || want.isNull())
+                match = !have.isValid() || have.isNull();
+            else if (textMatch) {
+                const QString h = field_value_text(have);
+                const QString w = field_value_text(want);
+                match = options & loPartialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            } else
+                match = same_value(have, want);
+        }
+        if (match) {
+            m_bof = m_eof = false;
+            moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- editing ---
+
+void TdbOClientDataset::setState(TDataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void TdbOClientDataset::checkEditable() const
+{
+    if (!Active())
+        raise_error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (m_readOnly)
+        raise_error(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TdbOClientDataset::CheckBrowseMode()
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void TdbOClientDataset::beginNewRow(int position)
+{
+    QVariantList row;
+    for (int i = 0; i < m_fields.size(); ++i)
+        row.append(QVariant());
+    emit rowsAboutToBeInserted(position, position);
+    m_rows.insert(position, row);
+    m_oldRow = row;
+    m_cur = position;
+    m_bof = false;
+    m_eof = false;
+    setState(TDataSetState::dsInsert);
+    emit rowsInserted(position, position);
+    emit currentRowChanged(m_cur);
+    try {
+        fire(OnNewRecord);
+    } catch (...) {
+        // a failed new-row handler leaves no half-made row behind
+        emit rowAboutToBeRemoved(m_cur);
+        m_rows.removeAt(m_cur);
+        m_cur = std::clamp(m_cur - 1, 0, std::max(0, int(m_rows.size()) - 1));
+        m_oldRow.clear();
+        setState(TDataSetState::dsBrowse);
+        emit rowRemoved(position);
+        emit currentRowChanged(CurrentRow());
+        throw;
+    }
+    m_modified = false; // defaults alone do not make a row worth posting
+}
+
+void TdbOClientDataset::Append()
+{
+    checkEditable();
+    CheckBrowseMode();
+    fire(BeforeInsert);
+    beginNewRow(int(m_rows.size()));
+    fire(AfterInsert);
+}
+
+void TdbOClientDataset::Insert()
+{
+    checkEditable();
+    CheckBrowseMode();
+    fire(BeforeInsert);
+    beginNewRow(m_rows.isEmpty() ? 0 : m_cur);
+    fire(AfterInsert);
+}
+
+void TdbOClientDataset::Edit()
+{
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        return;
+    checkEditable();
+    if (m_rows.isEmpty()) {
+        Insert();
+        return;
+    }
+    fire(BeforeEdit);
+    m_oldRow = m_rows.at(m_cur);
+    m_modified = false;
+    setState(TDataSetState::dsEdit);
+    fire(AfterEdit);
+}
+
+void TdbOClientDataset::DoBeforePost()
+{
+    fire(BeforePost);
+}
+
+bool TdbOClientDataset::isRemote() const
+{
+    return m_remoteUpdate && !m_tableName.isEmpty();
+}
+
+void TdbOClientDataset::Post()
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    DoBeforePost();
+    if (isRemote()) {
+        const QString statement = m_state == TDataSetState::dsInsert ? BuildInsertSQL() : BuildUpdateSQL();
+        if (!statement.isEmpty())
+            sendOrQueue(statement);
+    }
+    m_oldRow.clear();
+    m_modified = false;
+    setState(TDataSetState::dsBrowse);
+    emit rowChanged(m_cur);
+    fire(AfterPost);
+}
+
+void TdbOClientDataset::Cancel()
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    fire(BeforeCancel);
+    if (m_state == TDataSetState::dsInsert) {
+        const int row = m_cur;
+        emit rowAboutToBeRemoved(row);
+        m_rows.removeAt(row);
+        m_cur = std::clamp(row, 0, std::max(0, int(m_rows.size()) - 1));
+        if (row >= m_rows.size() && row > 0)
+            m_cur = int(m_rows.size()) - 1;
+        m_oldRow.clear();
+        m_modified = false;
+        setState(TDataSetState::dsBrowse);
+        emit rowRemoved(row);
+        m_bof = m_eof = m_rows.isEmpty();
+        emit currentRowChanged(CurrentRow());
+    } else {
+        m_rows[m_cur] = m_oldRow;
+        m_oldRow.clear();
+        m_modified = false;
+        setState(TDataSetState::dsBrowse);
+        emit rowChanged(m_cur);
+    }
+    fire(AfterCancel);
+}
+
+void TdbOClientDataset::Delete()
+{
+    if (!Active())
+        raise_error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (m_rows.isEmpty())
+        raise_error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkEditable();
+    if (m_state == TDataSetState::dsEdit) {
+        // the delete is keyed by the row as stored, not by what was typed into it
+        m_rows[m_cur] = m_oldRow;
+        m_oldRow.clear();
+        m_modified = false;
+        setState(TDataSetState::dsBrowse);
+        emit rowChanged(m_cur);
+    }
+    fire(BeforeDelete);
+    if (isRemote())
+        sendOrQueue(BuildDeleteSQL());
+    const int row = m_cur;
+    emit rowAboutToBeRemoved(row);
+    m_rows.removeAt(row);
+    if (m_cur >= m_rows.size())
+        m_cur = std::max(0, int(m_rows.size()) - 1);
+    m_bof = m_rows.isEmpty();
+    m_eof = m_rows.isEmpty();
+    emit rowRemoved(row);
+    fire(AfterDelete);
+    moveTo(m_cur);
+}
+
+// --- statements ---
+
+QString TdbOClientDataset::keyWhere() const
+{
+    if (m_keyFields.isEmpty())
+        raise_error(QStringLiteral("Cannot update table %1: it has no key fields").arg(m_tableName));
+    QStringList parts;
+    for (const QString &name : m_keyFields) {
+        const TDataField *f = FieldByName(name);
+        const QVariant v = originalValue(f);
+        if (!v.isValid() || v.isNull())
+            parts << f->FieldName() + QStringLiteral(" is null");
+        else
+            parts << f->FieldName() + QLatin1Char('=') + sql_literal(f->DataType(), v);
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+QString TdbOClientDataset::BuildInsertSQL() const
+{
+    QStringList columns;
+    QStringList values;
+    for (const TDataField *f : m_fields) {
+        const QVariant v = currentValue(f);
+        if (!v.isValid() || v.isNull())
+            continue; // left to the column's default
+        columns << f->FieldName();
+        values << sql_literal(f->DataType(), v);
+    }
+    if (columns.isEmpty())
+        return QStringLiteral("insert into %1 default values").arg(m_tableName);
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(m_tableName, columns.join(','), values.join(','));
+}
+
+QString TdbOClientDataset::BuildUpdateSQL() const
+{
+    if (m_state != TDataSetState::dsEdit)
+        return {};
+    QStringList sets;
+    for (const TDataField *f : m_fields) {
+        const QVariant now = currentValue(f);
+        if (!same_value(now, originalValue(f)))
+            sets << f->FieldName() + QLatin1Char('=') + sql_literal(f->DataType(), now);
+    }
+    if (sets.isEmpty())
+        return {};
+    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere());
+}
+
+QString TdbOClientDataset::BuildDeleteSQL() const
+{
+    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere());
+}
+
+void TdbOClientDataset::sendOrQueue(const QString &statement)
+{
+    if (m_cachedUpdates) {
+        snapshotForCache();
+        m_pendingSql << statement;
+        return;
+    }
+    DboRequest req;
+    req.FunctionCode = QStringLiteral("ExecSql");
+    req.SQL = QStringList{statement};
+    execute(req);
+}
+
+void TdbOClientDataset::snapshotForCache()
+{
+    if (m_haveSnapshot)
+        return;
+    // the rows as they were before the change now being queued
+    m_snapshot = m_rows;
+    if (m_state == TDataSetState::dsInsert)
+        m_snapshot.removeAt(m_cur);
+    else if (m_state == TDataSetState::dsEdit)
+        m_snapshot[m_cur] = m_oldRow;
+    m_haveSnapshot = true;
+}
+
+// --- cached updates ---
+
+void TdbOClientDataset::setCachedUpdates(bool on)
+{
+    if (m_cachedUpdates && !on)
+        CancelUpdates();
+    m_cachedUpdates = on;
+}
+
+void TdbOClientDataset::ApplyUpdates()
+{
+    CheckBrowseMode();
+    if (m_pendingSql.isEmpty())
+        return;
+    DboRequest req;
+    req.FunctionCode = QStringLiteral("ExecCacheSQL");
+    req.SQL = m_pendingSql;
+    execute(req); // raises on failure: the queue stays for another try or CancelUpdates
+    m_pendingSql.clear();
+    m_snapshot.clear();
+    m_haveSnapshot = false;
+}
+
+void TdbOClientDataset::CancelUpdates()
+{
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        Cancel();
+    m_pendingSql.clear();
+    if (!m_haveSnapshot)
+        return;
+    emit aboutToReset();
+    m_rows = m_snapshot;
+    m_snapshot.clear();
+    m_haveSnapshot = false;
+    m_cur = std::clamp(m_cur, 0, std::max(0, int(m_rows.size()) - 1));
+    m_bof = m_eof = m_rows.isEmpty();
+    emit dataReset();
+    emit currentRowChanged(CurrentRow());
+}

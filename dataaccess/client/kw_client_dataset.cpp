@@ -1,0 +1,62 @@
+#include "dataaccess/client/kw_client_dataset.h"
+
+#include "dataaccess/routines/app_error.h"
+
+namespace {
+
+TKWClientDataset::ServerTimeSource &time_source()
+{
+    static TKWClientDataset::ServerTimeSource source;
+    return source;
+}
+
+} // namespace
+
+TKWClientDataset::TKWClientDataset(QObject *parent) : TdbOClientDataset(parent) {}
+
+void TKWClientDataset::setServerTimeSource(ServerTimeSource source)
+{
+    time_source() = std::move(source);
+}
+
+QDateTime TKWClientDataset::readServerTime()
+{
+    QDateTime t;
+    if (time_source()) {
+        t = time_source()();
+    } else {
+        DboRequest req;
+        req.FunctionCode = QStringLiteral("MetaSql");
+        req.SQL = QStringList{QStringLiteral("select OTIMESTAMP from GET_SERVERTIMESTAMP")};
+        const DboAnswer answer = execute(req);
+        // first record: the column description; second: the one row
+        if (answer.Records.size() >= 2 && !answer.Records.at(1).isEmpty())
+            t = field_value_from_wire(TFieldType::ftDateTime, 0, answer.Records.at(1).first()).toDateTime();
+    }
+    if (!t.isValid())
+        raise_error(QStringLiteral("Cannot read the server time: the record is not saved."));
+    return t;
+}
+
+void TKWClientDataset::DoBeforePost()
+{
+    if (m_updateDateTime.isValid() && !m_userCode.isEmpty()) {
+        const QDateTime now = readServerTime();
+        m_updateDateTime = now;
+        if (TDataField *f = FindField(QStringLiteral("LASTUPDATE")))
+            setOwnFieldValue(f, now);
+        if (TDataField *f = FindField(QStringLiteral("LASTSTAFF")))
+            setOwnFieldValue(f, m_userCode);
+        TDataField *firstUpdate = FindField(QStringLiteral("FIRSTUPDATE"));
+        TDataField *firstStaff = FindField(QStringLiteral("FIRSTSTAFF"));
+        const bool stampFirst = State() == TDataSetState::dsInsert || (firstUpdate && firstUpdate->isNull())
+            || (firstStaff && firstStaff->asString().isEmpty());
+        if (stampFirst) {
+            if (firstUpdate)
+                setOwnFieldValue(firstUpdate, now);
+            if (firstStaff)
+                setOwnFieldValue(firstStaff, m_userCode);
+        }
+    }
+    TdbOClientDataset::DoBeforePost();
+}

@@ -1,0 +1,228 @@
+#include "dataaccess/client/remote_query.h"
+
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/rvglobal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+
+namespace {
+
+QPointer<TdbOClientConnection> g_timestampConnection;
+QPointer<TdbOClientDataset> g_timestampDataset;
+FocusFieldHandler g_focusField = nullptr;
+
+bool is_number(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Equality of two values as the lookups have always compared them: numbers by value, also when one
+// side is the text of a number; everything else by its text.
+bool values_equal(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (is_number(a) || is_number(b)) {
+        bool okA = false, okB = false;
+        const double x = a.toString().trimmed().toDouble(&okA);
+        const double y = b.toString().trimmed().toDouble(&okB);
+        if (okA && okB)
+            return x == y;
+        return false;
+    }
+    return a.toString() == b.toString();
+}
+
+bool zero_when_empty(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftFloat:
+    case TFieldType::ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void run_remote_query(TdbOClientConnection *connection, const QString &functionCode,
+                      TdbOClientDataset *dataset, const QString &sql)
+{
+    if (!connection || !dataset)
+        raise_error(QStringLiteral("run_remote_query: no connection or dataset"));
+    if (connection->Port == NOT_CONNECTED_PORT)
+        return;
+    if (sql.isEmpty() && functionCode.trimmed().compare(QLatin1String("GETDBTABLES"), Qt::CaseInsensitive) != 0)
+        return;
+    dataset->Close();
+    dataset->setConnection(connection);
+    dataset->setPort(connection->Port);
+    dataset->setServer(connection->Server);
+    dataset->setFunctionCode(functionCode);
+    dataset->setSQL(sql);
+    dataset->Open();
+}
+
+bool lookup_value(TdbOClientConnection *connection, TdbOClientDataset *dataset, const QString &sql,
+                  const QString &fieldName, QVariant &value)
+{
+    if (!connection || !dataset)
+        raise_error(QStringLiteral("lookup_value: no connection or dataset"));
+    const QString oldPort = dataset->Port();
+    const QString oldServer = dataset->Server();
+    TdbOClientConnection *oldConnection = dataset->Connection();
+    // The lookup reports its own failure; the dataset's done-handler would show a second box.
+    const TdbOClientDataset::TDataDoneEvent oldDone = dataset->OnDataDone;
+
+    const auto restore = [&] {
+        dataset->OnDataDone = oldDone;
+        if (dataset->Active())
+            dataset->Close();
+        dataset->setConnection(oldConnection);
+        dataset->setPort(oldPort);
+        dataset->setServer(oldServer);
+    };
+
+    bool found = false;
+    try {
+        dataset->setConnection(connection);
+        dataset->setPort(connection->Port);
+        dataset->setServer(connection->Server);
+        dataset->setFunctionCode(QStringLiteral("METASQL"));
+        dataset->Close();
+        dataset->setSQL(sql);
+        dataset->OnDataDone = nullptr;
+        try {
+            dataset->Open();
+        } catch (const AppError &) {
+            const int code = dataset->LastErrorCode();
+            const QString message = dataset->LastErrorMessage();
+            restore();
+            raise_error(code == 10061 ? connection_refused_message() : message);
+        }
+        if (dataset->Active() && !dataset->IsEmpty()) {
+            dataset->First();
+            TDataField *f = dataset->FieldByName(fieldName);
+            QVariant v = f->value();
+            if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
+                v = zero_when_empty(f->DataType()) ? QVariant(0) : QVariant(QString());
+            value = v;
+            found = true;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return found;
+}
+
+void check_value_exists(TdbOClientConnection *connection, TdbOClientDataset *dataset, const QString &sql,
+                        int mode, TDataField *field, const QVariant &compareValue, const QString &fieldName)
+{
+    QVariant value;
+    const bool found = lookup_value(connection, dataset, sql, fieldName, value) && values_equal(value, compareValue);
+    if (mode == 1 && !found) {
+        if (field) {
+            if (g_focusField)
+                g_focusField(field);
+            raise_error(QStringLiteral("Input Field: '") + field->FieldName()
+                        + QStringLiteral("' value not found, try again!"));
+        }
+        raise_error(QStringLiteral("Input value not found, try again!"));
+    }
+    if (mode == 0 && found) {
+        if (field) {
+            if (g_focusField)
+                g_focusField(field);
+            raise_error(QStringLiteral("Input Field: '") + field->FieldName()
+                        + QStringLiteral("' value already exists, try again!"));
+        }
+        raise_error(QStringLiteral("Input value already exists, try again!"));
+    }
+}
+
+QString connection_refused_message()
+{
+    return QStringLiteral("错误:链接数据库失败,可能是服务器程序没有打开!");
+}
+
+QString error_sql_file_path()
+{
+    // Before login the report temp folder is not known yet; the system's temp folder is writable.
+    const QString folder = rvglobal1().RptTempPath().trimmed();
+    return QDir(folder.isEmpty() ? QDir::tempPath() : folder).filePath(QStringLiteral("ErrorSQL.txt"));
+}
+
+void report_request_error(quint16 errCode, const QString &errMsg)
+{
+    // The hourglass guards of the interrupted routine give the cursor back as the error unwinds them.
+    if (errCode == 10061)
+        raise_error(connection_refused_message());
+    if (errCode == 0)
+        return;
+    // 501 (no transaction) is a failed save like any other: the user must learn of it.
+    show_message_kind(QStringLiteral("Error: ") + QString::number(errCode) + QStringLiteral(", Msg: ") + errMsg,
+                      mkCustom);
+    QFile f(error_sql_file_path());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        f.write(errMsg.toUtf8());
+        f.write("\n");
+        f.close();
+    } else {
+        qWarning("Cannot write %s", qPrintable(f.fileName()));
+    }
+    silent_abort();
+}
+
+QDateTime server_timestamp(TdbOClientConnection *connection, TdbOClientDataset *dataset)
+{
+    // Closed first: a request that is not sent must not leave an earlier time to be read.
+    dataset->Close();
+    run_remote_query(connection, QStringLiteral("MetaSql"), dataset,
+                     QStringLiteral("select OTIMESTAMP from GET_SERVERTIMESTAMP"));
+    if (!dataset->Active() || dataset->IsEmpty())
+        raise_error(QStringLiteral("The server time is not available"));
+    dataset->First();
+    return dataset->FieldByName(QStringLiteral("otimestamp"))->value().toDateTime();
+}
+
+QDateTime server_timestamp()
+{
+    if (!g_timestampConnection || !g_timestampDataset)
+        raise_error(QStringLiteral("The server time is not available"));
+    return server_timestamp(g_timestampConnection, g_timestampDataset);
+}
+
+void set_server_timestamp_target(TdbOClientConnection *connection, TdbOClientDataset *dataset)
+{
+    g_timestampConnection = connection;
+    g_timestampDataset = dataset;
+}
+
+void set_focus_field_handler(FocusFieldHandler handler)
+{
+    g_focusField = handler;
+}

@@ -1,0 +1,187 @@
+#include "dataaccess/dm/keys_docno.h"
+
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/dm/zdm_master.h"
+
+#include <QHash>
+
+namespace {
+
+Tzdm_master &framework_module()
+{
+    if (!zdm_master)
+        raise_error(QStringLiteral("The framework data module does not exist"));
+    return *zdm_master;
+}
+
+// The first row's value of a column, empty when the answer holds no row.
+QString first_value(const TdbOClientDataset *ds, const char *column)
+{
+    if (!ds->Active() || ds->IsEmpty())
+        return QString();
+    const TDataField *field = ds->FindField(QString::fromLatin1(column));
+    return field ? field->asString() : QString();
+}
+
+} // namespace
+
+QString next_key_no(const QString &generator)
+{
+    QString name = generator.trimmed().toLower();
+    if (name.isEmpty())
+        name = QStringLiteral("genno");
+    Tzdm_master &zdm = framework_module();
+    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), zdm.cds_query3,
+                     QStringLiteral("select TKEYNO from GENKEYNO(") + quoted_str(name) + QStringLiteral(")"));
+    const QString key = first_value(zdm.cds_query3, "TKEYNO");
+    if (key.isEmpty())
+        raise_error(QStringLiteral("Key No. Error, contact EDP!"));
+    return key;
+}
+
+QString new_document_no(const QString &doc_type, const QString &prefix, const QDate &date)
+{
+    const BusyCursor busy;
+    Tzdm_master &zdm = framework_module();
+    TdbOClientConnection *connection = dm_master1 ? dm_master1->client_connection : zdm.client_connection;
+    run_remote_query(connection, QStringLiteral("MetaSql"), zdm.cds_query1,
+                     QStringLiteral("select odocno from SP_GETNEWDOCNO(") + quoted_str(doc_type) +
+                         QStringLiteral(",") + quoted_date(date) + QStringLiteral(",") + quoted_str(prefix) +
+                         QStringLiteral(")"));
+    const QString number = first_value(zdm.cds_query1, "odocno");
+    if (number.isEmpty())
+        raise_error(QStringLiteral("Sequence No. Error, contact EDP!"));
+    return number;
+}
+
+void stamp_audit_fields(TdbOClientDataset &ds)
+{
+    TDataField *last_update = ds.FindField(QStringLiteral("LastUpdate"));
+    TDataField *last_staff = ds.FindField(QStringLiteral("LastStaff"));
+    TDataField *first_update = ds.FindField(QStringLiteral("FirstUpdate"));
+    TDataField *first_staff = ds.FindField(QStringLiteral("FirstStaff"));
+    if (!last_update && !last_staff && !(first_update && first_staff))
+        return; // a table without audit columns: no server time needed
+    // Each post takes the server's time of that moment, never the workstation's.
+    const QDateTime now = server_timestamp();
+    if (!now.isValid())
+        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
+    const QString user = rvglobal1().UserCode();
+    if (last_update)
+        last_update->setValue(now);
+    if (last_staff)
+        last_staff->setValue(user);
+    if (first_update && first_staff &&
+        (first_update->isNull() || first_staff->asString().isEmpty() ||
+         ds.State() == TDataSetState::dsInsert)) {
+        first_update->setValue(now);
+        first_staff->setValue(user);
+    }
+}
+
+void copy_record_fields(TdbOClientDataset &source, TdbOClientDataset &target, const QString &skip_field,
+                        bool insert_first)
+{
+    const BusyCursor busy;
+    // Values are taken before anything moves, as source and target may be the same dataset.
+    QHash<QString, QVariant> values;
+    for (const TDataField *field : source.Fields())
+        values.insert(field->FieldName().toUpper(), field->value());
+    if (insert_first)
+        target.Insert();
+    static const QStringList never_copied = {
+        QStringLiteral("KEYNO"),      QStringLiteral("SOURCENO"),    QStringLiteral("USEQTY"),
+        QStringLiteral("FINISHQTY"),  QStringLiteral("FIRSTUPDATE"), QStringLiteral("FIRSTSTAFF"),
+        QStringLiteral("LASTUPDATE"), QStringLiteral("LASTSTAFF"),
+    };
+    const QString skip = skip_field.toUpper();
+    for (TDataField *field : target.Fields()) {
+        const QString name = field->FieldName().toUpper();
+        if (name == skip || never_copied.contains(name) || field->ReadOnly())
+            continue;
+        const auto it = values.constFind(name);
+        if (it != values.constEnd())
+            field->setValue(*it);
+    }
+}
+
+QString copy_remark(const QString &remark_id)
+{
+    Tzdm_master &zdm = framework_module();
+    const QString user = rvglobal1().UserCode();
+    if (procedure_exists(QStringLiteral("SP_ZCOPYREMARK"), false)) {
+        run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), zdm.cds_query1,
+                         QStringLiteral("select onewremarkid from SP_ZCOPYREMARK(") + quoted_str(user) +
+                             QStringLiteral(",") + quoted_str(remark_id) + QStringLiteral(")"));
+        return first_value(zdm.cds_query1, "onewremarkid");
+    }
+    // Without the procedure the row is copied here.
+    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), zdm.cds_query1,
+                     QStringLiteral("select * from rv_remark2 where RemarkID=") + quoted_str(remark_id));
+    if (!zdm.cds_query1->Active() || zdm.cds_query1->IsEmpty())
+        return QString();
+    const QString new_id = next_key_no(QStringLiteral("genno"));
+    run_remote_query(
+        zdm.client_connection, QStringLiteral("ExecSql"), zdm.cds_query2,
+        QStringLiteral("insert into rv_remark2 (remarkid,description,contentwidth,remarkcontent,"
+                       "linelimit,remarkfontname,                        remarkfontsize,firststaff,"
+                       "laststaff) select ") +
+            quoted_str(new_id) + QStringLiteral(",") +
+            QStringLiteral(" description,contentwidth,remarkcontent,linelimit,remarkfontname,") +
+            QStringLiteral(" remarkfontsize,") + quoted_str(user) + QStringLiteral(",") + quoted_str(user) +
+            QStringLiteral(" from rv_remark2 where remarkid=") + quoted_str(remark_id));
+    return new_id;
+}
+
+QStringList document_prefixes(const QString &doc_id)
+{
+    Tzdm_master &zdm = framework_module();
+    QString sql = QStringLiteral("select PREFIXID,");
+    for (int i = 2; i <= 30; ++i) {
+        sql += QStringLiteral("PREFIXID%1,").arg(i);
+        if (i % 10 == 0)
+            sql += QStringLiteral("       ");
+    }
+    sql += QStringLiteral("SYSTEMGENERATE,CHECKPERIOD from rv_doc where docid=") + quoted_str(doc_id);
+    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), zdm.cds_query1, sql);
+    QStringList prefixes;
+    if (!zdm.cds_query1->Active() || zdm.cds_query1->IsEmpty())
+        return prefixes;
+    for (int i = 1; i <= 30; ++i) {
+        const QString column = i == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(i);
+        const TDataField *field = zdm.cds_query1->FindField(column);
+        if (field && !field->asString().isEmpty())
+            prefixes << field->asString();
+    }
+    return prefixes;
+}
+
+TdbOClientDataset *clone_client_dataset(const TdbOClientDataset *ds)
+{
+    Q_ASSERT(ds);
+    auto *copy = new TdbOClientDataset(nullptr);
+    copy->setConnection(ds->Connection());
+    copy->setServer(ds->Server());
+    copy->setPort(ds->Port());
+    copy->setFunctionCode(ds->FunctionCode());
+    copy->setSQL(ds->SQL());
+    copy->setPacketSize(ds->PacketSize());
+    copy->setServerTableName(ds->ServerTableName());
+    copy->setFieldLayout(ds->FieldLayout());
+    copy->setKeyFieldNames(ds->KeyFieldNames());
+    copy->setFilter(ds->Filter());
+    copy->setOrderBy(ds->OrderBy());
+    copy->setAutoSQL(ds->AutoSQL());
+    copy->setRemoteUpdate(ds->RemoteUpdate());
+    copy->setReadOnly(ds->ReadOnly());
+    copy->setCachedUpdates(ds->CachedUpdates());
+    copy->OnDataDone = ds->OnDataDone;
+    return copy;
+}

@@ -1,0 +1,39 @@
+#include "dataaccess/dm/month_lock.h"
+
+#include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/dm/zdm_master.h"
+
+QString business_month_text(const QDate &date)
+{
+    int year = date.year();
+    int month = date.month();
+    if (date.day() > 20) {
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    return QString::number(year) + (month < 10 ? QStringLiteral("0") : QString()) + QString::number(month);
+}
+
+bool is_month_locked(const QDate &date)
+{
+    TdbOClientDataset *ds = zdm_master->cds_query1;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
+                     QStringLiteral("select oislocked from SP_CHECKDATEISLOCKED(")
+                         + quoted_str(business_month_text(date)) + QStringLiteral(")"));
+    bool locked = true;
+    if (ds->RecordCount() > 0 && ds->FieldCount() > 0)
+        locked = ds->FieldValue(0, 0).toString() != QLatin1String("N");
+    ds->Close();
+    return locked;
+}
+
+bool is_month_locked(const QDateTime &date)
+{
+    return is_month_locked(date.date());
+}

@@ -1,0 +1,73 @@
+#include "dataaccess/routines/message_box.h"
+
+#include <cstdio>
+
+namespace {
+
+MessageBoxHandler *g_handler = nullptr;
+
+const char *kind_label(MessageKind kind)
+{
+    switch (kind) {
+    case mkInformation: return "information";
+    case mkError: return "error";
+    case mkConfirmation: return "confirmation";
+    case mkWarning: return "warning";
+    case mkCustom: return "message";
+    }
+    return "message";
+}
+
+} // namespace
+
+void set_message_box_handler(MessageBoxHandler *handler)
+{
+    g_handler = handler;
+}
+
+MessageBoxHandler *message_box_handler()
+{
+    return g_handler ? g_handler : &headless_message_box_handler();
+}
+
+int show_message_kind(const QString &text, int kind)
+{
+    if (kind < mkInformation || kind > mkCustom)
+        return mrNone;
+    return message_box_handler()->show(text, static_cast<MessageKind>(kind));
+}
+
+int HeadlessMessageBoxHandler::show(const QString &text, MessageKind kind)
+{
+    const int answer = kind == mkConfirmation ? m_confirmation_answer : mrYes;
+    std::fprintf(stderr, "[%s] %s%s\n", kind_label(kind), text.toLocal8Bit().constData(),
+                 kind == mkConfirmation ? (answer == mrYes ? " -> Yes" : " -> No") : "");
+    std::fflush(stderr);
+    return answer;
+}
+
+HeadlessMessageBoxHandler &headless_message_box_handler()
+{
+    static HeadlessMessageBoxHandler handler;
+    return handler;
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(int default_answer)
+    : m_previous(g_handler), m_default_answer(default_answer)
+{
+    set_message_box_handler(this);
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer()
+{
+    if (g_handler == this)
+        set_message_box_handler(m_previous);
+}
+
+int MessageBoxAnswerer::show(const QString &text, MessageKind kind)
+{
+    m_shown.append({text, kind});
+    if (kind != mkConfirmation)
+        return mrYes;
+    return m_answers.isEmpty() ? m_default_answer : m_answers.takeFirst();
+}

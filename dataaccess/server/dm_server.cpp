@@ -1,0 +1,169 @@
+#include "dataaccess/server/dm_server.h"
+
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/app_paths.h"
+#include "dataaccess/wire/dbo_protocol.h"
+#include "dataaccess/routines/ini_file.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/server/request_server.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QThread>
+#include <QUuid>
+
+Tfrm_server *frm_server = nullptr;
+
+namespace {
+
+const QString kSupplierContact = QStringLiteral("(沃岚软件客户服务中心)");
+const QString kDefaultDatabasePassword = QStringLiteral("vodizired");
+
+} // namespace
+
+QString date_range_message()
+{
+    return QStringLiteral("你的电脑日期可能不对(big),请调整好电脑日期或与供应商联系") + kSupplierContact
+        + QStringLiteral(" !");
+}
+
+QString missing_database_message()
+{
+    return QStringLiteral("错误:系统出现严重的错误,无法启动,请与供应商联系") + kSupplierContact
+        + QStringLiteral(" !");
+}
+
+bool computer_date_plausible(const QDate &today)
+{
+    return today >= QDate(2000, 1, 1) && today <= QDate(2037, 12, 31);
+}
+
+Tfrm_server::Tfrm_server(QObject *parent) : QObject(parent)
+{
+    m_connectionName = QStringLiteral("frm_server-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!frm_server)
+        frm_server = this;
+}
+
+Tfrm_server::~Tfrm_server()
+{
+    DataModuleDestroy();
+    if (frm_server == this)
+        frm_server = nullptr;
+}
+
+void Tfrm_server::requestTerminate()
+{
+    m_terminate = true;
+    emit terminateRequested();
+}
+
+quint16 Tfrm_server::ListeningPort() const
+{
+    return m_appServer && m_appServer->isListening() ? m_appServer->serverPort() : 0;
+}
+
+void Tfrm_server::DataModuleCreate()
+{
+    // 1. A computer date outside these years means its clock is wrong; the program must not run on it.
+    const QDate today = Today.isValid() ? Today : QDate::currentDate();
+    if (!computer_date_plausible(today)) {
+        show_message_kind(date_range_message(), mkError);
+        requestTerminate();
+    }
+
+    // 2. The database connection starts closed.
+    if (!QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        m_context.Database = db;
+    }
+    QSqlDatabase db = m_context.Database;
+    db.close();
+    if (DatabasePassword.isEmpty()) {
+        const QString ini = application_folder() + QStringLiteral("qxclientinfo.ini");
+        DatabasePassword = ini_read(ini, QStringLiteral("SYS"), QStringLiteral("DBPASSWORD"));
+        if (DatabasePassword.isEmpty())
+            DatabasePassword = kDefaultDatabasePassword;
+    }
+    db.setPassword(DatabasePassword);
+
+    // 3. The database file.
+    const QString path = DatabaseFile.isEmpty() ? database_file_path() : DatabaseFile;
+    if (QFile::exists(path)) {
+        db.setDatabaseName(path);
+    } else {
+        show_message_kind(missing_database_message(), mkError);
+        requestTerminate();
+    }
+
+    // 4. The server objects, and the packet folder of this server run.
+    register_standard_server_objects(m_broker);
+    if (m_context.PacketFolder.isEmpty()) {
+        const QString run = QStringLiteral("run%1_%2_%3")
+                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")))
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+        const QString folder = QDir::tempPath() + QStringLiteral("/dbOTempData/") + run;
+        if (QDir().mkpath(folder))
+            m_context.PacketFolder = folder;
+        else
+            qWarning("Cannot create the packet folder %s", qPrintable(folder));
+    }
+
+    // 6. A test that the database opens at all.
+    if (!db.open())
+        raise_error(db.lastError().text());
+    db.close();
+
+    // 7. The port.
+    if (PortText.isEmpty())
+        PortText = QStringLiteral("8001 - ZORevirize");
+    const quint16 port = port_from_port_text(PortText);
+
+    // 8. Listen on all interfaces.
+    if (!m_appServer) {
+        m_appServer = new RequestServer(&m_broker, &m_context, this);
+        connect(m_appServer, &RequestServer::clientConnected, this, &Tfrm_server::dbOAppServer1ClientConnected);
+    }
+    m_appServer->setConnectionKey(ConnectionKey.isEmpty() ? dbo_connection_key() : ConnectionKey);
+    if (!m_appServer->listen(port))
+        raise_error(QStringLiteral("Cannot listen on port %1: %2").arg(port).arg(m_appServer->errorString()));
+
+    // 9. The database stays open from here on.
+    if (!db.open())
+        raise_error(db.lastError().text());
+}
+
+void Tfrm_server::dbOAppServer1ClientConnected(QTcpSocket *)
+{
+    // Every new client holds the program for a moment, as it always has.
+    QThread::msleep(100);
+}
+
+void Tfrm_server::DataModuleDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (m_appServer)
+        m_appServer->close();
+    m_context.PacketRowsSent.clear();
+    if (!m_context.PacketFolder.isEmpty()) {
+        QDir run(m_context.PacketFolder);
+        run.removeRecursively();
+        // The common parent goes too when no other server run still uses it.
+        QDir parent(run.absolutePath());
+        if (parent.cdUp())
+            parent.rmdir(parent.absolutePath());
+    }
+    if (QSqlDatabase::contains(m_connectionName)) {
+        m_context.Database.close();
+        m_context.Database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}

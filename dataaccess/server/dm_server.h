@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dataaccess/server/server_objects.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class QTcpSocket;
+class RequestServer;
+
+// The embedded server data module: the database connection, the request broker and the application
+// server. Created at start right after the framework data module; lives until the program ends.
+//
+// The settings below are filled before DataModuleCreate (the program takes them from the framework
+// data module and qxclientinfo.ini; tests point them at a test database and a free port).
+class Tfrm_server : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_server(QObject *parent = nullptr);
+    ~Tfrm_server() override; // DataModuleDestroy
+
+    QString DatabaseFile;     // default database_file_path()
+    QString PortText;         // zdm_master's port text; empty gives "8001 - ZORevirize"
+    QString DatabasePassword; // default: key DBPASSWORD of section SYS of qxclientinfo.ini, else "vodizired"
+    QByteArray ConnectionKey; // default dbo_connection_key()
+    QDate Today;              // null: this computer's date (tests set it)
+
+    // The start-up steps. Error boxes go through show_message_kind; a database that cannot be opened or
+    // a port that cannot be listened on raises AppError and leaves the server not listening.
+    void DataModuleCreate();
+    // Stops the server, closes the database and removes this run's packet folder. Run by the destructor.
+    void DataModuleDestroy();
+
+    // Set when start-up asked the program to end (wrong computer date, missing database file).
+    bool TerminateRequested() const { return m_terminate; }
+
+    QSqlDatabase Database1() const { return m_context.Database; }
+    RequestBroker &dbORequestBroker1() { return m_broker; }
+    RequestServer *dbOAppServer1() const { return m_appServer; }
+    QString PacketFolder() const { return m_context.PacketFolder; }
+    quint16 ListeningPort() const; // 0 when not listening
+
+signals:
+    // The program ends itself when this arrives (queued, so it ends as soon as its loop runs).
+    void terminateRequested();
+
+private:
+    void dbOAppServer1ClientConnected(QTcpSocket *socket);
+    void requestTerminate();
+
+    RequestBroker m_broker;
+    ServerContext m_context;
+    RequestServer *m_appServer = nullptr;
+    QString m_connectionName;
+    bool m_terminate = false;
+    bool m_destroyed = false;
+};
+
+extern Tfrm_server *frm_server;
+
+// Whether the computer's date can be right: 2000-01-01 to 2037-12-31, both included.
+bool computer_date_plausible(const QDate &today);
+
+// The two start-up messages, as shown.
+QString date_range_message();
+QString missing_database_message();

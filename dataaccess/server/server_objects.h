@@ -1,0 +1,104 @@
+#pragma once
+
+#include "dataaccess/wire/dbo_protocol.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ServerQueryCache;
+
+// What the server objects work on: the server's database connection and this run's packet folder.
+struct ServerContext
+{
+    QSqlDatabase Database;
+    QString PacketFolder;
+    // Rows already sent of each packet file of this run, by file name.
+    QHash<QString, int> PacketRowsSent;
+    // Queries kept prepared between requests (made by the first query).
+    std::shared_ptr<ServerQueryCache> Queries;
+};
+
+// One server object per function code. An object answers one request at a time; it holds no state
+// between requests beyond the context.
+class TServerObject
+{
+public:
+    virtual ~TServerObject() = default;
+    virtual DboAnswer process(const DboRequest &request, ServerContext &context) = 0;
+};
+
+// Runs the query; answers the column descriptions and the rows, in packets when asked.
+class TServerObjectMetaSql : public TServerObject
+{
+public:
+    DboAnswer process(const DboRequest &request, ServerContext &context) override;
+};
+
+// Runs one statement in its own read-committed transaction.
+class TServerObjectExecSql : public TServerObject
+{
+public:
+    DboAnswer process(const DboRequest &request, ServerContext &context) override;
+};
+
+// Runs the queued statements of a client in one read-committed transaction.
+class TServerObjectExecCacheSQL : public TServerObject
+{
+public:
+    DboAnswer process(const DboRequest &request, ServerContext &context) override;
+};
+
+// The names of the database's tables.
+class TServerObjectGETDBTABLES : public TServerObject
+{
+public:
+    DboAnswer process(const DboRequest &request, ServerContext &context) override;
+};
+
+// The next piece of a packet file.
+class TServerObjectNextPacket : public TServerObject
+{
+public:
+    DboAnswer process(const DboRequest &request, ServerContext &context) override;
+};
+
+// Deletes a packet file.
+class TServerObjectKillPacket : public TServerObject
+{
+public:
+    DboAnswer process(const DboRequest &request, ServerContext &context) override;
+};
+
+// Hands a request to the server object registered for its function code. The code is the object's
+// class name without "TServerObject", matched after trimming and without regard to case.
+class RequestBroker
+{
+public:
+    using Factory = std::function<std::unique_ptr<TServerObject>()>;
+
+    template <class T>
+    void registerObject(const QString &className)
+    {
+        registerFactory(className, [] { return std::make_unique<T>(); });
+    }
+    void registerFactory(const QString &className, Factory factory);
+    DboAnswer dispatch(const DboRequest &request, ServerContext &context);
+    int objectCount() const { return int(m_objects.size()); }
+    bool serves(const QString &functionCode) const;
+
+private:
+    std::vector<std::pair<QString, std::unique_ptr<TServerObject>>> m_objects; // code upper-cased
+};
+
+// The standard objects the clients use: MetaSql, ExecSql, ExecCacheSQL, GETDBTABLES, NextPacket,
+// KillPacket.
+void register_standard_server_objects(RequestBroker &broker);
+
+// The full path of a packet file named by a client, or empty when the name is not one of ours:
+// only a plain "_dbO<letters and digits>.dbt" name inside the run's packet folder is accepted.
+QString packet_file_path(const ServerContext &context, const QString &fileName);

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Wire format between the client datasets and the request server.
+//
+// Transport: every message is one frame, a 4-byte big-endian payload length followed by the payload.
+// A payload starts with the 4-byte magic DBO_MAGIC and one kind byte, then QDataStream (Qt_6_0) data:
+//   'C' challenge  server -> client  32 random bytes (the server's nonce)
+//   'A' auth       client -> server  32 random bytes (the client's nonce), HMAC proof of the client
+//   'K' accept     server -> client  HMAC proof of the server
+//   'Q' request    client -> server  DboRequest
+//   'R' answer     server -> client  DboAnswer
+// The proofs are HMAC-SHA256 with the shared connection key over a role tag and both nonces, so neither
+// side ever sends the key and a recorded proof is useless for another connection. A client that sends
+// anything but a correct proof as its first frame is disconnected and can run nothing.
+//
+// Values travel as text, one field per column:
+//   - SQL NULL is a null QString; the empty text is an empty, non-null QString.
+//   - integers and decimals in the C locale ("-12", "1234.50"); doubles as the shortest text that reads
+//     back to the same double (QString::number(v, 'g', QLocale::FloatingPointShortest));
+//   - booleans "1" / "0";
+//   - DATE "yyyy-MM-dd", TIMESTAMP "yyyy-MM-dd HH:mm:ss.zzz", TIME "HH:mm:ss";
+//   - binary blobs in base64; text (memo) blobs and strings as they are.
+//
+// "MetaSql" answers start with a record of column descriptions "name;type;size". The type is one of
+// ftsmallint, ftinteger, ftword, ftboolean, ftfloat, ftcurrency, ftbcd, ftdate, fttime, ftdatetime,
+// ftbytes, ftvarbytes, ftautoinc, ftblob, ftmemo, ftgraphic, ftfmtmemo, fttypedbinary or ftString.
+// The size is the width in characters for ftString columns, the number of decimals for ftbcd columns
+// and 0 for the others.
+//
+// Function codes served: MetaSql, ExecSql, ExecCacheSQL, GETDBTABLES, NextPacket, KillPacket (trimmed,
+// any case); another code is answered with status 404 and "Unknown function code: <code>".
+//   MetaSql      SQL = the query lines (joined by "\n"). Answer: descriptions record, one record per row.
+//   ExecSql      SQL = one statement (lines joined by "\n"). Answer: no records.
+//   ExecCacheSQL SQL = the statements, one per list entry (an entry may hold line breaks), run in order
+//                in one transaction. Answer: no records.
+//   GETDBTABLES  no SQL. Answer: one record holding the names of the database's tables.
+// Large answers come in packets:
+//   MetaSql with PacketSize n > 0 answers the descriptions and the first n rows; when more rows remain it
+//     ends with the record {"_dbODataPacket", file name, total rows, rows sent so far, file size in bytes}.
+//     A PacketFile in a MetaSql request names this client's earlier packet file, which is deleted first.
+//   NextPacket   PacketFile = that file name, PacketSize = n (SQL is not looked at). The server keeps
+//     count of the rows of each packet file it has sent. Answer: the next up to n rows (no descriptions
+//     record), ending with the marker record again, with the new count of rows sent, while rows remain
+//     after them. The file stays until KillPacket or until a MetaSql request names it.
+//   KillPacket   PacketFile = that file name. Deletes it; status 200 also when it is gone already.
+//   A packet file name that is not a plain "_dbO....dbt" name of this server run gives status 400.
+//
+// Status codes: 200 success; 400 failed query; 500 failed statement; 501 no transaction; 510 failed
+// commit. Failures of the connection itself are reported by TdbOClientConnection::request() with:
+//   DBO_STATUS_CONNECT_FAILED (10061)  no server could be reached at Server:Port (refused, unknown host,
+//                                      unreachable, connect time-out); the record holds the socket text
+//   DBO_STATUS_KEY_REFUSED    (10013)  the server did not accept our connection key, or it failed to
+//                                      prove it knows the key
+//   DBO_STATUS_CONNECTION_LOST(10054)  the connection broke or sent a malformed frame mid-request
+//   DBO_STATUS_TIMEOUT        (10060)  no answer within the connection's time-out
+//   DBO_STATUS_BUSY           (10036)  a request was made on a connection still waiting for the answer
+//                                      of another (from an event handled during the wait); not sent
+// In every failure answer the single record holds one field: the message.
+
+inline constexpr quint32 DBO_MAGIC = 0x64624f31; // "dbO1"
+
+inline constexpr int DBO_STATUS_OK = 200;
+inline constexpr int DBO_STATUS_QUERY_FAILED = 400;
+inline constexpr int DBO_STATUS_UPDATE_FAILED = 500;
+inline constexpr int DBO_STATUS_NO_TRANSACTION = 501;
+inline constexpr int DBO_STATUS_COMMIT_FAILED = 510;
+inline constexpr int DBO_STATUS_CONNECT_FAILED = 10061;
+inline constexpr int DBO_STATUS_KEY_REFUSED = 10013;
+inline constexpr int DBO_STATUS_CONNECTION_LOST = 10054;
+inline constexpr int DBO_STATUS_TIMEOUT = 10060;
+inline constexpr int DBO_STATUS_BUSY = 10036;
+
+// Largest frame the server accepts from a client; larger ones close that connection.
+inline constexpr quint32 DBO_MAX_REQUEST_FRAME = 16u * 1024u * 1024u;
+// Largest answer frame a client accepts (a whole 100,000-row result must fit).
+inline constexpr quint32 DBO_MAX_ANSWER_FRAME = 1024u * 1024u * 1024u;
+
+inline constexpr int DBO_NONCE_SIZE = 32;
+
+// The record that ends a packet answer: marker, file name, total rows, rows sent, buffer size.
+inline const QString DBO_PACKET_MARKER = QStringLiteral("_dbODataPacket");
+
+struct DboRequest
+{
+    QString FunctionCode;
+    QStringList SQL;
+    int PacketSize = 0;
+    QString PacketFile;
+};
+
+struct DboAnswer
+{
+    int Status = 0;
+    QList<QStringList> Records; // a null QString field = SQL NULL
+    // Set by a server object that wrote a large answer straight into wire form (DboAnswerWriter): the
+    // whole payload, which encode_answer then returns as it is; Records is not used.
+    QByteArray Encoded;
+
+    static DboAnswer failure(int status, const QString &message)
+    {
+        DboAnswer a;
+        a.Status = status;
+        a.Records.append(QStringList{message});
+        return a;
+    }
+    // The message of a failure answer (its first field), empty for success.
+    QString message() const
+    {
+        return Records.isEmpty() || Records.first().isEmpty() ? QString() : Records.first().first();
+    }
+};
+
+// Payloads (without the length prefix). decode_* return false on anything malformed, never crash.
+QByteArray encode_request(const DboRequest &);
+bool decode_request(const QByteArray &, DboRequest *);
+QByteArray encode_answer(const DboAnswer &);
+bool decode_answer(const QByteArray &, DboAnswer *);
+
+// Builds an answer payload record by record, so a large result never exists as records first.
+class DboAnswerWriter
+{
+public:
+    explicit DboAnswerWriter(int status, qsizetype reserve = 0);
+    void addRecord(int fieldCount); // followed by exactly fieldCount fields
+    void addField(const QString &value); // a null QString is SQL NULL
+    void addLatin1Field(const char *text, qsizetype length);
+    void addUtf8Field(const QByteArray &utf8);
+    void addNullField();
+    // Records already in wire form, as the calls above write them (a slice of another writer's data).
+    void addRawRecords(const char *bytes, qsizetype length, quint32 count);
+    qsizetype size() const { return m_out.size(); }
+    const char *data() const { return m_out.constData(); }
+    QByteArray finish(); // the payload; the writer is empty afterwards
+
+private:
+    char *grow(qsizetype n); // n more bytes at the end, to be written by the caller
+
+    QByteArray m_out;
+    quint32 m_records = 0;
+};
+
+// Handshake payloads.
+QByteArray encode_challenge(const QByteArray &serverNonce);
+bool decode_challenge(const QByteArray &, QByteArray *serverNonce);
+QByteArray encode_auth(const QByteArray &clientNonce, const QByteArray &proof);
+bool decode_auth(const QByteArray &, QByteArray *clientNonce, QByteArray *proof);
+QByteArray encode_accept(const QByteArray &proof);
+bool decode_accept(const QByteArray &, QByteArray *proof);
+
+// The payload kind byte ('C', 'A', 'K', 'Q', 'R'), or 0 when the payload has no valid header.
+char payload_kind(const QByteArray &payload);
+
+// HMAC-SHA256 proofs of the handshake; role is "client" or "server".
+QByteArray dbo_proof(const QByteArray &key, const char *role, const QByteArray &serverNonce,
+                     const QByteArray &clientNonce);
+bool dbo_proof_matches(const QByteArray &expected, const QByteArray &given); // constant time
+QByteArray dbo_random_bytes(int count);
+
+// Frames: the length prefix and a reader that cuts a byte stream into payloads.
+QByteArray dbo_frame(const QByteArray &payload);
+
+class DboFrameReader
+{
+public:
+    explicit DboFrameReader(quint32 maxFrame) : m_max(maxFrame) {}
+    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    // Takes the next whole payload; false when none is complete yet or the stream is bad (see failed()).
+    bool next(QByteArray *payload);
+    bool failed() const { return m_failed; }
+    bool hasPartial() const { return !m_buffer.isEmpty(); }
+    void clear() { m_buffer.clear(); m_failed = false; }
+
+private:
+    QByteArray m_buffer;
+    quint32 m_max;
+    bool m_failed = false;
+};
+
+// The TCP port in the leading digits of the first four characters of a port text
+// ("5001 - ZORevirize" -> 5001, "60 - ZORevirize" -> 60); 0 when there are none.
+quint16 port_from_port_text(const QString &portText);
+
+// The port text for key SRVPORT of qxclientinfo.ini: missing, empty or "6666" -> "5001 - ZORevirize",
+// "9999" -> "8001 - ZORevirize", anything else -> "60 - ZORevirize"; the value is trimmed first.
+QString port_text_for_srvport(const QString &srvport);
+
+// The connection key shared by the server and its clients: key CONNKEY of section SYS of the ini file
+// (default: qxclientinfo.ini beside the executable), created there with a random value when missing.
+QByteArray dbo_connection_key(const QString &iniPath = QString());
