@@ -56,6 +56,12 @@ CREATE TABLE WHM (
     FIRSTSTAFF  VARCHAR(10),
     LASTUPDATE  TIMESTAMP,
     LASTSTAFF   VARCHAR(10),
+    -- 1 while something is left (CHAQTY above the tolerance): the first-in, first-out search walks
+    -- only the open layers of an item and warehouse, however many used-up layers it has
+    ISOPEN      SMALLINT,
+    -- the document that made the layer ('STOCKIN', 'ISSUEPROD', 'PRODIN'), whose used quantity
+    -- follows the layer's
+    ORIGIN      VARCHAR(10),
     CONSTRAINT PK_WHM PRIMARY KEY (KEYNO)
 );
 CREATE INDEX IX_WHM_ITEM_WH ON WHM (ITEMNO, WHVNO);

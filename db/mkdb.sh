@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Creates the Firebird database file from the scripts of this folder, with embedded Firebird.
-# usage: db/mkdb.sh [--force] [TARGET]      (default TARGET: build/bin/data/msvcr70.dll)
-# An existing file is left alone unless --force is given.
+# usage: db/mkdb.sh [--force] [--no-demo] [TARGET]   (default TARGET: build/bin/data/msvcr70.dll)
+# An existing file is left alone unless --force is given. --no-demo leaves out the demo scripts (9xx:
+# sample records and demo users); every other script makes what any database needs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 force=0
-if [ "${1:-}" = "--force" ]; then force=1; shift; fi
+demo=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --force) force=1; shift ;;
+        --no-demo) demo=0; shift ;;
+        *) break ;;
+    esac
+done
 target=${1:-$here/../build/bin/data/msvcr70.dll}
 # The engine's user for the embedded file; the password is only a formality in embedded mode.
 dbuser=${WOLAN_DB_USER:-SYSDBA}
@@ -27,6 +35,7 @@ trap 'rm -f "$tmp" "$tmp.sql"' EXIT
     echo "CREATE DATABASE '$tmp' USER '$dbuser' PASSWORD '$dbpass' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8;"
     for f in "$here"/[0-9][0-9][0-9]_*.sql; do
         [ -e "$f" ] || continue
+        case "$(basename "$f")" in 9[0-9][0-9]_*) [ $demo -eq 1 ] || continue ;; esac
         echo "INPUT '$f';"
         echo "COMMIT;"
     done

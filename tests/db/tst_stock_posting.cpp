@@ -80,6 +80,13 @@ private:
     QString run(const QString &sql, const QVariantList &binds = {});
     QVariant value(const QString &sql, const QVariantList &binds = {});
     QString newKey() { return value("select TKEYNO from GENKEYNO('genno')").toString(); }
+    // Another document takes the quantity out of stock, first in, first out.
+    QString take(double qty)
+    {
+        return run("execute procedure CONSUME('SALEM', ?, 1, ?, ?, ?, current_date, 'SO', 'C1', ?, 'SO1', "
+                   "'TEST')",
+                   {newKey(), kItem, kWh1, qty, newKey()});
+    }
 
     QString addOrderLine(double qty, double price);
     QString insertHeader(const Receipt &r, double total);
@@ -335,7 +342,7 @@ void tst_stock_posting::changingAReceivedQuantity()
     QVERIFY2(e.isEmpty(), qPrintable(e));
     const QString layerKey = r.lineKeys[0];
     if (used > 0) {
-        e = run("update WHM set USEQTY = ? where KEYNO = ?", {used, layerKey});
+        e = take(used);
         QVERIFY2(e.isEmpty(), qPrintable(e));
         QCOMPARE(value("select USEQTY from STOCKINL where KEYNO = ?", {r.key}).toDouble(), used);
     }

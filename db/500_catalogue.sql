@@ -1,6 +1,6 @@
-/* The program catalogue, the menu and the list parameters of the programs the demo database offers.
-   A document program of report group PGM2 opens in the document list; its list parameters name the
-   header table, the line table, the link column and the document screen. */
+/* The program catalogue and the list parameters of the programs every database offers. A document
+   program of report group PGM2 opens in the document list; its list parameters name the header
+   table, the line table, the link column and the document screen. */
 
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
@@ -49,17 +49,3 @@ INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('STOCKIN', 'DETAILGRID
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('STOCKIN', 'LINKFIELD', 'KEYNO');
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('STOCKIN', 'CHILDFORM', 'STOCKIN');
 
-/* The menu: purchasing with the purchase orders, the warehouse with the goods receipts, and the about
-   box. */
-INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)
-VALUES (100, '&Purchasing', '采购(&P)', NULL, NULL, 'Y');
-INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)
-VALUES (110, 'Purchase Order', '采购订单', 'PO', 100, 'Y');
-INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)
-VALUES (200, '&Warehouse', '仓库(&W)', NULL, NULL, 'Y');
-INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)
-VALUES (210, 'Goods Receipt', '采购入库', 'STOCKIN', 200, 'Y');
-INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)
-VALUES (900, '&Help', '帮助(&H)', NULL, NULL, 'Y');
-INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)
-VALUES (910, 'About', '关于', 'QXABORT', 900, 'Y');

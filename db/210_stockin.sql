@@ -16,11 +16,9 @@
    payable has payments cannot be cancelled or deleted, nor its total put below what was paid. */
 
 CREATE EXCEPTION E_RECEIPT_INVALID 'Invalid goods receipt';
-CREATE EXCEPTION E_RECEIPT_PAID 'Goods receipt already paid';
 
+CREATE UNIQUE INDEX UX_STOCKINH_VTXNO ON STOCKINH (VTXNO);
 CREATE INDEX IX_STOCKINL_WHLKEYNO ON STOCKINL (WHLKEYNO);
-CREATE INDEX IX_POL_SOURCENO_POSTING ON POL (SOURCENO);
-CREATE INDEX IX_APH_SOURCENO_POSTING ON APH (SOURCENO);
 
 SET TERM ^ ;
 
@@ -28,7 +26,7 @@ SET TERM ^ ;
 CREATE OR ALTER PROCEDURE STOCKIN_PO_RECEIVED (IPOSOURCENO VARCHAR(15), IQTY DOUBLE PRECISION)
 AS
 BEGIN
-    IF (COALESCE(TRIM(IPOSOURCENO), '') = '' OR ABS(COALESCE(IQTY, 0)) <= 0.0000999) THEN
+    IF (COALESCE(TRIM(IPOSOURCENO), '') = '' OR ABS(COALESCE(IQTY, 0)) <= QTY_TOL()) THEN
         EXIT;
     UPDATE POL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IPOSOURCENO;
 END^
@@ -56,7 +54,7 @@ BEGIN
     IF (status = 'X') THEN
         EXIT;
     EXECUTE PROCEDURE POST_IN(:IITEMNO, :IWHVNO, :IQTY, :IUNITPRICE, :bookdate, :prefixid, :vendorid,
-                              :IWHLKEYNO, :ISOURCENO, :vtxno, :IENTRYTIME, :ISTAFF);
+                              :IWHLKEYNO, :ISOURCENO, :vtxno, :IENTRYTIME, :ISTAFF, 'STOCKIN');
     EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(:IPOSOURCENO, ROUND(:IQTY, 4));
 END^
 
@@ -70,108 +68,18 @@ BEGIN
     EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(:IPOSOURCENO, -:q);
 END^
 
-/* Refuses when the receipt's payable has payments. */
-CREATE OR ALTER PROCEDURE STOCKIN_CHECK_UNPAID (IVTXNO VARCHAR(15), IACTION VARCHAR(20))
-AS
-DECLARE VARIABLE paid DOUBLE PRECISION;
-BEGIN
-    IF (COALESCE(TRIM(IVTXNO), '') = '') THEN
-        EXIT;
-    SELECT MAX(ABS(COALESCE(h.PAIDAMT, 0))) FROM APH h WHERE h.SOURCENO = :IVTXNO INTO :paid;
-    IF (COALESCE(paid, 0) <= 0.0000999) THEN
-        SELECT COALESCE(SUM(l.PAIDAMT), 0) FROM APH h JOIN APL l ON l.KEYNO = h.KEYNO
-         WHERE h.SOURCENO = :IVTXNO AND COALESCE(l.STATUS, 'O') <> 'X'
-          INTO :paid;
-    IF (ABS(COALESCE(paid, 0)) > 0.0000999) THEN
-        EXCEPTION E_RECEIPT_PAID '错误:进货单 [' || IVTXNO || '] 的应付帐已付金额=' || STOCK_NUM_TEXT(paid)
-            || ' ,不能' || IACTION || ' !';
-END^
-
-/* Creates or updates the payable of a receipt. IOLDVTXNO is the number the payable was made under
-   (the receipt's number before this change); the payable takes the receipt's present number,
-   vendor, date and total, and the given status. */
-CREATE OR ALTER PROCEDURE STOCKIN_SET_PAYABLE (IOLDVTXNO VARCHAR(15), IVTXNO VARCHAR(15),
-                                              IBOOKDATE TIMESTAMP, IVENDORID VARCHAR(15),
-                                              IVENDORCNAME VARCHAR(120), IAMOUNT DOUBLE PRECISION,
-                                              ISTATUS VARCHAR(1), ISTAFF VARCHAR(10))
-AS
-DECLARE VARIABLE k VARCHAR(15);
-DECLARE VARIABLE paid DOUBLE PRECISION;
-DECLARE VARIABLE amt DOUBLE PRECISION;
-DECLARE VARIABLE docno VARCHAR(15);
-BEGIN
-    IF (COALESCE(TRIM(IVTXNO), '') = '') THEN
-        EXCEPTION E_RECEIPT_INVALID '进货编号不能为空!';
-    amt = ROUND(COALESCE(IAMOUNT, 0), 2);
-    k = NULL;
-    SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM APH
-     WHERE SOURCENO = COALESCE(NULLIF(TRIM(:IOLDVTXNO), ''), :IVTXNO)
-     ORDER BY KEYNO
-      INTO :k, :paid;
-    IF (k IS NOT NULL) THEN
-    BEGIN
-        IF (ISTATUS <> 'X' AND paid - amt > 0.0000999) THEN
-            EXCEPTION E_RECEIPT_PAID '错误:进货单 [' || IVTXNO || '] 的总金额 ' || STOCK_NUM_TEXT(amt)
-                || ' 不能小于应付帐已付金额 ' || STOCK_NUM_TEXT(paid) || ' !';
-        UPDATE APH SET SOURCENO = :IVTXNO, BOOKDATE = :IBOOKDATE, VENDORID = :IVENDORID,
-                       VENDORCNAME = :IVENDORCNAME, AMOUNT = :amt, STATUS = :ISTATUS,
-                       LASTUPDATE = CURRENT_TIMESTAMP, LASTSTAFF = :ISTAFF
-         WHERE KEYNO = :k;
-    END
-    ELSE
-    BEGIN
-        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
-        docno = NULL;
-        SELECT ODOCNO FROM SP_GETNEWDOCNO('AP', CURRENT_TIMESTAMP, 'AP') INTO :docno;
-        IF (COALESCE(docno, '') = '') THEN
-            EXCEPTION E_RECEIPT_INVALID 'Sequence No. Error, contact EDP!';
-        INSERT INTO APH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, AMOUNT, PAIDAMT, REMARK,
-                         SOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-        VALUES (:k, 'AP', :docno, :IBOOKDATE, :IVENDORID, :IVENDORCNAME, :amt, 0, '', :IVTXNO, :ISTATUS,
-                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
-    END
-END^
-
-/* A new line: quantity rounded, refused when not positive; it draws its own keys when the caller
-   sent none (the screen sends them); nothing of it is used yet. */
-CREATE OR ALTER TRIGGER STOCKINL_BI FOR STOCKINL
-ACTIVE BEFORE INSERT POSITION 0
+/* A new or changed line: quantity rounded, refused when not positive; it draws its own keys when
+   the caller sent none (the screen sends them). The used quantity is the layer's, whatever the
+   caller sent (the screen may send back a value it read before later documents used more). */
+CREATE OR ALTER TRIGGER STOCKINL_BIU FOR STOCKINL
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE k VARCHAR(15);
 BEGIN
     NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
-    IF (NEW.QTY < 0.0000999) THEN
+    IF (NEW.QTY < QTY_TOL()) THEN
         EXCEPTION E_STOCK_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的进货数量必须大于 0 !';
-    IF (COALESCE(TRIM(NEW.WHLKEYNO), '') = '') THEN
-    BEGIN
-        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
-        NEW.WHLKEYNO = k;
-    END
-    IF (COALESCE(TRIM(NEW.SOURCENO), '') = '') THEN
-        NEW.SOURCENO = NEW.WHLKEYNO;
-    NEW.USEQTY = 0;
-END^
-
-CREATE OR ALTER TRIGGER STOCKINL_AI FOR STOCKINL
-ACTIVE AFTER INSERT POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE STOCKIN_POST_LINE(NEW.KEYNO, NEW.ITEMNO, NEW.WHVNO, NEW.QTY, NEW.UNITPRICE,
-                                        NEW.WHLKEYNO, NEW.SOURCENO, NEW.POSOURCENO, NEW.FIRSTUPDATE,
-                                        COALESCE(NEW.LASTSTAFF, NEW.FIRSTSTAFF));
-END^
-
-/* A changed line: the used quantity is the layer's, whatever the caller sent (the screen may send
-   back a value it read before later documents used more). */
-CREATE OR ALTER TRIGGER STOCKINL_BU FOR STOCKINL
-ACTIVE BEFORE UPDATE POSITION 0
-AS
-DECLARE VARIABLE k VARCHAR(15);
-BEGIN
-    NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
-    IF (NEW.QTY < 0.0000999) THEN
-        EXCEPTION E_STOCK_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的进货数量必须大于 0 !';
-    IF (COALESCE(TRIM(NEW.WHLKEYNO), '') = '') THEN
+    IF (UPDATING AND COALESCE(TRIM(NEW.WHLKEYNO), '') = '') THEN
         NEW.WHLKEYNO = OLD.WHLKEYNO;
     IF (COALESCE(TRIM(NEW.WHLKEYNO), '') = '') THEN
     BEGIN
@@ -180,20 +88,38 @@ BEGIN
     END
     IF (COALESCE(TRIM(NEW.SOURCENO), '') = '') THEN
         NEW.SOURCENO = NEW.WHLKEYNO;
-    NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.WHLKEYNO), 0);
+    IF (INSERTING) THEN
+        NEW.USEQTY = 0;
+    ELSE
+        NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.WHLKEYNO), 0);
 END^
 
-/* A posted line follows its changes: quantity and price adjust the layer in place; another item,
-   warehouse, layer key or receipt takes the layer out and posts it anew (refused while used).
-   The order line's received quantity moves with the posted quantity. */
-CREATE OR ALTER TRIGGER STOCKINL_AU FOR STOCKINL
-ACTIVE AFTER UPDATE POSITION 0
+/* A new line is posted. A changed line follows its changes: quantity and price adjust the layer in
+   place; another item, warehouse, layer key or receipt takes the layer out and posts it anew
+   (refused while used). The order line's received quantity moves with the posted quantity. */
+CREATE OR ALTER TRIGGER STOCKINL_AIU FOR STOCKINL
+ACTIVE AFTER INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE staff VARCHAR(10);
 DECLARE VARIABLE oldqty DOUBLE PRECISION;
 DECLARE VARIABLE used DOUBLE PRECISION;
 BEGIN
     staff = COALESCE(NEW.LASTSTAFF, NEW.FIRSTSTAFF);
+    IF (INSERTING) THEN
+    BEGIN
+        EXECUTE PROCEDURE STOCKIN_POST_LINE(NEW.KEYNO, NEW.ITEMNO, NEW.WHVNO, NEW.QTY, NEW.UNITPRICE,
+                                            NEW.WHLKEYNO, NEW.SOURCENO, NEW.POSOURCENO, NEW.FIRSTUPDATE,
+                                            staff);
+        EXIT;
+    END
+
+    /* Only the used quantity or text columns changed: nothing to post. */
+    IF (NEW.KEYNO IS NOT DISTINCT FROM OLD.KEYNO AND NEW.WHLKEYNO IS NOT DISTINCT FROM OLD.WHLKEYNO
+        AND NEW.ITEMNO IS NOT DISTINCT FROM OLD.ITEMNO AND NEW.WHVNO IS NOT DISTINCT FROM OLD.WHVNO
+        AND NEW.QTY IS NOT DISTINCT FROM OLD.QTY AND NEW.UNITPRICE IS NOT DISTINCT FROM OLD.UNITPRICE
+        AND NEW.POSOURCENO IS NOT DISTINCT FROM OLD.POSOURCENO) THEN
+        EXIT;
+
     oldqty = NULL;
     SELECT INQTY FROM WHM WHERE KEYNO = OLD.WHLKEYNO INTO :oldqty;
     IF (oldqty IS NULL) THEN
@@ -210,7 +136,7 @@ BEGIN
         OR NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO OR NEW.WHVNO IS DISTINCT FROM OLD.WHVNO) THEN
     BEGIN
         SELECT COALESCE(USEQTY, 0) FROM WHM WHERE KEYNO = OLD.WHLKEYNO INTO :used;
-        IF (used > 0.0000999) THEN
+        IF (used > QTY_TOL()) THEN
             EXCEPTION E_STOCK_USED '错误:物品 [' || COALESCE(OLD.ITEMNO, '') || '] 的已用数量='
                 || STOCK_NUM_TEXT(used) || ' ,不能修改物品或仓库 !';
         EXECUTE PROCEDURE STOCKIN_UNPOST_LINE(OLD.WHLKEYNO, OLD.POSOURCENO, staff);
@@ -244,9 +170,9 @@ ACTIVE AFTER INSERT POSITION 0
 AS
 BEGIN
     IF (COALESCE(NEW.STATUS, 'O') <> 'X') THEN
-        EXECUTE PROCEDURE STOCKIN_SET_PAYABLE(NEW.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID,
-                                              NEW.VENDORCNAME, NEW.ALLAMT, 'O',
-                                              COALESCE(NEW.LASTSTAFF, NEW.FIRSTSTAFF));
+        EXECUTE PROCEDURE DOC_SET_LEDGER('AP', '进货单', NEW.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID,
+                                         NEW.VENDORCNAME, NEW.ALLAMT, 'O',
+                                         COALESCE(NEW.LASTSTAFF, NEW.FIRSTSTAFF));
 END^
 
 /* Cancelling ('X') takes every line out of stock and cancels the payable; restoring posts the lines
@@ -274,25 +200,25 @@ BEGIN
 
     IF (wasvalid = 1 AND isvalid = 0) THEN
     BEGIN
-        EXECUTE PROCEDURE STOCKIN_CHECK_UNPAID(OLD.VTXNO, '作废');
+        EXECUTE PROCEDURE DOC_CHECK_UNPAID('AP', '进货单', OLD.VTXNO, '作废');
         FOR SELECT l.ITEMNO, m.USEQTY FROM STOCKINL l JOIN WHM m ON m.KEYNO = l.WHLKEYNO
-             WHERE l.KEYNO = OLD.KEYNO AND m.USEQTY > 0.0000999
+             WHERE l.KEYNO = OLD.KEYNO AND m.USEQTY > QTY_TOL()
               INTO :item, :used DO
             EXCEPTION E_STOCK_USED '错误:进货单 [' || OLD.VTXNO || '] 的物品 [' || item || '] 已用数量='
                 || STOCK_NUM_TEXT(used) || ' ,不能作废 !';
         FOR SELECT WHLKEYNO, POSOURCENO FROM STOCKINL WHERE KEYNO = OLD.KEYNO
               INTO :lkey, :posrc DO
             EXECUTE PROCEDURE STOCKIN_UNPOST_LINE(:lkey, :posrc, :staff);
-        EXECUTE PROCEDURE STOCKIN_SET_PAYABLE(OLD.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID,
-                                              NEW.VENDORCNAME, NEW.ALLAMT, 'X', staff);
+        EXECUTE PROCEDURE DOC_SET_LEDGER('AP', '进货单', OLD.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID,
+                                         NEW.VENDORCNAME, NEW.ALLAMT, 'X', staff);
         EXIT;
     END
 
     IF (isvalid = 0) THEN
         EXIT;
 
-    EXECUTE PROCEDURE STOCKIN_SET_PAYABLE(OLD.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID, NEW.VENDORCNAME,
-                                          NEW.ALLAMT, 'O', staff);
+    EXECUTE PROCEDURE DOC_SET_LEDGER('AP', '进货单', OLD.VTXNO, NEW.VTXNO, NEW.BOOKDATE, NEW.VENDORID,
+                                     NEW.VENDORCNAME, NEW.ALLAMT, 'O', staff);
 
     IF (wasvalid = 0) THEN
     BEGIN
@@ -321,10 +247,9 @@ CREATE OR ALTER TRIGGER STOCKINH_BD FOR STOCKINH
 ACTIVE BEFORE DELETE POSITION 0
 AS
 BEGIN
-    EXECUTE PROCEDURE STOCKIN_CHECK_UNPAID(OLD.VTXNO, '删除');
+    EXECUTE PROCEDURE DOC_CHECK_UNPAID('AP', '进货单', OLD.VTXNO, '删除');
     DELETE FROM STOCKINL WHERE KEYNO = OLD.KEYNO;
-    IF (COALESCE(TRIM(OLD.VTXNO), '') <> '') THEN
-        DELETE FROM APH WHERE SOURCENO = OLD.VTXNO;
+    EXECUTE PROCEDURE DOC_DELETE_LEDGER('AP', OLD.VTXNO);
 END^
 
 SET TERM ; ^

@@ -1,0 +1,381 @@
+/* Stock: on-hand rows (WHH), ledger rows (WHL), receipt layers (WHM) and the consumption rows of the
+   documents that take goods out (SALEM, ISSUEM, PRODM). These procedures are the only code that
+   writes those tables; each document's triggers (2xx scripts) call them.
+
+   Goods in: every document that brings goods in posts one receipt layer through POST_IN, keyed by a
+   key of its own (a receipt line's WHLKEYNO, a production document's KEYNO): the layer (WHM.KEYNO)
+   and its incoming ledger row (WHL.KEYNO) share that key, and the ledger row names the layer in
+   KSSOURCENO as well, so that every movement of a layer can be found by KSSOURCENO. ADJUST_IN
+   changes a posted layer, UNPOST_IN takes it back out; a layer that is partly used can be neither
+   lowered below its used quantity nor removed. The layer remembers the document that made it
+   (ORIGIN), whose used quantity follows the layer's (LAYER_ORIGIN_USED).
+
+   Goods out: CONSUME takes a quantity of an item out of one warehouse first in, first out: the open
+   layers (ISOPEN = 1) in the order FIRSTUPDATE, BOOKDATE, KEYNO through index IX_WHM_FIFO. Each take
+   raises the layer's used quantity, writes one consumption row (the layer's date, vendor and cost)
+   and one negative ledger row; UNCONSUME gives all of a consuming line back.
+
+   Quantities are stored rounded to 4 decimals; comparisons allow the tolerance QTY_TOL(). */
+
+CREATE EXCEPTION E_STOCK_INVALID 'Invalid stock movement';
+CREATE EXCEPTION E_STOCK_USED 'Stock already used';
+CREATE EXCEPTION E_STOCK_SHORT 'Not enough stock';
+/* Counters of source lines (received, delivered, used, finished quantities). */
+CREATE EXCEPTION E_COUNTER 'Quantity beyond its source';
+
+CREATE INDEX IX_WHM_FIFO ON WHM (ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO);
+CREATE INDEX IX_WHL_KSSOURCENO ON WHL (KSSOURCENO);
+
+SET TERM ^ ;
+
+/* The one tolerance of every quantity and amount comparison: below it a figure counts as zero. */
+CREATE OR ALTER FUNCTION QTY_TOL
+RETURNS DOUBLE PRECISION DETERMINISTIC
+AS
+BEGIN
+    RETURN 0.0000999;
+END^
+
+/* A quantity for a message: at most 4 decimals, no trailing zeros ("10", "2.5", "0.0002"). */
+CREATE OR ALTER FUNCTION STOCK_NUM_TEXT (X DOUBLE PRECISION)
+RETURNS VARCHAR(40)
+AS
+DECLARE VARIABLE s VARCHAR(40);
+BEGIN
+    s = CAST(CAST(ROUND(COALESCE(X, 0), 4) AS NUMERIC(18, 4)) AS VARCHAR(40));
+    WHILE (s LIKE '%.%0') DO
+        s = LEFT(s, CHAR_LENGTH(s) - 1);
+    IF (s LIKE '%.') THEN
+        s = LEFT(s, CHAR_LENGTH(s) - 1);
+    RETURN s;
+END^
+
+/* Adds a signed quantity to the on-hand row of an item and warehouse, creating the row when the
+   item has never been in that warehouse. */
+CREATE OR ALTER PROCEDURE WHH_ADD (IITEMNO VARCHAR(15), IWHVNO VARCHAR(15), IQTY DOUBLE PRECISION,
+                                  ISTAFF VARCHAR(10))
+AS
+DECLARE VARIABLE k VARCHAR(15);
+BEGIN
+    UPDATE WHH SET QTY = ROUND(COALESCE(QTY, 0) + :IQTY, 4), LASTUPDATE = CURRENT_TIMESTAMP,
+                   LASTSTAFF = :ISTAFF
+     WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO;
+    IF (ROW_COUNT = 0) THEN
+    BEGIN
+        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+        INSERT INTO WHH (KEYNO, ITEMNO, WHVNO, QTY, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+        VALUES (:k, :IITEMNO, :IWHVNO, ROUND(:IQTY, 4), CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP,
+                :ISTAFF);
+    END
+END^
+
+/* The document that made a layer shows how much of it is used: a receipt line, or the header of a
+   production receipt or of production from stock. */
+CREATE OR ALTER PROCEDURE LAYER_ORIGIN_USED (ILAYERKEY VARCHAR(15))
+AS
+DECLARE VARIABLE origin VARCHAR(10);
+DECLARE VARIABLE used DOUBLE PRECISION;
+BEGIN
+    SELECT ORIGIN, USEQTY FROM WHM WHERE KEYNO = :ILAYERKEY INTO :origin, :used;
+    IF (origin = 'STOCKIN') THEN
+        UPDATE STOCKINL SET USEQTY = :used WHERE WHLKEYNO = :ILAYERKEY;
+    ELSE IF (origin = 'ISSUEPROD') THEN
+        UPDATE ISSUEPRODH SET USEQTY = :used WHERE KEYNO = :ILAYERKEY;
+    ELSE IF (origin = 'PRODIN') THEN
+        UPDATE PRODH SET USEQTY = :used WHERE KEYNO = :ILAYERKEY;
+END^
+
+/* Books goods in: on hand rises, one incoming ledger row and one receipt layer (nothing used yet).
+   IPARTY is the vendor (or other party) of the ledger row and the layer; ISOURCENO the key of the
+   document line; IREMARK the ledger remark (the document number); IENTRYTIME the time the goods
+   were first entered, which places the layer in the first-in, first-out order (now when empty);
+   IORIGIN the kind of document (see LAYER_ORIGIN_USED). */
+CREATE OR ALTER PROCEDURE POST_IN (IITEMNO VARCHAR(15), IWHVNO VARCHAR(15), IQTY DOUBLE PRECISION,
+                                  IUNITPRICE DOUBLE PRECISION, IBOOKDATE TIMESTAMP, IPREFIXID VARCHAR(3),
+                                  IPARTY VARCHAR(15), ILAYERKEY VARCHAR(15), ISOURCENO VARCHAR(15),
+                                  IREMARK VARCHAR(120), IENTRYTIME TIMESTAMP, ISTAFF VARCHAR(10),
+                                  IORIGIN VARCHAR(10))
+AS
+DECLARE VARIABLE q DOUBLE PRECISION;
+DECLARE VARIABLE entry TIMESTAMP;
+BEGIN
+    IF (COALESCE(TRIM(IITEMNO), '') = '') THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品信息不能为空 !';
+    IF (COALESCE(TRIM(IWHVNO), '') = '') THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的仓库编号不能为空 !';
+    IF (COALESCE(TRIM(ILAYERKEY), '') = '') THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的入库记录没有编号 !';
+    q = ROUND(COALESCE(IQTY, 0), 4);
+    IF (q < QTY_TOL()) THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的进货数量必须大于 0 !';
+    entry = COALESCE(IENTRYTIME, CURRENT_TIMESTAMP);
+
+    EXECUTE PROCEDURE WHH_ADD(:IITEMNO, :IWHVNO, :q, :ISTAFF);
+
+    INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
+                     KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+    VALUES (:ILAYERKEY, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, :q, COALESCE(:IUNITPRICE, 0), :IWHVNO,
+            :ISOURCENO, :ILAYERKEY, :IREMARK, :entry, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+
+    INSERT INTO WHM (KEYNO, BOOKDATE, ITEMNO, WHVNO, INQTY, USEQTY, CHAQTY, VENDORID, UNITPRICE, SOURCENO,
+                     FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
+    VALUES (:ILAYERKEY, :IBOOKDATE, :IITEMNO, :IWHVNO, :q, 0, :q, :IPARTY, COALESCE(:IUNITPRICE, 0),
+            :ISOURCENO, :entry, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF, :IORIGIN);
+END^
+
+/* Changes the quantity and price of a posted layer and its incoming ledger row; on hand moves by the
+   difference. The quantity may not fall below what later documents already took from the layer, and
+   the price of a layer that was partly used stays, since those documents were valued at it.
+   A layer that is not posted (its document is cancelled) is left alone. */
+CREATE OR ALTER PROCEDURE ADJUST_IN (ILAYERKEY VARCHAR(15), IQTY DOUBLE PRECISION,
+                                    IUNITPRICE DOUBLE PRECISION, ISTAFF VARCHAR(10))
+AS
+DECLARE VARIABLE item VARCHAR(15);
+DECLARE VARIABLE wh VARCHAR(15);
+DECLARE VARIABLE inqty DOUBLE PRECISION;
+DECLARE VARIABLE used DOUBLE PRECISION;
+DECLARE VARIABLE price DOUBLE PRECISION;
+DECLARE VARIABLE q DOUBLE PRECISION;
+DECLARE VARIABLE p DOUBLE PRECISION;
+BEGIN
+    item = NULL;
+    SELECT ITEMNO, WHVNO, COALESCE(INQTY, 0), COALESCE(USEQTY, 0), COALESCE(UNITPRICE, 0)
+      FROM WHM WHERE KEYNO = :ILAYERKEY
+      INTO :item, :wh, :inqty, :used, :price;
+    IF (ROW_COUNT = 0) THEN
+        EXIT;
+    q = ROUND(COALESCE(IQTY, 0), 4);
+    p = COALESCE(IUNITPRICE, 0);
+    IF (q < QTY_TOL()) THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || item || '] 的进货数量必须大于 0 !';
+    IF (ROUND(q - used, 4) < -QTY_TOL()) THEN
+        EXCEPTION E_STOCK_USED '错误:物品 [' || item || '] 的进货数量 ' || STOCK_NUM_TEXT(q)
+            || ' 不能小于已用数量 ' || STOCK_NUM_TEXT(used) || ' !';
+    IF (used > QTY_TOL() AND ABS(p - price) > QTY_TOL()) THEN
+        EXCEPTION E_STOCK_USED '错误:物品 [' || item || '] 已用数量 ' || STOCK_NUM_TEXT(used)
+            || ' ,进货单价不能修改 !';
+    IF (ABS(q - inqty) <= QTY_TOL() AND ABS(p - price) <= QTY_TOL()) THEN
+        EXIT;
+
+    UPDATE WHM SET INQTY = :q, UNITPRICE = :p, LASTUPDATE = CURRENT_TIMESTAMP, LASTSTAFF = :ISTAFF
+     WHERE KEYNO = :ILAYERKEY;
+    UPDATE WHL SET QTY = :q, UNITPRICE = :p, LASTUPDATE = CURRENT_TIMESTAMP, LASTSTAFF = :ISTAFF
+     WHERE KEYNO = :ILAYERKEY;
+    IF (ABS(q - inqty) > QTY_TOL()) THEN
+        EXECUTE PROCEDURE WHH_ADD(:item, :wh, ROUND(:q - :inqty, 4), :ISTAFF);
+END^
+
+/* Takes a posted layer back out: its layer and incoming ledger row go, on hand falls by what came
+   in. Refused while any of it is used. OQTY is the quantity taken out (0 when nothing was posted). */
+CREATE OR ALTER PROCEDURE UNPOST_IN (ILAYERKEY VARCHAR(15), ISTAFF VARCHAR(10))
+RETURNS (OQTY DOUBLE PRECISION)
+AS
+DECLARE VARIABLE item VARCHAR(15);
+DECLARE VARIABLE wh VARCHAR(15);
+DECLARE VARIABLE used DOUBLE PRECISION;
+BEGIN
+    OQTY = 0;
+    SELECT ITEMNO, WHVNO, COALESCE(INQTY, 0), COALESCE(USEQTY, 0)
+      FROM WHM WHERE KEYNO = :ILAYERKEY
+      INTO :item, :wh, :OQTY, :used;
+    IF (ROW_COUNT = 0) THEN
+    BEGIN
+        OQTY = 0;
+        EXIT;
+    END
+    IF (used > QTY_TOL()) THEN
+        EXCEPTION E_STOCK_USED '错误:物品 [' || item || '] 的已用数量=' || STOCK_NUM_TEXT(used)
+            || ' (等于0可删除),不能删除或作废 !';
+    DELETE FROM WHM WHERE KEYNO = :ILAYERKEY;
+    DELETE FROM WHL WHERE KEYNO = :ILAYERKEY;
+    EXECUTE PROCEDURE WHH_ADD(:item, :wh, -:OQTY, :ISTAFF);
+END^
+
+/* Takes IQTY of an item out of a warehouse for one consuming line (IKEYNO, IISEQ of the document;
+   ISOURCENO its line key), first in, first out. ITARGET names the consumption table: 'SALEM' for a
+   delivery, 'ISSUEM' for a material issue, 'PRODM' for production from stock. IPARTY is the
+   customer or department of the ledger rows, IREMARK the document number.
+
+   The on-hand row is locked first, so two workstations taking the same item and warehouse wait for
+   each other instead of both taking the last units; a shortage raises and leaves nothing of the
+   line. Layers are used in the order FIRSTUPDATE, BOOKDATE, KEYNO; each take raises the layer's and
+   its document's used quantity and writes a consumption row with the layer's date, vendor and cost
+   and a negative ledger row (KSSOURCENO = the layer). */
+CREATE OR ALTER PROCEDURE CONSUME (ITARGET VARCHAR(10), IKEYNO VARCHAR(15), IISEQ INTEGER,
+                                  IITEMNO VARCHAR(15), IWHVNO VARCHAR(15), IQTY DOUBLE PRECISION,
+                                  IBOOKDATE TIMESTAMP, IPREFIXID VARCHAR(3), IPARTY VARCHAR(15),
+                                  ISOURCENO VARCHAR(15), IREMARK VARCHAR(120), ISTAFF VARCHAR(10))
+AS
+DECLARE VARIABLE q DOUBLE PRECISION;
+DECLARE VARIABLE onhand DOUBLE PRECISION;
+DECLARE VARIABLE rest DOUBLE PRECISION;
+DECLARE VARIABLE take DOUBLE PRECISION;
+DECLARE VARIABLE vseq INTEGER;
+DECLARE VARIABLE layer VARCHAR(15);
+DECLARE VARIABLE cha DOUBLE PRECISION;
+DECLARE VARIABLE ldate TIMESTAMP;
+DECLARE VARIABLE lvendor VARCHAR(15);
+DECLARE VARIABLE lprice DOUBLE PRECISION;
+DECLARE VARIABLE k VARCHAR(15);
+BEGIN
+    IF (COALESCE(TRIM(IITEMNO), '') = '') THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品信息不能为空 !';
+    IF (COALESCE(TRIM(IWHVNO), '') = '') THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的仓库编号不能为空 !';
+    q = ROUND(COALESCE(IQTY, 0), 4);
+    IF (q < QTY_TOL()) THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的数量必须大于 0 !';
+
+    onhand = NULL;
+    SELECT QTY FROM WHH WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO
+       FOR UPDATE WITH LOCK
+      INTO :onhand;
+    onhand = ROUND(COALESCE(onhand, 0), 4);
+    IF (q - onhand > QTY_TOL()) THEN
+        EXCEPTION E_STOCK_SHORT '错误:物品编号[ ' || IITEMNO || ' ]仓库[ ' || IWHVNO || ' ]的数量 '
+            || STOCK_NUM_TEXT(q) || ' 不能大于库存数量' || STOCK_NUM_TEXT(onhand) || ' !';
+
+    vseq = NULL;
+    IF (ITARGET = 'SALEM') THEN
+        SELECT MAX(VSEQ) FROM SALEM WHERE KEYNO = :IKEYNO AND ISEQ = :IISEQ INTO :vseq;
+    ELSE IF (ITARGET = 'ISSUEM') THEN
+        SELECT MAX(VSEQ) FROM ISSUEM WHERE KEYNO = :IKEYNO AND ISEQ = :IISEQ INTO :vseq;
+    ELSE IF (ITARGET = 'PRODM') THEN
+        SELECT MAX(VSEQ) FROM PRODM WHERE KEYNO = :IKEYNO AND ISEQ = :IISEQ INTO :vseq;
+    ELSE
+        EXCEPTION E_STOCK_INVALID 'Unknown consumption table ' || COALESCE(ITARGET, '');
+    vseq = COALESCE(vseq, 0);
+
+    rest = q;
+    FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+         WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1
+         ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+          INTO :layer, :cha, :ldate, :lvendor, :lprice DO
+    BEGIN
+        take = IIF(cha < rest, cha, rest);
+        UPDATE WHM SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :take, 4), LASTUPDATE = CURRENT_TIMESTAMP,
+                       LASTSTAFF = :ISTAFF
+         WHERE KEYNO = :layer;
+        EXECUTE PROCEDURE LAYER_ORIGIN_USED(:layer);
+        vseq = vseq + 1;
+        IF (ITARGET = 'SALEM') THEN
+            INSERT INTO SALEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
+                               FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, 0, :IWHVNO, :lprice, :layer,
+                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        ELSE IF (ITARGET = 'ISSUEM') THEN
+            INSERT INTO ISSUEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
+                                FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, 0, :IWHVNO, :lprice, :layer,
+                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        ELSE
+            INSERT INTO PRODM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, WHVNO, UNITPRICE, WHMKEYNO,
+                               FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, :IWHVNO, :lprice, :layer,
+                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+        INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
+                         KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+        VALUES (:k, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, -:take, :lprice, :IWHVNO, :ISOURCENO, :layer,
+                :IREMARK, CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        rest = ROUND(rest - take, 4);
+        IF (rest < QTY_TOL()) THEN
+            LEAVE;
+    END
+    /* On hand said enough but the layers hold less: refuse rather than book stock that has no cost. */
+    IF (rest >= QTY_TOL()) THEN
+        EXCEPTION E_STOCK_SHORT '错误:物品编号[ ' || IITEMNO || ' ]仓库[ ' || IWHVNO || ' ]的进货记录只余 '
+            || STOCK_NUM_TEXT(q - rest) || ' ,不够 ' || STOCK_NUM_TEXT(q) || ' !';
+
+    EXECUTE PROCEDURE WHH_ADD(:IITEMNO, :IWHVNO, -:q, :ISTAFF);
+END^
+
+/* Gives back everything one consuming line took (see CONSUME): the layers and their documents'
+   used quantities fall, the line's negative ledger rows and consumption rows go and on hand rises.
+   Refused when part of a take was returned since (the consumption row's USEQTY). OQTY is the
+   quantity given back (0 when the line took nothing). */
+CREATE OR ALTER PROCEDURE UNCONSUME (ITARGET VARCHAR(10), IKEYNO VARCHAR(15), IISEQ INTEGER,
+                                    ISOURCENO VARCHAR(15), ISTAFF VARCHAR(10))
+RETURNS (OQTY DOUBLE PRECISION)
+AS
+DECLARE VARIABLE layer VARCHAR(15);
+DECLARE VARIABLE q DOUBLE PRECISION;
+DECLARE VARIABLE returned DOUBLE PRECISION;
+DECLARE VARIABLE item VARCHAR(15);
+DECLARE VARIABLE wh VARCHAR(15);
+BEGIN
+    OQTY = 0;
+    item = NULL;
+    FOR SELECT m.WHMKEYNO, m.QTY, m.USEQTY, m.WHVNO FROM (
+              SELECT WHMKEYNO, QTY, USEQTY, WHVNO FROM SALEM
+               WHERE :ITARGET = 'SALEM' AND KEYNO = :IKEYNO AND ISEQ = :IISEQ
+              UNION ALL
+              SELECT WHMKEYNO, QTY, USEQTY, WHVNO FROM ISSUEM
+               WHERE :ITARGET = 'ISSUEM' AND KEYNO = :IKEYNO AND ISEQ = :IISEQ
+              UNION ALL
+              SELECT WHMKEYNO, QTY, 0, WHVNO FROM PRODM
+               WHERE :ITARGET = 'PRODM' AND KEYNO = :IKEYNO AND ISEQ = :IISEQ) m
+          INTO :layer, :q, :returned, :wh DO
+    BEGIN
+        IF (COALESCE(returned, 0) > QTY_TOL()) THEN
+            EXCEPTION E_STOCK_USED '错误:物品的退货数量=' || STOCK_NUM_TEXT(returned) || ' ,不能删除或作废 !';
+        UPDATE WHM SET USEQTY = ROUND(COALESCE(USEQTY, 0) - :q, 4), LASTUPDATE = CURRENT_TIMESTAMP,
+                       LASTSTAFF = :ISTAFF
+         WHERE KEYNO = :layer
+        RETURNING ITEMNO INTO :item;
+        EXECUTE PROCEDURE LAYER_ORIGIN_USED(:layer);
+        OQTY = ROUND(OQTY + q, 4);
+    END
+    IF (OQTY < QTY_TOL()) THEN
+        EXIT;
+    IF (ITARGET = 'SALEM') THEN
+        DELETE FROM SALEM WHERE KEYNO = :IKEYNO AND ISEQ = :IISEQ;
+    ELSE IF (ITARGET = 'ISSUEM') THEN
+        DELETE FROM ISSUEM WHERE KEYNO = :IKEYNO AND ISEQ = :IISEQ;
+    ELSE
+        DELETE FROM PRODM WHERE KEYNO = :IKEYNO AND ISEQ = :IISEQ;
+    DELETE FROM WHL WHERE SOURCENO = :ISOURCENO AND QTY < 0;
+    EXECUTE PROCEDURE WHH_ADD(:item, :wh, :OQTY, :ISTAFF);
+END^
+
+/* The quantity on hand of an item in a warehouse: always one row, 0 when the item was never there. */
+CREATE OR ALTER PROCEDURE SP_GETWHQTY (IITEMNO VARCHAR(15), IWHVNO VARCHAR(30))
+RETURNS (QTY DOUBLE PRECISION)
+AS
+BEGIN
+    QTY = NULL;
+    SELECT h.QTY FROM WHH h WHERE h.ITEMNO = :IITEMNO AND h.WHVNO = :IWHVNO INTO :QTY;
+    QTY = ROUND(COALESCE(QTY, 0), 4);
+    SUSPEND;
+END^
+
+/* On hand never falls below zero, whichever posting moves it. */
+CREATE OR ALTER TRIGGER WHH_BIU FOR WHH
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
+    IF (NEW.QTY < -QTY_TOL()) THEN
+        EXCEPTION E_STOCK_SHORT '错误:物品编号[ ' || COALESCE(NEW.ITEMNO, '') || ' ]仓库[ '
+            || COALESCE(NEW.WHVNO, '') || ' ]的库存数量不能小于 0 !';
+END^
+
+/* A layer keeps its remaining quantity and its open flag in step with what was taken from it, and
+   never gives out more than came in. The document that made it follows through LAYER_ORIGIN_USED,
+   called by the postings themselves. */
+CREATE OR ALTER TRIGGER WHM_BIU FOR WHM
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    NEW.INQTY = ROUND(COALESCE(NEW.INQTY, 0), 4);
+    NEW.USEQTY = ROUND(COALESCE(NEW.USEQTY, 0), 4);
+    IF (NEW.USEQTY < -QTY_TOL()) THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的已用数量不能小于 0 !';
+    IF (NEW.USEQTY - NEW.INQTY > QTY_TOL()) THEN
+        EXCEPTION E_STOCK_USED '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的已用数量 '
+            || STOCK_NUM_TEXT(NEW.USEQTY) || ' 不能大于入库数量 ' || STOCK_NUM_TEXT(NEW.INQTY) || ' !';
+    NEW.CHAQTY = ROUND(NEW.INQTY - NEW.USEQTY, 4);
+    NEW.ISOPEN = IIF(NEW.CHAQTY > QTY_TOL(), 1, 0);
+END^
+
+SET TERM ; ^
