@@ -1,0 +1,5 @@
+/* Bills of material (BOMH, BOML): one bill per product and each component once in a bill, held by
+   the database so that two workstations cannot both save a bill of the same product. */
+
+CREATE UNIQUE INDEX UX_BOMH_PRODUCTNO ON BOMH (PRODUCTNO);
+CREATE UNIQUE INDEX UX_BOML_ITEM ON BOML (KEYNO, ITEMNO);
