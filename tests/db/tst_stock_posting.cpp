@@ -74,6 +74,7 @@ private slots:
     void failureLeavesNothing();
     void deletingAReceipt_data();
     void deletingAReceipt();
+    void secondReceiptOfAnOpenOrderLine();
 
 private:
     // Runs one statement; empty on success, else the database's message.
@@ -322,12 +323,12 @@ void tst_stock_posting::changingAReceivedQuantity_data()
 {
     QTest::addColumn<double>("used");
     QTest::addColumn<double>("newQty");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("lowered, nothing used") << 0.0 << 8.0 << false;
-    QTest::newRow("lowered, 3 used") << 3.0 << 8.0 << false;
-    QTest::newRow("lowered to the used quantity") << 3.0 << 3.0 << false;
-    QTest::newRow("lowered below the used quantity") << 3.0 << 2.9999 << true;
-    QTest::newRow("raised") << 0.0 << 12.0 << false;
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("lowered, nothing used") << 0.0 << 8.0 << QString();
+    QTest::newRow("lowered, 3 used") << 3.0 << 8.0 << QString();
+    QTest::newRow("lowered to the used quantity") << 3.0 << 3.0 << QString();
+    QTest::newRow("lowered below the used quantity") << 3.0 << 2.9999 << "不能小于已用数量";
+    QTest::newRow("raised above the order line") << 0.0 << 10.0001 << "来货数量 10.0001 不能大于订单数量 10";
 }
 
 // The screen sends back the USEQTY it read (0 here); the used quantity is the layer's all the same.
@@ -335,7 +336,8 @@ void tst_stock_posting::changingAReceivedQuantity()
 {
     QFETCH(double, used);
     QFETCH(double, newQty);
-    QFETCH(bool, refused);
+    QFETCH(QString, refusal);
+    const bool refused = !refusal.isEmpty();
     const QString po = addOrderLine(10, 2.5);
     Receipt r;
     QString e = receive({{10, 2.5, po}}, &r);
@@ -354,7 +356,7 @@ void tst_stock_posting::changingAReceivedQuantity()
                       {{amount, amount, r.key}, {newQty, newQty, amount, r.key}});
     QCOMPARE(!e.isEmpty(), refused);
     if (refused)
-        QVERIFY2(e.contains(QStringLiteral("不能小于已用数量")), qPrintable(e));
+        QVERIFY2(e.contains(refusal), qPrintable(e));
 
     const double expected = refused ? 10.0 : newQty;
     QCOMPARE(value("select QTY from STOCKINL where KEYNO = ?", {r.key}).toDouble(), expected);
@@ -364,7 +366,7 @@ void tst_stock_posting::changingAReceivedQuantity()
     QCOMPARE(layer.value("USEQTY").toDouble(), used);
     QCOMPARE(layer.value("CHAQTY").toDouble(), expected - used);
     QCOMPARE(value("select QTY from WHL where KEYNO = ?", {layerKey}).toDouble(), expected);
-    QCOMPARE(onHand().toDouble(), expected);
+    QCOMPARE(onHand().toDouble(), expected - used);
     QCOMPARE(poReceived(po), expected);
     QCOMPARE(payable(r.vtxno).amount, expected * 2.5);
 }
@@ -632,6 +634,22 @@ void tst_stock_posting::deletingAReceipt()
     QCOMPARE(count("select count(*) from WHM"), 0);
     QCOMPARE(count("select count(*) from WHL"), 0);
     QCOMPARE(payable(r.vtxno).rows, 0);
+}
+
+// Two receipts imported the same open order line before either was saved: the second one to be stored
+// would receive the order twice, so the database refuses it and none of it stays.
+void tst_stock_posting::secondReceiptOfAnOpenOrderLine()
+{
+    const QString po = addOrderLine(10, 2.5);
+    Receipt first, second;
+    QCOMPARE(receive({{6, 2.5, po}}, &first), QString());
+    const QString e = receive({{4, 2.5, po}, {0.0002, 2.5, po}}, &second);
+    QVERIFY2(e.contains(QStringLiteral("来货数量 10.0002 不能大于订单数量 10")), qPrintable(e));
+    QCOMPARE(count("select count(*) from STOCKINH where KEYNO = ?", {second.key}), 0);
+    QCOMPARE(payable(second.vtxno).rows, 0);
+    QCOMPARE(poReceived(po), 6.0);
+    QCOMPARE(onHand().toDouble(), 6.0);
+    QCOMPARE(count("select count(*) from WHM"), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_stock_posting)
