@@ -650,6 +650,11 @@ void tst_stock_posting::secondReceiptOfAnOpenOrderLine()
     QCOMPARE(poReceived(po), 6.0);
     QCOMPARE(onHand().toDouble(), 6.0);
     QCOMPARE(count("select count(*) from WHM"), 1);
+
+    // Nor can the order line be lowered below what it received.
+    const QString lowered = run("update POL set QTY = 5.9999 where SOURCENO = ?", {po});
+    QVERIFY2(lowered.contains(QStringLiteral("订单数量 5.9999 不能小于来货数量 6")), qPrintable(lowered));
+    QCOMPARE(run("update POL set QTY = 6 where SOURCENO = ?", {po}), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_stock_posting)
