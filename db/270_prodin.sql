@@ -59,9 +59,13 @@ BEGIN
         EXCEPTION E_PRODIN_INVALID '错误:生产数量必须大于 0 !';
     IF (COALESCE(TRIM(NEW.WHVNO), '') = '') THEN
         EXCEPTION E_PRODIN_INVALID '错误:生产物品的仓库不能为空 !';
+    /* The used quantity is the product layer's, whatever the caller sent (a screen may send back a
+       value it read before later documents took more). */
     IF (INSERTING) THEN
         NEW.USEQTY = 0;
-    IF (COALESCE(NEW.USEQTY, 0) - NEW.QTY > QTY_TOL()) THEN
+    ELSE
+        NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.KEYNO), 0);
+    IF (NEW.USEQTY - NEW.QTY > QTY_TOL()) THEN
         EXCEPTION E_STOCK_USED '错误:生产数量不能小于已用数量 !';
 END^
 

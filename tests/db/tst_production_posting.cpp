@@ -292,6 +292,9 @@ void tst_production_posting::productionReceiptAgainstAPlan()
     QVERIFY2(e.contains(QStringLiteral("已用数量=30")), qPrintable(e));
     e = f.run("update ISSUEPRODH set QTY = 29 where KEYNO = ?", {receipt});
     QVERIFY2(e.contains(QStringLiteral("入库数量不能小于已用数量")), qPrintable(e));
+    // a save that sends back the used quantity it read earlier does not put it back
+    QCOMPARE(f.run("update ISSUEPRODH set USEQTY = 0, REMARK = 'x' where KEYNO = ?", {receipt}), QString());
+    QCOMPARE(f.number("select USEQTY from ISSUEPRODH where KEYNO = ?", {receipt}), 30.0);
 
     // Once the sale is gone, cancelling gives everything back.
     QCOMPARE(f.run("delete from SALEH where KEYNO = ?", {sale}), QString());
