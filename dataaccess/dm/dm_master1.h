@@ -80,8 +80,6 @@ public:
 private:
     void create_datasets();
     void bind_rules();
-
-    QList<TdbOClientDataset *> m_datasets;
 };
 
 extern Tdm_master1 *dm_master1;
