@@ -2,6 +2,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/request_error.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@ void show_current_exception()
     } catch (const SilentAbort &) {
         // Cancelled by the user, or already reported.
     } catch (const AppError &e) {
-        show_message_kind(e.message(), mkError);
+        show_error_box(e);
     } catch (const std::exception &e) {
         show_message_kind(QStringLiteral("Unexpected error: ") + QString::fromLocal8Bit(e.what()), mkError);
     } catch (...) {

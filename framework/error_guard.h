@@ -9,8 +9,8 @@
 #include <utility>
 
 // The application's default handler: every slot and event handler of a screen runs inside it, so no
-// exception ever crosses a Qt slot. An AppError shows its message in an error box, a SilentAbort ends
-// the operation without one, and anything else shows a generic message.
+// exception ever crosses a Qt slot. An AppError shows its message in an error box (a request error in a
+// plain one), a SilentAbort ends the operation without one, and anything else shows a generic message.
 
 // Shows the exception in flight; call it only inside a catch block.
 void show_current_exception();

@@ -4,6 +4,7 @@
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/request_error.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/rvglobal.h"
@@ -603,10 +604,10 @@ bool Tfrm_zlst::openMasterOrShow(const QString &sql)
     try {
         openMaster(sql);
     } catch (const AppError &e) {
-        show_message_kind(e.message(), mkError);
+        show_error_box(e);
         return false;
     } catch (const SilentAbort &) {
-        return false; // the request handler has shown it
+        return false;
     }
     return true;
 }

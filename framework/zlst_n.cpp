@@ -5,6 +5,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/client/kw_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/request_error.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/rights.h"
@@ -634,6 +635,11 @@ void Tfrm_zlst_n::btn_delClick()
                                     + quoted_str(key),
                                 QStringLiteral("delete from ") + masterTable + QStringLiteral(" where keyno=")
                                     + quoted_str(key)});
+    } catch (const RequestError &e) {
+        // what the server said first, then what it means here
+        show_error_box(e);
+        show_message_kind(QStringLiteral("错误:删除操作失败!"), mkError);
+        return;
     } catch (...) {
         show_message_kind(QStringLiteral("错误:删除操作失败!"), mkError);
         return;
@@ -666,6 +672,10 @@ void Tfrm_zlst_n::btn_chgstatusClick()
                              + quoted_date_time(QDateTime::currentDateTime()) + QStringLiteral(" ,laststaff=")
                              + quoted_str(rvglobal1().UserCode()) + QStringLiteral(" where keyno=")
                              + quoted_str(key));
+    } catch (const RequestError &e) {
+        show_error_box(e);
+        show_message_kind(QStringLiteral("错误:状态修改操作失败!"), mkError);
+        return;
     } catch (...) {
         show_message_kind(QStringLiteral("错误:状态修改操作失败!"), mkError);
         return;

@@ -2,27 +2,16 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/rvglobal.h"
 
 namespace {
 
-QString text(TdbOClientDataset &ds, const char *field)
-{
-    const TDataField *f = ds.FindField(QLatin1String(field));
-    return f ? f->asString() : QString();
-}
-
-int whole(TdbOClientDataset &ds, const char *field)
-{
-    const TDataField *f = ds.FindField(QLatin1String(field));
-    return f ? f->asInteger() : 0;
-}
-
 bool yes(TdbOClientDataset &ds, const char *field)
 {
-    return text(ds, field) == QLatin1String("Y");
+    return field_text(ds, field) == QLatin1String("Y");
 }
 
 } // namespace
@@ -41,22 +30,22 @@ CompanySetupResult load_company_setup(TdbOClientConnection &connection, TdbOClie
         raise_error(kMsgNoSetupRow + kLoginMessageSuffix);
     ds.First();
     CompanySetupResult r;
-    const QString name = text(ds, "Name");
+    const QString name = field_text(ds, "Name");
     g.setCompName(name.isEmpty() ? ini_company_name : name);
-    if (text(ds, "DboPort") != g.ServerPort())
+    if (field_text(ds, "DboPort") != g.ServerPort())
         raise_error(kMsgWrongPort + kLoginMessageSuffix);
-    r.language_id = text(ds, "LanguageID");
-    g.setCompAliasName(text(ds, "CompAlias"));
-    g.setCompPfx(text(ds, "Prefix"));
-    g.setCompCur(text(ds, "CurrencyID"));
-    g.setCompFiscalMon(whole(ds, "PeriodMonth"));
-    g.setCompVersionNo(text(ds, "VersionNo"));
-    g.setRptDateFormat(text(ds, "DateFormat"));
+    r.language_id = field_text(ds, "LanguageID");
+    g.setCompAliasName(field_text(ds, "CompAlias"));
+    g.setCompPfx(field_text(ds, "Prefix"));
+    g.setCompCur(field_text(ds, "CurrencyID"));
+    g.setCompFiscalMon(field_integer(ds, "PeriodMonth"));
+    g.setCompVersionNo(field_text(ds, "VersionNo"));
+    g.setRptDateFormat(field_text(ds, "DateFormat"));
     g.setRptPrtCoName(yes(ds, "PrintCoName"));
-    g.setRptPrintDocOption(text(ds, "PrintDocOption"));
-    g.setRptOutputPath(text(ds, "ReportPath"));
+    g.setRptPrintDocOption(field_text(ds, "PrintDocOption"));
+    g.setRptOutputPath(field_text(ds, "ReportPath"));
     g.setUserLevelHierarchy(yes(ds, "UserLevelControl"));
-    r.max_try = whole(ds, "UserLoginMaxTry");
+    r.max_try = field_integer(ds, "UserLoginMaxTry");
     g.setRateAccountControl(yes(ds, "AccountRateControl"));
     g.setRateOtherControl(yes(ds, "OtherRateControl"));
     return r;
@@ -74,17 +63,17 @@ LoginUserRow authenticate_user(TdbOClientConnection &connection, TdbOClientDatas
     if (ds.Active() && !ds.IsEmpty()) {
         ds.First();
         LoginUserRow r;
-        r.user_id = text(ds, "UserID");
-        r.password = text(ds, "UserPassword");
-        r.fail_count = whole(ds, "FailLoginCount");
-        r.success_count = whole(ds, "SuccessLoginCount");
-        r.level_no = whole(ds, "LevelNo");
-        r.user_type_no = text(ds, "Usertypeno");
-        r.section = text(ds, "Section");
-        r.load_all_record_override = text(ds, "LoadAllRecordOverride");
-        r.status = text(ds, "Status");
-        r.show_wh_warning = text(ds, "ShowWHWarning");
-        r.name = text(ds, "NAME");
+        r.user_id = field_text(ds, "UserID");
+        r.password = field_text(ds, "UserPassword");
+        r.fail_count = field_integer(ds, "FailLoginCount");
+        r.success_count = field_integer(ds, "SuccessLoginCount");
+        r.level_no = field_integer(ds, "LevelNo");
+        r.user_type_no = field_text(ds, "Usertypeno");
+        r.section = field_text(ds, "Section");
+        r.load_all_record_override = field_text(ds, "LoadAllRecordOverride");
+        r.status = field_text(ds, "Status");
+        r.show_wh_warning = field_text(ds, "ShowWHWarning");
+        r.name = field_text(ds, "NAME");
         row = r;
         if (row_read)
             *row_read = r;
@@ -118,6 +107,6 @@ QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset
     if (!ds.Active() || ds.IsEmpty())
         return {};
     ds.First();
-    return text(ds, "serverport").trimmed();
+    return field_text(ds, "serverport").trimmed();
 }
 

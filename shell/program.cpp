@@ -60,6 +60,13 @@ LoginModules modules_of_the_program()
     return m;
 }
 
+// A data module reports a dataset that was open at its creation; the user learns of it as it starts.
+void show_creation_notices(const TDataModule &module)
+{
+    for (const QString &notice : module.creation_notices())
+        show_message_kind(notice, mkInformation);
+}
+
 } // namespace
 
 int run_program(int argc, char **argv, const ProgramOptions &options)
@@ -93,6 +100,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         run_guarded([&] { zdm = std::make_unique<Tzdm_master>(); });
         if (!zdm)
             return 1;
+        show_creation_notices(*zdm);
         server = std::make_unique<Tfrm_server>();
         server->PortText = zdm->PortText();
         QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
@@ -104,6 +112,8 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         });
         if (!ac || !dm1)
             return 1;
+        show_creation_notices(*ac);
+        show_creation_notices(*dm1);
         set_login_modules(modules_of_the_program());
 
         run_guarded([&] { login.reset(make_form<Tfrm_login>()); });

@@ -7,6 +7,7 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/request_error.h"
 #include "dataaccess/routines/password_encoder.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
@@ -253,7 +254,13 @@ void Tfrm_zlogin::get_defaultSetup()
 void Tfrm_zlogin::check_version()
 {
     QString result;
-    if (check_exe_version(LoginConnection, QStringLiteral("VersionNo"), result) == QLatin1String("ERROR")) {
+    QString requestError;
+    QString versionError;
+    if (check_exe_version(LoginConnection, QStringLiteral("VersionNo"), result, &requestError, &versionError)
+        == QLatin1String("ERROR")) {
+        if (!requestError.isEmpty())
+            show_error_box(RequestError(requestError));
+        show_message_kind(versionError, mkError);
         emit terminateRequested();
         silent_abort();
     }
@@ -373,6 +380,9 @@ void Tfrm_zlogin::lblCopyright2DblClick()
                                       : QStringLiteral("你的程序版本不是最新的版本,不能更新 ! "),
                               mkInformation);
         }
+    } catch (const RequestError &e) {
+        show_error_box(e);
+        show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "), mkError);
     } catch (...) {
         show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "), mkError);
     }

@@ -7,6 +7,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/request_error.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
@@ -352,15 +353,18 @@ void Tfrm_zmainmenu::AddUserSecurityClick()
 void Tfrm_zmainmenu::ClearTempTablesClick()
 {
     BusyCursor busy;
-    if (!procedure_exists(QStringLiteral("SP_HOUSEKEEPING"), false))
+    if (!procedure_exists(QStringLiteral("SP_HOUSEKEEPING")))
         return;
     if (show_message_kind(QStringLiteral("Clear Temp Tables Now?"), mkConfirmation) != mrYes)
         return;
     try {
         run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), zdm_master->cds_query1,
                          QStringLiteral("EXECUTE PROCEDURE SP_HOUSEKEEPING null"));
+    } catch (const RequestError &e) {
+        show_error_box(e);
+        return;
     } catch (...) {
-        return; // the request error handler has reported it
+        return;
     }
     show_message_kind(QStringLiteral("Clear Temp Tables is completed"), mkInformation);
 }

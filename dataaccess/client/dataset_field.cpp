@@ -1,4 +1,5 @@
 #include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/dataset_helpers.h"
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
@@ -419,6 +420,21 @@ int compare_field_values(const QVariant &a, const QVariant &b)
     }
     const int c = QString::compare(field_value_text(a), field_value_text(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool field_values_equal(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    if (is_number_variant(a) != is_number_variant(b)) {
+        bool okA = false, okB = false;
+        const double x = a.toString().trimmed().toDouble(&okA);
+        const double y = b.toString().trimmed().toDouble(&okB);
+        return okA && okB && x == y;
+    }
+    return compare_field_values(a, b) == 0;
 }
 
 QString field_value_text(const QVariant &value)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
 
+#include <functional>
+
+class TDataField;
 class TdbOClientDataset;
 
 // Sets the dataset's SQL text: with append the old text + " " + text, otherwise text alone.
@@ -10,3 +15,31 @@ void set_dataset_sql(TdbOClientDataset *dataset, const QString &text, bool appen
 
 // The dataset's record count; 0 without a dataset.
 int dataset_record_count(const TdbOClientDataset *dataset);
+
+// The one equality of values: null equals only null; a number equals the text of the same number (a
+// value read back from the server against one typed by the user); otherwise compare_field_values.
+bool field_values_equal(const QVariant &a, const QVariant &b);
+
+// Field helpers of the current row, by column name (case-insensitive). A column the dataset does not have
+// reads as empty, 0 or "empty text" and is never an error: rules test optional columns with them.
+QString field_text(const TdbOClientDataset &ds, const char *field);
+double field_number(const TdbOClientDataset &ds, const char *field);
+int field_integer(const TdbOClientDataset &ds, const char *field);
+// True when the column's text is empty (after trimming when asked); a missing column counts as empty.
+bool field_text_empty(const TdbOClientDataset &ds, const char *field, bool trimmed = false);
+// Writes a column that must exist; raises "Field '<name>' not found" otherwise.
+void set_field(TdbOClientDataset &ds, const char *field, const QVariant &value);
+
+// When the two "first" audit columns are stamped.
+enum class FirstStamp {
+    NewOrUnset, // on insert, or when FIRSTUPDATE is null or FIRSTSTAFF empty
+    NewOnly,    // on insert only
+};
+// The one audit stamp: LASTUPDATE := time, LASTSTAFF := user, and FIRSTUPDATE, FIRSTSTAFF likewise as
+// first says. Columns the dataset does not have are skipped. write stores a value (by default the
+// field's own setter); a dataset that stamps itself passes one that passes over read-only flags.
+using AuditWrite = std::function<void(TDataField *, const QVariant &)>;
+void stamp_audit_columns(TdbOClientDataset &ds, const QDateTime &time, const QString &user,
+                         FirstStamp first = FirstStamp::NewOrUnset, const AuditWrite &write = {});
+// True when the dataset has any audit column, so that a stamp needs the server's time.
+bool has_audit_columns(const TdbOClientDataset &ds);

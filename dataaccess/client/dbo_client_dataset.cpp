@@ -1,4 +1,5 @@
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/dataset_helpers.h"
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
@@ -81,11 +82,7 @@ QString sql_literal(TFieldType type, const QVariant &value)
 
 bool same_value(const QVariant &a, const QVariant &b)
 {
-    const bool an = !a.isValid() || a.isNull();
-    const bool bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn;
-    return compare_field_values(a, b) == 0;
+    return field_values_equal(a, b);
 }
 
 QStringList split_items(const QString &text)

@@ -1,5 +1,6 @@
 #include "dataaccess/client/kw_client_dataset.h"
 
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/routines/app_error.h"
 
 namespace {
@@ -43,20 +44,8 @@ void TKWClientDataset::DoBeforePost()
     if (m_updateDateTime.isValid() && !m_userCode.isEmpty()) {
         const QDateTime now = readServerTime();
         m_updateDateTime = now;
-        if (TDataField *f = FindField(QStringLiteral("LASTUPDATE")))
-            setOwnFieldValue(f, now);
-        if (TDataField *f = FindField(QStringLiteral("LASTSTAFF")))
-            setOwnFieldValue(f, m_userCode);
-        TDataField *firstUpdate = FindField(QStringLiteral("FIRSTUPDATE"));
-        TDataField *firstStaff = FindField(QStringLiteral("FIRSTSTAFF"));
-        const bool stampFirst = State() == TDataSetState::dsInsert || (firstUpdate && firstUpdate->isNull())
-            || (firstStaff && firstStaff->asString().isEmpty());
-        if (stampFirst) {
-            if (firstUpdate)
-                setOwnFieldValue(firstUpdate, now);
-            if (firstStaff)
-                setOwnFieldValue(firstStaff, m_userCode);
-        }
+        stamp_audit_columns(*this, now, m_userCode, FirstStamp::NewOrUnset,
+                            [this](TDataField *f, const QVariant &v) { setOwnFieldValue(f, v); });
     }
     TdbOClientDataset::DoBeforePost();
 }

@@ -1,10 +1,12 @@
 #include "dataaccess/client/remote_query.h"
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/request_error.h"
 #include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/routines/message_box.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 
 #include <QDir>
@@ -14,42 +16,7 @@
 namespace {
 
 QPointer<TdbOClientConnection> g_timestampConnection;
-QPointer<TdbOClientDataset> g_timestampDataset;
 FocusFieldHandler g_focusField = nullptr;
-
-bool is_number(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Equality of two values as the lookups have always compared them: numbers by value, also when one
-// side is the text of a number; everything else by its text.
-bool values_equal(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (is_number(a) || is_number(b)) {
-        bool okA = false, okB = false;
-        const double x = a.toString().trimmed().toDouble(&okA);
-        const double y = b.toString().trimmed().toDouble(&okB);
-        if (okA && okB)
-            return x == y;
-        return false;
-    }
-    return a.toString() == b.toString();
-}
 
 bool zero_when_empty(TFieldType type)
 {
@@ -143,7 +110,8 @@ void check_value_exists(TdbOClientConnection *connection, TdbOClientDataset *dat
                         int mode, TDataField *field, const QVariant &compareValue, const QString &fieldName)
 {
     QVariant value;
-    const bool found = lookup_value(connection, dataset, sql, fieldName, value) && values_equal(value, compareValue);
+    const bool found =
+        lookup_value(connection, dataset, sql, fieldName, value) && field_values_equal(value, compareValue);
     if (mode == 1 && !found) {
         if (field) {
             if (g_focusField)
@@ -183,9 +151,6 @@ void report_request_error(quint16 errCode, const QString &errMsg)
         raise_error(connection_refused_message());
     if (errCode == 0)
         return;
-    // 501 (no transaction) is a failed save like any other: the user must learn of it.
-    show_message_kind(QStringLiteral("Error: ") + QString::number(errCode) + QStringLiteral(", Msg: ") + errMsg,
-                      mkCustom);
     QFile f(error_sql_file_path());
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         f.write(errMsg.toUtf8());
@@ -194,7 +159,14 @@ void report_request_error(quint16 errCode, const QString &errMsg)
     } else {
         qWarning("Cannot write %s", qPrintable(f.fileName()));
     }
-    silent_abort();
+    // 501 (no transaction) is a failed save like any other: the user must learn of it. The screen that
+    // started the operation shows the box (show_error_box).
+    throw RequestError(request_error_message(errCode, errMsg));
+}
+
+QString request_error_message(quint16 errCode, const QString &errMsg)
+{
+    return QStringLiteral("Error: ") + QString::number(errCode) + QStringLiteral(", Msg: ") + errMsg;
 }
 
 QDateTime server_timestamp(TdbOClientConnection *connection, TdbOClientDataset *dataset)
@@ -211,15 +183,15 @@ QDateTime server_timestamp(TdbOClientConnection *connection, TdbOClientDataset *
 
 QDateTime server_timestamp()
 {
-    if (!g_timestampConnection || !g_timestampDataset)
+    if (!g_timestampConnection)
         raise_error(QStringLiteral("The server time is not available"));
-    return server_timestamp(g_timestampConnection, g_timestampDataset);
+    RoutineDataset ds;
+    return server_timestamp(g_timestampConnection, &ds);
 }
 
-void set_server_timestamp_target(TdbOClientConnection *connection, TdbOClientDataset *dataset)
+void set_server_timestamp_connection(TdbOClientConnection *connection)
 {
     g_timestampConnection = connection;
-    g_timestampDataset = dataset;
 }
 
 void set_focus_field_handler(FocusFieldHandler handler)

@@ -35,10 +35,13 @@ void check_value_exists(TdbOClientConnection *connection, TdbOClientDataset *dat
                         int mode, TDataField *field, const QVariant &compareValue, const QString &fieldName);
 
 // The one handler of request errors of the data modules' datasets. 0 returns; 10061 raises
-// "错误:链接数据库失败,可能是服务器程序没有打开!"; any other code shows "Error: <code>, Msg: <message>",
-// writes the message to ErrorSQL.txt in the report temp folder (the system's temp folder before login)
-// and ends the operation with a silent abort.
+// "错误:链接数据库失败,可能是服务器程序没有打开!"; any other code writes the message to ErrorSQL.txt in
+// the report temp folder (the system's temp folder before login) and raises a RequestError with
+// "Error: <code>, Msg: <message>", which the screen shows in a plain box. No box is shown here: a rule
+// that fails in the middle of a request does not talk to the user, the screen does.
 void report_request_error(quint16 errCode, const QString &errMsg);
+// "Error: <code>, Msg: <message>".
+QString request_error_message(quint16 errCode, const QString &errMsg);
 
 // The message of a refused connection.
 QString connection_refused_message();
@@ -48,10 +51,11 @@ QString error_sql_file_path();
 // The database server's clock, read with "select OTIMESTAMP from GET_SERVERTIMESTAMP" on the given
 // dataset and connection.
 QDateTime server_timestamp(TdbOClientConnection *connection, TdbOClientDataset *dataset);
-// The same on the framework data module's cds_query3 and connection, which that module hands over at
-// its creation with set_server_timestamp_target; raises when none has been handed over.
+// The same through the framework data module's connection, which that module hands over at its creation
+// with set_server_timestamp_connection, on a work dataset of the call's own; raises when no connection
+// has been handed over.
 QDateTime server_timestamp();
-void set_server_timestamp_target(TdbOClientConnection *connection, TdbOClientDataset *dataset);
+void set_server_timestamp_connection(TdbOClientConnection *connection);
 
 // Moves the focus to the control bound to a field; the framework installs it (nothing happens without).
 using FocusFieldHandler = void (*)(TDataField *field);

@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/kw_client_dataset.h"
-#include "dataaccess/routines/message_box.h"
 
 namespace {
 
@@ -37,19 +36,19 @@ TdbOClientDataset *create_scratch_dataset(QObject *owner, const ScratchDatasetDe
     return ds;
 }
 
-void wire_module_datasets(const QList<TdbOClientDataset *> &datasets,
-                          const std::function<void(TdbOClientDataset &, int, const QString &)> &done)
+QStringList wire_module_datasets(const QList<TdbOClientDataset *> &datasets,
+                                 const std::function<void(TdbOClientDataset &, int, const QString &)> &done)
 {
+    QStringList notices;
     for (TdbOClientDataset *ds : datasets) {
         if (ds->Active())
-            show_message_kind(QStringLiteral("dataset ") + ds->ServerTableName() +
-                                  QStringLiteral(" is opened"),
-                              mkInformation);
+            notices << QStringLiteral("dataset ") + ds->ServerTableName() + QStringLiteral(" is opened");
         ds->OnDataDone = done;
         ds->setFunctionCode(QStringLiteral("MetaSql"));
         ds->setFilter(QStringLiteral("1=2"));
         ds->setCachedUpdates(false);
     }
+    return notices;
 }
 
 TdbOClientDataset *find_dataset(const QList<TdbOClientDataset *> &datasets, const QString &name)
@@ -110,13 +109,4 @@ void bind_insert_only_columns(const QList<TdbOClientDataset *> &datasets,
                           [names](TdbOClientDataset &target) { set_columns_read_only(target, names, true); });
         }
     }
-}
-
-bool field_text_empty(TdbOClientDataset &ds, const char *field, bool trimmed)
-{
-    const TDataField *f = ds.FindField(QString::fromLatin1(field));
-    if (!f)
-        return true;
-    const QString text = f->asString();
-    return trimmed ? text.trimmed().isEmpty() : text.isEmpty();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/dm/dataset_defs.h"
 
 #include <QList>
@@ -38,11 +39,11 @@ TdbOClientDataset *create_table_dataset(QObject *owner, const TableDatasetDef &d
 TdbOClientDataset *create_scratch_dataset(QObject *owner, const ScratchDatasetDef &def,
                                           TdbOClientConnection *connection);
 
-// The creation wiring of every dataset of a module: a dataset already open is reported with
-// "dataset <table> is opened"; then done handler, function code "MetaSql", filter "1=2" (no rows until a
-// screen sets a real filter) and cached updates off.
-void wire_module_datasets(const QList<TdbOClientDataset *> &datasets,
-                          const std::function<void(TdbOClientDataset &, int, const QString &)> &done);
+// The creation wiring of every dataset of a module: done handler, function code "MetaSql", filter "1=2"
+// (no rows until a screen sets a real filter) and cached updates off. Returns, for each dataset that was
+// already open, the notice "dataset <table> is opened", which the program start shows (information).
+QStringList wire_module_datasets(const QList<TdbOClientDataset *> &datasets,
+                                 const std::function<void(TdbOClientDataset &, int, const QString &)> &done);
 
 // New rows of the named datasets start with the constant values; insert-only columns are switched when
 // an insert or an edit begins. Both are added after the handlers the events already have, so a module
@@ -61,7 +62,3 @@ void chain_handler(std::function<void(TdbOClientDataset &)> &event, DatasetHandl
 
 // The dataset of a list by component name, case-insensitive; nullptr when missing.
 TdbOClientDataset *find_dataset(const QList<TdbOClientDataset *> &datasets, const QString &name);
-
-// True when the column's text is empty (after trimming when asked); a column the dataset does not have
-// counts as empty.
-bool field_text_empty(TdbOClientDataset &ds, const char *field, bool trimmed = false);

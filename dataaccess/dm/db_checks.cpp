@@ -1,10 +1,11 @@
 #include "dataaccess/dm/db_checks.h"
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/request_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/routines/message_box.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/version_info.h"
@@ -19,34 +20,31 @@ Tzdm_master &framework_module()
     return *zdm_master;
 }
 
-// Runs a query on a work dataset of the framework module; true when it answered a row.
-bool ask(TdbOClientDataset *ds, const QString &sql)
+// Runs a query through the framework module's connection on the call's own dataset; true when it
+// answered a row.
+bool ask(RoutineDataset &ds, const QString &sql)
 {
-    run_remote_query(framework_module().client_connection, QStringLiteral("MetaSql"), ds, sql);
-    return ds->Active() && !ds->IsEmpty();
+    run_remote_query(framework_module().client_connection, QStringLiteral("MetaSql"), &ds, sql);
+    return ds.hasRows();
 }
 
-QString column_text(TdbOClientDataset *ds, const char *column)
+double column_number(const RoutineDataset &ds, const char *column)
 {
-    const TDataField *field =
-        ds->Active() && !ds->IsEmpty() ? ds->FindField(QString::fromLatin1(column)) : nullptr;
-    return field ? field->asString() : QString();
-}
-
-double column_number(TdbOClientDataset *ds, const char *column)
-{
-    const TDataField *field =
-        ds->Active() && !ds->IsEmpty() ? ds->FindField(QString::fromLatin1(column)) : nullptr;
+    const TDataField *field = ds.hasRows() ? ds.FindField(QString::fromLatin1(column)) : nullptr;
     return field ? field->asFloat() : 0.0;
 }
 
-bool object_exists(const QString &select, const QString &name, bool show_missing, const QString &kind)
+QString object_select(DbObjectKind kind)
 {
-    if (ask(framework_module().cds_query1, select + quoted_str(name)))
-        return true;
-    if (show_missing)
-        show_message_kind(kind + name + QStringLiteral(" is missing!"), mkInformation);
-    return false;
+    switch (kind) {
+    case DbObjectKind::Table:
+        return QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ");
+    case DbObjectKind::Procedure:
+        return QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME =");
+    case DbObjectKind::Udf:
+        break;
+    }
+    return QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = ");
 }
 
 } // namespace
@@ -55,25 +53,25 @@ void user_function_rights(const QString &program_id, const QString &user_id, int
                           QString &function_auth, QString &function_list)
 {
     Q_UNUSED(user_level);
-    TdbOClientDataset *ds = framework_module().cds_query1;
+    RoutineDataset ds;
     ask(ds, QStringLiteral("select ofunctionauth,ofunctionlist from sp_zgetusersecuredfunction(") +
                 quoted_str(user_id) + QStringLiteral(",'N',") + quoted_str(program_id) + QStringLiteral(",") +
                 quoted_str(program_id) + QStringLiteral(")"));
-    function_auth = column_text(ds, "ofunctionauth");
-    function_list = column_text(ds, "ofunctionlist");
+    function_auth = ds.firstText(QStringLiteral("ofunctionauth"));
+    function_list = ds.firstText(QStringLiteral("ofunctionlist"));
 }
 
 QString user_display_programs(const QString &user_id)
 {
-    TdbOClientDataset *ds = framework_module().cds_query1;
+    RoutineDataset ds;
     ask(ds, QStringLiteral("select OUSERSECUREDPGMID from sp_zgetuserdisplaypgmid(") + quoted_str(user_id) +
                 QStringLiteral(")"));
-    return column_text(ds, "OUSERSECUREDPGMID");
+    return ds.firstText(QStringLiteral("OUSERSECUREDPGMID"));
 }
 
 double exchange_rate(const QString &currency_id, const QDate &date)
 {
-    TdbOClientDataset *ds = framework_module().cds_query2;
+    RoutineDataset ds;
     ask(ds, QStringLiteral("select orate from SP_ZGETCURRATE(") + quoted_str(currency_id) +
                 QStringLiteral(",") + quoted_date(date) + QStringLiteral(")"));
     return column_number(ds, "orate");
@@ -81,46 +79,59 @@ double exchange_rate(const QString &currency_id, const QDate &date)
 
 bool value_in_use(const QString &table_name, const QString &column_name, const QString &value)
 {
-    TdbOClientDataset *ds = framework_module().cds_query1;
+    RoutineDataset ds;
     ask(ds, QStringLiteral("select oresult from sp_itemisuseing(") + quoted_str(table_name.toLower()) +
                 QStringLiteral(",") + quoted_str(column_name.toLower()) + QStringLiteral(",") +
                 quoted_str(value) + QStringLiteral(")"));
-    const int result = int(column_number(ds, "oresult"));
-    ds->Close();
-    return result > 0;
+    return int(column_number(ds, "oresult")) > 0;
 }
 
 double conversion_factor(const QString &unit_no, const QString &stock_unit_no)
 {
     if (unit_no == stock_unit_no)
         return 1.0;
-    TdbOClientDataset *ds = framework_module().cds_query1;
+    RoutineDataset ds;
     ask(ds, QStringLiteral("select otranvalue from sp_findunittranvalue(") + quoted_str(unit_no) +
                 QStringLiteral(",") + quoted_str(stock_unit_no) + QStringLiteral(")"));
-    const double factor = column_number(ds, "otranvalue");
-    ds->Close();
-    return factor;
+    return column_number(ds, "otranvalue");
 }
 
-bool table_exists(const QString &name, bool show_missing)
+bool db_object_exists(DbObjectKind kind, const QString &name)
 {
-    return object_exists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "), name,
-                         show_missing, QStringLiteral("Table: "));
+    RoutineDataset ds;
+    return ask(ds, object_select(kind) + quoted_str(name));
 }
 
-bool procedure_exists(const QString &name, bool show_missing)
+QString db_object_missing_message(DbObjectKind kind, const QString &name)
 {
-    return object_exists(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME ="), name,
-                         show_missing, QStringLiteral("Stored Procedure: "));
+    switch (kind) {
+    case DbObjectKind::Table:
+        return QStringLiteral("Table: ") + name + QStringLiteral(" is missing!");
+    case DbObjectKind::Procedure:
+        return QStringLiteral("Stored Procedure: ") + name + QStringLiteral(" is missing!");
+    case DbObjectKind::Udf:
+        break;
+    }
+    return QStringLiteral("UDF: ") + name + QStringLiteral(" is missing!");
 }
 
-bool udf_exists(const QString &name, bool show_missing)
+bool table_exists(const QString &name)
 {
-    return object_exists(QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = "), name,
-                         show_missing, QStringLiteral("UDF: "));
+    return db_object_exists(DbObjectKind::Table, name);
 }
 
-QString check_exe_version(TdbOClientConnection *connection, const QString &field_name, QString &text)
+bool procedure_exists(const QString &name)
+{
+    return db_object_exists(DbObjectKind::Procedure, name);
+}
+
+bool udf_exists(const QString &name)
+{
+    return db_object_exists(DbObjectKind::Udf, name);
+}
+
+QString check_exe_version(TdbOClientConnection *connection, const QString &field_name, QString &text,
+                          QString *request_error, QString *version_error)
 {
     QString file_version;
     exe_version_info(file_version, text);
@@ -130,12 +141,17 @@ QString check_exe_version(TdbOClientConnection *connection, const QString &field
     int want = 0;
     try {
         if (expected.isEmpty()) {
-            TdbOClientDataset *ds = framework_module().cds_query1;
-            run_remote_query(connection, QStringLiteral("MetaSql"), ds,
+            RoutineDataset ds;
+            run_remote_query(connection, QStringLiteral("MetaSql"), &ds,
                              QStringLiteral("Select ") + field_name + QStringLiteral(" from setup"));
-            expected = column_text(ds, qPrintable(field_name));
+            expected = ds.firstText(field_name);
         }
         want = version_number(expected);
+    } catch (const RequestError &e) {
+        // the user still learns why the expected version could not be read, before the version error
+        if (request_error)
+            *request_error = e.message();
+        want = 0;
     } catch (...) {
         // an unreadable expected version counts as 0, which no program file matches
         want = 0;
@@ -144,10 +160,10 @@ QString check_exe_version(TdbOClientConnection *connection, const QString &field
         return text;
     text = QStringLiteral("ERROR");
     const bool english = dm_master1 && dm_master1->LanguageID == QLatin1StringView("E");
-    show_message_kind(english ? QStringLiteral("Exe Version Error: pls. get Version ") + expected +
-                                    QStringLiteral(" from Administrator!")
-                              : QStringLiteral("版本错误:请到管理员处获得版本:") + expected +
-                                    QStringLiteral(" 的程序!"),
-                      mkError);
+    const QString error = (english ? QStringLiteral("Exe Version Error: pls. get Version ") + expected +
+                            QStringLiteral(" from Administrator!")
+                      : QStringLiteral("版本错误:请到管理员处获得版本:") + expected + QStringLiteral(" 的程序!"));
+    if (version_error)
+        *version_error = error;
     return text;
 }

@@ -5,9 +5,8 @@
 
 class TdbOClientConnection;
 
-// Single questions to the database on behalf of many screens. Each runs "MetaSql" on
-// zdm_master->cds_query1 through the framework module's connection, except exchange_rate, which uses
-// zdm_master->cds_query2.
+// Single questions to the database on behalf of many screens. Each runs "MetaSql" through the framework
+// module's connection on a work dataset of the call's own. None shows a box: the screen that asked does.
 
 // The rights string (one "Y"/"N" per function 1 to 12) and the function list of a user for a program.
 // user_level is not used by the database's rights procedure.
@@ -23,13 +22,20 @@ bool value_in_use(const QString &table_name, const QString &column_name, const Q
 double conversion_factor(const QString &unit_no, const QString &stock_unit_no);
 
 // Whether the database has a table, stored procedure or user-defined function of that exact name (the
-// catalogue keeps names in capitals). When missing and show_missing: "Table: <name> is missing!",
-// "Stored Procedure: <name> is missing!", "UDF: <name> is missing!".
-bool table_exists(const QString &name, bool show_missing);
-bool procedure_exists(const QString &name, bool show_missing);
-bool udf_exists(const QString &name, bool show_missing);
+// catalogue keeps names in capitals). A screen that tells the user shows db_object_missing_message
+// (information): "Table: <name> is missing!", "Stored Procedure: <name> is missing!",
+// "UDF: <name> is missing!".
+enum class DbObjectKind { Table, Procedure, Udf };
+bool db_object_exists(DbObjectKind kind, const QString &name);
+QString db_object_missing_message(DbObjectKind kind, const QString &name);
+bool table_exists(const QString &name);
+bool procedure_exists(const QString &name);
+bool udf_exists(const QString &name);
 
 // Compares the program file's version with the one the database expects (RVglobal1.CompVersionNo, else
 // column field_name of setup read through connection). Returns text: "Version: ... on ..." when they
-// match; "ERROR" after showing the version error when they do not.
-QString check_exe_version(TdbOClientConnection *connection, const QString &field_name, QString &text);
+// match; "ERROR" when they do not, with the version error in the session's language in version_error.
+// A request error met while reading the expected version goes to request_error. The screen shows them in
+// that order, the request error in a plain box and the version error in an error box.
+QString check_exe_version(TdbOClientConnection *connection, const QString &field_name, QString &text,
+                          QString *request_error = nullptr, QString *version_error = nullptr);

@@ -3,10 +3,12 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/data_module_setup.h"
 #include "dataaccess/dm/dataset_defs.h"
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/client/kw_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
@@ -88,21 +90,16 @@ T *member(const QList<TdbOClientDataset *> &datasets, const char *name)
 
 } // namespace
 
-Tdm_master1::Tdm_master1(QObject *parent) : QObject(parent)
+// Until login points it at the server, nothing is sent through this module's connection.
+Tdm_master1::Tdm_master1(QObject *parent) : TDataModule(parent, NOT_CONNECTED_PORT)
 {
     dm_master1 = this;
     // 1. the session's settings start with their creation values (the members' initialisers)
     RVglobal1 = new TRVglobal(this);
     install_rvglobal1(RVglobal1);
-    client_connection = new TdbOClientConnection(this);
-    client_connection->Server = QStringLiteral("127.0.0.1");
-    // Until login points it at the server, nothing is sent through this connection.
-    client_connection->Port = QStringLiteral("2106");
     create_datasets();
     // 2. the wiring every data module gives its datasets
-    wire_module_datasets(m_datasets, [this](TdbOClientDataset &ds, int code, const QString &msg) {
-        cds_DataDone(ds, code, msg);
-    });
+    wire_datasets();
     bind_rules();
 }
 
@@ -209,16 +206,6 @@ void Tdm_master1::bind_rules()
     // cds_rtf has no handler of its own: the stamping dataset stamps its rows.
 }
 
-TdbOClientDataset *Tdm_master1::dataset(const QString &name) const
-{
-    return find_dataset(m_datasets, name);
-}
-
-void Tdm_master1::cds_DataDone(TdbOClientDataset &, int error_code, const QString &error_message)
-{
-    report_request_error(error_code, error_message);
-}
-
 void Tdm_master1::cds_othertranhBeforePost(TdbOClientDataset &ds)
 {
     stamp_audit_fields(ds);
@@ -239,18 +226,9 @@ void Tdm_master1::cds_cashlBeforePost(TdbOClientDataset &ds)
     const QDateTime now = server_timestamp();
     if (!now.isValid())
         raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
-    const QString user = rvglobal1().UserCode();
-    if (TDataField *f = ds.FindField(QStringLiteral("LASTUPDATE")))
-        f->setValue(now);
-    if (TDataField *f = ds.FindField(QStringLiteral("LASTSTAFF")))
-        f->setValue(user);
-    if (ds.State() == TDataSetState::dsInsert) {
-        if (TDataField *f = ds.FindField(QStringLiteral("FIRSTSTAFF")))
-            f->setValue(user);
-        // A new movement line gets its creation time like every other table's rows.
-        if (TDataField *f = ds.FindField(QStringLiteral("FIRSTUPDATE")))
-            f->setValue(now);
-    }
+    // Only a new movement line gets its "first" columns (its creation time too, like every other
+    // table's rows); an edit changes only the "last" ones.
+    stamp_audit_columns(ds, now, rvglobal1().UserCode(), FirstStamp::NewOnly);
 }
 
 void Tdm_master1::cds_mpfbankBeforePost(TdbOClientDataset &ds)
@@ -263,7 +241,8 @@ void Tdm_master1::cds_mpfbankBeforePost(TdbOClientDataset &ds)
 void Tdm_master1::cds_lettertypeBeforePost(TdbOClientDataset &ds)
 {
     TDataField *rtf = ds.FieldByName(QStringLiteral("RTFID"));
-    check_value_exists(client_connection, zdm_master->cds_query1,
+    RoutineDataset work;
+    check_value_exists(client_connection, &work,
                        QStringLiteral("select RTFID from rv_rtf where rtfid=") + quoted_str(rtf->asString()),
                        1, rtf, rtf->value(), QStringLiteral("RTFID"));
     stamp_audit_fields(ds);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/data_module.h"
 
-#include <QObject>
 #include <QString>
 
-class TdbOClientConnection;
 class TKWClientDataset;
 class TRVglobal;
 
@@ -15,7 +13,7 @@ class TRVglobal;
 // business dataset only gets the audit stamp before a post; the screens carry the business rules.
 //
 // Created fourth at start; one instance, reached through dm_master1, lives until the program ends.
-class Tdm_master1 : public QObject
+class Tdm_master1 : public TDataModule
 {
     Q_OBJECT
 public:
@@ -40,12 +38,6 @@ public:
     int RandomCounter = 0;
 
     TRVglobal *RVglobal1 = nullptr;
-    TdbOClientConnection *client_connection = nullptr;
-
-    TdbOClientDataset *dataset(const QString &name) const;
-    const QList<TdbOClientDataset *> &datasets() const { return m_datasets; }
-
-    void cds_DataDone(TdbOClientDataset &sender, int error_code, const QString &error_message);
 
     TdbOClientDataset *cds_setup = nullptr;
     TKWClientDataset *cds_rtf = nullptr;
@@ -88,8 +80,6 @@ public:
 private:
     void create_datasets();
     void bind_rules();
-
-    QList<TdbOClientDataset *> m_datasets;
 };
 
 extern Tdm_master1 *dm_master1;

@@ -7,6 +7,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
@@ -35,30 +36,25 @@ const QList<InsertOnlyColumns> &insert_only_columns()
     return columns;
 }
 
-// Runs the existence query on the shared work dataset; a row means found.
+// Runs the existence query on a dataset of its own; a row means found.
 bool row_exists(TdbOClientConnection *connection, const QString &sql)
 {
-    TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(connection, QStringLiteral("MetaSql"), ds, sql);
-    return ds->Active() && !ds->IsEmpty();
+    RoutineDataset ds;
+    run_remote_query(connection, QStringLiteral("MetaSql"), &ds, sql);
+    return ds.hasRows();
 }
 
 } // namespace
 
-Tdm_masterac::Tdm_masterac(QObject *parent) : QObject(parent)
+// Until login points it at the server, nothing is sent through this module's connection.
+Tdm_masterac::Tdm_masterac(QObject *parent) : TDataModule(parent, NOT_CONNECTED_PORT)
 {
     dm_masterac = this;
-    client_connection = new TdbOClientConnection(this);
-    client_connection->Server = QStringLiteral("127.0.0.1");
-    // Until login points it at the server, nothing is sent through this connection.
-    client_connection->Port = QStringLiteral("2106");
     for (const TableDatasetDef &def : dm_masterac_table_defs())
         m_datasets << create_table_dataset(this, def, client_connection);
     cds_acc = dataset(QStringLiteral("cds_acc"));
     cds_acode = dataset(QStringLiteral("cds_acode"));
-    wire_module_datasets(m_datasets, [this](TdbOClientDataset &ds, int code, const QString &msg) {
-        cds_DataDone(ds, code, msg);
-    });
+    wire_datasets();
 
     bind_new_row_defaults(m_datasets, new_row_defaults());
     bind_insert_only_columns(m_datasets, insert_only_columns());
@@ -72,16 +68,6 @@ Tdm_masterac::~Tdm_masterac()
 {
     if (dm_masterac == this)
         dm_masterac = nullptr;
-}
-
-TdbOClientDataset *Tdm_masterac::dataset(const QString &name) const
-{
-    return find_dataset(m_datasets, name);
-}
-
-void Tdm_masterac::cds_DataDone(TdbOClientDataset &, int error_code, const QString &error_message)
-{
-    report_request_error(error_code, error_message);
 }
 
 bool Tdm_masterac::account_exists(const QString &account_no, const QString &extra_condition)
@@ -135,11 +121,13 @@ void Tdm_masterac::cds_accBeforePost(TdbOClientDataset &ds)
         raise_error(QStringLiteral("Parent A/C Error: cannot equal to A/C No.!"));
     if (!currency_exists(ds.FieldByName(QStringLiteral("CURRENCYID"))->asString()))
         raise_error(QStringLiteral("Currency Code Error: Not found"));
-    if (ds.State() == TDataSetState::dsInsert)
-        check_value_exists(ds.Connection(), zdm_master->cds_query2,
+    if (ds.State() == TDataSetState::dsInsert) {
+        RoutineDataset work;
+        check_value_exists(ds.Connection(), &work,
                            QStringLiteral("select AccountNo from AccM where AccountNo=") +
                                quoted_str(account->asString()),
                            0, account, account->value(), QStringLiteral("AccountNo"));
+    }
     stamp_audit_fields(ds);
 }
 

@@ -3,9 +3,11 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/dm/db_checks.h"
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
@@ -21,15 +23,6 @@ Tzdm_master &framework_module()
     return *zdm_master;
 }
 
-// The first row's value of a column, empty when the answer holds no row.
-QString first_value(const TdbOClientDataset *ds, const char *column)
-{
-    if (!ds->Active() || ds->IsEmpty())
-        return QString();
-    const TDataField *field = ds->FindField(QString::fromLatin1(column));
-    return field ? field->asString() : QString();
-}
-
 } // namespace
 
 QString next_key_no(const QString &generator)
@@ -37,10 +30,10 @@ QString next_key_no(const QString &generator)
     QString name = generator.trimmed().toLower();
     if (name.isEmpty())
         name = QStringLiteral("genno");
-    Tzdm_master &zdm = framework_module();
-    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), zdm.cds_query3,
+    RoutineDataset ds;
+    run_remote_query(framework_module().client_connection, QStringLiteral("MetaSql"), &ds,
                      QStringLiteral("select TKEYNO from GENKEYNO(") + quoted_str(name) + QStringLiteral(")"));
-    const QString key = first_value(zdm.cds_query3, "TKEYNO");
+    const QString key = ds.firstText(QStringLiteral("TKEYNO"));
     if (key.isEmpty())
         raise_error(QStringLiteral("Key No. Error, contact EDP!"));
     return key;
@@ -49,13 +42,14 @@ QString next_key_no(const QString &generator)
 QString new_document_no(const QString &doc_type, const QString &prefix, const QDate &date)
 {
     const BusyCursor busy;
-    Tzdm_master &zdm = framework_module();
-    TdbOClientConnection *connection = dm_master1 ? dm_master1->client_connection : zdm.client_connection;
-    run_remote_query(connection, QStringLiteral("MetaSql"), zdm.cds_query1,
+    TdbOClientConnection *connection =
+        dm_master1 ? dm_master1->client_connection : framework_module().client_connection;
+    RoutineDataset ds;
+    run_remote_query(connection, QStringLiteral("MetaSql"), &ds,
                      QStringLiteral("select odocno from SP_GETNEWDOCNO(") + quoted_str(doc_type) +
                          QStringLiteral(",") + quoted_date(date) + QStringLiteral(",") + quoted_str(prefix) +
                          QStringLiteral(")"));
-    const QString number = first_value(zdm.cds_query1, "odocno");
+    const QString number = ds.firstText(QStringLiteral("odocno"));
     if (number.isEmpty())
         raise_error(QStringLiteral("Sequence No. Error, contact EDP!"));
     return number;
@@ -63,27 +57,13 @@ QString new_document_no(const QString &doc_type, const QString &prefix, const QD
 
 void stamp_audit_fields(TdbOClientDataset &ds)
 {
-    TDataField *last_update = ds.FindField(QStringLiteral("LastUpdate"));
-    TDataField *last_staff = ds.FindField(QStringLiteral("LastStaff"));
-    TDataField *first_update = ds.FindField(QStringLiteral("FirstUpdate"));
-    TDataField *first_staff = ds.FindField(QStringLiteral("FirstStaff"));
-    if (!last_update && !last_staff && !(first_update && first_staff))
+    if (!has_audit_columns(ds))
         return; // a table without audit columns: no server time needed
     // Each post takes the server's time of that moment, never the workstation's.
     const QDateTime now = server_timestamp();
     if (!now.isValid())
         raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
-    const QString user = rvglobal1().UserCode();
-    if (last_update)
-        last_update->setValue(now);
-    if (last_staff)
-        last_staff->setValue(user);
-    if (first_update && first_staff &&
-        (first_update->isNull() || first_staff->asString().isEmpty() ||
-         ds.State() == TDataSetState::dsInsert)) {
-        first_update->setValue(now);
-        first_staff->setValue(user);
-    }
+    stamp_audit_columns(ds, now, rvglobal1().UserCode());
 }
 
 void copy_record_fields(TdbOClientDataset &source, TdbOClientDataset &target, const QString &skip_field,
@@ -116,20 +96,21 @@ QString copy_remark(const QString &remark_id)
 {
     Tzdm_master &zdm = framework_module();
     const QString user = rvglobal1().UserCode();
-    if (procedure_exists(QStringLiteral("SP_ZCOPYREMARK"), false)) {
-        run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), zdm.cds_query1,
+    RoutineDataset ds;
+    if (procedure_exists(QStringLiteral("SP_ZCOPYREMARK"))) {
+        run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), &ds,
                          QStringLiteral("select onewremarkid from SP_ZCOPYREMARK(") + quoted_str(user) +
                              QStringLiteral(",") + quoted_str(remark_id) + QStringLiteral(")"));
-        return first_value(zdm.cds_query1, "onewremarkid");
+        return ds.firstText(QStringLiteral("onewremarkid"));
     }
     // Without the procedure the row is copied here.
-    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), zdm.cds_query1,
+    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), &ds,
                      QStringLiteral("select * from rv_remark2 where RemarkID=") + quoted_str(remark_id));
-    if (!zdm.cds_query1->Active() || zdm.cds_query1->IsEmpty())
+    if (!ds.hasRows())
         return QString();
     const QString new_id = next_key_no(QStringLiteral("genno"));
     run_remote_query(
-        zdm.client_connection, QStringLiteral("ExecSql"), zdm.cds_query2,
+        zdm.client_connection, QStringLiteral("ExecSql"), &ds,
         QStringLiteral("insert into rv_remark2 (remarkid,description,contentwidth,remarkcontent,"
                        "linelimit,remarkfontname,                        remarkfontsize,firststaff,"
                        "laststaff) select ") +
@@ -150,15 +131,14 @@ QStringList document_prefixes(const QString &doc_id)
             sql += QStringLiteral("       ");
     }
     sql += QStringLiteral("SYSTEMGENERATE,CHECKPERIOD from rv_doc where docid=") + quoted_str(doc_id);
-    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), zdm.cds_query1, sql);
+    RoutineDataset ds;
+    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), &ds, sql);
     QStringList prefixes;
-    if (!zdm.cds_query1->Active() || zdm.cds_query1->IsEmpty())
-        return prefixes;
     for (int i = 1; i <= 30; ++i) {
-        const QString column = i == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(i);
-        const TDataField *field = zdm.cds_query1->FindField(column);
-        if (field && !field->asString().isEmpty())
-            prefixes << field->asString();
+        const QString prefix =
+            ds.firstText(i == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(i));
+        if (!prefix.isEmpty())
+            prefixes << prefix;
     }
     return prefixes;
 }

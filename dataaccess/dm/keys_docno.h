@@ -7,17 +7,16 @@
 class TdbOClientDataset;
 
 // Internal keys and document numbers come from the database; these routines ask for them, stamp the
-// audit columns and copy records and remarks. They run on the framework data module's work datasets
-// (named below) and are not re-entrant.
+// audit columns and copy records and remarks. Each call queries into a work dataset of its own, so no
+// caller's rows are touched.
 
 // A new key from the named key generator ("genno", "itemno", "no8", "no1"); the name is trimmed and
-// lower-cased, an empty name asks "genno". Runs on zdm_master->cds_query3 through the framework
-// module's connection. Raises "Key No. Error, contact EDP!" when the generator answers no key, so that
+// lower-cased, an empty name asks "genno". Asks through the framework module's connection. Raises "Key No. Error, contact EDP!" when the generator answers no key, so that
 // no row is ever stored with an empty key.
 QString next_key_no(const QString &generator = QStringLiteral("genno"));
 
 // The next document number of a document type (RV_DOC.DOCID) for a prefix and a date, used as it comes.
-// Runs on zdm_master->cds_query1 through the business module's connection. Raises
+// Asks through the business module's connection. Raises
 // "Sequence No. Error, contact EDP!" when the answer is empty.
 QString new_document_no(const QString &doc_type, const QString &prefix, const QDate &date);
 

@@ -4,8 +4,8 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "dataaccess/dm/zdm_master.h"
 
 QString business_month_text(const QDate &date)
 {
@@ -22,15 +22,13 @@ QString business_month_text(const QDate &date)
 
 bool is_month_locked(const QDate &date)
 {
-    TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
+    RoutineDataset ds;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &ds,
                      QStringLiteral("select oislocked from SP_CHECKDATEISLOCKED(")
                          + quoted_str(business_month_text(date)) + QStringLiteral(")"));
-    bool locked = true;
-    if (ds->RecordCount() > 0 && ds->FieldCount() > 0)
-        locked = ds->FieldValue(0, 0).toString() != QLatin1String("N");
-    ds->Close();
-    return locked;
+    if (ds.RecordCount() > 0 && ds.FieldCount() > 0)
+        return ds.FieldValue(0, 0).toString() != QLatin1String("N");
+    return true;
 }
 
 bool is_month_locked(const QDateTime &date)

@@ -9,7 +9,7 @@
 QString business_month_text(const QDate &date);
 
 // True when the business month of date is locked and its documents may no longer be added or changed.
-// Asks SP_CHECKDATEISLOCKED on zdm_master's cds_query1 through dm_master1's connection; only an answer of
+// Asks SP_CHECKDATEISLOCKED through dm_master1's connection (on a dataset of its own); only an answer of
 // exactly "N" means open, so a missing row or any other answer counts as locked.
 bool is_month_locked(const QDateTime &date);
 bool is_month_locked(const QDate &date);

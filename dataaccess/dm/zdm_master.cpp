@@ -9,13 +9,15 @@
 #include "dataaccess/wire/dbo_protocol.h"
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/dm/keys_docno.h"
-#include "dataaccess/routines/message_box.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 
 #include <QDate>
 #include <QDir>
+
+#include <utility>
 
 Tzdm_master *zdm_master = nullptr;
 
@@ -78,27 +80,24 @@ void require_new(TdbOClientDataset &ds, const char *column, const QString &selec
                  const char *read_column)
 {
     TDataField *field = ds.FieldByName(QString::fromLatin1(column));
-    check_value_exists(ds.Connection(), zdm_master->cds_query1, select_prefix + quoted_str(field->asString()),
-                       0, field, field->value(), QString::fromLatin1(read_column));
+    RoutineDataset work;
+    check_value_exists(ds.Connection(), &work, select_prefix + quoted_str(field->asString()), 0, field,
+                       field->value(), QString::fromLatin1(read_column));
 }
 
 } // namespace
 
-Tzdm_master::Tzdm_master(QObject *parent, const QString &ini_path) : QObject(parent)
+// Not a server port: requests before login fail as refused connections.
+Tzdm_master::Tzdm_master(QObject *parent, const QString &ini_path)
+    : TDataModule(parent, QStringLiteral("2000"))
 {
     zdm_master = this;
-    client_connection = new TdbOClientConnection(this);
-    client_connection->Server = QStringLiteral("127.0.0.1");
-    // Not a server port: requests before login fail as refused connections.
-    client_connection->Port = QStringLiteral("2000");
     create_datasets();
     // Audit stamps of every module read the server's clock through this module.
-    set_server_timestamp_target(client_connection, cds_query3);
+    set_server_timestamp_connection(client_connection);
 
     // 1. every client dataset starts closed with an empty selection and reports to the one handler
-    wire_module_datasets(m_datasets, [this](TdbOClientDataset &ds, int code, const QString &msg) {
-        cds_DataDone(ds, code, msg);
-    });
+    wire_datasets();
     bind_rules();
 
     // 2. the local help tables of old are not kept: nothing ever opened them.
@@ -114,7 +113,7 @@ Tzdm_master::Tzdm_master(QObject *parent, const QString &ini_path) : QObject(par
 Tzdm_master::~Tzdm_master()
 {
     if (zdm_master == this) {
-        set_server_timestamp_target(nullptr, nullptr);
+        set_server_timestamp_connection(nullptr);
         zdm_master = nullptr;
     }
 }
@@ -193,16 +192,6 @@ void Tzdm_master::bind_rules()
         bind(ds, ds->BeforePost, &Tzdm_master::stamp_BeforePost);
 }
 
-TdbOClientDataset *Tzdm_master::dataset(const QString &name) const
-{
-    return find_dataset(m_datasets, name);
-}
-
-void Tzdm_master::cds_DataDone(TdbOClientDataset &, int error_code, const QString &error_message)
-{
-    report_request_error(error_code, error_message);
-}
-
 void Tzdm_master::stamp_BeforePost(TdbOClientDataset &ds)
 {
     stamp_audit_fields(ds);
@@ -232,11 +221,13 @@ void Tzdm_master::cds_companyBeforePost(TdbOClientDataset &ds)
 void Tzdm_master::cds_userBeforePost(TdbOClientDataset &ds)
 {
     TDataField *equal = ds.FieldByName(QStringLiteral("EQUALUSERID"));
-    if (!equal->asString().isEmpty())
-        check_value_exists(ds.Connection(), cds_query1,
+    if (!equal->asString().isEmpty()) {
+        RoutineDataset work;
+        check_value_exists(ds.Connection(), &work,
                            QStringLiteral("select UserID from rv_usr where UserID=") +
                                quoted_str(equal->asString()) + QStringLiteral(" and status='O'"),
                            1, equal, equal->value(), QStringLiteral("UserID"));
+    }
     if (inserting(ds))
         require_new(ds, "USERID", QStringLiteral("select UserID from rv_usr where UserID="), "UserID");
     stamp_audit_fields(ds);
@@ -262,12 +253,13 @@ void Tzdm_master::cds_docBeforePost(TdbOClientDataset &ds)
         raise_error(QStringLiteral("Error: Doc No. Length too long, Max=15!"));
     if (inserting(ds)) {
         // The pair of prefix and type names one numbering; a second document id may not take it.
-        run_remote_query(ds.Connection(), QStringLiteral("MetaSql"), cds_query1,
+        RoutineDataset work;
+        run_remote_query(ds.Connection(), QStringLiteral("MetaSql"), &work,
                          QStringLiteral("select PrefixID,TypeID from rv_doc where PrefixID=") +
                              quoted_str(ds.FieldByName(QStringLiteral("PREFIXID"))->asString()) +
                              QStringLiteral(" and TypeID=") +
                              quoted_str(ds.FieldByName(QStringLiteral("TYPEID"))->asString()));
-        if (cds_query1->Active() && !cds_query1->IsEmpty())
+        if (work.hasRows())
             raise_error(QStringLiteral("Error: Duplicate Record!"));
     }
     stamp_audit_fields(ds);
@@ -291,9 +283,15 @@ void Tzdm_master::cds_syslogNewRecord(TdbOClientDataset &ds)
     ds.FieldByName(QStringLiteral("ISSUEDATE"))->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
 }
 
+QString Tzdm_master::take_syslog_notice()
+{
+    return std::exchange(m_syslogNotice, QString());
+}
+
 void Tzdm_master::cds_syslogBeforePost(TdbOClientDataset &ds)
 {
     const BusyCursor busy;
+    m_syslogNotice.clear();
     if (inserting(ds)) {
         if (field_text_empty(ds, "PROJECTID"))
             raise_error(QStringLiteral("Error: Project ID cannot be blank!"));
@@ -308,7 +306,8 @@ void Tzdm_master::cds_syslogBeforePost(TdbOClientDataset &ds)
             key->setValue(new_document_no(QStringLiteral("ZSYSLOG"), QStringLiteral("Z"),
                                           ds.FieldByName(QStringLiteral("ISSUEDATE"))->asDate()));
         require_new(ds, "KEYNO", QStringLiteral("select KeyNo from rv_syslog where KeyNo="), "KeyNo");
-        show_message_kind(QStringLiteral("New Log No.: ") + key->asString(), mkInformation);
+        // The screen tells the user once the row is stored (take_syslog_notice).
+        m_syslogNotice = QStringLiteral("New Log No.: ") + key->asString();
     }
     stamp_audit_fields(ds);
 }

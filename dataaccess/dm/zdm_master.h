@@ -1,19 +1,16 @@
 #pragma once
 
-#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/data_module.h"
 
-#include <QObject>
 #include <QString>
 
-class TdbOClientConnection;
-
 // The framework data module: the client connection most framework requests use, one table dataset per
-// system table (column layouts in dataset_defs_zdm_master.cpp), the work datasets through which the
-// shared routines run their SQL and the list datasets of the generic list screen. Its dataset handlers
+// system table (column layouts in dataset_defs_zdm_master.cpp), the screens' work datasets and the list
+// datasets of the generic list screen. Its dataset handlers
 // enforce the posting rules of the system tables.
 //
 // Created first at start; one instance, reached through zdm_master, lives until the program ends.
-class Tzdm_master : public QObject
+class Tzdm_master : public TDataModule
 {
     Q_OBJECT
 public:
@@ -25,14 +22,11 @@ public:
     // "<port> - ZORevirize": the embedded server listens on its leading port number.
     const QString &PortText() const { return m_PortText; }
 
-    // A dataset of the module by component name (case-insensitive); nullptr when there is none.
-    TdbOClientDataset *dataset(const QString &name) const;
-    const QList<TdbOClientDataset *> &datasets() const { return m_datasets; }
 
-    // The one request-error handler of every dataset of the module.
-    void cds_DataDone(TdbOClientDataset &sender, int error_code, const QString &error_message);
+    // "New Log No.: <KEYNO>" after a new system-log row was posted, for the screen to show (information);
+    // empty when none is pending. Taking it clears it.
+    QString take_syslog_notice();
 
-    TdbOClientConnection *client_connection = nullptr;
 
     // System tables.
     TdbOClientDataset *cds_pgm = nullptr;
@@ -57,8 +51,8 @@ public:
     TdbOClientDataset *cds_schdetail = nullptr;
     TdbOClientDataset *cds_MENUOPTION = nullptr;
 
-    // Work datasets of the shared routines (not re-entrant: a caller keeps no rows in them across a
-    // call of a shared routine that uses the same one) and the rows of the generic list screen.
+    // Work datasets the screens run their queries on (the shared routines and the posting rules use
+    // datasets of their own, so a screen's rows here survive them) and the rows of the generic list screen.
     TdbOClientDataset *cds_query1 = nullptr;
     TdbOClientDataset *cds_query2 = nullptr;
     TdbOClientDataset *cds_query3 = nullptr;
@@ -94,9 +88,10 @@ private:
     void bind_rules();
 
     QString m_PortText;
-    QList<TdbOClientDataset *> m_datasets;
     // The last sequence number of cds_schdetail, kept from its before-insert to its new-row handler.
     double m_lastScheduleSeq = 0;
+    // Set by the system log's before-post rule, taken by the screen once the row is stored.
+    QString m_syslogNotice;
 };
 
 // The module of the session; set while one exists.

@@ -1,7 +1,6 @@
 #include "dataaccess/routines/mail.h"
 
 #include "dataaccess/routines/app_error.h"
-#include "dataaccess/routines/message_box.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -191,11 +190,24 @@ bool send_mail(const SmtpSettings &setup, const QString &recipient, const QStrin
     return sent;
 }
 
-bool send_file_by_mail(const std::optional<SmtpSettings> &setup, const QString &recipient,
-                       const QString &subject, const QString &body, const QString &attachments)
+QString mail_result_message(MailResult result)
+{
+    switch (result) {
+    case MailResult::Sent:
+        return QStringLiteral("Email is sent with success.");
+    case MailResult::Failed:
+        return QStringLiteral("Email is sent with failure, pls. check the setup parameters.");
+    case MailResult::Cancelled:
+        break;
+    }
+    return QString();
+}
+
+MailResult send_file_by_mail(const std::optional<SmtpSettings> &setup, const QString &recipient,
+                             const QString &subject, const QString &body, const QString &attachments)
 {
     if (recipient.trimmed().isEmpty())
-        return false;
+        return MailResult::Cancelled;
     if (!setup)
         raise_error(QStringLiteral("Error: Table setup is no record, consult Administrator"));
     if (setup->server.trimmed().isEmpty() || setup->port == 0 || setup->account.trimmed().isEmpty())
@@ -208,12 +220,8 @@ bool send_file_by_mail(const std::optional<SmtpSettings> &setup, const QString &
             files << file;
     }
     QString error;
-    if (send_mail(*setup, recipient.trimmed(), subject, body, files, &error)) {
-        show_message_kind(QStringLiteral("Email is sent with success."), mkInformation);
-        return true;
-    }
+    if (send_mail(*setup, recipient.trimmed(), subject, body, files, &error))
+        return MailResult::Sent;
     qWarning("Mail not sent: %s", qPrintable(error));
-    show_message_kind(QStringLiteral("Email is sent with failure, pls. check the setup parameters."),
-                      mkError);
-    return false;
+    return MailResult::Failed;
 }

@@ -1,4 +1,7 @@
 #include "dataaccess/dm/db_checks.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/message_box.h"
 
 #include "data_module_fixture.h"
@@ -22,6 +25,8 @@ private slots:
     void database_objects();
     void exe_version_data();
     void exe_version();
+    void exe_version_unreadable();
+    void routines_leaveTheSharedDatasetsAlone();
 
 private:
     std::unique_ptr<DataModuleFixture> f;
@@ -99,7 +104,6 @@ void tst_db_checks::value_in_use()
     QFETCH(QString, value);
     QFETCH(bool, used);
     QCOMPARE(::value_in_use(table, column, value), used);
-    QVERIFY(!f->zdm->cds_query1->Active());
 }
 
 void tst_db_checks::conversion_factors()
@@ -113,7 +117,6 @@ void tst_db_checks::conversion_factors()
                 "insert into UNITTRAN (KEYNO, ZHQTY, ZHUNITVNO, JBQTY, JBUNITVNO, STATUS) "
                 "values ('U1', 1, 'BOX', 12, 'PCS', 'O')");
     QCOMPARE(conversion_factor("BOX", "PCS"), 12.0);
-    QVERIFY(!f->zdm->cds_query1->Active());
 }
 
 void tst_db_checks::database_objects_data()
@@ -138,20 +141,22 @@ void tst_db_checks::database_objects()
     QFETCH(bool, exists);
     QFETCH(QString, message);
     MessageBoxAnswerer boxes;
-    auto check = [&](bool show) {
-        switch (kind) {
-        case 0:
-            return table_exists(name, show);
-        case 1:
-            return procedure_exists(name, show);
-        default:
-            return udf_exists(name, show);
-        }
-    };
-    QCOMPARE(check(false), exists);
+    const DbObjectKind kinds[] = {DbObjectKind::Table, DbObjectKind::Procedure, DbObjectKind::Udf};
+    QCOMPARE(db_object_exists(kinds[kind], name), exists);
+    switch (kind) {
+    case 0:
+        QCOMPARE(table_exists(name), exists);
+        break;
+    case 1:
+        QCOMPARE(procedure_exists(name), exists);
+        break;
+    default:
+        QCOMPARE(udf_exists(name), exists);
+    }
+    // the check itself never talks to the user; the screen shows the message
     QVERIFY(boxes.shown().isEmpty());
-    QCOMPARE(check(true), exists);
-    QCOMPARE(boxes.last_text(), message);
+    if (!exists)
+        QCOMPARE(db_object_missing_message(kinds[kind], name), message);
 }
 
 void tst_db_checks::exe_version_data()
@@ -189,16 +194,69 @@ void tst_db_checks::exe_version()
     f->m1->LanguageID = "E";
     MessageBoxAnswerer boxes;
     QString text;
-    const QString result = check_exe_version(f->m1->client_connection, "VERSIONNO", text);
+    QString requestError;
+    QString versionError;
+    const QString result =
+        check_exe_version(f->m1->client_connection, "VERSIONNO", text, &requestError, &versionError);
     QCOMPARE(result, text);
+    QVERIFY(boxes.shown().isEmpty());
+    QVERIFY(requestError.isEmpty());
     if (accepted) {
         QVERIFY2(text.startsWith("Version: " + program + " on "), qPrintable(text));
-        QVERIFY(boxes.shown().isEmpty());
+        QVERIFY(versionError.isEmpty());
     } else {
         QCOMPARE(text, QStringLiteral("ERROR"));
         const QString expected = company.isEmpty() ? setup : company;
-        QCOMPARE(boxes.last_text(),
-                 "Exe Version Error: pls. get Version " + expected + " from Administrator!");
+        QCOMPARE(versionError, "Exe Version Error: pls. get Version " + expected + " from Administrator!");
+    }
+}
+
+void tst_db_checks::exe_version_unreadable()
+{
+    // the setup column cannot be read: the request error comes first, then the version error in Chinese
+    QCoreApplication::setApplicationVersion("1.0.0.1");
+    rvglobal1().setCompVersionNo(QString());
+    f->m1->LanguageID = "C";
+    QString text;
+    QString requestError;
+    QString versionError;
+    QCOMPARE(check_exe_version(f->m1->client_connection, "NO_SUCH_COLUMN", text, &requestError,
+                               &versionError),
+             QStringLiteral("ERROR"));
+    QVERIFY2(requestError.startsWith("Error: 400, Msg: ") && requestError.contains("NO_SUCH_COLUMN"),
+             qPrintable(requestError));
+    QCOMPARE(versionError, QStringLiteral("版本错误:请到管理员处获得版本: 的程序!"));
+}
+
+void tst_db_checks::routines_leaveTheSharedDatasetsAlone()
+{
+    // A caller reading rows of the data modules' work datasets keeps them across the shared routines.
+    QSqlDatabase db = f->db.connection();
+    TESTDB_EXEC(db, "insert into RV_PGM (PROGRAMID, DESCRIPTION) values ('TSTPGM', 'Test')");
+    TdbOClientDataset *const shared[] = {f->zdm->cds_query1, f->zdm->cds_query2, f->zdm->cds_query3,
+                                         f->m1->cds_query};
+    for (TdbOClientDataset *ds : shared) {
+        run_remote_query(f->zdm->client_connection, "MetaSql", ds,
+                         "select PROGRAMID from RV_PGM where PROGRAMID = 'TSTPGM'");
+        QCOMPARE(ds->RecordCount(), 1);
+    }
+    QString auth, list, text;
+    user_function_rights("TSTPGM", "TESTER", 1, auth, list);
+    user_display_programs("TESTER");
+    exchange_rate("USD", QDate::currentDate());
+    ::value_in_use("RV_CUR", "CURRENCYID", "USD");
+    conversion_factor("BOX", "PCS");
+    table_exists("RV_USR");
+    procedure_exists("GENKEYNO");
+    QVERIFY(!next_key_no().isEmpty());
+    document_prefixes("PO");
+    is_month_locked(QDate::currentDate());
+    QVERIFY(server_timestamp().isValid());
+    rvglobal1().setCompVersionNo(QString());
+    check_exe_version(f->m1->client_connection, "VERSIONNO", text);
+    for (TdbOClientDataset *ds : shared) {
+        QVERIFY2(ds->Active() && ds->RecordCount() == 1, qPrintable(ds->objectName()));
+        QCOMPARE(ds->FieldByName("PROGRAMID")->asString(), QStringLiteral("TSTPGM"));
     }
 }
 

@@ -229,7 +229,7 @@ void tst_keys_docno::copy_remark()
     QSqlDatabase db = f->db.connection();
     if (!with_procedure)
         TESTDB_EXEC(db, "drop procedure SP_ZCOPYREMARK");
-    QCOMPARE(procedure_exists("SP_ZCOPYREMARK", false), with_procedure);
+    QCOMPARE(procedure_exists("SP_ZCOPYREMARK"), with_procedure);
     TESTDB_EXEC(db, "insert into RV_REMARK2 (REMARKID, DESCRIPTION, CONTENTWIDTH, REMARKCONTENT, LINELIMIT) "
                     "values ('R1', 'O''Brien note', 640, '第一行\n第二行', 3)");
     const QString copy = ::copy_remark("R1");

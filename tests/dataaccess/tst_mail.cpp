@@ -117,11 +117,14 @@ private slots:
         g.close();
 
         MessageBoxAnswerer boxes;
-        const bool sent = send_file_by_mail(settings(server.port()), QStringLiteral(" boss@wolan.example "),
-                                            QStringLiteral("月报 March"), QStringLiteral("Line 1\nLine 2"),
-                                            report + QStringLiteral("\r\n") + second + QStringLiteral("\n"));
-        QVERIFY(sent);
-        QCOMPARE(boxes.last_text(), QStringLiteral("Email is sent with success."));
+        const MailResult sent =
+            send_file_by_mail(settings(server.port()), QStringLiteral(" boss@wolan.example "),
+                              QStringLiteral("月报 March"), QStringLiteral("Line 1\nLine 2"),
+                              report + QStringLiteral("\r\n") + second + QStringLiteral("\n"));
+        QCOMPARE(sent, MailResult::Sent);
+        // the screen tells the user; the routine shows nothing
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(mail_result_message(sent), QStringLiteral("Email is sent with success."));
         QCOMPARE(server.mail_from, QByteArray("<reports@wolan.example>"));
         QCOMPARE(server.rcpt_to, QByteArray("<boss@wolan.example>"));
         QVERIFY(server.data.contains("To: <boss@wolan.example>\r\n"));
@@ -136,13 +139,14 @@ private slots:
     {
         SmtpTestServer server;
         MessageBoxAnswerer boxes;
-        QVERIFY(send_file_by_mail(settings(server.port()), QStringLiteral("boss@wolan.example"),
-                                  QStringLiteral("Report\r\nBcc: spy@evil.example"), QString(), QString()));
+        QCOMPARE(send_file_by_mail(settings(server.port()), QStringLiteral("boss@wolan.example"),
+                                   QStringLiteral("Report\r\nBcc: spy@evil.example"), QString(), QString()),
+                 MailResult::Sent);
         QVERIFY(!server.data.contains("\r\nBcc:"));
         QVERIFY(server.data.contains("Subject: Report  Bcc: spy@evil.example\r\n"));
     }
 
-    void failuresShowTheFailureMessage_data()
+    void failuresAreReportedAsFailed_data()
     {
         QTest::addColumn<bool>("serverUp");
         QTest::addColumn<bool>("refuse");
@@ -151,7 +155,7 @@ private slots:
         QTest::newRow("recipient refused") << true << true << false;
         QTest::newRow("attachment missing") << true << false << true;
     }
-    void failuresShowTheFailureMessage()
+    void failuresAreReportedAsFailed()
     {
         QFETCH(bool, serverUp);
         QFETCH(bool, refuse);
@@ -166,9 +170,12 @@ private slots:
         }
         MessageBoxAnswerer boxes;
         const QString files = missingFile ? m_dir.filePath(QStringLiteral("gone.raf")) : QString();
-        QVERIFY(!send_file_by_mail(settings(port), QStringLiteral("boss@wolan.example"), QStringLiteral("s"),
-                                   QStringLiteral("b"), files));
-        QCOMPARE(boxes.last_text(), QStringLiteral("Email is sent with failure, pls. check the setup parameters."));
+        const MailResult result = send_file_by_mail(settings(port), QStringLiteral("boss@wolan.example"),
+                                                    QStringLiteral("s"), QStringLiteral("b"), files);
+        QCOMPARE(result, MailResult::Failed);
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(mail_result_message(result),
+                 QStringLiteral("Email is sent with failure, pls. check the setup parameters."));
         QVERIFY(server.data.isEmpty());
     }
 
@@ -211,8 +218,10 @@ private slots:
     void emptyRecipientEndsSilently()
     {
         MessageBoxAnswerer boxes;
-        QVERIFY(!send_file_by_mail(std::nullopt, QStringLiteral("  "), "s", "b", QString()));
+        const MailResult result = send_file_by_mail(std::nullopt, QStringLiteral("  "), "s", "b", QString());
+        QCOMPARE(result, MailResult::Cancelled);
         QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(mail_result_message(result), QString());
     }
 };
 

@@ -92,7 +92,6 @@ void tst_month_lock::isMonthLocked()
     // the neighbouring month is unaffected by the row
     if (!flag.isNull() && flag == QLatin1String("Y"))
         QVERIFY(!is_month_locked(date.addMonths(-2)));
-    QVERIFY(!m_fx->zdm->cds_query1->Active());
 }
 
 void tst_month_lock::isMonthLocked_failedRequestDoesNotPassForOpen()

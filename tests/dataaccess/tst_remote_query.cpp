@@ -3,6 +3,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/request_error.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "support/testdb.h"
@@ -41,7 +42,7 @@ private slots:
     void runRemoteQuery_emptySqlSendsNothingExceptTableList_data();
     void runRemoteQuery_emptySqlSendsNothingExceptTableList();
     void runRemoteQuery_refusedConnectionRaisesTheChineseMessage();
-    void runRemoteQuery_failedStatementShowsBoxWritesFileAndAborts();
+    void runRemoteQuery_failedStatementRaisesWritesFileAndShowsNoBox();
     void reportRequestError_byCode_data();
     void reportRequestError_byCode();
     void reportRequestError_beforeLoginWritesToTheTempFolder();
@@ -192,12 +193,21 @@ void tst_remote_query::runRemoteQuery_refusedConnectionRaisesTheChineseMessage()
     QVERIFY(!QFile::exists(error_sql_file_path()));
 }
 
-void tst_remote_query::runRemoteQuery_failedStatementShowsBoxWritesFileAndAborts()
+void tst_remote_query::runRemoteQuery_failedStatementRaisesWritesFileAndShowsNoBox()
 {
-    QVERIFY_THROWS_EXCEPTION(SilentAbort,
-                             run_remote_query(m_conn, "ExecSql", m_ds, "update NO_SUCH_TABLE set A = 1"));
+    QString message;
+    try {
+        run_remote_query(m_conn, "ExecSql", m_ds, "update NO_SUCH_TABLE set A = 1");
+        QFAIL("no error raised");
+    } catch (const RequestError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith("Error: 500, Msg: Update failed: "), qPrintable(message));
+    // the screen shows it, in the plain box request errors have always had
+    QVERIFY(m_boxes->shown().isEmpty());
+    show_error_box(RequestError(message));
     QCOMPARE(m_boxes->shown().size(), 1);
-    QVERIFY(m_boxes->last_text().startsWith("Error: 500, Msg: Update failed: "));
+    QCOMPARE(m_boxes->shown().first().kind, mkCustom);
     const QString file = read_file(error_sql_file_path());
     QVERIFY(file.startsWith("Update failed: "));
     QVERIFY(file.contains("NO_SUCH_TABLE"));
@@ -206,22 +216,22 @@ void tst_remote_query::runRemoteQuery_failedStatementShowsBoxWritesFileAndAborts
 void tst_remote_query::reportRequestError_byCode_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("box");   // empty: no box
-    QTest::addColumn<bool>("written");  // ErrorSQL.txt rewritten
-    QTest::addColumn<QString>("raises"); // "AppError", "SilentAbort" or ""
+    QTest::addColumn<QString>("message"); // of the error raised; empty: none
+    QTest::addColumn<bool>("written");    // ErrorSQL.txt rewritten
+    QTest::addColumn<QString>("raises");  // "AppError", "RequestError" or ""
     QTest::newRow("0") << 0 << "" << false << "";
-    QTest::newRow("10061") << 10061 << "" << false << "AppError";
-    QTest::newRow("500") << 500 << "Error: 500, Msg: the message" << true << "SilentAbort";
+    QTest::newRow("10061") << 10061 << connection_refused_message() << false << "AppError";
+    QTest::newRow("500") << 500 << "Error: 500, Msg: the message" << true << "RequestError";
     // A failed transaction start is reported like the others, not swallowed.
-    QTest::newRow("501") << 501 << "Error: 501, Msg: the message" << true << "SilentAbort";
-    QTest::newRow("400") << 400 << "Error: 400, Msg: the message" << true << "SilentAbort";
-    QTest::newRow("10054") << 10054 << "Error: 10054, Msg: the message" << true << "SilentAbort";
+    QTest::newRow("501") << 501 << "Error: 501, Msg: the message" << true << "RequestError";
+    QTest::newRow("400") << 400 << "Error: 400, Msg: the message" << true << "RequestError";
+    QTest::newRow("10054") << 10054 << "Error: 10054, Msg: the message" << true << "RequestError";
 }
 
 void tst_remote_query::reportRequestError_byCode()
 {
     QFETCH(int, code);
-    QFETCH(QString, box);
+    QFETCH(QString, message);
     QFETCH(bool, written);
     QFETCH(QString, raises);
     {
@@ -230,16 +240,19 @@ void tst_remote_query::reportRequestError_byCode()
         f.write("older message\nsecond line\n");
     }
     QString raised;
+    QString text;
     try {
         report_request_error(quint16(code), QStringLiteral("the message"));
+    } catch (const RequestError &e) {
+        raised = QStringLiteral("RequestError");
+        text = e.message();
     } catch (const AppError &e) {
         raised = QStringLiteral("AppError");
-        QCOMPARE(e.message(), connection_refused_message());
-    } catch (const SilentAbort &) {
-        raised = QStringLiteral("SilentAbort");
+        text = e.message();
     }
     QCOMPARE(raised, raises);
-    QCOMPARE(m_boxes->last_text(), box);
+    QCOMPARE(text, message);
+    QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(read_file(error_sql_file_path()),
              written ? QStringLiteral("the message\n") : QStringLiteral("older message\nsecond line\n"));
 }
@@ -250,7 +263,7 @@ void tst_remote_query::reportRequestError_beforeLoginWritesToTheTempFolder()
     const QByteArray oldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmp.path().toLocal8Bit());
     rvglobal1().setRptTempPath(QString());
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, report_request_error(500, QStringLiteral("before login")));
+    QVERIFY_THROWS_EXCEPTION(RequestError, report_request_error(500, QStringLiteral("before login")));
     const QString expected = QDir(tmp.path()).filePath("ErrorSQL.txt");
     const QString got = read_file(expected);
     qputenv("TMPDIR", oldTmp);
@@ -379,15 +392,14 @@ void tst_remote_query::checkValueExists_failedLookupDoesNotPass()
 
 void tst_remote_query::serverTimestamp_readsTheServerClock()
 {
-    set_server_timestamp_target(nullptr, nullptr);
+    set_server_timestamp_connection(nullptr);
     QVERIFY_THROWS_EXCEPTION(AppError, server_timestamp());
-    TdbOClientDataset query3;
-    set_server_timestamp_target(m_conn, &query3);
+    set_server_timestamp_connection(m_conn);
     const QDateTime t = server_timestamp();
     QVERIFY(t.isValid());
     QVERIFY2(qAbs(t.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(t.toString(Qt::ISODateWithMs)));
     QCOMPARE(server_timestamp(m_conn, m_ds).date(), t.date());
-    set_server_timestamp_target(nullptr, nullptr);
+    set_server_timestamp_connection(nullptr);
 }
 
 QTEST_GUILESS_MAIN(tst_remote_query)

@@ -391,7 +391,10 @@ void tst_zdm_master::syslog_numbering()
     ds->Post();
     const QString drawn = ds->FieldByName("KEYNO")->asString();
     QVERIFY(drawn.startsWith("Z" + QDate::currentDate().toString("yyMMdd")));
-    QCOMPARE(boxes.last_text(), "New Log No.: " + drawn);
+    // the rule shows nothing; the screen shows the new number once the row is stored
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(f.zdm->take_syslog_notice(), "New Log No.: " + drawn);
+    QCOMPARE(f.zdm->take_syslog_notice(), QString());
 
     // a typed number is kept, but must be new
     ds->Append();
@@ -407,6 +410,8 @@ void tst_zdm_master::syslog_numbering()
     QCOMPARE(raised_message([&] { ds->Post(); }),
              QStringLiteral("Input Field: 'KEYNO' value already exists, try again!"));
     QCOMPARE(ds->State(), TDataSetState::dsInsert);
+    // a refused row announces no number
+    QCOMPARE(f.zdm->take_syslog_notice(), QString());
 }
 
 void tst_zdm_master::schedule_line_numbers()

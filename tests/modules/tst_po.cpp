@@ -285,12 +285,12 @@ void tst_po::failedSave_storesNothingAndKeepsTheNumber()
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
 
     // the database keeps numbers unique even past the screen's own query
-    m_s.boxes->clear();
-    QVERIFY_THROWS_EXCEPTION(SilentAbort,
-                             m_s.exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values"
-                                                     " ('DUP1', 'PO', '%1', current_date, 'O')")
-                                          .arg(number)));
-    QVERIFY2(m_s.boxes->last_text().contains(QLatin1String("UX_POH_VTXNO")), qPrintable(m_s.boxes->last_text()));
+    const QString refused = raised_message([&] {
+        m_s.exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values"
+                                " ('DUP1', 'PO', '%1', current_date, 'O')")
+                     .arg(number));
+    });
+    QVERIFY2(refused.contains(QLatin1String("UX_POH_VTXNO")), qPrintable(refused));
 }
 
 void tst_po::copyMode_isRefused()

@@ -71,8 +71,8 @@ struct ScreenSession
         try {
             run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query,
                              sql);
-        } catch (...) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(boxes ? boxes->last_text() : QString()));
+        } catch (const AppError &e) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(e.message()));
             throw;
         }
     }
