@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/app_paths.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/dm_masterac.h"
@@ -20,9 +21,14 @@
 #include "shell/zpass.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,11 +66,44 @@ LoginModules modules_of_the_program()
     return m;
 }
 
+// SIGTERM and SIGINT end the program the way closing it does: the event loop returns, the server stops,
+// its database closes and the packet folder goes. The handler only writes a byte; the loop reads it.
+int g_quitSignal[2] = {-1, -1};
+
+void on_quit_signal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_quitSignal[1], &byte, 1);
+}
+
+// Called again once the database engine has started: the engine installs handlers of its own that shut
+// it down under a program that goes on listening, and ours must be the ones that run.
+void quit_on_signals()
+{
+    if (g_quitSignal[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_quitSignal) != 0)
+            return;
+        auto *notifier = new QSocketNotifier(qintptr(g_quitSignal[0]), QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t n = ::read(g_quitSignal[0], &byte, 1);
+            QCoreApplication::quit();
+        });
+    }
+    struct sigaction action = {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
 } // namespace
 
 int run_program(int argc, char **argv, const ProgramOptions &options)
 {
     QApplication app(argc, argv);
+    quit_on_signals();
     // Boxes and the hourglass on the real screen; tests keep their own answerer instead.
     if (options.window_message_boxes)
         install_framework_services();
@@ -95,9 +134,11 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
             return 1;
         server = std::make_unique<Tfrm_server>();
         server->PortText = zdm->PortText();
+        server->Settings = read_server_settings(application_folder() + QStringLiteral("qxclientinfo.ini"));
         QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
         // A server that cannot start leaves the program running against other servers only.
         run_guarded([&] { server->DataModuleCreate(); });
+        quit_on_signals();
         run_guarded([&] {
             ac = std::make_unique<Tdm_masterac>();
             dm1 = std::make_unique<Tdm_master1>();
