@@ -223,7 +223,12 @@ void tst_dm_server::packetFolder_removedAtDestruction()
 void tst_dm_server::clientConnect_pausesForAMoment()
 {
     TestDatabase db;
-    auto s = startServer(db);
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = db.path();
+    s->PortText = QStringLiteral("0");
+    s->ConnectionKey = kKey;
+    QCOMPARE(s->Settings.ConnectPauseMs, 100); // the pause a new connection has always had
+    s->DataModuleCreate();
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());

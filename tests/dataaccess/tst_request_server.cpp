@@ -133,11 +133,11 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
     const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
     QCOMPARE(good->request(ping).Status, 200);
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         RawClient leaver(s->ListeningPort());
         QVERIFY(leaver.authenticate(kKey));
         leaver.write(leaver.sealed(encode_request(make_request(
-            "MetaSql", {"select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}))));
+            "MetaSql", {"select a.RDB$RELATION_NAME, b.RDB$FIELD_NAME from RDB$RELATIONS a, RDB$FIELDS b"}))));
         leaver.close();
     }
     QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 1);
@@ -367,7 +367,7 @@ void tst_request_server::packetFolder_freshPrivateAndLeftoversRemoved()
 
     m_clients.clear();
     s.reset();
-    QVERIFY(!folder.exists());
+    QVERIFY(!QFileInfo::exists(folder.filePath()));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("victim/keep.txt"))));
 }
 

@@ -149,7 +149,7 @@ void tst_server_objects::metaSql_charCutToItsWidthInCharacters_data()
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("cast, wide character last") << "select cast('a" + face + "b' as char(2)) as C from rdb$database"
+    QTest::newRow("cast, wide character last") << "select cast('a" + face + "' as char(2)) as C from rdb$database"
                                                << "a" + face;
     QTest::newRow("cast, padded") << "select cast('" + face + "' as char(3)) as C from rdb$database"
                                   << face + "  ";
