@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     const quint16 port = server.ListeningPort();
     int failed = 0;
     for (int n : {1, 8, 32, 64}) {
-        std::vector<ClientResult> results(size_t(n));
+        std::vector<ClientResult> results(static_cast<size_t>(n));
         std::vector<QThread *> threads;
         QElapsedTimer wall;
         wall.start();
