@@ -27,7 +27,8 @@
 #include <memory>
 
 #include <csignal>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
@@ -67,41 +68,40 @@ LoginModules modules_of_the_program()
 }
 
 // SIGTERM and SIGINT end the program the way closing it does: the event loop returns, the server stops,
-// its database closes and the packet folder goes. The handler only writes a byte; the loop reads it.
-int g_quitSignal[2] = {-1, -1};
+// its database closes and the packet folder goes. The two signals are blocked in every thread (threads
+// inherit the mask of the one that makes them) and read from a signal descriptor by the event loop, so
+// the handlers the database engine installs for them, which shut the engine down under a program that
+// goes on running, never run.
+int g_quitSignals = -1;
 
-void on_quit_signal(int)
+void block_quit_signals() // before any thread is started
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_quitSignal[1], &byte, 1);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0)
+        g_quitSignals = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
-// Called again once the database engine has started: the engine installs handlers of its own that shut
-// it down under a program that goes on listening, and ours must be the ones that run.
 void quit_on_signals()
 {
-    if (g_quitSignal[0] < 0) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_quitSignal) != 0)
-            return;
-        auto *notifier = new QSocketNotifier(qintptr(g_quitSignal[0]), QSocketNotifier::Read, qApp);
-        QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t n = ::read(g_quitSignal[0], &byte, 1);
-            QCoreApplication::quit();
-        });
-    }
-    struct sigaction action = {};
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    if (g_quitSignals < 0)
+        return;
+    auto *notifier = new QSocketNotifier(qintptr(g_quitSignals), QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        signalfd_siginfo info;
+        while (::read(g_quitSignals, &info, sizeof info) == ssize_t(sizeof info)) {
+        }
+        QCoreApplication::quit();
+    });
 }
 
 } // namespace
 
 int run_program(int argc, char **argv, const ProgramOptions &options)
 {
+    block_quit_signals();
     QApplication app(argc, argv);
     quit_on_signals();
     // Boxes and the hourglass on the real screen; tests keep their own answerer instead.
@@ -138,7 +138,6 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
         // A server that cannot start leaves the program running against other servers only.
         run_guarded([&] { server->DataModuleCreate(); });
-        quit_on_signals();
         run_guarded([&] {
             ac = std::make_unique<Tdm_masterac>();
             dm1 = std::make_unique<Tdm_master1>();

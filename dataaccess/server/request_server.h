@@ -22,8 +22,8 @@ struct ServerSettings
     int Workers = 8;                  // threads running requests, each with its own database attachment
     int ConnectPauseMs = 100;         // every new connection waits this long before it is greeted
     int HandshakeTimeoutMs = 10000;   // from the connect, whatever bytes arrive meanwhile
-    int MaxUnproven = 64;             // connections that have not proven the key yet, in all
-    int MaxUnprovenPerAddress = 8;    // and from one address
+    int MaxUnproven = 256;            // connections that have not proven the key yet, in all
+    int MaxUnprovenPerAddress = 64;   // and from one address (a terminal server may start many at once)
     int ClientTimeoutMs = 300000;     // a proven client idle this long is disconnected
     int CheckIntervalMs = 30000;      // how often idle clients are looked for
     int LockTimeoutSec = 30;          // a statement waits this long for a locked row; 0 for ever
