@@ -7,6 +7,8 @@
 //   RATIO small <server time / direct time>          2,000 one-row queries
 //   RATIO bulk <server time / direct time>           one query of 100,000 rows
 //   RATIO bulk_packets <server time / direct time>   the same in packets of 1,000 rows
+//   FIRST_PAGE_MS <ms>                               the first packet of that answer, as a list shows it
+//   RATIO first_page <first page / direct whole fetch>
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
@@ -107,6 +109,7 @@ int main(int argc, char **argv)
     server.DatabaseFile = path;
     server.PortText = QStringLiteral("0");
     server.ConnectionKey = "bench-key";
+    server.Settings.ConnectPauseMs = 0;
     try {
         server.DataModuleCreate();
     } catch (const std::exception &e) {
@@ -163,6 +166,9 @@ int main(int argc, char **argv)
         ds.setPacketSize(kPacket);
         t.start();
         run_remote_query(&conn, QStringLiteral("MetaSql"), &ds, kBulkSql);
+        const double firstPage = ms(t);
+        if (ds.RecordCount() != kPacket)
+            throw AppError(QStringLiteral("first packet gave %1 rows").arg(ds.RecordCount()));
         ds.FetchAll();
         const double packetServer = ms(t);
         if (ds.RecordCount() != kBulkRows)
@@ -175,6 +181,8 @@ int main(int argc, char **argv)
         std::printf("RATIO small %.3f\n", smallServer / smallDirect);
         std::printf("RATIO bulk %.3f\n", bulkServer / bulkDirect);
         std::printf("RATIO bulk_packets %.3f\n", packetServer / bulkDirect);
+        std::printf("FIRST_PAGE_MS %.1f\n", firstPage);
+        std::printf("RATIO first_page %.3f\n", firstPage / bulkDirect);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

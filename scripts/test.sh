@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test; fails when a test fails.
+# Installs what is needed, builds, and runs every test; fails when a test fails. Prints the time each
+# phase took, so CI time can be followed per phase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+phase_start=$SECONDS
+phase() { # name: ends the running phase, printing its time
+    echo "== CI phase $1: $((SECONDS - phase_start)) s"
+    phase_start=$SECONDS
+}
 ./scripts/install-deps.sh
+phase install
 ./scripts/build.sh
+phase build
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+rc=0
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" || rc=$?
+phase tests
+exit $rc

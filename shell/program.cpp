@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/app_paths.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/dm_masterac.h"
@@ -20,9 +21,15 @@
 #include "shell/zpass.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <memory>
+
+#include <csignal>
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,11 +74,43 @@ void show_creation_notices(const TDataModule &module)
         show_message_kind(notice, mkInformation);
 }
 
+// SIGTERM and SIGINT end the program the way closing it does: the event loop returns, the server stops,
+// its database closes and the packet folder goes. The two signals are blocked in every thread (threads
+// inherit the mask of the one that makes them) and read from a signal descriptor by the event loop, so
+// the handlers the database engine installs for them, which shut the engine down under a program that
+// goes on running, never run.
+int g_quitSignals = -1;
+
+void block_quit_signals() // before any thread is started
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0)
+        g_quitSignals = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+void quit_on_signals()
+{
+    if (g_quitSignals < 0)
+        return;
+    auto *notifier = new QSocketNotifier(qintptr(g_quitSignals), QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        signalfd_siginfo info;
+        while (::read(g_quitSignals, &info, sizeof info) == ssize_t(sizeof info)) {
+        }
+        QCoreApplication::quit();
+    });
+}
+
 } // namespace
 
 int run_program(int argc, char **argv, const ProgramOptions &options)
 {
+    block_quit_signals();
     QApplication app(argc, argv);
+    quit_on_signals();
     // Boxes and the hourglass on the real screen; tests keep their own answerer instead.
     if (options.window_message_boxes)
         install_framework_services();
@@ -103,6 +142,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         show_creation_notices(*zdm);
         server = std::make_unique<Tfrm_server>();
         server->PortText = zdm->PortText();
+        server->Settings = read_server_settings(application_folder() + QStringLiteral("qxclientinfo.ini"));
         QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
         // A server that cannot start leaves the program running against other servers only.
         run_guarded([&] { server->DataModuleCreate(); });

@@ -2,6 +2,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/app_paths.h"
+#include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/ini_file.h"
 
 #include <QDeadlineTimer>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <optional>
 
 TdbOClientConnection::TdbOClientConnection(QObject *parent) : QObject(parent) {}
 
@@ -47,6 +50,8 @@ void TdbOClientConnection::drop()
 {
     m_ready = false;
     m_reader.clear();
+    m_sealRequests.reset();
+    m_openAnswers.reset();
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -58,7 +63,14 @@ void TdbOClientConnection::drop()
 bool TdbOClientConnection::waitPayload(QByteArray *payload, qint64 deadlineMs, DboAnswer *error)
 {
     const QDeadlineTimer deadline(deadlineMs);
+    // The screens go on repainting while we wait; a wait that lasts shows the hourglass too.
+    constexpr qint64 kBusyAfterMs = 200;
+    std::optional<BusyCursor> busy;
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
+        if (!busy && waited.hasExpired(kBusyAfterMs))
+            busy.emplace();
         m_reader.append(m_socket->readAll());
         if (m_reader.next(payload))
             return true;
@@ -88,7 +100,9 @@ bool TdbOClientConnection::waitPayload(QByteArray *payload, qint64 deadlineMs, D
         connect(m_socket, &QIODevice::readyRead, &loop, &QEventLoop::quit);
         connect(m_socket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
         connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
-        timer.start(int(qMax<qint64>(1, deadline.remainingTime())));
+        const qint64 slice = busy ? deadline.remainingTime() : qMin(deadline.remainingTime(),
+                                                                      kBusyAfterMs - waited.elapsed());
+        timer.start(int(qMax<qint64>(1, slice)));
         loop.exec(QEventLoop::AllEvents);
     }
 }
@@ -152,6 +166,8 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
         return DboAnswer::failure(DBO_STATUS_KEY_REFUSED,
                                   QStringLiteral("The server refused the connection key"));
     }
+    m_sealRequests = std::make_unique<DboSealer>(ConnectionKey, "c2s", serverNonce, clientNonce);
+    m_openAnswers = std::make_unique<DboSealer>(ConnectionKey, "s2c", serverNonce, clientNonce);
     m_ready = true;
     m_lastUse.start();
     return DboAnswer{DBO_STATUS_OK, {}, {}};
@@ -173,11 +189,17 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req)
     if (state.Status != DBO_STATUS_OK)
         return state;
 
-    m_socket->write(dbo_frame(encode_request(req)));
-    QByteArray payload;
+    m_socket->write(dbo_frame(m_sealRequests->seal(encode_request(req))));
+    QByteArray sealed, payload;
     DboAnswer error;
-    if (!waitPayload(&payload, TimeoutMs, &error))
+    if (!waitPayload(&sealed, TimeoutMs, &error))
         return error;
+    if (!m_openAnswers->open(sealed, &payload)) {
+        drop();
+        return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                  QStringLiteral("The server's answer was altered on the way"));
+    }
+    sealed.clear();
     DboAnswer answer;
     if (!decode_answer(payload, &answer)) {
         drop();

@@ -3,6 +3,8 @@
 #include "dataaccess/wire/dbo_protocol.h"
 
 #include <QElapsedTimer>
+
+#include <memory>
 #include <QObject>
 #include <QString>
 
@@ -52,5 +54,7 @@ private:
     bool m_busy = false; // a request is waiting for its answer
     QElapsedTimer m_lastUse;
     DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
+    std::unique_ptr<DboSealer> m_sealRequests; // this session's keys, made by the handshake
+    std::unique_ptr<DboSealer> m_openAnswers;
 };
 

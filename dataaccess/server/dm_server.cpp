@@ -5,6 +5,7 @@
 #include "dataaccess/wire/dbo_protocol.h"
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/message_box.h"
+#include "dataaccess/server/packet_files.h"
 #include "dataaccess/server/request_server.h"
 
 #include <QCoreApplication>
@@ -80,9 +81,9 @@ void Tfrm_server::DataModuleCreate()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
         db.setUserName(QStringLiteral("SYSDBA"));
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        m_context.Database = db;
+        m_database = db;
     }
-    QSqlDatabase db = m_context.Database;
+    QSqlDatabase db = m_database;
     db.close();
     if (DatabasePassword.isEmpty()) {
         const QString ini = application_folder() + QStringLiteral("qxclientinfo.ini");
@@ -101,18 +102,15 @@ void Tfrm_server::DataModuleCreate()
         requestTerminate();
     }
 
-    // 4. The server objects, and the packet folder of this server run.
-    register_standard_server_objects(m_broker);
-    if (m_context.PacketFolder.isEmpty()) {
-        const QString run = QStringLiteral("run%1_%2_%3")
-                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")))
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-        const QString folder = QDir::tempPath() + QStringLiteral("/dbOTempData/") + run;
-        if (QDir().mkpath(folder))
-            m_context.PacketFolder = folder;
-        else
-            qWarning("Cannot create the packet folder %s", qPrintable(folder));
+    // 4. The server objects, and the private packet folder of this server run.
+    if (m_broker.objectCount() == 0)
+        register_standard_server_objects(m_broker);
+    if (!m_packets) {
+        QString error;
+        const QString folder = make_packet_folder(PacketBase.isEmpty() ? QDir::tempPath() : PacketBase, &error);
+        if (folder.isEmpty())
+            qWarning("Cannot make the packet folder: %s", qPrintable(error));
+        m_packets = std::make_shared<PacketStore>(folder);
     }
 
     // 6. A test that the database opens at all.
@@ -127,9 +125,10 @@ void Tfrm_server::DataModuleCreate()
 
     // 8. Listen on all interfaces.
     if (!m_appServer) {
-        m_appServer = new RequestServer(&m_broker, &m_context, this);
-        connect(m_appServer, &RequestServer::clientConnected, this, &Tfrm_server::dbOAppServer1ClientConnected);
+        m_appServer = new RequestServer(&m_broker, m_packets, this);
     }
+    m_appServer->Settings = Settings;
+    m_appServer->setDatabase({db.databaseName(), db.userName(), db.password(), db.connectOptions()});
     m_appServer->setConnectionKey(ConnectionKey.isEmpty() ? dbo_connection_key() : ConnectionKey);
     if (!m_appServer->listen(port))
         raise_error(QStringLiteral("Cannot listen on port %1: %2").arg(port).arg(m_appServer->errorString()));
@@ -139,10 +138,34 @@ void Tfrm_server::DataModuleCreate()
         raise_error(db.lastError().text());
 }
 
-void Tfrm_server::dbOAppServer1ClientConnected(QTcpSocket *)
+void Tfrm_server::CloseDatabase()
 {
-    // Every new client holds the program for a moment, as it always has.
-    QThread::msleep(100);
+    if (m_appServer)
+        m_appServer->detach();
+    m_database.close();
+}
+
+bool Tfrm_server::OpenDatabase()
+{
+    const bool ok = m_database.open();
+    if (m_appServer)
+        m_appServer->attach();
+    return ok;
+}
+
+ServerSettings read_server_settings(const QString &iniPath)
+{
+    ServerSettings s;
+    IniFile ini(iniPath);
+    const auto number = [&ini](const char *key, qint64 fallback, qint64 least) {
+        bool ok = false;
+        const qint64 v = ini.value(QStringLiteral("SYS"), QLatin1String(key)).trimmed().toLongLong(&ok);
+        return ok && v >= least ? v : fallback;
+    };
+    s.Workers = int(qMin<qint64>(256, number("SRVWORKERS", s.Workers, 1)));
+    s.LockTimeoutSec = int(qMin<qint64>(86400, number("SRVLOCKTIMEOUT", s.LockTimeoutSec, 0)));
+    s.MaxAnswerBytes = qMin<qint64>(4096, number("SRVMAXANSWERMB", s.MaxAnswerBytes / (1024 * 1024), 1)) * 1024 * 1024;
+    return s;
 }
 
 void Tfrm_server::DataModuleDestroy()
@@ -152,18 +175,14 @@ void Tfrm_server::DataModuleDestroy()
     m_destroyed = true;
     if (m_appServer)
         m_appServer->close();
-    m_context.PacketRowsSent.clear();
-    if (!m_context.PacketFolder.isEmpty()) {
-        QDir run(m_context.PacketFolder);
-        run.removeRecursively();
-        // The common parent goes too when no other server run still uses it.
-        QDir parent(run.absolutePath());
-        if (parent.cdUp())
-            parent.rmdir(parent.absolutePath());
+    if (m_packets) {
+        m_packets->clear();
+        if (!m_packets->Folder.isEmpty())
+            QDir(m_packets->Folder).removeRecursively();
     }
     if (QSqlDatabase::contains(m_connectionName)) {
-        m_context.Database.close();
-        m_context.Database = QSqlDatabase();
+        m_database.close();
+        m_database = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
     }
 }

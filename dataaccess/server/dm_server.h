@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataaccess/server/request_server.h"
 #include "dataaccess/server/server_objects.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class QTcpSocket;
-class RequestServer;
 
 // The embedded server data module: the database connection, the request broker and the application
 // server. Created at start right after the framework data module; lives until the program ends.
@@ -28,6 +27,8 @@ public:
     QString DatabasePassword; // default: key DBPASSWORD of section SYS of qxclientinfo.ini, else "vodizired"
     QByteArray ConnectionKey; // default dbo_connection_key()
     QDate Today;              // null: this computer's date (tests set it)
+    QString PacketBase;       // where this run's packet folder is made; default the system's temp folder
+    ServerSettings Settings;  // workers, pauses, time-outs and limits of the request server
 
     // The start-up steps. Error boxes go through show_message_kind; a database that cannot be opened or
     // a port that cannot be listened on raises AppError and leaves the server not listening.
@@ -38,10 +39,15 @@ public:
     // Set when start-up asked the program to end (wrong computer date, missing database file).
     bool TerminateRequested() const { return m_terminate; }
 
-    QSqlDatabase Database1() const { return m_context.Database; }
+    // Backup and restore: every attachment of the server closed (requests meanwhile fail as with a closed
+    // database), then opened again.
+    void CloseDatabase();
+    bool OpenDatabase();
+
+    QSqlDatabase Database1() const { return m_database; }
     RequestBroker &dbORequestBroker1() { return m_broker; }
     RequestServer *dbOAppServer1() const { return m_appServer; }
-    QString PacketFolder() const { return m_context.PacketFolder; }
+    QString PacketFolder() const { return m_packets ? m_packets->Folder : QString(); }
     quint16 ListeningPort() const; // 0 when not listening
 
 signals:
@@ -49,11 +55,11 @@ signals:
     void terminateRequested();
 
 private:
-    void dbOAppServer1ClientConnected(QTcpSocket *socket);
     void requestTerminate();
 
     RequestBroker m_broker;
-    ServerContext m_context;
+    QSqlDatabase m_database;
+    std::shared_ptr<PacketStore> m_packets;
     RequestServer *m_appServer = nullptr;
     QString m_connectionName;
     bool m_terminate = false;
@@ -64,6 +70,11 @@ extern Tfrm_server *frm_server;
 
 // Whether the computer's date can be right: 2000-01-01 to 2037-12-31, both included.
 bool computer_date_plausible(const QDate &today);
+
+// The request server's settings from section SYS of qxclientinfo.ini: SRVWORKERS (worker threads),
+// SRVLOCKTIMEOUT (seconds a statement waits for a locked row) and SRVMAXANSWERMB (largest answer, in MB);
+// a missing or unreadable value keeps the default.
+ServerSettings read_server_settings(const QString &iniPath);
 
 // The two start-up messages, as shown.
 QString date_range_message();

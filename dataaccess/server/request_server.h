@@ -1,68 +1,85 @@
 #pragma once
 
+#include "dataaccess/server/server_context.h"
 #include "dataaccess/wire/dbo_protocol.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QHostAddress>
 #include <QObject>
-#include <QTimer>
+#include <QString>
 
-class QTcpServer;
-class QTcpSocket;
+#include <atomic>
+#include <memory>
+
+class QThread;
 class RequestBroker;
-struct ServerContext;
+class ServerIo;
+class WorkerPool;
 
-// The application server: listens on all interfaces and runs each authenticated client's requests,
-// one at a time on this thread, through the broker.
+// What the request server may spend and how long it waits.
+struct ServerSettings
+{
+    int Workers = 8;                  // threads running requests, each with its own database attachment
+    int ConnectPauseMs = 100;         // every new connection waits this long before it is greeted
+    int HandshakeTimeoutMs = 10000;   // from the connect, whatever bytes arrive meanwhile
+    int MaxUnproven = 256;            // connections that have not proven the key yet, in all
+    int MaxUnprovenPerAddress = 64;   // and from one address (a terminal server may start many at once)
+    int ClientTimeoutMs = 300000;     // a proven client idle this long is disconnected
+    int CheckIntervalMs = 30000;      // how often idle clients are looked for
+    int LockTimeoutSec = 30;          // a statement waits this long for a locked row; 0 for ever
+    qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024; // a larger answer is refused
+};
+
+// Where the workers attach.
+struct ServerDatabase
+{
+    QString File;
+    QString User = QStringLiteral("SYSDBA");
+    QString Password;
+    QString Options = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+};
+
+// The application server: listens on all interfaces; a thread of its own reads and writes the
+// connections, and a bounded pool of workers runs the requests through the broker, so a long query
+// neither freezes the screens nor holds up another client while a worker is free.
 //
-// A connection gets the challenge at once; its first frame must be a correct proof of the shared
-// connection key, else it is closed. A frame over DBO_MAX_REQUEST_FRAME, a malformed frame or a
-// client gone mid-request closes that one connection; the others go on. Clients idle longer than
-// ClientTimeoutMs are disconnected, checked every CheckIntervalMs.
+// A new connection is greeted with the challenge after the connect pause; its first frame must be a
+// correct proof of the shared connection key within the handshake time-out, else it is closed. Frames
+// after the handshake are sealed with the session's keys; one that does not open, a frame over
+// DBO_MAX_REQUEST_FRAME, a malformed frame or a client gone mid-request closes that one connection and
+// the others go on. Settings are read when listen() is called.
 class RequestServer : public QObject
 {
     Q_OBJECT
 public:
-    RequestServer(RequestBroker *broker, ServerContext *context, QObject *parent = nullptr);
+    RequestServer(RequestBroker *broker, std::shared_ptr<PacketStore> packets, QObject *parent = nullptr);
     ~RequestServer() override;
 
+    ServerSettings Settings;
     void setConnectionKey(const QByteArray &key) { m_key = key; }
-    int ClientTimeoutMs = 300000;
-    int CheckIntervalMs = 30000;
-    int AuthTimeoutMs = 30000; // a connection must prove the key within this time
+    void setDatabase(const ServerDatabase &database) { m_database = database; }
 
     bool listen(quint16 port, const QHostAddress &address = QHostAddress::Any);
-    void close(); // stops listening and drops every client
+    void close(); // stops listening, drops every client, ends the workers
     bool isListening() const;
-    quint16 serverPort() const;
-    QString errorString() const;
-    int clientCount() const { return int(m_sessions.size()); }
+    quint16 serverPort() const { return m_port; }
+    QString errorString() const { return m_error; }
+    int clientCount() const { return m_clients.load(); }
 
-signals:
-    // A client's TCP connection was accepted (before the challenge is sent).
-    void clientConnected(QTcpSocket *socket);
+    // Backup and restore: the workers close their attachments (waiting for requests that run) and
+    // requests fail as with a closed database until attach() is called.
+    void detach();
+    void attach();
 
 private:
-    struct Session
-    {
-        QByteArray serverNonce;
-        bool authenticated = false;
-        DboFrameReader reader{DBO_MAX_REQUEST_FRAME};
-        QElapsedTimer since; // last activity
-    };
-
-    void onNewConnection();
-    void onReadyRead(QTcpSocket *socket);
-    void onDisconnected(QTcpSocket *socket);
-    void checkIdle();
-    void drop(QTcpSocket *socket);
-
     RequestBroker *m_broker;
-    ServerContext *m_context;
-    QTcpServer *m_server;
+    std::shared_ptr<PacketStore> m_packets;
     QByteArray m_key;
-    QHash<QTcpSocket *, Session *> m_sessions;
-    QTimer m_idleTimer;
+    ServerDatabase m_database;
+    QThread *m_thread = nullptr;
+    ServerIo *m_io = nullptr;
+    std::unique_ptr<WorkerPool> m_pool;
+    quint16 m_port = 0;
+    QString m_error;
+    std::atomic<int> m_clients{0};
 };

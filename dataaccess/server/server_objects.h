@@ -1,27 +1,13 @@
 #pragma once
 
+#include "dataaccess/server/server_context.h"
 #include "dataaccess/wire/dbo_protocol.h"
 
-#include <QHash>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-class ServerQueryCache;
-
-// What the server objects work on: the server's database connection and this run's packet folder.
-struct ServerContext
-{
-    QSqlDatabase Database;
-    QString PacketFolder;
-    // Rows already sent of each packet file of this run, by file name.
-    QHash<QString, int> PacketRowsSent;
-    // Queries kept prepared between requests (made by the first query).
-    std::shared_ptr<ServerQueryCache> Queries;
-};
 
 // One server object per function code. An object answers one request at a time; it holds no state
 // between requests beyond the context.
@@ -98,7 +84,3 @@ private:
 // The standard objects the clients use: MetaSql, ExecSql, ExecCacheSQL, GETDBTABLES, NextPacket,
 // KillPacket.
 void register_standard_server_objects(RequestBroker &broker);
-
-// The full path of a packet file named by a client, or empty when the name is not one of ours:
-// only a plain "_dbO<letters and digits>.dbt" name inside the run's packet folder is accepted.
-QString packet_file_path(const ServerContext &context, const QString &fileName);

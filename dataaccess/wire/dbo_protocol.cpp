@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+#include <sodium.h>
+
 namespace {
 
 // The payload codec: big-endian 32-bit integers, strings as UTF-8 with a 32-bit byte length
@@ -348,6 +350,57 @@ QByteArray dbo_random_bytes(int count)
     for (int i = 0; i < count; ++i)
         out[i] = char(g->bounded(256));
     return out;
+}
+
+DboSealer::DboSealer(const QByteArray &key, const char *role, const QByteArray &serverNonce,
+                     const QByteArray &clientNonce)
+{
+    if (sodium_init() < 0)
+        qFatal("libsodium cannot start");
+    const QByteArray tag = QByteArrayLiteral("seal-") + role;
+    m_key = dbo_proof(key, tag.constData(), serverNonce, clientNonce); // 32 bytes, the cipher's key size
+}
+
+namespace {
+
+void frame_nonce(unsigned char *nonce, quint64 counter)
+{
+    std::memset(nonce, 0, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+    qToBigEndian<quint64>(counter, nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES - 8);
+}
+
+} // namespace
+
+QByteArray DboSealer::seal(const QByteArray &payload)
+{
+    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
+    frame_nonce(nonce, m_counter++);
+    QByteArray out(payload.size() + Overhead, Qt::Uninitialized);
+    unsigned long long n = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char *>(out.data()), &n, reinterpret_cast<const unsigned char *>(payload.constData()),
+        quint64(payload.size()), nullptr, 0, nullptr, nonce, reinterpret_cast<const unsigned char *>(m_key.constData()));
+    out.resize(qsizetype(n));
+    return out;
+}
+
+bool DboSealer::open(const QByteArray &sealed, QByteArray *payload)
+{
+    if (sealed.size() < Overhead)
+        return false;
+    unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
+    frame_nonce(nonce, m_counter);
+    QByteArray out(sealed.size() - Overhead, Qt::Uninitialized);
+    unsigned long long n = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char *>(out.data()), &n, nullptr,
+            reinterpret_cast<const unsigned char *>(sealed.constData()), quint64(sealed.size()), nullptr, 0, nonce,
+            reinterpret_cast<const unsigned char *>(m_key.constData())) != 0)
+        return false;
+    ++m_counter;
+    out.resize(qsizetype(n));
+    *payload = std::move(out);
+    return true;
 }
 
 QByteArray dbo_frame(const QByteArray &payload)

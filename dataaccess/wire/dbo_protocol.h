@@ -18,6 +18,11 @@
 // side ever sends the key and a recorded proof is useless for another connection. A client that sends
 // anything but a correct proof as its first frame is disconnected and can run nothing.
 //
+// Every frame after the handshake is sealed (DboSealer): XChaCha20-Poly1305 with a key per session and
+// direction, derived from the connection key and both nonces, and a nonce that counts the frames. A relay
+// can neither read a sealed frame nor change, replay, drop or reorder one unnoticed: the receiver closes
+// the connection at the first frame that does not open.
+//
 // Values travel as text, one field per column:
 //   - SQL NULL is a null QString; the empty text is an empty, non-null QString.
 //   - integers and decimals in the C locale ("-12", "1234.50"); doubles as the shortest text that reads
@@ -77,6 +82,8 @@ inline constexpr int DBO_STATUS_BUSY = 10036;
 
 // Largest frame the server accepts from a client; larger ones close that connection.
 inline constexpr quint32 DBO_MAX_REQUEST_FRAME = 16u * 1024u * 1024u;
+// The handshake frames have a fixed size; before the key is proven the server reads no more than that.
+inline constexpr quint32 DBO_MAX_HANDSHAKE_FRAME = 5 + 2 * (4 + 32);
 // Largest answer frame a client accepts (a whole 100,000-row result must fit).
 inline constexpr quint32 DBO_MAX_ANSWER_FRAME = 1024u * 1024u * 1024u;
 
@@ -161,6 +168,24 @@ QByteArray dbo_proof(const QByteArray &key, const char *role, const QByteArray &
 bool dbo_proof_matches(const QByteArray &expected, const QByteArray &given); // constant time
 QByteArray dbo_random_bytes(int count);
 
+// Seals and opens the frames of one direction of one session. Both ends make the same two sealers from
+// the connection key and the handshake nonces; role "c2s" seals requests, "s2c" answers.
+class DboSealer
+{
+public:
+    static constexpr int Overhead = 16; // bytes a sealed payload is longer than the plain one
+
+    DboSealer(const QByteArray &key, const char *role, const QByteArray &serverNonce,
+              const QByteArray &clientNonce);
+    QByteArray seal(const QByteArray &payload);
+    // False when the frame was not sealed by the other end with this session's key as the next frame.
+    bool open(const QByteArray &sealed, QByteArray *payload);
+
+private:
+    QByteArray m_key;
+    quint64 m_counter = 0;
+};
+
 // Frames: the length prefix and a reader that cuts a byte stream into payloads.
 QByteArray dbo_frame(const QByteArray &payload);
 
@@ -173,7 +198,9 @@ public:
     bool next(QByteArray *payload);
     bool failed() const { return m_failed; }
     bool hasPartial() const { return !m_buffer.isEmpty(); }
+    qsizetype bufferedSize() const { return m_buffer.size(); }
     void clear() { m_buffer.clear(); m_failed = false; }
+    void setMaxFrame(quint32 maxFrame) { m_max = maxFrame; }
 
 private:
     QByteArray m_buffer;

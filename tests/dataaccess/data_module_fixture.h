@@ -45,6 +45,7 @@ public:
             server->PortText = QStringLiteral("%1 - ZORevirize").arg(port);
             server->ConnectionKey = key;
             server->Today = QDate::currentDate();
+            server->Settings.ConnectPauseMs = 0;
             try {
                 server->DataModuleCreate();
                 break;

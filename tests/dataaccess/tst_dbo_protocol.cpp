@@ -18,6 +18,7 @@ private slots:
     void portFromPortText();
     void proofs_dependOnKeyRoleAndNonces();
     void connectionKey_createdOnceAndKept();
+    void sealer_opensOnlyTheOtherEndsNextFrame();
 };
 
 void tst_dbo_protocol::request_roundTrip()
@@ -162,6 +163,36 @@ void tst_dbo_protocol::connectionKey_createdOnceAndKept()
     // The other settings stay as they were.
     QVERIFY(text.contains(QStringLiteral("SRVPORT=9999")));
     QVERIFY(text.contains(QStringLiteral("CONNKEY=not-this-one")));
+}
+
+void tst_dbo_protocol::sealer_opensOnlyTheOtherEndsNextFrame()
+{
+    const QByteArray key = "seal-key", sn = dbo_random_bytes(DBO_NONCE_SIZE), cn = dbo_random_bytes(DBO_NONCE_SIZE);
+    DboSealer client(key, "c2s", sn, cn), server(key, "c2s", sn, cn);
+    const QByteArray payload = encode_request(DboRequest{"ExecSql", {"update RV_USR set PASSWORD = 'x'"}, 0, {}});
+    const QByteArray first = client.seal(payload);
+    QCOMPARE(first.size(), payload.size() + DboSealer::Overhead);
+    QVERIFY(!first.contains("RV_USR")); // not readable on the way
+
+    QByteArray opened;
+    QVERIFY(server.open(first, &opened));
+    QCOMPARE(opened, payload);
+    QVERIFY(!server.open(first, &opened)); // the same frame again
+
+    const QByteArray second = client.seal(payload);
+    QVERIFY(second != first); // each frame its own nonce
+    QByteArray altered = second;
+    altered[altered.size() - 1] = char(altered.at(altered.size() - 1) ^ 0x80);
+    QVERIFY(!server.open(altered, &opened));
+    QVERIFY(!server.open(second.left(DboSealer::Overhead - 1), &opened));
+    QVERIFY(server.open(second, &opened)); // a refused frame does not move the count
+
+    // Another session's keys, the other direction or another key open nothing.
+    for (DboSealer other : {DboSealer(key, "c2s", sn, dbo_random_bytes(DBO_NONCE_SIZE)),
+                            DboSealer(key, "s2c", sn, cn), DboSealer("other", "c2s", sn, cn)}) {
+        DboSealer sender(key, "c2s", sn, cn);
+        QVERIFY(!other.open(sender.seal(payload), &opened));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_dbo_protocol)

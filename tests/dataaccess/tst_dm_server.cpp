@@ -5,6 +5,8 @@
 #include "dataaccess/routines/message_box.h"
 #include "support/testdb.h"
 
+#include "raw_client.h"
+
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,65 +16,6 @@
 namespace {
 
 const QByteArray kKey = "dm-server-test-key";
-
-// A raw protocol client, for what the real client never sends.
-class RawClient
-{
-public:
-    explicit RawClient(quint16 port)
-    {
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
-        m_socket.waitForConnected(5000);
-    }
-    bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
-    // Waits for the next payload; empty when the server closed the connection instead.
-    QByteArray read(int timeoutMs = 5000)
-    {
-        QByteArray p;
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            m_reader.append(m_socket.readAll());
-            if (m_reader.next(&p))
-                return p;
-            if (m_socket.state() != QAbstractSocket::ConnectedState)
-                return QByteArray();
-            QTest::qWait(5);
-        }
-        return QByteArray();
-    }
-    void write(const QByteArray &bytes)
-    {
-        m_socket.write(bytes);
-        m_socket.flush();
-    }
-    // The challenge and a correct (or wrong) proof.
-    bool authenticate(const QByteArray &key)
-    {
-        QByteArray serverNonce;
-        if (!decode_challenge(read(), &serverNonce))
-            return false;
-        const QByteArray cn = dbo_random_bytes(DBO_NONCE_SIZE);
-        write(dbo_frame(encode_auth(cn, dbo_proof(key, "client", serverNonce, cn))));
-        QByteArray proof;
-        return decode_accept(read(), &proof);
-    }
-    bool waitClosed(int timeoutMs = 5000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            m_socket.readAll();
-            if (m_socket.state() == QAbstractSocket::UnconnectedState)
-                return true;
-            QTest::qWait(5);
-        }
-        return false;
-    }
-    void close() { m_socket.abort(); }
-
-private:
-    QTcpSocket m_socket;
-    DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
-};
 
 DboRequest exec_request(const QString &sql)
 {
@@ -115,6 +58,7 @@ std::unique_ptr<Tfrm_server> tst_dm_server::startServer(const TestDatabase &db, 
     s->PortText = QStringLiteral("0");
     s->ConnectionKey = kKey;
     s->Today = today;
+    s->Settings.ConnectPauseMs = 0;
     s->DataModuleCreate();
     return s;
 }
@@ -251,6 +195,7 @@ void tst_dm_server::packetFolder_removedAtDestruction()
     QVERIFY(!folder.isEmpty());
     QVERIFY(folder.startsWith(QDir::tempPath()));
     QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(int(QFileInfo(folder).permissions() & 0x7077), 0x7000); // rwx for the owner only
 
     // Two runs never share a folder.
     TestDatabase db2;
@@ -278,7 +223,12 @@ void tst_dm_server::packetFolder_removedAtDestruction()
 void tst_dm_server::clientConnect_pausesForAMoment()
 {
     TestDatabase db;
-    auto s = startServer(db);
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = db.path();
+    s->PortText = QStringLiteral("0");
+    s->ConnectionKey = kKey;
+    QCOMPARE(s->Settings.ConnectPauseMs, 100); // the pause a new connection has always had
+    s->DataModuleCreate();
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
@@ -343,20 +293,24 @@ void tst_dm_server::clientWithoutTheKey_isRefusedAndRunsNothing()
 
 void tst_dm_server::badFrames_closeOnlyThatConnection_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
+    // What the client sends after the handshake, sealed or not; sealed frames are sealed in the test.
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("seal");
     QTest::addColumn<bool>("thenDisconnect");
-    QTest::newRow("malformed payload") << dbo_frame("not a request at all") << false;
-    QTest::newRow("answer instead of request") << dbo_frame(encode_answer(DboAnswer{200, {}})) << false;
+    const QByteArray request = encode_request(exec_request("select 1 from rdb$database"));
+    QTest::newRow("malformed payload") << QByteArray("not a request at all") << true << false;
+    QTest::newRow("answer instead of request") << encode_answer(DboAnswer{200, {}, {}}) << true << false;
+    QTest::newRow("request not sealed") << dbo_frame(request) << false << false;
     QByteArray huge(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(DBO_MAX_REQUEST_FRAME + 1, huge.data());
-    QTest::newRow("frame over the limit") << huge << false;
-    QTest::newRow("gone mid-frame") << dbo_frame(encode_request(exec_request("select 1 from rdb$database"))).left(12)
-                                    << true;
+    qToBigEndian<quint32>(DBO_MAX_REQUEST_FRAME + DboSealer::Overhead + 1, huge.data());
+    QTest::newRow("frame over the limit") << huge << false << false;
+    QTest::newRow("gone mid-frame") << dbo_frame(request).left(12) << false << true;
 }
 
 void tst_dm_server::badFrames_closeOnlyThatConnection()
 {
-    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, seal);
     QFETCH(bool, thenDisconnect);
     TestDatabase db;
     auto s = startServer(db);
@@ -373,7 +327,7 @@ void tst_dm_server::badFrames_closeOnlyThatConnection()
 
     RawClient bad(s->ListeningPort());
     QVERIFY(bad.authenticate(kKey));
-    bad.write(bytes);
+    bad.write(seal ? bad.sealed(payload) : payload);
     if (thenDisconnect)
         bad.close();
     else

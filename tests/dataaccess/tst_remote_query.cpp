@@ -71,6 +71,7 @@ void tst_remote_query::initTestCase()
     m_server->DatabaseFile = m_db.path();
     m_server->PortText = QStringLiteral("0");
     m_server->ConnectionKey = kKey;
+    m_server->Settings.ConnectPauseMs = 0;
     m_server->DataModuleCreate();
     m_conn = new TdbOClientConnection;
     m_conn->Server = QStringLiteral("127.0.0.1");

@@ -17,6 +17,8 @@ private slots:
 
     void metaSql_describesColumnsAndWritesValuesAsText();
     void metaSql_nullAndCharPadding();
+    void metaSql_charCutToItsWidthInCharacters_data();
+    void metaSql_charCutToItsWidthInCharacters();
     void functionCodes_trimmedAndWithoutCase_data();
     void functionCodes_trimmedAndWithoutCase();
     void failures_data();
@@ -50,6 +52,7 @@ void tst_server_objects::initTestCase()
     m_server->DatabaseFile = m_db.path();
     m_server->PortText = QStringLiteral("0"); // any free port
     m_server->ConnectionKey = "objects-test-key";
+    m_server->Settings.ConnectPauseMs = 0;
     m_server->DataModuleCreate();
     QVERIFY(m_server->ListeningPort() != 0);
     QVERIFY(m_boxes->shown().isEmpty());
@@ -64,6 +67,7 @@ void tst_server_objects::initTestCase()
                         "M blob sub_type text, BL blob, BO boolean)");
     TESTDB_EXEC(direct, "create table TST_ROWS (N integer not null primary key, T varchar(20))");
     TESTDB_EXEC(direct, "create table TST_COMMIT (A integer)");
+    TESTDB_EXEC(direct, "create table TST_WIDE (C char(3))");
     TESTDB_EXEC(direct, "create exception E_TST_COMMIT 'commit refused by test'");
     TESTDB_EXEC(direct, "create trigger TRG_TST_COMMIT on transaction commit as begin "
                         "if (exists(select 1 from TST_COMMIT)) then exception E_TST_COMMIT; end");
@@ -139,6 +143,33 @@ void tst_server_objects::metaSql_nullAndCharPadding()
     QVERIFY(row.at(3).isNull());
 }
 
+void tst_server_objects::metaSql_charCutToItsWidthInCharacters_data()
+{
+    // A character outside the 16-bit plane is one character of a CHAR, though two UTF-16 units.
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cast, wide character last") << "select cast('a" + face + "' as char(2)) as C from rdb$database"
+                                               << "a" + face;
+    QTest::newRow("cast, padded") << "select cast('" + face + "' as char(3)) as C from rdb$database"
+                                  << face + "  ";
+    QTest::newRow("literal") << "select '" + face + face + "' as C from rdb$database" << face + face;
+    QTest::newRow("column") << "select C from TST_WIDE" << face + face + "x";
+}
+
+void tst_server_objects::metaSql_charCutToItsWidthInCharacters()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QCOMPARE(send("ExecSql", {"delete from TST_WIDE"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"insert into TST_WIDE (C) values ('" + face + face + "x')"}).Status, 200);
+    const DboAnswer a = send("MetaSql", {sql});
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records.size(), 2);
+    QCOMPARE(a.Records.at(1).at(0), expected);
+}
+
 void tst_server_objects::functionCodes_trimmedAndWithoutCase_data()
 {
     QTest::addColumn<QString>("code");
@@ -194,12 +225,12 @@ void tst_server_objects::failures()
 void tst_server_objects::noDatabase_givesNoTransactionAndNoTables()
 {
     // Backup and restore close the server's connection; requests made meanwhile fail cleanly.
-    m_server->Database1().close();
+    m_server->CloseDatabase();
     const DboAnswer exec = send("ExecSql", {"delete from TST_ROWS"});
     const DboAnswer cache = send("ExecCacheSQL", {"delete from TST_ROWS"});
     const DboAnswer tables = send("GETDBTABLES", {});
     const DboAnswer query = send("MetaSql", {"select 1 from rdb$database"});
-    QVERIFY(m_server->Database1().open());
+    QVERIFY(m_server->OpenDatabase());
     QCOMPARE(exec.Status, 501);
     QVERIFY2(exec.message().startsWith("Unable to start transaction : "), qPrintable(exec.message()));
     QCOMPARE(cache.Status, 501);

@@ -1,0 +1,120 @@
+// Many workstations at once against the embedded server: N clients, each on a thread of its own with
+// its own connection, send small queries and key draws for a few seconds.
+//
+//   build-x/bench/bench_server_load [database.fdb] [seconds per round]
+//
+// The database defaults to $WOLAN_TEST_DB_TEMPLATE (made by `ctest -R testdb_build`); the benchmark
+// works on a copy of it. Prints for N = 1, 8, 32 and 64 clients the line
+//   LOAD clients <N> rps <requests per second> p99_ms <99th-percentile latency> errors <failed requests>
+
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/server/dm_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct ClientResult
+{
+    std::vector<double> latenciesMs;
+    int errors = 0;
+};
+
+ClientResult run_client(quint16 port, int index, qint64 durationMs)
+{
+    ClientResult r;
+    TdbOClientConnection c;
+    c.Server = QStringLiteral("127.0.0.1");
+    c.Port = QString::number(port);
+    c.ConnectionKey = "bench-key";
+    DboRequest small;
+    small.FunctionCode = QStringLiteral("MetaSql");
+    DboRequest key;
+    key.FunctionCode = QStringLiteral("MetaSql");
+    key.SQL = {QStringLiteral("select TKEYNO from GENKEYNO('genno')")};
+    QElapsedTimer total, one;
+    total.start();
+    for (int i = 0; !total.hasExpired(durationMs); ++i) {
+        small.SQL = {QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_ID = %1")
+                         .arg((index * 7 + i) % 40)};
+        one.start();
+        const DboAnswer a = c.request(i % 4 == 3 ? key : small);
+        r.latenciesMs.push_back(double(one.nsecsElapsed()) / 1e6);
+        if (a.Status != DBO_STATUS_OK)
+            ++r.errors;
+    }
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
+    const qint64 seconds = argc > 2 ? QByteArray(argv[2]).toLongLong() : 3;
+    if (source.isEmpty() || !QFile::exists(source) || seconds <= 0) {
+        std::fprintf(stderr, "usage: bench_server_load <database.fdb> [seconds] (or set WOLAN_TEST_DB_TEMPLATE)\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.fdb"));
+    if (!QFile::copy(source, path)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 2;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+    Tfrm_server server;
+    server.DatabaseFile = path;
+    server.PortText = QStringLiteral("0");
+    server.ConnectionKey = "bench-key";
+    try {
+        server.DataModuleCreate();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "server: %s\n", e.what());
+        return 2;
+    }
+    std::printf("workers %d, connect pause %d ms\n", server.Settings.Workers, server.Settings.ConnectPauseMs);
+    const quint16 port = server.ListeningPort();
+    int failed = 0;
+    for (int n : {1, 8, 32, 64}) {
+        std::vector<ClientResult> results(static_cast<size_t>(n));
+        std::vector<QThread *> threads;
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 0; i < n; ++i) {
+            threads.push_back(QThread::create([&results, i, port, seconds] {
+                results[size_t(i)] = run_client(port, i, seconds * 1000);
+            }));
+            threads.back()->start();
+        }
+        for (QThread *t : threads) {
+            t->wait();
+            delete t;
+        }
+        const double elapsedS = double(wall.nsecsElapsed()) / 1e9;
+        std::vector<double> all;
+        int errors = 0;
+        for (const ClientResult &r : results) {
+            all.insert(all.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+            errors += r.errors;
+        }
+        std::sort(all.begin(), all.end());
+        const double p99 = all.empty() ? 0 : all[std::min(all.size() - 1, size_t(double(all.size()) * 0.99))];
+        std::printf("LOAD clients %d rps %.0f p99_ms %.1f errors %d\n", n, double(all.size()) / elapsedS, p99,
+                    errors);
+        std::fflush(stdout);
+        failed += errors;
+    }
+    return failed ? 1 : 0;
+}

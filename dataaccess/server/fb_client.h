@@ -1,0 +1,247 @@
+#pragma once
+
+// The Firebird client library as the server objects use it: transactions of our own on an attachment's
+// handle, and queries run straight into wire form.
+
+#include "dataaccess/server/server_context.h"
+
+#include <QLatin1StringView>
+#include <QLibrary>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QString>
+#include <QtEndian>
+
+#include <type_traits>
+
+#include <ibase.h>
+
+class DboAnswerWriter;
+
+// ---- the Firebird client library ----
+// QIBASE starts every transaction with the library's default parameters (snapshot isolation, read
+// and write) and forgets a transaction whose commit failed, leaving it open in the engine. So requests
+// run in transactions of our own on the driver's database handle, rolled back for certain when
+// anything fails, the commit included.
+//
+// Queries also run their statement here rather than through QIBASE: a query first runs read-only and
+// read committed, whose commit costs the engine nothing, while committing a read-write transaction
+// writes the transaction inventory to disk even when nothing changed (with forced writes, several
+// milliseconds per request). A query that does change data (a procedure that writes, a generator
+// that must be stored) is refused by the engine in that mode and then runs again read-write.
+// Reading the result columns here also spares the conversion of every value to QVariant and back.
+
+using StartFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, ...);
+using ImmediateFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, unsigned short,
+                                   const ISC_SCHAR *, unsigned short, const XSQLDA *);
+using EndFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
+using InterpretFn = ISC_LONG (*)(ISC_SCHAR *, unsigned int, const ISC_STATUS **);
+using AllocateFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_stmt_handle *);
+using PrepareFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short,
+                                 const ISC_SCHAR *, unsigned short, XSQLDA *);
+using DescribeFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short, XSQLDA *);
+using ExecuteFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short,
+                                 const XSQLDA *);
+using Execute2Fn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short,
+                                  const XSQLDA *, const XSQLDA *);
+using FetchFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short, const XSQLDA *);
+using FreeFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short);
+using InfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, short, const ISC_SCHAR *, short, ISC_SCHAR *);
+using OpenBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, isc_blob_handle *, ISC_QUAD *,
+                                  ISC_USHORT, const ISC_UCHAR *);
+using GetSegmentFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *, unsigned short *, unsigned short, ISC_SCHAR *);
+using CloseBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *);
+
+struct FbClient
+{
+    StartFn start = nullptr;
+    ImmediateFn immediate = nullptr;
+    EndFn commit = nullptr;
+    EndFn rollback = nullptr;
+    InterpretFn interpret = nullptr;
+    AllocateFn allocate = nullptr;
+    PrepareFn prepare = nullptr;
+    DescribeFn describe = nullptr;
+    ExecuteFn execute = nullptr;
+    Execute2Fn execute2 = nullptr;
+    FetchFn fetch = nullptr;
+    FreeFn free = nullptr;
+    InfoFn info = nullptr;
+    OpenBlobFn openBlob = nullptr;
+    GetSegmentFn getSegment = nullptr;
+    CloseBlobFn closeBlob = nullptr;
+    QString loadError;
+
+    static const FbClient &get()
+    {
+        static const FbClient api = [] {
+            FbClient a;
+            // The same library the QIBASE driver uses, so its database handles are valid here.
+            static QLibrary lib(QStringLiteral("fbclient"), 2);
+            if (!lib.load()) {
+                a.loadError = lib.errorString();
+                return a;
+            }
+            bool all = true;
+            auto resolve = [&all](auto &fn, const char *name) {
+                fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib.resolve(name));
+                all = all && fn;
+            };
+            resolve(a.start, "isc_start_transaction");
+            resolve(a.immediate, "isc_dsql_execute_immediate");
+            resolve(a.commit, "isc_commit_transaction");
+            resolve(a.rollback, "isc_rollback_transaction");
+            resolve(a.interpret, "fb_interpret");
+            resolve(a.allocate, "isc_dsql_allocate_statement");
+            resolve(a.prepare, "isc_dsql_prepare");
+            resolve(a.describe, "isc_dsql_describe");
+            resolve(a.execute, "isc_dsql_execute");
+            resolve(a.execute2, "isc_dsql_execute2");
+            resolve(a.fetch, "isc_dsql_fetch");
+            resolve(a.free, "isc_dsql_free_statement");
+            resolve(a.info, "isc_dsql_sql_info");
+            resolve(a.openBlob, "isc_open_blob2");
+            resolve(a.getSegment, "isc_get_segment");
+            resolve(a.closeBlob, "isc_close_blob");
+            if (!all)
+                a.loadError = QStringLiteral("The Firebird client library lacks a needed function");
+            return a;
+        }();
+        return api;
+    }
+};
+
+// The engine's message lines, joined by separator.
+inline QString fb_message(const FbClient &api, const ISC_STATUS *status, QLatin1StringView separator)
+{
+    QString text;
+    char buf[1024];
+    const ISC_STATUS *p = status;
+    while (api.interpret(buf, sizeof buf, &p)) {
+        if (!text.isEmpty())
+            text += separator;
+        text += QString::fromUtf8(buf);
+    }
+    return text;
+}
+
+inline bool fb_failed(const ISC_STATUS *status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+// Whether the engine refused a change because the transaction is read-only.
+inline bool fb_read_only_refusal(const ISC_STATUS *status)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_gds && *p == isc_read_only_trans)
+            return true;
+        if (type == isc_arg_cstring)
+            p += 2;
+        else
+            ++p;
+    }
+    return false;
+}
+
+class FbTransaction
+{
+public:
+    explicit FbTransaction(const ServerContext &context)
+        : m_api(FbClient::get()), m_lockTimeoutSec(context.LockTimeoutSec)
+    {
+        const QSqlDatabase &db = context.Database;
+        const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+        if (h.isValid() && h.constData())
+            m_db = *static_cast<const isc_db_handle *>(h.constData());
+    }
+    ~FbTransaction() { rollback(); }
+    FbTransaction(const FbTransaction &) = delete;
+    FbTransaction &operator=(const FbTransaction &) = delete;
+
+    const FbClient &api() const { return m_api; }
+    isc_db_handle *db() { return &m_db; }
+    isc_tr_handle *handle() { return &m_tr; }
+
+    // Read committed always; read-only for queries until they turn out to write.
+    bool start(QString *error, bool readOnly = false)
+    {
+        if (!m_api.loadError.isEmpty()) {
+            *error = m_api.loadError;
+            return false;
+        }
+        if (!m_db) {
+            *error = QStringLiteral("The database is not open");
+            return false;
+        }
+        // A statement waiting for a locked row gives up after the lock time-out with a lock conflict,
+        // rather than holding its worker (and before threads, every client) for ever.
+        char tpb[16] = {isc_tpb_version3, char(readOnly ? isc_tpb_read : isc_tpb_write), isc_tpb_read_committed,
+                        isc_tpb_rec_version, isc_tpb_wait};
+        short tpbLength = 5;
+        if (m_lockTimeoutSec > 0) {
+            tpb[tpbLength++] = isc_tpb_lock_timeout;
+            tpb[tpbLength++] = 4;
+            qToLittleEndian<qint32>(m_lockTimeoutSec, tpb + tpbLength);
+            tpbLength += 4;
+        }
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.start(status, &m_tr, 1, &m_db, tpbLength, tpb);
+        if (fb_failed(status)) {
+            m_tr = 0;
+            *error = fb_message(m_api, status, QLatin1StringView("\n"));
+            return false;
+        }
+        return true;
+    }
+
+    bool execute(const QString &sql, QString *error)
+    {
+        const QByteArray text = sql.toUtf8();
+        // The length is 16 bits wide; 0 makes the library read up to the terminating zero instead.
+        const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.immediate(status, &m_db, &m_tr, length, text.constData(), SQL_DIALECT_V6, nullptr);
+        if (fb_failed(status)) {
+            *error = fb_message(m_api, status, QLatin1StringView("\n"));
+            return false;
+        }
+        return true;
+    }
+
+    bool commit(QString *error, QLatin1StringView separator = QLatin1StringView("\n"))
+    {
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.commit(status, &m_tr);
+        if (fb_failed(status)) {
+            *error = fb_message(m_api, status, separator);
+            rollback(); // the handle stays valid after a failed commit; end it here
+            return false;
+        }
+        m_tr = 0;
+        return true;
+    }
+
+    void rollback()
+    {
+        if (!m_tr)
+            return;
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        m_api.rollback(status, &m_tr);
+        m_tr = 0;
+    }
+
+private:
+    const FbClient &m_api;
+    isc_db_handle m_db = 0;
+    isc_tr_handle m_tr = 0;
+    int m_lockTimeoutSec = 0;
+};
+
+
+// Runs a query through the context's kept statements and writes the whole answer: the descriptions
+// record, then one record per row; starts gets where each record begins in the writer's data. The query is
+// committed when its rows are read; a failure rolls it back. Errors join the engine's lines with " - ".
+bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writer, QList<qsizetype> *starts,
+               QString *error);

@@ -1,0 +1,43 @@
+#include "dataaccess/server/server_objects.h"
+
+void RequestBroker::registerFactory(const QString &className, Factory factory)
+{
+    static const QString prefix = QStringLiteral("TServerObject");
+    QString code = className.startsWith(prefix, Qt::CaseInsensitive) ? className.mid(prefix.size()) : className;
+    code = code.trimmed().toUpper();
+    for (auto &entry : m_objects) {
+        if (entry.first == code) {
+            entry.second = factory();
+            return;
+        }
+    }
+    m_objects.emplace_back(code, factory());
+}
+
+bool RequestBroker::serves(const QString &functionCode) const
+{
+    const QString code = functionCode.trimmed().toUpper();
+    for (const auto &entry : m_objects)
+        if (entry.first == code)
+            return true;
+    return false;
+}
+
+DboAnswer RequestBroker::dispatch(const DboRequest &request, ServerContext &context)
+{
+    const QString code = request.FunctionCode.trimmed().toUpper();
+    for (const auto &entry : m_objects)
+        if (entry.first == code)
+            return entry.second->process(request, context);
+    return DboAnswer::failure(404, QStringLiteral("Unknown function code: ") + request.FunctionCode.trimmed());
+}
+
+void register_standard_server_objects(RequestBroker &broker)
+{
+    broker.registerObject<TServerObjectMetaSql>(QStringLiteral("TServerObjectMetaSql"));
+    broker.registerObject<TServerObjectExecSql>(QStringLiteral("TServerObjectExecSql"));
+    broker.registerObject<TServerObjectExecCacheSQL>(QStringLiteral("TServerObjectExecCacheSQL"));
+    broker.registerObject<TServerObjectGETDBTABLES>(QStringLiteral("TServerObjectGETDBTABLES"));
+    broker.registerObject<TServerObjectNextPacket>(QStringLiteral("TServerObjectNextPacket"));
+    broker.registerObject<TServerObjectKillPacket>(QStringLiteral("TServerObjectKillPacket"));
+}

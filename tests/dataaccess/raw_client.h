@@ -1,0 +1,90 @@
+#pragma once
+
+// A raw protocol client for the server tests: speaks the handshake and the sealed frames by hand, so a
+// test can send what the real client never sends.
+
+#include "dataaccess/wire/dbo_protocol.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+
+class RawClient
+{
+public:
+    explicit RawClient(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.waitForConnected(5000);
+    }
+    bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    // Waits for the next payload; empty when the server closed the connection instead.
+    QByteArray read(int timeoutMs = 5000)
+    {
+        QByteArray p;
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            m_reader.append(m_socket.readAll());
+            if (m_reader.next(&p))
+                return p;
+            if (m_socket.state() != QAbstractSocket::ConnectedState)
+                return QByteArray();
+            QTest::qWait(5);
+        }
+        return QByteArray();
+    }
+    void write(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+    // The challenge and a correct (or wrong) proof; with the right key the session's sealers are made.
+    bool authenticate(const QByteArray &key)
+    {
+        QByteArray serverNonce;
+        if (!decode_challenge(read(), &serverNonce))
+            return false;
+        const QByteArray cn = dbo_random_bytes(DBO_NONCE_SIZE);
+        write(dbo_frame(encode_auth(cn, dbo_proof(key, "client", serverNonce, cn))));
+        QByteArray proof;
+        if (!decode_accept(read(), &proof))
+            return false;
+        m_seal = std::make_unique<DboSealer>(key, "c2s", serverNonce, cn);
+        m_open = std::make_unique<DboSealer>(key, "s2c", serverNonce, cn);
+        return true;
+    }
+    // A payload sealed as the session's next request frame.
+    QByteArray sealed(const QByteArray &payload) { return dbo_frame(m_seal->seal(payload)); }
+    // Sends a request and reads its answer; status 0 when none came or it did not open.
+    DboAnswer ask(const DboRequest &request, int timeoutMs = 10000)
+    {
+        write(sealed(encode_request(request)));
+        QByteArray payload;
+        DboAnswer answer;
+        if (!m_open->open(read(timeoutMs), &payload) || !decode_answer(payload, &answer))
+            return DboAnswer{};
+        return answer;
+    }
+    bool waitClosed(int timeoutMs = 5000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            m_socket.readAll();
+            if (m_socket.state() == QAbstractSocket::UnconnectedState)
+                return true;
+            QTest::qWait(5);
+        }
+        return false;
+    }
+    void close() { m_socket.abort(); }
+    qint64 bytesAvailable() { QTest::qWait(0); return m_socket.bytesAvailable(); }
+
+private:
+    QTcpSocket m_socket;
+    DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
+    std::unique_ptr<DboSealer> m_seal;
+    std::unique_ptr<DboSealer> m_open;
+};

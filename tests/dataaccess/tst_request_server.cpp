@@ -1,0 +1,375 @@
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/server/request_server.h"
+#include "support/testdb.h"
+
+#include "raw_client.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+#include <atomic>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kKey = "request-server-test-key";
+
+DboRequest make_request(const QString &code, const QStringList &sql)
+{
+    DboRequest r;
+    r.FunctionCode = code;
+    r.SQL = sql;
+    return r;
+}
+
+} // namespace
+
+// The request server's workers and its defences, over loopback against a real database.
+class tst_request_server : public QObject
+{
+    Q_OBJECT
+private slots:
+    void longRequest_doesNotHoldUpAnotherClient();
+    void clientGoneMidAnswer_othersServed();
+    void connectPause_holdsOnlyItsOwnConnection();
+    void tricklingClientWithoutKey_droppedAtHandshakeTimeout();
+    void handshakeFrame_cappedAtItsRealSize();
+    void unprovenConnections_capped();
+    void tamperedOrReplayedFrame_refusedAndNotRun_data();
+    void tamperedOrReplayedFrame_refusedAndNotRun();
+    void waitOnOwnRowLock_failsAfterTimeoutThenNextServed();
+    void answerOverTheCap_refusedWithClearError();
+    void packetFolder_freshPrivateAndLeftoversRemoved();
+
+private:
+    std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const ServerSettings &settings = {});
+    TdbOClientConnection *client(const Tfrm_server &s);
+    int rowCount(TestDatabase &db, const QString &table);
+
+    std::vector<std::unique_ptr<TdbOClientConnection>> m_clients;
+};
+
+std::unique_ptr<Tfrm_server> tst_request_server::startServer(const TestDatabase &db, const ServerSettings &settings)
+{
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = db.path();
+    s->PortText = QStringLiteral("0");
+    s->ConnectionKey = kKey;
+    s->Settings = settings;
+    s->DataModuleCreate();
+    return s;
+}
+
+TdbOClientConnection *tst_request_server::client(const Tfrm_server &s)
+{
+    auto c = std::make_unique<TdbOClientConnection>();
+    c->Server = QStringLiteral("127.0.0.1");
+    c->Port = QString::number(s.ListeningPort());
+    c->ConnectionKey = kKey;
+    m_clients.push_back(std::move(c));
+    return m_clients.back().get();
+}
+
+int tst_request_server::rowCount(TestDatabase &db, const QString &table)
+{
+    static int n = 0;
+    QSqlQuery q(db.connection(QStringLiteral("count%1").arg(++n)));
+    if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+void tst_request_server::longRequest_doesNotHoldUpAnotherClient()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_LOCK (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "insert into TST_LOCK values (1, 0)");
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.LockTimeoutSec = 60;
+    auto s = startServer(db, settings);
+
+    // Another workstation holds the row, so the first client's update waits for it.
+    QVERIFY(direct.transaction());
+    TESTDB_EXEC(direct, "update TST_LOCK set A = 1 where K = 1");
+    std::atomic<bool> longDone{false};
+    std::atomic<int> longStatus{0};
+    const QString port = QString::number(s->ListeningPort());
+    QThread *longClient = QThread::create([&] {
+        TdbOClientConnection c;
+        c.Server = QStringLiteral("127.0.0.1");
+        c.Port = port;
+        c.ConnectionKey = kKey;
+        longStatus = c.request(make_request("ExecSql", {"update TST_LOCK set A = 2 where K = 1"})).Status;
+        longDone = true;
+    });
+    longClient->start();
+    QTest::qWait(300); // the update is with a worker, waiting for the lock
+
+    const DboAnswer small = client(*s)->request(make_request("MetaSql", {"select 1 from rdb$database"}));
+    QCOMPARE(small.Status, 200);
+    QVERIFY(!longDone); // answered while the long request still waits
+
+    QVERIFY(direct.rollback());
+    QVERIFY(longClient->wait(20000));
+    delete longClient;
+    QCOMPARE(longStatus.load(), 200);
+}
+
+void tst_request_server::clientGoneMidAnswer_othersServed()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 2;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *good = client(*s);
+    const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
+    QCOMPARE(good->request(ping).Status, 200);
+
+    for (int i = 0; i < 3; ++i) {
+        RawClient leaver(s->ListeningPort());
+        QVERIFY(leaver.authenticate(kKey));
+        leaver.write(leaver.sealed(encode_request(make_request(
+            "MetaSql", {"select a.RDB$RELATION_NAME, b.RDB$FIELD_NAME from RDB$RELATIONS a, RDB$FIELDS b"}))));
+        leaver.close();
+    }
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 1);
+    QCOMPARE(good->request(ping).Status, 200);
+    QCOMPARE(client(*s)->request(ping).Status, 200);
+}
+
+void tst_request_server::connectPause_holdsOnlyItsOwnConnection()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 3000;
+    auto s = startServer(db, settings);
+    RawClient proven(s->ListeningPort());
+    QVERIFY(proven.authenticate(kKey)); // after its own pause
+
+    RawClient newcomer(s->ListeningPort());
+    QVERIFY(newcomer.connected());
+    const DboAnswer a = proven.ask(make_request("MetaSql", {"select 1 from rdb$database"}));
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(newcomer.bytesAvailable(), 0); // still in its pause, while the other was served
+    QByteArray nonce;
+    QVERIFY(decode_challenge(newcomer.read(6000), &nonce));
+}
+
+void tst_request_server::tricklingClientWithoutKey_droppedAtHandshakeTimeout()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.HandshakeTimeoutMs = 600;
+    auto s = startServer(db, settings);
+    RawClient trickler(s->ListeningPort());
+    QByteArray nonce;
+    QVERIFY(decode_challenge(trickler.read(), &nonce));
+    // A frame that would be a proof, a byte at a time: the bytes must not keep the connection alive.
+    const QByteArray frame = dbo_frame(encode_auth(dbo_random_bytes(DBO_NONCE_SIZE), dbo_random_bytes(32)));
+    bool closed = false;
+    for (int i = 0; i < frame.size() - 1 && !closed; ++i) {
+        trickler.write(frame.mid(i, 1));
+        closed = trickler.waitClosed(100);
+    }
+    QVERIFY(closed || trickler.waitClosed(1000));
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 0);
+}
+
+void tst_request_server::handshakeFrame_cappedAtItsRealSize()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.HandshakeTimeoutMs = 60000;
+    auto s = startServer(db, settings);
+
+    // The exact size of a proof still waits for its bytes; one byte more closes the connection at once.
+    RawClient exact(s->ListeningPort());
+    QByteArray nonce;
+    QVERIFY(decode_challenge(exact.read(), &nonce));
+    QByteArray head(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(DBO_MAX_HANDSHAKE_FRAME, head.data());
+    exact.write(head);
+    QVERIFY(!exact.waitClosed(300));
+
+    RawClient over(s->ListeningPort());
+    QVERIFY(decode_challenge(over.read(), &nonce));
+    qToBigEndian<quint32>(DBO_MAX_HANDSHAKE_FRAME + 1, head.data());
+    over.write(head);
+    QVERIFY(over.waitClosed(3000));
+
+    // The real proof is of that size.
+    QCOMPARE(quint32(encode_auth(dbo_random_bytes(DBO_NONCE_SIZE), dbo_proof(kKey, "client", nonce, nonce)).size()),
+             DBO_MAX_HANDSHAKE_FRAME);
+}
+
+void tst_request_server::unprovenConnections_capped()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.HandshakeTimeoutMs = 60000;
+    settings.MaxUnprovenPerAddress = 3;
+    auto s = startServer(db, settings);
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(s->ListeningPort()));
+        QByteArray nonce;
+        QVERIFY(decode_challenge(waiting.back()->read(), &nonce));
+    }
+    RawClient fourth(s->ListeningPort());
+    QVERIFY(fourth.waitClosed(3000));
+
+    // A place is free again once one of them proves the key (or is dropped).
+    waiting.pop_back();
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 2);
+    TdbOClientConnection *proven = client(*s);
+    QCOMPARE(proven->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
+    RawClient next(s->ListeningPort());
+    QVERIFY(next.authenticate(kKey));
+}
+
+void tst_request_server::tamperedOrReplayedFrame_refusedAndNotRun_data()
+{
+    QTest::addColumn<bool>("replay");
+    QTest::newRow("a byte changed") << false;
+    QTest::newRow("a frame sent again") << true;
+}
+
+void tst_request_server::tamperedOrReplayedFrame_refusedAndNotRun()
+{
+    QFETCH(bool, replay);
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_SEAL (A integer)");
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    auto s = startServer(db, settings);
+    RawClient relay(s->ListeningPort());
+    QVERIFY(relay.authenticate(kKey));
+    QByteArray frame = relay.sealed(encode_request(make_request("ExecSql", {"insert into TST_SEAL values (1)"})));
+    if (replay) {
+        relay.write(frame);
+        QByteArray answer = relay.read();
+        QVERIFY(!answer.isEmpty());
+        QVERIFY(answer.indexOf("dbO1") < 0); // the answer went sealed too
+    } else {
+        frame[frame.size() / 2] = char(frame.at(frame.size() / 2) ^ 0x01);
+    }
+    relay.write(frame);
+    QVERIFY(relay.waitClosed());
+    QCOMPARE(rowCount(db, "TST_SEAL"), replay ? 1 : 0);
+}
+
+void tst_request_server::waitOnOwnRowLock_failsAfterTimeoutThenNextServed()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_OWN (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "insert into TST_OWN values (1, 0)");
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 1; // the one worker must come free again
+    settings.LockTimeoutSec = 1;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *c = client(*s);
+    // The second statement's own autonomous transaction waits for the row its first statement holds.
+    const DboAnswer a = c->request(make_request(
+        "ExecCacheSQL", {"update TST_OWN set A = 1 where K = 1",
+                         "execute block as begin in autonomous transaction do "
+                         "update TST_OWN set A = 2 where K = 1; end"}));
+    QCOMPARE(a.Status, DBO_STATUS_UPDATE_FAILED);
+    QVERIFY2(a.message().contains(QLatin1String("lock"), Qt::CaseInsensitive), qPrintable(a.message()));
+    const DboAnswer next = c->request(make_request("MetaSql", {"select A from TST_OWN"}));
+    QCOMPARE(next.Status, 200);
+    QCOMPARE(next.Records.at(1), QStringList{"0"}); // the failed request left nothing behind
+}
+
+void tst_request_server::answerOverTheCap_refusedWithClearError()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxAnswerBytes = 20000;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *c = client(*s);
+    const DboAnswer big = c->request(make_request("MetaSql", {"select * from RDB$FIELDS"}));
+    QCOMPARE(big.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(big.message().contains(QLatin1String("larger than the server's limit")), qPrintable(big.message()));
+    QCOMPARE(c->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
+}
+
+void tst_request_server::packetFolder_freshPrivateAndLeftoversRemoved()
+{
+    QTemporaryDir base;
+    const QString prefix = QStringLiteral("dbOTempData-%1-").arg(::getuid());
+    // A program of this user that has ended, and one that still runs (this one).
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    QDir dir(base.path());
+    const QString leftover = prefix + QString::number(deadPid) + QStringLiteral("-aa");
+    QVERIFY(dir.mkpath(leftover + QStringLiteral("/sub")));
+    QFile old(dir.filePath(leftover + QStringLiteral("/sub/_dbOold.dbt")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    const QString running = prefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-bb");
+    QVERIFY(dir.mkpath(running));
+    // A link of that name made by someone else: neither followed nor removed.
+    QVERIFY(dir.mkpath(QStringLiteral("victim")));
+    QFile victimFile(dir.filePath(QStringLiteral("victim/keep.txt")));
+    QVERIFY(victimFile.open(QIODevice::WriteOnly));
+    victimFile.close();
+    const QString link = prefix + QString::number(deadPid) + QStringLiteral("-cc");
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("victim")), dir.filePath(link)));
+
+    TestDatabase db;
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = db.path();
+    s->PortText = QStringLiteral("0");
+    s->ConnectionKey = kKey;
+    s->PacketBase = base.path();
+    s->Settings.ConnectPauseMs = 0;
+    s->DataModuleCreate();
+
+    QVERIFY(!QFileInfo::exists(dir.filePath(leftover)));
+    QVERIFY(QFileInfo(dir.filePath(running)).isDir());
+    QVERIFY(QFileInfo(dir.filePath(link)).isSymLink());
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("victim/keep.txt"))));
+
+    const QFileInfo folder(s->PacketFolder());
+    QVERIFY(folder.isDir());
+    QVERIFY(!folder.isSymLink());
+    QCOMPARE(folder.absolutePath(), QFileInfo(base.path()).absoluteFilePath());
+    QVERIFY(folder.fileName().startsWith(prefix + QString::number(QCoreApplication::applicationPid())));
+    QCOMPARE(int(folder.permissions() & 0x7077), 0x7000);
+
+    // A packet file is its owner's alone.
+    DboRequest r = make_request("MetaSql", {"select RDB$RELATION_NAME from RDB$RELATIONS"});
+    r.PacketSize = 2;
+    const DboAnswer a = client(*s)->request(r);
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records.last().first(), DBO_PACKET_MARKER);
+    const QFileInfo packet(QDir(folder.filePath()).filePath(a.Records.last().at(1)));
+    QVERIFY(packet.isFile());
+    QCOMPARE(int(packet.permissions() & 0x7077), 0x6000);
+
+    m_clients.clear();
+    s.reset();
+    QVERIFY(!QFileInfo::exists(folder.filePath()));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("victim/keep.txt"))));
+}
+
+QTEST_GUILESS_MAIN(tst_request_server)
+#include "tst_request_server.moc"
