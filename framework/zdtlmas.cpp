@@ -314,21 +314,28 @@ bool Tfrm_zdtlmas::Valid_UserLevel()
     return !m_master || user_level_allows(*m_master);
 }
 
-bool Tfrm_zdtlmas::Valid_doedit()
+void Tfrm_zdtlmas::checkUserLevel()
 {
     if (!Valid_UserLevel())
         raise_error(user_level_message());
+}
+
+bool Tfrm_zdtlmas::Valid_doedit()
+{
+    checkUserLevel();
     return true;
 }
 
 bool Tfrm_zdtlmas::Valid_dodel()
 {
-    return Valid_doedit();
+    checkUserLevel();
+    return true;
 }
 
 bool Tfrm_zdtlmas::Valid_dochgstatus()
 {
-    return Valid_doedit();
+    checkUserLevel();
+    return true;
 }
 
 void Tfrm_zdtlmas::DtlCancel()

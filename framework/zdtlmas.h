@@ -141,6 +141,8 @@ protected:
     QString masterText(const QString &fieldName) const;
 
 private:
+    // Raises the user-level message when Valid_UserLevel refuses.
+    void checkUserLevel();
     void OpenChildDatasets();
     void CopyMaster();
     void openLines(const QString &condition);

@@ -239,6 +239,7 @@ void tst_zdtl::insert_storesANewRecordUnderANewKey()
 
 void tst_zdtl::refusedSave_thenEscStillAsksToCancel()
 {
+    openList();
     m_session.boxes->queue_answers({mrNo, mrYes});
     bool closed = false;
     run(doEdit, QStringLiteral("K1"), [&](Tfrm_zdtl *host) {
@@ -277,6 +278,7 @@ void tst_zdtl::view_exitClosesWithoutAQuestion()
 void tst_zdtl::delete_removesTheLinesInTheSameRequest()
 {
     // No keeps the record and its lines
+    openList();
     m_session.boxes->queue_answers({mrNo});
     run(doDel, QStringLiteral("K2"), nullptr);
     QCOMPARE(m_session.boxes->last_text(), QStringLiteral("你确定要删除当前记录吗?"));
@@ -362,6 +364,7 @@ void tst_zdtl::userLevel()
              .arg(quoted_str(lastStaff), quoted_str(firstStaff)));
     rvglobal1().setUserLevelHierarchy(hierarchy);
     rvglobal1().setUserLevel(5);
+    openList();
     for (Tdostatus command : {doEdit, doDel, doChgStatus}) {
         bool shown = false;
         std::function<void(Tfrm_zdtl *)> step;
