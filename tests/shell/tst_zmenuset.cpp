@@ -11,12 +11,24 @@
 #include "shell/zpass.h"
 
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
 
 namespace {
+
+// Types a text that is not plain ASCII, as an input method commits it.
+void type_text(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
 
 // Every entry of the menu bar, as "title" for menus and "title > caption" below them.
 QStringList menu_entries(QMenuBar *bar)
@@ -93,7 +105,7 @@ void tst_zmenuset::supervisor_changesAnOptionThroughTheMenuAndSeesItAtTheNextLog
             QCOMPARE(host->windowTitle().left(4), QStringLiteral("菜单设置"));
             QVERIFY(form->EditMENUTITLE_C->isEnabled());
             focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-            type_into(form->EditMENUTITLE_C, QStringLiteral("帮助二(&H)"));
+            type_text(form->EditMENUTITLE_C, QStringLiteral("帮助二(&H)"));
             press(host, Qt::Key_Return, Qt::ControlModifier);
         });
         list->setLstStatus(doEdit);
@@ -107,7 +119,9 @@ void tst_zmenuset::supervisor_changesAnOptionThroughTheMenuAndSeesItAtTheNextLog
             type_into(form->EditMENUTITLE, QStringLiteral("line"));
             type_into(form->EditPROGRAMID, QStringLiteral("-"));
             type_into(form->EditPARENTMENUID, QStringLiteral("870"));
-            click(form->CheckISSHOWONMENU);
+            form->CheckISSHOWONMENU->click();
+            QCOMPARE(form->MasterDataSet()->FieldByName(QStringLiteral("ISSHOWONMENU"))->asString(),
+                     QStringLiteral("Y"));
             press(host, Qt::Key_Return, Qt::ControlModifier);
         });
         list->setLstStatus(doInsert);
