@@ -17,6 +17,8 @@
 #include "framework/kwdbgrid.h"
 #include "framework/list_parameters.h"
 #include "framework/ui_language.h"
+#include "framework/zdtl.h"
+#include "framework/zdtlmas.h"
 #include "framework/zlst3.h"
 #include "framework/zlstcomp.h"
 #include "framework/zlstparm.h"
@@ -937,8 +939,8 @@ void Tfrm_zlst::OpenProcessForm(const QString &programId)
 void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandName, Tdostatus command,
                               const QString &linkField, const QString &condition)
 {
-    // The record-edit forms run inside the generic edit host; until a host is registered the child's
-    // own class is opened from the registry with the host's settings as properties.
+    // A record-edit form runs inside the generic edit host; a form of another kind registered as a
+    // list's child is run as it is, with the host's settings as properties.
     const QString className = FormRegistry::class_name_for_program(childPgmId);
     std::unique_ptr<QWidget> widget;
     {
@@ -947,8 +949,9 @@ void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandN
     }
     if (!widget)
         raise_error(QStringLiteral("Class ") + className + QStringLiteral(" not found"));
+    auto *recordForm = qobject_cast<Tfrm_zdtlmas *>(widget.get());
     auto *dialog = qobject_cast<QDialog *>(widget.get());
-    if (!dialog)
+    if (!recordForm && !dialog)
         raise_error(className + QStringLiteral(" is not a record-edit form"));
 
     QString caption = windowTitle() + QStringLiteral(" - ") + commandName;
@@ -966,18 +969,36 @@ void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandN
             // the audit note is a courtesy; a list without those columns opens all the same
         }
     }
-    dialog->setWindowTitle(caption);
     const QString key = currentValue(m_keyField);
-    dialog->setProperty("MasterFilter", condition);
-    dialog->setProperty("LinkFieldName", linkField);
-    dialog->setProperty("DetailOrderBy", m_set->DetailData.OrderBy);
-    dialog->setProperty("KeyFieldName", m_keyField);
-    dialog->setProperty("Command", int(command));
-    dialog->setProperty("ListProgramID", ProgramID());
-    dialog->setProperty("ChildProgramID", childPgmId);
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    const QString savedKey = dialog->property("SavedKeyValue").toString();
+    QString savedKey;
+    if (recordForm) {
+        std::unique_ptr<Tfrm_zdtl> host(make_form<Tfrm_zdtl>());
+        host->setWindowTitle(caption);
+        host->ListProgramID = ProgramID();
+        host->ChildProgramID = childPgmId;
+        host->Command = command;
+        host->KeyFieldName = m_keyField;
+        host->MasterFilter = condition;
+        host->LinkFieldName = linkField;
+        host->DetailOrderBy = m_set->DetailData.OrderBy;
+        widget.release();
+        host->EmbedChildForm(recordForm);
+        if (host->RunEditCommand() != QDialog::Accepted)
+            return;
+        savedKey = host->SavedKeyValue;
+    } else {
+        dialog->setWindowTitle(caption);
+        dialog->setProperty("MasterFilter", condition);
+        dialog->setProperty("LinkFieldName", linkField);
+        dialog->setProperty("DetailOrderBy", m_set->DetailData.OrderBy);
+        dialog->setProperty("KeyFieldName", m_keyField);
+        dialog->setProperty("Command", int(command));
+        dialog->setProperty("ListProgramID", ProgramID());
+        dialog->setProperty("ChildProgramID", childPgmId);
+        if (dialog->exec() != QDialog::Accepted)
+            return;
+        savedKey = dialog->property("SavedKeyValue").toString();
+    }
     widget.reset();
 
     rerunMaster();

@@ -9,6 +9,7 @@
 #include "framework/form_registry.h"
 #include "shell/login_rules.h"
 #include "shell/login_modules.h"
+#include "shell/zmenuset.h"
 #include "shell/login_session.h"
 #include "shell/upper_case_edit.h"
 
@@ -141,4 +142,5 @@ void Tfrm_zpass::btn_CancelClick()
 void register_login_forms()
 {
     register_form_class<Tfrm_zpass>(QStringLiteral("Tfrm_zpass"));
+    register_form_class<Tfrm_zmenuset>(QStringLiteral("Tfrm_zmenuset"));
 }

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "dataaccess/routines/rvglobal.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class TdbOClientDataset;
+
+// The base of the record-edit forms: a form that edits one record of a master table (and, when it has
+// them, the record's lines) inside the edit host Tfrm_zdtl. The generic list hands the host a command
+// and the filter of the record; the host embeds the form and drives it through the operations below.
+//
+// A child is mostly a definition: in its constructor it names its datasets (setMasterDataSet,
+// setDetailDataSet) and adds its bound controls (addEdit, addCheck, addCombo, addMemo or bindControl
+// for a control of its own); it overrides only the hooks it needs (defaults, checks, copy fixes).
+//
+// Nothing is stored before the host's Save: while a command runs the record's changes, its lines' and
+// those of its remark and picture are held in the client and go to the server in one request, so the
+// database stores the record with all that belongs to it or nothing.
+class Tfrm_zdtlmas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_zdtlmas(QWidget *parent = nullptr);
+    ~Tfrm_zdtlmas() override;
+
+    // --- set by the host before the command runs ---
+    QString DocID;
+    Tdostatus DtlStatus = doNone;
+    QString SavedKeyValue;
+    QString SystemGenerate = QStringLiteral("N");
+    QString ListProgramID;
+    QString MasterFilter;
+    QString KeyFieldName;
+    QString LinkFieldName;
+    QString DetailOrderBy;
+    QPointer<QWidget> InsertFocusControl;
+    QPointer<QWidget> EditFocusControl;
+    // One-shot guard shared with the host's key handling.
+    bool KeyHandled = false;
+
+    TdbOClientDataset *MasterDataSet() const { return m_master; }
+    TdbOClientDataset *DetailDataSet() const { return m_detail; }
+
+    // --- hooks, in their order ---
+    // After the command's datasets are open: lookups, grids, the state of the controls.
+    virtual void Prepare_screen() {}
+    // Before the master is posted; the base arms the audit stamps of the stamping datasets.
+    virtual void DtlBeforePost();
+    virtual bool Valid_doinsert() { return true; }
+    virtual bool Valid_doedit();
+    virtual bool Valid_dodel();
+    virtual bool Valid_dochgstatus();
+    virtual bool Valid_docopy() { return true; }
+    virtual bool Valid_UserLevel();
+    // Every key of the host reaches the form here first; key 0 afterwards means it was used up.
+    virtual void FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(shift);
+    }
+    // Drops what the command changed: the master's edit, the held lines, remark and picture changes.
+    virtual void DtlCancel();
+    // Copy mode: after the source's fields were copied into the new record (reset keys, dates, status).
+    virtual void CopyMasterFieldProcess() {}
+    // Copy mode: for every copied line before it is posted.
+    virtual void CopyDetailFieldProcess() {}
+    // Copy mode: after the master was copied, for further data of the record.
+    virtual void CopyOtherDataset(const QString &OldKey, const QString &NewKey)
+    {
+        Q_UNUSED(OldKey);
+        Q_UNUSED(NewKey);
+    }
+    // After every delete, status change and save.
+    virtual void UpdateAllCacheDataset() {}
+
+    // --- lines, for the forms that edit them one at a time (Tfrm_zdtlhdr) ---
+    // True while a line is open on the line page: the host then refuses Save and Exit.
+    virtual bool DetailLineOpen() const { return false; }
+    virtual bool HasLinePages() const { return false; }
+    // The host's F2 to F5.
+    virtual void RunLineCommand(Tdostatus LineCmd) { Q_UNUSED(LineCmd); }
+
+    // --- operations the host calls ---
+    void LoadDocSettings(const QString &docId);
+    void SetupChildMode(Tdostatus Command);
+    void SaveMaster();
+    void DeleteMaster();
+    void CancelMasterStatus();
+    void PrivateFormActivate();
+    // Closes the datasets and gives them back their settings; the host calls it when it closes the
+    // form. Runs once.
+    void FormClose();
+
+    // For forms with a document number and a prefix.
+    void PrepareDocNoFields(QLineEdit *NumberEdit, QComboBox *PrefixCombo, const QString &docId,
+                            TdbOClientDataset *DataSet);
+
+    // --- remarks and pictures of the record ---
+    void ProcessRemarkField(TdbOClientDataset *DataSet, const QString &FieldName, int WidthLimit);
+    void ProcessImageField(TdbOClientDataset *DataSet, const QString &FieldName);
+    static void DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &RemarkID, int MaxWidth);
+    static void DisplayImagePicture(QLabel *Image, const QString &ImageID, int MaxWidth);
+    // Statements held for the record's save (remarks and pictures changed while the command runs).
+    QStringList HeldStatements() const { return m_held; }
+    void holdStatements(const QStringList &statements) { m_held += statements; }
+
+    // --- what ShowFieldInfo reads ---
+    bool isRequiredField(const QString &fieldName) const;
+
+protected:
+    // --- the definition of a child ---
+    void setMasterDataSet(TdbOClientDataset *ds) { m_master = ds; }
+    void setDetailDataSet(TdbOClientDataset *ds) { m_detail = ds; }
+    enum EditOption { NoOption = 0, UpperCase = 1, Required = 2, ReadOnlyControl = 4 };
+    // Controls bound to a master field, placed one per row under their caption.
+    QLineEdit *addEdit(const QString &fieldName, const QString &caption, int options = NoOption);
+    QCheckBox *addCheck(const QString &fieldName, const QString &caption, const QString &checked = QStringLiteral("Y"),
+                        const QString &unchecked = QStringLiteral("N"));
+    QComboBox *addCombo(const QString &fieldName, const QString &caption, const QStringList &items,
+                        int options = NoOption);
+    QPlainTextEdit *addMemo(const QString &fieldName, const QString &caption, int options = NoOption);
+    // Binds a control of the child's own to a field of dataset (the master when nullptr).
+    void bindControl(QWidget *control, const QString &fieldName, TdbOClientDataset *dataset = nullptr,
+                     int options = NoOption);
+    QWidget *Panel_master = nullptr;
+    QFormLayout *masterLayout() const { return m_form; }
+
+    // Puts the dataset's controls into edit state by their fields after insert, edit and copy.
+    void enableBoundControls();
+    // The value of a master field as text ("" without a row).
+    QString masterText(const QString &fieldName) const;
+
+private:
+    // Raises the user-level message when Valid_UserLevel refuses.
+    void checkUserLevel();
+    void OpenChildDatasets();
+    void CopyMaster();
+    void openLines(const QString &condition);
+    void rememberSettings(TdbOClientDataset *ds);
+    void restoreSettings();
+    void setEditing(TdbOClientDataset *ds, Tdostatus command);
+    QString linkCondition() const;
+    void store(const QStringList &first);
+
+    struct Saved
+    {
+        QPointer<TdbOClientDataset> ds;
+        QString filter, order;
+        bool readOnly, remote, cached;
+    };
+    TdbOClientDataset *m_master = nullptr;
+    TdbOClientDataset *m_detail = nullptr;
+    QFormLayout *m_form = nullptr;
+    QStringList m_required;
+    QStringList m_held;
+    QList<Saved> m_saved;
+    bool m_closed = false;
+    // The lines of a copy: posted in the client only, all inserted by the save.
+    bool m_linesHeldLocally = false;
+};

@@ -1,0 +1,122 @@
+#include "framework/zdtlmas_rules.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+
+#include <cmath>
+
+namespace {
+
+QString field_text(const TdbOClientDataset &ds, const char *name)
+{
+    if (!ds.Active() || ds.CurrentRow() < 0)
+        return QString();
+    const TDataField *f = ds.FindField(QString::fromLatin1(name));
+    return f ? f->asString().trimmed() : QString();
+}
+
+double number_of(const QVariant &value, bool *ok = nullptr)
+{
+    bool good = false;
+    const double n = value.toString().trimmed().toDouble(&good);
+    if (ok)
+        *ok = good;
+    return good ? n : 0.0;
+}
+
+} // namespace
+
+QString record_owner(const TdbOClientDataset &master)
+{
+    const QString last = field_text(master, "LASTSTAFF");
+    if (!last.isEmpty())
+        return last;
+    return field_text(master, "FIRSTSTAFF");
+}
+
+bool user_level_allows(const TdbOClientDataset &master)
+{
+    if (!rvglobal1().UserLevelHierarchy())
+        return true;
+    const QString owner = record_owner(master);
+    if (owner.isEmpty())
+        return true;
+    QVariant level;
+    if (!lookup_value(zdm_master->client_connection, zdm_master->cds_query1,
+                      QStringLiteral("select LevelNo from rv_usr where UserID=") + quoted_str(owner),
+                      QStringLiteral("LevelNo"), level))
+        return true;
+    return rvglobal1().UserLevel() >= level.toInt();
+}
+
+QString user_level_message()
+{
+    return QStringLiteral("User Level not high enough to process this record!");
+}
+
+void store_in_one_request(const TdbOClientDataset &like, const QStringList &statements)
+{
+    if (statements.isEmpty())
+        return;
+    TdbOClientDataset request;
+    request.setConnection(like.Connection());
+    request.setServer(like.Server());
+    request.setPort(like.Port());
+    request.OnDataDone = like.OnDataDone;
+    request.setFunctionCode(QStringLiteral("ExecCacheSQL"));
+    request.setSQL(statements);
+    request.Open();
+    request.Close();
+}
+
+QStringList insert_statements_of_rows(TdbOClientDataset &ds)
+{
+    QStringList statements;
+    if (!ds.Active())
+        return statements;
+    ds.CheckBrowseMode();
+    const int keep = ds.RecNo();
+    for (int row = 1; row <= ds.RecordCount(); ++row) {
+        ds.setRecNo(row);
+        statements << ds.BuildInsertSQL();
+    }
+    if (keep > 0)
+        ds.setRecNo(keep);
+    return statements;
+}
+
+double largest_line_number(const QList<QVariant> &numbers)
+{
+    double largest = 0;
+    for (const QVariant &v : numbers)
+        largest = std::max(largest, number_of(v));
+    return largest;
+}
+
+bool line_number_taken(const QList<QVariant> &numbers, int self, double oldNumber, double newNumber)
+{
+    if (std::abs(newNumber - oldNumber) < 1e-9)
+        return false;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (i == self)
+            continue;
+        bool ok = false;
+        const double n = number_of(numbers.at(i), &ok);
+        if (ok && std::abs(n - newNumber) < 1e-9)
+            return true;
+    }
+    return false;
+}
+
+QList<double> interim_line_numbers(const QList<QVariant> &numbers)
+{
+    const double base = largest_line_number(numbers);
+    QList<double> interim;
+    for (int i = 0; i < numbers.size(); ++i)
+        interim << base + i + 1;
+    return interim;
+}

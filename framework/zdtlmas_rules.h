@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class TdbOClientDataset;
+
+// The rules of the record-edit forms that need no window: who may change a record, how a record and
+// everything that belongs to it are stored in one request, and the numbering of a record's lines.
+
+// The user who owns a record for the user-level test: its LASTSTAFF when not empty, else its
+// FIRSTSTAFF; empty when the dataset has neither (or both are empty).
+QString record_owner(const TdbOClientDataset &master);
+
+// True when the session's user may change the record: always without the user-level hierarchy, for a
+// record without owner and for an owner unknown to RV_USR; otherwise when the session's level is at
+// least the owner's LEVELNO. Reads RV_USR on the framework data module's cds_query1.
+bool user_level_allows(const TdbOClientDataset &master);
+
+// The one message of a refused user level.
+QString user_level_message();
+
+// Sends the statements as one "ExecCacheSQL" request through the connection of like (its done-handler
+// hears the outcome), so the database stores all of them or none. Nothing is sent for an empty list.
+// Raises when the request fails.
+void store_in_one_request(const TdbOClientDataset &like, const QStringList &statements);
+
+// The insert statements of every row a dataset holds, as it would send them for a new row each.
+QStringList insert_statements_of_rows(TdbOClientDataset &ds);
+
+// Line numbers: the largest of the numbers (0 for none; a value that is not a number counts 0).
+double largest_line_number(const QList<QVariant> &numbers);
+// True when another line than the one at index `self` carries the number newNumber, compared as
+// numbers ("5" and "5.0" are the same line number). A number unchanged from oldNumber is never a
+// duplicate.
+bool line_number_taken(const QList<QVariant> &numbers, int self, double oldNumber, double newNumber);
+// The interim numbers of a renumbering: every line moves above the largest number first (largest + 1
+// upward), so that no number is ever held twice while the lines are written one by one.
+QList<double> interim_line_numbers(const QList<QVariant> &numbers);

@@ -1,0 +1,343 @@
+#include "framework/zimage.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/error_guard.h"
+#include "framework/form_registry.h"
+#include "framework/pictures.h"
+#include "framework/zdtlmas.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// DESCRIPTION of RV_IMAGE holds the path the picture came from.
+constexpr int kDescriptionSize = 120;
+
+QToolButton *button(QWidget *parent, QLayout *layout, const char *name, const QString &text, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    layout->addWidget(b);
+    return b;
+}
+
+QString converted_picture_file()
+{
+    return QDir(rvglobal1().RptTempPath()).filePath(QStringLiteral("bmp2jpg.jpg"));
+}
+
+bool is_bitmap(const QString &path)
+{
+    return path.contains(QLatin1String(".bmp"), Qt::CaseInsensitive);
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        raise_error(QStringLiteral("Cannot read the picture ") + QDir::toNativeSeparators(path));
+    return file.readAll();
+}
+
+} // namespace
+
+Tfrm_zimage::Tfrm_zimage(QWidget *parent)
+    : Tfrm_zform(parent)
+{
+    setWindowTitle(QStringLiteral("Image Editing"));
+    auto *top = new QFrame(this);
+    auto *bar = new QHBoxLayout(top);
+    bar->setContentsMargins(2, 2, 2, 2);
+    btn_ok = button(top, bar, "btn_ok", QStringLiteral("Save"), QStringLiteral("Ctrl-Enter: Save"));
+    btn_cancel = button(top, bar, "btn_cancel", QStringLiteral("Cancel"), QStringLiteral("Reject"));
+    btn_clear = button(top, bar, "btn_clear", QStringLiteral("Clear"), QStringLiteral("Clear Picture"));
+    bar->addStretch(1);
+    insertTopWidget(top);
+    addChineseCaption(btn_ok, QStringLiteral("保存"));
+    addChineseCaption(btn_cancel, QStringLiteral("取消"));
+    addChineseCaption(btn_clear, QStringLiteral("清除"));
+
+    auto *layout = new QVBoxLayout(clientArea());
+    auto *form = new QFormLayout;
+    lbl_ImageID = new QLabel(QStringLiteral("Image ID"), clientArea());
+    addChineseCaption(lbl_ImageID, QStringLiteral("图片编号"));
+    EditImageID = new QLineEdit(clientArea());
+    EditImageID->setObjectName(QStringLiteral("EditImageID"));
+    EditImageID->setReadOnly(true);
+    form->addRow(lbl_ImageID, EditImageID);
+    lbl_Ref = new QLabel(QStringLiteral("Ref."), clientArea());
+    addChineseCaption(lbl_Ref, QStringLiteral("路劲"));
+    auto *location = new QHBoxLayout;
+    EditImageLocation = new QLineEdit(clientArea());
+    EditImageLocation->setObjectName(QStringLiteral("EditImageLocation"));
+    EditImageLocation->setReadOnly(true);
+    btn_location = new QToolButton(clientArea());
+    btn_location->setText(QStringLiteral("..."));
+    location->addWidget(EditImageLocation);
+    location->addWidget(btn_location);
+    form->addRow(lbl_Ref, location);
+    layout->addLayout(form);
+    TrackBarContentWidth = new QSlider(Qt::Horizontal, clientArea());
+    TrackBarContentWidth->setObjectName(QStringLiteral("TrackBarContentWidth"));
+    TrackBarContentWidth->setRange(0, MaxSide);
+    TrackBarContentWidth->setValue(MaxSide);
+    layout->addWidget(TrackBarContentWidth);
+    auto *picture = new QHBoxLayout;
+    TrackBarContentHeight = new QSlider(Qt::Vertical, clientArea());
+    TrackBarContentHeight->setObjectName(QStringLiteral("TrackBarContentHeight"));
+    TrackBarContentHeight->setRange(0, MaxSide);
+    TrackBarContentHeight->setValue(0);
+    picture->addWidget(TrackBarContentHeight);
+    ImagePanel = new QFrame(clientArea());
+    ImagePanel->setObjectName(QStringLiteral("ImagePanel"));
+    auto *panel = new QVBoxLayout(ImagePanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    ImageContent = new QLabel(ImagePanel);
+    ImageContent->setObjectName(QStringLiteral("ImageContent"));
+    ImageContent->setScaledContents(true);
+    panel->addWidget(ImageContent);
+    picture->addWidget(ImagePanel, 1, Qt::AlignTop | Qt::AlignLeft);
+    layout->addLayout(picture, 1);
+
+    connect(btn_ok, &QToolButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
+    connect(btn_cancel, &QToolButton::clicked, this, guarded(this, [this] { btn_cancelClick(); }));
+    connect(btn_clear, &QToolButton::clicked, this, guarded(this, [this] { btn_clearClick(); }));
+    connect(btn_location, &QToolButton::clicked, this, guarded(this, [this] {
+                const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Select Image"), QString(),
+                                                                  QStringLiteral("Pictures (*.jpg *.jpeg *.bmp)"));
+                if (!path.isEmpty())
+                    ChooseImageFile(path);
+            }));
+    connect(TrackBarContentWidth, &QSlider::valueChanged, this, [this](int width) {
+        if (Shown)
+            ImagePanel->setFixedWidth(width);
+    });
+    connect(TrackBarContentHeight, &QSlider::valueChanged, this, [this](int position) {
+        if (Shown)
+            ImagePanel->setFixedHeight(MaxSide - position);
+    });
+    enableKeyPreview();
+}
+
+void Tfrm_zimage::showEvent(QShowEvent *event)
+{
+    Tfrm_zform::showEvent(event);
+    Shown = true;
+}
+
+void Tfrm_zimage::LoadImage(const QString &imageId)
+{
+    BusyCursor busy;
+    if (imageId.isEmpty()) {
+        ImageID = next_key_no(QStringLiteral("genno"));
+        NewImageID = ImageID;
+    } else {
+        const QString itemFile = item_picture_path(imageId);
+        if (!itemFile.isEmpty() && QFile::exists(itemFile)) {
+            m_picture = read_file(itemFile);
+            EditImageLocation->setText(itemFile);
+        } else {
+            TdbOClientDataset *q = zdm_master->cds_query1;
+            run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                             QStringLiteral("select Description,ContentWidth,ContentHeight,ImageContent from RV_image "
+                                            "where ImageID=") +
+                                 quoted_str(imageId));
+            if (q->Active() && !q->IsEmpty()) {
+                EditImageLocation->setText(q->FieldByName(QStringLiteral("Description"))->asString());
+                TrackBarContentWidth->setValue(q->FieldByName(QStringLiteral("ContentWidth"))->asInteger());
+                TrackBarContentHeight->setValue(MaxSide - q->FieldByName(QStringLiteral("ContentHeight"))->asInteger());
+                m_picture = q->FieldByName(QStringLiteral("ImageContent"))->asBytes();
+            }
+            q->Close();
+        }
+        ImageID = imageId;
+        NewImageID = next_key_no(QStringLiteral("genno"));
+        FitPicture();
+    }
+    EditImageID->setText(ImageID);
+}
+
+void Tfrm_zimage::SetEditable(const QString &flag)
+{
+    const bool editable = flag == QLatin1String("Y");
+    btn_ok->setEnabled(editable);
+    btn_clear->setEnabled(editable);
+    btn_location->setEnabled(editable);
+    SetStatusText(PanelMsg, editable ? QStringLiteral("Edit Mode") : QStringLiteral("View Mode only"));
+}
+
+QString Tfrm_zimage::GetImageID() const
+{
+    return EditImageLocation->text().isEmpty() ? QString() : ImageID;
+}
+
+QString Tfrm_zimage::pictureFile() const
+{
+    const QString location = EditImageLocation->text();
+    return is_bitmap(location) ? converted_picture_file() : location;
+}
+
+void Tfrm_zimage::ChooseImageFile(const QString &path)
+{
+    // the path as it is: file names are case-sensitive here
+    EditImageLocation->setText(path);
+    if (is_bitmap(path)) {
+        bmp_to_jpeg(path, converted_picture_file());
+        m_picture = read_file(converted_picture_file());
+    } else {
+        m_picture = read_file(path);
+    }
+    Changed = true;
+    FitPicture();
+}
+
+void Tfrm_zimage::FitPicture()
+{
+    QImage picture;
+    if (m_picture.isEmpty() || !picture.loadFromData(m_picture)) {
+        ImageContent->clear();
+        return;
+    }
+    const int width = std::min(picture.width(), int(MaxSide));
+    const int height = std::min(picture.height(), int(MaxSide));
+    const bool shown = Shown;
+    Shown = false;
+    TrackBarContentWidth->setValue(width);
+    TrackBarContentHeight->setValue(MaxSide - height);
+    Shown = shown;
+    ImagePanel->setFixedSize(width, height);
+    ImageContent->setPixmap(QPixmap::fromImage(picture));
+}
+
+void Tfrm_zimage::btn_clearClick()
+{
+    if (!btn_clear->isEnabled())
+        return;
+    EditImageLocation->clear();
+    ImageContent->clear();
+    m_picture.clear();
+    Changed = true;
+}
+
+void Tfrm_zimage::btn_okClick()
+{
+    if (!btn_ok->isEnabled())
+        return;
+    m_statements.clear();
+    if (Changed) {
+        BusyCursor busy;
+        const QString location = EditImageLocation->text();
+        QStringList statements;
+        if (!location.isEmpty()) {
+            const QByteArray content = read_file(pictureFile());
+            if (ImageID != NewImageID) {
+                if (!ImageID.isEmpty())
+                    statements << QStringLiteral("delete from rv_image where ImageID=") + quoted_str(ImageID);
+                ImageID = NewImageID;
+            }
+            std::unique_ptr<TdbOClientDataset> row(clone_client_dataset(zdm_master->cds_image));
+            row->setFilter(QStringLiteral("1=2"));
+            row->setCachedUpdates(true);
+            row->Open();
+            row->Append();
+            row->FieldByName(QStringLiteral("IMAGEID"))->setAsString(ImageID);
+            // a longer path is cut to what the column holds
+            row->FieldByName(QStringLiteral("DESCRIPTION"))->setAsString(location.left(kDescriptionSize));
+            row->FieldByName(QStringLiteral("CONTENTWIDTH"))->setAsInteger(TrackBarContentWidth->value());
+            row->FieldByName(QStringLiteral("CONTENTHEIGHT"))->setAsInteger(MaxSide - TrackBarContentHeight->value());
+            row->FieldByName(QStringLiteral("IMAGECONTENT"))->setAsBytes(content);
+            row->FieldByName(QStringLiteral("FIRSTSTAFF"))->setAsString(rvglobal1().UserCode());
+            row->FieldByName(QStringLiteral("LASTSTAFF"))->setAsString(rvglobal1().UserCode());
+            row->Post();
+            statements += row->PendingStatements();
+        } else if (!ImageID.isEmpty()) {
+            statements << QStringLiteral("delete from rv_image where ImageID=") + quoted_str(ImageID);
+            ImageID.clear();
+        }
+        m_statements = statements;
+    }
+    done(QDialog::Accepted);
+}
+
+void Tfrm_zimage::btn_cancelClick()
+{
+    done(QDialog::Rejected);
+}
+
+void Tfrm_zimage::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_Escape) {
+        key = 0;
+        btn_cancelClick();
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & Qt::ControlModifier)) {
+        key = 0;
+        if (btn_ok->isVisible())
+            btn_okClick();
+    }
+}
+
+// --- the record-edit base's picture helpers ---
+
+void Tfrm_zdtlmas::ProcessImageField(TdbOClientDataset *DataSet, const QString &FieldName)
+{
+    std::unique_ptr<Tfrm_zimage> editor;
+    {
+        BusyCursor busy;
+        editor.reset(make_form<Tfrm_zimage>());
+        editor->LoadImage(DataSet->FieldByName(FieldName)->asString());
+        editor->SetEditable(DtlStatus == doInsert || DtlStatus == doEdit || DtlStatus == doCopy
+                                ? QStringLiteral("Y")
+                                : QStringLiteral("N"));
+    }
+    if (editor->exec() != QDialog::Accepted)
+        return;
+    holdStatements(editor->Statements());
+    TDataField *field = DataSet->FieldByName(FieldName);
+    if (editor->GetImageID() != field->asString()) {
+        if (DataSet->State() == TDataSetState::dsBrowse)
+            DataSet->Edit();
+        field->setAsString(editor->GetImageID());
+    }
+}
+
+void Tfrm_zdtlmas::DisplayImagePicture(QLabel *Image, const QString &ImageID, int MaxWidth)
+{
+    Image->clear();
+    if (ImageID.isEmpty())
+        return;
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral("select Description,ContentWidth,ContentHeight,ImageContent from RV_image where "
+                                    "ImageID=") +
+                         quoted_str(ImageID));
+    if (q->Active() && !q->IsEmpty()) {
+        const int width = q->FieldByName(QStringLiteral("ContentWidth"))->asInteger();
+        Image->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
+        show_jpeg_field(q->FieldByName(QStringLiteral("ImageContent")), Image);
+    }
+    q->Close();
+}

@@ -1,0 +1,342 @@
+#include "framework/zremark.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/error_guard.h"
+#include "framework/form_registry.h"
+#include "framework/field_link.h"
+#include "framework/lookup_picker.h"
+#include "framework/zdtlmas.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kRemarkColumns =
+    QStringLiteral("select LineLimit,RemarkFontName,RemarkFontSize,ContentWidth,RemarkContent from ");
+
+QString text_of(TdbOClientDataset *ds, const char *name)
+{
+    const TDataField *f = ds->FindField(QString::fromLatin1(name));
+    return f ? f->asString() : QString();
+}
+
+int int_of(TdbOClientDataset *ds, const char *name)
+{
+    const TDataField *f = ds->FindField(QString::fromLatin1(name));
+    return f ? f->asInteger() : 0;
+}
+
+// Reads one remark row of a table into ds; false when there is none.
+bool read_remark(TdbOClientDataset *ds, const QString &table, const QString &remarkId)
+{
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
+                     kRemarkColumns + table + QStringLiteral(" where RemarkID=") + quoted_str(remarkId));
+    return ds->Active() && !ds->IsEmpty();
+}
+
+} // namespace
+
+Tfrm_zremark::Tfrm_zremark(QWidget *parent)
+    : Tfrm_zform(parent)
+{
+    setWindowTitle(QStringLiteral("Remark Content Editing"));
+    auto *top = new QFrame(this);
+    auto *bar = new QHBoxLayout(top);
+    bar->setContentsMargins(2, 2, 2, 2);
+    btn_ok = new QToolButton(top);
+    btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    btn_ok->setText(QStringLiteral("Save"));
+    btn_ok->setToolTip(QStringLiteral("Save"));
+    btn_cancel = new QToolButton(top);
+    btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
+    btn_cancel->setText(QStringLiteral("Cancel"));
+    btn_cancel->setToolTip(QStringLiteral("Reject"));
+    bar->addWidget(btn_ok);
+    bar->addWidget(btn_cancel);
+    bar->addStretch(1);
+    insertTopWidget(top);
+
+    auto *layout = new QVBoxLayout(clientArea());
+    auto *form = new QFormLayout;
+    auto *ref = new QHBoxLayout;
+    EditRefRemark = new QLineEdit(clientArea());
+    EditRefRemark->setObjectName(QStringLiteral("EditRefRemark"));
+    btn_refsearch = new QToolButton(clientArea());
+    btn_refsearch->setText(QStringLiteral("..."));
+    btn_refsearch->setToolTip(QStringLiteral("Click to reference other remarks"));
+    ref->addWidget(EditRefRemark);
+    ref->addWidget(btn_refsearch);
+    form->addRow(QStringLiteral("Reference Remark ID"), ref);
+    EditRemarkID = new QLineEdit(clientArea());
+    EditRemarkID->setObjectName(QStringLiteral("EditRemarkID"));
+    EditRemarkID->setReadOnly(true);
+    form->addRow(QStringLiteral("Doc Remark ID"), EditRemarkID);
+    ComboFontName = new QFontComboBox(clientArea());
+    ComboFontName->setObjectName(QStringLiteral("ComboFontName"));
+    form->addRow(QStringLiteral("Font"), ComboFontName);
+    ComboFontSize = new QComboBox(clientArea());
+    ComboFontSize->setObjectName(QStringLiteral("ComboFontSize"));
+    ComboFontSize->setEditable(true);
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24})
+        ComboFontSize->addItem(QString::number(size));
+    form->addRow(QStringLiteral("Size"), ComboFontSize);
+    SpinLineLimit = new QSpinBox(clientArea());
+    SpinLineLimit->setObjectName(QStringLiteral("SpinLineLimit"));
+    SpinLineLimit->setRange(0, 9999);
+    form->addRow(QStringLiteral("Line Limit"), SpinLineLimit);
+    TrackBarContentWidth = new QSlider(Qt::Horizontal, clientArea());
+    TrackBarContentWidth->setObjectName(QStringLiteral("TrackBarContentWidth"));
+    TrackBarContentWidth->setRange(0, MaxContentWidth);
+    TrackBarContentWidth->setValue(MaxContentWidth);
+    form->addRow(QString(), TrackBarContentWidth);
+    layout->addLayout(form);
+    MemoRemarkContent = new QPlainTextEdit(clientArea());
+    MemoRemarkContent->setObjectName(QStringLiteral("MemoRemarkContent"));
+    layout->addWidget(MemoRemarkContent, 1);
+
+    ComboFontSize->setCurrentText(QString::number(MemoRemarkContent->font().pointSize()));
+    ComboFontName->setCurrentFont(MemoRemarkContent->font());
+
+    connect(btn_ok, &QToolButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
+    connect(btn_cancel, &QToolButton::clicked, this, guarded(this, [this] { btn_cancelClick(); }));
+    connect(btn_refsearch, &QToolButton::clicked, this, guarded(this, [this] { EditRefRemarkButtonClick(); }));
+    connect(ComboFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
+        QFont f = MemoRemarkContent->font();
+        f.setFamily(font.family());
+        MemoRemarkContent->setFont(f);
+    });
+    connect(ComboFontSize, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        const int size = text.toInt();
+        if (size <= 0)
+            return;
+        QFont f = MemoRemarkContent->font();
+        f.setPointSize(size);
+        MemoRemarkContent->setFont(f);
+    });
+    connect(TrackBarContentWidth, &QSlider::valueChanged, this, [this](int width) { setMemoWidth(width); });
+    enableKeyPreview();
+}
+
+void Tfrm_zremark::setMemoWidth(int width)
+{
+    MemoRemarkContent->setFixedWidth(std::max(width, 20));
+    TrackBarContentWidth->setToolTip(QStringLiteral("(%1)").arg(width));
+}
+
+void Tfrm_zremark::SetContentWidth(int pixels)
+{
+    TrackBarContentWidth->setValue(pixels > 0 ? pixels : MaxContentWidth);
+    setMemoWidth(TrackBarContentWidth->value());
+}
+
+void Tfrm_zremark::applyFont(const QString &name, int size)
+{
+    if (name.isEmpty()) {
+        ComboFontName->setCurrentFont(MemoRemarkContent->font());
+        ComboFontSize->setCurrentText(QString::number(MemoRemarkContent->font().pointSize()));
+        return;
+    }
+    ComboFontName->setCurrentFont(QFont(name));
+    if (size > 0)
+        ComboFontSize->setCurrentText(QString::number(size));
+}
+
+void Tfrm_zremark::LoadRemark(const QString &remarkId)
+{
+    BusyCursor busy;
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    if (!remarkId.isEmpty()) {
+        if (read_remark(q, QStringLiteral("RV_remark2"), remarkId)) {
+            applyFont(text_of(q, "RemarkFontName"), int_of(q, "RemarkFontSize"));
+            SpinLineLimit->setValue(int_of(q, "LineLimit"));
+            MemoRemarkContent->setPlainText(text_of(q, "RemarkContent"));
+        }
+        q->Close();
+        RemarkID = remarkId;
+    } else {
+        RemarkID = next_key_no(QStringLiteral("genno"));
+    }
+    EditRemarkID->setText(RemarkID);
+}
+
+void Tfrm_zremark::SetEditable(const QString &flag)
+{
+    const bool editable = flag == QLatin1String("Y");
+    btn_ok->setEnabled(editable);
+    MemoRemarkContent->setReadOnly(!editable);
+    SetStatusText(PanelMsg, editable ? QStringLiteral("Edit Mode") : QStringLiteral("View Mode only"));
+}
+
+void Tfrm_zremark::EditRefRemarkButtonClick()
+{
+    lookup_picker(QStringLiteral("Remark Reference Search"), QStringLiteral("ZRMKMAS"), QStringLiteral("RemarkID"),
+                  QString(), EditRefRemark);
+    const QString ref = EditRefRemark->text().trimmed();
+    if (ref.isEmpty())
+        return;
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    if (read_remark(q, QStringLiteral("RV_remark"), ref)) {
+        applyFont(text_of(q, "RemarkFontName"), int_of(q, "RemarkFontSize"));
+        if (int_of(q, "ContentWidth") > 0)
+            SetContentWidth(int_of(q, "ContentWidth"));
+        MemoRemarkContent->appendPlainText(text_of(q, "RemarkContent"));
+    }
+    q->Close();
+}
+
+void Tfrm_zremark::btn_okClick()
+{
+    if (!btn_ok->isEnabled())
+        return;
+    setFocus();
+    m_statements.clear();
+    QStringList statements;
+    {
+        BusyCursor busy;
+        QVariant found;
+        if (lookup_value(zdm_master->client_connection, zdm_master->cds_query1,
+                         QStringLiteral("select RemarkID from RV_remark2 where RemarkID=") + quoted_str(RemarkID),
+                         QStringLiteral("RemarkID"), found))
+            statements << QStringLiteral("delete from rv_remark2 where RemarkID=") + quoted_str(RemarkID);
+        const QString text = MemoRemarkContent->toPlainText();
+        if (text.isEmpty()) {
+            RemarkID.clear();
+        } else {
+            const QString user = quoted_str(rvglobal1().UserCode());
+            const QString font = ComboFontName->currentFont().family();
+            const int size = ComboFontSize->currentText().toInt();
+            if (text.size() < 250 && udf_exists(QStringLiteral("F_STRBLOB"), false)) {
+                statements << QStringLiteral("insert into rv_remark2 (  REMARKID,DESCRIPTION,CONTENTWIDTH,"
+                                             "REMARKCONTENT,LINELIMIT,REMARKFONTNAME,REMARKFONTSIZE,FIRSTSTAFF,"
+                                             "LASTSTAFF) values (") +
+                                  quoted_str(RemarkID) + QStringLiteral(",''") + QStringLiteral(",") +
+                                  QString::number(TrackBarContentWidth->value()) + QStringLiteral(",f_strblob(") +
+                                  quoted_str(text) + QStringLiteral("),") + QString::number(SpinLineLimit->value()) +
+                                  QStringLiteral(",") + quoted_str(font) + QStringLiteral(",") +
+                                  QString::number(size) + QStringLiteral(",") + user + QStringLiteral(",") + user +
+                                  QStringLiteral(")");
+            } else {
+                // The row as the remark dataset sends it, stamped, held for the record's save.
+                std::unique_ptr<TdbOClientDataset> row(clone_client_dataset(zdm_master->cds_remark2));
+                row->setFilter(QStringLiteral("1=2"));
+                row->setCachedUpdates(true);
+                row->Open();
+                row->Append();
+                row->FieldByName(QStringLiteral("REMARKID"))->setAsString(RemarkID);
+                row->FieldByName(QStringLiteral("REMARKFONTNAME"))->setAsString(font);
+                row->FieldByName(QStringLiteral("REMARKFONTSIZE"))->setAsInteger(size);
+                row->FieldByName(QStringLiteral("LINELIMIT"))->setAsInteger(SpinLineLimit->value());
+                row->FieldByName(QStringLiteral("CONTENTWIDTH"))->setAsInteger(TrackBarContentWidth->value());
+                row->FieldByName(QStringLiteral("REMARKCONTENT"))->setAsString(text);
+                stamp_audit_fields(*row);
+                row->Post();
+                statements += row->PendingStatements();
+            }
+        }
+    }
+    m_statements = statements;
+    done(QDialog::Accepted);
+}
+
+void Tfrm_zremark::btn_cancelClick()
+{
+    done(QDialog::Rejected);
+}
+
+void Tfrm_zremark::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_Escape) {
+        key = 0;
+        btn_cancelClick();
+        return;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && (shift & Qt::ControlModifier)) {
+        key = 0;
+        btn_okClick();
+        return;
+    }
+    const int limit = SpinLineLimit->value();
+    if (!enter || limit == 0 || QApplication::focusWidget() != MemoRemarkContent)
+        return;
+    QTextCursor cursor = MemoRemarkContent->textCursor();
+    if (cursor.blockNumber() < MemoRemarkContent->blockCount() - 1) {
+        // within the text: go to the start of the next line instead of adding one
+        cursor.movePosition(QTextCursor::NextBlock);
+        MemoRemarkContent->setTextCursor(cursor);
+        key = 0;
+        return;
+    }
+    if (MemoRemarkContent->blockCount() >= limit)
+        key = 0;
+}
+
+// --- the record-edit base's remark helpers ---
+
+void Tfrm_zdtlmas::ProcessRemarkField(TdbOClientDataset *DataSet, const QString &FieldName, int WidthLimit)
+{
+    std::unique_ptr<Tfrm_zremark> editor;
+    {
+        BusyCursor busy;
+        editor.reset(make_form<Tfrm_zremark>());
+        editor->SetContentWidth(WidthLimit != 0 ? WidthLimit : Tfrm_zremark::MaxContentWidth);
+        TDataField *field = DataSet->FieldByName(FieldName);
+        editor->LoadRemark(field->asString());
+        editor->SetEditable(DtlStatus == doInsert || DtlStatus == doEdit || DtlStatus == doCopy
+                                ? QStringLiteral("Y")
+                                : QStringLiteral("N"));
+    }
+    if (editor->exec() != QDialog::Accepted)
+        return;
+    holdStatements(editor->Statements());
+    TDataField *field = DataSet->FieldByName(FieldName);
+    if (editor->RemarkID != field->asString()) {
+        if (DataSet->State() == TDataSetState::dsBrowse)
+            DataSet->Edit();
+        field->setAsString(editor->RemarkID);
+    }
+}
+
+void Tfrm_zdtlmas::DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &RemarkID, int MaxWidth)
+{
+    Memo->clear();
+    if (RemarkID.isEmpty())
+        return;
+    BusyCursor busy;
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    if (read_remark(q, QStringLiteral("RV_remark2"), RemarkID)) {
+        const QString font = text_of(q, "RemarkFontName");
+        if (!font.isEmpty()) {
+            QFont f(font);
+            if (int_of(q, "RemarkFontSize") > 0)
+                f.setPointSize(int_of(q, "RemarkFontSize"));
+            Memo->setFont(f);
+        }
+        const int width = int_of(q, "ContentWidth");
+        Memo->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
+        Memo->setPlainText(text_of(q, "RemarkContent"));
+    }
+    q->Close();
+}

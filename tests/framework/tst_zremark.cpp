@@ -1,0 +1,230 @@
+// Remarks and pictures of a record, edited from its record-edit form in the edit host: they are stored
+// with the record's save, in the same request, and not at all when the record is cancelled.
+
+#include "support/screen_fixture.h"
+
+#include "dataaccess/client/kw_client_dataset.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/zdtl.h"
+#include "framework/zdtlmas.h"
+#include "framework/zimage.h"
+#include "framework/zremark.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+TKWClientDataset *g_head = nullptr;
+
+class Tfrm_TRMDTL : public Tfrm_zdtlmas
+{
+public:
+    explicit Tfrm_TRMDTL(QWidget *parent = nullptr)
+        : Tfrm_zdtlmas(parent)
+    {
+        setMasterDataSet(g_head);
+        addEdit(QStringLiteral("NAME"), QStringLiteral("Name"));
+    }
+};
+
+} // namespace
+
+class tst_zremark : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void remark_changedAndRecordCancelled_keepsTheOldRemark();
+    void remark_changedAndRecordSaved_keepsItsIdAndQuotesTheText();
+    void remark_emptiedInInsert_storesNothing();
+    void picture_replacedAndSaved_getsANewIdAndTheOldRowGoes();
+    void viewMode_editorsCannotSave();
+
+private:
+    void exec(const QString &sql);
+    Tfrm_TRMDTL *open(Tdostatus command, const QString &filter = QStringLiteral("KEYNO='K1'"));
+    void editRemark(Tfrm_TRMDTL *f, const QString &text);
+
+    ScreenSession m_session;
+    std::unique_ptr<Tfrm_zdtl> m_host;
+};
+
+void tst_zremark::exec(const QString &sql)
+{
+    QSqlDatabase db = m_session.fx->db.connection();
+    QSqlQuery q(db);
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
+    db.commit();
+}
+
+void tst_zremark::initTestCase()
+{
+    QVERIFY(m_session.start());
+    register_form_class<Tfrm_TRMDTL>(QStringLiteral("Tfrm_TRMDTL"));
+    exec(QStringLiteral("create table TRM_H (KEYNO varchar(15) not null primary key, NAME varchar(40), "
+                        "REMARKID varchar(15), IMAGEID varchar(15), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), "
+                        "LASTUPDATE timestamp, LASTSTAFF varchar(10))"));
+    g_head = new TKWClientDataset(zdm_master);
+    g_head->setConnection(zdm_master->client_connection);
+    g_head->setServerTableName(QStringLiteral("TRM_H"));
+    g_head->setFieldLayout(QStringLiteral("KEYNO;ftString;15;NAME;ftString;40;REMARKID;ftString;15;IMAGEID;ftString;15;"
+                                          "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                                          "LASTSTAFF;ftString;10"));
+    g_head->setKeyFieldNames(QStringLiteral("KEYNO;ftString;"));
+    g_head->OnDataDone = [](TdbOClientDataset &, int code, const QString &message) {
+        report_request_error(quint16(code), message);
+    };
+    g_head->OnNewRecord = [](TdbOClientDataset &ds) {
+        ds.FieldByName(QStringLiteral("KEYNO"))->setAsString(QStringLiteral("K9"));
+    };
+}
+
+void tst_zremark::init()
+{
+    exec(QStringLiteral("delete from TRM_H"));
+    exec(QStringLiteral("delete from RV_REMARK2"));
+    exec(QStringLiteral("delete from RV_IMAGE"));
+    exec(QStringLiteral("insert into TRM_H (KEYNO, NAME, REMARKID, IMAGEID) values ('K1', 'One', 'R1', 'IM1')"));
+    exec(QStringLiteral("insert into RV_REMARK2 (REMARKID, REMARKCONTENT, CONTENTWIDTH) values ('R1', 'old text', 300)"));
+    exec(QStringLiteral("insert into RV_IMAGE (IMAGEID, DESCRIPTION) values ('IM1', '/old.jpg')"));
+    m_session.boxes->clear();
+}
+
+void tst_zremark::cleanup()
+{
+    m_host.reset();
+}
+
+void tst_zremark::cleanupTestCase()
+{
+    delete g_head;
+    m_session.stop<Tfrm_zdtl>();
+}
+
+Tfrm_TRMDTL *tst_zremark::open(Tdostatus command, const QString &filter)
+{
+    m_host.reset(make_form<Tfrm_zdtl>());
+    m_host->ChildProgramID = QStringLiteral("TRMDTL");
+    m_host->Command = command;
+    m_host->KeyFieldName = QStringLiteral("KEYNO");
+    m_host->MasterFilter = filter;
+    m_host->EmbedChildForm();
+    m_host->show();
+    return static_cast<Tfrm_TRMDTL *>(m_host->ChildForm());
+}
+
+void tst_zremark::editRemark(Tfrm_TRMDTL *f, const QString &text)
+{
+    when_shown<Tfrm_zremark>([text](Tfrm_zremark *editor) {
+        editor->MemoRemarkContent->setPlainText(text);
+        click(editor->btn_ok);
+    });
+    f->ProcessRemarkField(f->MasterDataSet(), QStringLiteral("REMARKID"), 0);
+}
+
+void tst_zremark::remark_changedAndRecordCancelled_keepsTheOldRemark()
+{
+    Tfrm_TRMDTL *f = open(doEdit);
+    editRemark(f, QStringLiteral("new text"));
+    QVERIFY(!f->HeldStatements().isEmpty());
+    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKCONTENT from RV_REMARK2 where REMARKID='R1'")),
+             QStringLiteral("old text"));
+    m_host->btn_cancelClick();
+    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKCONTENT from RV_REMARK2 where REMARKID='R1'")),
+             QStringLiteral("old text"));
+    QVERIFY(f->HeldStatements().isEmpty());
+}
+
+void tst_zremark::remark_changedAndRecordSaved_keepsItsIdAndQuotesTheText()
+{
+    Tfrm_TRMDTL *f = open(doEdit);
+    editRemark(f, QStringLiteral("it's new"));
+    m_host->btn_okClick();
+    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKCONTENT from RV_REMARK2 where REMARKID='R1'")),
+             QStringLiteral("it's new"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKID from TRM_H where KEYNO='K1'")), QStringLiteral("R1"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select LASTSTAFF from RV_REMARK2 where REMARKID='R1'")),
+             QString::fromLatin1(DataModuleFixture::user));
+}
+
+void tst_zremark::remark_emptiedInInsert_storesNothing()
+{
+    Tfrm_TRMDTL *f = open(doInsert, QStringLiteral("1=2"));
+    QString shownId;
+    when_shown<Tfrm_zremark>([&](Tfrm_zremark *editor) {
+        shownId = editor->EditRemarkID->text();
+        click(editor->btn_ok);
+    });
+    f->ProcessRemarkField(f->MasterDataSet(), QStringLiteral("REMARKID"), 0);
+    QVERIFY(!shownId.isEmpty()); // a new id is offered
+    m_host->btn_okClick();
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_REMARK2")), QStringLiteral("1"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select coalesce(REMARKID, '-') from TRM_H where KEYNO='K9'")),
+             QStringLiteral("-"));
+}
+
+void tst_zremark::picture_replacedAndSaved_getsANewIdAndTheOldRowGoes()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString folder = m_session.fx->temp.filePath(QString(130, QLatin1Char('d')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString bmp = folder + QStringLiteral("/pic.bmp");
+    QVERIFY(picture.save(bmp, "BMP"));
+
+    Tfrm_TRMDTL *f = open(doEdit);
+    when_shown<Tfrm_zimage>([&](Tfrm_zimage *editor) {
+        QCOMPARE(editor->EditImageID->text(), QStringLiteral("IM1"));
+        editor->ChooseImageFile(bmp);
+        click(editor->btn_ok);
+    });
+    f->ProcessImageField(f->MasterDataSet(), QStringLiteral("IMAGEID"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_IMAGE where IMAGEID='IM1'")), QStringLiteral("1"));
+    m_host->btn_okClick();
+
+    const QString newId = m_session.scalar(QStringLiteral("select IMAGEID from TRM_H where KEYNO='K1'"));
+    QVERIFY(!newId.isEmpty());
+    QVERIFY(newId != QLatin1String("IM1"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_IMAGE")), QStringLiteral("1"));
+    // a path longer than the column is cut, the content is JPEG
+    QCOMPARE(m_session.scalar(QStringLiteral("select DESCRIPTION from RV_IMAGE where IMAGEID=") + quoted_str(newId)),
+             bmp.left(120));
+    QSqlQuery q(m_session.fx->db.connection());
+    QVERIFY(q.exec(QStringLiteral("select IMAGECONTENT from RV_IMAGE where IMAGEID=") + quoted_str(newId)));
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).toByteArray().startsWith(QByteArray::fromHex("FFD8")));
+}
+
+void tst_zremark::viewMode_editorsCannotSave()
+{
+    Tfrm_TRMDTL *f = open(doView);
+    bool remarkSave = true, imageSave = true, imageClear = true;
+    when_shown<Tfrm_zremark>([&](Tfrm_zremark *editor) {
+        remarkSave = editor->btn_ok->isEnabled();
+        QCOMPARE(editor->MemoRemarkContent->toPlainText(), QStringLiteral("old text"));
+        click(editor->btn_cancel);
+    });
+    f->ProcessRemarkField(f->MasterDataSet(), QStringLiteral("REMARKID"), 0);
+    when_shown<Tfrm_zimage>([&](Tfrm_zimage *editor) {
+        imageSave = editor->btn_ok->isEnabled();
+        imageClear = editor->btn_clear->isEnabled();
+        click(editor->btn_cancel);
+    });
+    f->ProcessImageField(f->MasterDataSet(), QStringLiteral("IMAGEID"));
+    QVERIFY(!remarkSave);
+    QVERIFY(!imageSave);
+    QVERIFY(!imageClear);
+    QVERIFY(f->HeldStatements().isEmpty());
+}
+
+QTEST_MAIN(tst_zremark)
+#include "tst_zremark.moc"
