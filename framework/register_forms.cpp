@@ -1,5 +1,6 @@
 #include "framework/form_registry.h"
 
+#include "framework/rptsel.h"
 #include "framework/zvoselect.h"
 
 // The framework screens that lists and menus create by class name. Their own units leave the
@@ -10,4 +11,5 @@
 void register_framework_forms()
 {
     register_form_class<Tfrm_zvoselect>(QStringLiteral("Tfrm_zvoselect"));
+    register_report_centre();
 }
