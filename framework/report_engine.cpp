@@ -168,8 +168,7 @@ void TBandReport::Prepare()
         resolveColumns(group.Header);
         resolveColumns(group.Footer);
     }
-    if (!PrintTime.isValid())
-        PrintTime = QDateTime::currentDateTime();
+    PrintTime = QDateTime::currentDateTime();
 
     const int rows = DataSet && DataSet->Active() ? DataSet->RecordCount() : 0;
     const double footerTop = Page.PaperMm.height() - Page.BottomMm - (PageFooter.Visible ? PageFooter.HeightMm : 0);
@@ -259,6 +258,9 @@ void TBandReport::paintPage(int index, QPainter &painter)
     pen.setWidthF(0.2 * REPORT_UNITS_PER_MM);
     painter.setPen(pen);
 
+    QString fontName;
+    double fontSize = 0;
+    bool fontBold = false, fontSet = false;
     auto paintBand = [&](TReportBand &band, int row, int firstRow, double yMm) {
         if (band.BeforePrint && row >= 0)
             band.BeforePrint(band, row);
@@ -273,7 +275,14 @@ void TBandReport::paintPage(int index, QPainter &painter)
             const QString text = itemText(it, row, firstRow, index);
             if (text.isEmpty())
                 continue;
-            painter.setFont(report_font(it.FontName, it.FontSize, it.Bold));
+            // most items share a few fonts: build one only when it changes
+            if (it.FontName != fontName || it.FontSize != fontSize || it.Bold != fontBold || !fontSet) {
+                fontName = it.FontName;
+                fontSize = it.FontSize;
+                fontBold = it.Bold;
+                fontSet = true;
+                painter.setFont(report_font(fontName, fontSize, fontBold));
+            }
             if (it.Kind == TReportItemKind::Memo) {
                 painter.drawText(QRectF(rect.x(), rect.y(), rect.width(), 1e7), MEMO_FLAGS, text);
             } else {

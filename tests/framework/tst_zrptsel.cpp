@@ -64,6 +64,7 @@ private slots:
     void delete_removesOnlyArchivesInTheOutputFolder();
     void defaults_skipInvisibleControls();
     void remarks_rangeAndOrder();
+    void remarks_memoPrintsAsWideAsOnScreen();
 
 private:
     void addJob(const QString &file, const QString &owner, int daysAgo, const QString &printed = QStringLiteral("N"),
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_out, m_print;
     QList<std::unique_ptr<TBandReport>> m_previewed;
     QList<QImage> m_previewImages;
+    QString m_previewPdf; // when set, the preview's pages also go into this PDF
 };
 
 void tst_zrptsel::init()
@@ -86,9 +88,12 @@ void tst_zrptsel::init()
     rvglobal1().setUserLevel(10);
     set_report_print_folder(m_print->path());
     m_previewImages.clear();
+    m_previewPdf.clear();
     set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
         for (int p = 0; p < pages.pageCount(); ++p)
             m_previewImages << render_report_page(pages, p, 100);
+        if (!m_previewPdf.isEmpty())
+            write_report_pdf(pages, m_previewPdf, QStringLiteral("preview"));
     });
     m_s.exec(QStringLiteral("insert into rv_usr (userid, name, levelno, status) values ('TESTER', 'Tester', 10, 'O')"));
     m_s.exec(QStringLiteral("insert into rv_usr (userid, name, levelno, status) values ('OTHER', 'Other', 10, 'O')"));
@@ -342,6 +347,35 @@ void tst_zrptsel::remarks_rangeAndOrder()
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("Input Range Error!"));
     }
+}
+
+void tst_zrptsel::remarks_memoPrintsAsWideAsOnScreen()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
+                            "remarkfontname, remarkfontsize) values ('M1', 'memo', 96, '%1', 5, '', 9)")
+                 .arg(QStringLiteral("memoword ").repeated(40).trimmed()));
+    m_previewPdf = m_out->filePath(QStringLiteral("remarks.pdf"));
+    run_report_centre(QStringLiteral("ZRMKMAS1"), QString(), rdScreen, true);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), m_previewPdf, QStringLiteral("-")});
+    p.waitForFinished();
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression word(
+        QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">memoword<"));
+    double left = 1e9, right = 0;
+    int count = 0;
+    for (auto it = word.globalMatch(boxes); it.hasNext(); ++count) {
+        const auto m = it.next();
+        left = std::min(left, m.captured(1).toDouble());
+        right = std::max(right, m.captured(2).toDouble());
+    }
+    QCOMPARE(count, 40);
+    // 96 screen pixels are an inch: 72 points from the memo's left edge, the words wrapped inside it
+    const double memoLeft = (12 + 31) / 25.4 * 72;
+    QVERIFY2(left >= memoLeft - 0.5 && left <= memoLeft + 2, qPrintable(QString::number(left - memoLeft)));
+    QVERIFY2(right <= memoLeft + 72 + 0.5 && right >= memoLeft + 50, qPrintable(QString::number(right - memoLeft)));
 }
 
 QTEST_MAIN(tst_zrptsel)
