@@ -3,6 +3,8 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/report_engine.h"
 
+#include <algorithm>
+
 namespace {
 constexpr double END_LABEL_HEIGHT = 6;
 }
@@ -24,15 +26,15 @@ void add_standard_report_frame(TBandReport &report, const QString &reportId, con
     footer.add(TReportItemKind::Line, QStringLiteral("ppline_footer"), QRectF(0, 1, width, 0), QString());
     footer.add(TReportItemKind::Label, QStringLiteral("pplbl_userid"), QRectF(0, 2, 16, 5), QStringLiteral("User ID:"), 8);
     footer.add(TReportItemKind::Label, QStringLiteral("pplbl_rptuser"), QRectF(16, 2, 30, 5), userCode, 8);
-    footer.add(TReportItemKind::PageSet, QStringLiteral("pplistCalc1"), QRectF(width / 2 - 25, 2, 50, 5), QString(), 8,
+    footer.add(TReportItemKind::PageSet, QStringLiteral("pplistCalc1"), QRectF(40, 2, 44, 5), QString(), 8,
                Qt::AlignCenter);
-    footer.add(TReportItemKind::Label, QStringLiteral("pplbl_reportid"), QRectF(width - 95, 2, 18, 5),
+    footer.add(TReportItemKind::Label, QStringLiteral("pplbl_reportid"), QRectF(86, 2, 17, 5),
                QStringLiteral("Report ID:"), 8);
-    footer.add(TReportItemKind::Label, QStringLiteral("pplbl_rptid"), QRectF(width - 77, 2, 22, 5), reportId, 8);
-    footer.add(TReportItemKind::Label, QStringLiteral("pplbl_printtime"), QRectF(width - 55, 2, 18, 5),
+    footer.add(TReportItemKind::Label, QStringLiteral("pplbl_rptid"), QRectF(103, 2, 22, 5), reportId, 8);
+    footer.add(TReportItemKind::Label, QStringLiteral("pplbl_printtime"), QRectF(126, 2, 19, 5),
                QStringLiteral("Print Time:"), 8);
-    footer.add(TReportItemKind::PrintTime, QStringLiteral("ppdate_1"), QRectF(width - 37, 2, 37, 5), QString(), 8,
-               Qt::AlignRight | Qt::AlignVCenter);
+    footer.add(TReportItemKind::PrintTime, QStringLiteral("ppdate_1"), QRectF(145, 2, std::max(30.0, width - 145), 5),
+               QString(), 8, Qt::AlignRight | Qt::AlignVCenter);
 
     report.Summary.HeightMm = END_LABEL_HEIGHT + 2;
     report.Summary.add(TReportItemKind::Label, QStringLiteral("pplbl_endofreport"), QRectF(0, 2, width, END_LABEL_HEIGHT),

@@ -242,7 +242,14 @@ void TReportArchive::paintPage(int index, QPainter &painter)
     if (data.isEmpty())
         return;
     picture.setData(data.constData(), uint(data.size()));
+    // A picture plays its coordinates as pixels of its own resolution and scales them to the device;
+    // the pages are in report units, which the painter already maps, so that scaling is undone.
+    painter.save();
+    if (const QPaintDevice *device = painter.device())
+        painter.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                      double(picture.logicalDpiY()) / device->logicalDpiY());
     painter.drawPicture(0, 0, picture);
+    painter.restore();
 }
 
 // --- preview ---------------------------------------------------------------------------------------------

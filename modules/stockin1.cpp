@@ -182,7 +182,7 @@ void Tfrm_stockin1::buildListReport()
     TReportGroup group;
     group.FieldName = QStringLiteral("vtxno");
     TReportBand &h = group.Header;
-    h.HeightMm = 14;
+    h.HeightMm = 21;
     h.add(TReportItemKind::Label, QString(), QRectF(0, 1, 20, 5), QStringLiteral("进货编号:"));
     h.add(TReportItemKind::Field, QString(), QRectF(20, 1, 30, 5), QStringLiteral("vtxno")).Bold = true;
     h.add(TReportItemKind::Label, QString(), QRectF(52, 1, 12, 5), QStringLiteral("日期:"));
@@ -195,8 +195,9 @@ void Tfrm_stockin1::buildListReport()
     h.add(TReportItemKind::Field, QString(), QRectF(104, 6, w - 104, 5), QStringLiteral("remark"));
     h.add(TReportItemKind::Line, QString(), QRectF(0, 13.5, w, 0), QString());
 
-    TReportBand &col = r.ColumnHeader;
-    col.HeightMm = 7;
+    // the column titles head each receipt
+    TReportBand &col = group.Header;
+    constexpr double titleY = 14.5;
     const struct
     {
         const char *title, *field, *format;
@@ -210,14 +211,14 @@ void Tfrm_stockin1::buildListReport()
     d.HeightMm = 5.5;
     for (const auto &c : columns) {
         const Qt::Alignment align = (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        col.add(TReportItemKind::Label, QStringLiteral("title_") + QLatin1String(c.field), QRectF(c.x, 1, c.width, 5),
+        col.add(TReportItemKind::Label, QStringLiteral("title_") + QLatin1String(c.field), QRectF(c.x, titleY, c.width, 5),
                 QString::fromUtf8(c.title), 9, align)
             .Bold = true;
         d.add(TReportItemKind::Field, QLatin1String(c.field), QRectF(c.x, 0.25, c.width, 5), QLatin1String(c.field), 9,
               align)
             .Format = QLatin1String(c.format);
     }
-    col.add(TReportItemKind::Line, QString(), QRectF(0, 6.5, w, 0), QString());
+    col.add(TReportItemKind::Line, QString(), QRectF(0, titleY + 5.5, w, 0), QString());
 
     TReportBand &f = group.Footer;
     f.HeightMm = 8;
@@ -417,7 +418,7 @@ void Tfrm_stockin1::KWReportInitReport()
 {
     Tfrm_zreport1::KWReportInitReport();
     setReportTitle(stockin1_list_title(FromBookDate->date(), ToBookDate->date(), REPORT_NAME));
-    for (TReportBand *band : {&pplist.ColumnHeader, &pplist.Detail, &pplist.Groups[0].Footer, &pplist.Summary})
+    for (TReportBand *band : {&pplist.Groups[0].Header, &pplist.Detail, &pplist.Groups[0].Footer, &pplist.Summary})
         for (TReportItem &it : band->Items)
             if (it.Name.contains(QLatin1String("amount")) || it.Name == QLatin1String("total_caption"))
                 it.Visible = AmountRight;

@@ -178,7 +178,7 @@ void tst_report_engine::memo_growsTheBandAndWrapsAtItsWidth()
     TdbOClientDataset ds;
     ds.AddFieldDef(QStringLiteral("TEXT"), TFieldType::ftMemo);
     ds.CreateDataSet();
-    const QString words = QStringLiteral("memoword ").repeated(60).trimmed();
+    const QString words = QStringLiteral("mw ").repeated(60).trimmed();
     for (int i = 0; i < 2; ++i) {
         ds.Append();
         ds.FieldByName(QStringLiteral("TEXT"))->setValue(words);
@@ -194,7 +194,7 @@ void tst_report_engine::memo_growsTheBandAndWrapsAtItsWidth()
     // word boxes in points: every word lies within the memo's 25.4 mm (72 pt) from its left edge
     const QString boxes = pdf_text(file, true);
     const double left = (r.Page.LeftMm + 20) / 25.4 * 72;
-    QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">memoword<"));
+    QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">mw<"));
     double right = 0, top = 1e9, bottom = 0;
     int count = 0;
     for (auto it = word.globalMatch(boxes); it.hasNext();) {
@@ -207,7 +207,7 @@ void tst_report_engine::memo_growsTheBandAndWrapsAtItsWidth()
     }
     QCOMPARE(count, 120);
     QVERIFY2(right <= left + 72 + 0.5, qPrintable(QString::number(right - left)));
-    QVERIFY2(right >= left + 50, qPrintable(QString::number(right - left)));
+    QVERIFY2(right >= left + 60, qPrintable(QString::number(right - left)));
     // the two memos follow each other: the bands grew, nothing was drawn over
     QVERIFY((bottom - top) / 72 * 25.4 > 2 * 5 * 3);
 }

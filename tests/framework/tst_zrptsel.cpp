@@ -1,7 +1,7 @@
 // The report centre against a real server and database: archived runs and their job rows, the job list
 // per owner, printing, deleting and purging jobs, parameter defaults, and the remarks report.
 
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/rvglobal.h"
@@ -144,7 +144,8 @@ void tst_zrptsel::archiveOutput_leavesOneFileAndJob_andReopensTheSamePages()
     std::unique_ptr<TReportArchive> archive = TReportArchive::open(file);
     QCOMPARE(archive->pageCount(), 1);
     const double diff = image_difference(render_report_page(*archive, 0, 100), m_previewImages.first());
-    QVERIFY2(diff < 0.003, qPrintable(QString::number(diff)));
+    // only the print time's seconds may differ between the two runs
+    QVERIFY2(diff < 0.006, qPrintable(QString::number(diff)));
     QVERIFY(image_difference(render_report_page(*archive, 0, 100), QImage(m_previewImages.first().size(),
                                                                            QImage::Format_RGB32)) > 0.0);
 }
@@ -195,7 +196,8 @@ void tst_zrptsel::jobList_showsOnlyTheUsersOwnJobsBelowLevel99()
     }
     rvglobal1().setUserLevel(99);
     std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
-    QCOMPARE(centre->comboOwner->count(), 2);
+    QCOMPARE(centre->comboOwner->count(), m_s.scalar(QStringLiteral("select count(*) from rv_usr where status<>'X'")).toInt());
+    QVERIFY(centre->comboOwner->findText(QStringLiteral("OTHER")) >= 0);
     QCOMPARE(centre->comboOwner->currentText(), QStringLiteral("TESTER"));
     centre->comboOwner->setCurrentIndex(centre->comboOwner->findText(QStringLiteral("OTHER")));
     centre->comboJobstatus->setCurrentIndex(1);
@@ -355,7 +357,7 @@ void tst_zrptsel::remarks_memoPrintsAsWideAsOnScreen()
         QSKIP("pdftotext (poppler-utils) is not installed");
     m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
                             "remarkfontname, remarkfontsize) values ('M1', 'memo', 96, '%1', 5, '', 9)")
-                 .arg(QStringLiteral("memoword ").repeated(40).trimmed()));
+                 .arg(QStringLiteral("mw ").repeated(40).trimmed()));
     m_previewPdf = m_out->filePath(QStringLiteral("remarks.pdf"));
     run_report_centre(QStringLiteral("ZRMKMAS1"), QString(), rdScreen, true);
     QProcess p;
@@ -363,7 +365,7 @@ void tst_zrptsel::remarks_memoPrintsAsWideAsOnScreen()
     p.waitForFinished();
     const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
     const QRegularExpression word(
-        QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">memoword<"));
+        QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">mw<"));
     double left = 1e9, right = 0;
     int count = 0;
     for (auto it = word.globalMatch(boxes); it.hasNext(); ++count) {
@@ -375,7 +377,7 @@ void tst_zrptsel::remarks_memoPrintsAsWideAsOnScreen()
     // 96 screen pixels are an inch: 72 points from the memo's left edge, the words wrapped inside it
     const double memoLeft = (12 + 31) / 25.4 * 72;
     QVERIFY2(left >= memoLeft - 0.5 && left <= memoLeft + 2, qPrintable(QString::number(left - memoLeft)));
-    QVERIFY2(right <= memoLeft + 72 + 0.5 && right >= memoLeft + 50, qPrintable(QString::number(right - memoLeft)));
+    QVERIFY2(right <= memoLeft + 72 + 0.5 && right >= memoLeft + 60, qPrintable(QString::number(right - memoLeft)));
 }
 
 QTEST_MAIN(tst_zrptsel)

@@ -1,7 +1,7 @@
 // The goods-receipt report on a stored receipt: the query, the printed list and receipt notes read back
 // from PDF with pdftotext, the amount right, the defaults and the list screen's print path.
 
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/ini_file.h"
