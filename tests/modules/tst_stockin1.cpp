@@ -49,6 +49,7 @@ private slots:
     void defaults_fromIniWithDatesAndKeywords();
     void listPrintPath_archivesTheReceipt();
     void rules_statementConditions();
+    void export_writesTheGridShownWithoutAmountsWhenNotAllowed();
 
 private:
     QString storeReceipt(const QString &vendorName, int lines, const QDate &date, const QString &status = QStringLiteral("O"));
@@ -287,6 +288,42 @@ void tst_stockin1::rules_statementConditions()
     QCOMPARE(stockin1_export_file_name(QStringLiteral("采购进货报表"), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
                                        QStringLiteral("K")),
              QStringLiteral("采购进货报表240305140709K.xls"));
+}
+
+void tst_stockin1::export_writesTheGridShownWithoutAmountsWhenNotAllowed()
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")) ||
+        QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")}) != 0)
+        QSKIP("python3-xlrd is not installed");
+    storeReceipt(QStringLiteral("甲供应商"), 2, QDate::currentDate());
+    for (const bool right : {true, false}) {
+        rvglobal1().setPgmFunkey(right ? QStringLiteral("YYYYYYYYYYYY") : QStringLiteral("YYYYYYYYYYYN"));
+        std::unique_ptr<Tfrm_stockin1> f(openReport());
+        click(f->btn_Query);
+        QString proposed;
+        const QString file = m_dir->filePath(right ? QStringLiteral("with.xls") : QStringLiteral("without.xls"));
+        Tfrm_stockin1::setSaveFileAsker([&](const QString &name) {
+            proposed = name;
+            return file;
+        });
+        f->btn_DataToExcelClick();
+        Tfrm_stockin1::setSaveFileAsker(nullptr);
+        QVERIFY(proposed.startsWith(QStringLiteral("采购进货报表")) && proposed.endsWith(QStringLiteral(".xls")));
+        QProcess py;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+        py.setProcessEnvironment(env);
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import os, sys, xlrd; s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'), encoding_override='gbk').sheet_by_index(0); "
+                                 "print(s.nrows); print('|'.join(str(v) for v in s.row_values(0)))"),
+                  file});
+        py.waitForFinished();
+        const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY2(out.value(0) == QLatin1String("3"), py.readAllStandardError().constData());
+        QVERIFY(out.value(1).startsWith(QStringLiteral("进货编号|序号|日期")));
+        QCOMPARE(out.value(1).contains(QStringLiteral("|金额|")), right);
+    }
 }
 
 QTEST_MAIN(tst_stockin1)
