@@ -1,6 +1,7 @@
 #include "framework/form_registry.h"
 
 #include "framework/zrmkdtl.h"
+#include "framework/rptsel.h"
 #include "framework/zvoselect.h"
 
 // The framework screens that lists and menus create by class name. Their own units leave the
@@ -12,4 +13,5 @@ void register_framework_forms()
 {
     register_form_class<Tfrm_zvoselect>(QStringLiteral("Tfrm_zvoselect"));
     register_form_class<Tfrm_zrmkdtl>(QStringLiteral("Tfrm_zrmkdtl"));
+    register_report_centre();
 }

@@ -3,9 +3,11 @@
 #include "framework/form_registry.h"
 #include "modules/po.h"
 #include "modules/stockin.h"
+#include "modules/stockin1.h"
 
 void register_modules_forms()
 {
     register_form_class<Tfrm_po>(QStringLiteral("Tfrm_po"));
     register_form_class<Tfrm_stockin>(QStringLiteral("Tfrm_stockin"));
+    register_form_class<Tfrm_stockin1>(QStringLiteral("Tfrm_stockin1"));
 }

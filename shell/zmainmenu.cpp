@@ -12,6 +12,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
+#include "framework/rptsel.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/zlst.h"
@@ -301,9 +302,10 @@ void Tfrm_zmainmenu::check_program_right(const QString &programId)
 void Tfrm_zmainmenu::open_report_program(const QString &programId)
 {
     check_program_right(programId);
-    if (!g_reportOpener)
-        throw AppError(class_not_found(QStringLiteral("Tfrm_rptsel")));
-    g_reportOpener(programId);
+    if (g_reportOpener)
+        g_reportOpener(programId);
+    else
+        open_report_centre(programId);
 }
 
 void Tfrm_zmainmenu::open_list_program(const QString &programId)

@@ -1,0 +1,300 @@
+#include "framework/report_engine.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/date_routines.h"
+#include "framework/display_format.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+QString report_default_font_name()
+{
+    return QStringLiteral("WenQuanYi Micro Hei");
+}
+
+QFont report_font(const QString &name, double pointSize, bool bold)
+{
+    QFont font(name.isEmpty() ? report_default_font_name() : name);
+    // A pixel size in report units keeps the text the same size on every device the page is painted on.
+    font.setPixelSize(std::max(1, int(std::lround(pointSize * 25.4 / 72.0 * REPORT_UNITS_PER_MM))));
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QString report_value_text(const QVariant &value, const QString &format, const QString &dateFormat)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return format_float(format, value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return format.isEmpty() ? value.toString() : format_float(format, value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate().toString(qt_date_format(format.isEmpty() ? dateFormat : format));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (format.isEmpty() && dt.time() == QTime(0, 0))
+            return dt.date().toString(qt_date_format(dateFormat));
+        return dt.toString(qt_date_format(format.isEmpty() ? dateFormat + QStringLiteral(" hh:nn:ss") : format));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+TReportItem &TReportBand::add(TReportItemKind kind, const QString &name, const QRectF &rectMm,
+                              const QString &text, double fontSize, Qt::Alignment align)
+{
+    TReportItem item;
+    item.Kind = kind;
+    item.Name = name;
+    item.RectMm = rectMm;
+    item.Text = text;
+    item.FontSize = fontSize;
+    item.Align = align;
+    Items.append(item);
+    return Items.last();
+}
+
+TReportItem *TReportBand::item(const QString &name)
+{
+    for (TReportItem &it : Items)
+        if (it.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &it;
+    return nullptr;
+}
+
+namespace {
+
+bool is_data_item(TReportItemKind kind)
+{
+    return kind == TReportItemKind::Field || kind == TReportItemKind::Memo || kind == TReportItemKind::Sum;
+}
+
+constexpr int MEMO_FLAGS = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+
+QRectF units(const QRectF &mm, double xMm, double yMm)
+{
+    return QRectF((mm.x() + xMm) * REPORT_UNITS_PER_MM, (mm.y() + yMm) * REPORT_UNITS_PER_MM,
+                  mm.width() * REPORT_UNITS_PER_MM, mm.height() * REPORT_UNITS_PER_MM);
+}
+
+} // namespace
+
+void TBandReport::resolveColumns(TReportBand &band)
+{
+    for (TReportItem &it : band.Items) {
+        it.Column = -1;
+        if (!is_data_item(it.Kind) || !DataSet || !DataSet->Active())
+            continue;
+        const QList<TDataField *> &fields = DataSet->Fields();
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i)->FieldName().compare(it.Text, Qt::CaseInsensitive) == 0) {
+                it.Column = i;
+                break;
+            }
+    }
+}
+
+QVariant TBandReport::value(int column, int row) const
+{
+    if (column < 0 || row < 0 || !DataSet)
+        return QVariant();
+    return DataSet->FieldValue(row, column);
+}
+
+QString TBandReport::itemText(const TReportItem &item, int row, int firstRow, int page) const
+{
+    switch (item.Kind) {
+    case TReportItemKind::Label:
+        return item.Text;
+    case TReportItemKind::Field:
+    case TReportItemKind::Memo:
+        return report_value_text(value(item.Column, row), item.Format, DateFormat);
+    case TReportItemKind::PageSet:
+        return QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount());
+    case TReportItemKind::PrintTime:
+        return PrintTime.toString(qt_date_format(DateTimeFormat));
+    case TReportItemKind::Sum: {
+        double total = 0;
+        for (int r = std::max(0, firstRow); r <= row; ++r)
+            total += value(item.Column, r).toDouble();
+        return format_float(item.Format, total);
+    }
+    case TReportItemKind::Count:
+        return QString::number(row < 0 || firstRow < 0 ? 0 : row - firstRow + 1);
+    case TReportItemKind::Line:
+        break;
+    }
+    return QString();
+}
+
+double TBandReport::bandHeight(TReportBand &band, int row)
+{
+    if (band.BeforePrint && row >= 0)
+        band.BeforePrint(band, row);
+    double height = band.HeightMm;
+    for (const TReportItem &it : band.Items) {
+        if (!it.Visible || it.Kind != TReportItemKind::Memo)
+            continue;
+        const QString text = itemText(it, row, row, 0);
+        if (text.isEmpty())
+            continue;
+        const QFontMetricsF metrics(report_font(it.FontName, it.FontSize, it.Bold));
+        const QRectF box = metrics.boundingRect(
+            QRectF(0, 0, it.RectMm.width() * REPORT_UNITS_PER_MM, 1e9), MEMO_FLAGS, text);
+        height = std::max(height, it.RectMm.top() + box.height() / REPORT_UNITS_PER_MM + 0.5);
+    }
+    return height;
+}
+
+void TBandReport::Prepare()
+{
+    m_pages.clear();
+    for (TReportBand *band : {&PageHeader, &Title, &ColumnHeader, &Detail, &Summary, &PageFooter})
+        resolveColumns(*band);
+    for (TReportGroup &group : Groups) {
+        resolveColumns(group.Header);
+        resolveColumns(group.Footer);
+    }
+    PrintTime = QDateTime::currentDateTime();
+
+    const int rows = DataSet && DataSet->Active() ? DataSet->RecordCount() : 0;
+    const double footerTop = Page.PaperMm.height() - Page.BottomMm - (PageFooter.Visible ? PageFooter.HeightMm : 0);
+    double y = 0;
+    bool bodyOnPage = false;
+
+    auto place = [&](TReportBand &band, int row, int firstRow, double height) {
+        m_pages.back().push_back(Placed{&band, row, firstRow, y});
+        y += height;
+    };
+    auto newPage = [&]() {
+        m_pages.emplace_back();
+        y = Page.TopMm;
+        bodyOnPage = false;
+        if (PageHeader.Visible)
+            place(PageHeader, -1, -1, PageHeader.HeightMm);
+        if (m_pages.size() == 1 && Title.Visible)
+            place(Title, -1, -1, bandHeight(Title, -1));
+        if (ColumnHeader.Visible)
+            place(ColumnHeader, -1, -1, ColumnHeader.HeightMm);
+    };
+    auto body = [&](TReportBand &band, int row, int firstRow) {
+        if (!band.Visible)
+            return;
+        const double height = bandHeight(band, row);
+        // a band taller than a whole page still goes on a page of its own rather than looping
+        if (y + height > footerTop + 1e-6 && bodyOnPage)
+            newPage();
+        place(band, row, firstRow, height);
+        bodyOnPage = true;
+    };
+
+    newPage();
+    std::vector<int> groupStart(Groups.size(), 0);
+    std::vector<QVariant> groupValue(Groups.size());
+    std::vector<int> groupColumn(Groups.size(), -1);
+    if (DataSet && DataSet->Active())
+        for (int g = 0; g < Groups.size(); ++g) {
+            const TDataField *field = DataSet->FindField(Groups[g].FieldName);
+            groupColumn[g] = field ? field->Index() : -1;
+        }
+
+    for (int r = 0; r < rows; ++r) {
+        int broken = -1; // the outermost group that changes at this row
+        for (int g = 0; g < Groups.size() && broken < 0; ++g)
+            if (r == 0 || value(groupColumn[g], r) != groupValue[g])
+                broken = g;
+        if (broken >= 0) {
+            if (r > 0)
+                for (int g = int(Groups.size()) - 1; g >= broken; --g)
+                    body(Groups[g].Footer, r - 1, groupStart[g]);
+            bool pageBreak = false;
+            for (int g = broken; g < Groups.size(); ++g)
+                pageBreak = pageBreak || (Groups[g].NewPage && r > 0);
+            if (pageBreak && bodyOnPage)
+                newPage();
+            for (int g = broken; g < Groups.size(); ++g) {
+                groupStart[g] = r;
+                groupValue[g] = value(groupColumn[g], r);
+                body(Groups[g].Header, r, r);
+            }
+        }
+        body(Detail, r, r);
+    }
+    if (rows > 0)
+        for (int g = int(Groups.size()) - 1; g >= 0; --g)
+            body(Groups[g].Footer, rows - 1, groupStart[g]);
+    body(Summary, rows - 1, rows > 0 ? 0 : -1);
+
+    m_prepared = true;
+    if (OnFirstPassEnd)
+        OnFirstPassEnd();
+}
+
+int TBandReport::pageCount() const
+{
+    return int(m_pages.size());
+}
+
+void TBandReport::paintPage(int index, QPainter &painter)
+{
+    if (index < 0 || index >= int(m_pages.size()))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QPen pen(Qt::black);
+    pen.setWidthF(0.2 * REPORT_UNITS_PER_MM);
+    painter.setPen(pen);
+
+    QString fontName;
+    double fontSize = 0;
+    bool fontBold = false, fontSet = false;
+    auto paintBand = [&](TReportBand &band, int row, int firstRow, double yMm) {
+        if (band.BeforePrint && row >= 0)
+            band.BeforePrint(band, row);
+        for (const TReportItem &it : band.Items) {
+            if (!it.Visible)
+                continue;
+            const QRectF rect = units(it.RectMm, Page.LeftMm, yMm);
+            if (it.Kind == TReportItemKind::Line) {
+                painter.drawLine(rect.topLeft(), rect.topRight());
+                continue;
+            }
+            const QString text = itemText(it, row, firstRow, index);
+            if (text.isEmpty())
+                continue;
+            // most items share a few fonts: build one only when it changes
+            if (it.FontName != fontName || it.FontSize != fontSize || it.Bold != fontBold || !fontSet) {
+                fontName = it.FontName;
+                fontSize = it.FontSize;
+                fontBold = it.Bold;
+                fontSet = true;
+                painter.setFont(report_font(fontName, fontSize, fontBold));
+            }
+            if (it.Kind == TReportItemKind::Memo) {
+                painter.drawText(QRectF(rect.x(), rect.y(), rect.width(), 1e7), MEMO_FLAGS, text);
+            } else {
+                // drawText keeps to the box: a text wider than it is cut, as on a printed form
+                painter.drawText(rect, int(it.Align) | Qt::TextSingleLine, text);
+            }
+        }
+    };
+
+    for (const Placed &p : m_pages[index])
+        paintBand(*p.band, p.row, p.firstRow, p.yMm);
+    if (PageFooter.Visible)
+        paintBand(PageFooter, -1, -1, Page.PaperMm.height() - Page.BottomMm - PageFooter.HeightMm);
+    painter.restore();
+}

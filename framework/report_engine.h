@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QFont;
+class QPainter;
+class TdbOClientDataset;
+
+// Report pages are painted in report units: hundredths of a millimetre from the paper's top left corner.
+// Every device (preview, printer, PDF, archive picture, image) maps them to its own resolution, so a page
+// looks the same wherever it goes.
+constexpr double REPORT_UNITS_PER_MM = 100.0;
+
+// The face that prints Chinese on every workstation (fonts-wqy-microhei).
+QString report_default_font_name();
+// A font of pointSize points in report units.
+QFont report_font(const QString &name, double pointSize, bool bold = false);
+
+// The laid-out pages of a report, from a run or read back from an archive.
+class TReportPages
+{
+public:
+    virtual ~TReportPages() = default;
+    virtual int pageCount() const = 0;
+    virtual QSizeF pageSizeMm() const = 0;
+    // Paints page index (0-based) with painter in report units.
+    virtual void paintPage(int index, QPainter &painter) = 0;
+};
+
+struct TReportPageSetup
+{
+    QString PaperName = QStringLiteral("A4");
+    QSizeF PaperMm{210, 297};
+    double TopMm = 12, LeftMm = 12, RightMm = 6, BottomMm = 6;
+};
+
+enum class TReportItemKind {
+    Label,    // Text
+    Field,    // the value of column Text of the current row
+    Memo,     // as Field, wrapped; the band grows with it
+    PageSet,  // "Page n of m"
+    PrintTime,
+    Sum,   // total of column Text over the rows of the band's range (group footer, summary)
+    Count, // rows of that range
+    Line,  // a horizontal rule along the top of the rectangle
+};
+
+struct TReportItem
+{
+    QString Name;
+    TReportItemKind Kind = TReportItemKind::Label;
+    QRectF RectMm;
+    QString Text;   // label text or column name
+    QString Format; // number display format ("#,##0.00"); for dates a system date format
+    Qt::Alignment Align = Qt::AlignLeft | Qt::AlignVCenter;
+    QString FontName;
+    double FontSize = 9;
+    bool Bold = false;
+    bool Visible = true;
+    int Column = -1; // resolved when the report is prepared
+};
+
+struct TReportBand
+{
+    double HeightMm = 0;
+    bool Visible = true;
+    QList<TReportItem> Items;
+    // Runs before the band is measured and before it is painted for a row, e.g. to size a memo from the
+    // row's own settings; it must give the same result each time for the same row.
+    std::function<void(TReportBand &band, int row)> BeforePrint;
+
+    TReportItem &add(TReportItemKind kind, const QString &name, const QRectF &rectMm, const QString &text,
+                     double fontSize = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    TReportItem *item(const QString &name);
+};
+
+struct TReportGroup
+{
+    QString FieldName;
+    bool NewPage = false;
+    TReportBand Header, Footer;
+};
+
+// A band report over the rows of a dataset: page header, title (first page), column header (every
+// page), group headers and footers, detail, summary (last page) and page footer. Prepare() is the first
+// pass: it measures every band and breaks the pages, so the page count is known before anything is
+// painted; painting a page is the second pass. Only band positions are kept per page, never the
+// painted pages, so a long report costs little memory.
+class TBandReport : public TReportPages
+{
+public:
+    TReportPageSetup Page;
+    TReportBand PageHeader, Title, ColumnHeader, Detail, Summary, PageFooter;
+    QList<TReportGroup> Groups;
+    TdbOClientDataset *DataSet = nullptr;
+    QString DocumentName;
+    QDateTime PrintTime;
+    QString DateFormat = QStringLiteral("yyyy/mm/dd");   // system format of date fields
+    QString DateTimeFormat = QStringLiteral("yyyy/mm/dd hh:nn:ss");
+    // Called when the first pass ends (the run's end time is taken there).
+    std::function<void()> OnFirstPassEnd;
+
+    void Prepare();
+    bool prepared() const { return m_prepared; }
+    int pageCount() const override;
+    QSizeF pageSizeMm() const override { return Page.PaperMm; }
+    void paintPage(int index, QPainter &painter) override;
+
+    // The text an item shows for a row (range: the rows a sum or count covers).
+    QString itemText(const TReportItem &item, int row, int firstRow, int page) const;
+
+private:
+    struct Placed
+    {
+        TReportBand *band;
+        int row;
+        int firstRow;
+        double yMm;
+    };
+
+    double bandHeight(TReportBand &band, int row);
+    void resolveColumns(TReportBand &band);
+    QVariant value(int column, int row) const;
+
+    std::vector<std::vector<Placed>> m_pages;
+    bool m_prepared = false;
+};
+
+// The system's date format (yyyy/mm/dd) of a value, or the display format of a number.
+QString report_value_text(const QVariant &value, const QString &format, const QString &dateFormat);

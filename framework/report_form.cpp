@@ -1,0 +1,249 @@
+#include "framework/report_form.h"
+
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/date_routines.h"
+#include "dataaccess/routines/ini_file.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/list_parameters.h"
+#include "framework/report_output.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+QString report_output_folder()
+{
+    QString folder = rvglobal1().RptOutputPath().trimmed();
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir::cleanPath(QDir::fromNativeSeparators(folder));
+}
+
+bool remove_report_archive(const QString &fileName)
+{
+    const QFileInfo file(QDir::fromNativeSeparators(fileName.trimmed()));
+    const QString folder = QFileInfo(report_output_folder()).canonicalFilePath();
+    if (folder.isEmpty() || file.suffix().compare(QLatin1String("raf"), Qt::CaseInsensitive) != 0)
+        return false;
+    // only files that really lie in the output folder, whatever the row says (no "..", no links out)
+    const QString canonical = file.canonicalFilePath();
+    if (canonical.isEmpty() || QFileInfo(canonical).absolutePath() != folder)
+        return false;
+    return QFile::remove(canonical);
+}
+
+namespace {
+
+// The job row must take every value: checked before the archive is written, so that a run never
+// leaves a file that no job lists.
+void check_job_values(const QString &file, const QString &reportId, const QString &description,
+                      const QString &owner)
+{
+    const struct
+    {
+        const char *column;
+        QString value;
+        int width;
+    } checks[] = {{"OutputPath", file, 255}, {"ReportID", reportId, 10}, {"Description", description, 60},
+                  {"Owner", owner, 10}};
+    for (const auto &c : checks)
+        if (c.value.size() > c.width)
+            raise_error(QStringLiteral("The report job cannot be recorded: %1 is longer than %2 characters.")
+                            .arg(QLatin1String(c.column))
+                            .arg(c.width));
+}
+
+} // namespace
+
+TReportForm::TReportForm(QWidget *parent) : Tfrm_zform(parent)
+{
+    auto *layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *namePanel = new QWidget(clientArea());
+    auto *nameLayout = new QHBoxLayout(namePanel);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    PanelRptName = new QLabel(QStringLiteral("Report Name"), namePanel);
+    PanelRptName->setObjectName(QStringLiteral("PanelRptName"));
+    QFont bold = PanelRptName->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    PanelRptName->setFont(bold);
+    ani_process = new QProgressBar(namePanel);
+    ani_process->setObjectName(QStringLiteral("ani_process"));
+    ani_process->setRange(0, 0);
+    ani_process->setMaximumWidth(160);
+    ani_process->hide();
+    nameLayout->addWidget(PanelRptName, 1);
+    nameLayout->addWidget(ani_process);
+    layout->addWidget(namePanel);
+    PanelInputArea = new QWidget(clientArea());
+    PanelInputArea->setObjectName(QStringLiteral("PanelInputArea"));
+    layout->addWidget(PanelInputArea, 1);
+}
+
+void TReportForm::FormCreate()
+{
+    Tfrm_zform::FormCreate();
+    if (StatusBar)
+        StatusBar->hide();
+    pplist.DocumentName = OriginalCaption();
+}
+
+void TReportForm::addInput(QWidget *control)
+{
+    m_inputs << control;
+}
+
+void TReportForm::SetOutputDevice(int device)
+{
+    OutputDevice = std::clamp(device, int(rdScreen), int(rdArchiveFile));
+    ArchiveFile.clear();
+    if (OutputDevice != rdArchiveFile)
+        return;
+    const QString folder = report_output_folder();
+    if (!QDir().mkpath(folder))
+        raise_error(QStringLiteral("Cannot create the report output folder ") + QDir::toNativeSeparators(folder));
+    ArchiveFile = QDir::toNativeSeparators(QDir(folder).filePath(next_key_no(QStringLiteral("genno")) +
+                                                                 QStringLiteral(".raf")));
+}
+
+void TReportForm::SetReportPrinter(const QString &name)
+{
+    if (!name.isEmpty())
+        ReportPrinter = name;
+}
+
+qint64 TReportForm::ElapsedTime() const
+{
+    return StartTime.msecsTo(EndTime);
+}
+
+void TReportForm::LoadDefaultParams()
+{
+    TReportParams params;
+    SetDefaultScreenParm(params);
+    ApplyIniDefaults(params);
+}
+
+void TReportForm::ApplyIniDefaults(TReportParams &params)
+{
+    const QString file = default_ini_path();
+    const QString section = FormID();
+    for (int k = 0; k < m_inputs.size(); ++k) {
+        QWidget *control = m_inputs.at(k);
+        // a control the report has hidden keeps its own value
+        if (!control || !control->isVisibleTo(PanelInputArea) || control->objectName().isEmpty())
+            continue;
+        try {
+            const QString text = ini_read(file, section, control->objectName());
+            if (text.isEmpty() || k >= params.size())
+                continue;
+            QVariant value = expand_date_keyword(text, QDate::currentDate());
+            if (value.typeId() == QMetaType::QString && value.toString().contains(QLatin1Char('/'))) {
+                // read here with its own format; the session's date format is left alone
+                const QDate date = QDate::fromString(value.toString().trimmed(), QStringLiteral("yyyy/M/d"));
+                if (!date.isValid())
+                    continue;
+                value = date;
+            }
+            params[k] = value;
+        } catch (...) {
+            // one bad default leaves that control as the report set it
+        }
+    }
+    ApplyParams(params);
+}
+
+void TReportForm::ApplyParams(const TReportParams &params)
+{
+    try {
+        const TReportParams copy = params;
+        SetScreenParm(copy);
+    } catch (...) {
+        // a parameter the controls cannot take leaves the report's own values
+    }
+}
+
+void TReportForm::runTimed(const std::function<void()> &body)
+{
+    BusyCursor busy;
+    ani_process->show();
+    QApplication::processEvents();
+    struct Restore
+    {
+        QProgressBar *bar;
+        ~Restore() { bar->hide(); }
+    } restore{ani_process};
+    StartTime = EndTime = QDateTime::currentDateTime();
+    pplist.OnFirstPassEnd = [this] { EndTime = QDateTime::currentDateTime(); };
+    body();
+}
+
+void TReportForm::AddReportJob()
+{
+    const QString description = OriginalCaption();
+    const QString owner = rvglobal1().UserCode();
+    check_job_values(ArchiveFile, FormID(), description, owner);
+    const QString sql = QStringLiteral("insert into rv_rptjob (OutputPath, JobDate, ReportID, Description, "
+                                       "TotalPage, PrintFlag, Owner, Keeping) values (") +
+                        quoted_str(ArchiveFile) + QLatin1Char(',') +
+                        quoted_date_time(QDateTime::currentDateTime()) + QLatin1Char(',') + quoted_str(FormID()) +
+                        QLatin1Char(',') + quoted_str(description) + QLatin1Char(',') +
+                        QString::number(LastPageCount) + QLatin1Char(',') + quoted_str(QStringLiteral("N")) +
+                        QLatin1Char(',') + quoted_str(owner) + QLatin1Char(',') + quoted_str(QStringLiteral("N")) +
+                        QLatin1Char(')');
+    TdbOClientDataset *jobs = zdm_master->cds_rptjob;
+    run_remote_query(jobs->Connection() ? jobs->Connection() : zdm_master->client_connection,
+                     QStringLiteral("ExecSql"), zdm_master->cds_query3, sql);
+}
+
+void TReportForm::PrintReport(TBandReport &report, bool fitWidth)
+{
+    if (!report.prepared())
+        report.Prepare();
+    LastPageCount = report.pageCount();
+    const QString caption = OriginalCaption();
+    switch (OutputDevice) {
+    case rdPrinter:
+    case rdPrinterDialog:
+        if (print_report(report, ReportPrinter, OutputDevice == rdPrinterDialog, caption, this))
+            AfterPrinterOutput();
+        break;
+    case rdArchiveFile: {
+        if (ArchiveFile.isEmpty())
+            SetOutputDevice(rdArchiveFile);
+        const QString file = QDir::fromNativeSeparators(ArchiveFile);
+        const TReportArchiveHeader header{FormID(), caption, rvglobal1().UserCode(),
+                                          QDateTime::currentDateTime(), report.pageSizeMm(), LastPageCount};
+        check_job_values(ArchiveFile, header.ReportID, caption, header.Owner);
+        write_report_archive(report, file, header);
+        try {
+            AddReportJob();
+        } catch (...) {
+            QFile::remove(file); // no archive without its job row
+            throw;
+        }
+        QApplication::beep();
+        break;
+    }
+    default: {
+        TReportPreviewOptions options;
+        options.Caption = caption;
+        options.PrinterName = ReportPrinter;
+        options.Data = report.DataSet;
+        options.FitWidth = fitWidth;
+        show_report_preview(report, options, this);
+        break;
+    }
+    }
+}

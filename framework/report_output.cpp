@@ -1,0 +1,424 @@
+#include "framework/report_output.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "framework/biff_writer.h"
+#include "framework/error_guard.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDataStream>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QByteArray ARCHIVE_MAGIC("WOLANRAF");
+constexpr quint32 ARCHIVE_VERSION = 1;
+
+QString g_printFolder;
+int g_printJobNo = 0;
+ReportPreviewHandler g_previewHandler;
+
+// Maps report units onto a device of the given resolution.
+void scale_to_device(QPainter &painter, double dpiX, double dpiY)
+{
+    painter.scale(dpiX / 25.4 / REPORT_UNITS_PER_MM, dpiY / 25.4 / REPORT_UNITS_PER_MM);
+}
+
+QPageLayout page_layout(const QSizeF &paperMm)
+{
+    const bool landscape = paperMm.width() > paperMm.height();
+    const QSizeF portrait = landscape ? paperMm.transposed() : paperMm;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape
+                                                                              : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Paints every page onto a printer or PDF writer that has already been set up.
+void paint_all(TReportPages &pages, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        raise_error(QStringLiteral("The report could not be sent to its output."));
+    const int count = std::max(1, pages.pageCount());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            device.newPage();
+        painter.save();
+        scale_to_device(painter, device.logicalDpiX(), device.logicalDpiY());
+        pages.paintPage(i, painter);
+        painter.restore();
+    }
+    painter.end();
+}
+
+QString safe_file_part(QString text)
+{
+    for (QChar &c : text)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    return text.isEmpty() ? QStringLiteral("report") : text;
+}
+
+} // namespace
+
+void write_report_pdf(TReportPages &pages, const QString &fileName, const QString &title)
+{
+    {
+        QPdfWriter writer(fileName);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("wolan"));
+        writer.setResolution(600);
+        writer.setPageLayout(page_layout(pages.pageSizeMm()));
+        paint_all(pages, writer);
+    }
+    if (QFileInfo(fileName).size() == 0)
+        raise_error(QStringLiteral("Cannot write the file ") + fileName);
+}
+
+QImage render_report_page(TReportPages &pages, int index, int dpi)
+{
+    const QSizeF mm = pages.pageSizeMm();
+    QImage image(QSize(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scale_to_device(painter, dpi, dpi);
+    pages.paintPage(index, painter);
+    return image;
+}
+
+QStringList write_report_png(TReportPages &pages, const QString &fileBase, int dpi)
+{
+    QStringList files;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const QString name = fileBase + QStringLiteral("_%1.png").arg(i + 1);
+        if (!render_report_page(pages, i, dpi).save(name, "PNG"))
+            raise_error(QStringLiteral("Cannot write the file ") + name);
+        files << name;
+    }
+    return files;
+}
+
+void write_report_html(TReportPages &pages, const QString &fileName, const QString &title)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        raise_error(QStringLiteral("Cannot write the file ") + fileName);
+    QByteArray html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+                      title.toHtmlEscaped().toUtf8() + "</title></head>\n<body style=\"background:#888\">\n";
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        render_report_page(pages, i, 110).save(&buffer, "PNG");
+        html += "<p style=\"text-align:center\"><img alt=\"page " + QByteArray::number(i + 1) +
+                "\" src=\"data:image/png;base64," + png.toBase64() + "\"></p>\n";
+    }
+    html += "</body></html>\n";
+    file.write(html);
+    if (!file.commit())
+        raise_error(QStringLiteral("Cannot write the file ") + fileName);
+}
+
+void set_report_print_folder(const QString &folder)
+{
+    g_printFolder = folder;
+}
+
+QString report_print_folder()
+{
+    return g_printFolder;
+}
+
+bool print_report(TReportPages &pages, const QString &printerName, bool withDialog, const QString &docName,
+                  QWidget *parent)
+{
+    if (!g_printFolder.isEmpty()) {
+        QDir().mkpath(g_printFolder);
+        const QString file = QDir(g_printFolder)
+                                 .filePath(safe_file_part(docName) + QStringLiteral("_%1.pdf").arg(++g_printJobNo));
+        write_report_pdf(pages, file, docName);
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    printer.setDocName(docName);
+    printer.setFullPage(true);
+    printer.setPageLayout(page_layout(pages.pageSizeMm()));
+    if (withDialog) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    if (!printer.isValid())
+        raise_error(QStringLiteral("No printer is available for the report."));
+    paint_all(pages, printer);
+    return true;
+}
+
+void write_report_archive(TReportPages &pages, const QString &fileName, const TReportArchiveHeader &header)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        raise_error(QStringLiteral("Cannot write the report file ") + fileName);
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_0);
+    out.writeRawData(ARCHIVE_MAGIC.constData(), ARCHIVE_MAGIC.size());
+    out << ARCHIVE_VERSION << header.ReportID << header.Description << header.Owner << header.RunTime
+        << header.PaperMm.width() << header.PaperMm.height() << qint32(pages.pageCount());
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        QPicture picture;
+        QPainter painter(&picture);
+        pages.paintPage(i, painter);
+        painter.end();
+        out << qCompress(QByteArray(picture.data(), int(picture.size())), 6);
+    }
+    if (out.status() != QDataStream::Ok || !file.commit())
+        raise_error(QStringLiteral("Cannot write the report file ") + fileName);
+}
+
+std::unique_ptr<TReportArchive> TReportArchive::open(const QString &fileName)
+{
+    const QString notArchive = QStringLiteral("The file %1 is not a report file.").arg(QDir::toNativeSeparators(fileName));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        raise_error(QStringLiteral("Report Job not find!"));
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_0);
+    QByteArray magic(ARCHIVE_MAGIC.size(), '\0');
+    if (in.readRawData(magic.data(), magic.size()) != magic.size() || magic != ARCHIVE_MAGIC)
+        raise_error(notArchive);
+    quint32 version = 0;
+    in >> version;
+    if (version != ARCHIVE_VERSION)
+        raise_error(notArchive);
+    auto archive = std::unique_ptr<TReportArchive>(new TReportArchive);
+    TReportArchiveHeader &h = archive->m_header;
+    double width = 0, height = 0;
+    qint32 count = 0;
+    in >> h.ReportID >> h.Description >> h.Owner >> h.RunTime >> width >> height >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || width <= 0 || height <= 0)
+        raise_error(notArchive);
+    h.PaperMm = QSizeF(width, height);
+    h.PageCount = count;
+    for (int i = 0; i < count; ++i) {
+        QByteArray page;
+        in >> page;
+        if (in.status() != QDataStream::Ok)
+            raise_error(notArchive);
+        archive->m_pages << page;
+    }
+    return archive;
+}
+
+void TReportArchive::paintPage(int index, QPainter &painter)
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    const QByteArray data = qUncompress(m_pages.at(index));
+    QPicture picture;
+    if (data.isEmpty())
+        return;
+    picture.setData(data.constData(), uint(data.size()));
+    // A picture plays its coordinates as pixels of its own resolution and scales them to the device;
+    // the pages are in report units, which the painter already maps, so that scaling is undone.
+    painter.save();
+    if (const QPaintDevice *device = painter.device())
+        painter.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                      double(picture.logicalDpiY()) / device->logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
+// --- preview ---------------------------------------------------------------------------------------------
+
+void set_report_preview_handler(ReportPreviewHandler handler)
+{
+    g_previewHandler = std::move(handler);
+}
+
+namespace {
+
+void export_rows_to_excel(const TReportPreviewOptions &options, const QString &fileName)
+{
+    TdbOClientDataset *data = options.Data;
+    QList<QPair<QString, QString>> columns = options.ExcelColumns;
+    if (columns.isEmpty())
+        for (const TDataField *f : data->Fields())
+            columns << qMakePair(f->FieldName(), f->FieldName());
+    QList<BiffColumn> biff;
+    QList<int> index;
+    for (const auto &c : columns) {
+        const TDataField *f = data->FindField(c.first);
+        if (!f)
+            continue;
+        BiffColumn col;
+        col.title = c.second;
+        if (is_integer_type(f->DataType()))
+            col.kind = BiffCellKind::Integer;
+        else if (is_float_type(f->DataType()))
+            col.kind = BiffCellKind::Number;
+        biff << col;
+        index << f->Index();
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        raise_error(QStringLiteral("Cannot write the file ") + fileName);
+    write_biff_sheet(&file, biff, true, data->RecordCount(), [&](qint64 row, int col) -> QVariant {
+        const QVariant v = data->FieldValue(int(row), index.at(col));
+        if (biff.at(col).kind == BiffCellKind::Text)
+            return report_value_text(v, QString(), QStringLiteral("yyyy/mm/dd"));
+        return v;
+    });
+    if (!file.commit())
+        raise_error(QStringLiteral("Cannot write the file ") + fileName);
+}
+
+class ReportPreviewWindow : public QDialog
+{
+public:
+    ReportPreviewWindow(TReportPages &pages, const TReportPreviewOptions &options, QWidget *parent)
+        : QDialog(parent), m_pages(pages), m_options(options), m_printer(QPrinter::ScreenResolution)
+    {
+        setWindowTitle(options.Caption);
+        setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+        m_printer.setFullPage(true);
+        m_printer.setPageLayout(page_layout(pages.pageSizeMm()));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *bar = new QToolBar(this);
+        layout->addWidget(bar);
+        m_view = new QPrintPreviewWidget(&m_printer, this);
+        layout->addWidget(m_view, 1);
+        connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+            guarded([&] { paint_all(m_pages, *printer); });
+        });
+        m_pageLabel = new QLabel(this);
+
+        bar->addAction(tr("Print"), this, [this] { guarded([this] { printPages(); }); });
+        bar->addSeparator();
+        bar->addAction(tr("First"), this, [this] { go(1); });
+        bar->addAction(tr("Prior"), this, [this] { go(m_view->currentPage() - 1); });
+        bar->addAction(tr("Next"), this, [this] { go(m_view->currentPage() + 1); });
+        bar->addAction(tr("Last"), this, [this] { go(m_view->pageCount()); });
+        bar->addWidget(m_pageLabel);
+        bar->addSeparator();
+        bar->addAction(tr("Page Width"), m_view, &QPrintPreviewWidget::fitToWidth);
+        bar->addAction(tr("Whole Page"), m_view, &QPrintPreviewWidget::fitInView);
+        bar->addAction(tr("100%"), this, [this] { m_view->setZoomFactor(1.0); });
+        bar->addAction(tr("Zoom In"), this, [this] { m_view->zoomIn(); });
+        bar->addAction(tr("Zoom Out"), this, [this] { m_view->zoomOut(); });
+        bar->addSeparator();
+        bar->addAction(tr("PDF"), this, [this] { guarded([this] { exportTo(QStringLiteral("PDF (*.pdf)"), 0); }); });
+        QAction *excel = bar->addAction(tr("Excel"), this, [this] {
+            guarded([this] { exportTo(QStringLiteral("Excel File (*.xls)"), 1); });
+        });
+        excel->setEnabled(m_options.Data && m_options.Data->Active());
+        bar->addAction(tr("HTML"), this, [this] { guarded([this] { exportTo(QStringLiteral("HTML (*.html)"), 2); }); });
+        bar->addAction(tr("PNG"), this, [this] { guarded([this] { exportTo(QStringLiteral("PNG (*.png)"), 3); }); });
+        bar->addSeparator();
+        bar->addAction(tr("Close"), this, &QDialog::reject);
+        connect(m_view, &QPrintPreviewWidget::previewChanged, this, [this] { showPageNo(); });
+
+        if (m_options.FitWidth)
+            m_view->fitToWidth();
+        else
+            m_view->setZoomFactor(1.0);
+        resize(1000, 800);
+    }
+
+private:
+    template<class F>
+    void guarded(F f)
+    {
+        run_guarded(f);
+    }
+
+    void go(int page)
+    {
+        page = std::clamp(page, 1, std::max(1, m_view->pageCount()));
+        m_view->setCurrentPage(page);
+        showPageNo();
+    }
+
+    void showPageNo()
+    {
+        m_pageLabel->setText(QStringLiteral(" %1 / %2 ").arg(m_view->currentPage()).arg(m_view->pageCount()));
+    }
+
+    void printPages()
+    {
+        if (print_report(m_pages, m_options.PrinterName, true, m_options.Caption, this) && m_options.AfterPrint)
+            m_options.AfterPrint();
+    }
+
+    void exportTo(const QString &filter, int kind)
+    {
+        static const char *suffixes[] = {".pdf", ".xls", ".html", ".png"};
+        QString name = QFileDialog::getSaveFileName(this, tr("Export"), QString(), filter);
+        if (name.trimmed().isEmpty())
+            return;
+        if (!name.endsWith(QLatin1String(suffixes[kind]), Qt::CaseInsensitive))
+            name += QLatin1String(suffixes[kind]);
+        QString opened = name;
+        switch (kind) {
+        case 0:
+            write_report_pdf(m_pages, name, m_options.Caption);
+            break;
+        case 1:
+            export_rows_to_excel(m_options, name);
+            break;
+        case 2:
+            write_report_html(m_pages, name, m_options.Caption);
+            break;
+        default: {
+            QString base = name;
+            base.chop(4);
+            opened = write_report_png(m_pages, base).value(0);
+            break;
+        }
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(opened));
+    }
+
+    TReportPages &m_pages;
+    TReportPreviewOptions m_options;
+    QPrinter m_printer;
+    QPrintPreviewWidget *m_view = nullptr;
+    QLabel *m_pageLabel = nullptr;
+};
+
+} // namespace
+
+void show_report_preview(TReportPages &pages, const TReportPreviewOptions &options, QWidget *parent)
+{
+    if (g_previewHandler) {
+        g_previewHandler(pages, options);
+        return;
+    }
+    ReportPreviewWindow window(pages, options, parent);
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    window.exec();
+}

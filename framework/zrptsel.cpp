@@ -1,0 +1,622 @@
+#include "framework/zrptsel.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/kw_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/date_routines.h"
+#include "dataaccess/routines/mail.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/error_guard.h"
+#include "framework/form_registry.h"
+#include "framework/kwdbgrid.h"
+#include "framework/report_output.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+Tfrm_zrptsel::Dialogs g_dialogs;
+
+// The job-date list is rebuilt each time it drops down.
+class JobDateCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override
+    {
+        if (beforePopup)
+            run_guarded(beforePopup);
+        QComboBox::showPopup();
+    }
+};
+
+int ask_print_jobs(const QString &question)
+{
+    if (g_dialogs.askPrintJobs)
+        return g_dialogs.askPrintJobs(question);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question);
+    QAbstractButton *yes = box.addButton(QMessageBox::Yes);
+    box.addButton(QMessageBox::Abort);
+    QAbstractButton *all = box.addButton(QMessageBox::YesToAll);
+    all->setText(QStringLiteral("All"));
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Tfrm_zrptsel::jpYes;
+    if (box.clickedButton() == all)
+        return Tfrm_zrptsel::jpAll;
+    return Tfrm_zrptsel::jpAbort;
+}
+
+QString ask_text(const QString &title, const QString &prompt)
+{
+    if (g_dialogs.askText)
+        return g_dialogs.askText(title, prompt);
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, QString(), &ok);
+    return ok ? text : QString();
+}
+
+QString ask_archive_file()
+{
+    if (g_dialogs.askArchiveFile)
+        return g_dialogs.askArchiveFile();
+    // the pattern takes ".raf" in any case
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), report_output_folder(),
+                                        QStringLiteral("Report File (*.[rR][aA][fF]);;All (*)"));
+}
+
+TdbOClientConnection *job_connection()
+{
+    TdbOClientDataset *jobs = zdm_master->cds_rptjob;
+    return jobs && jobs->Connection() ? jobs->Connection() : zdm_master->client_connection;
+}
+
+void exec_job_sql(const QString &sql)
+{
+    run_remote_query(job_connection(), QStringLiteral("ExecSql"), zdm_master->cds_query3, sql);
+}
+
+} // namespace
+
+void Tfrm_zrptsel::setDialogs(const Dialogs &dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent) : Tfrm_zform(parent)
+{
+    setWindowTitle(QStringLiteral("Report Explorer"));
+    auto *layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(2, 2, 2, 2);
+    PageControl = new QTabWidget(clientArea());
+    layout->addWidget(PageControl);
+
+    // --- the report page ---
+    page_report = new QWidget(PageControl);
+    page_report->setObjectName(QStringLiteral("page_report"));
+    auto *reportLayout = new QHBoxLayout(page_report);
+    rptform = new QWidget(page_report);
+    rptform->setObjectName(QStringLiteral("rptform"));
+    auto *formLayout = new QVBoxLayout(rptform);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    reportLayout->addWidget(rptform, 1);
+
+    auto *side = new QWidget(page_report);
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    PanelSetup = new QWidget(side);
+    auto *setup = new QFormLayout(PanelSetup);
+    ComboOutput = new QComboBox(PanelSetup);
+    ComboOutput->setObjectName(QStringLiteral("ComboOutput"));
+    ComboOutput->addItems({QStringLiteral("Screen"), QStringLiteral("Printer (no selection)"),
+                           QStringLiteral("Printer (with selection)"), QStringLiteral("Report File")});
+    setup->addRow(QStringLiteral("Output:"), ComboOutput);
+    CheckCompanyName = new QCheckBox(QStringLiteral("Print Company Name"), PanelSetup);
+    setup->addRow(CheckCompanyName);
+    ListGroups = new QListWidget(PanelSetup);
+    ListReports = new QListWidget(PanelSetup);
+    setup->addRow(QStringLiteral("Report Group:"), ListGroups);
+    setup->addRow(QStringLiteral("Report:"), ListReports);
+    sideLayout->addWidget(PanelSetup);
+    PanelPrinter = new QWidget(side);
+    auto *printer = new QFormLayout(PanelPrinter);
+    ComboPrinter = new QComboBox(PanelPrinter);
+    ComboPrinter->setObjectName(QStringLiteral("ComboPrinter"));
+    printer->addRow(QStringLiteral("Select Printer:"), ComboPrinter);
+    sideLayout->addWidget(PanelPrinter);
+    auto *buttons = new QHBoxLayout;
+    btn_process = new QPushButton(QStringLiteral("Process the report"), side);
+    btn_exit = new QPushButton(QStringLiteral("Exit"), side);
+    buttons->addWidget(btn_process);
+    buttons->addWidget(btn_exit);
+    sideLayout->addLayout(buttons);
+    sideLayout->addStretch();
+    reportLayout->addWidget(side);
+    PageControl->addTab(page_report, QStringLiteral("Report"));
+
+    // --- the output job page ---
+    page_joboutput = new QWidget(PageControl);
+    page_joboutput->setObjectName(QStringLiteral("page_joboutput"));
+    auto *jobLayout = new QVBoxLayout(page_joboutput);
+    auto *filters = new QHBoxLayout;
+    comboOwner = new QComboBox(page_joboutput);
+    auto *dates = new JobDateCombo(page_joboutput);
+    dates->beforePopup = [this] { fillJobDates(); };
+    comboJobdate = dates;
+    comboJobstatus = new QComboBox(page_joboutput);
+    comboJobstatus->addItems({QStringLiteral("All Job"), QStringLiteral("Non-Printer Job"), QStringLiteral("Printed Job")});
+    filters->addWidget(new QLabel(QStringLiteral("Owner:"), page_joboutput));
+    filters->addWidget(comboOwner);
+    filters->addWidget(new QLabel(QStringLiteral("Job Date:"), page_joboutput));
+    filters->addWidget(comboJobdate);
+    filters->addWidget(new QLabel(QStringLiteral("Job Status:"), page_joboutput));
+    filters->addWidget(comboJobstatus);
+    const char *nav[] = {"|<", "<", ">", ">|", "Refresh"};
+    QList<QPushButton *> navButtons;
+    for (const char *n : nav) {
+        auto *b = new QPushButton(QLatin1String(n), page_joboutput);
+        b->setMaximumWidth(70);
+        filters->addWidget(b);
+        navButtons << b;
+    }
+    filters->addStretch();
+    jobLayout->addLayout(filters);
+    ds_master = dm_master1 ? dm_master1->cds_work5 : nullptr;
+    Grid_master = new TKWDBGrid(page_joboutput);
+    Grid_master->setObjectName(QStringLiteral("Grid_master"));
+    jobLayout->addWidget(Grid_master, 1);
+    auto *jobButtons = new QHBoxLayout;
+    auto button = [&](const char *text, const char *hint) {
+        auto *b = new QPushButton(QLatin1String(text), page_joboutput);
+        b->setToolTip(QLatin1String(hint));
+        jobButtons->addWidget(b);
+        return b;
+    };
+    btn_help = button("F1 Help", "F1 - Help");
+    btn_view = button("F2 View", "F2 - View Existing Report ");
+    btn_report = button("F3 Print", "F3 - Print Report");
+    btn_delete = button("F4 Delete", "F4 - Delete the Selected Jobs");
+    btn_deleteall = button("F5 Delete Outdated", "F5 - Delete Outdated Jobs");
+    btn_copy = button("F6 Copy", "F6 - Copy Job File");
+    btn_view2 = button("F7 View Other", "F7 - View Other Report");
+    btn_email = button("F8 Email", "F8 - Email the Report by Outlook Express");
+    btn_jobexit = button("Exit", "Exit");
+    jobLayout->addLayout(jobButtons);
+    PageControl->addTab(page_joboutput, QStringLiteral("Output Job"));
+
+    auto guard = [](auto f) { return [f] { run_guarded(f); }; };
+    connect(btn_process, &QPushButton::clicked, this, guard([this] { btn_processClick(); }));
+    connect(btn_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(btn_jobexit, &QPushButton::clicked, this, &QWidget::close);
+    connect(btn_help, &QPushButton::clicked, this, guard([this] { btn_helpClick(); }));
+    connect(btn_view, &QPushButton::clicked, this, guard([this] { btn_viewClick(); }));
+    connect(btn_report, &QPushButton::clicked, this, guard([this] { btn_reportClick(); }));
+    connect(btn_delete, &QPushButton::clicked, this, guard([this] { btn_deleteClick(); }));
+    connect(btn_deleteall, &QPushButton::clicked, this, guard([this] { btn_deleteallClick(); }));
+    connect(btn_copy, &QPushButton::clicked, this, guard([this] { btn_copyClick(); }));
+    connect(btn_view2, &QPushButton::clicked, this, guard([this] { btn_view2Click(); }));
+    connect(btn_email, &QPushButton::clicked, this, guard([this] { btn_emailClick(); }));
+    connect(navButtons[0], &QPushButton::clicked, this, [this] { if (ds_master->Active()) ds_master->First(); });
+    connect(navButtons[1], &QPushButton::clicked, this, [this] { if (ds_master->Active()) ds_master->Prior(); });
+    connect(navButtons[2], &QPushButton::clicked, this, [this] { if (ds_master->Active()) ds_master->Next(); });
+    connect(navButtons[3], &QPushButton::clicked, this, [this] { if (ds_master->Active()) ds_master->Last(); });
+    connect(navButtons[4], &QPushButton::clicked, this, guard([this] { OpenJobList(); }));
+    auto refilter = guard([this] { OpenJobList(); });
+    connect(comboOwner, &QComboBox::activated, this, refilter);
+    connect(comboJobdate, &QComboBox::activated, this, refilter);
+    connect(comboJobstatus, &QComboBox::activated, this, refilter);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this, refilter](int index) {
+        if (PageControl->widget(index) == page_joboutput)
+            refilter();
+    });
+    connect(ListReports, &QListWidget::itemDoubleClicked, this, [this, guard](QListWidgetItem *item) {
+        guard([this, item] { LoadReport(item->data(Qt::UserRole).toString()); })();
+    });
+}
+
+Tfrm_zrptsel::~Tfrm_zrptsel()
+{
+    delete m_report.data();
+}
+
+void Tfrm_zrptsel::FormCreate()
+{
+    Tfrm_zform::FormCreate();
+    enableKeyPreview();
+    ComboOutput->setCurrentIndex(0);
+    comboJobstatus->setCurrentIndex(0);
+    CheckCompanyName->setChecked(rvglobal1().RptPrtCoName());
+    PageControl->setCurrentWidget(page_report);
+    // the printers of the system; the default one chosen
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    ComboPrinter->addItems(QPrinterInfo::availablePrinterNames());
+    for (int i = 0; i < ComboPrinter->count(); ++i)
+        if (!defaultPrinter.isEmpty() && ComboPrinter->itemText(i).contains(defaultPrinter)) {
+            ComboPrinter->setCurrentIndex(i);
+            break;
+        }
+    if (Grid_master && ds_master)
+        Grid_master->setDataSet(ds_master);
+    fillOwners();
+    fillReportList();
+}
+
+void Tfrm_zrptsel::fillOwners()
+{
+    comboOwner->clear();
+    if (!zdm_master)
+        return;
+    TdbOClientDataset *q = zdm_master->cds_query2;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral("select UserID from rv_usr  where status<>'X' order by UserID"));
+    const QString me = rvglobal1().UserCode();
+    for (int r = 0; r < q->RecordCount(); ++r) {
+        const QString id = q->FieldValue(r, 0).toString().trimmed();
+        if (rvglobal1().UserLevel() == 99 || id.compare(me, Qt::CaseInsensitive) == 0)
+            comboOwner->addItem(id);
+    }
+    q->Close();
+    const int mine = comboOwner->findText(me, Qt::MatchFixedString);
+    comboOwner->setCurrentIndex(mine >= 0 ? mine : 0);
+}
+
+void Tfrm_zrptsel::fillReportList()
+{
+    ListReports->clear();
+    ListGroups->clear();
+    if (!zdm_master)
+        return;
+    TdbOClientDataset *q = zdm_master->cds_query2;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral("select ProgramID, Description, ReportGroup from rv_pgm where IsReport='Y' "
+                                    "order by ReportGroup, ProgramID"));
+    QStringList groups;
+    for (int r = 0; r < q->RecordCount(); ++r) {
+        const QString id = q->FieldValue(r, 0).toString().trimmed();
+        if (!FilterReportList(id))
+            continue;
+        auto *item = new QListWidgetItem(id + QStringLiteral(" - ") + q->FieldValue(r, 1).toString().trimmed());
+        item->setData(Qt::UserRole, id);
+        ListReports->addItem(item);
+        const QString group = q->FieldValue(r, 2).toString().trimmed();
+        if (!group.isEmpty() && !groups.contains(group))
+            groups << group;
+    }
+    ListGroups->addItems(groups);
+    q->Close();
+}
+
+void Tfrm_zrptsel::LoadReport(const QString &ReportID, const TReportParams &Params, const QString &KeyValue)
+{
+    SetStatusText(PanelProgramId, ReportID);
+    QWidget *widget = FormRegistry::create(FormRegistry::class_name_for_program(ReportID), rptform);
+    auto *form = qobject_cast<TReportForm *>(widget);
+    if (!form) {
+        delete widget;
+        return;
+    }
+    delete m_report.data();
+    m_report = form;
+    form->setWindowFlags(Qt::Widget);
+    rptform->layout()->addWidget(form);
+    form->show();
+    form->KeyValue = KeyValue;
+    if (Params.isEmpty())
+        form->LoadDefaultParams();
+    else
+        form->ApplyParams(Params);
+}
+
+void Tfrm_zrptsel::showEvent(QShowEvent *event)
+{
+    Tfrm_zform::showEvent(event);
+    if (!m_report) {
+        PageControl->setTabVisible(PageControl->indexOf(page_report), false);
+        PageControl->setCurrentWidget(page_joboutput);
+        run_guarded([this] { OpenJobList(); });
+    }
+}
+
+void Tfrm_zrptsel::btn_processClick()
+{
+    if (!m_report)
+        return;
+    setFocus();
+    SetStatusText(PanelMsg, QStringLiteral("Processing..."));
+    QApplication::processEvents();
+    const int output = ComboOutput->currentIndex();
+    auto finished = [this] {
+        const qint64 ms = std::max<qint64>(0, m_report ? m_report->ElapsedTime() : 0);
+        const QTime used = QTime(0, 0).addMSecs(int(ms));
+        SetStatusText(PanelMsg, QStringLiteral("Report Finished, Time used = ") + used.toString(QStringLiteral("hh:mm:ss")) +
+                                    QStringLiteral(" (hour:min:sec)"));
+    };
+    try {
+        rvglobal1().setRptPrtCoName(CheckCompanyName->isChecked());
+        m_report->SetOutputDevice(output);
+        m_report->SetReportPrinter(ComboPrinter->currentText());
+        m_report->RunReport();
+    } catch (...) {
+        finished();
+        throw;
+    }
+    finished();
+    if (output != rdScreen)
+        QApplication::beep();
+}
+
+void Tfrm_zrptsel::fillJobDates()
+{
+    const QString chosen = comboJobdate->currentText();
+    comboJobdate->clear();
+    comboJobdate->addItem(QStringLiteral("All Date"));
+    TdbOClientDataset *q = zdm_master->cds_query2;
+    run_remote_query(job_connection(), QStringLiteral("MetaSql"), q,
+                     QStringLiteral("Select distinct JobDate from RV_RPTJOB order by Jobdate desc"));
+    const QString format = qt_date_format(rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd")
+                                                                               : rvglobal1().RptDateFormat());
+    for (int r = 0; r < q->RecordCount(); ++r) {
+        const QDate date = q->FieldValue(r, 0).toDateTime().date();
+        const QString text = date.toString(format);
+        if (comboJobdate->findText(text) < 0)
+            comboJobdate->addItem(text, date);
+    }
+    q->Close();
+    const int today = comboJobdate->findText(QDate::currentDate().toString(format));
+    comboJobdate->setCurrentIndex(today >= 0 ? today : 0);
+    Q_UNUSED(chosen);
+}
+
+void Tfrm_zrptsel::OpenJobList()
+{
+    if (!ds_master)
+        return;
+    bool started = false;
+    QString sql = QStringLiteral("select JOBDATE,REPORTID,DESCRIPTION,PRINTFLAG,TOTALPAGE,OWNER,KEEPING,OUTPUTPATH "
+                                 "from rv_rptjob\r\n");
+    // a user sees only the owners the list offers him, and never an empty owner
+    sql += add_condition(started, QStringLiteral("Owner"), QStringLiteral("="), comboOwner->currentText()) +
+           QStringLiteral("\r\n");
+    const QDate date = comboJobdate->currentData().toDate();
+    if (comboJobdate->currentIndex() > 0 && date.isValid())
+        sql += QStringLiteral(" and JobDate>=") + quoted_date(date) + QStringLiteral(" and JobDate<") +
+               quoted_date(date.addDays(1));
+    if (comboJobstatus->currentIndex() == 1)
+        sql += add_condition(started, QStringLiteral("PrintFlag"), QStringLiteral("="), QStringLiteral("N")) +
+               QStringLiteral("\r\n");
+    else if (comboJobstatus->currentIndex() == 2)
+        sql += add_condition(started, QStringLiteral("PrintFlag"), QStringLiteral("="), QStringLiteral("Y")) +
+               QStringLiteral("\r\n");
+    sql += QStringLiteral(" order by Jobdate desc, ReportID");
+    run_remote_query(job_connection(), QStringLiteral("MetaSql"), ds_master, sql);
+    UpdateJobButtons();
+}
+
+QString Tfrm_zrptsel::currentJobFile() const
+{
+    if (!ds_master || !ds_master->Active() || ds_master->IsEmpty())
+        return QString();
+    return ds_master->FieldByName(QStringLiteral("OUTPUTPATH"))->asString().trimmed();
+}
+
+void Tfrm_zrptsel::UpdateJobButtons()
+{
+    const bool any = ds_master && ds_master->Active() && !ds_master->IsEmpty();
+    for (QPushButton *b : {btn_view, btn_report, btn_delete, btn_copy, btn_email})
+        b->setEnabled(any);
+    for (QPushButton *b : {btn_help, btn_deleteall, btn_view2})
+        b->setEnabled(true);
+}
+
+void Tfrm_zrptsel::btn_helpClick()
+{
+    show_message_kind(QStringLiteral("Help is coming!"), mkInformation);
+}
+
+void Tfrm_zrptsel::markJobPrinted(const QString &fileName)
+{
+    exec_job_sql(QStringLiteral("Update rv_rptjob set PrintFlag=") + quoted_str(QStringLiteral("Y")) +
+                 QStringLiteral(" WHERE OutputPath = ") + quoted_str(fileName));
+}
+
+void Tfrm_zrptsel::viewArchive(const QString &fileName, bool markPrinted)
+{
+    std::unique_ptr<TReportArchive> archive = TReportArchive::open(QDir::fromNativeSeparators(fileName));
+    TReportPreviewOptions options;
+    options.Caption = archive->header().Description;
+    options.PrinterName = ComboPrinter->currentText();
+    if (markPrinted)
+        options.AfterPrint = [this, fileName] { markJobPrinted(fileName); };
+    show_report_preview(*archive, options, this);
+}
+
+bool Tfrm_zrptsel::printArchive(const QString &fileName, bool withDialog)
+{
+    std::unique_ptr<TReportArchive> archive = TReportArchive::open(QDir::fromNativeSeparators(fileName));
+    if (!print_report(*archive, ComboPrinter->currentText(), withDialog, archive->header().Description, this))
+        return false;
+    markJobPrinted(fileName);
+    return true;
+}
+
+void Tfrm_zrptsel::btn_viewClick()
+{
+    const QString file = currentJobFile();
+    if (file.isEmpty() || !QFileInfo::exists(QDir::fromNativeSeparators(file))) {
+        show_message_kind(QStringLiteral("Report Job not find!"), mkWarning);
+        return;
+    }
+    viewArchive(file, true);
+}
+
+void Tfrm_zrptsel::btn_reportClick()
+{
+    const int answer = ask_print_jobs(QStringLiteral("Send Jobs to Printer"));
+    if (answer == jpYes) {
+        const QString file = currentJobFile();
+        if (!QFileInfo::exists(QDir::fromNativeSeparators(file))) {
+            show_message_kind(QStringLiteral("Report Job not find!"), mkWarning);
+            return;
+        }
+        printArchive(file, true);
+    } else if (answer == jpAll) {
+        QStringList files;
+        const TDataField *flag = ds_master->FieldByName(QStringLiteral("PRINTFLAG"));
+        const TDataField *path = ds_master->FieldByName(QStringLiteral("OUTPUTPATH"));
+        for (int r = 0; r < ds_master->RecordCount(); ++r)
+            if (ds_master->FieldValue(r, flag->Index()).toString().trimmed() == QLatin1String("N"))
+                files << ds_master->FieldValue(r, path->Index()).toString().trimmed();
+        BusyCursor busy;
+        for (const QString &file : files)
+            if (QFileInfo::exists(QDir::fromNativeSeparators(file)))
+                printArchive(file, false);
+    } else {
+        return;
+    }
+    OpenJobList();
+}
+
+void Tfrm_zrptsel::btn_deleteClick()
+{
+    const QString file = currentJobFile();
+    if (file.isEmpty())
+        return;
+    if (show_message_kind(QStringLiteral("Delete the Selected Job?"), mkConfirmation) != mrYes)
+        return;
+    remove_report_archive(file); // a file outside the output folder is left alone; the row goes
+    exec_job_sql(QStringLiteral("delete from rv_rptjob  WHERE OutputPath = ") + quoted_str(file));
+    OpenJobList();
+}
+
+void Tfrm_zrptsel::btn_deleteallClick()
+{
+    TdbOClientDataset *q = dm_master1->cds_query2;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral("select KeepJobDay from setup"));
+    const int days = q->IsEmpty() ? 0 : q->FieldValue(0, 0).toInt();
+    q->Close();
+    if (days <= 0) {
+        // without a keeping period every job would be "outdated": nothing is deleted
+        show_message_kind(QStringLiteral("No keeping period of report jobs is set up (KeepJobDay); no job is deleted."),
+                          mkWarning);
+        return;
+    }
+    const QDate cutOff = QDate::currentDate().addDays(-days);
+    if (show_message_kind(QStringLiteral("Delete Outdated Jobs <= ") + quoted_date(cutOff), mkConfirmation) != mrYes)
+        return;
+    const QString where = QStringLiteral(" WHERE JobDate<=") + quoted_date(cutOff) + QStringLiteral(" and Keeping=") +
+                          quoted_str(QStringLiteral("N"));
+    TdbOClientDataset *files = zdm_master->cds_query2;
+    run_remote_query(job_connection(), QStringLiteral("MetaSql"), files,
+                     QStringLiteral("select OutputPath from rv_rptjob ") + where);
+    QStringList paths;
+    for (int r = 0; r < files->RecordCount(); ++r)
+        paths << files->FieldValue(r, 0).toString().trimmed();
+    files->Close();
+    for (const QString &path : paths)
+        remove_report_archive(path);
+    exec_job_sql(QStringLiteral("delete from rv_rptjob ") + where);
+    OpenJobList();
+}
+
+void Tfrm_zrptsel::btn_copyClick()
+{
+    const QString file = currentJobFile();
+    const QString folder =
+        ask_text(QStringLiteral("Copy Report Job File"), QStringLiteral("Input Destination Directory of the selected files.")).trimmed();
+    if (file.isEmpty() || folder.isEmpty())
+        return;
+    if (show_message_kind(QStringLiteral("System will copy ") + file + QStringLiteral(" to ") + folder, mkConfirmation) != mrYes)
+        return;
+    const QString source = QDir::fromNativeSeparators(file);
+    {
+        BusyCursor busy;
+        if (!copy_file(source, QDir(QDir::fromNativeSeparators(folder)).filePath(QFileInfo(source).fileName())))
+            raise_error(QStringLiteral("Copy failed: ") + file);
+    }
+    show_message_kind(QStringLiteral("Copy completed."), mkInformation);
+}
+
+void Tfrm_zrptsel::btn_view2Click()
+{
+    const QString file = ask_archive_file();
+    if (file.isEmpty())
+        return;
+    viewArchive(file, false);
+}
+
+void Tfrm_zrptsel::btn_emailClick()
+{
+    const QString file = currentJobFile();
+    if (file.isEmpty())
+        return;
+    const QString recipient = ask_text(QStringLiteral("Email"), QStringLiteral("Send the report to:")).trimmed();
+    if (recipient.isEmpty())
+        return;
+    TdbOClientDataset *q = dm_master1->cds_query2;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral("select SMTPSERVER,SMTPPORT,USERACCOUNT,USERNAME,USEREMAILADDRESS from setup"));
+    std::optional<SmtpSettings> setup;
+    if (!q->IsEmpty())
+        setup = SmtpSettings{q->FieldValue(0, 0).toString().trimmed(), q->FieldValue(0, 1).toInt(),
+                             q->FieldValue(0, 2).toString().trimmed(), q->FieldValue(0, 3).toString().trimmed(),
+                             q->FieldValue(0, 4).toString().trimmed()};
+    q->Close();
+    send_file_by_mail(setup, recipient, QStringLiteral("Report Attachment"),
+                      rvglobal1().CompName() + QStringLiteral(" had sent a report file to you."),
+                      QDir::fromNativeSeparators(file));
+}
+
+void Tfrm_zrptsel::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_Escape) {
+        key = 0;
+        close();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PageControl->currentWidget() == page_report &&
+        btn_process->isEnabled() && m_report) {
+        key = 0;
+        run_guarded([this] { btn_processClick(); });
+        return;
+    }
+    if (PageControl->currentWidget() == page_joboutput && key >= Qt::Key_F1 && key <= Qt::Key_F8) {
+        QPushButton *byKey[] = {btn_help, btn_view, btn_report, btn_delete, btn_deleteall, btn_copy, btn_view2, btn_email};
+        QPushButton *b = byKey[key - Qt::Key_F1];
+        key = 0;
+        if (b->isEnabled())
+            b->click();
+        return;
+    }
+    Tfrm_zform::FormKeyDown(key, shift);
+}
+
+void Tfrm_zrptsel::FormClose(QCloseEvent *event)
+{
+    if (m_report)
+        m_report->close();
+    Tfrm_zform::FormClose(event);
+}

@@ -1,0 +1,262 @@
+// The band report engine and its outputs, judged by what comes out: the PDF read back with pdftotext,
+// archives reopened and compared with the run's own pages as images.
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "framework/report_engine.h"
+#include "framework/report_output.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The text of a PDF as pdftotext gives it (layout kept), empty when the tool is missing.
+QString pdf_text(const QString &file, bool bbox = false)
+{
+    QProcess p;
+    QStringList args;
+    if (bbox)
+        args << QStringLiteral("-bbox");
+    else
+        args << QStringLiteral("-layout");
+    args << file << QStringLiteral("-");
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool have_pdftotext()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// Rows: receipt number (a group of 'perGroup' lines each), item, quantity.
+void fill_rows(TdbOClientDataset &ds, int rows, int perGroup)
+{
+    ds.AddFieldDef(QStringLiteral("VTXNO"), TFieldType::ftString, 15);
+    ds.AddFieldDef(QStringLiteral("ITEMNO"), TFieldType::ftString, 15);
+    ds.AddFieldDef(QStringLiteral("QTY"), TFieldType::ftFloat);
+    ds.CreateDataSet();
+    for (int r = 0; r < rows; ++r) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("VTXNO"))->setValue(QStringLiteral("SI%1").arg(r / perGroup + 1, 4, 10, QLatin1Char('0')));
+        ds.FieldByName(QStringLiteral("ITEMNO"))->setValue(QStringLiteral("物品%1").arg(r + 1));
+        ds.FieldByName(QStringLiteral("QTY"))->setValue(1.5);
+        ds.Post();
+    }
+}
+
+void build_report(TBandReport &r, TdbOClientDataset *ds, bool newPagePerGroup)
+{
+    r.DataSet = ds;
+    r.PageHeader.HeightMm = 10;
+    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 0, 190, 8), QStringLiteral("进货报表"), 12,
+                     Qt::AlignCenter);
+    r.PageFooter.HeightMm = 6;
+    r.PageFooter.add(TReportItemKind::PageSet, QString(), QRectF(0, 0, 190, 5), QString(), 8, Qt::AlignCenter);
+    TReportGroup g;
+    g.FieldName = QStringLiteral("VTXNO");
+    g.NewPage = newPagePerGroup;
+    g.Header.HeightMm = 6;
+    g.Header.add(TReportItemKind::Field, QString(), QRectF(0, 0, 40, 5), QStringLiteral("VTXNO"));
+    g.Footer.HeightMm = 6;
+    g.Footer.add(TReportItemKind::Label, QString(), QRectF(0, 0, 20, 5), QStringLiteral("条数 ="));
+    g.Footer.add(TReportItemKind::Count, QString(), QRectF(20, 0, 20, 5), QString());
+    g.Footer.add(TReportItemKind::Sum, QString(), QRectF(60, 0, 30, 5), QStringLiteral("QTY")).Format =
+        QStringLiteral("#,##0.00");
+    r.Groups = {g};
+    r.Detail.HeightMm = 5;
+    r.Detail.add(TReportItemKind::Field, QString(), QRectF(10, 0, 40, 5), QStringLiteral("ITEMNO"));
+    r.Detail.add(TReportItemKind::Field, QString(), QRectF(60, 0, 30, 5), QStringLiteral("QTY")).Format =
+        QStringLiteral("#,##0.00");
+    r.Summary.HeightMm = 6;
+    r.Summary.add(TReportItemKind::Label, QString(), QRectF(0, 0, 190, 5), QStringLiteral("*** End of Report ***"), 9,
+                  Qt::AlignCenter);
+}
+
+// Share of pixels that differ by more than a faint shade.
+double image_difference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1.0;
+    qint64 differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 40)
+                ++differ;
+    return double(differ) / (double(a.width()) * a.height());
+}
+
+} // namespace
+
+class tst_report_engine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pdf_pagesGroupsAndFooters();
+    void pdf_groupStartsNewPage();
+    void emptyReport_isOneBlankPage();
+    void memo_growsTheBandAndWrapsAtItsWidth();
+    void archive_reopensTheSamePages();
+    void archive_refusesOtherFiles();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_report_engine::pdf_pagesGroupsAndFooters()
+{
+    if (!have_pdftotext())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    TdbOClientDataset ds;
+    fill_rows(ds, 90, 30);
+    TBandReport r;
+    build_report(r, &ds, false);
+    r.Prepare();
+    QVERIFY(r.pageCount() >= 2);
+    const QString file = m_dir.filePath(QStringLiteral("list.pdf"));
+    write_report_pdf(r, file, QStringLiteral("list"));
+    const QString text = pdf_text(file);
+    const int pages = r.pageCount();
+    QVERIFY2(text.contains(QStringLiteral("进货报表")), qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral("Page 1 of %1").arg(pages)));
+    QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    QCOMPARE(text.count(QStringLiteral("\f")) + (text.endsWith(QLatin1Char('\f')) ? 0 : 1), pages);
+    for (const char *row : {"物品1 ", "物品45", "物品90", "SI0001", "SI0003"})
+        QVERIFY2(text.contains(QString::fromUtf8(row)), row);
+    // one footer per receipt with its count and sum, and the summary after the last one
+    QCOMPARE(text.count(QStringLiteral("条数 =")), 3);
+    QVERIFY(text.contains(QStringLiteral("45.00")));
+    QVERIFY(text.indexOf(QStringLiteral("*** End of Report ***")) > text.lastIndexOf(QStringLiteral("物品90")));
+}
+
+void tst_report_engine::pdf_groupStartsNewPage()
+{
+    if (!have_pdftotext())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    TdbOClientDataset ds;
+    fill_rows(ds, 9, 3);
+    TBandReport r;
+    build_report(r, &ds, true);
+    r.Prepare();
+    QCOMPARE(r.pageCount(), 3);
+    const QString file = m_dir.filePath(QStringLiteral("groups.pdf"));
+    write_report_pdf(r, file, QStringLiteral("groups"));
+    const QStringList pages = pdf_text(file).split(QLatin1Char('\f'));
+    for (int p = 0; p < 3; ++p) {
+        QVERIFY(pages.at(p).contains(QStringLiteral("SI000%1").arg(p + 1)));
+        QVERIFY(pages.at(p).contains(QStringLiteral("Page %1 of 3").arg(p + 1)));
+    }
+    QVERIFY(!pages.at(0).contains(QStringLiteral("SI0002")));
+}
+
+void tst_report_engine::emptyReport_isOneBlankPage()
+{
+    TdbOClientDataset ds;
+    fill_rows(ds, 0, 1);
+    TBandReport r;
+    build_report(r, &ds, false);
+    r.Prepare();
+    QCOMPARE(r.pageCount(), 1);
+    if (!have_pdftotext())
+        return;
+    const QString file = m_dir.filePath(QStringLiteral("empty.pdf"));
+    write_report_pdf(r, file, QStringLiteral("empty"));
+    const QString text = pdf_text(file);
+    QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
+    QVERIFY(!text.contains(QStringLiteral("条数")));
+}
+
+void tst_report_engine::memo_growsTheBandAndWrapsAtItsWidth()
+{
+    if (!have_pdftotext())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    TdbOClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("TEXT"), TFieldType::ftMemo);
+    ds.CreateDataSet();
+    const QString words = QStringLiteral("mw ").repeated(60).trimmed();
+    for (int i = 0; i < 2; ++i) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("TEXT"))->setValue(words);
+        ds.Post();
+    }
+    TBandReport r;
+    r.DataSet = &ds;
+    r.Detail.HeightMm = 5;
+    r.Detail.add(TReportItemKind::Memo, QStringLiteral("memo"), QRectF(20, 0, 25.4, 5), QStringLiteral("TEXT"));
+    r.Prepare();
+    const QString file = m_dir.filePath(QStringLiteral("memo.pdf"));
+    write_report_pdf(r, file, QStringLiteral("memo"));
+    // word boxes in points: every word lies within the memo's 25.4 mm (72 pt) from its left edge
+    const QString boxes = pdf_text(file, true);
+    const double left = (r.Page.LeftMm + 20) / 25.4 * 72;
+    QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">mw<"));
+    double right = 0, top = 1e9, bottom = 0;
+    int count = 0;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const auto m = it.next();
+        QVERIFY2(m.captured(1).toDouble() >= left - 0.5, qPrintable(m.captured(0)));
+        right = std::max(right, m.captured(3).toDouble());
+        top = std::min(top, m.captured(2).toDouble());
+        bottom = std::max(bottom, m.captured(4).toDouble());
+        ++count;
+    }
+    QCOMPARE(count, 120);
+    QVERIFY2(right <= left + 72 + 0.5, qPrintable(QString::number(right - left)));
+    QVERIFY2(right >= left + 60, qPrintable(QString::number(right - left)));
+    // the two memos follow each other: the bands grew, nothing was drawn over
+    QVERIFY((bottom - top) / 72 * 25.4 > 2 * 5 * 3);
+}
+
+void tst_report_engine::archive_reopensTheSamePages()
+{
+    TdbOClientDataset ds;
+    fill_rows(ds, 70, 25);
+    TBandReport r;
+    build_report(r, &ds, false);
+    r.Prepare();
+    const QString file = m_dir.filePath(QStringLiteral("run.raf"));
+    write_report_archive(r, file, {QStringLiteral("TEST1"), QStringLiteral("进货"), QStringLiteral("TESTER"),
+                                   QDateTime::currentDateTime(), r.pageSizeMm(), r.pageCount()});
+    std::unique_ptr<TReportArchive> archive = TReportArchive::open(file);
+    QCOMPARE(archive->pageCount(), r.pageCount());
+    QCOMPARE(archive->header().ReportID, QStringLiteral("TEST1"));
+    QCOMPARE(archive->header().Description, QStringLiteral("进货"));
+    QCOMPARE(archive->pageSizeMm(), r.pageSizeMm());
+    for (int p = 0; p < r.pageCount(); ++p) {
+        const QImage run = render_report_page(r, p, 100);
+        const QImage back = render_report_page(*archive, p, 100);
+        const double diff = image_difference(run, back);
+        QVERIFY2(diff < 0.002, qPrintable(QStringLiteral("page %1 differs by %2").arg(p + 1).arg(diff)));
+    }
+    // and the archive is not the same picture of every page
+    QVERIFY(image_difference(render_report_page(*archive, 0, 100), render_report_page(*archive, 1, 100)) > 0.001);
+}
+
+void tst_report_engine::archive_refusesOtherFiles()
+{
+    const QString junk = m_dir.filePath(QStringLiteral("notes.raf"));
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is not a report archive at all");
+    f.close();
+    const QString empty = m_dir.filePath(QStringLiteral("empty.raf"));
+    QFile e(empty);
+    QVERIFY(e.open(QIODevice::WriteOnly));
+    e.close();
+    for (const QString &file : {junk, empty}) {
+        try {
+            TReportArchive::open(file);
+            QFAIL("a file that is not an archive was read");
+        } catch (const AppError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("is not a report file")), qPrintable(error.message()));
+        }
+    }
+}
+
+QTEST_MAIN(tst_report_engine)
+#include "tst_report_engine.moc"
