@@ -404,6 +404,12 @@ void tst_zlst_n::delete_refusedHeaderKeepsItsLines()
     m_boxes->queue_answers({mrYes});
     QCOMPARE(raised_message([&] { m_list->btn_delClick(); }), QString());
     QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:删除操作失败!"));
+    // what the server said comes first, in the plain box of request errors
+    const QList<MessageBoxAnswerer::Shown> &shown = m_boxes->shown();
+    QVERIFY(shown.size() >= 2);
+    QVERIFY2(shown.at(shown.size() - 2).text.startsWith(QLatin1String("Error: ")),
+             qPrintable(shown.at(shown.size() - 2).text));
+    QCOMPARE(shown.at(shown.size() - 2).kind, mkCustom);
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K2'")), QStringLiteral("1"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLL where KEYNO='K2'")), QStringLiteral("1"));
     QCOMPARE(m_fx->m1->cds_MasterList->RecordCount(), 3);
