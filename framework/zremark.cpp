@@ -227,7 +227,7 @@ void Tfrm_zremark::btn_okClick()
             const QString user = quoted_str(rvglobal1().UserCode());
             const QString font = ComboFontName->currentFont().family();
             const int size = ComboFontSize->currentText().toInt();
-            if (text.size() < 250 && udf_exists(QStringLiteral("F_STRBLOB"), false)) {
+            if (text.size() < 250 && udf_exists(QStringLiteral("F_STRBLOB"))) {
                 statements << QStringLiteral("insert into rv_remark2 (  REMARKID,DESCRIPTION,CONTENTWIDTH,"
                                              "REMARKCONTENT,LINELIMIT,REMARKFONTNAME,REMARKFONTSIZE,FIRSTSTAFF,"
                                              "LASTSTAFF) values (") +
