@@ -102,8 +102,8 @@ void tst_po::newOrder_storesLinesTotalAndNumber()
     addLine(f, itemCode(f, 0), QStringLiteral("10"), QStringLiteral("5"));
     QVERIFY(!f->Lookup_VENDORID->isEnabled()); // the vendor is fixed once a line exists
     addLine(f, itemCode(f, 1), QStringLiteral("3"), QStringLiteral("2.5"));
-    QCOMPARE(f->LastSeq, 2);
-    QCOMPARE(f->DetailSum, 57.5);
+    QCOMPARE(f->LastSeq(), 2);
+    QCOMPARE(f->DetailSum(), 57.5);
     QCOMPARE(f->Edit_DTLSUMAMT->value(), 57.5);
     QCOMPARE(f->grid_detail->model()->rowCount(), 2);
 
@@ -126,7 +126,7 @@ void tst_po::newOrder_storesLinesTotalAndNumber()
     // editing keeps the number and changes the sum with the line
     QPointer<Tfrm_po> e = open_screen<Tfrm_po>(Tfrm_zsimple::omEdit, keyNo);
     QVERIFY(!e->Lookup_VENDORID->isEnabled());
-    QCOMPARE(e->LastSeq, 2);
+    QCOMPARE(e->LastSeq(), 2);
     e->ds_qxl->First();
     click(e->btn_detailedit);
     type_into(e->Edit_UNITQTY, QStringLiteral("4"));
@@ -167,12 +167,12 @@ void tst_po::lineChecks_refuseInOrder()
 
     // Esc on the lines page leaves; with the line page shown it is the line cancel.
     click(f->btn_detailnew);
-    QCOMPARE(f->LastSeq, 2);
+    QCOMPARE(f->LastSeq(), 2);
     QCOMPARE(raised_message([&] { f->btn_exitClick(); }), QStringLiteral("请先 确定 或 取消 明细操作 !"));
     QVERIFY(f->isVisible());
     press(f, Qt::Key_Escape);
     QVERIFY(!f->DetailShown());
-    QCOMPARE(f->LastSeq, 1); // a cancelled new line gives its number back
+    QCOMPARE(f->LastSeq(), 1); // a cancelled new line gives its number back
 }
 
 void tst_po::receivedLines_guardDeleteAndQuantity()
@@ -180,7 +180,7 @@ void tst_po::receivedLines_guardDeleteAndQuantity()
     const QString keyNo = storeOrderWithReceipts({0.0002, 0.00005});
     QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omEdit, keyNo);
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
-    QCOMPARE(f->DetailSum, 20.0);
+    QCOMPARE(f->DetailSum(), 20.0);
 
     f->ds_qxl->First();
     m_s.boxes->clear();
@@ -205,7 +205,7 @@ void tst_po::receivedLines_guardDeleteAndQuantity()
     m_s.boxes->clear();
     click(f->btn_detaildel);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    QCOMPARE(f->LastSeq, 1);
+    QCOMPARE(f->LastSeq(), 1);
     click(f->btn_ok);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
     QCOMPARE(m_s.scalar(QStringLiteral("select unitqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 0.0002);
@@ -221,12 +221,12 @@ void tst_po::cancelLine_keepsCacheAndSumsInAgreement()
     click(f->btn_detaildel);
     click(f->btn_detaildel);
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
-    QCOMPARE(f->DetailSum, 0.0);
+    QCOMPARE(f->DetailSum(), 0.0);
     click(f->btn_detailnew);
     click(f->btn_detailcancel);
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
     addLine(f, itemCode(f), QStringLiteral("1"), QStringLiteral("7"));
-    QCOMPARE(f->LastSeq, 2); // the deleted first line leaves a gap
+    QCOMPARE(f->LastSeq(), 2); // the deleted first line leaves a gap
     click(f->btn_ok);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
     QCOMPARE(m_s.scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
