@@ -73,6 +73,9 @@ void TDocumentSession::giveBackDatasets()
 
 void TDocumentSession::Close()
 {
+    // Closed already: the datasets may belong to another session by now (a screen deleted later).
+    if (!m_open && !m_taken)
+        return;
     for (TdbOClientDataset *ds : {m_lines, m_header}) {
         if (editing(*ds))
             ds->Cancel();
