@@ -10,11 +10,10 @@
 //   RATE receipt_lines_per_s <lines per second through the screen's path>
 //   RATIO posting <screen's path time / direct time>
 //
-// The screen's path, per receipt of kLines lines, on dm_master1's cds_stockinh and cds_stockinl with
-// cached updates: a new header row (KEYNO from next_key_no), the lines dataset opened on it, each line
-// appended, filled as a typed line is (item, warehouse, units, dates, quantity, price, amount), given
-// WHLKEYNO = SOURCENO from next_key_no and posted (the dataset's stamp asks the server's time); then the
-// month-lock check, the number from new_document_no, the header stamped and header and lines sent as one
+// The screen's path, per receipt of kLines lines: the receipt's document session on dm_master1's datasets,
+// a new receipt (its key from next_key_no), each line typed and confirmed through the receipt's line
+// checks, then the save: header checks with the month lock, the number from new_document_no, the lines'
+// keys drawn as one block, one server time for every stamp and the header's and lines' rows sent as one
 // ExecCacheSQL request. The direct path inserts the rows the first path stored, with prepared
 // statements, one transaction per receipt.
 
@@ -32,6 +31,8 @@
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/document/document_session.h"
+#include "modules/vendor_item_document.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -121,50 +122,22 @@ QList<Item> load_items()
     return items;
 }
 
-// One receipt through the datasets and the server, as the screen makes and saves a new receipt.
-void save_receipt_as_screen(int receipt, const QString &vendorId, const QString &vendorName,
-                            const QList<Item> &items)
+// One receipt through the document session, as the receipt screen makes and saves a new receipt: the
+// lines typed and confirmed with the receipt's own checks, then the save (month lock, number, the lines'
+// keys in one block, one server time, header and lines in one request).
+void save_receipt_as_screen(TDocumentSession &session, int receipt, const QString &vendorId,
+                            const QString &vendorName, const QList<Item> &items)
 {
-    TdbOClientDataset *h = dm_master1->cds_stockinh;
-    TdbOClientDataset *l = dm_master1->cds_stockinl;
     const QDate today = QDate::currentDate();
+    session.Open(TDocumentSession::omNew);
+    session.SetHeader(QStringLiteral("VENDORID"), vendorId);
+    session.SetHeader(QStringLiteral("VENDORCNAME"), vendorName);
 
-    // A new receipt.
-    h->Close();
-    l->Close();
-    for (TdbOClientDataset *ds : {h, l}) {
-        ds->CancelUpdates();
-        ds->setCachedUpdates(true);
-    }
-    h->setFilter(QStringLiteral("1=0"));
-    h->Open();
-    h->Append();
-    set(h, "KEYNO", next_key_no(QStringLiteral("genno")));
-    set(h, "PREFIXID", QStringLiteral("SI"));
-    set(h, "BOOKDATE", QDateTime(today, QTime()));
-    for (const char *f : {"DTLSUMAMT", "OTAMT", "ALLAMT", "PAIDAMT"})
-        set(h, f, 0.0);
-    set(h, "STATUS", QStringLiteral("O"));
-    set(h, "REMARK", QString());
-    set(h, "VENDORID", vendorId);
-    set(h, "VENDORCNAME", vendorName);
-    const QString keyNo = h->FieldByName(QStringLiteral("KEYNO"))->asString();
-    l->setOrderBy(QStringLiteral("iseq"));
-    l->setFilter(QStringLiteral("keyno=") + quoted_str(keyNo));
-    l->Open();
-
-    // The lines, each confirmed as the line OK button does.
-    double sum = 0;
     for (int i = 1; i <= kLines; ++i) {
         const Item &it = items.at((receipt * kLines + i) % items.size());
-        l->Append();
-        set(l, "ISEQ", i);
-        set(l, "KEYNO", keyNo);
+        session.NewLine();
+        TdbOClientDataset *l = &session.Lines();
         set(l, "BUYUSER", QStringLiteral("BENCH"));
-        set(l, "PRODDATE", QDateTime(today, QTime()));
-        set(l, "ENDDATE", QDateTime(today.addDays(3650), QTime()));
-        set(l, "POVTXNO", QString());
-        set(l, "POSOURCENO", QString());
         set(l, "ITEMNO", it.itemNo);
         set(l, "ITEMCNAME", it.name);
         set(l, "GUIGE", it.guige);
@@ -175,42 +148,12 @@ void save_receipt_as_screen(int receipt, const QString &vendorId, const QString 
         set(l, "UNITNAME", it.unitName);
         set(l, "PICI", QStringLiteral("B%1").arg(receipt));
         set(l, "REMARK", QString());
-        const double unitQty = 1 + (i % 7);
-        const double price = it.price > 0 ? it.price : 1.25;
-        set(l, "UNITQTY", unitQty);
-        set(l, "USEQTY", 0.0);
-        set(l, "UNITPRICE", price);
-        const double qty = round_to(4, unitQty * conversion_factor(it.unitNo, it.unitNo));
-        const double amount = round_to(2, qty * price);
-        set(l, "QTY", qty);
-        set(l, "AMOUNT", amount);
-        const QString layerKey = next_key_no(QStringLiteral("genno"));
-        set(l, "WHLKEYNO", layerKey);
-        set(l, "SOURCENO", layerKey);
-        l->Post();
-        sum += amount;
+        set(l, "PRODDATE", QDateTime(today, QTime()));
+        set(l, "UNITQTY", 1.0 + (i % 7));
+        set(l, "UNITPRICE", it.price > 0 ? it.price : 1.25);
+        session.ConfirmLine(); // the receipt's line checks compute QTY and AMOUNT
     }
-    set(h, "DTLSUMAMT", sum);
-    set(h, "ALLAMT", sum);
-
-    // Save: the month lock, the number, the header's row and the lines' queue in one request.
-    if (is_month_locked(h->FieldByName(QStringLiteral("BOOKDATE"))->asDateTime()))
-        throw AppError(QStringLiteral("The month of today is locked"));
-    set(h, "VTXNO", new_document_no(QStringLiteral("STOCKIN"), QStringLiteral("SI"), today));
-    if (h->BeforePost)
-        h->BeforePost(*h);
-    QStringList statements{h->BuildInsertSQL()};
-    statements << l->PendingStatements();
-    TdbOClientDataset request;
-    request.setConnection(h->Connection());
-    request.OnDataDone = h->OnDataDone;
-    request.setFunctionCode(QStringLiteral("ExecCacheSQL"));
-    request.setSQL(statements);
-    request.Open();
-    request.Close();
-    h->Cancel();
-    l->setCachedUpdates(false);
-    h->setCachedUpdates(false);
+    session.Save();
 }
 
 // The stored rows of a table, every column, in key order; *columns gets the column names.
@@ -308,8 +251,11 @@ int main(int argc, char **argv)
 
         QElapsedTimer t;
         t.start();
-        for (int r = 0; r < receipts; ++r)
-            save_receipt_as_screen(r, vendorId, vendorName, items);
+        {
+            TDocumentSession session(stockin_document());
+            for (int r = 0; r < receipts; ++r)
+                save_receipt_as_screen(session, r, vendorId, vendorName, items);
+        }
         const double screenMs = ms(t);
 
         m1.reset();

@@ -10,6 +10,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/document/document_session.h"
 #include "framework/doclookup.h"
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
@@ -17,6 +18,7 @@
 #include "framework/kwedits.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDate>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -47,6 +49,7 @@ QToolButton *make_button(QWidget *parent, const char *name, const QString &text,
 } // namespace
 
 const QString Tfrm_zdocument::kQtyFormat = QStringLiteral(",0.00##;-,0.00##");
+const QString Tfrm_zdocument::kPriceFormat = QStringLiteral(",0.####;-,0.####");
 const QString Tfrm_zdocument::kGrey = QStringLiteral("background: #d4d0c8;");
 const QString Tfrm_zdocument::kWhite = QStringLiteral("background: white;");
 
@@ -156,9 +159,11 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
 
     PC_detail = new QTabWidget(body);
     PC_detail->setObjectName(QStringLiteral("PC_detail"));
-    // Only the screen's own commands change pages: the tabs take no clicks and no keys.
+    // Only the screen's own commands change pages: the tabs take no clicks and no keys (Ctrl+Tab, too,
+    // would leave a line open behind the list and let F2/F3/F4 post it unchecked).
     PC_detail->tabBar()->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     PC_detail->tabBar()->setFocusPolicy(Qt::NoFocus);
+    PC_detail->installEventFilter(this);
 
     tabLIST = new QWidget;
     tabLIST->setObjectName(QStringLiteral("tabLIST"));
@@ -210,9 +215,57 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
     connect(btn_DetailView, &QToolButton::clicked, this, guarded(this, [this] { btn_DetailViewClick(); }));
     connect(btn_detailok, &QToolButton::clicked, this, guarded(this, [this] { btn_detailokClick(); }));
     connect(btn_detailcancel, &QToolButton::clicked, this, guarded(this, [this] { btn_detailcancelClick(); }));
+    connect(PC_detail, &QTabWidget::currentChanged, this, [this](int) {
+        if (!m_pageChanging && m_page && PC_detail->currentWidget() != m_page)
+            SetPage(m_page);
+    });
 }
 
 Tfrm_zdocument::~Tfrm_zdocument() = default;
+
+bool Tfrm_zdocument::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PC_detail && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if (ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp
+                     || key->key() == Qt::Key_PageDown)) {
+            event->accept();
+            return true;
+        }
+    }
+    return Tfrm_zsimple::eventFilter(watched, event);
+}
+
+void Tfrm_zdocument::SetPage(QWidget *page)
+{
+    m_pageChanging = true;
+    m_page = page;
+    PC_detail->setCurrentWidget(page);
+    m_pageChanging = false;
+}
+
+TDocumentSession &Tfrm_zdocument::Session() const
+{
+    if (!m_session)
+        raise_error(QStringLiteral("The document screen is not prepared"));
+    return *m_session;
+}
+
+double Tfrm_zdocument::DetailSum() const
+{
+    return m_session ? m_session->LineSum() : 0.0;
+}
+
+int Tfrm_zdocument::LastSeq() const
+{
+    return m_session ? m_session->LastSeq() : 0;
+}
+
+int Tfrm_zdocument::LineMode() const
+{
+    return m_session ? m_session->LineMode() : 0;
+}
 
 QToolButton *Tfrm_zdocument::AddListButton(const char *name, const QString &text, const QString &hint)
 {
@@ -234,13 +287,13 @@ bool Tfrm_zdocument::DetailShown() const
 
 void Tfrm_zdocument::ShowList()
 {
-    PC_detail->setCurrentWidget(tabLIST);
+    SetPage(tabLIST);
     UpdateActions();
 }
 
 void Tfrm_zdocument::ShowDetail()
 {
-    PC_detail->setCurrentWidget(tabDETAIL);
+    SetPage(tabDETAIL);
     UpdateActions();
 }
 
@@ -265,13 +318,8 @@ void Tfrm_zdocument::UpdateLineButtons()
 
 void Tfrm_zdocument::WriteSums()
 {
-    TDataField *sum = ds_qxh->FindField(QStringLiteral("DTLSUMAMT"));
-    TDataField *other = ds_qxh->FindField(QStringLiteral("OTAMT"));
-    TDataField *all = ds_qxh->FindField(QStringLiteral("ALLAMT"));
-    if (sum)
-        sum->setAsFloat(DetailSum);
-    if (all)
-        all->setAsFloat(DetailSum + (other ? other->asFloat() : 0.0));
+    if (m_session)
+        m_session->WriteSums();
 }
 
 void Tfrm_zdocument::Prepare_screen()
@@ -280,67 +328,27 @@ void Tfrm_zdocument::Prepare_screen()
         // Nothing is prepared for a copy; a half-prepared screen would save an empty document.
         raise_error(QStringLiteral("此单据不能复制, 请用 新增 录入新单据 !"));
     }
+    const TDocumentDefinition &def = Definition();
     AmountRight = has_right_flag(rvglobal1().PgmFunkey(), 12);
     ShowAmounts(AmountRight);
-    LastLineUser.clear();
-    DetailSum = 0;
-    OldLineAmount = 0;
-    LastSeq = 0;
-    LineMode = lmNone;
-    m_drawnNumber.clear();
-    Edit_PREFIXID->setText(DocPrefix());
+    Edit_PREFIXID->setText(def.Prefix);
 
-    BindDataSets();
-    ds_qxh->Close();
-    ds_qxl->Close();
-    for (TdbOClientDataset *ds : {ds_qxh, ds_qxl}) {
-        ds->CancelUpdates();
-        ds->setCachedUpdates(Editing());
-    }
-
-    if (OpenMode == omNew) {
-        ds_qxh->setFilter(QStringLiteral("1=0"));
-        ds_qxh->Open();
-        ds_qxh->Append();
-        ds_qxh->FieldByName(QStringLiteral("KEYNO"))->setAsString(next_key_no(QStringLiteral("genno")));
-        ds_qxh->FieldByName(QStringLiteral("PREFIXID"))->setAsString(DocPrefix());
-        ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->setAsDateTime(QDateTime(QDate::currentDate(), QTime()));
-        for (const char *f : {"DTLSUMAMT", "OTAMT", "ALLAMT", "PAIDAMT"})
-            if (TDataField *field = ds_qxh->FindField(QString::fromLatin1(f)))
-                field->setAsFloat(0);
-        ds_qxh->FieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("O"));
-        if (TDataField *remark = ds_qxh->FindField(QStringLiteral("REMARK")))
-            remark->setAsString(QString());
-        NewHeaderValues();
-        DetailSum = 0;
-    } else {
-        ds_qxh->setFilter(QStringLiteral("keyno=") + quoted_str(KeyNo));
-        ds_qxh->Open();
-        if (ds_qxh->IsEmpty())
-            raise_error(QStringLiteral("错误:找不到此单据 !"));
-        if (TDataField *sum = ds_qxh->FindField(QStringLiteral("DTLSUMAMT")))
-            DetailSum = sum->asFloat();
-        if (OpenMode == omEdit)
-            ds_qxh->Edit();
-    }
-
-    ds_qxl->setOrderBy(QStringLiteral("iseq"));
-    ds_qxl->setFilter(QStringLiteral("keyno=")
-                      + quoted_str(ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString()));
-    ds_qxl->Open();
+    grid_detail->setDataSet(nullptr);
+    m_session.reset();
+    m_session = std::make_unique<TDocumentSession>(def);
+    ds_qxh = &m_session->Header();
+    ds_qxl = &m_session->Lines();
+    m_session->Open(OpenMode == omNew ? TDocumentSession::omNew
+                                      : OpenMode == omEdit ? TDocumentSession::omEdit : TDocumentSession::omView,
+                    KeyNo);
 
     BindControls();
     grid_detail->setDataSet(ds_qxl);
-    SetGridColumns();
-    PC_detail->setCurrentWidget(tabLIST);
+    if (!def.GridTitles.isEmpty())
+        setup_grid_columns(grid_detail, def.GridTitles, def.GridColumns, def.LineSeqField.toLower());
+    SetPage(tabLIST);
 
     if (Editing()) {
-        LastSeq = 0;
-        if (!ds_qxl->IsEmpty()) {
-            ds_qxl->Last();
-            LastSeq = ds_qxl->FieldByName(QStringLiteral("ISEQ"))->asInteger();
-            ds_qxl->First();
-        }
         UpdateLineButtons();
     } else {
         SetLineEditorsEnabled(false);
@@ -360,7 +368,7 @@ void Tfrm_zdocument::cb_AutoClick()
         return;
     const bool typed = !cb_Auto->isChecked();
     Edit_VTXNO->setEnabled(typed);
-    Edit_VTXNO->setStyleSheet(typed ? QStringLiteral("background: white;") : QStringLiteral("background: #d4d0c8;"));
+    Edit_VTXNO->setStyleSheet(typed ? kWhite : kGrey);
 }
 
 void Tfrm_zdocument::btn_detailnewClick()
@@ -368,16 +376,12 @@ void Tfrm_zdocument::btn_detailnewClick()
     if (!Editing())
         return;
     CommitEditors();
-    CheckLineAllowed();
-    ds_qxl->Append();
-    ++LastSeq;
-    ds_qxl->FieldByName(QStringLiteral("ISEQ"))->setAsInteger(LastSeq);
-    ds_qxl->FieldByName(QStringLiteral("KEYNO"))->setAsString(ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString());
-    NewLineValues();
+    Session().NewLine();
+    if (!Session().LineOpen())
+        return;
     ShowDetail();
     SetLineEditorsEnabled(true);
     FocusFirstLineEditor();
-    LineMode = lmNew;
 }
 
 void Tfrm_zdocument::btn_detaileditClick()
@@ -385,83 +389,54 @@ void Tfrm_zdocument::btn_detaileditClick()
     if (!Editing() || ds_qxl->IsEmpty())
         return;
     CommitEditors();
-    CheckLineAllowed();
-    ds_qxl->Edit();
-    OldLineAmount = ds_qxl->FieldByName(LineAmountField())->asFloat();
+    Session().EditLine();
+    if (!Session().LineOpen())
+        return;
     ShowDetail();
     SetLineEditorsEnabled(true);
     LineEditStarted();
-    LineMode = lmEdit;
 }
 
 void Tfrm_zdocument::btn_DetailViewClick()
 {
     if (ds_qxl->IsEmpty())
         return;
+    Session().ViewLine();
     SetLineEditorsEnabled(false);
     ShowDetail();
-    LineMode = lmView;
 }
 
 void Tfrm_zdocument::btn_detaildelClick()
 {
     if (!Editing() || ds_qxl->IsEmpty())
         return;
-    auto mark = qScopeGuard([this] { LineMode = lmDeleted; });
     if (show_message_kind(QStringLiteral("你确定要删除当前记录吗?"), mkConfirmation) != mrYes)
         return;
-    CheckDeleteLine();
-    const double amount = ds_qxl->FieldByName(LineAmountField())->asFloat();
-    const int seq = ds_qxl->FieldByName(QStringLiteral("ISEQ"))->asInteger();
-    ds_qxl->Delete();
-    // The sums follow only once the line is really gone from the cache.
-    DetailSum -= amount;
-    WriteSums();
-    if (seq == LastSeq)
-        --LastSeq;
+    Session().DeleteLine();
     UpdateLineButtons();
     UpdateActions();
 }
 
 void Tfrm_zdocument::btn_detailcancelClick()
 {
-    if (Editing() && LineMode != lmView) {
-        if (LineMode == lmNew && ds_qxl->State() == TDataSetState::dsInsert)
-            --LastSeq;
-        // Only the open line is dropped: lines confirmed or deleted before stay in the cache, in
-        // agreement with the running sum.
-        if (is_editing(ds_qxl))
-            ds_qxl->Cancel();
-    }
+    if (m_session)
+        m_session->CancelLine();
     ShowList();
     UpdateLineButtons();
 }
 
 void Tfrm_zdocument::btn_detailokClick()
 {
-    if (!Editing() || LineMode == lmView) {
+    if (!Editing() || !Session().LineOpen()) {
+        if (m_session)
+            m_session->CancelLine(); // a viewed line: nothing to keep
         ShowList();
         return;
     }
     if (QWidget *remark = HeaderRemarkEdit(); remark && remark->isEnabled())
         remark->setFocus();
     CommitEditors();
-    if (!is_editing(ds_qxl))
-        return;
-    CheckLine();
-    const double amount = ds_qxl->FieldByName(LineAmountField())->asFloat();
-    double newSum = DetailSum;
-    if (LineMode == lmNew) {
-        ds_qxl->FieldByName(QStringLiteral("SOURCENO"))->setAsString(next_key_no(QStringLiteral("genno")));
-        newSum += amount;
-    } else if (LineMode == lmEdit) {
-        newSum = DetailSum - OldLineAmount + amount;
-    }
-    LineConfirming();
-    ds_qxl->Post();
-    // Sum and header change only once the line is in the cache, so that both always agree.
-    DetailSum = newSum;
-    WriteSums();
+    Session().ConfirmLine();
     ShowList();
     UpdateLineButtons();
 }
@@ -472,10 +447,8 @@ void Tfrm_zdocument::btn_exitClick()
         raise_error(kFinishLineFirst);
     if (show_message_kind(QStringLiteral("你确定要关闭窗口吗?"), mkConfirmation) != mrYes)
         return;
-    if (is_editing(ds_qxh))
-        ds_qxh->Cancel();
-    if (is_editing(ds_qxl))
-        ds_qxl->Cancel();
+    if (m_session)
+        m_session->Close();
     close();
 }
 
@@ -490,67 +463,16 @@ void Tfrm_zdocument::btn_okClick()
     CommitEditors();
     if (DetailShown())
         raise_error(kFinishLineFirst);
-    CheckHeader();
 
+    const bool autoNumber = OpenMode == omNew && cb_Auto->isChecked();
     QString number;
-    const bool autoNumber = cb_Auto->isChecked();
-    if (OpenMode == omNew) {
-        if (autoNumber) {
-            // A save that failed after drawing its number keeps it: a retry draws no second one.
-            if (m_drawnNumber.isEmpty())
-                m_drawnNumber = new_document_no(FormID(), Edit_PREFIXID->text(), QDate::currentDate());
-            Edit_VTXNO->setText(m_drawnNumber);
-        }
-        number = Edit_VTXNO->text().trimmed();
-        if (!autoNumber) {
-            if (number.isEmpty())
-                raise_error(lbl_VTXNO->text() + QStringLiteral("不能为空!"));
-            const QString keyNo = ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString();
-            run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), zdm_master->cds_query1,
-                             NumberExistsSql(keyNo, number));
-            const bool exists = !zdm_master->cds_query1->IsEmpty();
-            zdm_master->cds_query1->Close();
-            if (exists)
-                raise_error(lbl_VTXNO->text() + QStringLiteral(" [") + number + QStringLiteral("] 已经存在,不能重复 !"));
-        }
-        ds_qxh->FieldByName(QStringLiteral("VTXNO"))->setAsString(number);
-    }
-
-    SaveDocument();
-
-    if (OpenMode == omNew && autoNumber)
+    SaveDocument(Edit_VTXNO->text(), autoNumber, &number);
+    if (autoNumber)
         show_message_kind(SavedMessage(number), mkInformation);
     close();
 }
 
-void store_document(TdbOClientDataset &header, TdbOClientDataset &lines)
-{
-    // The header's row goes with the lines' queue in one request: the database stores both or neither.
-    if (header.BeforePost)
-        header.BeforePost(header);
-    else
-        stamp_audit_fields(header);
-    QStringList statements;
-    const QString headerSql = header.State() == TDataSetState::dsInsert ? header.BuildInsertSQL()
-                                                                       : header.BuildUpdateSQL();
-    if (!headerSql.isEmpty())
-        statements << headerSql;
-    statements << lines.PendingStatements();
-    if (statements.isEmpty())
-        return;
-
-    TdbOClientDataset request;
-    request.setConnection(header.Connection());
-    request.setServer(header.Server());
-    request.setPort(header.Port());
-    request.OnDataDone = header.OnDataDone;
-    request.setFunctionCode(QStringLiteral("ExecCacheSQL"));
-    request.setSQL(statements);
-    request.Open();
-    request.Close();
-}
-
-void Tfrm_zdocument::SaveDocument()
+void Tfrm_zdocument::SaveDocument(const QString &typedNumber, bool autoNumber, QString *number)
 {
     // The request waits in an event loop: no click or key may reach the screen meanwhile.
     m_saving = true;
@@ -560,11 +482,9 @@ void Tfrm_zdocument::SaveDocument()
         m_saving = false;
     });
     BusyCursor busy;
-    store_document(*ds_qxh, *ds_qxl);
-    // Stored: the client's copies have nothing left to send.
-    ds_qxh->Cancel();
-    ds_qxl->setCachedUpdates(false);
-    ds_qxh->setCachedUpdates(false);
+    *number = Session().Save(autoNumber, typedNumber, lbl_VTXNO->text());
+    if (OpenMode == omNew)
+        Edit_VTXNO->setText(*number);
 }
 
 void Tfrm_zdocument::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
@@ -610,20 +530,10 @@ void Tfrm_zdocument::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     FunctionKeyDown(key);
 }
 
-void Tfrm_zdocument::CloseDataSets()
-{
-    for (TdbOClientDataset *ds : {ds_qxl, ds_qxh}) {
-        if (!ds)
-            continue;
-        ds->Close();
-        ds->setCachedUpdates(false);
-        ds->CancelUpdates();
-    }
-}
-
 void Tfrm_zdocument::FormClose(QCloseEvent *event)
 {
     grid_detail->setDataSet(nullptr);
-    CloseDataSets();
+    if (m_session)
+        m_session->Close();
     Tfrm_zsimple::FormClose(event);
 }

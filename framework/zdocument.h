@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -21,6 +22,8 @@ class TKWDBCurrencyEdit;
 class TKWDBDateEdit;
 class TKWDBGrid;
 class TdbOClientDataset;
+class TDocumentSession;
+struct TDocumentDefinition;
 
 // A blue label with a hand cursor; a click reloads its lookup.
 class TClickLabel : public QLabel
@@ -36,18 +39,16 @@ private:
 };
 
 // The header-with-lines document screen: one header record and its lines edited together in one modal
-// window and stored in one step. Both datasets hold their changes in the client until the save, which
-// sends the header's statement and the lines' queued statements as one "ExecCacheSQL" request, so the
-// database stores the whole document or nothing of it.
+// window and stored in one step. What the document is (tables, keys, checks, grid) comes from its
+// definition; the commands run on a TDocumentSession, which also does the save, so that the screen holds
+// no document logic of its own.
 //
-// A document screen derives from this class, binds ds_qxh and ds_qxl in BindDataSets, builds its
-// editors into P_Master and P_Detail and states its own checks in the hooks below.
+// A document screen derives from this class, names its definition, builds its editors into P_Master and
+// P_Detail and binds them in BindControls.
 class Tfrm_zdocument : public Tfrm_zsimple
 {
     Q_OBJECT
 public:
-    enum LineModes { lmNone = 0, lmNew = 1, lmEdit = 2, lmDeleted = 3, lmView = 4 };
-
     explicit Tfrm_zdocument(QWidget *parent = nullptr);
     ~Tfrm_zdocument() override;
 
@@ -69,13 +70,13 @@ public:
 
     bool DetailShown() const;
 
-    // Screen state, reset by Prepare_screen.
+    // The document being edited; valid once the screen is prepared.
+    TDocumentSession &Session() const;
+    // The sum of the lines' amounts as they stand, and the number of the last line.
+    double DetailSum() const;
+    int LastSeq() const;
+    int LineMode() const;
     bool AmountRight = false;
-    double DetailSum = 0;
-    double OldLineAmount = 0;
-    int LastSeq = 0;
-    int LineMode = lmNone;
-    QString LastLineUser;
 
     TdbOClientDataset *ds_qxh = nullptr;
     TdbOClientDataset *ds_qxl = nullptr;
@@ -99,43 +100,21 @@ public:
 
 protected:
     // --- what each document states ---
-    // The document's prefix ("PO").
-    virtual QString DocPrefix() const = 0;
-    // Points ds_qxh and ds_qxl at the data module's datasets.
-    virtual void BindDataSets() = 0;
+    virtual const TDocumentDefinition &Definition() const = 0;
     // Binds the editors to the fields once the datasets are open.
     virtual void BindControls() {}
     // Shows or hides prices and amounts.
     virtual void ShowAmounts(bool on) { Q_UNUSED(on); }
-    virtual void SetGridColumns() {}
-    // Header values of a new document beyond the common ones.
-    virtual void NewHeaderValues() {}
     // Mode 2: the header editors made read-only.
     virtual void SetViewMode() {}
-    // Raises when no line may be added or edited yet (no vendor, no customer...).
-    virtual void CheckLineAllowed() {}
-    // Line values of a new line beyond ISEQ and KEYNO.
-    virtual void NewLineValues() {}
     virtual void SetLineEditorsEnabled(bool on) { Q_UNUSED(on); }
     virtual void FocusFirstLineEditor() {}
     // After a line went into edit state (locks on lines that later documents used, the focus).
     virtual void LineEditStarted() {}
-    // The line checks of line OK in their order; they also compute the line's AMOUNT.
-    virtual void CheckLine() {}
-    // Before the confirmed line is posted into the cache.
-    virtual void LineConfirming() {}
-    // Raises when the current line may not be deleted.
-    virtual void CheckDeleteLine() {}
-    // Header checks of the save, before the number is drawn.
-    virtual void CheckHeader() {}
-    // The query that finds another document with a typed number.
-    virtual QString NumberExistsSql(const QString &keyNo, const QString &number) const = 0;
     // Enables what depends on the page and the lines (the vendor of a new order...).
     virtual void UpdateActions() {}
     // The header remark: line OK passes the focus through it so that the last editor stores its value.
     virtual QWidget *HeaderRemarkEdit() const { return nullptr; }
-    // The amount field of a line and the header's sum, total and other-charge fields.
-    virtual QString LineAmountField() const { return QStringLiteral("AMOUNT"); }
     // The message after a new document was stored under a drawn number.
     virtual QString SavedMessage(const QString &number) const;
 
@@ -143,14 +122,15 @@ protected:
     QToolButton *AddListButton(const char *name, const QString &text, const QString &hint);
 
     void FormClose(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Writes every editor's pending text into its field.
     void CommitEditors();
     void ShowList();
     void ShowDetail();
     void UpdateLineButtons();
-    // DTLSUMAMT := DetailSum; ALLAMT := DTLSUMAMT + OTAMT.
-    void WriteSums();
     bool Editing() const { return OpenMode == omNew || OpenMode == omEdit; }
+    // The header's sum and total from the lines.
+    void WriteSums();
 
     // Editors of a screen's own panels, named for the tests and the grid's settings.
     static QLineEdit *line_edit(QWidget *parent, const char *name, int maxLength = 0);
@@ -163,22 +143,18 @@ protected:
     static void set_field(TdbOClientDataset *ds, const char *name, const QVariant &value);
     static bool is_editing(const TdbOClientDataset *ds);
 
-    static const QString kQtyFormat; // quantities and prices: two to four decimals
-    static const QString kGrey;      // a text editor that cannot be typed into
+    static const QString kQtyFormat;   // quantities: two to four decimals
+    static const QString kPriceFormat; // unit prices: "#,##0.####"
+    static const QString kGrey;        // a text editor that cannot be typed into
     static const QString kWhite;
 
 private:
-    void SaveDocument();
-    void CloseDataSets();
+    void SaveDocument(const QString &typedNumber, bool autoNumber, QString *number);
+    void SetPage(QWidget *page);
 
-    QString m_drawnNumber; // a number drawn by a save that then failed is kept for the next try
+    std::unique_ptr<TDocumentSession> m_session;
     bool m_saving = false;
+    bool m_pageChanging = false; // only the screen's own commands change pages
+    QWidget *m_page = nullptr;
     QVBoxLayout *m_listButtons = nullptr;
 };
-
-// Stores a document as its screen saves it: the header's row (an insert while the header is being
-// inserted, else its update) stamped with the audit columns, followed by the lines' queued statements,
-// sent as one "ExecCacheSQL" request, so the database stores the whole document or nothing of it.
-// Raises when the request fails. The datasets are left as they are: the caller drops the header's edit
-// and the lines' queue once they are stored.
-void store_document(TdbOClientDataset &header, TdbOClientDataset &lines);

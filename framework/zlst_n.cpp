@@ -659,6 +659,12 @@ void Tfrm_zlst_n::btn_chgstatusClick()
     const QString newStatus = cancel ? QStringLiteral("X") : QStringLiteral("O");
     if (show_message_kind(question, mkConfirmation) != mrYes)
         return;
+    // Cancelling or restoring changes a document of a locked month as much as deleting it would.
+    if (masterHasField(QStringLiteral("bookdate"))) {
+        const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
+        if (is_month_locked(date.toDate()))
+            throw AppError(month_lock_message());
+    }
     const QString masterTable = Parameter(QStringLiteral("MASTERTABLE"));
     const QString key = currentValue(QStringLiteral("keyno"));
     if (!masterHasField(QStringLiteral("keyno")) || masterTable.isEmpty() || key.isEmpty()) {
@@ -735,7 +741,7 @@ void Tfrm_zlst_n::btn_quicksearchClick()
         const QDateTime value = parse_date_time(text);
         if (!value.isValid())
             throw AppError(QStringLiteral("错误: ") + text + QStringLiteral(" 不是一个正确的日期! 正确日期如: ")
-                           + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+                           + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
         // a DATE column does not take a literal with a time of day
         condition = column + QStringLiteral(" = ")
             + (field->DataType() == TFieldType::ftDate ? quoted_date(value.date()) : quoted_date_time(value));

@@ -107,7 +107,7 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *paren
     P_AMT1->setObjectName(QStringLiteral("P_AMT1"));
     auto *price = new QHBoxLayout(P_AMT1);
     Edit_UNITPRICE = amount_edit(P_AMT1, "Edit_UNITPRICE");
-    Edit_UNITPRICE->setDisplayFormat(kQtyFormat);
+    Edit_UNITPRICE->setDisplayFormat(kPriceFormat);
     lbl_WHUNITNO = new QLabel(P_AMT1);
     Edit_AMOUNT = amount_edit(P_AMT1, "Edit_AMOUNT");
     Edit_AMOUNT->setReadOnly(true);
@@ -267,19 +267,6 @@ QWidget *Tfrm_docvendoritem::HeaderRemarkEdit() const
     return Edit_REMARK;
 }
 
-void Tfrm_docvendoritem::CheckLineAllowed()
-{
-    if (field_text(ds_qxh, "VENDORID").isEmpty())
-        raise_error(QStringLiteral("错误:请先输入供应商信息 !"));
-}
-
-void Tfrm_docvendoritem::NewLineValues()
-{
-    set_field(ds_qxl, "BUYUSER", LastLineUser);
-    for (const char *f : {"UNITQTY", "QTY", "USEQTY", "UNITPRICE", "AMOUNT"})
-        set_field(ds_qxl, f, 0.0);
-}
-
 void Tfrm_docvendoritem::SetLineEditorsEnabled(bool on)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_UNITQTY, Edit_LREMARK, Edit_UNITPRICE,
@@ -295,16 +282,6 @@ void Tfrm_docvendoritem::FocusFirstLineEditor()
     Lookup_ITEMNO->setFocus();
 }
 
-void Tfrm_docvendoritem::LineConfirming()
-{
-    LastLineUser = field_text(ds_qxl, "BUYUSER");
-}
-
-double Tfrm_docvendoritem::HeaderTotal() const
-{
-    return field_float(ds_qxh, "DTLSUMAMT") + field_float(ds_qxh, "OTAMT");
-}
-
 bool Tfrm_docvendoritem::LineEditing() const
 {
     return is_editing(ds_qxl);
@@ -314,6 +291,11 @@ void Tfrm_docvendoritem::Edit_UNITQTYExit()
 {
     if (!LineEditing())
         return;
+    // Left with Enter, the editor may not have handed its text to the field yet: the value just typed
+    // counts.
+    for (QWidget *editor : {static_cast<QWidget *>(Edit_UNITQTY), static_cast<QWidget *>(Edit_UNITPRICE)})
+        if (TFieldLink *link = field_link_of(editor); link && link->isModified())
+            link->updateRecord();
     TPoLineValues line;
     line.UnitNo = field_text(ds_qxl, "UNITNO");
     line.WhUnitNo = field_text(ds_qxl, "WHUNITNO");

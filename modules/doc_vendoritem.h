@@ -92,45 +92,10 @@ protected:
     void BindControls() override;
     void ShowAmounts(bool on) override;
     void SetViewMode() override;
-    void CheckLineAllowed() override;
-    // BUYUSER from the last line and zero quantities and amounts; the screen adds its dates.
-    void NewLineValues() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;
-    void LineConfirming() override;
     void UpdateActions() override;
     QWidget *HeaderRemarkEdit() const override;
-
-    // The header's total as the save stores it: the lines' sum plus other charges.
-    double HeaderTotal() const;
-
-    // Reads what the checks of every item line read: item, quantity, units, used quantity and price.
-    template <class Line>
-    void ReadLineValues(Line &line) const
-    {
-        line.ItemNo = field_text(ds_qxl, "ITEMNO");
-        line.UnitQty = field_float(ds_qxl, "UNITQTY");
-        line.UnitNo = field_text(ds_qxl, "UNITNO");
-        line.WhUnitNo = field_text(ds_qxl, "WHUNITNO");
-        line.UseQty = field_float(ds_qxl, "USEQTY");
-        line.UnitPrice = field_float(ds_qxl, "UNITPRICE");
-    }
-
-    // Runs check(line) and writes the line's QTY and AMOUNT. QTY is written as soon as the checks computed
-    // it, as the clerk sees it when a later check refuses.
-    template <class Line, class Check>
-    void RunLineChecks(Line &line, Check check)
-    {
-        try {
-            check(line);
-        } catch (...) {
-            if (line.Qty != 0)
-                set_field(ds_qxl, "QTY", line.Qty);
-            throw;
-        }
-        set_field(ds_qxl, "QTY", line.Qty);
-        set_field(ds_qxl, "AMOUNT", line.Amount);
-    }
 
     void LoadVendors();
     void LoadItems();

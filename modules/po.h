@@ -14,13 +14,6 @@ public:
     void Edit_OTAMTExit();
 
 protected:
-    QString DocPrefix() const override { return QStringLiteral("PO"); }
-    void BindDataSets() override;
-    void SetGridColumns() override;
-    void NewLineValues() override;
+    const TDocumentDefinition &Definition() const override;
     void LineEditStarted() override;
-    void CheckLine() override;
-    void CheckDeleteLine() override;
-    void CheckHeader() override;
-    QString NumberExistsSql(const QString &keyNo, const QString &number) const override;
 };

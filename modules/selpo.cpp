@@ -79,8 +79,8 @@ void Tfrm_SelPO::ProcessSelItem()
     steps.Check = [this] { stockin_check_import_row(current_row(SelTable)); };
     steps.Add = [this, today] {
         const TStockinImportRow row = current_row(SelTable);
-        const QString lineKey = next_key_no(QStringLiteral("genno"));
-        ImportedAmount += stockin_append_imported_line(*m_lines, KeyNo, LineSeq + 1, row, today, lineKey);
+        // The line's own key is drawn with those of the other new lines when the receipt is saved.
+        ImportedAmount += stockin_append_imported_line(*m_lines, KeyNo, LineSeq + 1, row, today, QString());
         ++LineSeq;
     };
     TakeOverTickedRows(steps);

@@ -13,6 +13,8 @@
 #include "framework/kwedits.h"
 #include "modules/selpo.h"
 #include "modules/stockin_rules.h"
+#include "modules/vendor_item_document.h"
+#include "dataaccess/document/document_session.h"
 
 #include <QDate>
 #include <QLabel>
@@ -90,10 +92,9 @@ void Tfrm_stockin::lblWHNOClick()
         LoadWarehouses();
 }
 
-void Tfrm_stockin::BindDataSets()
+const TDocumentDefinition &Tfrm_stockin::Definition() const
 {
-    ds_qxh = dm_master1->cds_stockinh;
-    ds_qxl = dm_master1->cds_stockinl;
+    return stockin_document();
 }
 
 void Tfrm_stockin::BindControls()
@@ -102,18 +103,6 @@ void Tfrm_stockin::BindControls()
     Lookup_WHVNO->setDataField(ds_qxl, QStringLiteral("WHVNO"));
     bind_field(Edit_WHCNAME, ds_qxl, QStringLiteral("WHCNAME"));
     bind_field(Edit_ENDDATE, ds_qxl, QStringLiteral("ENDDATE"));
-}
-
-void Tfrm_stockin::SetGridColumns()
-{
-    setup_grid_columns(
-        grid_detail,
-        QStringLiteral("序号,物品编号,物品名称,规格,批次,进货数量,数量单位,单位名称,已用数量,有效期至,"
-                       "存放仓库,采购人,备注,订单编号,订单来源,输入人,输入日期,修改人,修改日期"),
-        QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
-                       "UNITNAME:80,USEQTY,ENDDATE:80,WHVNO:60,BUYUSER:60,remark:60,POVTXNO:70,"
-                       "POSOURCENO:70,firststaff,firstupdate,laststaff,lastupdate"),
-        QStringLiteral("iseq"));
 }
 
 void Tfrm_stockin::SetViewMode()
@@ -133,16 +122,6 @@ QString Tfrm_stockin::SavedMessage(const QString &number) const
     return QStringLiteral("保存成功,进货编号是 [ ") + number + QStringLiteral(" ] !");
 }
 
-void Tfrm_stockin::NewLineValues()
-{
-    const QDate today = QDate::currentDate();
-    Tfrm_docvendoritem::NewLineValues();
-    set_field(ds_qxl, "PRODDATE", QDateTime(today, QTime(0, 0)));
-    set_field(ds_qxl, "ENDDATE", QDateTime(today.addDays(3650), QTime(0, 0)));
-    set_field(ds_qxl, "POVTXNO", QString());
-    set_field(ds_qxl, "POSOURCENO", QString());
-}
-
 void Tfrm_stockin::SetLineEditorsEnabled(bool on)
 {
     Tfrm_docvendoritem::SetLineEditorsEnabled(on);
@@ -157,49 +136,7 @@ void Tfrm_stockin::LineEditStarted()
     Lookup_WHVNO->setEnabled(false);
     if (stockin_price_locked(field_float(ds_qxl, "USEQTY")))
         Edit_UNITPRICE->setEnabled(false);
-    if (!field_text(ds_qxl, "POSOURCENO").isEmpty())
-        ImportMaxQty = field_float(ds_qxl, "QTY");
     Edit_LREMARK->setFocus();
-}
-
-void Tfrm_stockin::CheckLine()
-{
-    TStockinLineValues line;
-    ReadLineValues(line);
-    line.WhVno = field_text(ds_qxl, "WHVNO");
-    line.ProdDate = ds_qxl->FieldByName(QStringLiteral("PRODDATE"))->asDateTime();
-    line.EndDate = ds_qxl->FieldByName(QStringLiteral("ENDDATE"))->asDateTime();
-    line.PoSourceNo = field_text(ds_qxl, "POSOURCENO");
-    line.ImportMaxQty = ImportMaxQty;
-    RunLineChecks(line,
-                  [](TStockinLineValues &l) { stockin_check_line(l, QDate::currentDate(), conversion_factor); });
-}
-
-void Tfrm_stockin::LineConfirming()
-{
-    // The stock layer of a new line is keyed by the line's own source key.
-    if (LineMode == lmNew)
-        set_field(ds_qxl, "WHLKEYNO", field_text(ds_qxl, "SOURCENO"));
-    Tfrm_docvendoritem::LineConfirming();
-}
-
-void Tfrm_stockin::CheckDeleteLine()
-{
-    stockin_check_line_delete(field_float(ds_qxl, "USEQTY"));
-}
-
-void Tfrm_stockin::CheckHeader()
-{
-    const double allAmt = HeaderTotal();
-    stockin_check_header(ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
-                         field_text(ds_qxh, "VENDORID"), field_float(ds_qxh, "PAIDAMT"), allAmt,
-                         [](const QDate &date) { return is_month_locked(date); });
-    set_field(ds_qxh, "ALLAMT", allAmt);
-}
-
-QString Tfrm_stockin::NumberExistsSql(const QString &keyNo, const QString &number) const
-{
-    return stockin_number_exists_sql(keyNo, number);
 }
 
 void Tfrm_stockin::btn_DaoRuClick()
@@ -217,18 +154,13 @@ void Tfrm_stockin::btn_DaoRuClick()
     auto picker = std::make_unique<Tfrm_SelPO>(ds_qxl, this);
     picker->ensureFormCreated();
     picker->KeyNo = field_text(ds_qxh, "KEYNO");
-    picker->LineSeq = LastSeq;
+    picker->LineSeq = LastSeq();
     picker->SelCondition = stockin_vendor_condition(field_text(ds_qxh, "VENDORID"));
     picker->LoadSelItem();
     picker->exec();
 
-    if (picker->SelResult == QLatin1String("OK") && is_editing(ds_qxh)) {
-        if (picker->ImportedAmount != 0) {
-            DetailSum += picker->ImportedAmount;
-            WriteSums();
-        }
-        LastSeq = picker->LineSeq;
-    }
+    // Lines the picker added before it stopped count as well; the sums follow the lines as they stand.
+    Session().RowsImported(picker->LineSeq);
     UpdateLineButtons();
     UpdateActions();
 }

@@ -23,9 +23,6 @@ public:
     void Lookup_WHVNOPropertiesEditValueChanged();
     void lblWHNOClick();
 
-    // The quantity of an imported line when its edit began: it can be lowered, not raised above this.
-    double ImportMaxQty = 0;
-
     QToolButton *btn_DaoRu = nullptr;
 
     // Line editors beyond the common ones.
@@ -36,19 +33,11 @@ public:
 
 protected:
     void FormCreate() override;
-    QString DocPrefix() const override { return QStringLiteral("SI"); }
-    void BindDataSets() override;
+    const TDocumentDefinition &Definition() const override;
     void BindControls() override;
-    void SetGridColumns() override;
     void SetViewMode() override;
-    void NewLineValues() override;
     void SetLineEditorsEnabled(bool on) override;
     void LineEditStarted() override;
-    void CheckLine() override;
-    void LineConfirming() override;
-    void CheckDeleteLine() override;
-    void CheckHeader() override;
-    QString NumberExistsSql(const QString &keyNo, const QString &number) const override;
     void UpdateActions() override;
     QString SavedMessage(const QString &number) const override;
 

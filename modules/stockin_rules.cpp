@@ -136,7 +136,6 @@ double stockin_append_imported_line(TdbOClientDataset &lines, const QString &key
         set_field(lines, "GUIGE", row.Guige);
         set_field(lines, "UNITQTY", row.OpenQty);
         set_field(lines, "QTY", row.OpenQty);
-        set_field(lines, "USEQTY", 0.0);
         set_field(lines, "UNITPRICE", row.UnitPrice);
         set_field(lines, "WHUNITNO", row.WhUnitNo);
         set_field(lines, "UNITNO", row.WhUnitNo);

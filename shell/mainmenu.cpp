@@ -98,7 +98,8 @@ void Tfrm_mainmenu::FormCreate()
     P_IssueProd->setVisible(dm_master1 && dm_master1->MenuTabIndex == 2);
     if (dm_master1 && dm_master1->ShowWHWarning == QLatin1String("Y")) {
         run_guarded([this] {
-            if (!has_low_stock() || !FormRegistry::contains(QStringLiteral("Tfrm_whwarning")))
+            // No query while the stock-warning screen does not exist: there would be nothing to show.
+            if (!FormRegistry::contains(QStringLiteral("Tfrm_whwarning")) || !has_low_stock())
                 return;
             std::unique_ptr<QWidget> form(FormRegistry::create(QStringLiteral("Tfrm_whwarning"), nullptr));
             if (auto *dialog = qobject_cast<QDialog *>(form.get()))

@@ -105,7 +105,12 @@ void Tfrm_zlogin2::FormCreate()
         ds.First();
         const auto text = [&](const char *field) {
             const TDataField *f = ds.FindField(QLatin1String(field));
-            return f ? f->asString() : QString();
+            if (!f)
+                return QString();
+            // Dates in the program's own format, the one its searches accept.
+            if (is_temporal_type(f->DataType()) && !f->isNull())
+                return f->asDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+            return f->asString();
         };
         EditUserID->setText(text("UserID"));
         EditLastLoginTime->setText(text("LastLoginTime"));

@@ -68,8 +68,11 @@ public:
     TdbOClientDataset *DataSet() const { return m_dataset; }
 
     // A read-only field refuses every write, from code as from a grid: "Field '<name>' cannot be modified".
-    bool ReadOnly() const { return m_readOnly; }
+    bool ReadOnly() const { return m_readOnly || m_databaseKept; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // A counter the database keeps (received, used, finished quantities): read-only on every screen, sent
+    // as 0 when its row is inserted and never written by an update. Set through the dataset.
+    bool DatabaseKept() const { return m_databaseKept; }
 
     QVariant value() const;   // null (invalid QVariant) for SQL NULL
     QVariant oldValue() const; // the value the row had when the current edit began
@@ -104,6 +107,7 @@ private:
     int m_size;
     int m_index = -1;
     bool m_readOnly = false;
+    bool m_databaseKept = false;
 };
 
 // Value helpers shared by the dataset, its sort and the grid model.

@@ -134,6 +134,21 @@ void TdbOClientDataset::setKeyFieldNames(const QString &keys)
     }
 }
 
+void TdbOClientDataset::setDatabaseKeptFields(const QString &names)
+{
+    m_databaseKept.clear();
+    for (const QString &name : split_items(names))
+        if (!name.isEmpty())
+            m_databaseKept << name.toUpper();
+    for (const auto &f : m_allFields)
+        markDatabaseKept(f.get());
+}
+
+void TdbOClientDataset::markDatabaseKept(TDataField *field) const
+{
+    field->m_databaseKept = m_databaseKept.contains(field->m_name.toUpper());
+}
+
 QString TdbOClientDataset::BuildSelectSQL() const
 {
     if (m_tableName.isEmpty())
@@ -340,6 +355,7 @@ TDataField *TdbOClientDataset::ensureField(const FieldDef &def)
         }
     }
     m_allFields.push_back(std::make_unique<TDataField>(this, def.name, def.type, def.size));
+    markDatabaseKept(m_allFields.back().get());
     return m_allFields.back().get();
 }
 
@@ -689,8 +705,8 @@ void TdbOClientDataset::CheckBrowseMode()
 void TdbOClientDataset::beginNewRow(int position)
 {
     QVariantList row;
-    for (int i = 0; i < m_fields.size(); ++i)
-        row.append(QVariant());
+    for (const TDataField *f : m_fields)
+        row.append(f->m_databaseKept && is_numeric_type(f->m_type) ? QVariant(0.0) : QVariant());
     emit rowsAboutToBeInserted(position, position);
     m_rows.insert(position, row);
     m_oldRow = row;
@@ -843,12 +859,20 @@ void TdbOClientDataset::Delete()
 
 QString TdbOClientDataset::keyWhere() const
 {
+    QVariantList old;
+    for (const TDataField *f : m_fields)
+        old << originalValue(f);
+    return keyWhere(old);
+}
+
+QString TdbOClientDataset::keyWhere(const QVariantList &old) const
+{
     if (m_keyFields.isEmpty())
         raise_error(QStringLiteral("Cannot update table %1: it has no key fields").arg(m_tableName));
     QStringList parts;
     for (const QString &name : m_keyFields) {
         const TDataField *f = FieldByName(name);
-        const QVariant v = originalValue(f);
+        const QVariant v = old.value(f->m_index);
         if (!v.isValid() || v.isNull())
             parts << f->FieldName() + QStringLiteral(" is null");
         else
@@ -857,12 +881,18 @@ QString TdbOClientDataset::keyWhere() const
     return parts.join(QStringLiteral(" and "));
 }
 
-QString TdbOClientDataset::BuildInsertSQL() const
+QVariantList TdbOClientDataset::RowValues(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : QVariantList();
+}
+
+QString TdbOClientDataset::BuildInsertSQL(const QVariantList &row) const
 {
     QStringList columns;
     QStringList values;
     for (const TDataField *f : m_fields) {
-        const QVariant v = currentValue(f);
+        // A counter starts at 0 whatever the row shows; the database raises it from then on.
+        const QVariant v = f->m_databaseKept && is_numeric_type(f->m_type) ? QVariant(0.0) : row.value(f->m_index);
         if (!v.isValid() || v.isNull())
             continue; // left to the column's default
         columns << f->FieldName();
@@ -874,19 +904,39 @@ QString TdbOClientDataset::BuildInsertSQL() const
         .arg(m_tableName, columns.join(','), values.join(','));
 }
 
-QString TdbOClientDataset::BuildUpdateSQL() const
+QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVariantList &old) const
 {
-    if (m_state != TDataSetState::dsEdit)
-        return {};
     QStringList sets;
     for (const TDataField *f : m_fields) {
-        const QVariant now = currentValue(f);
-        if (!same_value(now, originalValue(f)))
+        if (f->m_databaseKept)
+            continue; // the database's own figure, never put back from a copy
+        const QVariant now = row.value(f->m_index);
+        if (!same_value(now, old.value(f->m_index)))
             sets << f->FieldName() + QLatin1Char('=') + sql_literal(f->DataType(), now);
     }
     if (sets.isEmpty())
         return {};
-    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere());
+    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere(old));
+}
+
+QString TdbOClientDataset::BuildDeleteSQL(const QVariantList &old) const
+{
+    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere(old));
+}
+
+QString TdbOClientDataset::BuildInsertSQL() const
+{
+    return BuildInsertSQL(RowValues(m_cur));
+}
+
+QString TdbOClientDataset::BuildUpdateSQL() const
+{
+    if (m_state != TDataSetState::dsEdit)
+        return {};
+    QVariantList old;
+    for (const TDataField *f : m_fields)
+        old << originalValue(f);
+    return BuildUpdateSQL(RowValues(m_cur), old);
 }
 
 QString TdbOClientDataset::BuildDeleteSQL() const
@@ -938,6 +988,13 @@ void TdbOClientDataset::ApplyUpdates()
     req.FunctionCode = QStringLiteral("ExecCacheSQL");
     req.SQL = m_pendingSql;
     execute(req); // raises on failure: the queue stays for another try or CancelUpdates
+    m_pendingSql.clear();
+    m_snapshot.clear();
+    m_haveSnapshot = false;
+}
+
+void TdbOClientDataset::CommitUpdates()
+{
     m_pendingSql.clear();
     m_snapshot.clear();
     m_haveSnapshot = false;

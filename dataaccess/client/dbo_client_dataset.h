@@ -92,6 +92,11 @@ public:
     void setRemoteUpdate(bool on) { m_remoteUpdate = on; }
     bool ReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on) { m_readOnly = on; }
+    // "USEQTY;FINISHQTY": the columns whose values the database's triggers keep. Their fields are
+    // read-only, a new row holds 0 in them, an insert sends 0 and an update never names them, so a
+    // document saved while another workstation posts against it does not put back a stale counter.
+    QString DatabaseKeptFields() const { return m_databaseKept.join(QLatin1Char(';')); }
+    void setDatabaseKeptFields(const QString &names);
     // The select a table dataset sends on Open (empty when it has no table name).
     QString BuildSelectSQL() const;
 
@@ -173,11 +178,19 @@ public:
     QStringList PendingStatements() const { return m_pendingSql; }
     void ApplyUpdates();  // one "ExecCacheSQL"; raises on failure and keeps the queue
     void CancelUpdates(); // drops the queue and puts back the rows as they were at the last apply
+    // The queue went to the server in another request (a document's unit of work): dropped, rows kept.
+    void CommitUpdates();
 
     // Statement texts as the dataset sends them for its current row (for the post being made).
     QString BuildInsertSQL() const;
     QString BuildUpdateSQL() const; // empty when no field changed
     QString BuildDeleteSQL() const;
+    // The same for any row given by its values in Fields() order: a new row, a row now against the row
+    // as it was (only the changed columns; empty when none changed), a row as it was.
+    QVariantList RowValues(int row) const;
+    QString BuildInsertSQL(const QVariantList &row) const;
+    QString BuildUpdateSQL(const QVariantList &row, const QVariantList &old) const;
+    QString BuildDeleteSQL(const QVariantList &old) const;
 
     // --- events ---
     TDataSetNotifyEvent OnNewRecord;
@@ -234,6 +247,8 @@ private:
     QVariant currentValue(const TDataField *field) const;
     QVariant originalValue(const TDataField *field) const;
     QString keyWhere() const;
+    QString keyWhere(const QVariantList &old) const;
+    void markDatabaseKept(TDataField *field) const;
     void sendOrQueue(const QString &statement);
     void snapshotForCache();
     bool isRemote() const;
@@ -257,6 +272,7 @@ private:
     bool m_autoSql = true;
     bool m_remoteUpdate = true;
     bool m_readOnly = false;
+    QStringList m_databaseKept; // upper case
 
     QList<FieldDef> m_fieldDefs; // in-memory definitions (AddFieldDef) or the layout
     std::vector<std::unique_ptr<TDataField>> m_allFields;

@@ -21,6 +21,8 @@ TdbOClientDataset *create_table_dataset(QObject *owner, const TableDatasetDef &d
     ds->setServerTableName(QString::fromLatin1(def.table));
     ds->setFieldLayout(QString::fromLatin1(def.layout));
     ds->setKeyFieldNames(QString::fromLatin1(def.keys));
+    // The counters the database's triggers raise from later documents: no screen and no save writes them.
+    ds->setDatabaseKeptFields(QStringLiteral("USEQTY;FINISHQTY"));
     ds->setOrderBy(QString::fromLatin1(def.order));
     ds->setAutoSQL(true);
     ds->setRemoteUpdate(true);

@@ -39,6 +39,27 @@ QString next_key_no(const QString &generator)
     return key;
 }
 
+QStringList next_key_block(int count, const QString &generator)
+{
+    if (count <= 0)
+        return {};
+    QString name = generator.trimmed().toLower();
+    if (name.isEmpty())
+        name = QStringLiteral("genno");
+    Tzdm_master &zdm = framework_module();
+    TdbOClientDataset keys;
+    keys.OnDataDone = zdm.cds_query3->OnDataDone;
+    run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), &keys,
+                     QStringLiteral("select TKEYNO from GENKEYBLOCK(") + quoted_str(name) + QLatin1Char(',')
+                         + QString::number(count) + QLatin1Char(')'));
+    QStringList out;
+    for (keys.First(); !keys.Eof(); keys.Next())
+        out << keys.FieldByName(QStringLiteral("TKEYNO"))->asString();
+    if (out.size() != count || out.contains(QString()))
+        raise_error(QStringLiteral("Key No. Error, contact EDP!"));
+    return out;
+}
+
 QString new_document_no(const QString &doc_type, const QString &prefix, const QDate &date)
 {
     const BusyCursor busy;

@@ -15,6 +15,12 @@ class TdbOClientDataset;
 // no row is ever stored with an empty key.
 QString next_key_no(const QString &generator = QStringLiteral("genno"));
 
+// count new keys (1 to 10000) from the named generator in one request: the generator is advanced once
+// by count, the keys are those that next_key_no would have given one by one, lowest first. Runs on a
+// dataset of its own through the framework module's connection; raises "Key No. Error, contact EDP!"
+// unless exactly count keys come back.
+QStringList next_key_block(int count, const QString &generator = QStringLiteral("genno"));
+
 // The next document number of a document type (RV_DOC.DOCID) for a prefix and a date, used as it comes.
 // Asks through the business module's connection. Raises
 // "Sequence No. Error, contact EDP!" when the answer is empty.

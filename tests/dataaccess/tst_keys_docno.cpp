@@ -171,8 +171,9 @@ void tst_keys_docno::copy_record_onto_itself()
     TdbOClientDataset *ds = f->m1->cds_pol;
     ds->Open();
     ds->Append();
+    // USEQTY is the database's counter: read-only, 0 on every new row.
     const QVariantMap line{{"KEYNO", "K1"},     {"ISEQ", 1},        {"ITEMNO", "I1"},   {"QTY", 5.0},
-                           {"USEQTY", 2.0},     {"SOURCENO", "S1"}, {"UNITPRICE", 1.5}, {"REMARK", "r"},
+                           {"SOURCENO", "S1"},  {"UNITPRICE", 1.5}, {"REMARK", "r"},
                            {"FIRSTSTAFF", "X"}, {"LASTSTAFF", "Y"}};
     for (auto it = line.begin(); it != line.end(); ++it)
         ds->FieldByName(it.key())->setValue(it.value());
@@ -184,8 +185,9 @@ void tst_keys_docno::copy_record_onto_itself()
     QCOMPARE(ds->FieldByName("UNITPRICE")->asFloat(), 1.5);
     QCOMPARE(ds->FieldByName("REMARK")->asString(), QStringLiteral("r"));
     // a new line: no key, no link key, nothing used yet, no audit data of the original
-    for (const char *column : {"KEYNO", "ISEQ", "SOURCENO", "USEQTY", "FIRSTSTAFF", "LASTSTAFF"})
+    for (const char *column : {"KEYNO", "ISEQ", "SOURCENO", "FIRSTSTAFF", "LASTSTAFF"})
         QVERIFY2(ds->FieldByName(column)->isNull(), column);
+    QCOMPARE(ds->FieldByName("USEQTY")->asFloat(), 0.0);
     ds->Cancel();
 }
 
@@ -196,7 +198,7 @@ void tst_keys_docno::copy_record_with_skip_and_read_only()
     source->Append();
     source->FieldByName("ITEMNO")->setValue("I2");
     source->FieldByName("QTY")->setValue(3.0);
-    source->FieldByName("FINISHQTY")->setValue(1.0);
+    QVERIFY(source->FieldByName("FINISHQTY")->ReadOnly()); // the database's counter
     source->FieldByName("REMARK")->setValue("keep out");
 
     TdbOClientDataset *target = f->zdm->cds_copy;

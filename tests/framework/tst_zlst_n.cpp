@@ -512,6 +512,12 @@ void tst_zlst_n::statusChange_cancelsAndRestores()
     m_list->btn_chgstatusClick();
     QCOMPARE(m_boxes->last_text(), QStringLiteral("你确定要 恢复 当前记录吗?"));
     QCOMPARE(scalar(QStringLiteral("select STATUS from TLH where KEYNO='K3'")), QStringLiteral("Y"));
+
+    // a document of a locked month keeps its status, as it could not be deleted either
+    exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
+    m_boxes->queue_answers({mrYes});
+    QCOMPARE(raised_message([&] { m_list->btn_chgstatusClick(); }), kLockMessage);
+    QCOMPARE(scalar(QStringLiteral("select STATUS from TLH where KEYNO='K3'")), QStringLiteral("Y"));
 }
 
 void tst_zlst_n::print_needsAReportAndPassesTheKey()

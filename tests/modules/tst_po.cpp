@@ -9,8 +9,10 @@
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "modules/po.h"
+#include "dataaccess/document/document_session.h"
 #include "modules/register_forms.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -34,6 +36,9 @@ private slots:
     void withoutAmountRight_amountsHiddenButStored();
     void failedSave_storesNothingAndKeepsTheNumber();
     void copyMode_isRefused();
+    void receivedQuantity_readOnlyAndKeptBySave();
+    void ctrlTab_withOpenLine_staysOnLinePage();
+    void enterAfterQuantity_showsNewAmount();
     void registry_opensThePurchaseOrder();
 
 private:
@@ -91,6 +96,58 @@ QString tst_po::storeOrderWithReceipts(const QList<double> &received)
     return key;
 }
 
+void tst_po::receivedQuantity_readOnlyAndKeptBySave()
+{
+    const QString keyNo = storeOrderWithReceipts({2.0});
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omEdit, keyNo);
+    f->ds_qxl->First();
+    click(f->btn_detailedit);
+    QVERIFY(f->Edit_USEQTY->isReadOnly());
+    QVERIFY(f->ds_qxl->FieldByName("USEQTY")->ReadOnly());
+    type_into(f->Edit_LREMARK, QStringLiteral("late"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    // A receipt is stored against the line between opening and saving the order.
+    m_s.exec(QStringLiteral("update pol set useqty=4 where keyno='%1'").arg(keyNo));
+    m_s.save(f);
+    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 4.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select remark from pol where keyno='%1'").arg(keyNo)), QStringLiteral("late"));
+}
+
+void tst_po::ctrlTab_withOpenLine_staysOnLinePage()
+{
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
+    type_into(f->Lookup_VENDORID, vendorCode(f));
+    click(f->btn_detailnew);
+    QVERIFY(f->DetailShown());
+    for (auto modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : f->Lookup_ITEMNO;
+        QTest::keyClick(focused, Qt::Key_Tab, modifiers);
+        QTest::keyClick(focused, Qt::Key_Backtab, modifiers);
+        QVERIFY(f->DetailShown());
+        f->PC_detail->setCurrentWidget(f->tabLIST); // nor from code other than the screen's commands
+        QVERIFY(f->DetailShown());
+    }
+    click(f->btn_detailcancel);
+    QVERIFY(!f->DetailShown());
+}
+
+void tst_po::enterAfterQuantity_showsNewAmount()
+{
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
+    type_into(f->Lookup_VENDORID, vendorCode(f));
+    click(f->btn_detailnew);
+    type_into(f->Lookup_ITEMNO, itemCode(f));
+    type_into(f->Edit_UNITPRICE, QStringLiteral("2.5"));
+    type_into(f->Edit_UNITQTY, QStringLiteral("6")); // left with Enter
+    QCOMPARE(f->ds_qxl->FieldByName("AMOUNT")->asFloat(), 15.0);
+    QCOMPARE(f->Edit_AMOUNT->value(), 15.0);
+    QCOMPARE(f->Edit_UNITPRICE->text(), QStringLiteral("2.5")); // "#,##0.####"
+    type_into(f->Edit_UNITPRICE, QStringLiteral("1.2345"));
+    QCOMPARE(f->ds_qxl->FieldByName("AMOUNT")->asFloat(), 7.41);
+    QCOMPARE(f->Edit_UNITPRICE->text(), QStringLiteral("1.2345"));
+}
+
 void tst_po::newOrder_storesLinesTotalAndNumber()
 {
     QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
@@ -102,8 +159,8 @@ void tst_po::newOrder_storesLinesTotalAndNumber()
     addLine(f, itemCode(f, 0), QStringLiteral("10"), QStringLiteral("5"));
     QVERIFY(!f->Lookup_VENDORID->isEnabled()); // the vendor is fixed once a line exists
     addLine(f, itemCode(f, 1), QStringLiteral("3"), QStringLiteral("2.5"));
-    QCOMPARE(f->LastSeq, 2);
-    QCOMPARE(f->DetailSum, 57.5);
+    QCOMPARE(f->LastSeq(), 2);
+    QCOMPARE(f->DetailSum(), 57.5);
     QCOMPARE(f->Edit_DTLSUMAMT->value(), 57.5);
     QCOMPARE(f->grid_detail->model()->rowCount(), 2);
 
@@ -126,7 +183,7 @@ void tst_po::newOrder_storesLinesTotalAndNumber()
     // editing keeps the number and changes the sum with the line
     QPointer<Tfrm_po> e = open_screen<Tfrm_po>(Tfrm_zsimple::omEdit, keyNo);
     QVERIFY(!e->Lookup_VENDORID->isEnabled());
-    QCOMPARE(e->LastSeq, 2);
+    QCOMPARE(e->LastSeq(), 2);
     e->ds_qxl->First();
     click(e->btn_detailedit);
     type_into(e->Edit_UNITQTY, QStringLiteral("4"));
@@ -167,12 +224,12 @@ void tst_po::lineChecks_refuseInOrder()
 
     // Esc on the lines page leaves; with the line page shown it is the line cancel.
     click(f->btn_detailnew);
-    QCOMPARE(f->LastSeq, 2);
+    QCOMPARE(f->LastSeq(), 2);
     QCOMPARE(raised_message([&] { f->btn_exitClick(); }), QStringLiteral("请先 确定 或 取消 明细操作 !"));
     QVERIFY(f->isVisible());
     press(f, Qt::Key_Escape);
     QVERIFY(!f->DetailShown());
-    QCOMPARE(f->LastSeq, 1); // a cancelled new line gives its number back
+    QCOMPARE(f->LastSeq(), 1); // a cancelled new line gives its number back
 }
 
 void tst_po::receivedLines_guardDeleteAndQuantity()
@@ -180,14 +237,14 @@ void tst_po::receivedLines_guardDeleteAndQuantity()
     const QString keyNo = storeOrderWithReceipts({0.0002, 0.00005});
     QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omEdit, keyNo);
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
-    QCOMPARE(f->DetailSum, 20.0);
+    QCOMPARE(f->DetailSum(), 20.0);
 
     f->ds_qxl->First();
     m_s.boxes->clear();
     click(f->btn_detaildel);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:此物品的来货数量=0.0002 (等于0可删除),不能删除 !"));
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
-    QCOMPARE(f->LineMode, int(Tfrm_zdocument::lmDeleted));
+    QCOMPARE(f->LineMode(), int(TDocumentSession::lmDeleted));
 
     click(f->btn_detailedit);
     QVERIFY(!f->Lookup_ITEMNO->isEnabled());
@@ -205,7 +262,7 @@ void tst_po::receivedLines_guardDeleteAndQuantity()
     m_s.boxes->clear();
     click(f->btn_detaildel);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    QCOMPARE(f->LastSeq, 1);
+    QCOMPARE(f->LastSeq(), 1);
     click(f->btn_ok);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
     QCOMPARE(m_s.scalar(QStringLiteral("select unitqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 0.0002);
@@ -221,12 +278,12 @@ void tst_po::cancelLine_keepsCacheAndSumsInAgreement()
     click(f->btn_detaildel);
     click(f->btn_detaildel);
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
-    QCOMPARE(f->DetailSum, 0.0);
+    QCOMPARE(f->DetailSum(), 0.0);
     click(f->btn_detailnew);
     click(f->btn_detailcancel);
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
     addLine(f, itemCode(f), QStringLiteral("1"), QStringLiteral("7"));
-    QCOMPARE(f->LastSeq, 2); // the deleted first line leaves a gap
+    QCOMPARE(f->LastSeq(), 2); // the deleted first line leaves a gap
     click(f->btn_ok);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
     QCOMPARE(m_s.scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 7.0);

@@ -172,8 +172,8 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
     });
     QCOMPARE(offered, 1);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
-    QCOMPARE(f->LastSeq, 1);
-    QCOMPARE(f->DetailSum, 25.0);
+    QCOMPARE(f->LastSeq(), 1);
+    QCOMPARE(f->DetailSum(), 25.0);
     QCOMPARE(f->Edit_ALLAMT->value(), 25.0);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 10.0);
@@ -189,8 +189,8 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
     });
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 0"));
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    QCOMPARE(f->LastSeq, 1);
-    QCOMPARE(f->DetailSum, 25.0);
+    QCOMPARE(f->LastSeq(), 1);
+    QCOMPARE(f->DetailSum(), 25.0);
 
     const QString keyNo = m_s.save(f);
     QVERIFY(f.isNull() || !f->isVisible());
@@ -223,8 +223,8 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
     });
     QCOMPARE(left, 0);
     QCOMPARE(m_s.boxes->last_text(), kNoOrders);
-    QCOMPARE(e->LastSeq, 1);
-    QCOMPARE(e->DetailSum, 25.0);
+    QCOMPARE(e->LastSeq(), 1);
+    QCOMPARE(e->DetailSum(), 25.0);
 
     // cancelling the receipt (the list's status change) takes it out of stock; restoring books it again
     e->close();
@@ -259,7 +259,7 @@ void tst_stockin::importedQuantity_canBeLoweredNeverRaised()
     type_into(f->Edit_UNITQTY, QStringLiteral("8"));
     click(f->btn_detailok);
     QVERIFY(!f->DetailShown());
-    QCOMPARE(f->DetailSum, 16.0);
+    QCOMPARE(f->DetailSum(), 16.0);
 
     // the lowered quantity is the new limit
     click(f->btn_detailedit);
@@ -311,7 +311,7 @@ void tst_stockin::deletingALine_givesBackOrderAndStock()
     QVERIFY(f->ds_qxl->Locate(QStringLiteral("ITEMNO"), itemNo));
     click(f->btn_detaildel);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    QCOMPARE(f->DetailSum, 4.0);
+    QCOMPARE(f->DetailSum(), 4.0);
     click(f->btn_ok);
 
     QCOMPARE(received(po.at(0)), 0.0);
@@ -331,7 +331,7 @@ void tst_stockin::deletingALine_givesBackOrderAndStock()
         p->btn_ok->click();
     });
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
-    QCOMPARE(g->LastSeq, 3);
+    QCOMPARE(g->LastSeq(), 3);
 }
 
 void tst_stockin::typedLine_checksAndWarehouse()
@@ -363,7 +363,7 @@ void tst_stockin::typedLine_checksAndWarehouse()
     type_into(f->Edit_UNITPRICE, QStringLiteral("1.5"));
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
-    QCOMPARE(f->DetailSum, 9.0);
+    QCOMPARE(f->DetailSum(), 9.0);
     QVERIFY(f->ds_qxl->FieldByName("POSOURCENO")->asString().isEmpty());
 
     const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
@@ -401,8 +401,8 @@ void tst_stockin::pickerRefusal_takesNothing()
     QCOMPARE(messages, (QStringList{QStringLiteral("新增记录 = 0"), QStringLiteral("错误:仓库编号不能为空 !")}));
     QVERIFY(stayedOpen);
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
-    QCOMPARE(f->LastSeq, 0);
-    QCOMPARE(f->DetailSum, 0.0);
+    QCOMPARE(f->LastSeq(), 0);
+    QCOMPARE(f->DetailSum(), 0.0);
 
     // the good line alone goes over
     import(f, [&](Tfrm_SelPO *p) {
@@ -411,8 +411,8 @@ void tst_stockin::pickerRefusal_takesNothing()
         p->btn_ok->click();
     });
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    QCOMPARE(f->LastSeq, 1);
-    QCOMPARE(f->DetailSum, 5.0);
+    QCOMPARE(f->LastSeq(), 1);
+    QCOMPARE(f->DetailSum(), 5.0);
 }
 
 void tst_stockin::noOpenOrderLines_andNoVendor()
@@ -441,7 +441,7 @@ void tst_stockin::noOpenOrderLines_andNoVendor()
     QVERIFY(stayedOpen);
     QCOMPARE(result, QStringLiteral("CANCEL"));
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
-    QCOMPARE(f->LastSeq, 0);
+    QCOMPARE(f->LastSeq(), 0);
 }
 
 void tst_stockin::lockedMonth_refusesTheSave()

@@ -118,7 +118,7 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
             click(f->btn_detailok);
             QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
         }
-        QCOMPARE(f->DetailSum, 57.5);
+        QCOMPARE(f->DetailSum(), 57.5);
         keyNo = m_s.save(f);
         QVERIFY(!f->isVisible());
         done << QStringLiteral("new");
@@ -134,7 +134,7 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
         click(f->btn_detailedit);
         type_into(f->Edit_UNITQTY, QStringLiteral("4"));
         click(f->btn_detailok);
-        QCOMPARE(f->DetailSum, 27.5);
+        QCOMPARE(f->DetailSum(), 27.5);
         click(f->btn_ok);
         done << QStringLiteral("edit");
     };

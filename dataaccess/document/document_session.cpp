@@ -1,0 +1,509 @@
+#include "dataaccess/document/document_session.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/document/document_unit_of_work.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+
+#include <QDate>
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace {
+
+bool editing(const TdbOClientDataset &ds)
+{
+    return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
+}
+
+void run(const std::function<void(TDocumentSession &)> &hook, TDocumentSession &session)
+{
+    if (hook)
+        hook(session);
+}
+
+} // namespace
+
+TDocumentSession::TDocumentSession(const TDocumentDefinition &definition, TdbOClientDataset *header,
+                                   TdbOClientDataset *lines)
+    : m_def(definition),
+      m_header(header ? header : (definition.HeaderDataSet ? definition.HeaderDataSet() : nullptr)),
+      m_lines(lines ? lines : (definition.LineDataSet ? definition.LineDataSet() : nullptr))
+{
+    if (!m_header || !m_lines)
+        raise_error(QStringLiteral("The document %1 has no header or line dataset").arg(definition.ProgramId));
+}
+
+TDocumentSession::~TDocumentSession()
+{
+    Close();
+}
+
+void TDocumentSession::takeDatasets()
+{
+    if (m_taken)
+        return;
+    // While the document is edited nothing is sent and nothing is stamped per row: the save does both.
+    for (auto [ds, saved] : {std::pair{m_header, &m_savedHeader}, std::pair{m_lines, &m_savedLines}}) {
+        saved->remoteUpdate = ds->RemoteUpdate();
+        saved->cachedUpdates = ds->CachedUpdates();
+        saved->beforePost = ds->BeforePost;
+        ds->setCachedUpdates(false);
+        ds->setRemoteUpdate(false);
+        ds->BeforePost = nullptr;
+    }
+    m_taken = true;
+}
+
+void TDocumentSession::giveBackDatasets()
+{
+    if (!m_taken)
+        return;
+    for (auto [ds, saved] : {std::pair{m_header, &m_savedHeader}, std::pair{m_lines, &m_savedLines}}) {
+        ds->setRemoteUpdate(saved->remoteUpdate);
+        ds->setCachedUpdates(saved->cachedUpdates);
+        ds->BeforePost = saved->beforePost;
+    }
+    m_taken = false;
+}
+
+void TDocumentSession::Close()
+{
+    // Closed already: the datasets may belong to another session by now (a screen deleted later).
+    if (!m_open && !m_taken)
+        return;
+    for (TdbOClientDataset *ds : {m_lines, m_header}) {
+        if (editing(*ds))
+            ds->Cancel();
+        ds->Close();
+    }
+    giveBackDatasets();
+    m_open = false;
+    m_lineMode = lmNone;
+}
+
+void TDocumentSession::Open(TOpenMode mode, const QString &keyNo)
+{
+    Close();
+    m_mode = mode;
+    m_saved = false;
+    m_lastSeq = 0;
+    m_lineMode = lmNone;
+    m_drawnNumber.clear();
+    Values.clear();
+    m_headerOriginal.clear();
+    m_linesOriginal.clear();
+    m_linesOriginalOrder.clear();
+    takeDatasets();
+    auto undo = qScopeGuard([this] { Close(); });
+
+    const QString keyField = m_def.KeyField;
+    if (mode == omNew) {
+        m_header->setFilter(QStringLiteral("1=0"));
+        m_header->Open();
+        m_header->Append();
+        SetHeader(keyField, next_key_no(QStringLiteral("genno")));
+        SetHeader(QStringLiteral("PREFIXID"), m_def.Prefix);
+        if (m_header->FindField(QStringLiteral("BOOKDATE")))
+            SetHeader(QStringLiteral("BOOKDATE"), QDateTime(QDate::currentDate(), QTime()));
+        for (const QString &f : {m_def.LineSumField, m_def.OtherAmountField, m_def.TotalField,
+                                 QStringLiteral("PAIDAMT")})
+            if (!f.isEmpty() && m_header->FindField(f) && !m_header->FindField(f)->ReadOnly())
+                SetHeader(f, 0.0);
+        if (m_header->FindField(QStringLiteral("STATUS")))
+            SetHeader(QStringLiteral("STATUS"), QStringLiteral("O"));
+        if (m_header->FindField(QStringLiteral("REMARK")))
+            SetHeader(QStringLiteral("REMARK"), QString());
+        run(m_def.NewHeaderValues, *this);
+    } else {
+        m_header->setFilter(keyField.toLower() + QLatin1Char('=') + quoted_str(keyNo));
+        m_header->Open();
+        if (m_header->IsEmpty())
+            raise_error(QStringLiteral("错误:找不到此单据 !"));
+        m_headerOriginal = m_header->RowValues(m_header->CurrentRow());
+        if (mode == omEdit)
+            m_header->Edit();
+    }
+
+    m_lines->setOrderBy(m_def.LineSeqField.toLower());
+    m_lines->setFilter(keyField.toLower() + QLatin1Char('=') + quoted_str(HeaderText(keyField)));
+    m_lines->Open();
+    const TDataField *seq = m_lines->FieldByName(m_def.LineSeqField);
+    for (int row = 0; row < m_lines->RowCount(); ++row) {
+        const QVariantList values = m_lines->RowValues(row);
+        m_lastSeq = std::max(m_lastSeq, values.value(seq->Index()).toInt());
+        const QString key = rowKey(values);
+        m_linesOriginal.insert(key, values);
+        m_linesOriginalOrder << key;
+    }
+    m_lines->First();
+    m_open = true;
+    undo.dismiss();
+}
+
+QString TDocumentSession::rowKey(const QVariantList &row) const
+{
+    // A line is known by its own key; a stored line without one by the table's key.
+    if (const TDataField *f = m_lines->FindField(m_def.LineKeyField)) {
+        const QString key = row.value(f->Index()).toString().trimmed();
+        if (!key.isEmpty())
+            return key;
+    }
+    QStringList parts;
+    for (const QString &name : m_lines->KeyFields())
+        if (const TDataField *f = m_lines->FindField(name))
+            parts << row.value(f->Index()).toString();
+    return QStringLiteral("\x01") + parts.join(QLatin1Char('\x01'));
+}
+
+// --- values ---
+
+QString TDocumentSession::HeaderText(const QString &field) const
+{
+    return m_header->FieldByName(field)->asString().trimmed();
+}
+
+double TDocumentSession::HeaderFloat(const QString &field) const
+{
+    return m_header->FieldByName(field)->asFloat();
+}
+
+QString TDocumentSession::LineText(const QString &field) const
+{
+    return m_lines->FieldByName(field)->asString().trimmed();
+}
+
+double TDocumentSession::LineFloat(const QString &field) const
+{
+    return m_lines->FieldByName(field)->asFloat();
+}
+
+void TDocumentSession::SetHeader(const QString &field, const QVariant &value)
+{
+    m_header->FieldByName(field)->setValue(value);
+}
+
+void TDocumentSession::SetLine(const QString &field, const QVariant &value)
+{
+    m_lines->FieldByName(field)->setValue(value);
+}
+
+// --- lines ---
+
+bool TDocumentSession::LineOpen() const
+{
+    return m_open && (m_lineMode == lmNew || m_lineMode == lmEdit) && editing(*m_lines);
+}
+
+void TDocumentSession::requireLines() const
+{
+    if (!m_open)
+        raise_error(QStringLiteral("The document is not open"));
+}
+
+void TDocumentSession::NewLine()
+{
+    requireLines();
+    if (!Editing() || LineOpen())
+        return;
+    run(m_def.CheckLineAllowed, *this);
+    m_lines->Append();
+    ++m_lastSeq;
+    SetLine(m_def.LineSeqField, m_lastSeq);
+    SetLine(m_def.KeyField, HeaderText(m_def.KeyField));
+    if (m_def.LineKind == TDocumentDefinition::TLineKind::ItemLines)
+        for (const char *f : {"UNITQTY", "QTY", "UNITPRICE"})
+            if (const TDataField *field = m_lines->FindField(QString::fromLatin1(f)); field && !field->ReadOnly())
+                SetLine(QString::fromLatin1(f), 0.0);
+    if (!m_def.LineAmountField.isEmpty() && m_lines->FindField(m_def.LineAmountField))
+        SetLine(m_def.LineAmountField, 0.0);
+    run(m_def.NewLineValues, *this);
+    m_lineMode = lmNew;
+}
+
+void TDocumentSession::EditLine()
+{
+    requireLines();
+    if (!Editing() || LineOpen() || m_lines->IsEmpty())
+        return;
+    run(m_def.CheckLineAllowed, *this);
+    m_lines->Edit();
+    m_lineMode = lmEdit;
+}
+
+void TDocumentSession::ViewLine()
+{
+    requireLines();
+    if (LineOpen() || m_lines->IsEmpty())
+        return;
+    m_lineMode = lmView;
+}
+
+void TDocumentSession::ConfirmLine()
+{
+    requireLines();
+    if (!LineOpen()) {
+        m_lineMode = lmNone;
+        return;
+    }
+    run(m_def.CheckLine, *this);
+    run(m_def.LineConfirming, *this);
+    m_lines->Post();
+    m_lineMode = lmNone;
+    WriteSums();
+}
+
+void TDocumentSession::CancelLine()
+{
+    requireLines();
+    if (LineOpen()) {
+        if (m_lineMode == lmNew && m_lines->State() == TDataSetState::dsInsert)
+            --m_lastSeq;
+        // Only the open line is dropped; lines confirmed or deleted before stay as they are.
+        m_lines->Cancel();
+    }
+    m_lineMode = lmNone;
+}
+
+void TDocumentSession::DeleteLine()
+{
+    requireLines();
+    if (!Editing() || LineOpen() || m_lines->IsEmpty())
+        return;
+    auto mark = qScopeGuard([this] { m_lineMode = lmDeleted; });
+    run(m_def.CheckDeleteLine, *this);
+    const int seq = m_lines->FieldByName(m_def.LineSeqField)->asInteger();
+    m_lines->Delete();
+    if (seq == m_lastSeq)
+        --m_lastSeq;
+    WriteSums();
+}
+
+int TDocumentSession::ImportRows(int count, const std::function<void(TdbOClientDataset &, int)> &append)
+{
+    requireLines();
+    if (!Editing() || LineOpen())
+        return 0;
+    int added = 0;
+    try {
+        for (int i = 0; i < count; ++i) {
+            append(*m_lines, m_lastSeq + 1);
+            ++m_lastSeq;
+            ++added;
+        }
+    } catch (...) {
+        WriteSums();
+        throw;
+    }
+    WriteSums();
+    return added;
+}
+
+void TDocumentSession::RowsImported(int lastSeq)
+{
+    requireLines();
+    m_lastSeq = std::max(m_lastSeq, lastSeq);
+    WriteSums();
+}
+
+// --- amounts ---
+
+double TDocumentSession::LineSum() const
+{
+    if (m_def.LineAmountField.isEmpty() || !m_lines->Active())
+        return 0;
+    const TDataField *amount = m_lines->FindField(m_def.LineAmountField);
+    if (!amount)
+        return 0;
+    const bool open = editing(*m_lines);
+    double sum = 0;
+    for (int row = 0; row < m_lines->RowCount(); ++row) {
+        if (open && row == m_lines->CurrentRow()) {
+            // the open line counts as it was before its edit, a new one not at all
+            if (m_lines->State() == TDataSetState::dsEdit)
+                sum += amount->oldValue().toDouble();
+            continue;
+        }
+        sum += m_lines->RowValues(row).value(amount->Index()).toDouble();
+    }
+    return std::round(sum * 100.0) / 100.0;
+}
+
+double TDocumentSession::HeaderTotal() const
+{
+    const TDataField *other = m_def.OtherAmountField.isEmpty() ? nullptr : m_header->FindField(m_def.OtherAmountField);
+    return LineSum() + (other ? other->asFloat() : 0.0);
+}
+
+void TDocumentSession::WriteSums()
+{
+    if (!editing(*m_header))
+        return;
+    if (TDataField *sum = m_def.LineSumField.isEmpty() ? nullptr : m_header->FindField(m_def.LineSumField))
+        sum->setAsFloat(LineSum());
+    if (TDataField *total = m_def.TotalField.isEmpty() ? nullptr : m_header->FindField(m_def.TotalField))
+        total->setAsFloat(HeaderTotal());
+}
+
+// --- save ---
+
+QVariantList TDocumentSession::stamped(const QVariantList &row, const QDateTime &stamp, bool first) const
+{
+    QVariantList out = row;
+    const QString user = rvglobal1().UserCode();
+    auto put = [&](const char *name, const QVariant &v) {
+        if (const TDataField *f = m_lines->FindField(QString::fromLatin1(name)))
+            out[f->Index()] = v;
+    };
+    put("LASTUPDATE", stamp);
+    put("LASTSTAFF", user);
+    const TDataField *firstUpdate = m_lines->FindField(QStringLiteral("FIRSTUPDATE"));
+    const TDataField *firstStaff = m_lines->FindField(QStringLiteral("FIRSTSTAFF"));
+    if (first || (firstUpdate && out.value(firstUpdate->Index()).isNull())
+        || (firstStaff && out.value(firstStaff->Index()).toString().isEmpty())) {
+        put("FIRSTUPDATE", stamp);
+        put("FIRSTSTAFF", user);
+    }
+    return out;
+}
+
+QStringList TDocumentSession::buildStatements(const QDateTime &stamp) const
+{
+    const bool stamping = stamp.isValid();
+    const QString user = rvglobal1().UserCode();
+
+    // The header: its row as a whole when new, else only what changed.
+    QVariantList header = m_header->RowValues(m_header->CurrentRow());
+    const bool newHeader = m_mode == omNew;
+    auto headerPut = [&](const char *name, const QVariant &v) {
+        if (const TDataField *f = m_header->FindField(QString::fromLatin1(name)))
+            header[f->Index()] = v;
+    };
+    QStringList lineStatements;
+    QHash<QString, bool> present;
+    for (int row = 0; row < m_lines->RowCount(); ++row) {
+        const QVariantList values = m_lines->RowValues(row);
+        const QString key = rowKey(values);
+        present.insert(key, true);
+        const auto original = m_linesOriginal.constFind(key);
+        if (original == m_linesOriginal.constEnd()) {
+            lineStatements << m_lines->BuildInsertSQL(stamping ? stamped(values, stamp, true) : values);
+        } else if (!m_lines->BuildUpdateSQL(values, *original).isEmpty()) {
+            lineStatements << m_lines->BuildUpdateSQL(stamping ? stamped(values, stamp, false) : values, *original);
+        }
+    }
+    QStringList deletes;
+    for (const QString &key : m_linesOriginalOrder)
+        if (!present.contains(key))
+            deletes << m_lines->BuildDeleteSQL(m_linesOriginal.value(key));
+
+    QStringList out;
+    if (newHeader) {
+        if (stamping) {
+            for (const char *f : {"FIRSTUPDATE", "LASTUPDATE"})
+                headerPut(f, stamp);
+            for (const char *f : {"FIRSTSTAFF", "LASTSTAFF"})
+                headerPut(f, user);
+        }
+        out << m_header->BuildInsertSQL(header);
+    } else {
+        const bool changed = !m_header->BuildUpdateSQL(header, m_headerOriginal).isEmpty();
+        // A document whose lines changed is stamped as changed too.
+        if (changed || !deletes.isEmpty() || !lineStatements.isEmpty()) {
+            if (stamping) {
+                headerPut("LASTUPDATE", stamp);
+                headerPut("LASTSTAFF", user);
+            }
+            out << m_header->BuildUpdateSQL(header, m_headerOriginal);
+        }
+    }
+    // Deletes first: a new line may take the number of a deleted one.
+    out << deletes << lineStatements;
+    out.removeAll(QString());
+    return out;
+}
+
+QStringList TDocumentSession::PendingStatements() const
+{
+    return m_open ? buildStatements(QDateTime()) : QStringList();
+}
+
+void TDocumentSession::drawLineKeys()
+{
+    const TDataField *keyField = m_lines->FindField(m_def.LineKeyField);
+    if (!keyField)
+        return;
+    QList<int> rows;
+    for (int row = 0; row < m_lines->RowCount(); ++row)
+        if (m_lines->RowValues(row).value(keyField->Index()).toString().trimmed().isEmpty())
+            rows << row;
+    if (rows.isEmpty())
+        return;
+    // One request for the keys of all new lines; each line still has a key of its own.
+    const QStringList keys = next_key_block(int(rows.size()), QStringLiteral("genno"));
+    const int current = m_lines->RecNo();
+    for (int i = 0; i < rows.size(); ++i) {
+        m_lines->setRecNo(rows.at(i) + 1);
+        m_lines->Edit();
+        SetLine(m_def.LineKeyField, keys.at(i));
+        for (const QString &copy : m_def.LineKeyCopies)
+            SetLine(copy, keys.at(i));
+        m_lines->Post();
+    }
+    if (current > 0)
+        m_lines->setRecNo(current);
+}
+
+QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, const QString &numberCaption)
+{
+    requireLines();
+    if (!Editing() || m_saved)
+        return HeaderText(m_def.NumberField);
+    if (LineOpen())
+        raise_error(QStringLiteral("请先 确定 或 取消 明细操作 !"));
+    run(m_def.CheckHeader, *this);
+    WriteSums();
+
+    QString number = HeaderText(m_def.NumberField);
+    if (m_mode == omNew) {
+        if (autoNumber) {
+            // A save that failed after drawing its number keeps it: a retry draws no second one.
+            if (m_drawnNumber.isEmpty())
+                m_drawnNumber = new_document_no(m_def.ProgramId, m_def.Prefix, QDate::currentDate());
+            number = m_drawnNumber;
+        } else {
+            number = typedNumber.trimmed();
+            if (number.isEmpty())
+                raise_error(numberCaption + QStringLiteral("不能为空!"));
+            if (m_def.NumberExistsSql) {
+                TdbOClientDataset probe;
+                probe.OnDataDone = m_header->OnDataDone;
+                run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
+                                 m_def.NumberExistsSql(HeaderText(m_def.KeyField), number));
+                if (!probe.IsEmpty())
+                    raise_error(numberCaption + QStringLiteral(" [") + number + QStringLiteral("] 已经存在,不能重复 !"));
+            }
+        }
+        SetHeader(m_def.NumberField, number);
+    }
+
+    drawLineKeys();
+    // One time for every stamp of the save, read from the server's clock.
+    TdbOClientDataset clock;
+    clock.OnDataDone = m_header->OnDataDone;
+    const QDateTime now = server_timestamp(m_header->Connection(), &clock);
+    if (!now.isValid())
+        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
+    TDocumentUnitOfWork work(*m_header);
+    work.Add(buildStatements(now));
+    work.Commit();
+
+    m_saved = true;
+    if (editing(*m_header))
+        m_header->Post(); // locally: the row is stored
+    return number;
+}

@@ -1,0 +1,158 @@
+#include "modules/vendor_item_document.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/month_lock.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/routines/app_error.h"
+#include "modules/po_rules.h"
+#include "modules/stockin_rules.h"
+
+namespace {
+
+const QString kLastLineUser = QStringLiteral("LastLineUser");
+
+// What the checks of every item line read.
+template <class Line>
+void read_line(const TDocumentSession &s, Line &line)
+{
+    line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
+    line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
+    line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
+    line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+    line.UseQty = s.LineFloat(QStringLiteral("USEQTY"));
+    line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
+}
+
+// Runs check(line) and writes the line's QTY and AMOUNT. QTY is written as soon as the checks computed
+// it, as the clerk sees it when a later check refuses.
+template <class Line, class Check>
+void run_line_checks(TDocumentSession &s, Line &line, Check check)
+{
+    try {
+        check(line);
+    } catch (...) {
+        if (line.Qty != 0)
+            s.SetLine(QStringLiteral("QTY"), line.Qty);
+        throw;
+    }
+    s.SetLine(QStringLiteral("QTY"), line.Qty);
+    s.SetLine(QStringLiteral("AMOUNT"), line.Amount);
+}
+
+QDateTime day(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace
+
+TDocumentDefinition vendor_item_document(const QString &programId, const QString &prefix)
+{
+    TDocumentDefinition d;
+    d.ProgramId = programId;
+    d.Prefix = prefix;
+    d.PartyField = QStringLiteral("VENDORID");
+    d.PartyNameField = QStringLiteral("VENDORCNAME");
+    d.LineKind = TDocumentDefinition::TLineKind::ItemLines;
+    d.CheckLineAllowed = [](TDocumentSession &s) {
+        if (s.HeaderText(QStringLiteral("VENDORID")).isEmpty())
+            raise_error(QStringLiteral("错误:请先输入供应商信息 !"));
+    };
+    d.NewLineValues = [](TDocumentSession &s) {
+        s.SetLine(QStringLiteral("BUYUSER"), s.Values.value(kLastLineUser).toString());
+    };
+    d.LineConfirming = [](TDocumentSession &s) {
+        s.Values.insert(kLastLineUser, s.LineText(QStringLiteral("BUYUSER")));
+    };
+    return d;
+}
+
+const TDocumentDefinition &po_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = vendor_item_document(QStringLiteral("PO"), QStringLiteral("PO"));
+        d.HeaderDataSet = [] { return dm_master1->cds_poh; };
+        d.LineDataSet = [] { return dm_master1->cds_pol; };
+        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,批次,订单数量,订单单位,单位名称,来货数量,"
+                                      "预计来货日期,采购人,备注,输入人,输入日期,修改人,修改日期");
+        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
+                                       "UNITNAME:80,USEQTY,PRODDATE,BUYUSER:60,remark:60,firststaff,firstupdate,"
+                                       "laststaff,lastupdate");
+        const auto common = d.NewLineValues;
+        d.NewLineValues = [common](TDocumentSession &s) {
+            common(s);
+            s.SetLine(QStringLiteral("PRODDATE"), day(QDate::currentDate().addDays(1)));
+            s.SetLine(QStringLiteral("WHVNO"), QString());
+            s.SetLine(QStringLiteral("WHCNAME"), QString());
+        };
+        d.CheckLine = [](TDocumentSession &s) {
+            TPoLineValues line;
+            read_line(s, line);
+            line.ProdDate = s.Lines().FieldByName(QStringLiteral("PRODDATE"))->asDate();
+            run_line_checks(s, line,
+                            [](TPoLineValues &l) { po_check_line(l, QDate::currentDate(), conversion_factor); });
+        };
+        d.CheckDeleteLine = [](TDocumentSession &s) { po_check_line_delete(s.LineFloat(QStringLiteral("USEQTY"))); };
+        d.CheckHeader = [](TDocumentSession &s) {
+            po_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
+                            QStringLiteral("下单日期"), s.HeaderText(QStringLiteral("VENDORID")),
+                            s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
+        };
+        d.NumberExistsSql = po_number_exists_sql;
+        return d;
+    }();
+    return d;
+}
+
+const TDocumentDefinition &stockin_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = vendor_item_document(QStringLiteral("STOCKIN"), QStringLiteral("SI"));
+        d.HeaderDataSet = [] { return dm_master1->cds_stockinh; };
+        d.LineDataSet = [] { return dm_master1->cds_stockinl; };
+        // The stock layer of a line is keyed by the line's own key.
+        d.LineKeyCopies = {QStringLiteral("WHLKEYNO")};
+        d.ImportSource = QStringLiteral("SELPO");
+        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,批次,进货数量,数量单位,单位名称,已用数量,有效期至,"
+                                      "存放仓库,采购人,备注,订单编号,订单来源,输入人,输入日期,修改人,修改日期");
+        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
+                                       "UNITNAME:80,USEQTY,ENDDATE:80,WHVNO:60,BUYUSER:60,remark:60,POVTXNO:70,"
+                                       "POSOURCENO:70,firststaff,firstupdate,laststaff,lastupdate");
+        const auto common = d.NewLineValues;
+        d.NewLineValues = [common](TDocumentSession &s) {
+            const QDate today = QDate::currentDate();
+            common(s);
+            s.SetLine(QStringLiteral("PRODDATE"), day(today));
+            s.SetLine(QStringLiteral("ENDDATE"), day(today.addDays(3650)));
+            s.SetLine(QStringLiteral("POVTXNO"), QString());
+            s.SetLine(QStringLiteral("POSOURCENO"), QString());
+        };
+        d.CheckLine = [](TDocumentSession &s) {
+            TStockinLineValues line;
+            read_line(s, line);
+            TdbOClientDataset &l = s.Lines();
+            line.WhVno = s.LineText(QStringLiteral("WHVNO"));
+            line.ProdDate = l.FieldByName(QStringLiteral("PRODDATE"))->asDateTime();
+            line.EndDate = l.FieldByName(QStringLiteral("ENDDATE"))->asDateTime();
+            line.PoSourceNo = s.LineText(QStringLiteral("POSOURCENO"));
+            // An imported line can be lowered, not raised above the quantity it had when its edit began.
+            if (!line.PoSourceNo.isEmpty() && s.LineMode() == TDocumentSession::lmEdit)
+                line.ImportMaxQty = l.FieldByName(QStringLiteral("QTY"))->oldValue().toDouble();
+            run_line_checks(s, line,
+                            [](TStockinLineValues &v) { stockin_check_line(v, QDate::currentDate(), conversion_factor); });
+        };
+        d.CheckDeleteLine = [](TDocumentSession &s) {
+            stockin_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
+        };
+        d.CheckHeader = [](TDocumentSession &s) {
+            stockin_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
+                                 s.HeaderText(QStringLiteral("VENDORID")), s.HeaderFloat(QStringLiteral("PAIDAMT")),
+                                 s.HeaderTotal(), [](const QDate &date) { return is_month_locked(date); });
+        };
+        d.NumberExistsSql = stockin_number_exists_sql;
+        return d;
+    }();
+    return d;
+}

@@ -1,0 +1,394 @@
+// The document session on a minimal document of its own (no vendor, no items, no purchase columns):
+// every line command, the sums computed from the lines, and the save in one request with its keys drawn
+// in one block and one server time for every stamp.
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/document/document_unit_of_work.h"
+
+#include "data_module_fixture.h"
+#include "support/raised_message.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const char *kHeaderLayout = "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+                            "TOTAL;ftFloat;0;STATUS;ftString;1;REMARK;ftString;120;FIRSTUPDATE;ftDateTime;0;"
+                            "FIRSTSTAFF;ftString;20;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;20";
+const char *kLineLayout = "KEYNO;ftString;15;ISEQ;ftInteger;0;SOURCENO;ftString;15;NOTE;ftString;60;"
+                          "AMOUNT;ftFloat;0;USEQTY;ftFloat;0;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;20;"
+                          "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;20";
+
+} // namespace
+
+class tst_document_session : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void key_block_follows_single_keys();
+    void line_commands_and_sums();
+    void new_document_saved_in_one_request();
+    void edit_sends_only_changes_and_keeps_counters();
+    void typed_number_refusals_data();
+    void typed_number_refusals();
+    void failed_save_stores_nothing_and_can_be_retried();
+    void view_mode_changes_nothing();
+    void dropped_unit_of_work_cancels_cache();
+
+private:
+    QVariant value(const QString &sql);
+    QString saveNew(const QString &number, const QStringList &notes);
+
+    std::unique_ptr<DataModuleFixture> f;
+    std::unique_ptr<TdbOClientDataset> header, lines;
+    TDocumentDefinition def;
+};
+
+void tst_document_session::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY(f->ready());
+    QSqlDatabase db = f->db.connection();
+    TESTDB_EXEC(db, QStringLiteral(
+        "create table doch (KEYNO varchar(15) not null primary key, PREFIXID varchar(3), VTXNO varchar(15),"
+        " BOOKDATE timestamp, TOTAL double precision, STATUS char(1), REMARK varchar(120),"
+        " FIRSTUPDATE timestamp, FIRSTSTAFF varchar(20), LASTUPDATE timestamp, LASTSTAFF varchar(20))"));
+    TESTDB_EXEC(db, QStringLiteral(
+        "create table docl (KEYNO varchar(15) not null, ISEQ integer not null, SOURCENO varchar(15),"
+        " NOTE varchar(60), AMOUNT double precision, USEQTY double precision, FIRSTUPDATE timestamp,"
+        " FIRSTSTAFF varchar(20), LASTUPDATE timestamp, LASTSTAFF varchar(20), primary key (KEYNO, ISEQ),"
+        " check (note <> 'bad'))"));
+
+    header = std::make_unique<TdbOClientDataset>();
+    lines = std::make_unique<TdbOClientDataset>();
+    for (auto [ds, table, layout, keys] :
+         {std::tuple{header.get(), "doch", kHeaderLayout, "KEYNO;ftString;"},
+          std::tuple{lines.get(), "docl", kLineLayout, "KEYNO;ftString;ISEQ;ftInteger;"}}) {
+        ds->setConnection(f->m1->client_connection);
+        ds->setServerTableName(QString::fromLatin1(table));
+        ds->setFieldLayout(QString::fromLatin1(layout));
+        ds->setKeyFieldNames(QString::fromLatin1(keys));
+    }
+    lines->setDatabaseKeptFields(QStringLiteral("USEQTY"));
+
+    def = TDocumentDefinition();
+    def.ProgramId = QStringLiteral("DOCT");
+    def.Prefix = QStringLiteral("DT");
+    def.LineKind = TDocumentDefinition::TLineKind::AmountLines;
+    def.LineSumField.clear();
+    def.OtherAmountField.clear();
+    def.TotalField = QStringLiteral("TOTAL");
+    def.CheckLine = [](TDocumentSession &s) {
+        if (s.LineText(QStringLiteral("NOTE")).isEmpty())
+            raise_error(QStringLiteral("note missing"));
+    };
+    def.CheckDeleteLine = [](TDocumentSession &s) {
+        if (s.LineFloat(QStringLiteral("USEQTY")) > 0)
+            raise_error(QStringLiteral("line used"));
+    };
+    def.NumberExistsSql = [](const QString &keyNo, const QString &number) {
+        return QStringLiteral("select keyno from doch where keyno<>'%1' and vtxno='%2'").arg(keyNo, number);
+    };
+}
+
+void tst_document_session::cleanup()
+{
+    header.reset();
+    lines.reset();
+    f.reset();
+}
+
+QVariant tst_document_session::value(const QString &sql)
+{
+    QSqlDatabase db = f->db.connection();
+    db.commit();
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next())
+        return QVariant(QStringLiteral("<no row: %1>").arg(sql));
+    return q.value(0);
+}
+
+QString tst_document_session::saveNew(const QString &number, const QStringList &notes)
+{
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omNew);
+    int amount = 10;
+    for (const QString &note : notes) {
+        s.NewLine();
+        s.SetLine(QStringLiteral("NOTE"), note);
+        s.SetLine(QStringLiteral("AMOUNT"), amount);
+        amount += 10;
+        s.ConfirmLine();
+    }
+    s.Save(false, number, QStringLiteral("编号"));
+    return s.HeaderText(QStringLiteral("KEYNO"));
+}
+
+void tst_document_session::key_block_follows_single_keys()
+{
+    const qint64 first = next_key_no().toLongLong();
+    const QStringList block = next_key_block(3);
+    const QString after = next_key_no();
+    QCOMPARE(block.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(block.at(i).size(), 14);
+        QCOMPARE(block.at(i).toLongLong(), first + 1 + i);
+    }
+    QCOMPARE(after.toLongLong(), first + 4);
+    QVERIFY(next_key_block(0).isEmpty());
+    QVERIFY(!raised_message([] { next_key_block(3, QStringLiteral("nosuch")); }).isEmpty());
+}
+
+void tst_document_session::line_commands_and_sums()
+{
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omNew);
+    QVERIFY(!s.HeaderText(QStringLiteral("KEYNO")).isEmpty());
+    QCOMPARE(s.HeaderText(QStringLiteral("PREFIXID")), QStringLiteral("DT"));
+    QCOMPARE(s.HeaderText(QStringLiteral("STATUS")), QStringLiteral("O"));
+
+    // A cancelled new line gives its number back.
+    s.NewLine();
+    QCOMPARE(s.LastSeq(), 1);
+    QVERIFY(s.LineOpen());
+    s.CancelLine();
+    QCOMPARE(s.LastSeq(), 0);
+    QVERIFY(lines->IsEmpty());
+
+    // A refused line stays open with what was typed; the sum does not count it.
+    s.NewLine();
+    s.SetLine(QStringLiteral("AMOUNT"), 12.5);
+    QCOMPARE(raised_message([&] { s.ConfirmLine(); }), QStringLiteral("note missing"));
+    QVERIFY(s.LineOpen());
+    QCOMPARE(s.LineSum(), 0.0);
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a"));
+    s.ConfirmLine();
+    QVERIFY(!s.LineOpen());
+    QCOMPARE(s.HeaderFloat(QStringLiteral("TOTAL")), 12.5);
+
+    s.NewLine();
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("b"));
+    s.SetLine(QStringLiteral("AMOUNT"), 7.25);
+    s.ConfirmLine();
+    QCOMPARE(s.HeaderFloat(QStringLiteral("TOTAL")), 19.75);
+
+    // An edit counts with its old amount until it is confirmed, a cancelled one not at all.
+    lines->First();
+    s.EditLine();
+    s.SetLine(QStringLiteral("AMOUNT"), 100.0);
+    QCOMPARE(s.LineSum(), 19.75);
+    s.CancelLine();
+    QCOMPARE(s.LineSum(), 19.75);
+    s.EditLine();
+    s.SetLine(QStringLiteral("AMOUNT"), 2.5);
+    s.ConfirmLine();
+    QCOMPARE(s.HeaderFloat(QStringLiteral("TOTAL")), 9.75);
+
+    // Deleting the last line gives its number back; the first leaves a gap.
+    lines->Last();
+    s.DeleteLine();
+    QCOMPARE(s.LineMode(), int(TDocumentSession::lmDeleted));
+    QCOMPARE(s.LastSeq(), 1);
+    QCOMPARE(s.HeaderFloat(QStringLiteral("TOTAL")), 2.5);
+
+    // Imported rows are numbered on and counted.
+    const int added = s.ImportRows(2, [](TdbOClientDataset &l, int iseq) {
+        l.Append();
+        l.FieldByName(QStringLiteral("ISEQ"))->setValue(iseq);
+        l.FieldByName(QStringLiteral("NOTE"))->setValue(QStringLiteral("imported"));
+        l.FieldByName(QStringLiteral("AMOUNT"))->setValue(1.0);
+        l.Post();
+    });
+    QCOMPARE(added, 2);
+    QCOMPARE(s.LastSeq(), 3);
+    QCOMPARE(s.HeaderFloat(QStringLiteral("TOTAL")), 4.5);
+    // Nothing has been sent yet.
+    QCOMPARE(value(QStringLiteral("select count(*) from docl")).toInt(), 0);
+    // While a line is open the document cannot be saved.
+    s.NewLine();
+    QCOMPARE(raised_message([&] { s.Save(false, QStringLiteral("X")); }),
+             QStringLiteral("请先 确定 或 取消 明细操作 !"));
+}
+
+void tst_document_session::new_document_saved_in_one_request()
+{
+    const qint64 before = next_key_no().toLongLong();
+    const QString keyNo = saveNew(QStringLiteral("D-1"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QCOMPARE(value(QStringLiteral("select vtxno from doch where keyno='%1'").arg(keyNo)).toString(),
+             QStringLiteral("D-1"));
+    QCOMPARE(value(QStringLiteral("select total from doch")).toDouble(), 60.0);
+    QCOMPARE(value(QStringLiteral("select count(*) from docl where keyno='%1'").arg(keyNo)).toInt(), 3);
+    // Each line has a key of its own from the generator, drawn as one block after the header's key.
+    QCOMPARE(value(QStringLiteral("select count(distinct sourceno) from docl")).toInt(), 3);
+    const qint64 keyOfHeader = keyNo.toLongLong();
+    QCOMPARE(keyOfHeader, before + 1);
+    QCOMPARE(value(QStringLiteral("select min(sourceno) from docl")).toLongLong(), keyOfHeader + 1);
+    QCOMPARE(value(QStringLiteral("select max(sourceno) from docl")).toLongLong(), keyOfHeader + 3);
+    // One server time for every stamp of the save; new rows get their first stamps too.
+    QCOMPARE(value(QStringLiteral("select count(distinct lastupdate) from (select lastupdate from doch union all"
+                                  " select lastupdate from docl union all select firstupdate from docl)"))
+                 .toInt(),
+             1);
+    QCOMPARE(value(QStringLiteral("select count(*) from docl where firststaff='TESTER' and laststaff='TESTER'"))
+                 .toInt(),
+             3);
+    QCOMPARE(value(QStringLiteral("select sum(useqty) from docl")).toDouble(), 0.0);
+}
+
+void tst_document_session::edit_sends_only_changes_and_keeps_counters()
+{
+    const QString keyNo = saveNew(QStringLiteral("D-2"), {QStringLiteral("a"), QStringLiteral("b")});
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omEdit, keyNo);
+    QCOMPARE(s.LastSeq(), 2);
+    QCOMPARE(s.LineSum(), 30.0);
+    QVERIFY(s.PendingStatements().isEmpty());
+
+    // Another workstation posts against line 1 after this one opened the document.
+    QSqlDatabase db = f->db.connection();
+    TESTDB_EXEC(db, QStringLiteral("update docl set useqty=4 where iseq=1"));
+    db.commit();
+
+    // The counter cannot be typed over, and the line this session saw as unused may be edited.
+    lines->First();
+    s.EditLine();
+    QVERIFY(lines->FieldByName(QStringLiteral("USEQTY"))->ReadOnly());
+    QVERIFY(!raised_message([&] { s.SetLine(QStringLiteral("USEQTY"), 0.0); }).isEmpty());
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a2"));
+    s.ConfirmLine();
+    lines->Last();
+    s.DeleteLine();
+    s.NewLine();
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("n"));
+    s.SetLine(QStringLiteral("AMOUNT"), 5.0);
+    s.ConfirmLine();
+
+    const QStringList pending = s.PendingStatements();
+    // header (total changed), the delete first, the update naming only what changed, the insert.
+    QCOMPARE(pending.size(), 4);
+    QVERIFY(pending.at(0).startsWith(QLatin1String("update doch set TOTAL=15")));
+    QVERIFY(pending.at(1).startsWith(QLatin1String("delete from docl")));
+    QCOMPARE(pending.at(2), QStringLiteral("update docl set NOTE='a2' where KEYNO='%1' and ISEQ=1").arg(keyNo));
+    QVERIFY(pending.at(3).startsWith(QLatin1String("insert into docl")));
+
+    s.Save();
+    QCOMPARE(value(QStringLiteral("select useqty from docl where iseq=1")).toDouble(), 4.0);
+    QCOMPARE(value(QStringLiteral("select note from docl where iseq=1")).toString(), QStringLiteral("a2"));
+    QCOMPARE(value(QStringLiteral("select list(iseq) from (select iseq from docl order by iseq)")).toString(),
+             QStringLiteral("1,2"));
+    QCOMPARE(value(QStringLiteral("select note from docl where iseq=2")).toString(), QStringLiteral("n"));
+    QCOMPARE(value(QStringLiteral("select total from doch")).toDouble(), 15.0);
+
+    // Reopened, the used line cannot be deleted.
+    s.Open(TDocumentSession::omEdit, keyNo);
+    lines->First();
+    QCOMPARE(raised_message([&] { s.DeleteLine(); }), QStringLiteral("line used"));
+    QCOMPARE(lines->RecordCount(), 2);
+}
+
+void tst_document_session::typed_number_refusals_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "  " << QStringLiteral("编号不能为空!");
+    QTest::newRow("taken") << "D-3" << QStringLiteral("编号 [D-3] 已经存在,不能重复 !");
+}
+
+void tst_document_session::typed_number_refusals()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, message);
+    saveNew(QStringLiteral("D-3"), {QStringLiteral("a")});
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omNew);
+    QCOMPARE(raised_message([&] { s.Save(false, number, QStringLiteral("编号")); }), message);
+    QVERIFY(!s.Saved());
+    QCOMPARE(value(QStringLiteral("select count(*) from doch")).toInt(), 1);
+}
+
+void tst_document_session::failed_save_stores_nothing_and_can_be_retried()
+{
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omNew);
+    s.NewLine();
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a"));
+    s.ConfirmLine();
+    s.NewLine();
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("bad"));
+    s.ConfirmLine();
+    // The second line's insert fails in the database: the header and the first line are not stored.
+    QVERIFY(!raised_message([&] { s.Save(false, QStringLiteral("D-4")); }).isEmpty());
+    QCOMPARE(value(QStringLiteral("select count(*) from doch")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("select count(*) from docl")).toInt(), 0);
+
+    // Mended and saved again: the lines keep the keys drawn by the first try.
+    const QStringList keys = {lines->RowValues(0).at(2).toString(), lines->RowValues(1).at(2).toString()};
+    QVERIFY(!keys.at(0).isEmpty());
+    lines->Last();
+    s.EditLine();
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("c"));
+    s.ConfirmLine();
+    s.Save(false, QStringLiteral("D-4"));
+    QCOMPARE(value(QStringLiteral("select list(sourceno) from (select sourceno from docl order by iseq)")).toString(),
+             keys.join(QLatin1Char(',')));
+}
+
+void tst_document_session::view_mode_changes_nothing()
+{
+    const QString keyNo = saveNew(QStringLiteral("D-5"), {QStringLiteral("a")});
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omView, keyNo);
+    s.NewLine();
+    QVERIFY(!s.LineOpen());
+    s.DeleteLine();
+    QCOMPARE(lines->RecordCount(), 1);
+    s.ViewLine();
+    QCOMPARE(s.LineMode(), int(TDocumentSession::lmView));
+    QCOMPARE(s.Save(), QStringLiteral("D-5"));
+    QCOMPARE(raised_message([&] { s.Open(TDocumentSession::omEdit, QStringLiteral("nosuchkey")); }),
+             QStringLiteral("错误:找不到此单据 !"));
+    QVERIFY(!s.IsOpen());
+}
+
+void tst_document_session::dropped_unit_of_work_cancels_cache()
+{
+    lines->setCachedUpdates(true);
+    lines->setFilter(QStringLiteral("1=0"));
+    lines->Open();
+    lines->Append();
+    lines->FieldByName(QStringLiteral("KEYNO"))->setValue(QStringLiteral("K1"));
+    lines->FieldByName(QStringLiteral("ISEQ"))->setValue(1);
+    lines->Post();
+    bool dropped = false;
+    {
+        TDocumentUnitOfWork work(*lines);
+        work.AddCached(*lines);
+        work.OnDrop = [&] { dropped = true; };
+        QCOMPARE(work.Statements().size(), 1);
+    }
+    QVERIFY(dropped);
+    QVERIFY(!lines->UpdatesPending());
+    QVERIFY(lines->IsEmpty());
+
+    lines->Append();
+    lines->FieldByName(QStringLiteral("KEYNO"))->setValue(QStringLiteral("K2"));
+    lines->FieldByName(QStringLiteral("ISEQ"))->setValue(1);
+    lines->Post();
+    {
+        TDocumentUnitOfWork work(*lines);
+        work.AddCached(*lines);
+        work.Commit();
+    }
+    QVERIFY(!lines->UpdatesPending());
+    QCOMPARE(lines->RecordCount(), 1);
+    QCOMPARE(value(QStringLiteral("select keyno from docl")).toString(), QStringLiteral("K2"));
+}
+
+QTEST_GUILESS_MAIN(tst_document_session)
+#include "tst_document_session.moc"
