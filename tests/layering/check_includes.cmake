@@ -1,6 +1,6 @@
 # The libraries depend one way; the linker does not notice a header included against the grain (every
 # test links all of data access), so this reads the includes themselves.
-#   routines <- wire <- client <- dm;  server <- wire, included only by the program start, tests and bench;
+#   routines <- wire <- client <- dm <- document;  server <- wire, included only by the program start, tests and bench;
 #   data access includes nothing above it, and the framework nothing of the shell, modules or trustee.
 # Run: cmake -DSOURCE_DIR=<root> -P check_includes.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -10,11 +10,12 @@ endif()
 
 # folder of the including file -> include prefixes it may not use
 set(rules
-    "dataaccess/routines|dataaccess/wire/ dataaccess/client/ dataaccess/dm/ dataaccess/server/"
-    "dataaccess/wire|dataaccess/client/ dataaccess/dm/ dataaccess/server/"
-    "dataaccess/client|dataaccess/dm/ dataaccess/server/"
-    "dataaccess/dm|dataaccess/server/"
-    "dataaccess/server|dataaccess/client/ dataaccess/dm/"
+    "dataaccess/routines|dataaccess/wire/ dataaccess/client/ dataaccess/dm/ dataaccess/document/ dataaccess/server/"
+    "dataaccess/wire|dataaccess/client/ dataaccess/dm/ dataaccess/document/ dataaccess/server/"
+    "dataaccess/client|dataaccess/dm/ dataaccess/document/ dataaccess/server/"
+    "dataaccess/dm|dataaccess/document/ dataaccess/server/"
+    "dataaccess/document|dataaccess/server/"
+    "dataaccess/server|dataaccess/client/ dataaccess/dm/ dataaccess/document/"
     "dataaccess|framework/ shell/ modules/ trustee/ app/"
     "framework|dataaccess/server/ shell/ modules/ trustee/ app/"
     "modules|dataaccess/server/ shell/ trustee/ app/"
