@@ -17,6 +17,8 @@ int QtMessageBoxHandler::show(const QString &text, MessageKind kind)
         title = QStringLiteral("Error");
         break;
     case mkConfirmation:
+    case mkYesCancel:
+    case mkYesCancelKeepWork:
         icon = QMessageBox::Question;
         title = QStringLiteral("Confirm");
         break;
@@ -27,13 +29,22 @@ int QtMessageBoxHandler::show(const QString &text, MessageKind kind)
     case mkCustom:
         break;
     }
-    const QMessageBox::StandardButtons buttons =
-        kind == mkConfirmation ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Yes;
+    const bool yesCancel = kind == mkYesCancel || kind == mkYesCancelKeepWork;
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes;
+    if (kind == mkConfirmation)
+        buttons = QMessageBox::Yes | QMessageBox::No;
+    else if (yesCancel)
+        buttons = QMessageBox::Yes | QMessageBox::Cancel;
     QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(kind == mkYesCancelKeepWork ? QMessageBox::Cancel : QMessageBox::Yes);
     if (kind == mkConfirmation)
         box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
+    else if (yesCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    const int clicked = box.exec();
+    if (clicked == QMessageBox::Yes)
+        return mrYes;
+    return yesCancel ? mrCancel : mrNo;
 }
 
 void install_qt_message_boxes()

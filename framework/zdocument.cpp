@@ -445,7 +445,7 @@ void Tfrm_zdocument::btn_exitClick()
 {
     if (DetailShown())
         raise_error(kFinishLineFirst);
-    if (show_message_kind(QStringLiteral("你确定要关闭窗口吗?"), mkConfirmation) != mrYes)
+    if (ask_yes_cancel(QStringLiteral("你确定要关闭窗口吗?"), true) != mrYes)
         return;
     if (m_session)
         m_session->Close();

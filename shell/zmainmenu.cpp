@@ -427,7 +427,7 @@ void Tfrm_zmainmenu::keyPressEvent(QKeyEvent *event)
 
 void Tfrm_zmainmenu::QuitClick()
 {
-    if (show_message_kind(QStringLiteral("Quit Now?"), mkConfirmation) != mrYes)
+    if (ask_yes_cancel(QStringLiteral("Quit Now?"), false) != mrYes)
         return;
     m_quit = true;
     close();

@@ -14,6 +14,8 @@ const char *kind_label(MessageKind kind)
     case mkConfirmation: return "confirmation";
     case mkWarning: return "warning";
     case mkCustom: return "message";
+    case mkYesCancel:
+    case mkYesCancelKeepWork: return "question";
     }
     return "message";
 }
@@ -37,11 +39,25 @@ int show_message_kind(const QString &text, int kind)
     return message_box_handler()->show(text, static_cast<MessageKind>(kind));
 }
 
+int ask_yes_cancel(const QString &text, bool keep_work_default)
+{
+    const int answer =
+        message_box_handler()->show(text, keep_work_default ? mkYesCancelKeepWork : mkYesCancel);
+    return answer == mrYes ? mrYes : mrCancel;
+}
+
 int HeadlessMessageBoxHandler::show(const QString &text, MessageKind kind)
 {
-    const int answer = kind == mkConfirmation ? m_confirmation_answer : mrYes;
-    std::fprintf(stderr, "[%s] %s%s\n", kind_label(kind), text.toLocal8Bit().constData(),
-                 kind == mkConfirmation ? (answer == mrYes ? " -> Yes" : " -> No") : "");
+    int answer = mrYes;
+    if (kind == mkConfirmation)
+        answer = m_confirmation_answer;
+    else if (is_question_kind(kind))
+        answer = m_confirmation_answer == mrYes ? mrYes : mrCancel;
+    const char *shown = !is_question_kind(kind) ? ""
+                        : answer == mrYes       ? " -> Yes"
+                        : answer == mrNo        ? " -> No"
+                                                : " -> Cancel";
+    std::fprintf(stderr, "[%s] %s%s\n", kind_label(kind), text.toLocal8Bit().constData(), shown);
     std::fflush(stderr);
     return answer;
 }
@@ -67,7 +83,7 @@ MessageBoxAnswerer::~MessageBoxAnswerer()
 int MessageBoxAnswerer::show(const QString &text, MessageKind kind)
 {
     m_shown.append({text, kind});
-    if (kind != mkConfirmation)
+    if (!is_question_kind(kind))
         return mrYes;
     return m_answers.isEmpty() ? m_default_answer : m_answers.takeFirst();
 }

@@ -10,12 +10,16 @@ enum MessageKind {
     mkConfirmation = 2, // Yes and No
     mkWarning = 3,
     mkCustom = 4, // no icon
+    // Questions the program itself asks, beyond the five kinds callers pass by number:
+    mkYesCancel = 5,         // Yes and Cancel, Yes the default button
+    mkYesCancelKeepWork = 6, // Yes and Cancel, Cancel the default: Yes would throw away the user's work
 };
 
 // Modal results of a message box, with the values callers have always compared against.
 constexpr int mrNone = 0;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
+constexpr int mrCancel = 2;
 
 // Shows the message boxes of the whole program. The framework installs the one with real windows; without
 // it the headless handler answers, and tests install a MessageBoxAnswerer.
@@ -23,8 +27,8 @@ class MessageBoxHandler
 {
 public:
     virtual ~MessageBoxHandler() = default;
-    // A modal box with text: kind 2 has the buttons Yes and No, the others the one button Yes.
-    // Returns mrYes or mrNo.
+    // A modal box with text: kind 2 has the buttons Yes and No, kinds 5 and 6 Yes and Cancel, the others
+    // the one button Yes. Returns mrYes, mrNo or mrCancel.
     virtual int show(const QString &text, MessageKind kind) = 0;
 };
 
@@ -36,8 +40,19 @@ MessageBoxHandler *message_box_handler();
 // Returns the button's modal result; any other kind shows nothing and returns mrNone.
 int show_message_kind(const QString &text, int kind);
 
+// A question with the buttons Yes and Cancel; returns mrYes or mrCancel. With keep_work_default the
+// default button (Enter) is Cancel, for questions whose Yes discards what the user typed.
+int ask_yes_cancel(const QString &text, bool keep_work_default);
+
+// Whether a box of this kind asks a question (answered Yes or otherwise) rather than tells something.
+inline bool is_question_kind(MessageKind kind)
+{
+    return kind == mkConfirmation || kind == mkYesCancel || kind == mkYesCancelKeepWork;
+}
+
 // Without windows: writes the message to stderr and answers at once. A confirmation is answered with
-// confirmation_answer (No unless set), so that nothing destructive goes ahead unattended.
+// confirmation_answer (No unless set; Cancel for a Yes/Cancel question), so that nothing destructive goes
+// ahead unattended.
 class HeadlessMessageBoxHandler : public MessageBoxHandler
 {
 public:
@@ -69,7 +84,7 @@ public:
 
     int show(const QString &text, MessageKind kind) override;
 
-    // Answers for the next confirmations (kind 2), in order.
+    // Answers for the next questions (kinds 2, 5 and 6), in order.
     void queue_answers(const QList<int> &answers) { m_answers += answers; }
     const QList<Shown> &shown() const { return m_shown; }
     // The text of the last box shown, empty when none was.

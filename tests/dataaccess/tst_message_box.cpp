@@ -70,6 +70,20 @@ private slots:
         QCOMPARE(show_message_kind(QStringLiteral("删除此记录?"), 2), mrYes);
         h.set_confirmation_answer(mrNo);
     }
+
+    // Yes/Cancel questions: only Yes goes ahead; any other answer, and the unattended one, is Cancel.
+    void yesCancelQuestions()
+    {
+        QCOMPARE(ask_yes_cancel(QStringLiteral("你确定要关闭窗口吗?"), true), mrCancel);
+        MessageBoxAnswerer boxes(mrYes);
+        boxes.queue_answers({mrNo, mrCancel});
+        QCOMPARE(ask_yes_cancel(QStringLiteral("你确定要关闭窗口吗?"), true), mrCancel);
+        QCOMPARE(ask_yes_cancel(QStringLiteral("Quit Now?"), false), mrCancel);
+        QCOMPARE(ask_yes_cancel(QStringLiteral("Quit Now?"), false), mrYes);
+        QCOMPARE(boxes.shown().size(), 3);
+        QCOMPARE(boxes.shown().at(0).kind, mkYesCancelKeepWork);
+        QCOMPARE(boxes.shown().at(1).kind, mkYesCancel);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_message_box)
