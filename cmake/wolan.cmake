@@ -1,3 +1,18 @@
+# Precompiled Qt headers speed up a cold build; a build dir that shares a warm ccache with another
+# checkout builds faster without them (a precompiled header never hits the cache across checkouts). Off,
+# the same headers are included in front of every unit, so that a unit compiles the same either way.
+option(WOLAN_PCH "Precompile the Qt headers" ON)
+function(wolan_prefix_headers target)
+    if(WOLAN_PCH)
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+    else()
+        foreach(h ${ARGN})
+            string(REGEX REPLACE "^<(.*)>$" "\\1" h "${h}")
+            target_compile_options(${target} PRIVATE "SHELL:-include ${h}")
+        endforeach()
+    endif()
+endfunction()
+
 # One static library per folder; sources are picked up by glob so that adding a unit needs no CMake edit.
 function(wolan_library name)
     cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
@@ -15,25 +30,30 @@ function(wolan_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     if(ARG_PCH)
-        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+        wolan_prefix_headers(${name} ${ARG_PCH})
     endif()
 endfunction()
 
 set(WOLAN_PCH_CORE <QtCore/QtCore> <QtSql/QtSql> <QtNetwork/QtNetwork>)
 set(WOLAN_PCH_GUI ${WOLAN_PCH_CORE} <QtWidgets/QtWidgets> <QtPrintSupport/QtPrintSupport>)
 
-# Every tests/<folder>/tst_<unit>.cpp becomes one Qt Test executable registered with CTest.
+# Every tests/<folder>/tst_<unit>.cpp becomes one Qt Test executable registered with CTest; a folder may be
+# nested (modules/sales), its target named with underscores.
 # All of them may use the test database made once per run by the testdb fixture.
 function(wolan_tests folder)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB tsts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
     foreach(src ${tsts})
         get_filename_component(base ${src} NAME_WE)
-        set(target ${folder}_${base})
+        string(REPLACE "/" "_" target "${folder}_${base}")
         add_executable(${target} ${src})
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} wolan_testsupport Qt6::Test)
-        target_precompile_headers(${target} REUSE_FROM wolan_testsupport)
+        if(WOLAN_PCH)
+            target_precompile_headers(${target} REUSE_FROM wolan_testsupport)
+        else()
+            wolan_prefix_headers(${target} ${WOLAN_PCH_GUI} <QtTest/QtTest>)
+        endif()
         add_test(NAME ${folder}/${base} COMMAND ${target})
         set_tests_properties(${folder}/${base} PROPERTIES
             FIXTURES_REQUIRED testdb

@@ -5,7 +5,7 @@
 #include "modules/stockin.h"
 #include "modules/stockin1.h"
 
-void register_modules_forms()
+void register_purchasing_forms()
 {
     register_form_class<Tfrm_po>(QStringLiteral("Tfrm_po"));
     register_form_class<Tfrm_stockin>(QStringLiteral("Tfrm_stockin"));

@@ -1,4 +1,4 @@
 #pragma once
 
-// The business screens that menus and lists open by program id.
-void register_modules_forms();
+// The purchasing screens that menus and lists open by program id.
+void register_purchasing_forms();

@@ -14,7 +14,7 @@
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/message_box_qt.h"
-#include "modules/register_forms.h"
+#include "modules/all/all_forms.h"
 #include "shell/login.h"
 #include "shell/login_modules.h"
 #include "shell/single_instance.h"

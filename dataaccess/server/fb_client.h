@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QString>
+#include <QVariant>
 #include <QtEndian>
 
 #include <type_traits>

@@ -1,7 +1,8 @@
 # The libraries depend one way; the linker does not notice a header included against the grain (every
 # test links all of data access), so this reads the includes themselves.
 #   routines <- wire <- client <- dm <- document;  server <- wire, included only by the program start, tests and bench;
-#   data access includes nothing above it, and the framework nothing of the shell, modules or trustee.
+#   data access includes nothing above it, and the framework nothing of the shell, modules or trustee;
+#   the business subsystems (modules/<name>) build on purchasing's shared parts, not on each other.
 # Run: cmake -DSOURCE_DIR=<root> -P check_includes.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
@@ -19,6 +20,9 @@ set(rules
     "dataaccess|framework/ shell/ modules/ trustee/ app/"
     "framework|dataaccess/server/ shell/ modules/ trustee/ app/"
     "modules|dataaccess/server/ shell/ trustee/ app/"
+    "modules/master|modules/sales/ modules/production/ modules/all/"
+    "modules/sales|modules/master/ modules/production/ modules/all/"
+    "modules/production|modules/master/ modules/sales/ modules/all/"
     "trustee|dataaccess/server/ shell/ modules/ app/"
     "shell|dataaccess/server/ app/")
 # files allowed to include the server besides its own folder, tests and bench

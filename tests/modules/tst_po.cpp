@@ -10,7 +10,7 @@
 #include "framework/kwedits.h"
 #include "modules/po.h"
 #include "dataaccess/document/document_session.h"
-#include "modules/register_forms.h"
+#include "modules/all/all_forms.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "modules/register_forms.h"
+#include "modules/all/all_forms.h"
 #include "modules/selpo.h"
 #include "modules/stockin.h"
 

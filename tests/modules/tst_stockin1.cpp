@@ -11,7 +11,7 @@
 #include "framework/list_parameters.h"
 #include "framework/report_output.h"
 #include "framework/rptsel.h"
-#include "modules/register_forms.h"
+#include "modules/all/all_forms.h"
 #include "modules/stockin1.h"
 #include "modules/stockin1_rules.h"
 

@@ -9,7 +9,7 @@
 #include "framework/kwedits.h"
 #include "framework/zlst_n.h"
 #include "modules/po.h"
-#include "modules/register_forms.h"
+#include "modules/all/all_forms.h"
 #include "shell/mainmenu.h"
 
 #include <QApplication>

@@ -1,0 +1,4 @@
+#pragma once
+
+// The sales screens that menus and lists open by program id.
+void register_sales_forms();
