@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/message_box.h"
 
 // The hourglass of the running program: the application's override cursor, shown at once.
 class QtCursorHandler : public CursorHandler
@@ -12,6 +13,24 @@ public:
 
 void install_qt_busy_cursor();
 
+// Every message box is shown with the normal cursor, also one that comes up while a routine holds the
+// hourglass (a request error reported from inside a save, a check failing in an import loop): the user
+// must see that the box waits for him. The hourglass comes back when the box closes.
+class NormalCursorMessageBoxes : public MessageBoxHandler
+{
+public:
+    explicit NormalCursorMessageBoxes(MessageBoxHandler *boxes) : m_boxes(boxes) {}
+    int show(const QString &text, MessageKind kind) override;
+    MessageBoxHandler *boxes() const { return m_boxes; }
+
+private:
+    MessageBoxHandler *m_boxes;
+};
+
+// Puts the normal cursor in front of the message boxes installed now (once; a second call does nothing
+// while they are still the ones in use).
+void install_normal_cursor_boxes();
+
 // Everything the running program installs at start for the framework: the message boxes with real
-// windows and the hourglass cursor.
+// windows, shown with the normal cursor, and the hourglass cursor.
 void install_framework_services();

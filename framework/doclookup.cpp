@@ -1,17 +1,127 @@
 #include "framework/doclookup.h"
 
+#include "dataaccess/client/dataset_model.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "framework/error_guard.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+// The rows of the list as the drop-down shows them: codes and names without the padding of fixed-width
+// columns, so that a typed code finds its row.
+class TLookupRowsModel : public DataSetModel
+{
+public:
+    using DataSetModel::DataSetModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        QVariant v = DataSetModel::data(index, role);
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && v.typeId() == QMetaType::QString)
+            return v.toString().trimmed();
+        return v;
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return DataSetModel::flags(index) & ~Qt::ItemIsEditable;
+    }
+};
+
+// The rows left by the text typed so far: the code or one of the names starts with it.
+class TLookupNarrowModel : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setList(TdbOClientDataset *list) { m_list = list; }
+    void setNameFields(const QStringList &fields)
+    {
+        m_nameFields = fields;
+        invalidateFilter();
+    }
+    void setText(const QString &text)
+    {
+        m_text = text.trimmed();
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override
+    {
+        if (m_text.isEmpty())
+            return true;
+        if (!m_list || !m_list->Active() || m_list->FieldCount() == 0 || sourceRow >= m_list->RowCount())
+            return false;
+        const auto startsWithText = [&](int column) {
+            return m_list->FieldValue(sourceRow, column).toString().trimmed().startsWith(m_text, Qt::CaseInsensitive);
+        };
+        if (startsWithText(0))
+            return true;
+        if (m_nameFields.isEmpty())
+            return m_list->FieldCount() > 1 && startsWithText(1);
+        for (const QString &name : m_nameFields)
+            if (const TDataField *f = m_list->FindField(name); f && startsWithText(f->Index()))
+                return true;
+        return false;
+    }
+
+private:
+    TdbOClientDataset *m_list = nullptr;
+    QStringList m_nameFields;
+    QString m_text;
+};
+
+namespace {
+
+QTableView *make_list_view(QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setVisible(true);
+    view->horizontalHeader()->setMinimumSectionSize(1); // a column kept for its value only is one pixel wide
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    return view;
+}
+
+} // namespace
 
 TDocLookup::TDocLookup(QWidget *parent) : QComboBox(parent), m_list(new TdbOClientDataset(this))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+
+    m_rows = new TLookupRowsModel(m_list, this);
+    m_view = make_list_view(this);
+    setModel(m_rows);
+    setView(m_view);
+    setModelColumn(0);
+
+    // Typing narrows a second table under the box; the focus stays in the box meanwhile.
+    m_narrowed = new TLookupNarrowModel(this);
+    m_narrowed->setList(m_list);
+    m_narrowed->setSourceModel(m_rows);
+    m_completer = new QCompleter(this);
+    m_completer->setModel(m_narrowed);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setCompletionColumn(0);
+    m_narrowView = make_list_view(nullptr);
+    m_completer->setPopup(m_narrowView);
+    setCompleter(m_completer);
+
     connect(this, &QComboBox::currentIndexChanged, this, guarded(this, [this](int index) { picked(index); }));
-    // A code typed in full and confirmed counts as picking its row.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { textTyped(text); });
+    // A code typed in full, or a row left by the typing, confirmed counts as picking that row.
     connect(lineEdit(), &QLineEdit::editingFinished, this, guarded(this, [this] { typedText(); }));
 }
 
@@ -20,29 +130,69 @@ TDocLookup::~TDocLookup() = default;
 void TDocLookup::LoadList(TdbOClientConnection *connection, TdbOClientDataset *query, const QString &sql)
 {
     m_loading = true;
-    clear();
     m_list->Close();
     m_loading = false;
     run_remote_query(connection, QStringLiteral("MetaSql"), query, sql);
+    m_loading = true;
     m_list->CopyFrom(*query);
+    m_loading = false;
     query->Close();
     refill();
+}
+
+void TDocLookup::SetListColumns(const QList<TLookupColumn> &columns)
+{
+    m_columns = columns;
+    refill();
+}
+
+void TDocLookup::SetNameFields(const QStringList &fields)
+{
+    m_nameFields = fields;
+    m_narrowed->setNameFields(fields);
+}
+
+void TDocLookup::applyColumns(QTableView *view) const
+{
+    QHeaderView *header = view->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < m_rows->columnCount(); ++c) {
+        const int width = c < m_columns.size() ? m_columns.at(c).Width : 0;
+        if (width > 0)
+            view->setColumnWidth(c, width);
+        else
+            view->resizeColumnToContents(c);
+        total += header->sectionSize(c);
+    }
+    view->setMinimumWidth(total + 4);
 }
 
 void TDocLookup::refill()
 {
     m_loading = true;
-    clear();
-    if (m_list->Active() && m_list->FieldCount() > 0) {
-        for (int row = 0; row < m_list->RowCount(); ++row) {
-            const QString code = m_list->FieldValue(row, 0).toString().trimmed();
-            QStringList tip;
-            for (int c = 1; c < m_list->FieldCount(); ++c)
-                tip << m_list->FieldValue(row, c).toString();
-            addItem(code);
-            setItemData(count() - 1, tip.join(QStringLiteral("  ")), Qt::ToolTipRole);
+    QStringList fields;
+    QStringList titles;
+    if (!m_columns.isEmpty() && m_list->Active() && m_list->FieldCount() > 0) {
+        // the code column comes first: the box shows and writes it
+        const QString code = m_list->Fields().first()->FieldName();
+        qsizetype at = 0;
+        while (at < m_columns.size() && m_columns.at(at).Field.compare(code, Qt::CaseInsensitive) != 0)
+            ++at;
+        if (at == m_columns.size())
+            m_columns.prepend(TLookupColumn{code, code, 0});
+        else if (at > 0)
+            m_columns.move(at, 0);
+        for (const TLookupColumn &c : std::as_const(m_columns)) {
+            fields << c.Field;
+            titles << c.Title;
         }
     }
+    m_rows->setFieldNames(fields);
+    m_rows->setHeaderCaptions(titles);
+    setModelColumn(0);
+    m_narrowed->setText(QString());
+    applyColumns(m_view);
+    applyColumns(m_narrowView);
     m_loading = false;
     Refresh();
 }
@@ -75,15 +225,22 @@ void TDocLookup::Refresh()
     const int index = text.isEmpty() ? -1 : findText(text, Qt::MatchFixedString);
     setCurrentIndex(index);
     setEditText(text);
+    m_narrowed->setText(QString());
     m_loading = false;
 }
 
 QVariant TDocLookup::ListValue(int column) const
 {
     const int row = currentIndex();
-    if (row < 0 || !m_list->Active() || column < 0 || column >= m_list->FieldCount())
+    if (row < 0 || !m_list->Active() || column < 0 || column >= m_list->FieldCount() || row >= m_list->RowCount())
         return QVariant();
     return m_list->FieldValue(row, column);
+}
+
+QVariant TDocLookup::ListValue(const QString &field) const
+{
+    const TDataField *f = m_list->Active() ? m_list->FindField(field) : nullptr;
+    return f ? ListValue(f->Index()) : QVariant();
 }
 
 bool TDocLookup::Pick(const QString &code)
@@ -98,16 +255,44 @@ bool TDocLookup::Pick(const QString &code)
     return true;
 }
 
+QStringList TDocLookup::NarrowedCodes() const
+{
+    QStringList codes;
+    for (int row = 0; row < m_narrowed->rowCount(); ++row)
+        codes << m_narrowed->data(m_narrowed->index(row, 0)).toString();
+    return codes;
+}
+
+void TDocLookup::textTyped(const QString &text)
+{
+    if (m_loading)
+        return;
+    m_completer->setMaxVisibleItems(maxVisibleItems());
+    m_narrowed->setText(text);
+}
+
 void TDocLookup::typedText()
 {
     if (m_loading)
         return;
-    const QString code = currentText().trimmed().toUpper();
-    if (code.isEmpty())
+    const QString text = currentText().trimmed();
+    if (text.isEmpty())
         return;
-    const int index = findText(code, Qt::MatchFixedString);
+    m_narrowed->setText(text);
+    // A code typed in full wins over the rows whose names start with the same text.
+    int index = findText(text, Qt::MatchFixedString);
+    if (index < 0 && m_narrowed->rowCount() > 0)
+        index = m_narrowed->mapToSource(m_narrowed->index(0, 0)).row();
+    if (m_completer->popup())
+        m_completer->popup()->hide();
+    m_narrowed->setText(QString());
     if (index >= 0 && index != currentIndex())
         setCurrentIndex(index);
+    // The box shows the code of the record again, not the name typed nor a code the list lacks.
+    if (m_dataset)
+        Refresh();
+    else
+        setEditText(currentIndex() >= 0 ? itemText(currentIndex()) : QString());
 }
 
 void TDocLookup::picked(int index)

@@ -2,6 +2,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/message_box.h"
@@ -99,17 +100,17 @@ TDocLookup *Tfrm_zdocument::lookup(QWidget *parent, const char *name)
 
 double Tfrm_zdocument::field_float(TdbOClientDataset *ds, const char *name)
 {
-    return ds->FieldByName(QString::fromLatin1(name))->asFloat();
+    return field_number(*ds, name);
 }
 
 QString Tfrm_zdocument::field_text(TdbOClientDataset *ds, const char *name)
 {
-    return ds->FieldByName(QString::fromLatin1(name))->asString().trimmed();
+    return ::field_text(*ds, name).trimmed();
 }
 
 void Tfrm_zdocument::set_field(TdbOClientDataset *ds, const char *name, const QVariant &value)
 {
-    ds->FieldByName(QString::fromLatin1(name))->setValue(value);
+    ::set_field(*ds, name, value);
 }
 
 bool Tfrm_zdocument::is_editing(const TdbOClientDataset *ds)

@@ -119,6 +119,22 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *paren
     price->addWidget(Edit_AMOUNT);
     price->addStretch(1);
 
+    // The drop-downs' titles and columns; typing narrows by code or by the start of a name.
+    Lookup_VENDORID->SetListColumns({{QStringLiteral("VENDORID"), QStringLiteral("供应商编号"), 0},
+                                     {QStringLiteral("CNAME"), QStringLiteral("供应商名称"), 0}});
+    Lookup_ITEMNO->SetListColumns({{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                                   {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
+                                   {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                                   {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0},
+                                   {QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0},
+                                   {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 0},
+                                   {QStringLiteral("UNITCNAME"), QStringLiteral("单位名称"), 0},
+                                   {QStringLiteral("VENDORUNITPRICE"), QStringLiteral("进货单价"), 1}});
+    Lookup_UNITNO->SetListColumns({{QStringLiteral("UNITNO"), QStringLiteral("单位编号"), 0},
+                                   {QStringLiteral("OCNAME"), QStringLiteral("中文名称"), 0},
+                                   {QStringLiteral("OENAME"), QStringLiteral("英文名称"), 0}});
+    Lookup_UNITNO->SetNameFields({QStringLiteral("OCNAME"), QStringLiteral("OENAME")});
+
     Lookup_VENDORID->OnPicked = [this] { Lookup_VENDORIDPropertiesEditValueChanged(); };
     Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPropertiesEditValueChanged(); };
     Lookup_UNITNO->OnPicked = [this] { Lookup_UNITNOPropertiesEditValueChanged(); };

@@ -69,6 +69,10 @@ Tfrm_stockin::Tfrm_stockin(QWidget *parent) : Tfrm_docvendoritem(stockin_caption
     setTabOrder(Lookup_WHVNO, Edit_WHCNAME);
     setTabOrder(Edit_PRODDATE, Edit_ENDDATE);
 
+    Lookup_WHVNO->SetListColumns({{QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0},
+                                  {QStringLiteral("OCNAME"), QStringLiteral("中文名称"), 0},
+                                  {QStringLiteral("OENAME"), QStringLiteral("英文名称"), 0}});
+    Lookup_WHVNO->SetNameFields({QStringLiteral("OCNAME"), QStringLiteral("OENAME")});
     Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPropertiesEditValueChanged(); };
     connect(btn_DaoRu, &QToolButton::clicked, this, guarded(this, [this] { btn_DaoRuClick(); }));
 }

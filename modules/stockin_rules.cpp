@@ -1,6 +1,7 @@
 #include "modules/stockin_rules.h"
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
@@ -22,11 +23,6 @@ QString format_qty_2to4(double value)
     for (int i = 0; i < 2 && text.endsWith(QLatin1Char('0')); ++i)
         text.chop(1);
     return text;
-}
-
-void set_field(TdbOClientDataset &ds, const char *name, const QVariant &value)
-{
-    ds.FieldByName(QString::fromLatin1(name))->setValue(value);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -116,6 +117,21 @@ inline void type_into(QWidget *control, const QString &text)
     QTest::keyClick(target, Qt::Key_Delete);
     QTest::keyClicks(target, text);
     QTest::keyClick(target, Qt::Key_Return);
+}
+
+// Types text as an input method delivers it, one character after the other and Enter not pressed: any
+// script (QTest's key clicks take Latin-1 only).
+inline void type_text(QWidget *control, const QString &text)
+{
+    QWidget *target = control;
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        target = combo->lineEdit();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &release);
+    }
 }
 
 // A key pressed where the focus is, as the form previews it.
