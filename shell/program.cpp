@@ -106,6 +106,13 @@ void quit_on_signals()
 
 } // namespace
 
+void register_program_forms()
+{
+    register_framework_forms();
+    register_modules_forms();
+    register_login_forms();
+}
+
 int run_program(int argc, char **argv, const ProgramOptions &options)
 {
     block_quit_signals();
@@ -124,9 +131,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
     QApplication::setApplicationVersion(kProgramVersion);
     // The login form ends the program when it closes; hiding it behind the main window must not.
     app.setQuitOnLastWindowClosed(false);
-    register_framework_forms();
-    register_modules_forms();
-    register_login_forms();
+    register_program_forms();
 
     const auto quitSoon = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     int rc = 0;

@@ -18,3 +18,7 @@ struct ProgramOptions
 // accounting and business data modules and the login form in that order, runs until the login form
 // closes, and destroys them in the reverse order. Returns the process exit code.
 int run_program(int argc, char **argv, const ProgramOptions &options = {});
+
+// Registers every screen the program opens by name: the framework's, the business subsystems' and the
+// shell's own. Called once at start; the registry test walks what it registers.
+void register_program_forms();

@@ -9,7 +9,6 @@
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "modules/all/all_forms.h"
 #include "modules/selpo.h"
 #include "modules/stockin.h"
 
@@ -17,6 +16,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <functional>
@@ -42,7 +44,7 @@ private slots:
     void pickerRefusal_takesNothing();
     void noOpenOrderLines_andNoVendor();
     void lockedMonth_refusesTheSave();
-    void registry_opensTheReceipt();
+    void sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing();
 
 private:
     // An order of the vendor stored directly, one line per (item, quantity, price); the order lines'
@@ -474,17 +476,48 @@ void tst_stockin::lockedMonth_refusesTheSave()
     QCOMPARE(onHand(itemNo), 5.0);
 }
 
-void tst_stockin::registry_opensTheReceipt()
+void tst_stockin::sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing()
 {
-    register_modules_forms();
-    QWidget *w = FormRegistry::create(FormRegistry::class_name_for_program(QStringLiteral("STOCKIN")));
-    auto *form = qobject_cast<Tfrm_stockin *>(w);
-    QVERIFY(form);
-    QCOMPARE(form->FormID(), QStringLiteral("STOCKIN"));
-    QCOMPARE(form->btn_DaoRu->text(), QStringLiteral("导入"));
-    delete w;
-    QCOMPARE(m_s.scalar(QStringLiteral("select programid from rv_menuoption where programid='STOCKIN'")),
-             QStringLiteral("STOCKIN"));
+    const QString v = vendor(0);
+    const QString itemNo = item(0);
+    const QStringList sources = storeOrder(v, {{itemNo, 10.0, 3.0}});
+    const double stockBefore = onHand(itemNo);
+
+    // This workstation imports the open line into a new receipt ...
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+    type_into(f->Lookup_VENDORID, v);
+    import(f, [](Tfrm_SelPO *p) {
+        p->btn_selAll->click();
+        p->btn_ok->click();
+    });
+    QCOMPARE(f->ds_qxl->RecordCount(), 1);
+    const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
+
+    // ... while another one, on its own connection, receives the same line in full and commits first.
+    QSqlDatabase other = m_s.fx->db.connection(QStringLiteral("other workstation"));
+    QVERIFY(other.transaction());
+    TESTDB_EXEC(other, QStringLiteral("insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME,"
+                                      " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, REMARK, STATUS) values ('OTHER1', 'SI',"
+                                      " 'SIOTHER1', current_date, '%1', 'v', 30, 0, 30, 0, '', 'O')")
+                           .arg(v));
+    TESTDB_EXEC(other, QStringLiteral("insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHCNAME, WHUNITNO,"
+                                      " UNITNO, UNITQTY, QTY, UNITPRICE, AMOUNT, PRODDATE, ENDDATE, POVTXNO, POSOURCENO)"
+                                      " select 'OTHER1', 1, l.itemno, l.itemcname, i.whvno, i.whcname, l.whunitno,"
+                                      " l.whunitno, 10, 10, 3, 30, current_date, current_date + 3650, h.vtxno,"
+                                      " l.sourceno from pol l join poh h on h.keyno=l.keyno join qxitem i on"
+                                      " i.itemno=l.itemno where l.sourceno='%1'")
+                           .arg(sources.first()));
+    QVERIFY(other.commit());
+    QCOMPARE(received(sources.first()), 10.0);
+
+    m_s.boxes->clear();
+    click(f->btn_ok);
+    QVERIFY2(m_s.boxes->last_text().contains(QStringLiteral("来货数量")), qPrintable(m_s.boxes->last_text()));
+    QVERIFY(!f.isNull() && f->isVisible()); // the clerk's receipt stays on the screen
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinl where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
+    QCOMPARE(received(sources.first()), 10.0);
+    QCOMPARE(onHand(itemNo), stockBefore + 10.0);
 }
 
 QTEST_MAIN(tst_stockin)

@@ -72,7 +72,6 @@ private slots:
     void captionRule();
     void parameterDump_bytes();
     void quit_asksFirst();
-    void frameworkForms_createdByName();
     void listProgram_opensTheGenericList();
 
 private:
@@ -284,28 +283,6 @@ void tst_mainmenu::quit_asksFirst()
     m_menu->QuitClick();
     QVERIFY(m_menu->quitRequested());
     QVERIFY(!m_menu->isVisible());
-}
-
-void tst_mainmenu::frameworkForms_createdByName()
-{
-    register_framework_forms();
-    QVERIFY(FormRegistry::contains(QStringLiteral("Tfrm_zvoselect")));
-    // the framework screens that lists and menus open by name: each one registered gives its own class
-    const char *const names[] = {
-        "Tfrm_rptsel",   "Tfrm_zcompdtl", "Tfrm_zusrdtl",  "Tfrm_zdocdtl",   "Tfrm_zdocdtl2", "Tfrm_zseqdtl",
-        "Tfrm_zrmkdtl",  "Tfrm_zperddtl", "Tfrm_zperdctl", "Tfrm_zvoselect", "Tfrm_zsyslog",  "Tfrm_zmsgdtl",
-        "Tfrm_zmsgselect", "Tfrm_zpgmdtl", "Tfrm_zpgmdtl2", "Tfrm_zcurdtl",  "Tfrm_setparm",  "Tfrm_letter2",
-        "Tfrm_lettydtl", "Tfrm_zrtfdtl",  "Tfrm_perdend",  "Tfrm_check",     "Tfrm_zcurrate", "Tfrm_miletter",
-        "Tfrm_mpfbank",  "Tfrm_mpf",      "Tfrm_accdtl",   "Tfrm_sProxy",
-    };
-    for (const char *name : names) {
-        const QString className = QString::fromLatin1(name);
-        if (!FormRegistry::contains(className))
-            continue;
-        std::unique_ptr<QWidget> form(FormRegistry::create(className, nullptr));
-        QVERIFY2(form, name);
-        QCOMPARE(QString::fromLatin1(form->metaObject()->className()), className);
-    }
 }
 
 void tst_mainmenu::listProgram_opensTheGenericList()
