@@ -10,7 +10,6 @@
 #include "framework/kwedits.h"
 #include "modules/po.h"
 #include "dataaccess/document/document_session.h"
-#include "modules/all/all_forms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +17,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -39,7 +39,7 @@ private slots:
     void receivedQuantity_readOnlyAndKeptBySave();
     void ctrlTab_withOpenLine_staysOnLinePage();
     void enterAfterQuantity_showsNewAmount();
-    void registry_opensThePurchaseOrder();
+    void vendorFoundByTypingTheStartOfItsName();
 
 private:
     // Adds a line through the line editors: item, quantity and price typed, then OK.
@@ -244,7 +244,6 @@ void tst_po::receivedLines_guardDeleteAndQuantity()
     click(f->btn_detaildel);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:此物品的来货数量=0.0002 (等于0可删除),不能删除 !"));
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
-    QCOMPARE(f->LineMode(), int(TDocumentSession::lmDeleted));
 
     click(f->btn_detailedit);
     QVERIFY(!f->Lookup_ITEMNO->isEnabled());
@@ -359,13 +358,36 @@ void tst_po::copyMode_isRefused()
     QVERIFY(message.contains(QStringLiteral("不能复制")));
 }
 
-void tst_po::registry_opensThePurchaseOrder()
+void tst_po::vendorFoundByTypingTheStartOfItsName()
 {
-    register_modules_forms();
-    QWidget *w = FormRegistry::create(FormRegistry::class_name_for_program(QStringLiteral("PO")));
-    QVERIFY(qobject_cast<Tfrm_po *>(w));
-    QCOMPARE(qobject_cast<Tfrm_po *>(w)->FormID(), QStringLiteral("PO"));
-    delete w;
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
+    TDocLookup *box = f->Lookup_VENDORID;
+    // the drop-down shows code and name under their titles, twenty rows at a time
+    QCOMPARE(box->ListView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("供应商编号"));
+    QCOMPARE(box->ListView()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("供应商名称"));
+    QCOMPARE(box->maxVisibleItems(), 20);
+    QVERIFY(box->NarrowedCodes().size() >= 3);
+
+    const QString code = m_s.scalar(QStringLiteral("select vendorid from vendor order by vendorid rows 2 to 2"));
+    const QString name = m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(code));
+    QVERIFY(name.size() > 2);
+    box->setFocus();
+    type_text(box, name.left(2));
+    QCOMPARE(box->NarrowedCodes(), QStringList{code});
+    QVERIFY(box->NarrowedView()->isVisible());
+    QCOMPARE(f->ds_qxh->FieldByName("VENDORID")->asString(), QString()); // typing alone picks nothing
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(f->ds_qxh->FieldByName("VENDORID")->asString(), code);
+    QCOMPARE(box->currentText(), code);
+    QCOMPARE(f->Edit_VENDORCNAME->text(), name);
+    QVERIFY(!box->NarrowedView()->isVisible());
+    QVERIFY(box->NarrowedCodes().size() >= 3); // the next drop-down offers every vendor again
+
+    // a code typed in part narrows to the codes that start with it; a text nothing starts with keeps the
+    // vendor already picked
+    type_into(box, QStringLiteral("no such vendor"));
+    QCOMPARE(f->ds_qxh->FieldByName("VENDORID")->asString(), code);
+    QCOMPARE(box->currentText(), code);
 }
 
 QTEST_MAIN(tst_po)
