@@ -362,9 +362,20 @@ void tst_po::vendorFoundByTypingTheStartOfItsName()
 {
     QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
     TDocLookup *box = f->Lookup_VENDORID;
-    // the drop-down shows code and name under their titles, twenty rows at a time
-    QCOMPARE(box->ListView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("供应商编号"));
-    QCOMPARE(box->ListView()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("供应商名称"));
+    // every drop-down shows its columns under their titles; the vendors twenty rows at a time
+    const auto titles = [](TDocLookup *lookup) {
+        QStringList result;
+        const QAbstractItemModel *rows = lookup->ListView()->model();
+        for (int c = 0; c < rows->columnCount(); ++c)
+            result << rows->headerData(c, Qt::Horizontal).toString();
+        return result.join(QLatin1Char(','));
+    };
+    QCOMPARE(titles(box), QStringLiteral("供应商编号,供应商名称"));
+    QCOMPARE(titles(f->Lookup_ITEMNO), QStringLiteral("物品编号,物品名称,规格,仓库编号,仓库名称,单位编号,单位名称,进货单价"));
+    QCOMPARE(f->Lookup_ITEMNO->ListView()->columnWidth(7), 1); // the price travels with the row, unseen
+    QCOMPARE(f->Lookup_ITEMNO->ListView()->model()->index(0, 2).data().toString(),
+             m_s.scalar(QStringLiteral("select guige from qxitem where itemno='%1'").arg(itemCode(f))));
+    QCOMPARE(titles(f->Lookup_UNITNO), QStringLiteral("单位编号,中文名称,英文名称"));
     QCOMPARE(box->maxVisibleItems(), 20);
     QVERIFY(box->NarrowedCodes().size() >= 3);
 
