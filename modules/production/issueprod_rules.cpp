@@ -274,7 +274,6 @@ const TDocumentDefinition &issueprod_document()
             for (const char *f : {"ITEMNO", "ITEMCNAME", "GUIGE", "WHVNO", "WHCNAME", "WHUNITNO", "PLANNO",
                                   "PLANSOURCENO", "VUSER"})
                 s.SetHeader(QString::fromLatin1(f), QString());
-            s.SetHeader(QStringLiteral("USEQTY"), 0.0);
             s.SetHeader(QStringLiteral("DEPTVNO"), QStringLiteral("999"));
             s.SetHeader(QStringLiteral("DEPTCNAME"), QStringLiteral("生产线"));
             s.SetHeader(QStringLiteral("PRODTYPE"), issueprod_receipt_types().first());

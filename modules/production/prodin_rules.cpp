@@ -160,7 +160,7 @@ const TDocumentDefinition &prodin_document()
         d.GridColumns = QStringLiteral("iseq:40,itemno:70,itemcname:100,qty:60,whvno,remark:60,firststaff,"
                                        "firstupdate,laststaff,lastupdate");
         d.NewHeaderValues = [](TDocumentSession &s) {
-            for (const char *f : {"UNITPRICE", "AMOUNT", "QTY", "USEQTY"})
+            for (const char *f : {"UNITPRICE", "AMOUNT", "QTY"})
                 s.SetHeader(QString::fromLatin1(f), 0.0);
             for (const char *f : {"ITEMNO", "ITEMCNAME", "WHVNO"})
                 s.SetHeader(QString::fromLatin1(f), QString());

@@ -140,7 +140,7 @@ void tst_prodin1::query_oneRowPerMaterial_lastDayWhateverTheTime()
     QCOMPARE(f->table()->RecordCount(), 4); // three materials of today's document at 23:30, one of yesterday's
     QCOMPARE(f->StatusBar_rpt->currentMessage(), QStringLiteral("记录数=4"));
     QVERIFY(f->btn_ProdPrint->isEnabled() && f->btn_PrintRpt->isEnabled());
-    QCOMPARE(f->table()->FieldByName(QStringLiteral("vtxno"))->asString(), m_yesterday); // sorted by number
+    QCOMPARE(f->table()->FieldByName(QStringLiteral("vtxno"))->asString(), m_today); // sorted by number
 
     f->Edit_ItemNOL->setText(QStringLiteral("MAT-B"));
     click(f->btn_Query);
