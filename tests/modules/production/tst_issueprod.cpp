@@ -7,6 +7,8 @@
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
 #include "framework/doclookup.h"
+#include "framework/form_registry.h"
+#include "modules/all/all_forms.h"
 #include "framework/kwedits.h"
 #include "modules/production/issueprod.h"
 #include "modules/production/issueprod_rules.h"
@@ -41,6 +43,7 @@ private slots:
     void usedProduct_freezesTheReceiptAndRefusesItsCancel();
     void lockedMonth_refusesTheSave();
     void kitStatement_writesTheQuantityWithAPoint();
+    void productionMenu_reachesEachScreen();
 
 private:
     Tfrm_issueprod *openNew(const QString &dept = kDept, const QString &product = kP);
@@ -357,6 +360,41 @@ void tst_issueprod::kitStatement_writesTheQuantityWithAPoint()
     QLocale::setDefault(before);
     QVERIFY2(sql.endsWith(QStringLiteral(" from SP_ISSUEPRODBOM('P''1',1234.5679,'D01')")), qPrintable(sql));
     QVERIFY2(whole.endsWith(QStringLiteral("SP_ISSUEPRODBOM('P',80,'D01')")), qPrintable(whole));
+}
+
+// Each program hangs under the production menu and opens its screen: the documents through their
+// list's child form, the reports by their program id; the administrator holds every right on them.
+void tst_issueprod::productionMenu_reachesEachScreen()
+{
+    register_modules_forms();
+    QCOMPARE(m_s.scalar(QStringLiteral("select menutitle_c from rv_menuoption where menuid=400 and parentmenuid is null")),
+             QStringLiteral("生产(&M)"));
+    const struct
+    {
+        const char *program, *className;
+        bool document;
+    } programs[] = {{"ISSUEPROD", "Tfrm_issueprod", true},
+                    {"PRODIN", "Tfrm_prodin", true},
+                    {"PRODIN1", "Tfrm_prodin1", false},
+                    {"ISSUEQTY", "Tfrm_issueqty", false}};
+    for (const auto &p : programs) {
+        const QString program = QLatin1String(p.program);
+        QCOMPARE(m_s.scalar(QStringLiteral("select parentmenuid from rv_menuoption where programid='%1'").arg(program)),
+                 QStringLiteral("400"));
+        QCOMPARE(m_s.scalar(QStringLiteral("select isreport from rv_pgm where programid='%1'").arg(program)),
+                 QLatin1String(p.document ? "N" : "Y"));
+        const QString form =
+            p.document ? QStringLiteral("Tfrm_")
+                             + m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='%1' and "
+                                                         "key2id='CHILDFORM'")
+                                              .arg(program))
+                       : FormRegistry::class_name_for_program(program);
+        std::unique_ptr<QWidget> w(FormRegistry::create(form));
+        QVERIFY2(w && QLatin1String(w->metaObject()->className()) == QLatin1String(p.className), p.program);
+        QCOMPARE(m_s.scalar(QStringLiteral("select function12 from rv_secu where userid='ADMIN' and programid='%1'")
+                                .arg(program)),
+                 QStringLiteral("Y"));
+    }
 }
 
 QTEST_MAIN(tst_issueprod)
