@@ -157,6 +157,13 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
     type_into(e->Edit_QTY, QStringLiteral("81"));
     m_s.save(e);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从计划中选择的数量不能改大,只能改小,最大数量=80.00 !"));
+    e->close();
+
+    // shown for viewing, nothing can be changed
+    QPointer<Tfrm_issueprod> v = open_screen<Tfrm_issueprod>(Tfrm_zsimple::omView, keyNo);
+    QVERIFY(!v->btn_Bom->isEnabled() && !v->btn_detailnew->isEnabled() && !v->btn_detaildel->isEnabled());
+    QVERIFY(!v->Edit_QTY->isEnabled() && !v->Edit_UNITPRICE->isEnabled() && !v->Lookup_WHVNO->isEnabled());
+    QVERIFY(v->btn_DetailView->isEnabled());
 }
 
 void tst_issueprod::materialLines_checksAndRunningTotals()
@@ -208,7 +215,11 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
     addLine(f, line, QStringLiteral("6"));
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
 
-    // a receipt of nothing is refused; of 10 it is stored with both lines
+    // without a warehouse, or of nothing, the receipt is refused; of 10 it is stored with both lines
+    f->ds_qxh->FieldByName("WHVNO")->setValue(QString());
+    m_s.save(f);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:存放仓库不能为空 !"));
+    QVERIFY(f->Lookup_WHVNO->Pick(QStringLiteral("WH02")));
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:入库数量必须大于 0 !"));
     type_into(f->Edit_QTY, QStringLiteral("10"));
