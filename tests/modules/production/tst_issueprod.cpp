@@ -5,6 +5,7 @@
 #include "tst_prodin_fixture.h"
 
 #include "dataaccess/dm/month_lock.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/document/document_session.h"
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
@@ -242,7 +243,10 @@ void tst_issueprod::reworkAcceptsTheProductAndTheKitRefusesIt()
                              .at(0);
     m_rows->bill(kP, {{kA, 1}});
 
+    // without the amounts right the price panel is hidden
+    rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYN"));
     QPointer<Tfrm_issueprod> f = openNew();
+    QVERIFY(!f->AmountRight && !f->P_AMT->isVisibleTo(f));
     type_into(f->Edit_QTY, QStringLiteral("5"));
     click(f->btn_detailnew);
     QVERIFY(f->Lookup_ITEMNO->Pick(line));

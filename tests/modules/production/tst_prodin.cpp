@@ -5,6 +5,7 @@
 #include "tst_prodin_fixture.h"
 
 #include "dataaccess/dm/month_lock.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/doclookup.h"
 #include "framework/kwedits.h"
 #include "modules/production/prodin.h"
@@ -179,7 +180,9 @@ void tst_prodin::stockTest_perItemAndWarehouse_withRunningTotals()
 void tst_prodin::proposal_keepsFourDecimals()
 {
     m_rows->receive(kA, kRaw, 2.4567, 1.0, m_t0);
+    rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYN"));
     QPointer<Tfrm_prodin> f = openNew();
+    QVERIFY(!f->AmountRight && !f->P_AMT->isVisibleTo(f)); // without the amounts right no price panel
     addLine(f, kA, QString());
     QVERIFY(!f->DetailShown());
     f->ds_qxl->First();
