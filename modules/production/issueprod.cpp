@@ -1,0 +1,550 @@
+#include "modules/production/issueprod.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "framework/doclookup.h"
+#include "framework/error_guard.h"
+#include "framework/field_link.h"
+#include "framework/kwedits.h"
+#include "modules/po_rules.h"
+#include "modules/production/issueprod_rules.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kProductSql = QStringLiteral(
+    " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname from QXITEM b where b.status<>'X'"
+    " order by b.itemno");
+const QString kWarehouseSql = QStringLiteral(
+    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
+const QString kDepartmentSql = QStringLiteral(
+    " select ovno as DEPTVNO,ocname cname,oename ename from sp_getqxtype('60000000000307','ALL') order by ovno");
+
+QLineEdit *read_only(QLineEdit *e)
+{
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace
+
+Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_zdocument(parent)
+{
+    setWindowTitle(QStringLiteral("生产入库"));
+    lbl_VTXNO->setText(QStringLiteral("入库编号"));
+
+    // Header.
+    auto *header = new QGridLayout;
+    Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
+    Lookup_ITEMNOH = lookup(P_Master, "Lookup_ITEMNOH");
+    Edit_ITEMCNAME = read_only(line_edit(P_Master, "Edit_ITEMCNAME"));
+    Edit_GUIGE = read_only(line_edit(P_Master, "Edit_GUIGE"));
+    Edit_QTY = amount_edit(P_Master, "Edit_QTY");
+    Edit_QTY->setDisplayFormat(kQtyFormat);
+    Edit_USEQTY = amount_edit(P_Master, "Edit_USEQTY");
+    Edit_USEQTY->setDisplayFormat(kQtyFormat);
+    Edit_USEQTY->setReadOnly(true);
+    Lookup_WHVNO = lookup(P_Master, "Lookup_WHVNO");
+    Edit_WHCNAME = read_only(line_edit(P_Master, "Edit_WHCNAME"));
+    Lookup_DEPTVNO = lookup(P_Master, "Lookup_DEPTVNO");
+    Edit_DEPTCNAME = read_only(line_edit(P_Master, "Edit_DEPTCNAME"));
+    DBComBox_PRODTYPE = new QComboBox(P_Master);
+    DBComBox_PRODTYPE->setObjectName(QStringLiteral("DBComBox_PRODTYPE"));
+    DBComBox_PRODTYPE->addItems(issueprod_receipt_types());
+    Edit_VUSER = line_edit(P_Master, "Edit_VUSER", 20);
+    Lookup_PlanNo = lookup(P_Master, "Lookup_PlanNo");
+    Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
+
+    auto *lbl_Item = new TClickLabel(QStringLiteral("入库物品"), P_Master, [this] { lbl_ItemClick(); });
+    auto *lbl_WHNO = new TClickLabel(QStringLiteral("仓库"), P_Master, [this] { lblWHNOClick(); });
+    auto *lbl_DEPTVNO = new TClickLabel(QStringLiteral("入库部门"), P_Master, [this] { lbl_DEPTVNOClick(); });
+    auto *lbl_PlanNo = new TClickLabel(QStringLiteral("计划编号"), P_Master, [this] { lbl_PlanNoClick(); });
+    int row = 0;
+    header->addWidget(new QLabel(QStringLiteral("入库日期"), P_Master), row, 0);
+    header->addWidget(Edit_BOOKDATE, row, 1);
+    header->addWidget(lbl_PlanNo, row, 2);
+    header->addWidget(Lookup_PlanNo, row++, 3);
+    header->addWidget(lbl_Item, row, 0);
+    header->addWidget(Lookup_ITEMNOH, row, 1);
+    header->addWidget(Edit_ITEMCNAME, row, 2);
+    header->addWidget(Edit_GUIGE, row++, 3);
+    header->addWidget(new QLabel(QStringLiteral("入库数量"), P_Master), row, 0);
+    header->addWidget(Edit_QTY, row, 1);
+    header->addWidget(new QLabel(QStringLiteral("已用数量"), P_Master), row, 2);
+    header->addWidget(Edit_USEQTY, row++, 3);
+    header->addWidget(lbl_WHNO, row, 0);
+    header->addWidget(Lookup_WHVNO, row, 1);
+    header->addWidget(Edit_WHCNAME, row++, 2);
+    header->addWidget(lbl_DEPTVNO, row, 0);
+    header->addWidget(Lookup_DEPTVNO, row, 1);
+    header->addWidget(Edit_DEPTCNAME, row++, 2);
+    header->addWidget(new QLabel(QStringLiteral("入库类型"), P_Master), row, 0);
+    header->addWidget(DBComBox_PRODTYPE, row, 1);
+    header->addWidget(new QLabel(QStringLiteral("入库人"), P_Master), row, 2);
+    header->addWidget(Edit_VUSER, row++, 3);
+    header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), row, 0);
+    header->addWidget(Edit_REMARK, row++, 1, 1, 3);
+
+    P_AMT = new QFrame(P_Master);
+    P_AMT->setObjectName(QStringLiteral("P_AMT"));
+    auto *amounts = new QHBoxLayout(P_AMT);
+    Edit_UNITPRICE = amount_edit(P_AMT, "Edit_UNITPRICE");
+    Edit_UNITPRICE->setDisplayFormat(QStringLiteral(",0.00##;-,0.00##"));
+    lbl_WHUNITNO = new QLabel(P_AMT);
+    Edit_AMOUNT = amount_edit(P_AMT, "Edit_AMOUNT");
+    Edit_AMOUNT->setReadOnly(true);
+    amounts->addWidget(new QLabel(QStringLiteral("入库单价"), P_AMT));
+    amounts->addWidget(Edit_UNITPRICE);
+    amounts->addWidget(new QLabel(QStringLiteral("/"), P_AMT));
+    amounts->addWidget(lbl_WHUNITNO);
+    amounts->addWidget(new QLabel(QStringLiteral("金额"), P_AMT));
+    amounts->addWidget(Edit_AMOUNT);
+    amounts->addStretch(1);
+    header->addWidget(P_AMT, row, 0, 1, 4);
+    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
+
+    btn_Bom = AddListButton("btn_Bom", QStringLiteral("BOM"), QStringLiteral("按BOM表扣料"));
+
+    // Lines.
+    auto *lines = new QGridLayout(P_Detail);
+    Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
+    Edit_ISEQ->setEnabled(false);
+    auto *lbl_ItemL = new TClickLabel(QStringLiteral("原料物品"), P_Detail, [this] { lbl_ItemLClick(); });
+    Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
+    Edit_LITEMNO = read_only(line_edit(P_Detail, "Edit_LITEMNO"));
+    Edit_LITEMCNAME = read_only(line_edit(P_Detail, "Edit_LITEMCNAME"));
+    Edit_LGUIGE = read_only(line_edit(P_Detail, "Edit_LGUIGE"));
+    Edit_LQTY = amount_edit(P_Detail, "Edit_LQTY");
+    Edit_LQTY->setDisplayFormat(kQtyFormat);
+    Edit_LWHUNITNO = read_only(line_edit(P_Detail, "Edit_LWHUNITNO"));
+    Edit_LWHVNO = read_only(line_edit(P_Detail, "Edit_LWHVNO"));
+    Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", 120);
+    Btn_QueryAllQty = new QToolButton(P_Detail);
+    Btn_QueryAllQty->setObjectName(QStringLiteral("Btn_QueryAllQty"));
+    Btn_QueryAllQty->setText(QStringLiteral("查看可用总数"));
+    row = 0;
+    lines->addWidget(new QLabel(QStringLiteral("序号"), P_Detail), row, 0);
+    lines->addWidget(Edit_ISEQ, row++, 1);
+    lines->addWidget(lbl_ItemL, row, 0);
+    lines->addWidget(Lookup_ITEMNO, row, 1);
+    lines->addWidget(Edit_LITEMNO, row, 2);
+    lines->addWidget(Edit_LITEMCNAME, row, 3);
+    lines->addWidget(Edit_LGUIGE, row++, 4);
+    lines->addWidget(new QLabel(QStringLiteral("用料数量"), P_Detail), row, 0);
+    lines->addWidget(Edit_LQTY, row, 1);
+    lines->addWidget(Btn_QueryAllQty, row++, 2);
+    lines->addWidget(new QLabel(QStringLiteral("单位编号"), P_Detail), row, 0);
+    lines->addWidget(Edit_LWHUNITNO, row++, 1);
+    lines->addWidget(new QLabel(QStringLiteral("扣料部门"), P_Detail), row, 0);
+    lines->addWidget(Edit_LWHVNO, row++, 1);
+    lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), row, 0);
+    lines->addWidget(Edit_LREMARK, row++, 1, 1, 4);
+    auto *note = new QLabel(QStringLiteral("注意:用料数量一但保存就不能修改   "), P_Detail);
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    lines->addWidget(note, row++, 0, 1, 5);
+    lines->setRowStretch(row, 1);
+
+    Lookup_ITEMNOH->OnPicked = [this] { Lookup_ITEMNOHPicked(); };
+    Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPicked(); };
+    Lookup_DEPTVNO->OnPicked = [this] { Lookup_DEPTVNOPicked(); };
+    Lookup_PlanNo->OnPicked = [this] { Lookup_PlanNoPicked(); };
+    Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPicked(); };
+    for (TKWDBCurrencyEdit *e : {Edit_UNITPRICE, Edit_QTY})
+        connect(e, &QAbstractSpinBox::editingFinished, this, guarded(this, [this] { Edit_UnitPriceExit(); }));
+    connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
+    connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
+    // A new line and a deletion check the receipt's own conditions before the common commands run.
+    disconnect(btn_detailnew, nullptr, this, nullptr);
+    disconnect(btn_detaildel, nullptr, this, nullptr);
+    connect(btn_detailnew, &QToolButton::clicked, this, guarded(this, [this] { NewLineClick(); }));
+    connect(btn_detaildel, &QToolButton::clicked, this, guarded(this, [this] { DeleteLineClick(); }));
+}
+
+Tfrm_issueprod::~Tfrm_issueprod() = default;
+
+const TDocumentDefinition &Tfrm_issueprod::Definition() const
+{
+    return issueprod_document();
+}
+
+void Tfrm_issueprod::FormCreate()
+{
+    Tfrm_zdocument::FormCreate();
+    LoadProducts();
+    LoadWarehouses();
+    LoadDepartments();
+    LoadPlans();
+}
+
+void Tfrm_issueprod::LoadProducts()
+{
+    Lookup_ITEMNOH->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kProductSql);
+}
+
+void Tfrm_issueprod::LoadWarehouses()
+{
+    Lookup_WHVNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kWarehouseSql);
+}
+
+void Tfrm_issueprod::LoadDepartments()
+{
+    Lookup_DEPTVNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kDepartmentSql);
+}
+
+void Tfrm_issueprod::LoadPlans()
+{
+    Lookup_PlanNo->LoadList(dm_master1->client_connection, zdm_master->cds_query1, issueprod_plan_list_sql());
+}
+
+void Tfrm_issueprod::LoadMaterials()
+{
+    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1,
+                            issueprod_material_list_sql(field_text(ds_qxh, "DEPTVNO")));
+}
+
+void Tfrm_issueprod::lbl_ItemClick()
+{
+    if (Lookup_ITEMNOH->isEnabled())
+        LoadProducts();
+}
+
+void Tfrm_issueprod::lblWHNOClick()
+{
+    if (Lookup_WHVNO->isEnabled())
+        LoadWarehouses();
+}
+
+void Tfrm_issueprod::lbl_DEPTVNOClick()
+{
+    if (Lookup_DEPTVNO->isEnabled())
+        LoadDepartments();
+}
+
+void Tfrm_issueprod::lbl_PlanNoClick()
+{
+    if (Lookup_PlanNo->isEnabled())
+        LoadPlans();
+}
+
+void Tfrm_issueprod::lbl_ItemLClick()
+{
+    if (Lookup_ITEMNO->isEnabled())
+        LoadMaterials();
+}
+
+double Tfrm_issueprod::PlanMaximum() const
+{
+    return plan_maximum(Session());
+}
+
+void Tfrm_issueprod::BindControls()
+{
+    bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("VTXNO"));
+    bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
+    bind_field(Edit_BOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
+    Lookup_ITEMNOH->setDataField(ds_qxh, QStringLiteral("ITEMNO"));
+    bind_field(Edit_ITEMCNAME, ds_qxh, QStringLiteral("ITEMCNAME"));
+    bind_field(Edit_GUIGE, ds_qxh, QStringLiteral("GUIGE"));
+    bind_field(Edit_QTY, ds_qxh, QStringLiteral("QTY"));
+    bind_field(Edit_USEQTY, ds_qxh, QStringLiteral("USEQTY"));
+    Lookup_WHVNO->setDataField(ds_qxh, QStringLiteral("WHVNO"));
+    bind_field(Edit_WHCNAME, ds_qxh, QStringLiteral("WHCNAME"));
+    Lookup_DEPTVNO->setDataField(ds_qxh, QStringLiteral("DEPTVNO"));
+    bind_field(Edit_DEPTCNAME, ds_qxh, QStringLiteral("DEPTCNAME"));
+    bind_field(DBComBox_PRODTYPE, ds_qxh, QStringLiteral("PRODTYPE"));
+    bind_field(Edit_VUSER, ds_qxh, QStringLiteral("VUSER"));
+    Lookup_PlanNo->setDataField(ds_qxh, QStringLiteral("PLANNO"));
+    bind_field(Edit_REMARK, ds_qxh, QStringLiteral("REMARK"));
+    bind_field(Edit_UNITPRICE, ds_qxh, QStringLiteral("UNITPRICE"));
+    bind_field(lbl_WHUNITNO, ds_qxh, QStringLiteral("WHUNITNO"));
+    bind_field(Edit_AMOUNT, ds_qxh, QStringLiteral("AMOUNT"));
+
+    bind_field(Edit_ISEQ, ds_qxl, QStringLiteral("ISEQ"));
+    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("ISSUESOURCENO"));
+    bind_field(Edit_LITEMNO, ds_qxl, QStringLiteral("ITEMNO"));
+    bind_field(Edit_LITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
+    bind_field(Edit_LGUIGE, ds_qxl, QStringLiteral("GUIGE"));
+    bind_field(Edit_LQTY, ds_qxl, QStringLiteral("QTY"));
+    bind_field(Edit_LWHUNITNO, ds_qxl, QStringLiteral("WHUNITNO"));
+    bind_field(Edit_LWHVNO, ds_qxl, QStringLiteral("WHVNO"));
+    bind_field(Edit_LREMARK, ds_qxl, QStringLiteral("REMARK"));
+}
+
+void Tfrm_issueprod::Prepare_screen()
+{
+    Tfrm_zdocument::Prepare_screen();
+    set_plan_maximum(Session(), OpenMode == omEdit ? field_float(ds_qxh, "QTY") : 0.0);
+    if (Editing() && field_float(ds_qxh, "USEQTY") > production_tolerance)
+        Edit_UNITPRICE->setEnabled(false);
+    UpdateActions();
+    if (!field_text(ds_qxh, "DEPTVNO").isEmpty())
+        LoadMaterials();
+}
+
+void Tfrm_issueprod::ShowAmounts(bool on)
+{
+    P_AMT->setVisible(on);
+}
+
+void Tfrm_issueprod::SetViewMode()
+{
+    btn_Bom->setEnabled(false);
+    Edit_UNITPRICE->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_REMARK, DBComBox_PRODTYPE, Edit_VUSER})
+        w->setStyleSheet(kGrey);
+}
+
+void Tfrm_issueprod::SetHeaderLookupsEnabled(bool productOn)
+{
+    Lookup_ITEMNOH->setEnabled(productOn);
+    // The department and the receipt type change together with the product.
+    Lookup_DEPTVNO->setEnabled(productOn);
+    DBComBox_PRODTYPE->setEnabled(productOn);
+    DBComBox_PRODTYPE->setStyleSheet(productOn ? kWhite : kGrey);
+}
+
+void Tfrm_issueprod::UpdateActions()
+{
+    if (!Lookup_PlanNo || !ds_qxh)
+        return;
+    if (OpenMode == omNew) {
+        const bool noLineYet = !DetailShown() && ds_qxl && ds_qxl->Active() && ds_qxl->IsEmpty();
+        Lookup_PlanNo->setEnabled(noLineYet);
+        // A plan line fixes the product.
+        SetHeaderLookupsEnabled(noLineYet && field_text(ds_qxh, "PLANNO").isEmpty());
+        Lookup_WHVNO->setEnabled(true);
+    } else {
+        Lookup_PlanNo->setEnabled(false);
+        SetHeaderLookupsEnabled(false);
+        Lookup_WHVNO->setEnabled(false);
+    }
+    btn_Bom->setEnabled(Editing() && !DetailShown());
+}
+
+QWidget *Tfrm_issueprod::HeaderRemarkEdit() const
+{
+    return Edit_REMARK;
+}
+
+QString Tfrm_issueprod::SavedMessage(const QString &number) const
+{
+    return QStringLiteral("保存成功,入库编号是 [ ") + number + QStringLiteral(" ] !");
+}
+
+void Tfrm_issueprod::SetLineEditorsEnabled(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_LQTY, Edit_LREMARK})
+        w->setEnabled(on);
+    Edit_LREMARK->setStyleSheet(on ? kWhite : kGrey);
+}
+
+void Tfrm_issueprod::FocusFirstLineEditor()
+{
+    Lookup_ITEMNO->setFocus();
+}
+
+void Tfrm_issueprod::LineEditStarted()
+{
+    // A confirmed material line keeps its issue line and quantity.
+    Lookup_ITEMNO->setEnabled(false);
+    Edit_LQTY->setEnabled(false);
+    Edit_LREMARK->setFocus();
+}
+
+void Tfrm_issueprod::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (!DetailShown() && (key == Qt::Key_F2 || key == Qt::Key_F4)) {
+        const int pressed = key;
+        key = 0;
+        if (pressed == Qt::Key_F2 && btn_detailnew->isEnabled())
+            NewLineClick();
+        else if (pressed == Qt::Key_F4 && btn_detaildel->isEnabled())
+            DeleteLineClick();
+        return;
+    }
+    Tfrm_zdocument::FormKeyDown(key, shift);
+}
+
+void Tfrm_issueprod::NewLineClick()
+{
+    if (!Editing() || DetailShown())
+        return;
+    CommitEditors();
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    issueprod_check_new_line(field_text(ds_qxh, "ITEMNO"), field_text(ds_qxh, "DEPTVNO"),
+                             field_float(ds_qxh, "USEQTY"), field_text(ds_qxh, "PRODTYPE"));
+    if (ds_qxl->IsEmpty())
+        LoadMaterials();
+    btn_detailnewClick();
+}
+
+void Tfrm_issueprod::DeleteLineClick()
+{
+    if (!Editing() || DetailShown() || ds_qxl->IsEmpty())
+        return;
+    issueprod_check_delete_line(field_float(ds_qxh, "USEQTY"));
+    btn_detaildelClick();
+}
+
+void Tfrm_issueprod::Edit_UnitPriceExit()
+{
+    if (!is_editing(ds_qxh))
+        return;
+    for (QWidget *editor : {static_cast<QWidget *>(Edit_UNITPRICE), static_cast<QWidget *>(Edit_QTY)})
+        if (TFieldLink *link = field_link_of(editor); link && link->isModified())
+            link->updateRecord();
+    set_field(ds_qxh, "AMOUNT", production_amount(field_float(ds_qxh, "QTY"), field_float(ds_qxh, "UNITPRICE")));
+}
+
+void Tfrm_issueprod::Lookup_ITEMNOHPicked()
+{
+    // columns: itemno, cname, whvno, whcname, unitvno, guige, unitcname
+    set_field(ds_qxh, "ITEMCNAME", Lookup_ITEMNOH->ListValue(1).toString());
+    set_field(ds_qxh, "GUIGE", Lookup_ITEMNOH->ListValue(5).toString());
+    set_field(ds_qxh, "WHVNO", Lookup_ITEMNOH->ListValue(2).toString());
+    set_field(ds_qxh, "WHCNAME", Lookup_ITEMNOH->ListValue(3).toString());
+    set_field(ds_qxh, "WHUNITNO", Lookup_ITEMNOH->ListValue(4).toString());
+    Lookup_WHVNO->Refresh();
+}
+
+void Tfrm_issueprod::Lookup_WHVNOPicked()
+{
+    set_field(ds_qxh, "WHCNAME", Lookup_WHVNO->ListValue(1).toString());
+}
+
+void Tfrm_issueprod::Lookup_DEPTVNOPicked()
+{
+    set_field(ds_qxh, "DEPTCNAME", Lookup_DEPTVNO->ListValue(1).toString());
+}
+
+void Tfrm_issueprod::Lookup_PlanNoPicked()
+{
+    // columns: planno, itemno, itemcname, guige, open qty, whunitno, sourceno
+    const QString itemNo = Lookup_PlanNo->ListValue(1).toString().trimmed();
+    const double open = round_to(4, Lookup_PlanNo->ListValue(4).toDouble());
+    set_field(ds_qxh, "ITEMNO", itemNo);
+    set_field(ds_qxh, "ITEMCNAME", Lookup_PlanNo->ListValue(2).toString());
+    set_field(ds_qxh, "GUIGE", Lookup_PlanNo->ListValue(3).toString());
+    set_field(ds_qxh, "QTY", open);
+    set_field(ds_qxh, "WHUNITNO", Lookup_PlanNo->ListValue(5).toString());
+    set_field(ds_qxh, "PLANSOURCENO", Lookup_PlanNo->ListValue(6).toString());
+    set_plan_maximum(Session(), open);
+    // The product's own warehouse is proposed as for a product chosen by hand.
+    if (field_text(ds_qxh, "WHVNO").isEmpty() && Lookup_ITEMNOH->Pick(itemNo))
+        Lookup_ITEMNOHPicked();
+    Lookup_ITEMNOH->Refresh();
+    Edit_UnitPriceExit();
+    UpdateActions();
+}
+
+void Tfrm_issueprod::Lookup_ITEMNOPicked()
+{
+    // columns: issuesourceno, itemno, cname, guige, open qty, whunitno, whvno
+    set_field(ds_qxl, "ITEMNO", Lookup_ITEMNO->ListValue(1).toString());
+    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(2).toString());
+    set_field(ds_qxl, "GUIGE", Lookup_ITEMNO->ListValue(3).toString());
+    set_field(ds_qxl, "QTY", Lookup_ITEMNO->ListValue(4).toDouble());
+    set_field(ds_qxl, "WHUNITNO", Lookup_ITEMNO->ListValue(5).toString());
+    set_field(ds_qxl, "WHVNO", Lookup_ITEMNO->ListValue(6).toString());
+}
+
+void Tfrm_issueprod::Btn_QueryAllQtyClick()
+{
+    const QString source = field_text(ds_qxl, "ISSUESOURCENO");
+    if (source.isEmpty()) {
+        show_message_kind(QStringLiteral("请先输入物品编号,名称等信息!"), mkInformation);
+        return;
+    }
+    show_message_kind(QStringLiteral("领料总数=") + format_qty(issueprod_open_issue_qty(Session(), source))
+                          + QStringLiteral(" !"),
+                      mkInformation);
+}
+
+void Tfrm_issueprod::btn_BomClick()
+{
+    if (!Editing() || DetailShown())
+        return;
+    CommitEditors();
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    const QString product = field_text(ds_qxh, "ITEMNO");
+    const QString dept = field_text(ds_qxh, "DEPTVNO");
+    const double qty = field_float(ds_qxh, "QTY");
+    issueprod_check_kit(product, field_float(ds_qxh, "USEQTY"), qty, ds_qxl->RecordCount(),
+                        field_text(ds_qxh, "PRODTYPE"), dept);
+    LoadMaterials();
+
+    TdbOClientDataset kit;
+    kit.OnDataDone = ds_qxh->OnDataDone;
+    run_remote_query(ds_qxh->Connection(), QStringLiteral("MetaSql"), &kit, issueprod_kit_sql(product, qty, dept));
+    if (kit.IsEmpty()) {
+        show_message_kind(QStringLiteral("入库物品 [") + product + QStringLiteral("] 在BOM表没数据,请检查 !"), mkError);
+        return;
+    }
+    struct TKitRow
+    {
+        QString ItemNo, CName, Guige, WhVno, SourceNo, UnitNo;
+        double Qty = 0;
+    };
+    QList<TKitRow> rows;
+    for (int r = 0; r < kit.RecordCount(); ++r) {
+        auto value = [&](const char *name) { return kit.FieldValue(r, kit.FieldByName(QString::fromLatin1(name))->Index()); };
+        if (value("OHAVEERROR").toString().trimmed() == QLatin1String("Y")) {
+            // Nothing of the kit stays: the materials come from the department's issues or not at all.
+            clear_running_totals(Session());
+            show_message_kind(issueprod_kit_shortage_message(value("OITEMNO").toString().trimmed(),
+                                                             value("ONEEDQTY").toDouble(), dept,
+                                                             value("OISSUEQTY").toDouble()),
+                              mkError);
+            return;
+        }
+        rows.append({value("OITEMNO").toString().trimmed(), value("OCNAME").toString(), value("OGUIGE").toString(),
+                     value("OWHVNO").toString().trimmed(), value("OSOURCENO").toString().trimmed(),
+                     value("OUNITVNO").toString().trimmed(), value("OISSUEQTY").toDouble()});
+    }
+    const QStringList keys = next_key_block(int(rows.size()), QStringLiteral("genno"));
+    const QString keyNo = field_text(ds_qxh, "KEYNO");
+    int done = 0;
+    Session().ImportRows(int(rows.size()), [&](TdbOClientDataset &lines, int iseq) {
+        const TKitRow &k = rows.at(done);
+        lines.Append();
+        try {
+            set_field(&lines, "ISEQ", iseq);
+            set_field(&lines, "KEYNO", keyNo);
+            set_field(&lines, "ISSUESOURCENO", k.SourceNo);
+            set_field(&lines, "ITEMNO", k.ItemNo);
+            set_field(&lines, "ITEMCNAME", k.CName);
+            set_field(&lines, "GUIGE", k.Guige);
+            set_field(&lines, "WHVNO", k.WhVno);
+            set_field(&lines, "QTY", k.Qty);
+            set_field(&lines, "WHUNITNO", k.UnitNo);
+            set_field(&lines, "REMARK", QString());
+            set_field(&lines, "SOURCENO", keys.at(done));
+            lines.Post();
+        } catch (...) {
+            lines.Cancel();
+            throw;
+        }
+        add_running_total(Session(), k.SourceNo, k.Qty);
+        ++done;
+    });
+    UpdateLineButtons();
+    UpdateActions();
+    show_message_kind(QStringLiteral("BOM 批量领料成功,请检查并保存数据 !"), mkInformation);
+}

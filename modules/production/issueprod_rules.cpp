@@ -1,0 +1,348 @@
+#include "modules/production/issueprod_rules.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/month_lock.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/display_format.h"
+#include "modules/po_rules.h"
+
+namespace {
+
+const QString kKeys = QStringLiteral("RunningKeys");
+const QString kTotalPrefix = QStringLiteral("RunningTotal:");
+const QString kPlanMaximum = QStringLiteral("PlanMaximum");
+const QString kDeptCaption = QStringLiteral("入库部门");
+const QString kTypeCaption = QStringLiteral("入库类型");
+
+void require_product_dept_type(const QString &itemNo, const QString &deptVno, const QString &prodType,
+                               const std::function<void()> &between)
+{
+    if (itemNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:入库的物品不能为空,请先输入入库物品 !"));
+    if (deptVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:请先输入") + kDeptCaption + QStringLiteral(" !"));
+    if (between)
+        between();
+    if (prodType.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:") + kTypeCaption + QStringLiteral("不能为空 !"));
+}
+
+} // namespace
+
+QStringList issueprod_receipt_types()
+{
+    return {QStringLiteral("生产入库"), QStringLiteral("外发入库"), kReworkReceipt, kOtherReceipt};
+}
+
+QStringList running_keys(const TDocumentSession &s)
+{
+    return s.Values.value(kKeys).toStringList();
+}
+
+double running_total(const TDocumentSession &s, const QString &key)
+{
+    return s.Values.value(kTotalPrefix + key).toDouble();
+}
+
+void add_running_total(TDocumentSession &s, const QString &key, double qty)
+{
+    QStringList keys = running_keys(s);
+    if (!keys.contains(key)) {
+        keys << key;
+        s.Values.insert(kKeys, keys);
+    }
+    s.Values.insert(kTotalPrefix + key, round_to(4, running_total(s, key) + qty));
+}
+
+void clear_running_totals(TDocumentSession &s)
+{
+    for (const QString &key : running_keys(s))
+        s.Values.remove(kTotalPrefix + key);
+    s.Values.remove(kKeys);
+}
+
+void set_plan_maximum(TDocumentSession &s, double qty)
+{
+    s.Values.insert(kPlanMaximum, qty);
+}
+
+double plan_maximum(const TDocumentSession &s)
+{
+    return s.Values.value(kPlanMaximum).toDouble();
+}
+
+void check_month_not_locked(const QDate &bookDate, const std::function<bool(const QDate &)> &monthLocked)
+{
+    if (monthLocked && monthLocked(bookDate))
+        raise_error(QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
+                    + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+}
+
+QString issueprod_open_issue_qty_sql(const QString &issueSourceNo)
+{
+    return QStringLiteral(" select l.qty-l.useqty as qty from issuel l inner join issueh h on l.keyno=h.keyno"
+                          " where h.status<>'X' and l.sourceno=")
+           + quoted_str(issueSourceNo) + QStringLiteral(" and l.qty-l.useqty>0.0000999");
+}
+
+QString issueprod_material_list_sql(const QString &deptVno)
+{
+    // The issue line's key comes first: it is what a material line stores.
+    return QStringLiteral(" select l.sourceno issuesourceno,b.itemno,b.cname,b.guige,round(l.qty-l.useqty,4) qty,"
+                          "b.UNITVNO WHUNITNO,h.whvno  from issuel l inner join issueh h on l.keyno=h.keyno"
+                          " inner join qxitem b on l.itemno=b.itemno where h.status<>'X' and  b.status<>'X' and"
+                          " h.whvno=")
+           + quoted_str(deptVno) + QStringLiteral(" and l.qty-l.useqty>0.0000999 order by b.itemno ");
+}
+
+QString issueprod_plan_list_sql()
+{
+    return QStringLiteral(" select ph.vtxno planno,pl.itemno,pl.itemcname,pl.guige,pl.qty-pl.finishqty qty,"
+                          "pl.whunitno,pl.sourceno from issueplanl pl inner join issueplanh ph on ph.keyno=pl.keyno"
+                          " where ph.status<>'X' and pl.qty-pl.finishqty>0.0000999 order by ph.vtxno");
+}
+
+QString issueprod_kit_sql(const QString &productNo, double qty, const QString &deptVno)
+{
+    return QStringLiteral(" select ohaveerror,oitemno,ocname,oguige,oneedqty,oissueqty,owhvno,osourceno,ounitvno"
+                          " from SP_ISSUEPRODBOM(")
+           + quoted_str(productNo) + QLatin1Char(',')
+           // the quantity always with a point, whatever the workstation's language: a comma would split it
+           + format_float(QStringLiteral("###0.####"), qty) + QLatin1Char(',') + quoted_str(deptVno)
+           + QLatin1Char(')');
+}
+
+QString issueprod_saved_line_sql(const QString &sourceNo)
+{
+    return QStringLiteral(" select KEYNO from IssueProdL where SOURCENO=") + quoted_str(sourceNo);
+}
+
+void issueprod_check_new_line(const QString &itemNo, const QString &deptVno, double useQty,
+                              const QString &prodType)
+{
+    require_product_dept_type(itemNo, deptVno, prodType, [useQty] {
+        if (useQty > production_tolerance)
+            raise_error(QStringLiteral("错误:入库物品的已用数量大于0,不能新增用料了!"));
+    });
+}
+
+void issueprod_check_line_allowed(const QString &itemNo, const QString &deptVno, const QString &prodType)
+{
+    require_product_dept_type(itemNo, deptVno, prodType, {});
+}
+
+void issueprod_check_line(const TIssueProdLineValues &line)
+{
+    if (line.ItemNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:物品不能为空 !"));
+    if (line.ItemNo.trimmed() == line.ProductNo.trimmed() && line.ProdType.trimmed() != kReworkReceipt)
+        raise_error(QStringLiteral("错误:原料物品不能和入库物品相同,只有 返工入库 才能相同 !"));
+    if (line.Qty < -production_tolerance)
+        raise_error(QStringLiteral("错误:用料数量不能小于 0 !"));
+    // A line of nothing would be refused by the database at save; the clerk hears it here.
+    if (line.Qty < production_tolerance)
+        raise_error(QStringLiteral("错误:用料数量必须大于 0 !"));
+}
+
+void issueprod_check_issued_qty(const QString &key, double qty, double openQty)
+{
+    if (key.trimmed().isEmpty())
+        raise_error(QStringLiteral("检查库存数量出错,物品编号不能为空!"));
+    if (qty - openQty > production_tolerance)
+        raise_error(QStringLiteral("错误:物品用料数量不能大于可领料数量 ") + format_qty(openQty));
+}
+
+void issueprod_check_delete_line(double headerUseQty)
+{
+    if (headerUseQty > production_tolerance)
+        raise_error(QStringLiteral("错误:入库物品的已用数量大于0,不能删除用料信息!"));
+}
+
+void issueprod_check_kit(const QString &itemNo, double headerUseQty, double qty, int lineCount,
+                         const QString &prodType, const QString &deptVno)
+{
+    if (itemNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:入库物品不能为空,请先输入入库物品 !"));
+    if (headerUseQty > production_tolerance)
+        raise_error(QStringLiteral("错误:入库物品的已用数量大于0,不能增加用料了!"));
+    if (qty < production_tolerance)
+        raise_error(QStringLiteral("错误:入库数量必须大于 0 !"));
+    if (lineCount > 0)
+        raise_error(QStringLiteral("错误:表格中已存在用料数据,不能用BOM表增加用料 !"));
+    if (prodType.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:") + kTypeCaption + QStringLiteral("不能为空 !"));
+    if (prodType.trimmed() == kReworkReceipt)
+        raise_error(QStringLiteral("错误:返工入库不能使用此功能 !"));
+    if (prodType.trimmed() == kOtherReceipt)
+        raise_error(QStringLiteral("错误:其他入库不能使用此功能 !"));
+    if (deptVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:请先输入") + kDeptCaption + QStringLiteral(" !"));
+}
+
+void issueprod_check_header(const TIssueProdHeaderValues &h, const QDate &today,
+                            const std::function<bool(const QDate &)> &monthLocked)
+{
+    if (!h.BookDate.isValid() || h.BookDate < today.addDays(-8000))
+        raise_error(QStringLiteral("请输入正确的入库日期 !"));
+    if (h.UnitPrice < -production_tolerance)
+        raise_error(QStringLiteral("错误:入库单价不能小于 0 !"));
+    if (h.ItemNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:入库物品不能为空 !"));
+    if (h.WhVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:存放仓库不能为空 !"));
+    if (h.Qty < -production_tolerance)
+        raise_error(QStringLiteral("错误:入库数量不能小于 0 !"));
+    // A receipt of nothing books nothing; the database refuses it as well.
+    if (h.Qty < production_tolerance)
+        raise_error(QStringLiteral("错误:入库数量必须大于 0 !"));
+    if (h.UseQty - h.Qty > production_tolerance)
+        raise_error(QStringLiteral("错误:入库数量不能小于已用数量 !"));
+    if (h.DeptVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:") + kDeptCaption + QStringLiteral("不能为空 !"));
+    if (h.ProdType.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:") + kTypeCaption + QStringLiteral("不能为空 !"));
+    if (!h.PlanSourceNo.trimmed().isEmpty()) {
+        if (h.Qty - h.PlanMaximum > production_tolerance)
+            raise_error(QStringLiteral("错误:从计划中选择的数量不能改大,只能改小,最大数量=")
+                        + format_float(QStringLiteral("#,##0.00##"), h.PlanMaximum) + QStringLiteral(" !"));
+        if (h.LineCount == 0)
+            raise_error(QStringLiteral("错误:有生产计划的入库,物料不能为空,下面的表格中至少要有一条数据 !"));
+    }
+    check_month_not_locked(h.BookDate, monthLocked);
+}
+
+double production_amount(double qty, double unitPrice)
+{
+    return unitPrice != 0 ? round_to(2, qty * unitPrice) : 0.0;
+}
+
+QString issueprod_kit_shortage_message(const QString &itemNo, double needQty, const QString &deptVno,
+                                       double openQty)
+{
+    return QStringLiteral("原料编号 [") + itemNo + QStringLiteral("] 需求数量(") + format_qty(needQty)
+           + QStringLiteral(") > 领料中部门编号 [") + deptVno + QStringLiteral("] 的可用数量(") + format_qty(openQty)
+           + QStringLiteral("),请领料后再做入库 !");
+}
+
+double issueprod_open_issue_qty(const TDocumentSession &s, const QString &issueSourceNo)
+{
+    TdbOClientDataset probe;
+    probe.OnDataDone = s.Header().OnDataDone;
+    run_remote_query(s.Header().Connection(), QStringLiteral("MetaSql"), &probe,
+                     issueprod_open_issue_qty_sql(issueSourceNo));
+    return probe.IsEmpty() ? 0.0 : probe.Field(0)->asFloat();
+}
+
+void issueprod_check_issued(const TDocumentSession &s, const QString &key, double qty)
+{
+    if (key == QLatin1String("ALL")) {
+        for (const QString &k : running_keys(s))
+            issueprod_check_issued(s, k, running_total(s, k));
+        return;
+    }
+    if (key.trimmed().isEmpty())
+        issueprod_check_issued_qty(key, qty, 0);
+    issueprod_check_issued_qty(key, qty, issueprod_open_issue_qty(s, key));
+}
+
+const TDocumentDefinition &issueprod_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d;
+        d.ProgramId = QStringLiteral("ISSUEPROD");
+        d.Prefix = QStringLiteral("IP");
+        d.HeaderDataSet = [] { return dm_master1->cds_IssueProdH; };
+        d.LineDataSet = [] { return dm_master1->cds_IssueProdL; };
+        d.HeaderItemField = QStringLiteral("ITEMNO");
+        d.LineAmountField.clear();
+        d.LineSumField.clear();
+        d.OtherAmountField.clear();
+        d.TotalField.clear();
+        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,用料数量,单位编号,扣料部门,来源编号,备注,输入人,"
+                                      "输入日期,修改人,修改日期");
+        d.GridColumns = QStringLiteral("iseq:40,itemno:70,itemcname:100,guige:70,qty:80,WHUNITNO:80,whvno:80,"
+                                       "issuesourceno,remark:60,firststaff,firstupdate,laststaff,lastupdate");
+        d.NewHeaderValues = [](TDocumentSession &s) {
+            for (const char *f : {"UNITPRICE", "AMOUNT", "QTY"})
+                s.SetHeader(QString::fromLatin1(f), 0.0);
+            for (const char *f : {"ITEMNO", "ITEMCNAME", "GUIGE", "WHVNO", "WHCNAME", "WHUNITNO", "PLANNO",
+                                  "PLANSOURCENO", "VUSER"})
+                s.SetHeader(QString::fromLatin1(f), QString());
+            s.SetHeader(QStringLiteral("DEPTVNO"), QStringLiteral("999"));
+            s.SetHeader(QStringLiteral("DEPTCNAME"), QStringLiteral("生产线"));
+            s.SetHeader(QStringLiteral("PRODTYPE"), issueprod_receipt_types().first());
+        };
+        d.NewLineValues = [](TDocumentSession &s) {
+            s.SetLine(QStringLiteral("ITEMNO"), QString());
+            s.SetLine(QStringLiteral("REMARK"), QString());
+        };
+        d.CheckLineAllowed = [](TDocumentSession &s) {
+            issueprod_check_line_allowed(s.HeaderText(QStringLiteral("ITEMNO")),
+                                         s.HeaderText(QStringLiteral("DEPTVNO")),
+                                         s.HeaderText(QStringLiteral("PRODTYPE")));
+        };
+        d.CheckLine = [](TDocumentSession &s) {
+            if (s.LineMode() != TDocumentSession::lmNew)
+                return; // a confirmed material line keeps its issue line and quantity
+            TIssueProdLineValues line;
+            line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
+            line.ProductNo = s.HeaderText(QStringLiteral("ITEMNO"));
+            line.ProdType = s.HeaderText(QStringLiteral("PRODTYPE"));
+            line.Qty = s.LineFloat(QStringLiteral("QTY"));
+            issueprod_check_line(line);
+            const QString key = s.LineText(QStringLiteral("ISSUESOURCENO"));
+            const double candidate = round_to(4, running_total(s, key) + line.Qty);
+            issueprod_check_issued(s, key, candidate);
+            add_running_total(s, key, line.Qty);
+            s.SetLine(QStringLiteral("SOURCENO"), next_key_no(QStringLiteral("genno")));
+        };
+        d.CheckDeleteLine = [](TDocumentSession &s) {
+            issueprod_check_delete_line(s.HeaderFloat(QStringLiteral("USEQTY")));
+            // Only what this screen added counts in the running total; a stored line used its issue line
+            // before the screen opened.
+            const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
+            bool stored = false;
+            if (s.Mode() == TDocumentSession::omEdit && !sourceNo.isEmpty()) {
+                TdbOClientDataset probe;
+                probe.OnDataDone = s.Lines().OnDataDone;
+                run_remote_query(s.Lines().Connection(), QStringLiteral("MetaSql"), &probe,
+                                 issueprod_saved_line_sql(sourceNo));
+                stored = !probe.IsEmpty();
+            }
+            if (!stored)
+                add_running_total(s, s.LineText(QStringLiteral("ISSUESOURCENO")),
+                                  -s.LineFloat(QStringLiteral("QTY")));
+        };
+        d.CheckHeader = [](TDocumentSession &s) {
+            if (s.HeaderText(QStringLiteral("PLANNO")).isEmpty())
+                s.SetHeader(QStringLiteral("PLANSOURCENO"), QString());
+            TIssueProdHeaderValues h;
+            h.BookDate = s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate();
+            h.UnitPrice = s.HeaderFloat(QStringLiteral("UNITPRICE"));
+            h.ItemNo = s.HeaderText(QStringLiteral("ITEMNO"));
+            h.WhVno = s.HeaderText(QStringLiteral("WHVNO"));
+            h.Qty = s.HeaderFloat(QStringLiteral("QTY"));
+            h.UseQty = s.HeaderFloat(QStringLiteral("USEQTY"));
+            h.DeptVno = s.HeaderText(QStringLiteral("DEPTVNO"));
+            h.ProdType = s.HeaderText(QStringLiteral("PRODTYPE"));
+            h.PlanSourceNo = s.HeaderText(QStringLiteral("PLANSOURCENO"));
+            h.PlanMaximum = plan_maximum(s);
+            h.LineCount = s.Lines().RecordCount();
+            issueprod_check_header(h, QDate::currentDate(), [](const QDate &date) { return is_month_locked(date); });
+            issueprod_check_issued(s, QStringLiteral("ALL"), 0);
+            s.SetHeader(QStringLiteral("AMOUNT"), production_amount(h.Qty, h.UnitPrice));
+        };
+        d.NumberExistsSql = [](const QString &keyNo, const QString &number) {
+            return QStringLiteral(" select keyno from IssueProdH where keyno<>") + quoted_str(keyNo)
+                   + QStringLiteral(" and VTXNO=") + quoted_str(number);
+        };
+        return d;
+    }();
+    return d;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "dataaccess/document/document_definition.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDocumentSession;
+
+// The production receipt's checks, statements and running totals, free of windows so that tests call them
+// directly. Every check raises AppError with the message the clerk sees.
+
+inline constexpr double production_tolerance = 0.0000999;
+
+// The receipt types in the order the drop-down offers them.
+QStringList issueprod_receipt_types();
+inline const QString kReworkReceipt = QStringLiteral("返工入库");
+inline const QString kOtherReceipt = QStringLiteral("其他入库");
+
+// What the clerk added since the screen opened, summed per key (an issue line, or an item in a
+// warehouse), kept with the session so that each new line and the save test the whole figure.
+// The keys keep the order in which they first appeared.
+QStringList running_keys(const TDocumentSession &s);
+double running_total(const TDocumentSession &s, const QString &key);
+void add_running_total(TDocumentSession &s, const QString &key, double qty);
+void clear_running_totals(TDocumentSession &s);
+
+// The plan line's open quantity the receipt may not exceed (0 without a plan line).
+void set_plan_maximum(TDocumentSession &s, double qty);
+double plan_maximum(const TDocumentSession &s);
+
+// Refusal of a date in a locked month, as receipts and deliveries refuse it.
+void check_month_not_locked(const QDate &bookDate, const std::function<bool(const QDate &)> &monthLocked);
+
+// --- statements ---
+QString issueprod_open_issue_qty_sql(const QString &issueSourceNo);
+QString issueprod_material_list_sql(const QString &deptVno);
+QString issueprod_plan_list_sql();
+QString issueprod_kit_sql(const QString &productNo, double qty, const QString &deptVno);
+QString issueprod_saved_line_sql(const QString &sourceNo);
+
+// --- checks ---
+// A new material line (F2) in its order; useQty is the header's used quantity.
+void issueprod_check_new_line(const QString &itemNo, const QString &deptVno, double useQty,
+                              const QString &prodType);
+// A line edit (F3), and what both line commands need.
+void issueprod_check_line_allowed(const QString &itemNo, const QString &deptVno, const QString &prodType);
+
+struct TIssueProdLineValues
+{
+    QString ItemNo;     // the material
+    QString ProductNo;  // the header's product
+    QString ProdType;
+    double Qty = 0;
+};
+// Line OK before the quantity is tested against the issue line.
+void issueprod_check_line(const TIssueProdLineValues &line);
+
+// Qty against the issue line's open quantity ("ALL": the caller tests every running total).
+void issueprod_check_issued_qty(const QString &key, double qty, double openQty);
+
+// Deleting a material line once the received goods were used.
+void issueprod_check_delete_line(double headerUseQty);
+
+// The kit fill's checks before the bill is read, in their order.
+void issueprod_check_kit(const QString &itemNo, double headerUseQty, double qty, int lineCount,
+                         const QString &prodType, const QString &deptVno);
+
+struct TIssueProdHeaderValues
+{
+    QDate BookDate;
+    double UnitPrice = 0;
+    QString ItemNo;
+    QString WhVno;
+    double Qty = 0;
+    double UseQty = 0;
+    QString DeptVno;
+    QString ProdType;
+    QString PlanSourceNo;
+    double PlanMaximum = 0;
+    int LineCount = 0;
+};
+// The save's header checks in their order, the month lock after the fields.
+void issueprod_check_header(const TIssueProdHeaderValues &h, const QDate &today,
+                            const std::function<bool(const QDate &)> &monthLocked);
+
+// AMOUNT of the header: quantity times price to the cent, 0 without a price.
+double production_amount(double qty, double unitPrice);
+
+// The kit fill's refusal for a material the department's issues cannot cover.
+QString issueprod_kit_shortage_message(const QString &itemNo, double needQty, const QString &deptVno,
+                                       double openQty);
+
+// The production receipt ("ISSUEPROD", "IP") on dm_master1's datasets.
+const TDocumentDefinition &issueprod_document();
+
+// The open quantity of an issue line from the database (0 when it is used up or its issue cancelled),
+// and the test of one key or of every running total ("ALL").
+double issueprod_open_issue_qty(const TDocumentSession &s, const QString &issueSourceNo);
+void issueprod_check_issued(const TDocumentSession &s, const QString &key, double qty);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The production and issue reports' statements and columns, free of windows.
+
+// " h.bookdate>=" from and before the day after to: the last day counts whatever the time of a document.
+QString production_date_range_sql(const QDate &from, const QDate &to);
+// Appends " and <column> like '%text%'" for each filter whose trimmed text is not empty, in order.
+QString production_like_filters(const QList<QPair<QString, QString>> &conditionAndText);
+
+// The production report's filters as the clerk fills them in.
+struct Prodin1Filter
+{
+    QDate FromDate, ToDate;
+    QString VtxNo, ItemNo, ItemName, ItemNoL, ItemNameL;
+};
+
+// One row per material line of a valid production document.
+QString prodin1_lines_sql(const Prodin1Filter &filter);
+// One row per valid document that holds a material matching the filters.
+QString prodin1_documents_sql(const Prodin1Filter &filter);
+QString prodin1_grid_titles(bool amountRight);
+QString prodin1_grid_fields(bool amountRight);
+
+// The issue report's filters; IssueType empty for every type.
+struct IssueQtyFilter
+{
+    QDate FromDate, ToDate;
+    QString VtxNo, ItemNo, ItemName, DeptVno, VUser, IssueType;
+    bool OnlyAvailable = true;
+};
+
+// The choices of the issue-type filter: "所有类型" first, then the six issue types.
+QStringList issueqty_issue_types();
+QString issueqty_query_sql(const IssueQtyFilter &filter);
+QString issueqty_grid_titles();
+QString issueqty_grid_fields();

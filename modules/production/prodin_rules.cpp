@@ -1,0 +1,228 @@
+#include "modules/production/prodin_rules.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/dm/month_lock.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "modules/po_rules.h"
+#include "modules/production/issueprod_rules.h"
+
+namespace {
+
+// Item and warehouse inside one running-total key.
+const QChar kKeySeparator = QLatin1Char('\x1f');
+
+QString item_of(const QString &key)
+{
+    return key.section(kKeySeparator, 0, 0);
+}
+
+QString warehouse_of(const QString &key)
+{
+    return key.section(kKeySeparator, 1, 1);
+}
+
+} // namespace
+
+QString prodin_stock_key(const QString &itemNo, const QString &whVno)
+{
+    return itemNo.trimmed() + kKeySeparator + whVno.trimmed();
+}
+
+QString prodin_product_list_sql()
+{
+    return QStringLiteral("select b.itemno,b.cname,b.whvno from qxitem b where b.status<>'X' order by b.itemno ");
+}
+
+QString prodin_stock_list_sql()
+{
+    return QStringLiteral(" select b.itemno,b.cname,h.whvno,round(h.qty,4) qty from whh h inner join qxitem b on"
+                          " h.itemno=b.itemno where h.qty>0.0000999 and  b.status<>'X' order by b.itemno,h.whvno ");
+}
+
+QString prodin_stock_sql(const QString &itemNo, const QString &whVno)
+{
+    return QStringLiteral("select qty from whh where itemno=") + quoted_str(itemNo) + QStringLiteral(" and whvno=")
+           + quoted_str(whVno);
+}
+
+QString prodin_saved_line_sql(const QString &sourceNo)
+{
+    return QStringLiteral(" select KEYNO from ProdL where SOURCENO=") + quoted_str(sourceNo);
+}
+
+void prodin_check_new_line(const QString &productNo, double headerUseQty)
+{
+    prodin_check_line_allowed(productNo);
+    if (headerUseQty > production_tolerance)
+        raise_error(QStringLiteral("错误:生产物品的已用数量大于0,不能新增用料了!"));
+}
+
+void prodin_check_line_allowed(const QString &productNo)
+{
+    if (productNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:生产的物品不能为空,请先输入生产物品 !"));
+}
+
+void prodin_check_line(const TProdinLineValues &line)
+{
+    if (line.ItemNo.trimmed().isEmpty() || line.ItemCName.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:物品不能为空 !"));
+    if (line.ItemNo.trimmed() == line.ProductNo.trimmed())
+        raise_error(QStringLiteral("错误:原料物品不能和生产物品相同 !"));
+    if (line.Qty < -production_tolerance)
+        raise_error(QStringLiteral("错误:用料数量不能小于 0 !"));
+    // A line of nothing would be refused by the database at save; the clerk hears it here.
+    if (line.Qty < production_tolerance)
+        raise_error(QStringLiteral("错误:用料数量必须大于 0 !"));
+    if (line.WhVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:仓库编号不能为空 !"));
+}
+
+void prodin_check_stock_qty(const QString &itemNo, double qty, double stock)
+{
+    if (itemNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("检查库存数量出错,物品编号不能为空!"));
+    if (qty - stock > production_tolerance)
+        raise_error(QStringLiteral("错误:物品编号[ ") + itemNo + QStringLiteral(" ]用料数量不能大于库存数量")
+                    + format_qty(stock));
+}
+
+void prodin_check_delete_line(double headerUseQty)
+{
+    if (headerUseQty > production_tolerance)
+        raise_error(QStringLiteral("错误:生产物品的已用数量大于0,不能删除用料信息!"));
+}
+
+void prodin_check_header(const TProdinHeaderValues &h, const QDate &today,
+                         const std::function<bool(const QDate &)> &monthLocked)
+{
+    if (!h.BookDate.isValid() || h.BookDate < today.addDays(-8000))
+        raise_error(QStringLiteral("请输入正确的生产日期 !"));
+    if (h.UnitPrice < -production_tolerance)
+        raise_error(QStringLiteral("错误:生产单价不能小于 0 !"));
+    if (h.ItemNo.trimmed().isEmpty() || h.ItemCName.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:生产的物品不能为空 !"));
+    // The product is booked into its warehouse; without one the database refuses the document.
+    if (h.WhVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:生产物品的仓库不能为空 !"));
+    if (h.Qty < -production_tolerance)
+        raise_error(QStringLiteral("错误:生产数量不能小于 0 !"));
+    if (h.Qty < production_tolerance)
+        raise_error(QStringLiteral("错误:生产数量必须大于 0 !"));
+    if (h.UseQty - h.Qty > production_tolerance)
+        raise_error(QStringLiteral("错误:生产数量不能小于已用数量 !"));
+    if (h.LineCount == 0)
+        raise_error(QStringLiteral("错误:生产物料不能为空,下面的表格中至少要有一条数据 !"));
+    check_month_not_locked(h.BookDate, monthLocked);
+}
+
+double prodin_stock(const TDocumentSession &s, const QString &itemNo, const QString &whVno)
+{
+    TdbOClientDataset probe;
+    probe.OnDataDone = s.Header().OnDataDone;
+    run_remote_query(s.Header().Connection(), QStringLiteral("MetaSql"), &probe, prodin_stock_sql(itemNo, whVno));
+    return probe.IsEmpty() ? 0.0 : probe.Field(0)->asFloat();
+}
+
+void prodin_check_stock(const TDocumentSession &s, const QString &key, double qty)
+{
+    if (key == QLatin1String("ALL")) {
+        for (const QString &k : running_keys(s))
+            prodin_check_stock(s, k, running_total(s, k));
+        return;
+    }
+    const QString item = item_of(key);
+    if (item.isEmpty())
+        prodin_check_stock_qty(item, qty, 0);
+    prodin_check_stock_qty(item, qty, prodin_stock(s, item, warehouse_of(key)));
+}
+
+const TDocumentDefinition &prodin_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d;
+        d.ProgramId = QStringLiteral("PRODIN");
+        d.Prefix = QStringLiteral("PR");
+        d.HeaderDataSet = [] { return dm_master1->cds_prodH; };
+        d.LineDataSet = [] { return dm_master1->cds_prodL; };
+        d.HeaderItemField = QStringLiteral("ITEMNO");
+        d.LineAmountField.clear();
+        d.LineSumField.clear();
+        d.OtherAmountField.clear();
+        d.TotalField.clear();
+        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,用料数量,仓库编号,备注,输入人,输入日期,修改人,修改日期");
+        d.GridColumns = QStringLiteral("iseq:40,itemno:70,itemcname:100,qty:60,whvno,remark:60,firststaff,"
+                                       "firstupdate,laststaff,lastupdate");
+        d.NewHeaderValues = [](TDocumentSession &s) {
+            for (const char *f : {"UNITPRICE", "AMOUNT", "QTY"})
+                s.SetHeader(QString::fromLatin1(f), 0.0);
+            for (const char *f : {"ITEMNO", "ITEMCNAME", "WHVNO"})
+                s.SetHeader(QString::fromLatin1(f), QString());
+        };
+        d.NewLineValues = [](TDocumentSession &s) {
+            s.SetLine(QStringLiteral("ITEMNO"), QString());
+            s.SetLine(QStringLiteral("REMARK"), QString());
+        };
+        d.CheckLineAllowed = [](TDocumentSession &s) {
+            prodin_check_line_allowed(s.HeaderText(QStringLiteral("ITEMNO")));
+        };
+        d.CheckLine = [](TDocumentSession &s) {
+            if (s.LineMode() != TDocumentSession::lmNew)
+                return; // a confirmed material line keeps its item, warehouse and quantity
+            TProdinLineValues line;
+            line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
+            line.ItemCName = s.LineText(QStringLiteral("ITEMCNAME"));
+            line.WhVno = s.LineText(QStringLiteral("WHVNO"));
+            line.ProductNo = s.HeaderText(QStringLiteral("ITEMNO"));
+            line.Qty = s.LineFloat(QStringLiteral("QTY"));
+            prodin_check_line(line);
+            const QString key = prodin_stock_key(line.ItemNo, line.WhVno);
+            prodin_check_stock(s, key, round_to(4, running_total(s, key) + line.Qty));
+            add_running_total(s, key, line.Qty);
+            s.SetLine(QStringLiteral("SOURCENO"), next_key_no(QStringLiteral("genno")));
+        };
+        d.CheckDeleteLine = [](TDocumentSession &s) {
+            prodin_check_delete_line(s.HeaderFloat(QStringLiteral("USEQTY")));
+            const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
+            bool stored = false;
+            if (s.Mode() == TDocumentSession::omEdit && !sourceNo.isEmpty()) {
+                TdbOClientDataset probe;
+                probe.OnDataDone = s.Lines().OnDataDone;
+                run_remote_query(s.Lines().Connection(), QStringLiteral("MetaSql"), &probe,
+                                 prodin_saved_line_sql(sourceNo));
+                stored = !probe.IsEmpty();
+            }
+            // Only what this screen added counts; a stored line took its stock before the screen opened.
+            if (!stored)
+                add_running_total(s, prodin_stock_key(s.LineText(QStringLiteral("ITEMNO")),
+                                                      s.LineText(QStringLiteral("WHVNO"))),
+                                  -s.LineFloat(QStringLiteral("QTY")));
+        };
+        d.CheckHeader = [](TDocumentSession &s) {
+            TProdinHeaderValues h;
+            h.BookDate = s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate();
+            h.UnitPrice = s.HeaderFloat(QStringLiteral("UNITPRICE"));
+            h.ItemNo = s.HeaderText(QStringLiteral("ITEMNO"));
+            h.ItemCName = s.HeaderText(QStringLiteral("ITEMCNAME"));
+            h.WhVno = s.HeaderText(QStringLiteral("WHVNO"));
+            h.Qty = s.HeaderFloat(QStringLiteral("QTY"));
+            h.UseQty = s.HeaderFloat(QStringLiteral("USEQTY"));
+            h.LineCount = s.Lines().RecordCount();
+            prodin_check_header(h, QDate::currentDate(), [](const QDate &date) { return is_month_locked(date); });
+            prodin_check_stock(s, QStringLiteral("ALL"), 0);
+            s.SetHeader(QStringLiteral("AMOUNT"), production_amount(h.Qty, h.UnitPrice));
+        };
+        d.NumberExistsSql = [](const QString &keyNo, const QString &number) {
+            return QStringLiteral(" select keyno from prodH where keyno<>") + quoted_str(keyNo)
+                   + QStringLiteral(" and VTXNO=") + quoted_str(number);
+        };
+        return d;
+    }();
+    return d;
+}
