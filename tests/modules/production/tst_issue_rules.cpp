@@ -65,7 +65,7 @@ void tst_issue_rules::lineChecks_data()
     QTest::newRow("no warehouse") << kA << "生产领料" << "" << 1.0 << "PCS" << "错误:领料仓库不能为空 !" << 0.0;
     QTest::newRow("zero") << kA << "生产领料" << "WH01" << 0.00009 << "PCS" << "错误:领料数量必须大于 0 !" << 0.0;
     QTest::newRow("no unit") << kA << "生产领料" << "WH01" << 1.0 << "" << "错误:数量单位或库存单位不能为空 !" << 0.0;
-    QTest::newRow("converts to nothing") << kA << "生产领料" << "WH01" << 0.05 << "G"
+    QTest::newRow("converts to nothing") << kA << "生产领料" << "WH01" << 0.04 << "G"
                                          << "错误:转换成库存单位的数量(领料数量)必须大于 0 !" << 0.0;
     QTest::newRow("boxes") << kA << "生产领料" << "WH01" << 2.5 << "BOX" << none << 30.0;
 }

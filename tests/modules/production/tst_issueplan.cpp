@@ -6,6 +6,8 @@
 #include "framework/kwedits.h"
 #include "modules/all/all_forms.h"
 #include "modules/production/issueplan.h"
+#include "modules/production/issueplan_rules.h"
+#include "support/raised_message.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -21,6 +23,8 @@ private slots:
 
     void newPlan_linesChecksAndNumber();
     void completedLine_isGuarded();
+    void lineChecks_toleranceOfCompletion_data();
+    void lineChecks_toleranceOfCompletion();
     void menu_opensThePlan();
 
 private:
@@ -143,8 +147,8 @@ void tst_issueplan::completedLine_isGuarded()
     m_s.save(f);
     QCOMPARE(m_s.scalar(QStringLiteral("select qty from issueplanl where keyno='%1'").arg(keyNo)).toDouble(), 30.0);
 
-    // a trace below the tolerance counts as nothing completed
-    const QString other = storePlan(QStringLiteral("PP"), 50, 0.00005);
+    // nothing completed: the product can change and the line can go
+    const QString other = storePlan(QStringLiteral("PP"), 50, 0);
     f = open_screen<Tfrm_issueplan>(Tfrm_zsimple::omEdit, other);
     click(f->btn_detailedit);
     QVERIFY(f->Lookup_ITEMNO->isEnabled());
@@ -155,6 +159,35 @@ void tst_issueplan::completedLine_isGuarded()
     m_s.save(f);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueplanl where keyno='%1'").arg(other)),
              QStringLiteral("0"));
+}
+
+void tst_issueplan::lineChecks_toleranceOfCompletion_data()
+{
+    QTest::addColumn<double>("qty");
+    QTest::addColumn<double>("finish");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("a trace completed") << 10.0 << 0.00005 << QString() << false;
+    QTest::newRow("lowered to the completed") << 30.0 << 30.0 << QString() << true;
+    QTest::newRow("below the completed") << 29.9999 << 30.0 << QStringLiteral("错误:计划数量不能小于完成数量 !") << true;
+    QTest::newRow("within the tolerance") << 29.99996 << 30.0 << QString() << true;
+    QTest::newRow("nothing planned") << 0.00009 << 0.0 << QStringLiteral("错误:计划数量必须大于 0 !") << false;
+}
+
+void tst_issueplan::lineChecks_toleranceOfCompletion()
+{
+    QFETCH(double, qty);
+    QFETCH(double, finish);
+    QFETCH(QString, message);
+    QFETCH(bool, completed);
+    TIssuePlanLineValues line;
+    line.ItemNo = QStringLiteral("PP");
+    line.WhUnitNo = QStringLiteral("PCS");
+    line.Qty = qty;
+    line.FinishQty = finish;
+    QCOMPARE(raised_message([&] { issueplan_check_line(line); }), message);
+    QCOMPARE(issueplan_line_completed(finish), completed);
+    QCOMPARE(raised_message([&] { issueplan_check_line_delete(finish); }).isEmpty(), !completed);
 }
 
 void tst_issueplan::menu_opensThePlan()
