@@ -8,6 +8,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "modules/po_rules.h"
+#include "modules/production/issueplan_rules.h"
 
 #include <QDateTime>
 
@@ -80,18 +81,13 @@ void bomdtl_check_header(const QString &productNo)
 const TDocumentDefinition &bomdtl_document()
 {
     static const TDocumentDefinition d = [] {
-        TDocumentDefinition d;
-        d.ProgramId = QStringLiteral("BOMDTL");
+        TDocumentDefinition d = production_document(QStringLiteral("BOMDTL"), QString());
         d.HeaderDataSet = [] { return dm_master1->cds_Bomh; };
         d.LineDataSet = [] { return dm_master1->cds_boml; };
         d.NumberField.clear();
         d.LineSeqField = QStringLiteral("SEQNO");
         d.LineKeyField.clear();
         d.HeaderItemField = QStringLiteral("PRODUCTNO");
-        d.LineAmountField.clear();
-        d.LineSumField.clear();
-        d.OtherAmountField.clear();
-        d.TotalField.clear();
         d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,需求数量,单位编号,备注,输入人,输入日期,修改人,修改日期");
         d.GridColumns = QStringLiteral("SEQNO:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,REQUIREQTY,WHUNITNO,remark:60,"
                                        "firststaff,firstupdate,laststaff,lastupdate");

@@ -11,6 +11,7 @@
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/display_format.h"
+#include "modules/production/issueplan_rules.h"
 
 namespace {
 
@@ -361,16 +362,10 @@ bool line_saved_before(const TDocumentSession &s)
 const TDocumentDefinition &issue_document()
 {
     static const TDocumentDefinition d = [] {
-        TDocumentDefinition d;
-        d.ProgramId = QStringLiteral("ISSUE");
-        d.Prefix = QStringLiteral("IS");
+        TDocumentDefinition d = production_document(QStringLiteral("ISSUE"), QStringLiteral("IS"));
         d.HeaderDataSet = [] { return dm_master1->cds_IssueH; };
         d.LineDataSet = [] { return dm_master1->cds_IssueL; };
         d.HeaderItemField = QStringLiteral("ITEMNO");
-        d.LineAmountField.clear();
-        d.LineSumField.clear();
-        d.OtherAmountField.clear();
-        d.TotalField.clear();
         d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,领料数量,数量单位,单位名称,转换数量,已用数量,领料仓库,"
                                       "备注,输入人,输入日期,修改人,修改日期");
         d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,QTY,"

@@ -51,18 +51,25 @@ QString issueplan_number_exists_sql(const QString &keyNo, const QString &number)
            + QStringLiteral(" and VTXNO=") + quoted_str(number);
 }
 
+TDocumentDefinition production_document(const QString &programId, const QString &prefix)
+{
+    TDocumentDefinition d;
+    d.ProgramId = programId;
+    d.Prefix = prefix;
+    d.LineKind = TDocumentDefinition::TLineKind::ItemLines;
+    d.LineAmountField.clear();
+    d.LineSumField.clear();
+    d.OtherAmountField.clear();
+    d.TotalField.clear();
+    return d;
+}
+
 const TDocumentDefinition &issueplan_document()
 {
     static const TDocumentDefinition d = [] {
-        TDocumentDefinition d;
-        d.ProgramId = QStringLiteral("ISSUEPLAN");
-        d.Prefix = QStringLiteral("IO");
+        TDocumentDefinition d = production_document(QStringLiteral("ISSUEPLAN"), QStringLiteral("IO"));
         d.HeaderDataSet = [] { return dm_master1->cds_issueplanh; };
         d.LineDataSet = [] { return dm_master1->cds_issueplanl; };
-        d.LineAmountField.clear();
-        d.LineSumField.clear();
-        d.OtherAmountField.clear();
-        d.TotalField.clear();
         d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,计划数量,完成数量,单位,备注,输入人,输入日期,修改人,修改日期");
         d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,QTY,FINISHQTY,WHUNITNO:60,remark:60,"
                                        "firststaff,firstupdate,laststaff,lastupdate");

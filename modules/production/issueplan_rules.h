@@ -35,5 +35,8 @@ void issueplan_check_header(const QDate &bookDate, const QDate &today, const QSt
 // The query that finds another plan with a typed number.
 QString issueplan_number_exists_sql(const QString &keyNo, const QString &number);
 
+// A production document: item lines without prices or amounts, so without sums on the header.
+TDocumentDefinition production_document(const QString &programId, const QString &prefix);
+
 // The production plan ("ISSUEPLAN", prefix "IO") on dm_master1's datasets.
 const TDocumentDefinition &issueplan_document();

@@ -41,6 +41,7 @@ private slots:
     void typedLines_runningTotalsAgainstStock();
     void typedLine_checksInOrder();
     void editMode_savedLinesAreKept();
+    void editMode_unitConversionChangedSince();
     void lockedMonth_refusesANewIssue();
     void viewMode_deductionRowsForTheSupervisor();
     void menu_opensTheIssue();
@@ -362,6 +363,31 @@ void tst_issue::editMode_savedLinesAreKept()
     QCOMPARE(m_s.scalar(QStringLiteral("select remark from issuel where keyno='%1' and iseq=1").arg(keyNo)),
              QStringLiteral("edited"));
     QCOMPARE(m_s.scalar(QStringLiteral("select qty from issuel where keyno='%1' and iseq=2").arg(keyNo)).toDouble(), 90.0);
+}
+
+void tst_issue::editMode_unitConversionChangedSince()
+{
+    m_rows->receive(kA, QStringLiteral("WH01"), 100);
+    QPointer<Tfrm_issue> f = newIssue(kP, QStringLiteral("1"));
+    click(f->btn_detailnew);
+    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kA));
+    type_into(f->Lookup_UNITNO, QStringLiteral("BOX"));
+    type_into(f->Edit_UNITQTY, QStringLiteral("2"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    const QString keyNo = m_s.save(f);
+    QCOMPARE(m_rows->onHand(kA), 76.0);
+
+    // a box holds 10 pieces from now on: the saved line's 24 pieces would no longer match
+    m_s.exec(QStringLiteral("update unittran set jbqty=10 where zhunitvno='BOX' and jbunitvno='PCS'"));
+    f = open_screen<Tfrm_issue>(Tfrm_zsimple::omEdit, keyNo);
+    click(f->btn_detailedit);
+    type_into(f->Edit_LREMARK, QStringLiteral("x"));
+    m_s.refuseLine(f, QStringLiteral("错误:修改时转换数量发生改变,不能保存,此情况可能是转换单位中的数据发生变化影起的!"));
+    click(f->btn_detailcancel);
+    m_s.save(f);
+    QCOMPARE(m_rows->onHand(kA), 76.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select qty from issuel where keyno='%1'").arg(keyNo)).toDouble(), 24.0);
 }
 
 void tst_issue::lockedMonth_refusesANewIssue()
