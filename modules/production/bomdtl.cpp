@@ -7,7 +7,6 @@
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
 #include "modules/production/bomdtl_rules.h"
-#include "modules/production/issueplan_rules.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,7 +14,22 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_zdocument(parent)
+namespace {
+
+Tfrm_productionlines::TLineFields bill_lines()
+{
+    Tfrm_productionlines::TLineFields f;
+    f.SeqField = QStringLiteral("SEQNO");
+    f.QtyField = QStringLiteral("REQUIREQTY");
+    f.QtyCaption = QStringLiteral("需求数量");
+    f.QtyFormat = QStringLiteral(",0.00##;-,0.00##");
+    f.RemarkLength = 60;
+    return f;
+}
+
+} // namespace
+
+Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_productionlines(bill_lines(), parent)
 {
     setWindowTitle(QStringLiteral("BOM表"));
     // A bill has no number.
@@ -55,47 +69,19 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_zdocument(parent)
     header->addWidget(Edit_REMARKH, 2, 1, 1, 3);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
-    Edit_SEQNO = line_edit(P_Detail, "Edit_SEQNO");
-    Edit_SEQNO->setEnabled(false);
-    lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
-    Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
-    Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
-    Edit_ITEMCNAME->setReadOnly(true);
-    Edit_GUIGE = line_edit(P_Detail, "Edit_GUIGE");
-    Edit_GUIGE->setReadOnly(true);
-    Edit_REQUIREQTY = amount_edit(P_Detail, "Edit_REQUIREQTY");
-    Edit_REQUIREQTY->setDisplayFormat(kQtyFormat);
-    Edit_WHUNITNO = line_edit(P_Detail, "Edit_WHUNITNO");
-    Edit_WHUNITNO->setReadOnly(true);
-    Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", 60);
-
-    auto *lines = new QGridLayout(P_Detail);
-    int row = 0;
-    lines->addWidget(new QLabel(QStringLiteral("序号"), P_Detail), row, 0);
-    lines->addWidget(Edit_SEQNO, row++, 1);
-    lines->addWidget(lbl_Item, row, 0);
-    lines->addWidget(Lookup_ITEMNO, row, 1);
-    lines->addWidget(Edit_ITEMCNAME, row, 2);
-    lines->addWidget(Edit_GUIGE, row++, 3);
-    lines->addWidget(new QLabel(QStringLiteral("需求数量"), P_Detail), row, 0);
-    lines->addWidget(Edit_REQUIREQTY, row, 1);
-    lines->addWidget(new QLabel(QStringLiteral("单位"), P_Detail), row, 2);
-    lines->addWidget(Edit_WHUNITNO, row++, 3);
-    lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), row, 0);
-    lines->addWidget(Edit_LREMARK, row++, 1, 1, 3);
-    lines->setRowStretch(row, 1);
+    Edit_SEQNO = Edit_LineSeq;
+    Edit_REQUIREQTY = Edit_LineQty;
+    LayoutLines();
 
     Lookup_ProductNo->OnPicked = [this] { Lookup_ProductNoPropertiesEditValueChanged(); };
-    Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPropertiesEditValueChanged(); };
 }
 
 Tfrm_bomdtl::~Tfrm_bomdtl() = default;
 
 void Tfrm_bomdtl::FormCreate()
 {
-    Tfrm_zdocument::FormCreate();
+    Tfrm_productionlines::FormCreate();
     LoadProducts();
-    LoadItems();
 }
 
 void Tfrm_bomdtl::LoadProducts()
@@ -103,21 +89,10 @@ void Tfrm_bomdtl::LoadProducts()
     Lookup_ProductNo->LoadList(dm_master1->client_connection, zdm_master->cds_query1, bomdtl_product_list_sql());
 }
 
-void Tfrm_bomdtl::LoadItems()
-{
-    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, production_item_list_sql());
-}
-
 void Tfrm_bomdtl::lbl_ProductNoClick()
 {
     if (Lookup_ProductNo->isEnabled())
         LoadProducts();
-}
-
-void Tfrm_bomdtl::lbl_ItemClick()
-{
-    if (Lookup_ITEMNO->isEnabled())
-        LoadItems();
 }
 
 const TDocumentDefinition &Tfrm_bomdtl::Definition() const
@@ -136,13 +111,7 @@ void Tfrm_bomdtl::BindControls()
     bind_field(cb_VPAUSE, ds_qxh, QStringLiteral("VPAUSE"));
     bind_field(Edit_REMARKH, ds_qxh, QStringLiteral("REMARKH"));
 
-    bind_field(Edit_SEQNO, ds_qxl, QStringLiteral("SEQNO"));
-    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("ITEMNO"));
-    bind_field(Edit_ITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
-    bind_field(Edit_GUIGE, ds_qxl, QStringLiteral("GUIGE"));
-    bind_field(Edit_REQUIREQTY, ds_qxl, QStringLiteral("REQUIREQTY"));
-    bind_field(Edit_WHUNITNO, ds_qxl, QStringLiteral("WHUNITNO"));
-    bind_field(Edit_LREMARK, ds_qxl, QStringLiteral("REMARK"));
+    Tfrm_productionlines::BindControls();
 }
 
 void Tfrm_bomdtl::SetViewMode()
@@ -159,18 +128,6 @@ void Tfrm_bomdtl::UpdateActions()
         Lookup_ProductNo->setEnabled(!DetailShown() && ds_qxl && ds_qxl->Active() && ds_qxl->IsEmpty());
     else
         Lookup_ProductNo->setEnabled(false);
-}
-
-void Tfrm_bomdtl::SetLineEditorsEnabled(bool on)
-{
-    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_REQUIREQTY, Edit_LREMARK})
-        w->setEnabled(on);
-    Edit_LREMARK->setStyleSheet(on ? kWhite : kGrey);
-}
-
-void Tfrm_bomdtl::FocusFirstLineEditor()
-{
-    Lookup_ITEMNO->setFocus();
 }
 
 void Tfrm_bomdtl::LineEditStarted()
@@ -197,11 +154,4 @@ void Tfrm_bomdtl::Lookup_ProductNoPropertiesEditValueChanged()
     set_field(ds_qxh, "PRODUCTCNAME", Lookup_ProductNo->ListValue(1).toString());
     set_field(ds_qxh, "GUIGE", Lookup_ProductNo->ListValue(3).toString());
     set_field(ds_qxh, "WHUNITNO", Lookup_ProductNo->ListValue(2).toString());
-}
-
-void Tfrm_bomdtl::Lookup_ITEMNOPropertiesEditValueChanged()
-{
-    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(1).toString());
-    set_field(ds_qxl, "GUIGE", Lookup_ITEMNO->ListValue(3).toString());
-    set_field(ds_qxl, "WHUNITNO", Lookup_ITEMNO->ListValue(2).toString());
 }

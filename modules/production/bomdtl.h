@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/zdocument.h"
+#include "modules/production/issueplan.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -11,7 +11,7 @@ class TKWDBDateEdit;
 // The bill of materials of one product: header in bomh, lines in boml, program "BOMDTL", no document
 // number. Each line names a component and its required quantity for one unit of the product; the kit
 // procedures on the server expand the bill, no other screen reads it.
-class Tfrm_bomdtl : public Tfrm_zdocument
+class Tfrm_bomdtl : public Tfrm_productionlines
 {
     Q_OBJECT
 public:
@@ -19,9 +19,7 @@ public:
     ~Tfrm_bomdtl() override;
 
     void lbl_ProductNoClick();
-    void lbl_ItemClick();
     void Lookup_ProductNoPropertiesEditValueChanged();
-    void Lookup_ITEMNOPropertiesEditValueChanged();
 
     // Header panel.
     QLabel *lbl_ProductNo = nullptr;
@@ -35,23 +33,15 @@ public:
     QCheckBox *cb_VPAUSE = nullptr;
     QLineEdit *Edit_REMARKH = nullptr;
 
-    // Line editors.
+    // Line editors under their own names.
     QLineEdit *Edit_SEQNO = nullptr;
-    QLabel *lbl_Item = nullptr;
-    TDocLookup *Lookup_ITEMNO = nullptr;
-    QLineEdit *Edit_ITEMCNAME = nullptr;
-    QLineEdit *Edit_GUIGE = nullptr;
     TKWDBCurrencyEdit *Edit_REQUIREQTY = nullptr;
-    QLineEdit *Edit_WHUNITNO = nullptr;
-    QLineEdit *Edit_LREMARK = nullptr;
 
 protected:
     void FormCreate() override;
     const TDocumentDefinition &Definition() const override;
     void BindControls() override;
     void SetViewMode() override;
-    void SetLineEditorsEnabled(bool on) override;
-    void FocusFirstLineEditor() override;
     void LineEditStarted() override;
     void UpdateActions() override;
     QWidget *HeaderRemarkEdit() const override;
@@ -59,5 +49,4 @@ protected:
 
 private:
     void LoadProducts();
-    void LoadItems();
 };
