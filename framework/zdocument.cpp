@@ -437,7 +437,16 @@ void Tfrm_zdocument::btn_detailokClick()
     if (QWidget *remark = HeaderRemarkEdit(); remark && remark->isEnabled())
         remark->setFocus();
     CommitEditors();
-    Session().ConfirmLine();
+    try {
+        Session().ConfirmLine();
+    } catch (...) {
+        // A check that dropped the line (a duplicate) leaves nothing to finish on the detail page.
+        if (!Session().LineOpen()) {
+            ShowList();
+            UpdateLineButtons();
+        }
+        throw;
+    }
     ShowList();
     UpdateLineButtons();
 }

@@ -60,7 +60,8 @@ public:
     void btn_exitClick();
     void btn_detailnewClick();
     void btn_detaileditClick();
-    void btn_detaildelClick();
+    // Virtual: a document may refuse a line before the question is asked.
+    virtual void btn_detaildelClick();
     void btn_DetailViewClick();
     void btn_detailokClick();
     void btn_detailcancelClick();
@@ -148,9 +149,11 @@ protected:
     static const QString kGrey;        // a text editor that cannot be typed into
     static const QString kWhite;
 
+    // Shows a page of PC_detail; the tabs themselves take no clicks.
+    void SetPage(QWidget *page);
+
 private:
     void SaveDocument(const QString &typedNumber, bool autoNumber, QString *number);
-    void SetPage(QWidget *page);
 
     std::unique_ptr<TDocumentSession> m_session;
     bool m_saving = false;

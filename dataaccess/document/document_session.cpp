@@ -107,7 +107,8 @@ void TDocumentSession::Open(TOpenMode mode, const QString &keyNo)
         m_header->Open();
         m_header->Append();
         SetHeader(keyField, next_key_no(QStringLiteral("genno")));
-        SetHeader(QStringLiteral("PREFIXID"), m_def.Prefix);
+        if (m_header->FindField(QStringLiteral("PREFIXID")))
+            SetHeader(QStringLiteral("PREFIXID"), m_def.Prefix);
         if (m_header->FindField(QStringLiteral("BOOKDATE")))
             SetHeader(QStringLiteral("BOOKDATE"), QDateTime(QDate::currentDate(), QTime()));
         for (const QString &f : {m_def.LineSumField, m_def.OtherAmountField, m_def.TotalField,
@@ -461,15 +462,17 @@ void TDocumentSession::drawLineKeys()
 QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, const QString &numberCaption)
 {
     requireLines();
+    // A document without a number (a bill of materials) is stored without drawing one.
+    const bool numbered = !m_def.NumberField.isEmpty();
     if (!Editing() || m_saved)
-        return HeaderText(m_def.NumberField);
+        return numbered ? HeaderText(m_def.NumberField) : QString();
     if (LineOpen())
         raise_error(QStringLiteral("请先 确定 或 取消 明细操作 !"));
     run(m_def.CheckHeader, *this);
     WriteSums();
 
-    QString number = HeaderText(m_def.NumberField);
-    if (m_mode == omNew) {
+    QString number = numbered ? HeaderText(m_def.NumberField) : QString();
+    if (m_mode == omNew && numbered) {
         if (autoNumber) {
             // A save that failed after drawing its number keeps it: a retry draws no second one.
             if (m_drawnNumber.isEmpty())

@@ -1,6 +1,9 @@
 #include "modules/production/register_forms.h"
 
 #include "framework/form_registry.h"
+#include "modules/production/bomdtl.h"
+#include "modules/production/issue.h"
+#include "modules/production/issueplan.h"
 #include "modules/production/issueprod.h"
 #include "modules/production/issueqty.h"
 #include "modules/production/prodin.h"
@@ -8,6 +11,9 @@
 
 void register_production_forms()
 {
+    register_form_class<Tfrm_bomdtl>(QStringLiteral("Tfrm_bomdtl"));
+    register_form_class<Tfrm_issueplan>(QStringLiteral("Tfrm_issueplan"));
+    register_form_class<Tfrm_issue>(QStringLiteral("Tfrm_issue"));
     register_form_class<Tfrm_issueprod>(QStringLiteral("Tfrm_issueprod"));
     register_form_class<Tfrm_prodin>(QStringLiteral("Tfrm_prodin"));
     register_form_class<Tfrm_prodin1>(QStringLiteral("Tfrm_prodin1"));

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "framework/zdocument.h"
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class TDocLookup;
+class TKWDBCurrencyEdit;
+class TKWDBDateEdit;
+class TKWDBGrid;
+
+// The material issue: header in IssueH (the product being made, its quantity, the receiving department
+// and the issue type), lines in IssueL, each drawing a quantity of one item from one stock row; program
+// "ISSUE", prefix "IS". Lines are typed from the on-hand list or filled at once from the product's bill of
+// materials. The screen only guards stock: lines added since it opened are summed per item and warehouse
+// and tested against the on-hand quantity before a line is kept and again at save. The database takes
+// the stock out first in, first out when the lines reach it and keeps the lines' used quantity.
+class Tfrm_issue : public Tfrm_zdocument
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_issue(QWidget *parent = nullptr);
+    ~Tfrm_issue() override;
+
+    void Prepare_screen() override;
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+    void btn_detaildelClick() override;
+
+    // Kit from the bill of materials ("BOM").
+    void btn_BomClick();
+    // The deduction rows of the current line ("扣数") and back ("返回").
+    void btn_KSViewClick();
+    void btn_KSCancelClick();
+    // The on-hand quantity of the line's item and warehouse ("查看仓库总数").
+    void Btn_QueryAllQtyClick();
+    void Edit_UNITQTYExit();
+    void DBComBox_ISSUETYPEChange();
+
+    void lbl_ItemHClick();
+    void lblWHNOHClick();
+    void lbl_ItemClick();
+    void lbl_UnitNoClick();
+    void lblWHNOClick();
+    void Lookup_ITEMNOHPropertiesEditValueChanged();
+    void Lookup_WHVNOHPropertiesEditValueChanged();
+    void Lookup_ITEMNOPropertiesEditValueChanged();
+    void Lookup_UNITNOPropertiesEditValueChanged();
+    void Lookup_WHVNOPropertiesEditValueChanged();
+
+    bool DeductionShown() const;
+
+    // Header panel.
+    TKWDBDateEdit *Edit_BOOKDATE = nullptr;
+    QLabel *lbl_ItemH = nullptr;
+    TDocLookup *Lookup_ITEMNOH = nullptr;
+    QLineEdit *Edit_HITEMCNAME = nullptr;
+    QLineEdit *Edit_HGUIGE = nullptr;
+    QLabel *lbl_HQTY = nullptr;
+    TKWDBCurrencyEdit *Edit_HQTY = nullptr;
+    QLabel *lbl_HWHUNITNO = nullptr;
+    QLabel *lblWHNOH = nullptr;
+    TDocLookup *Lookup_WHVNOH = nullptr;
+    QLineEdit *Edit_HWHCNAME = nullptr;
+    QComboBox *DBComBox_ISSUETYPE = nullptr;
+    QLineEdit *Edit_VUSER = nullptr;
+    QLineEdit *Edit_REMARK = nullptr;
+
+    // List page.
+    QToolButton *btn_Bom = nullptr;
+    QToolButton *btn_KSView = nullptr;
+
+    // Line editors.
+    QLineEdit *Edit_ISEQ = nullptr;
+    QLabel *lbl_Item = nullptr;
+    TDocLookup *Lookup_ITEMNO = nullptr; // the on-hand row (WHHKEYNO)
+    QLineEdit *Edit_ITEMNO = nullptr;
+    QLineEdit *Edit_ITEMCNAME = nullptr;
+    QLineEdit *Edit_GUIGE = nullptr;
+    TKWDBCurrencyEdit *Edit_UNITQTY = nullptr;
+    QLabel *lbl_UnitNo = nullptr;
+    TDocLookup *Lookup_UNITNO = nullptr;
+    QLineEdit *Edit_UNITNAME = nullptr;
+    TKWDBCurrencyEdit *Edit_QTY = nullptr;
+    QLabel *lbl_WHUNITNO = nullptr;
+    QLabel *lblWHNO = nullptr;
+    TDocLookup *Lookup_WHVNO = nullptr;
+    QLineEdit *Edit_WHCNAME = nullptr;
+    TKWDBCurrencyEdit *Edit_USEQTY = nullptr;
+    QLineEdit *Edit_LREMARK = nullptr;
+    QToolButton *Btn_QueryAllQty = nullptr;
+
+    // Deduction page.
+    QWidget *Tab_KouShu = nullptr;
+    QLabel *lbl_KSISEQ = nullptr;
+    QLabel *lbl_KSItem = nullptr;
+    QLabel *lbl_KSQTY = nullptr;
+    TKWDBGrid *Grid_ProdM = nullptr;
+    QToolButton *btn_KSCancel = nullptr;
+    TdbOClientDataset *ProdM = nullptr; // the deduction rows shown
+
+protected:
+    void FormCreate() override;
+    const TDocumentDefinition &Definition() const override;
+    void BindControls() override;
+    void SetViewMode() override;
+    void SetLineEditorsEnabled(bool on) override;
+    void FocusFirstLineEditor() override;
+    void LineEditStarted() override;
+    void UpdateActions() override;
+    QWidget *HeaderRemarkEdit() const override;
+    QString SavedMessage(const QString &number) const override;
+    void FormClose(QCloseEvent *event) override;
+
+private:
+    void LoadProducts();
+    void LoadDepartments();
+    void LoadOnHand();
+    void LoadUnits();
+    void LoadWarehouses();
+    bool LineEditing() const;
+};

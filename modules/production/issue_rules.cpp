@@ -1,0 +1,432 @@
+#include "modules/production/issue_rules.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/month_lock.h"
+#include "dataaccess/document/document_definition.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/display_format.h"
+#include "modules/production/issueplan_rules.h"
+
+namespace {
+
+const QString kSeparator = QStringLiteral(";&");
+const QString kStockKeys = QStringLiteral("StockKeys");
+const QString kStockQtys = QStringLiteral("StockQtys");
+const QString kRework = QStringLiteral("返工领料");
+
+// "###0.####", always with a decimal point: totals and the quantities sent to the server.
+QString plain_qty(double value)
+{
+    return format_float(QStringLiteral("###0.####"), value);
+}
+
+void set_field(TdbOClientDataset &ds, const char *name, const QVariant &value)
+{
+    ds.FieldByName(QString::fromLatin1(name))->setValue(value);
+}
+
+} // namespace
+
+QStringList issue_types()
+{
+    return {QStringLiteral("生产领料"), QStringLiteral("生产补料"), QStringLiteral("外发领料"),
+            QStringLiteral("外发补料"), kRework, QStringLiteral("其他领料")};
+}
+
+bool issue_type_allows_product(const QString &issueType)
+{
+    return issueType.trimmed() == kRework;
+}
+
+bool issue_type_allows_kit(const QString &issueType)
+{
+    const QString type = issueType.trimmed();
+    return type == QStringLiteral("生产领料") || type == QStringLiteral("外发领料");
+}
+
+void issue_check_header_filled(const QString &productNo, const QString &deptNo, const QString &issueType)
+{
+    for (const auto &[value, caption] : {std::pair{productNo, QStringLiteral("生产物品")},
+                                        std::pair{deptNo, QStringLiteral("领料部门")},
+                                        std::pair{issueType, QStringLiteral("领料类型")}})
+        if (value.trimmed().isEmpty())
+            raise_error(QStringLiteral("错误:") + caption + QStringLiteral("不能为空 !"));
+}
+
+void issue_check_line(TIssueLineValues &line, const TUnitFactor &factor)
+{
+    if (line.ItemNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:物品不能为空 !"));
+    if (line.ItemNo.trimmed().compare(line.ProductNo.trimmed(), Qt::CaseInsensitive) == 0
+        && !issue_type_allows_product(line.IssueType))
+        raise_error(QStringLiteral("错误:物品信息不能和生产物品相同,只有 返工领料 才能相同 !"));
+    if (line.WhVno.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:领料仓库不能为空 !"));
+    if (line.UnitQty < issue_tolerance)
+        raise_error(QStringLiteral("错误:领料数量必须大于 0 !"));
+    if (line.UnitNo.trimmed().isEmpty() || line.WhUnitNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:数量单位或库存单位不能为空 !"));
+    line.Qty = round_to(4, line.UnitQty * factor(line.UnitNo, line.WhUnitNo));
+    if (line.Qty < issue_tolerance)
+        raise_error(QStringLiteral("错误:转换成库存单位的数量(领料数量)必须大于 0 !"));
+}
+
+void issue_check_edited_qty(double qty, double qtyWhenEditBegan)
+{
+    if (std::abs(qty - qtyWhenEditBegan) > issue_tolerance)
+        raise_error(QStringLiteral("错误:修改时转换数量发生改变,不能保存,此情况可能是转换单位中的数据发生变化影起的!"));
+}
+
+void issue_check_line_delete(double useQty)
+{
+    if (useQty > issue_tolerance)
+        raise_error(QStringLiteral("错误:领料物品的已用数量大于0,不能删除领料信息!"));
+}
+
+// --- running totals ---
+
+QString TIssueStockTotals::Key(const QString &itemNo, const QString &whVno)
+{
+    return itemNo + kSeparator + whVno;
+}
+
+double TIssueStockTotals::Total(const QString &key) const
+{
+    const qsizetype i = Keys.indexOf(key);
+    return i < 0 ? 0.0 : Qtys.value(i).toDouble();
+}
+
+void TIssueStockTotals::AddChecked(const QString &key, double qty, const TOnHandQty &onHand)
+{
+    const double candidate = Total(key) + qty;
+    issue_check_stock_qty(key, candidate, onHand);
+    Add(key, qty);
+}
+
+void TIssueStockTotals::Add(const QString &key, double qty)
+{
+    const qsizetype i = Keys.indexOf(key);
+    if (i < 0) {
+        Keys << key;
+        Qtys << plain_qty(qty);
+    } else {
+        Qtys[i] = plain_qty(Qtys.at(i).toDouble() + qty);
+    }
+}
+
+void TIssueStockTotals::Lower(const QString &key, double qty)
+{
+    const qsizetype i = Keys.indexOf(key);
+    if (i < 0)
+        return;
+    const double rest = Qtys.at(i).toDouble() - qty;
+    if (rest <= issue_tolerance) {
+        Keys.removeAt(i);
+        Qtys.removeAt(i);
+    } else {
+        Qtys[i] = plain_qty(rest);
+    }
+}
+
+void TIssueStockTotals::CheckAll(const TOnHandQty &onHand) const
+{
+    for (qsizetype i = 0; i < Keys.size(); ++i)
+        issue_check_stock_qty(Keys.at(i), Qtys.value(i).toDouble(), onHand);
+}
+
+void TIssueStockTotals::Clear()
+{
+    Keys.clear();
+    Qtys.clear();
+}
+
+void issue_check_stock_qty(const QString &key, double qty, const TOnHandQty &onHand)
+{
+    const QString missing = QStringLiteral("检查库存数量出错,物品编号或仓库编号不能为空!");
+    const qsizetype at = key.indexOf(kSeparator);
+    if (key.isEmpty() || at < 0)
+        raise_error(missing);
+    const QString itemNo = key.left(at);
+    const QString whVno = key.mid(at + kSeparator.size(), 30);
+    const double have = onHand(itemNo, whVno);
+    if (qty - have > issue_tolerance)
+        raise_error(QStringLiteral("错误:物品编号[ ") + itemNo + QStringLiteral(" ]领料数量不能大于库存数量")
+                    + format_qty(have));
+}
+
+void issue_check_header(const QDate &bookDate, const QDate &today, const QString &productNo,
+                        const QString &deptNo, const QString &issueType, bool newIssue,
+                        const std::function<bool(const QDate &)> &monthLocked)
+{
+    if (!bookDate.isValid() || bookDate < today.addDays(-8000))
+        raise_error(QStringLiteral("请输入正确的领料日期 !"));
+    issue_check_header_filled(productNo, deptNo, issueType);
+    // Stock leaves the warehouse on the issue's date: a new issue may not go into a closed month.
+    if (newIssue && monthLocked && monthLocked(bookDate))
+        raise_error(QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
+                    + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+}
+
+// --- kit ---
+
+void issue_check_kit_allowed(const QString &deptNo, const QString &issueType, const QString &productNo,
+                             double productQty, bool haveLines)
+{
+    if (deptNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:领料部门不能为空 !"));
+    if (!issue_type_allows_kit(issueType))
+        raise_error(QStringLiteral("错误:只有领料类型为 生产领料 和 外发领料 才能用BOM成套领料 !"));
+    if (productNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:生产物品不能为空 !"));
+    if (productQty < issue_tolerance)
+        raise_error(QStringLiteral("错误:数量必须大于0才能使用该功能!"));
+    if (haveLines)
+        raise_error(QStringLiteral("错误:表格中已存在领料数据,不能用BOM表批量领料 !"));
+}
+
+QString issue_kit_sql(const QString &productNo, double productQty)
+{
+    return QStringLiteral(" select ohaveerror,oitemno,ocname,oguige,oneedqty,oissueqty,owhvno,osourceno,ounitvno,"
+                          "ounitcname,owhcname from SP_ISSUEBOM(")
+           + quoted_str(productNo) + QLatin1Char(',') + plain_qty(productQty) + QLatin1Char(')');
+}
+
+QList<TIssueKitRow> issue_kit_rows(const TdbOClientDataset &answer)
+{
+    QList<TIssueKitRow> rows;
+    if (!answer.Active())
+        return rows;
+    auto text = [&answer](int row, const char *name) {
+        const TDataField *f = answer.FindField(QString::fromLatin1(name));
+        return f ? answer.FieldValue(row, f->Index()).toString().trimmed() : QString();
+    };
+    auto number = [&answer](int row, const char *name) {
+        const TDataField *f = answer.FindField(QString::fromLatin1(name));
+        return f ? answer.FieldValue(row, f->Index()).toDouble() : 0.0;
+    };
+    for (int row = 0; row < answer.RowCount(); ++row) {
+        TIssueKitRow r;
+        r.HaveError = text(row, "ohaveerror").compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+        r.ItemNo = text(row, "oitemno");
+        r.CName = text(row, "ocname");
+        r.Guige = text(row, "oguige");
+        r.NeedQty = number(row, "oneedqty");
+        r.IssueQty = number(row, "oissueqty");
+        r.WhVno = text(row, "owhvno");
+        r.WhhKeyNo = text(row, "osourceno");
+        r.UnitNo = text(row, "ounitvno");
+        r.UnitName = text(row, "ounitcname");
+        r.WhCName = text(row, "owhcname");
+        rows << r;
+    }
+    return rows;
+}
+
+QString issue_kit_no_bill_message(const QString &productNo)
+{
+    return QStringLiteral("生产物品 [") + productNo + QStringLiteral("] 在BOM表没数据,请检查 !");
+}
+
+QString issue_kit_shortage_message(const TIssueKitRow &row)
+{
+    return QStringLiteral("物料编号 [") + row.ItemNo + QStringLiteral("] 需求数量(") + format_qty(row.NeedQty)
+           + QStringLiteral(") > 领料仓库编号 [") + row.WhVno + QStringLiteral("] 中的库存数量(")
+           + format_qty(row.IssueQty) + QStringLiteral("),请调整库存后再做BOM批量领料 !");
+}
+
+const TIssueKitRow *issue_kit_first_shortage(const QList<TIssueKitRow> &rows)
+{
+    for (const TIssueKitRow &row : rows)
+        if (row.HaveError)
+            return &row;
+    return nullptr;
+}
+
+void issue_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq, const TIssueKitRow &row)
+{
+    lines.Append();
+    try {
+        set_field(lines, "ISEQ", iseq);
+        set_field(lines, "KEYNO", keyNo);
+        set_field(lines, "WHHKEYNO", row.WhhKeyNo);
+        set_field(lines, "ITEMNO", row.ItemNo);
+        set_field(lines, "ITEMCNAME", row.CName);
+        set_field(lines, "GUIGE", row.Guige);
+        set_field(lines, "UNITQTY", row.IssueQty);
+        set_field(lines, "QTY", row.IssueQty);
+        set_field(lines, "UNITNO", row.UnitNo);
+        set_field(lines, "WHVNO", row.WhVno);
+        set_field(lines, "WHUNITNO", row.UnitNo);
+        set_field(lines, "UNITNAME", row.UnitName);
+        set_field(lines, "WHCNAME", row.WhCName);
+        set_field(lines, "REMARK", QString());
+        lines.Post();
+    } catch (...) {
+        lines.Cancel();
+        throw;
+    }
+}
+
+// --- queries ---
+
+QString issue_onhand_sql(const QString &itemNo, const QString &whVno)
+{
+    return QStringLiteral("select qty from SP_GETWHQTY(") + quoted_str(itemNo) + QLatin1Char(',')
+           + quoted_str(whVno) + QLatin1Char(')');
+}
+
+QString issue_saved_line_sql(const QString &sourceNo)
+{
+    return QStringLiteral(" select KEYNO from IssueL where SOURCENO=") + quoted_str(sourceNo);
+}
+
+QString issue_deduction_sql(const QString &keyNo, int iseq)
+{
+    return QStringLiteral(" select m.vseq,m.bookdate,m.vendorid,v.cname,m.qty,m.useqty,m.whvno,m.unitprice from issuem m"
+                          " left join vendor v on m.vendorid=v.vendorid where keyno=")
+           + quoted_str(keyNo) + QStringLiteral(" and iseq=") + QString::number(iseq);
+}
+
+QString issue_deduction_titles(bool amountRight)
+{
+    return QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退料数量,仓库编号")
+           + (amountRight ? QStringLiteral(",进货单价") : QString());
+}
+
+QString issue_deduction_columns(bool amountRight)
+{
+    return QStringLiteral("vseq:80,bookdate:90,vendorid:90,cname:150,qty:90,useqty:90,whvno")
+           + (amountRight ? QStringLiteral(",unitprice") : QString());
+}
+
+QString issue_onhand_message(double qty, const QString &unitNo)
+{
+    return QStringLiteral("库存总数=") + format_qty(qty) + QLatin1Char(' ') + unitNo + QStringLiteral(" !");
+}
+
+QString issue_number_exists_sql(const QString &keyNo, const QString &number)
+{
+    return QStringLiteral(" select keyno from IssueH where keyno<>") + quoted_str(keyNo)
+           + QStringLiteral(" and VTXNO=") + quoted_str(number);
+}
+
+double whh_on_hand(const QString &itemNo, const QString &whVno)
+{
+    TdbOClientDataset probe;
+    probe.OnDataDone = dm_master1->cds_query->OnDataDone;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &probe,
+                     issue_onhand_sql(itemNo, whVno));
+    if (!probe.Active() || probe.IsEmpty())
+        return 0.0;
+    return probe.Field(0)->asFloat();
+}
+
+// --- the document ---
+
+TIssueStockTotals issue_stock_totals(const TDocumentSession &session)
+{
+    TIssueStockTotals totals;
+    totals.Keys = session.Values.value(kStockKeys).toStringList();
+    totals.Qtys = session.Values.value(kStockQtys).toStringList();
+    return totals;
+}
+
+void set_issue_stock_totals(TDocumentSession &session, const TIssueStockTotals &totals)
+{
+    session.Values.insert(kStockKeys, totals.Keys);
+    session.Values.insert(kStockQtys, totals.Qtys);
+}
+
+namespace {
+
+bool line_saved_before(const TDocumentSession &s)
+{
+    const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
+    // Keys of new lines are drawn at save: a line without one was added since the screen opened.
+    if (sourceNo.isEmpty())
+        return false;
+    TdbOClientDataset probe;
+    probe.OnDataDone = s.Lines().OnDataDone;
+    run_remote_query(s.Lines().Connection(), QStringLiteral("MetaSql"), &probe, issue_saved_line_sql(sourceNo));
+    return !probe.IsEmpty();
+}
+
+} // namespace
+
+const TDocumentDefinition &issue_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = production_document(QStringLiteral("ISSUE"), QStringLiteral("IS"));
+        d.HeaderDataSet = [] { return dm_master1->cds_IssueH; };
+        d.LineDataSet = [] { return dm_master1->cds_IssueL; };
+        d.HeaderItemField = QStringLiteral("ITEMNO");
+        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,领料数量,数量单位,单位名称,转换数量,已用数量,领料仓库,"
+                                      "备注,输入人,输入日期,修改人,修改日期");
+        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,QTY,"
+                                       "USEQTY,WHVNO:60,remark:60,firststaff,firstupdate,laststaff,lastupdate");
+        d.NewHeaderValues = [](TDocumentSession &s) {
+            for (const char *f : {"ITEMNO", "ITEMCNAME", "GUIGE"})
+                s.SetHeader(QString::fromLatin1(f), QString());
+            s.SetHeader(QStringLiteral("QTY"), 0.0);
+            s.SetHeader(QStringLiteral("WHVNO"), QStringLiteral("999"));
+            s.SetHeader(QStringLiteral("WHCNAME"), QStringLiteral("生产线"));
+            s.SetHeader(QStringLiteral("ISSUETYPE"), issue_types().first());
+        };
+        d.CheckLineAllowed = [](TDocumentSession &s) {
+            issue_check_header_filled(s.HeaderText(QStringLiteral("ITEMNO")), s.HeaderText(QStringLiteral("WHVNO")),
+                                      s.HeaderText(QStringLiteral("ISSUETYPE")));
+        };
+        d.CheckLine = [](TDocumentSession &s) {
+            TIssueLineValues line;
+            line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
+            line.ProductNo = s.HeaderText(QStringLiteral("ITEMNO"));
+            line.IssueType = s.HeaderText(QStringLiteral("ISSUETYPE"));
+            line.WhVno = s.LineText(QStringLiteral("WHVNO"));
+            line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
+            line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
+            line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+            try {
+                issue_check_line(line, conversion_factor);
+            } catch (...) {
+                if (line.Qty != 0)
+                    s.SetLine(QStringLiteral("QTY"), line.Qty);
+                throw;
+            }
+            const double qtyWhenEditBegan = s.Lines().FieldByName(QStringLiteral("QTY"))->oldValue().toDouble();
+            s.SetLine(QStringLiteral("QTY"), line.Qty);
+            if (s.LineMode() == TDocumentSession::lmNew) {
+                TIssueStockTotals totals = issue_stock_totals(s);
+                totals.AddChecked(TIssueStockTotals::Key(line.ItemNo, line.WhVno), line.Qty, whh_on_hand);
+                set_issue_stock_totals(s, totals);
+            } else if (s.LineMode() == TDocumentSession::lmEdit) {
+                issue_check_edited_qty(line.Qty, qtyWhenEditBegan);
+            }
+        };
+        d.CheckDeleteLine = [](TDocumentSession &s) {
+            issue_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
+            // Only a line added since the screen opened is in the totals.
+            if (s.Mode() == TDocumentSession::omEdit && line_saved_before(s))
+                return;
+            TIssueStockTotals totals = issue_stock_totals(s);
+            totals.Lower(TIssueStockTotals::Key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO"))),
+                         s.LineFloat(QStringLiteral("QTY")));
+            set_issue_stock_totals(s, totals);
+        };
+        d.CheckHeader = [](TDocumentSession &s) {
+            issue_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
+                               s.HeaderText(QStringLiteral("ITEMNO")), s.HeaderText(QStringLiteral("WHVNO")),
+                               s.HeaderText(QStringLiteral("ISSUETYPE")), s.Mode() == TDocumentSession::omNew,
+                               [](const QDate &date) { return is_month_locked(date); });
+            issue_stock_totals(s).CheckAll(whh_on_hand);
+        };
+        d.NumberExistsSql = issue_number_exists_sql;
+        return d;
+    }();
+    return d;
+}

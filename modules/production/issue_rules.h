@@ -1,0 +1,141 @@
+#pragma once
+
+#include "modules/po_rules.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct TDocumentDefinition;
+class TDocumentSession;
+class TdbOClientDataset;
+
+// The material issue's checks, running stock totals and kit, free of windows so that tests call them
+// directly. Every check raises AppError with the message the clerk sees.
+
+inline constexpr double issue_tolerance = po_tolerance;
+
+// The six issue types in the order of the drop-down; the first is a new issue's.
+QStringList issue_types();
+// Only a rework issue may draw the product itself.
+bool issue_type_allows_product(const QString &issueType);
+// Only production and outsourcing issues may be filled from the bill of materials.
+bool issue_type_allows_kit(const QString &issueType);
+
+// The header fields a line and the save need: "错误:" + the field's caption + "不能为空 !".
+void issue_check_header_filled(const QString &productNo, const QString &deptNo, const QString &issueType);
+
+// The values of one issue line that line OK checks; Qty is set from UnitQty and the unit factor.
+struct TIssueLineValues
+{
+    QString ItemNo;
+    QString ProductNo;
+    QString IssueType;
+    QString WhVno;
+    double UnitQty = 0;
+    QString UnitNo;
+    QString WhUnitNo;
+    double Qty = 0;
+};
+
+// The line checks of line OK up to the stock-unit quantity, in their order.
+void issue_check_line(TIssueLineValues &line, const TUnitFactor &factor);
+
+// A saved line keeps its quantity: an edit whose recomputed quantity moved (the unit conversion changed
+// since) is refused.
+void issue_check_edited_qty(double qty, double qtyWhenEditBegan);
+
+// Raises the refusal of deleting a line production receipts used.
+void issue_check_line_delete(double useQty);
+
+// The on-hand quantity of an item in a warehouse.
+using TOnHandQty = std::function<double(const QString &itemNo, const QString &whVno)>;
+
+// The stock-unit quantities of the lines added since the screen opened, summed per item and warehouse
+// (key ITEMNO + ";&" + WHVNO, totals written "###0.####"). Saved lines are not in them: the database has
+// taken those out of the on-hand quantity already.
+struct TIssueStockTotals
+{
+    QStringList Keys;
+    QStringList Qtys;
+
+    static QString Key(const QString &itemNo, const QString &whVno);
+    double Total(const QString &key) const; // 0 for a key not held
+    // A new line: the key's total plus qty is tested against the on-hand quantity and kept only when it
+    // passes.
+    void AddChecked(const QString &key, double qty, const TOnHandQty &onHand);
+    // A kit line: kept without a test (the kit reports shortages itself).
+    void Add(const QString &key, double qty);
+    // A deleted line: the key's total lowered; a total at or below the tolerance goes with its key.
+    void Lower(const QString &key, double qty);
+    // The save: every total tested in list order, the first failure raising.
+    void CheckAll(const TOnHandQty &onHand) const;
+    void Clear();
+};
+
+// The stock test of one running-total key against the on-hand quantity.
+void issue_check_stock_qty(const QString &key, double qty, const TOnHandQty &onHand);
+
+// The save's header checks in their order: the date, the filled fields and, for a new issue, the month
+// lock (monthLocked asked only once the earlier ones pass).
+void issue_check_header(const QDate &bookDate, const QDate &today, const QString &productNo,
+                        const QString &deptNo, const QString &issueType, bool newIssue,
+                        const std::function<bool(const QDate &)> &monthLocked);
+
+// The kit's preconditions in their order.
+void issue_check_kit_allowed(const QString &deptNo, const QString &issueType, const QString &productNo,
+                             double productQty, bool haveLines);
+
+// One row of the kit procedure.
+struct TIssueKitRow
+{
+    bool HaveError = false;
+    QString ItemNo;
+    QString CName;
+    QString Guige;
+    double NeedQty = 0;
+    double IssueQty = 0;
+    QString WhVno;
+    QString WhhKeyNo; // the stock row it is drawn from
+    QString UnitNo;
+    QString UnitName;
+    QString WhCName;
+};
+
+// The kit query of a product for a quantity; the quantity is written with a decimal point whatever the
+// workstation's language.
+QString issue_kit_sql(const QString &productNo, double productQty);
+QList<TIssueKitRow> issue_kit_rows(const TdbOClientDataset &answer);
+QString issue_kit_no_bill_message(const QString &productNo);
+QString issue_kit_shortage_message(const TIssueKitRow &row);
+// The first row the warehouses cannot cover, or nullptr.
+const TIssueKitRow *issue_kit_first_shortage(const QList<TIssueKitRow> &rows);
+// Appends and posts the issue line of a kit row into the lines' cache.
+void issue_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq, const TIssueKitRow &row);
+
+// The on-hand query of an item in a warehouse, the stored-line test and the deduction rows of a line.
+QString issue_onhand_sql(const QString &itemNo, const QString &whVno);
+QString issue_saved_line_sql(const QString &sourceNo);
+QString issue_deduction_sql(const QString &keyNo, int iseq);
+// The deduction grid's titles and columns; the unit price only with the amount right.
+QString issue_deduction_titles(bool amountRight);
+QString issue_deduction_columns(bool amountRight);
+// "库存总数=" + the quantity + the stock unit.
+QString issue_onhand_message(double qty, const QString &unitNo);
+
+// The query that finds another issue with a typed number.
+QString issue_number_exists_sql(const QString &keyNo, const QString &number);
+
+// The on-hand quantity of an item in a warehouse as the database reports it now (whh through
+// SP_GETWHQTY); 0 when it reports no row.
+double whh_on_hand(const QString &itemNo, const QString &whVno);
+
+// The running totals a session keeps for its screen.
+TIssueStockTotals issue_stock_totals(const TDocumentSession &session);
+void set_issue_stock_totals(TDocumentSession &session, const TIssueStockTotals &totals);
+
+// The material issue ("ISSUE", prefix "IS") on dm_master1's datasets.
+const TDocumentDefinition &issue_document();

@@ -1,0 +1,184 @@
+#include "modules/production/issueplan.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "framework/doclookup.h"
+#include "framework/field_link.h"
+#include "framework/kwedits.h"
+#include "modules/production/issueplan_rules.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+Tfrm_productionlines::Tfrm_productionlines(const TLineFields &fields, QWidget *parent)
+    : Tfrm_zdocument(parent), m_fields(fields)
+{
+    Edit_LineSeq = line_edit(P_Detail, "Edit_LineSeq");
+    Edit_LineSeq->setEnabled(false);
+    lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
+    Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
+    Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
+    Edit_ITEMCNAME->setReadOnly(true);
+    Edit_GUIGE = line_edit(P_Detail, "Edit_GUIGE");
+    Edit_GUIGE->setReadOnly(true);
+    Edit_LineQty = amount_edit(P_Detail, "Edit_LineQty");
+    Edit_LineQty->setDisplayFormat(fields.QtyFormat);
+    Edit_WHUNITNO = line_edit(P_Detail, "Edit_WHUNITNO");
+    Edit_WHUNITNO->setReadOnly(true);
+    Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", fields.RemarkLength);
+    Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPropertiesEditValueChanged(); };
+}
+
+Tfrm_productionlines::~Tfrm_productionlines() = default;
+
+void Tfrm_productionlines::LayoutLines(const QList<QList<QWidget *>> &rowsAfterQty)
+{
+    auto *lines = new QGridLayout(P_Detail);
+    int row = 0;
+    lines->addWidget(new QLabel(QStringLiteral("序号"), P_Detail), row, 0);
+    lines->addWidget(Edit_LineSeq, row++, 1);
+    lines->addWidget(lbl_Item, row, 0);
+    lines->addWidget(Lookup_ITEMNO, row, 1);
+    lines->addWidget(Edit_ITEMCNAME, row, 2);
+    lines->addWidget(Edit_GUIGE, row++, 3);
+    lines->addWidget(new QLabel(m_fields.QtyCaption, P_Detail), row, 0);
+    lines->addWidget(Edit_LineQty, row, 1);
+    lines->addWidget(new QLabel(QStringLiteral("单位"), P_Detail), row, 2);
+    lines->addWidget(Edit_WHUNITNO, row++, 3);
+    for (const QList<QWidget *> &extra : rowsAfterQty) {
+        int column = 0;
+        for (QWidget *w : extra)
+            lines->addWidget(w, row, column++);
+        ++row;
+    }
+    lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), row, 0);
+    lines->addWidget(Edit_LREMARK, row++, 1, 1, 3);
+    lines->setRowStretch(row, 1);
+}
+
+void Tfrm_productionlines::FormCreate()
+{
+    Tfrm_zdocument::FormCreate();
+    LoadItems();
+}
+
+void Tfrm_productionlines::LoadItems()
+{
+    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, production_item_list_sql());
+}
+
+void Tfrm_productionlines::lbl_ItemClick()
+{
+    if (Lookup_ITEMNO->isEnabled())
+        LoadItems();
+}
+
+void Tfrm_productionlines::BindControls()
+{
+    bind_field(Edit_LineSeq, ds_qxl, m_fields.SeqField);
+    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("ITEMNO"));
+    bind_field(Edit_ITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
+    bind_field(Edit_GUIGE, ds_qxl, QStringLiteral("GUIGE"));
+    bind_field(Edit_LineQty, ds_qxl, m_fields.QtyField);
+    bind_field(Edit_WHUNITNO, ds_qxl, QStringLiteral("WHUNITNO"));
+    bind_field(Edit_LREMARK, ds_qxl, QStringLiteral("REMARK"));
+}
+
+void Tfrm_productionlines::SetLineEditorsEnabled(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_LineQty, Edit_LREMARK})
+        w->setEnabled(on);
+    Edit_LREMARK->setStyleSheet(on ? kWhite : kGrey);
+}
+
+void Tfrm_productionlines::FocusFirstLineEditor()
+{
+    Lookup_ITEMNO->setFocus();
+}
+
+void Tfrm_productionlines::Lookup_ITEMNOPropertiesEditValueChanged()
+{
+    // columns: itemno, cname, unitvno, guige, unitcname
+    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(1).toString());
+    set_field(ds_qxl, "GUIGE", Lookup_ITEMNO->ListValue(3).toString());
+    set_field(ds_qxl, "WHUNITNO", Lookup_ITEMNO->ListValue(2).toString());
+}
+
+// --- the production plan ---
+
+namespace {
+
+Tfrm_productionlines::TLineFields plan_lines()
+{
+    Tfrm_productionlines::TLineFields f;
+    f.SeqField = QStringLiteral("ISEQ");
+    f.QtyField = QStringLiteral("QTY");
+    f.QtyCaption = QStringLiteral("计划数量");
+    f.QtyFormat = QStringLiteral("#,##0.####");
+    f.RemarkLength = 120;
+    return f;
+}
+
+} // namespace
+
+Tfrm_issueplan::Tfrm_issueplan(QWidget *parent) : Tfrm_productionlines(plan_lines(), parent)
+{
+    setWindowTitle(QStringLiteral("生产计划"));
+    lbl_VTXNO->setText(QStringLiteral("计划编号"));
+
+    auto *header = new QGridLayout;
+    lbl_BOOKDATE = new QLabel(QStringLiteral("计划日期"), P_Master);
+    Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
+    Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
+    header->addWidget(lbl_BOOKDATE, 0, 0);
+    header->addWidget(Edit_BOOKDATE, 0, 1);
+    header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 1, 0);
+    header->addWidget(Edit_REMARK, 1, 1, 1, 3);
+    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
+
+    Edit_ISEQ = Edit_LineSeq;
+    Edit_QTY = Edit_LineQty;
+    Edit_FINISHQTY = amount_edit(P_Detail, "Edit_FINISHQTY");
+    Edit_FINISHQTY->setDisplayFormat(QStringLiteral("#,##0.####"));
+    Edit_FINISHQTY->setReadOnly(true);
+    LayoutLines({{new QLabel(QStringLiteral("完成数量"), P_Detail), Edit_FINISHQTY}});
+}
+
+Tfrm_issueplan::~Tfrm_issueplan() = default;
+
+const TDocumentDefinition &Tfrm_issueplan::Definition() const
+{
+    return issueplan_document();
+}
+
+void Tfrm_issueplan::BindControls()
+{
+    bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("VTXNO"));
+    bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
+    bind_field(Edit_BOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
+    bind_field(Edit_REMARK, ds_qxh, QStringLiteral("REMARK"));
+    Tfrm_productionlines::BindControls();
+    bind_field(Edit_FINISHQTY, ds_qxl, QStringLiteral("FINISHQTY"));
+}
+
+void Tfrm_issueplan::SetViewMode()
+{
+    Edit_BOOKDATE->setEnabled(false);
+    Edit_REMARK->setStyleSheet(kGrey);
+}
+
+void Tfrm_issueplan::LineEditStarted()
+{
+    // A line something was completed of keeps its product.
+    if (issueplan_line_completed(field_float(ds_qxl, "FINISHQTY")))
+        Lookup_ITEMNO->setEnabled(false);
+    Edit_LREMARK->setFocus();
+}
+
+QWidget *Tfrm_issueplan::HeaderRemarkEdit() const
+{
+    return Edit_REMARK;
+}

@@ -1,0 +1,196 @@
+#include "support/screen_fixture.h"
+#include "tst_issue_stock.h"
+
+#include "framework/doclookup.h"
+#include "framework/form_registry.h"
+#include "framework/kwedits.h"
+#include "modules/all/all_forms.h"
+#include "modules/production/bomdtl.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kA = QStringLiteral("MA");
+const QString kB = QStringLiteral("MB");
+const QString kP = QStringLiteral("PP");
+
+} // namespace
+
+class tst_bomdtl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void newBill_componentChecks();
+    void oneBillPerProduct();
+    void editedBill_raisesItsVersion();
+    void menu_opensTheBill();
+
+private:
+    // A new line of the component with the required quantity, line OK pressed.
+    void typeLine(Tfrm_bomdtl *f, const QString &itemNo, const QString &qty)
+    {
+        click(f->btn_detailnew);
+        type_into(f->Lookup_ITEMNO, itemNo);
+        type_into(f->Edit_REQUIREQTY, qty);
+        m_s.boxes->clear();
+        click(f->btn_detailok);
+    }
+    // P = 2 A + 1 B through the screen; the bill's key.
+    QString saveBillOfP();
+
+    ScreenSession m_s;
+    std::unique_ptr<ProductionRows> m_rows;
+};
+
+void tst_bomdtl::init()
+{
+    QVERIFY(m_s.start());
+    m_rows = std::make_unique<ProductionRows>(m_s);
+    m_rows->item(kA, QStringLiteral("材料A"));
+    m_rows->item(kB, QStringLiteral("材料B"), QStringLiteral("KG"));
+    m_rows->item(kP, QStringLiteral("产品P"), QStringLiteral("PCS"), QStringLiteral("WH02"));
+}
+
+void tst_bomdtl::cleanup()
+{
+    m_rows.reset();
+    m_s.stop<Tfrm_bomdtl>();
+}
+
+QString tst_bomdtl::saveBillOfP()
+{
+    QPointer<Tfrm_bomdtl> f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omNew);
+    type_into(f->Lookup_ProductNo, kP);
+    typeLine(f, kA, QStringLiteral("2"));
+    typeLine(f, kB, QStringLiteral("1"));
+    return m_s.save(f);
+}
+
+void tst_bomdtl::newBill_componentChecks()
+{
+    QPointer<Tfrm_bomdtl> f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omNew);
+    QVERIFY(!f->Edit_VTXNO->isVisible()); // a bill has no number
+    click(f->btn_detailnew);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:请先输入产品信息 !"));
+    QVERIFY(!f->DetailShown());
+
+    type_into(f->Lookup_ProductNo, kP);
+    QCOMPARE(f->ds_qxh->FieldByName("PRODUCTCNAME")->asString(), QStringLiteral("产品P"));
+    QCOMPARE(f->ds_qxh->FieldByName("WHUNITNO")->asString(), QStringLiteral("PCS"));
+    click(f->btn_detailnew);
+    QCOMPARE(f->ds_qxl->FieldByName("REQUIREQTY")->asFloat(), 1.0);
+    m_s.refuseLine(f, QStringLiteral("错误:物品信息不能为空 !"));
+    type_into(f->Lookup_ITEMNO, kP);
+    m_s.refuseLine(f, QStringLiteral("错误:物品信息不能和产品信息相同!"));
+    type_into(f->Lookup_ITEMNO, kA);
+    type_into(f->Edit_REQUIREQTY, QStringLiteral("0.00009"));
+    m_s.refuseLine(f, QStringLiteral("错误:需求数量必须大于 0 !"));
+    type_into(f->Edit_REQUIREQTY, QStringLiteral("0.0001"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    QVERIFY(!f->Lookup_ProductNo->isEnabled()); // the product is fixed once the bill has a line
+
+    // a component once: the second line disappears with its number
+    typeLine(f, kA, QStringLiteral("3"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品编号 [MA] 已经在BOM中存在,不能重复 !"));
+    QVERIFY(!f->DetailShown());
+    QCOMPARE(f->ds_qxl->RecordCount(), 1);
+    QCOMPARE(f->LastSeq(), 1);
+
+    // the quantity of a line changes, its component does not
+    click(f->btn_detailedit);
+    QVERIFY(!f->Lookup_ITEMNO->isEnabled());
+    type_into(f->Edit_REQUIREQTY, QStringLiteral("2"));
+    click(f->btn_detailok);
+    typeLine(f, QStringLiteral("MX"), QStringLiteral("1")); // not an item: nothing picked
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品信息不能为空 !"));
+    click(f->btn_detailcancel);
+    typeLine(f, kB, QStringLiteral("5"));
+    // the last line deleted and another typed: the number is used again
+    f->ds_qxl->Last();
+    click(f->btn_detaildel);
+    QCOMPARE(f->LastSeq(), 1);
+    typeLine(f, kB, QStringLiteral("1"));
+    QCOMPARE(f->LastSeq(), 2);
+
+    m_s.save(f);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("BOM 保存成功 !"));
+    QVERIFY(f.isNull() || !f->isVisible());
+    QCOMPARE(m_s.scalar(QStringLiteral("select verno || vpause || status from bomh where productno='PP'")),
+             QStringLiteral("1NO"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select list(l.itemno || ':' || l.lineno || ':' || cast(l.seqno as integer) || ':'"
+                                       " || cast(l.requireqty * 10000 as integer) || ':' || l.whunitno, ' ') from boml l"
+                                       " join bomh h on h.keyno=l.keyno where h.productno='PP'")),
+             QStringLiteral("MA:1:1:20000:PCS MB:2:2:10000:KG"));
+}
+
+void tst_bomdtl::oneBillPerProduct()
+{
+    saveBillOfP();
+    QPointer<Tfrm_bomdtl> f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omNew);
+    type_into(f->Lookup_ProductNo, kP);
+    m_s.boxes->clear();
+    click(f->btn_ok);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该产品信息的BOM表已经存在,不能重复 !"));
+    QVERIFY(f->isVisible());
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from bomh where productno='PP'")), QStringLiteral("1"));
+
+    // the kit of the saved bill: 5 P need 10 A and 5 B
+    m_rows->receive(kA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kB, QStringLiteral("WH01"), 10);
+    QCOMPARE(m_s.scalar(QStringLiteral("select list(oitemno || '=' || cast(oissueqty as integer), ' ')"
+                                       " from SP_ISSUEBOM('PP', 5)")),
+             QStringLiteral("MA=10 MB=5"));
+}
+
+void tst_bomdtl::editedBill_raisesItsVersion()
+{
+    const QString keyNo = saveBillOfP();
+    QPointer<Tfrm_bomdtl> f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omEdit, keyNo);
+    QVERIFY(!f->Lookup_ProductNo->isEnabled());
+    QCOMPARE(f->LastSeq(), 2);
+    click(f->btn_detailedit);
+    type_into(f->Edit_LREMARK, QStringLiteral("changed"));
+    click(f->btn_detailok);
+    m_s.save(f);
+    QCOMPARE(m_s.scalar(QStringLiteral("select verno from bomh where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
+
+    // deleting lines alone keeps the version
+    f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omEdit, keyNo);
+    f->ds_qxl->Last();
+    click(f->btn_detaildel);
+    m_s.save(f);
+    QCOMPARE(m_s.scalar(QStringLiteral("select verno || '/' || (select count(*) from boml where keyno='%1')"
+                                       " from bomh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("2/1"));
+
+    // a refused confirm counts as a change too
+    f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omEdit, keyNo);
+    typeLine(f, kP, QStringLiteral("1"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品信息不能和产品信息相同!"));
+    click(f->btn_detailcancel);
+    m_s.save(f);
+    QCOMPARE(m_s.scalar(QStringLiteral("select verno from bomh where keyno='%1'").arg(keyNo)), QStringLiteral("3"));
+}
+
+void tst_bomdtl::menu_opensTheBill()
+{
+    register_modules_forms();
+    QWidget *w = FormRegistry::create(FormRegistry::class_name_for_program(QStringLiteral("BOMDTL")));
+    QVERIFY(qobject_cast<Tfrm_bomdtl *>(w));
+    delete w;
+    QCOMPARE(m_s.scalar(QStringLiteral("select parentmenuid from rv_menuoption where programid='BOMDTL'")),
+             QStringLiteral("400"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='BOMDTL' and key2id='CHILDFORM'")),
+             QStringLiteral("BOMDTL"));
+}
+
+QTEST_MAIN(tst_bomdtl)
+#include "tst_bomdtl.moc"
