@@ -213,21 +213,25 @@ bool Tfrm_sale::eventFilter(QObject *watched, QEvent *event)
 void Tfrm_sale::Lookup_ITEMNOPropertiesEditValueChanged()
 {
     // columns: itemnokeyno, whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige, unitcname,
-    // custunitprice
-    if (Lookup_ITEMNO->ListValue(0).toString().trimmed().isEmpty() || !LineEditing())
+    // custunitprice. Read before anything is written: each write shows the line again, and the lookup,
+    // bound to no column, then shows no row.
+    QVariantList row;
+    for (int c = 0; c <= 10; ++c)
+        row << Lookup_ITEMNO->ListValue(c);
+    if (row.at(0).toString().trimmed().isEmpty() || !LineEditing())
         return;
-    set_field(ds_qxl, "ITEMNO", Lookup_ITEMNO->ListValue(2).toString());
-    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(3).toString());
-    set_field(ds_qxl, "GUIGE", Lookup_ITEMNO->ListValue(8).toString());
+    set_field(ds_qxl, "ITEMNO", row.at(2).toString());
+    set_field(ds_qxl, "ITEMCNAME", row.at(3).toString());
+    set_field(ds_qxl, "GUIGE", row.at(8).toString());
     // The whole stock of the row is proposed.
-    set_field(ds_qxl, "UNITQTY", Lookup_ITEMNO->ListValue(6).toDouble());
-    set_field(ds_qxl, "UNITNO", Lookup_ITEMNO->ListValue(7).toString());
-    set_field(ds_qxl, "WHUNITNO", Lookup_ITEMNO->ListValue(7).toString());
-    set_field(ds_qxl, "WHVNO", Lookup_ITEMNO->ListValue(4).toString());
-    set_field(ds_qxl, "WHCNAME", Lookup_ITEMNO->ListValue(5).toString());
-    set_field(ds_qxl, "UNITNAME", Lookup_ITEMNO->ListValue(9).toString());
-    set_field(ds_qxl, "UNITPRICE", Lookup_ITEMNO->ListValue(10).toDouble());
-    set_field(ds_qxl, "WHHKEYNO", Lookup_ITEMNO->ListValue(1).toString());
+    set_field(ds_qxl, "UNITQTY", row.at(6).toDouble());
+    set_field(ds_qxl, "UNITNO", row.at(7).toString());
+    set_field(ds_qxl, "WHUNITNO", row.at(7).toString());
+    set_field(ds_qxl, "WHVNO", row.at(4).toString());
+    set_field(ds_qxl, "WHCNAME", row.at(5).toString());
+    set_field(ds_qxl, "UNITNAME", row.at(9).toString());
+    set_field(ds_qxl, "UNITPRICE", row.at(10).toDouble());
+    set_field(ds_qxl, "WHHKEYNO", row.at(1).toString());
     Lookup_WHVNO->Refresh();
     Lookup_WHVNO->setEnabled(false);
     Edit_UNITQTYExit();

@@ -41,7 +41,7 @@ void tst_order_to_receivable::init()
 
 void tst_order_to_receivable::cleanup()
 {
-    m_s.stop<QWidget>();
+    m_s.stop<Tfrm_zdocument>();
 }
 
 void tst_order_to_receivable::order_delivery_stock_layers_receivable()
@@ -61,7 +61,7 @@ void tst_order_to_receivable::order_delivery_stock_layers_receivable()
     type_into(so->Edit_UNITPRICE, QStringLiteral("9"));
     so->ds_qxl->FieldByName("HUIKOUAMT")->setValue(8.0);
     type_into(so->Edit_HETONGNO, QStringLiteral("HT-88"));
-    type_into(so->Edit_YWUSER, QStringLiteral("张三"));
+    type_into(so->Edit_YWUSER, QStringLiteral("Zhang San"));
     click(so->btn_detailok);
     QVERIFY2(!so->DetailShown(), qPrintable(m_s.boxes->last_text()));
     QCOMPARE(so->Edit_DTLSUMAMT->value(), 100.0);
@@ -72,7 +72,7 @@ void tst_order_to_receivable::order_delivery_stock_layers_receivable()
     // The delivery imports the open order line with what the stock can serve now, all 12.
     QPointer<Tfrm_sale> sale = open_screen<Tfrm_sale>(Tfrm_zsimple::omNew);
     type_into(sale->Lookup_CUSTID, customer);
-    type_into(sale->Edit_SENDREN, QStringLiteral("小刘"));
+    type_into(sale->Edit_SENDREN, QStringLiteral("Xiao Liu"));
     QVERIFY(work_modal<Tfrm_SelSO>([&] { click(sale->btn_DaoRu); }, [&](Tfrm_SelSO *p) {
         QCOMPARE(p->SelTable->RecordCount(), 1);
         QCOMPARE(p->SelTable->FieldByName("ovtxno")->asString(), soNumber);
@@ -81,7 +81,7 @@ void tst_order_to_receivable::order_delivery_stock_layers_receivable()
         p->btn_ok->click();
     }));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
-    QCOMPARE(sale->ds_qxl->FieldByName("YWUSER")->asString(), QStringLiteral("张三"));
+    QCOMPARE(sale->ds_qxl->FieldByName("YWUSER")->asString(), QStringLiteral("Zhang San"));
     QCOMPARE(sale->ds_qxl->FieldByName("HETONGNO")->asString(), QStringLiteral("HT-88"));
     QCOMPARE(sale->ds_qxl->FieldByName("SOVTXNO")->asString(), soNumber);
     QCOMPARE(sale->Edit_ALLAMT->value(), 108.0); // the order price, no rebate on the delivery

@@ -48,7 +48,7 @@ struct SalesTestData
         const QString layer = s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
         const QString entered = QStringLiteral("dateadd(%1 minute to current_timestamp)").arg(-minutesAgo);
         s.exec(QStringLiteral("insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME,"
-                              " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SI', 'SI%1',"
+                              " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SI', 'R%1',"
                               " current_date, '%2', 'v', %3, 0, %3, 0, 'O', 'TEST')")
                    .arg(key, vendor())
                    .arg(qty * price));

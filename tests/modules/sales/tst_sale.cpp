@@ -57,7 +57,7 @@ void tst_sale::init()
 
 void tst_sale::cleanup()
 {
-    m_s.stop<QWidget>();
+    m_s.stop<Tfrm_zdocument>();
 }
 
 Tfrm_sale *tst_sale::newDelivery()
@@ -144,7 +144,7 @@ void tst_sale::deliveryAcrossLayers_deductionViewAndReceivable()
     const QString older = m_d.receive(itemNo, 10, 5, 20);
     const QString newer = m_d.receive(itemNo, 10, 6, 10);
     QPointer<Tfrm_sale> f = newDelivery();
-    type_into(f->Edit_SENDREN, QStringLiteral("老王"));
+    type_into(f->Edit_SENDREN, QStringLiteral("Lao Wang"));
     addLine(f, itemNo, 15, 9);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     QCOMPARE(f->Edit_ALLAMT->value(), 135.0);
@@ -159,7 +159,7 @@ void tst_sale::deliveryAcrossLayers_deductionViewAndReceivable()
 
     const QString keyNo = m_s.save(f);
     const QString number = m_s.scalar(QStringLiteral("select vtxno from saleh where keyno='%1'").arg(keyNo));
-    QCOMPARE(m_s.scalar(QStringLiteral("select sendren from saleh where keyno='%1'").arg(keyNo)), QStringLiteral("老王"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select sendren from saleh where keyno='%1'").arg(keyNo)), QStringLiteral("Lao Wang"));
     QCOMPARE(m_d.onHand(itemNo), 5.0);
     QCOMPARE(m_s.scalar(QStringLiteral("select list(cast(qty as integer)||'@'||cast(unitprice as integer), ' ') from (select qty, unitprice from salem"
                                        " where keyno='%1' order by vseq)")

@@ -37,7 +37,7 @@ void tst_so::init()
 
 void tst_so::cleanup()
 {
-    m_s.stop<QWidget>();
+    m_s.stop<Tfrm_zdocument>();
 }
 
 Tfrm_so *tst_so::newOrder()
@@ -140,20 +140,20 @@ void tst_so::salesmanCarriedOver_andCustomerFixedByLines()
     QVERIFY(f->Edit_YWUSER->text().isEmpty());
     type_into(f->Lookup_ITEMNO, m_d.item());
     type_into(f->Edit_UNITQTY, QStringLiteral("1"));
-    type_into(f->Edit_YWUSER, QStringLiteral("李四"));
+    type_into(f->Edit_YWUSER, QStringLiteral("Li Si"));
     type_into(f->Edit_HETONGNO, QStringLiteral("HT-2026-01"));
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     QVERIFY(!f->Lookup_CUSTID->isEnabled()); // fixed once the order has a line
 
     click(f->btn_detailnew);
-    QCOMPARE(f->Edit_YWUSER->text(), QStringLiteral("李四"));
+    QCOMPARE(f->Edit_YWUSER->text(), QStringLiteral("Li Si"));
     QVERIFY(f->Edit_HETONGNO->text().isEmpty());
     click(f->btn_detailcancel);
 
     const QString keyNo = m_s.save(f);
     QCOMPARE(m_s.scalar(QStringLiteral("select ywuser||'/'||hetongno from sol where keyno='%1'").arg(keyNo)),
-             QStringLiteral("李四/HT-2026-01"));
+             QStringLiteral("Li Si/HT-2026-01"));
 }
 
 void tst_so::save_numbersAndLockedMonth()
