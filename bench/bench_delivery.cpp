@@ -7,7 +7,7 @@
 //
 // The database defaults to $WOLAN_TEST_DB_TEMPLATE (made by `ctest -R testdb_build`); the benchmark works
 // on fresh copies of it in a temporary folder. Each copy first gets kLayers receipt layers of one piece
-// spread over the first kItems items of WH01. The second argument takes fewer deliveries than the 100 of
+// in WH01 spread over the first kItems items. The second argument takes fewer deliveries than the 100 of
 // the measurement (of kLines lines each), for a quick look. Prints the times and the lines
 //   RATE delivery_lines_per_s <lines per second through the screen's path>
 //   RATIO delivery_posting <screen's path time / direct time>
@@ -83,24 +83,22 @@ void exec(QSqlDatabase db, const QString &sql)
         throw AppError(QStringLiteral("%1: %2").arg(sql.left(200), q.lastError().text()));
 }
 
-// The first count items counted in pieces and kept in WH01.
+// The first count valid items; the benchmark keeps their stock in pieces in WH01.
 QStringList bench_items(QSqlDatabase db, int count)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select first %1 itemno from qxitem where status<>'X' and unitvno='PCS' and"
-                               " whvno='WH01' order by itemno")
-                    .arg(count)))
+    if (!q.exec(QStringLiteral("select first %1 itemno from qxitem where status<>'X' order by itemno").arg(count)))
         throw AppError(q.lastError().text());
     QStringList items;
     while (q.next())
         items << q.value(0).toString().trimmed();
     if (items.size() < count)
-        throw AppError(QStringLiteral("The database has fewer than %1 items in pieces in WH01").arg(count));
+        throw AppError(QStringLiteral("The database has fewer than %1 valid items").arg(count));
     return items;
 }
 
-// layers goods receipts of qty pieces of itemNo at price 1 + i/1000 into WH01, the oldest first, each its
-// own layer; one transaction.
+// One goods receipt of layers lines of qty pieces of itemNo at price 1 + i/1000 into WH01, each line its
+// own layer, the oldest first; one transaction.
 void receive_layers(QSqlDatabase db, const QString &itemNo, int layers, int qty = 1)
 {
     if (!db.transaction())
@@ -109,13 +107,14 @@ void receive_layers(QSqlDatabase db, const QString &itemNo, int layers, int qty 
                  "execute block as declare i integer = 0; declare k varchar(15); declare l varchar(15);"
                  " declare v varchar(15); begin"
                  " select first 1 vendorid from vendor order by vendorid into :v;"
+                 " select tkeyno from genkeyno('genno') into :k;"
+                 " insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
+                 "  ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (:k, 'SI', 'R' || :k, current_date - 1, :v, 'v',"
+                 "  0, 0, 0, 0, 'O', 'BENCH');"
                  " while (i < %2) do begin"
-                 "  select tkeyno from genkeyno('genno') into :k; select tkeyno from genkeyno('genno') into :l;"
-                 "  insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
-                 "   ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (:k, 'SI', 'SI' || :k, current_date - 1, :v, 'v',"
-                 "   %3, 0, %3, 0, 'O', 'BENCH');"
+                 "  select tkeyno from genkeyno('genno') into :l;"
                  "  insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY,"
-                 "   UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTUPDATE, FIRSTSTAFF) values (:k, 1, '%1',"
+                 "   UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTUPDATE, FIRSTSTAFF) values (:k, :i + 1, '%1',"
                  "   'x', 'PCS', 'WH01', %3, 'PCS', %3, 1 + :i / 1000e0, %3, :l, :l, 'O',"
                  "   dateadd(:i millisecond to timestamp '2020-01-01 00:00:00'), 'BENCH');"
                  "  i = i + 1;"
