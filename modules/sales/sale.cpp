@@ -210,6 +210,24 @@ bool Tfrm_sale::eventFilter(QObject *watched, QEvent *event)
     return Tfrm_docsalesitem::eventFilter(watched, event);
 }
 
+void Tfrm_sale::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (DeductionShown()) {
+        const int pressed = key;
+        if (pressed == Qt::Key_Escape) {
+            key = 0;
+            btn_KSCancelClick();
+            return;
+        }
+        if (pressed == Qt::Key_F2 || pressed == Qt::Key_F3 || pressed == Qt::Key_F4 || pressed == Qt::Key_F6
+            || pressed == Qt::Key_Return || pressed == Qt::Key_Enter) {
+            key = 0;
+            return;
+        }
+    }
+    Tfrm_docsalesitem::FormKeyDown(key, shift);
+}
+
 void Tfrm_sale::Lookup_ITEMNOPropertiesEditValueChanged()
 {
     // columns: itemnokeyno, whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige, unitcname,

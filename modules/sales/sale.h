@@ -68,6 +68,8 @@ protected:
     QString SavedMessage(const QString &number) const override;
     void CheckDeleteFirst() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // While the deduction page is shown the line keys do nothing and Esc goes back to the list.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
 private:
     void LoadWarehouses();

@@ -154,6 +154,13 @@ void tst_sale::deliveryAcrossLayers_deductionViewAndReceivable()
     click(f->btn_KSView);
     QVERIFY(f->DeductionShown());
     QCOMPARE(f->DeductionList->RecordCount(), 0);
+    // the line keys do nothing behind the deduction page; Esc goes back
+    press(f, Qt::Key_F2);
+    QVERIFY(!f->DetailShown());
+    QCOMPARE(f->ds_qxl->RecordCount(), 1);
+    press(f, Qt::Key_Escape);
+    QVERIFY(!f->DeductionShown());
+    click(f->btn_KSView);
     click(f->btn_KSCancel);
     QVERIFY(!f->DeductionShown());
 
