@@ -30,19 +30,18 @@ const QString kUnitSql = QStringLiteral(
 } // namespace
 
 Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *parent)
-    : Tfrm_zdocument(parent),
-      m_unitQtyCaption(captions.UnitQty),
-      m_useQtyCaption(captions.UseQty),
-      m_prodDateCaption(captions.ProdDate)
+    : Tfrm_zdocument(parent), m_captions(captions)
 {
     // Header panel.
     auto *header = new QGridLayout;
     lbl_BOOKDATE = new QLabel(captions.BookDate, P_Master);
     Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
-    lbl_Vendor = new TClickLabel(QStringLiteral("供应商"), P_Master, [this] { lbl_VendorClick(); });
+    lbl_Vendor = new TClickLabel(captions.Party, P_Master, [this] { lbl_VendorClick(); });
     Lookup_VENDORID = lookup(P_Master, "Lookup_VENDORID");
+    Lookup_VENDORID->setObjectName(QStringLiteral("Lookup_") + captions.PartyField);
     Lookup_VENDORID->setMaxVisibleItems(20);
     Edit_VENDORCNAME = line_edit(P_Master, "Edit_VENDORCNAME");
+    Edit_VENDORCNAME->setObjectName(QStringLiteral("Edit_") + captions.PartyNameField);
     Edit_VENDORCNAME->setReadOnly(true);
     Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
     header->addWidget(lbl_BOOKDATE, 0, 0);
@@ -100,7 +99,8 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *paren
     Edit_USEQTY->setDisplayFormat(kQtyFormat);
     Edit_USEQTY->setReadOnly(true);
     Edit_PRODDATE = date_edit(P_Detail, "Edit_PRODDATE");
-    Edit_BUYUSER = line_edit(P_Detail, "Edit_BUYUSER", 40);
+    Edit_BUYUSER = line_edit(P_Detail, "Edit_BUYUSER", captions.LineUserLength);
+    Edit_BUYUSER->setObjectName(QStringLiteral("Edit_") + captions.LineUserField);
     Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", 120);
 
     P_AMT1 = new QFrame(P_Detail);
@@ -162,20 +162,30 @@ void Tfrm_docvendoritem::LayoutLines(const QList<TGridRow> &rowsAfterItem, const
     lines->addWidget(Edit_GUIGE, row++, 3);
     for (const TGridRow &extra : rowsAfterItem)
         addRow(row++, extra);
-    lines->addWidget(new QLabel(QStringLiteral("批次"), P_Detail), row, 0);
-    lines->addWidget(Edit_PICI, row++, 1);
-    lines->addWidget(new QLabel(m_unitQtyCaption, P_Detail), row, 0);
+    if (m_captions.ShowPici) {
+        lines->addWidget(new QLabel(QStringLiteral("批次"), P_Detail), row, 0);
+        lines->addWidget(Edit_PICI, row++, 1);
+    } else {
+        Edit_PICI->setVisible(false);
+    }
+    lines->addWidget(new QLabel(m_captions.UnitQty, P_Detail), row, 0);
     lines->addWidget(Edit_UNITQTY, row, 1);
     lines->addWidget(Edit_QTY, row++, 2);
     lines->addWidget(lbl_UnitNo, row, 0);
     lines->addWidget(Lookup_UNITNO, row, 1);
     lines->addWidget(Edit_UNITNAME, row++, 2);
-    lines->addWidget(new QLabel(m_useQtyCaption, P_Detail), row, 0);
+    lines->addWidget(new QLabel(m_captions.UseQty, P_Detail), row, 0);
     lines->addWidget(Edit_USEQTY, row++, 1);
-    lines->addWidget(new QLabel(m_prodDateCaption, P_Detail), row, 0);
-    lines->addWidget(Edit_PRODDATE, row, 1);
-    addRow(row++, besideProdDate, 2);
-    lines->addWidget(new QLabel(QStringLiteral("采购人"), P_Detail), row, 0);
+    if (m_captions.ShowProdDate) {
+        lines->addWidget(new QLabel(m_captions.ProdDate, P_Detail), row, 0);
+        lines->addWidget(Edit_PRODDATE, row, 1);
+        addRow(row++, besideProdDate, 2);
+    } else {
+        Edit_PRODDATE->setVisible(false);
+        if (!besideProdDate.isEmpty())
+            addRow(row++, besideProdDate);
+    }
+    lines->addWidget(new QLabel(m_captions.LineUser, P_Detail), row, 0);
     lines->addWidget(Edit_BUYUSER, row++, 1);
     lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), row, 0);
     lines->addWidget(Edit_LREMARK, row++, 1, 1, 3);
@@ -193,12 +203,14 @@ void Tfrm_docvendoritem::FormCreate()
 
 void Tfrm_docvendoritem::LoadVendors()
 {
-    Lookup_VENDORID->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kVendorSql);
+    Lookup_VENDORID->LoadList(dm_master1->client_connection, zdm_master->cds_query1,
+                              m_captions.PartySql.isEmpty() ? kVendorSql : m_captions.PartySql);
 }
 
 void Tfrm_docvendoritem::LoadItems()
 {
-    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kItemSql);
+    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1,
+                            m_captions.ItemSql.isEmpty() ? kItemSql : m_captions.ItemSql);
 }
 
 void Tfrm_docvendoritem::LoadUnits()
@@ -229,8 +241,8 @@ void Tfrm_docvendoritem::BindControls()
     bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("VTXNO"));
     bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
     bind_field(Edit_BOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
-    Lookup_VENDORID->setDataField(ds_qxh, QStringLiteral("VENDORID"));
-    bind_field(Edit_VENDORCNAME, ds_qxh, QStringLiteral("VENDORCNAME"));
+    Lookup_VENDORID->setDataField(ds_qxh, m_captions.PartyField);
+    bind_field(Edit_VENDORCNAME, ds_qxh, m_captions.PartyNameField);
     bind_field(Edit_REMARK, ds_qxh, QStringLiteral("REMARK"));
     bind_field(Edit_DTLSUMAMT, ds_qxh, QStringLiteral("DTLSUMAMT"));
     bind_field(Edit_OTAMT, ds_qxh, QStringLiteral("OTAMT"));
@@ -241,14 +253,16 @@ void Tfrm_docvendoritem::BindControls()
     Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("ITEMNO"));
     bind_field(Edit_ITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
     bind_field(Edit_GUIGE, ds_qxl, QStringLiteral("GUIGE"));
-    bind_field(Edit_PICI, ds_qxl, QStringLiteral("PICI"));
+    if (m_captions.ShowPici)
+        bind_field(Edit_PICI, ds_qxl, QStringLiteral("PICI"));
     bind_field(Edit_UNITQTY, ds_qxl, QStringLiteral("UNITQTY"));
     Lookup_UNITNO->setDataField(ds_qxl, QStringLiteral("UNITNO"));
     bind_field(Edit_UNITNAME, ds_qxl, QStringLiteral("UNITNAME"));
     bind_field(Edit_QTY, ds_qxl, QStringLiteral("QTY"));
     bind_field(Edit_USEQTY, ds_qxl, QStringLiteral("USEQTY"));
-    bind_field(Edit_PRODDATE, ds_qxl, QStringLiteral("PRODDATE"));
-    bind_field(Edit_BUYUSER, ds_qxl, QStringLiteral("BUYUSER"));
+    if (m_captions.ShowProdDate)
+        bind_field(Edit_PRODDATE, ds_qxl, QStringLiteral("PRODDATE"));
+    bind_field(Edit_BUYUSER, ds_qxl, m_captions.LineUserField);
     bind_field(Edit_LREMARK, ds_qxl, QStringLiteral("REMARK"));
     bind_field(Edit_UNITPRICE, ds_qxl, QStringLiteral("UNITPRICE"));
     bind_field(lbl_WHUNITNO, ds_qxl, QStringLiteral("WHUNITNO"));
@@ -326,7 +340,7 @@ void Tfrm_docvendoritem::Edit_UNITQTYExit()
 
 void Tfrm_docvendoritem::Lookup_VENDORIDPropertiesEditValueChanged()
 {
-    set_field(ds_qxh, "VENDORCNAME", Lookup_VENDORID->ListValue(1).toString());
+    ds_qxh->FieldByName(m_captions.PartyNameField)->setValue(Lookup_VENDORID->ListValue(1).toString());
 }
 
 void Tfrm_docvendoritem::Lookup_ITEMNOPropertiesEditValueChanged()

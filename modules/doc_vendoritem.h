@@ -32,17 +32,31 @@ public:
         bool ShowOtAmt = false;
         bool ShowPaidAmt = false;
         bool ShowAllAmt = false;
+        // The party with its list and the items' list: the vendor and the items with their vendor
+        // price unless a screen names others.
+        QString Party = QStringLiteral("供应商");
+        QString PartyField = QStringLiteral("VENDORID");
+        QString PartyNameField = QStringLiteral("VENDORCNAME");
+        QString PartySql; // empty: the vendors
+        QString ItemSql;  // empty: the items with their vendor price
+        // The line's user: the buyer unless a screen names another.
+        QString LineUser = QStringLiteral("采购人");
+        QString LineUserField = QStringLiteral("BUYUSER");
+        int LineUserLength = 40;
+        // Whether the lines carry a batch and a production date.
+        bool ShowPici = true;
+        bool ShowProdDate = true;
     };
 
     Tfrm_docvendoritem(const TCaptions &captions, QWidget *parent = nullptr);
     ~Tfrm_docvendoritem() override;
 
     // Handlers bound to leaving and picking in the editors.
-    void Edit_UNITQTYExit();
+    virtual void Edit_UNITQTYExit();
     void Lookup_VENDORIDPropertiesEditValueChanged();
     virtual void Lookup_ITEMNOPropertiesEditValueChanged();
     void Lookup_UNITNOPropertiesEditValueChanged();
-    void lbl_VendorClick();
+    virtual void lbl_VendorClick();
     void lbl_ItemClick();
     void lbl_UnitNoClick();
 
@@ -85,7 +99,8 @@ protected:
     using TGridRow = QList<QWidget *>;
 
     // Lays the line editors out: rowsAfterItem go under the item's row; besideProdDate (a label and its
-    // editor) go right of the date. Each screen calls it once from its constructor.
+    // editor) go right of the date, or take its row when the lines carry no date. Each screen calls it
+    // once from its constructor.
     void LayoutLines(const QList<TGridRow> &rowsAfterItem = {}, const TGridRow &besideProdDate = {});
 
     void FormCreate() override;
@@ -103,7 +118,5 @@ protected:
     bool LineEditing() const;
 
 private:
-    QString m_unitQtyCaption;
-    QString m_useQtyCaption;
-    QString m_prodDateCaption;
+    TCaptions m_captions;
 };

@@ -25,22 +25,6 @@ void read_line(const TDocumentSession &s, Line &line)
     line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
 }
 
-// Runs check(line) and writes the line's QTY and AMOUNT. QTY is written as soon as the checks computed
-// it, as the clerk sees it when a later check refuses.
-template <class Line, class Check>
-void run_line_checks(TDocumentSession &s, Line &line, Check check)
-{
-    try {
-        check(line);
-    } catch (...) {
-        if (line.Qty != 0)
-            s.SetLine(QStringLiteral("QTY"), line.Qty);
-        throw;
-    }
-    s.SetLine(QStringLiteral("QTY"), line.Qty);
-    s.SetLine(QStringLiteral("AMOUNT"), line.Amount);
-}
-
 QDateTime day(const QDate &date)
 {
     return QDateTime(date, QTime(0, 0));
@@ -48,25 +32,36 @@ QDateTime day(const QDate &date)
 
 } // namespace
 
-TDocumentDefinition vendor_item_document(const QString &programId, const QString &prefix)
+TDocumentDefinition item_line_document(const QString &programId, const QString &prefix,
+                                       const TItemDocumentParty &party)
 {
     TDocumentDefinition d;
     d.ProgramId = programId;
     d.Prefix = prefix;
-    d.PartyField = QStringLiteral("VENDORID");
-    d.PartyNameField = QStringLiteral("VENDORCNAME");
+    d.PartyField = party.Field;
+    d.PartyNameField = party.NameField;
     d.LineKind = TDocumentDefinition::TLineKind::ItemLines;
-    d.CheckLineAllowed = [](TDocumentSession &s) {
-        if (s.HeaderText(QStringLiteral("VENDORID")).isEmpty())
-            raise_error(QStringLiteral("错误:请先输入供应商信息 !"));
+    d.CheckLineAllowed = [party](TDocumentSession &s) {
+        if (s.HeaderText(party.Field).isEmpty())
+            raise_error(party.MissingMessage);
     };
-    d.NewLineValues = [](TDocumentSession &s) {
-        s.SetLine(QStringLiteral("BUYUSER"), s.Values.value(kLastLineUser).toString());
+    d.NewLineValues = [party](TDocumentSession &s) {
+        s.SetLine(party.LineUserField, s.Values.value(kLastLineUser).toString());
     };
-    d.LineConfirming = [](TDocumentSession &s) {
-        s.Values.insert(kLastLineUser, s.LineText(QStringLiteral("BUYUSER")));
+    d.LineConfirming = [party](TDocumentSession &s) {
+        s.Values.insert(kLastLineUser, s.LineText(party.LineUserField));
     };
     return d;
+}
+
+TDocumentDefinition vendor_item_document(const QString &programId, const QString &prefix)
+{
+    TItemDocumentParty vendor;
+    vendor.Field = QStringLiteral("VENDORID");
+    vendor.NameField = QStringLiteral("VENDORCNAME");
+    vendor.MissingMessage = QStringLiteral("错误:请先输入供应商信息 !");
+    vendor.LineUserField = QStringLiteral("BUYUSER");
+    return item_line_document(programId, prefix, vendor);
 }
 
 const TDocumentDefinition &po_document()
@@ -91,7 +86,7 @@ const TDocumentDefinition &po_document()
             TPoLineValues line;
             read_line(s, line);
             line.ProdDate = s.Lines().FieldByName(QStringLiteral("PRODDATE"))->asDate();
-            run_line_checks(s, line,
+            run_item_line_checks(s, line,
                             [](TPoLineValues &l) { po_check_line(l, QDate::currentDate(), conversion_factor); });
         };
         d.CheckDeleteLine = [](TDocumentSession &s) { po_check_line_delete(s.LineFloat(QStringLiteral("USEQTY"))); };
@@ -140,7 +135,7 @@ const TDocumentDefinition &stockin_document()
             // An imported line can be lowered, not raised above the quantity it had when its edit began.
             if (!line.PoSourceNo.isEmpty() && s.LineMode() == TDocumentSession::lmEdit)
                 line.ImportMaxQty = l.FieldByName(QStringLiteral("QTY"))->oldValue().toDouble();
-            run_line_checks(s, line,
+            run_item_line_checks(s, line,
                             [](TStockinLineValues &v) { stockin_check_line(v, QDate::currentDate(), conversion_factor); });
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {

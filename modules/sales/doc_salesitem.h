@@ -1,0 +1,43 @@
+#pragma once
+
+#include "modules/doc_vendoritem.h"
+
+// A document sold to a customer, one item per line (sales order, delivery): the item-line screen with the
+// customer as party, the salesman as the line's user, and a line's contract number and rebate. A line
+// that later documents used is refused for delete before the clerk is asked.
+class Tfrm_docsalesitem : public Tfrm_docvendoritem
+{
+    Q_OBJECT
+public:
+    ~Tfrm_docsalesitem() override;
+
+    // Handlers bound to leaving and picking in the editors beyond the common ones.
+    void Edit_UNITQTYExit() override;
+    void lbl_VendorClick() override;
+    void lbl_CustomerClick() { lbl_VendorClick(); }
+    void Lookup_CUSTIDPropertiesEditValueChanged() { Lookup_VENDORIDPropertiesEditValueChanged(); }
+    // Delete line: the screen's own refusal first, then the question and the delete.
+    void btn_detaildelClick();
+
+    // The customer's controls are the party controls of the base.
+    QLabel *lbl_Customer = nullptr;
+    TDocLookup *Lookup_CUSTID = nullptr;
+    QLineEdit *Edit_CUSTCNAME = nullptr;
+    QLineEdit *Edit_YWUSER = nullptr;
+    QLineEdit *Edit_HETONGNO = nullptr;
+    TKWDBCurrencyEdit *Edit_HUIKOUAMT = nullptr;
+
+protected:
+    // captions with the customer, the salesman and the sales item list filled in.
+    explicit Tfrm_docsalesitem(TCaptions captions, QWidget *parent = nullptr);
+
+    // Lays the line editors out with the contract number and the converted quantity shown.
+    void LayoutSalesLines(const QList<TGridRow> &rowsAfterItem = {});
+
+    // Refuses deleting the current line before any question.
+    virtual void CheckDeleteFirst() = 0;
+
+    void BindControls() override;
+    void SetLineEditorsEnabled(bool on) override;
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+};

@@ -1,0 +1,356 @@
+#include "modules/sales/sale.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
+#include "framework/display_format.h"
+#include "framework/doclookup.h"
+#include "framework/error_guard.h"
+#include "framework/field_link.h"
+#include "framework/kwdbgrid.h"
+#include "framework/kwedits.h"
+#include "modules/sales/selso.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kWarehouseSql = QStringLiteral(
+    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
+
+Tfrm_docvendoritem::TCaptions sale_captions()
+{
+    Tfrm_docvendoritem::TCaptions c;
+    c.BookDate = QStringLiteral("出货日期");
+    c.UnitQty = QStringLiteral("出货数量");
+    c.UnitNo = QStringLiteral("数量单位");
+    c.UseQty = QStringLiteral("退货数量");
+    c.UnitPrice = QStringLiteral("出货单价");
+    c.ItemSql = sale_stock_rows_sql();
+    // The delivery shows its total only.
+    c.ShowDtlSum = false;
+    c.ShowAllAmt = true;
+    return c;
+}
+
+QToolButton *tool_button(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), parent), m_definition(sale_document(&m_state))
+{
+    setWindowTitle(QStringLiteral("销售出货"));
+    lbl_VTXNO->setText(QStringLiteral("出货编号"));
+    Edit_ALLAMT->setEnabled(false);
+
+    // The deliverer, in the header.
+    Edit_SENDREN = line_edit(P_Master, "Edit_SENDREN", 20);
+    auto *sender = new QHBoxLayout;
+    sender->addWidget(new QLabel(QStringLiteral("送货员"), P_Master));
+    sender->addWidget(Edit_SENDREN);
+    sender->addStretch(1);
+    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(sender);
+
+    btn_KSView = AddListButton("btn_KSView", QStringLiteral("扣数"), QStringLiteral("查看扣数明细"));
+    btn_DaoRu = AddListButton("btn_DaoRu", QStringLiteral("导入"), QStringLiteral("从销售订单中导入订单数据"));
+
+    // The item lookup lists stock rows; the line's item shows beside the label "物品信息".
+    lbl_Item->setText(QStringLiteral("按编号查找"));
+    lbl_Item->setToolTip(QStringLiteral("按物品编号查找"));
+    lbl_Item->setStyleSheet(QStringLiteral("color: green;"));
+    Lookup_ITEMNO->setMaxVisibleItems(20);
+    Lookup_ITEMNO->view()->setMinimumWidth(700);
+    Lookup_ITEMNO->installEventFilter(this);
+    auto *itemInfo = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
+    Edit_ITEMNO = line_edit(P_Detail, "Edit_ITEMNO");
+    Edit_ITEMNO->setReadOnly(true);
+    auto *note = new QLabel(QStringLiteral("注意:出货数量一但保存就不能修改！"), P_Detail);
+    note->setStyleSheet(QStringLiteral("color: blue;"));
+    lbl_WHNO = new TClickLabel(QStringLiteral("出货仓库"), P_Detail, [this] { lblWHNOClick(); });
+    Lookup_WHVNO = lookup(P_Detail, "Lookup_WHVNO");
+    Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
+    Edit_WHCNAME->setReadOnly(true);
+    Btn_QueryAllQty = tool_button(P_Detail, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"));
+    LayoutSalesLines({{itemInfo, Edit_ITEMNO, note}, {lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME, Btn_QueryAllQty}});
+    Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPropertiesEditValueChanged(); };
+
+    // The deduction page stands in for the list and the line pages while it is shown.
+    Tab_KouShu = new QFrame(PC_detail->parentWidget());
+    Tab_KouShu->setObjectName(QStringLiteral("Tab_KouShu"));
+    auto *ks = new QVBoxLayout(Tab_KouShu);
+    auto *title = new QHBoxLayout;
+    lbl_KSItem = new QLabel(Tab_KouShu);
+    lbl_KSQty = new QLabel(Tab_KouShu);
+    lbl_KSSeq = new QLabel(Tab_KouShu);
+    btn_KSCancel = tool_button(Tab_KouShu, "btn_KSCancel", QStringLiteral("返回"));
+    title->addWidget(new TClickLabel(QStringLiteral("物品"), Tab_KouShu, [this] { LoadItems(); }));
+    title->addWidget(lbl_KSItem);
+    title->addWidget(new QLabel(QStringLiteral("出货数量"), Tab_KouShu));
+    title->addWidget(lbl_KSQty);
+    title->addWidget(new QLabel(QStringLiteral("序号"), Tab_KouShu));
+    title->addWidget(lbl_KSSeq);
+    title->addStretch(1);
+    title->addWidget(btn_KSCancel);
+    ks->addLayout(title);
+    Grid_SaleM = new TKWDBGrid(Tab_KouShu);
+    Grid_SaleM->setObjectName(QStringLiteral("Grid_SaleM"));
+    Grid_SaleM->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ks->addWidget(Grid_SaleM, 1);
+    PC_detail->parentWidget()->layout()->addWidget(Tab_KouShu);
+    Tab_KouShu->setVisible(false);
+    DeductionList = new TdbOClientDataset(this);
+    DeductionList->setObjectName(QStringLiteral("DeductionList"));
+
+    connect(btn_DaoRu, &QToolButton::clicked, this, guarded(this, [this] { btn_DaoRuClick(); }));
+    connect(btn_KSView, &QToolButton::clicked, this, guarded(this, [this] { btn_KSViewClick(); }));
+    connect(btn_KSCancel, &QToolButton::clicked, this, guarded(this, [this] { btn_KSCancelClick(); }));
+    connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
+}
+
+Tfrm_sale::~Tfrm_sale() = default;
+
+const TDocumentDefinition &Tfrm_sale::Definition() const
+{
+    return m_definition;
+}
+
+void Tfrm_sale::FormCreate()
+{
+    Tfrm_docsalesitem::FormCreate();
+    LoadWarehouses();
+}
+
+void Tfrm_sale::LoadWarehouses()
+{
+    Lookup_WHVNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kWarehouseSql);
+}
+
+void Tfrm_sale::lblWHNOClick()
+{
+    LoadWarehouses();
+}
+
+void Tfrm_sale::BindControls()
+{
+    Tfrm_docsalesitem::BindControls();
+    // The stock-row lookup is bound to no column: its codes are item and stock row together.
+    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("itemnokeyno"));
+    bind_field(Edit_ITEMNO, ds_qxl, QStringLiteral("ITEMNO"));
+    Lookup_WHVNO->setDataField(ds_qxl, QStringLiteral("WHVNO"));
+    bind_field(Edit_WHCNAME, ds_qxl, QStringLiteral("WHCNAME"));
+    bind_field(Edit_SENDREN, ds_qxh, QStringLiteral("SENDREN"));
+}
+
+void Tfrm_sale::SetViewMode()
+{
+    btn_DaoRu->setEnabled(false);
+    Edit_SENDREN->setStyleSheet(kGrey);
+    Edit_SENDREN->setEnabled(false);
+    Tfrm_docsalesitem::SetViewMode();
+}
+
+void Tfrm_sale::UpdateActions()
+{
+    Tfrm_docsalesitem::UpdateActions();
+    btn_DaoRu->setEnabled(Editing());
+}
+
+QString Tfrm_sale::SavedMessage(const QString &number) const
+{
+    return QStringLiteral("保存成功,出货编号是 [ ") + number + QStringLiteral(" ] !");
+}
+
+void Tfrm_sale::SetLineEditorsEnabled(bool on)
+{
+    Tfrm_docsalesitem::SetLineEditorsEnabled(on);
+    // Once a stock row is picked the warehouse is that row's.
+    Lookup_WHVNO->setEnabled(on && !(ds_qxl && ds_qxl->Active() && !field_text(ds_qxl, "WHHKEYNO").isEmpty()));
+}
+
+void Tfrm_sale::LineEditStarted()
+{
+    // Item, warehouse and quantity of a confirmed line never change: its stock is taken.
+    Lookup_ITEMNO->setEnabled(false);
+    Edit_UNITQTY->setEnabled(false);
+    Lookup_UNITNO->setEnabled(false);
+    Lookup_WHVNO->setEnabled(false);
+    m_state.EditQty = field_float(ds_qxl, "QTY");
+    Edit_LREMARK->setFocus();
+}
+
+void Tfrm_sale::CheckDeleteFirst()
+{
+    sale_check_line_delete(field_float(ds_qxl, "USEQTY"));
+}
+
+bool Tfrm_sale::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Lookup_ITEMNO && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        Lookup_ITEMNO->setEditText(QString());
+    return Tfrm_docsalesitem::eventFilter(watched, event);
+}
+
+void Tfrm_sale::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (DeductionShown()) {
+        const int pressed = key;
+        if (pressed == Qt::Key_Escape) {
+            key = 0;
+            btn_KSCancelClick();
+            return;
+        }
+        if (pressed == Qt::Key_F2 || pressed == Qt::Key_F3 || pressed == Qt::Key_F4 || pressed == Qt::Key_F6
+            || pressed == Qt::Key_Return || pressed == Qt::Key_Enter) {
+            key = 0;
+            return;
+        }
+    }
+    Tfrm_docsalesitem::FormKeyDown(key, shift);
+}
+
+void Tfrm_sale::Lookup_ITEMNOPropertiesEditValueChanged()
+{
+    // columns: itemnokeyno, whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige, unitcname,
+    // custunitprice. Read before anything is written: each write shows the line again, and the lookup,
+    // bound to no column, then shows no row.
+    QVariantList row;
+    for (int c = 0; c <= 10; ++c)
+        row << Lookup_ITEMNO->ListValue(c);
+    if (row.at(0).toString().trimmed().isEmpty() || !LineEditing())
+        return;
+    set_field(ds_qxl, "ITEMNO", row.at(2).toString());
+    set_field(ds_qxl, "ITEMCNAME", row.at(3).toString());
+    set_field(ds_qxl, "GUIGE", row.at(8).toString());
+    // The whole stock of the row is proposed.
+    set_field(ds_qxl, "UNITQTY", row.at(6).toDouble());
+    set_field(ds_qxl, "UNITNO", row.at(7).toString());
+    set_field(ds_qxl, "WHUNITNO", row.at(7).toString());
+    set_field(ds_qxl, "WHVNO", row.at(4).toString());
+    set_field(ds_qxl, "WHCNAME", row.at(5).toString());
+    set_field(ds_qxl, "UNITNAME", row.at(9).toString());
+    set_field(ds_qxl, "UNITPRICE", row.at(10).toDouble());
+    set_field(ds_qxl, "WHHKEYNO", row.at(1).toString());
+    Lookup_WHVNO->Refresh();
+    Lookup_WHVNO->setEnabled(false);
+    Edit_UNITQTYExit();
+}
+
+void Tfrm_sale::Lookup_WHVNOPropertiesEditValueChanged()
+{
+    set_field(ds_qxl, "WHCNAME", Lookup_WHVNO->ListValue(1).toString());
+}
+
+void Tfrm_sale::CheckStockQty(const QString &key, double quantity)
+{
+    sale_check_stock(key, quantity, m_state.Stock, m_state.OnHand ? m_state.OnHand : TOnHand(sale_on_hand));
+}
+
+void Tfrm_sale::Btn_QueryAllQtyClick()
+{
+    CommitEditors();
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    const QString itemNo = field_text(ds_qxl, "ITEMNO");
+    const QString whVno = field_text(ds_qxl, "WHVNO");
+    if (itemNo.isEmpty() || whVno.isEmpty()) {
+        show_message_kind(QStringLiteral("请先输入物品信息,仓库编号等信息 !"), mkInformation);
+        return;
+    }
+    const double qty = sale_on_hand(itemNo, whVno);
+    show_message_kind(QStringLiteral("库存总数=") + format_float(QStringLiteral("#,##0.####"), qty) + QLatin1Char(' ')
+                          + lbl_WHUNITNO->text() + QStringLiteral(" !"),
+                      mkInformation);
+}
+
+bool Tfrm_sale::DeductionShown() const
+{
+    return !Tab_KouShu->isHidden();
+}
+
+void Tfrm_sale::btn_KSViewClick()
+{
+    if (!ds_qxl || !ds_qxl->Active() || ds_qxl->IsEmpty() || field_text(ds_qxl, "KEYNO").isEmpty())
+        raise_error(QStringLiteral("错误:表格中没有数据可以查看扣数明细!"));
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+                     sale_deduction_sql(field_text(ds_qxl, "KEYNO"), ds_qxl->FieldByName("ISEQ")->asInteger()));
+    Grid_SaleM->setDataSet(nullptr);
+    DeductionList->Close();
+    DeductionList->CopyFrom(*q);
+    q->Close();
+    Grid_SaleM->setDataSet(DeductionList);
+    // The layers' purchase prices are shown only to those who may see prices.
+    if (AmountRight)
+        setup_grid_columns(Grid_SaleM, QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号,参考进货单价"),
+                           QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno,unitprice:120"),
+                           QStringLiteral("vseq"));
+    else
+        setup_grid_columns(Grid_SaleM, QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号"),
+                           QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno"),
+                           QStringLiteral("vseq"));
+    lbl_KSItem->setText(field_text(ds_qxl, "ITEMNO") + QLatin1Char(' ') + field_text(ds_qxl, "ITEMCNAME"));
+    lbl_KSQty->setText(format_float(QStringLiteral("#,##0.####"), field_float(ds_qxl, "UNITQTY")));
+    lbl_KSSeq->setText(field_text(ds_qxl, "ISEQ"));
+    PC_detail->setVisible(false);
+    Tab_KouShu->setVisible(true);
+}
+
+void Tfrm_sale::btn_KSCancelClick()
+{
+    Grid_SaleM->setDataSet(nullptr);
+    DeductionList->Close();
+    Tab_KouShu->setVisible(false);
+    PC_detail->setVisible(true);
+    ShowList();
+}
+
+void Tfrm_sale::btn_DaoRuClick()
+{
+    if (!Editing() || DetailShown())
+        return;
+    if (Edit_REMARK->isEnabled())
+        Edit_REMARK->setFocus();
+    CommitEditors();
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    if (field_text(ds_qxh, "CUSTID").isEmpty())
+        raise_error(QStringLiteral("错误:请先输入客户信息 !"));
+
+    auto picker = std::make_unique<Tfrm_SelSO>(ds_qxl, this);
+    picker->ensureFormCreated();
+    picker->KeyNo = field_text(ds_qxh, "KEYNO");
+    picker->LineSeq = LastSeq();
+    picker->CustomerID = field_text(ds_qxh, "CUSTID");
+    picker->Stock = m_state.Stock;
+    picker->LoadSelItem();
+    picker->exec();
+
+    // Lines the picker added before it stopped count as well: the numbering, the sums and the tally
+    // follow the lines as they stand.
+    if (picker->SelResult == QLatin1String("OK") && picker->LineSeq != LastSeq()) {
+        Session().RowsImported(picker->LineSeq);
+        m_state.Stock = picker->Stock;
+    }
+    UpdateLineButtons();
+    UpdateActions();
+}

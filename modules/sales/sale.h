@@ -1,0 +1,79 @@
+#pragma once
+
+#include "modules/sales/doc_salesitem.h"
+#include "modules/sales/sales_document.h"
+
+class QFrame;
+class QToolButton;
+class TKWDBGrid;
+
+// The sales delivery: header in SaleH, lines in Salel, program "SALE", prefix "SO". Each line is picked
+// from a stock row (an item in a warehouse with stock on hand) or imported from the customer's open
+// sales-order lines. The quantities of the lines added in this window, summed per item and warehouse,
+// are tested against the stock on hand when a line is confirmed and again at save; nothing is reserved.
+// The database takes each stored line out of stock (oldest receipt layers first, the "扣数" rows) and
+// raises the sales-order line's delivered quantity; this screen only reads those.
+class Tfrm_sale : public Tfrm_docsalesitem
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_sale(QWidget *parent = nullptr);
+    ~Tfrm_sale() override;
+
+    // Commands of the list page and the line editors.
+    void btn_DaoRuClick();
+    void btn_KSViewClick();
+    void btn_KSCancelClick();
+    void Btn_QueryAllQtyClick();
+    void Lookup_ITEMNOPropertiesEditValueChanged() override;
+    void Lookup_WHVNOPropertiesEditValueChanged();
+    void lblWHNOClick();
+
+    // Refuses when quantity of key (ITEMNO + ";&" + WHVNO) exceeds the stock on hand; "ALL" tests every
+    // item and warehouse of the lines added in this window.
+    void CheckStockQty(const QString &key, double quantity);
+    // The stock taken by the lines added in this window.
+    const TSaleStockTally &StockTally() const { return m_state.Stock; }
+    bool DeductionShown() const;
+
+    QLineEdit *Edit_SENDREN = nullptr;
+    QToolButton *btn_KSView = nullptr;
+    QToolButton *btn_DaoRu = nullptr;
+
+    // Line editors beyond the common ones: the stock-row lookup is the base's item lookup.
+    QLabel *lbl_FindByNo = nullptr;
+    QLineEdit *Edit_ITEMNO = nullptr;
+    QLabel *lbl_WHNO = nullptr;
+    TDocLookup *Lookup_WHVNO = nullptr;
+    QLineEdit *Edit_WHCNAME = nullptr;
+    QToolButton *Btn_QueryAllQty = nullptr;
+
+    // The deduction page.
+    QFrame *Tab_KouShu = nullptr;
+    QLabel *lbl_KSItem = nullptr;
+    QLabel *lbl_KSQty = nullptr;
+    QLabel *lbl_KSSeq = nullptr;
+    QToolButton *btn_KSCancel = nullptr;
+    TKWDBGrid *Grid_SaleM = nullptr;
+    TdbOClientDataset *DeductionList = nullptr;
+
+protected:
+    void FormCreate() override;
+    const TDocumentDefinition &Definition() const override;
+    void BindControls() override;
+    void SetViewMode() override;
+    void SetLineEditorsEnabled(bool on) override;
+    void LineEditStarted() override;
+    void UpdateActions() override;
+    QString SavedMessage(const QString &number) const override;
+    void CheckDeleteFirst() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // While the deduction page is shown the line keys do nothing and Esc goes back to the list.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+
+private:
+    void LoadWarehouses();
+
+    TSaleState m_state;
+    TDocumentDefinition m_definition;
+};

@@ -1,0 +1,155 @@
+#include "modules/sales/sales_document.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/db_checks.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/month_lock.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/routines/app_error.h"
+#include "modules/vendor_item_document.h"
+
+namespace {
+
+TItemDocumentParty customer_party()
+{
+    TItemDocumentParty p;
+    p.Field = QStringLiteral("CUSTID");
+    p.NameField = QStringLiteral("CUSTCNAME");
+    p.MissingMessage = QStringLiteral("错误:请先输入客户信息 !");
+    p.LineUserField = QStringLiteral("YWUSER");
+    return p;
+}
+
+TSalesLineValues read_line(const TDocumentSession &s)
+{
+    TSalesLineValues line;
+    line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
+    line.WhVno = s.LineText(QStringLiteral("WHVNO"));
+    line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
+    line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
+    line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+    line.UseQty = s.LineFloat(QStringLiteral("USEQTY"));
+    line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
+    line.HuikouAmt = s.LineFloat(QStringLiteral("HUIKOUAMT"));
+    return line;
+}
+
+QString stock_key(const TDocumentSession &s)
+{
+    return TSaleStockTally::Key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO")));
+}
+
+TOnHand on_hand_of(const TSaleState *state)
+{
+    return state->OnHand ? state->OnHand : TOnHand(sale_on_hand);
+}
+
+} // namespace
+
+double sale_on_hand(const QString &itemNo, const QString &whVno)
+{
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sale_on_hand_sql(itemNo, whVno));
+    const double qty = q->IsEmpty() ? 0.0 : q->Field(0)->asFloat();
+    q->Close();
+    return qty;
+}
+
+const TDocumentDefinition &so_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = item_line_document(QStringLiteral("SO"), QStringLiteral("SD"), customer_party());
+        d.HeaderDataSet = [] { return dm_master1->cds_SOH; };
+        d.LineDataSet = [] { return dm_master1->cds_SOL; };
+        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,订单数量,数量单位,单位名称,送货数量,合同编号,业务员,备注,"
+                                      "输入人,输入日期,修改人,修改日期");
+        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,USEQTY,"
+                                       "HETONGNO:60,YWUSER:60,remark:60,firststaff,firstupdate,laststaff,lastupdate");
+        const auto common = d.NewLineValues;
+        d.NewLineValues = [common](TDocumentSession &s) {
+            common(s);
+            s.SetLine(QStringLiteral("WHVNO"), QString());
+            s.SetLine(QStringLiteral("WHCNAME"), QString());
+            s.SetLine(QStringLiteral("HUIKOUAMT"), 0.0);
+        };
+        d.CheckLine = [](TDocumentSession &s) {
+            TSalesLineValues line = read_line(s);
+            run_item_line_checks(s, line, [](TSalesLineValues &l) { so_check_line(l, conversion_factor); });
+        };
+        d.CheckDeleteLine = [](TDocumentSession &s) { so_check_line_delete(s.LineFloat(QStringLiteral("USEQTY"))); };
+        d.CheckHeader = [](TDocumentSession &s) {
+            so_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
+                            s.HeaderText(QStringLiteral("CUSTID")));
+        };
+        d.NumberExistsSql = so_number_exists_sql;
+        return d;
+    }();
+    return d;
+}
+
+TDocumentDefinition sale_document(TSaleState *state)
+{
+    TDocumentDefinition d = item_line_document(QStringLiteral("SALE"), QStringLiteral("SO"), customer_party());
+    d.HeaderDataSet = [] { return dm_master1->cds_SaleH; };
+    d.LineDataSet = [] { return dm_master1->cds_SaleL; };
+    d.ImportSource = QStringLiteral("SELSO");
+    d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,出货数量,数量单位,单位名称,退货数量,出货仓库,合同编号,业务员,备注,"
+                                  "订单编号,订单来源,输入人,输入日期,修改人,修改日期");
+    d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,useqty,"
+                                   "WHVNO:60,HETONGNO:60,YWUSER:60,remark:60,SOVTXNO:70,SOSOURCENO:70,firststaff,"
+                                   "firstupdate,laststaff,lastupdate");
+    const auto common = d.NewLineValues;
+    d.NewLineValues = [common](TDocumentSession &s) {
+        common(s);
+        s.SetLine(QStringLiteral("HUIKOUAMT"), 0.0);
+        s.SetLine(QStringLiteral("SOVTXNO"), QString());
+        s.SetLine(QStringLiteral("SOSOURCENO"), QString());
+        s.SetLine(QStringLiteral("WHHKEYNO"), QString());
+    };
+    d.CheckLine = [state](TDocumentSession &s) {
+        TSalesLineValues line = read_line(s);
+        run_item_line_checks(s, line, [&](TSalesLineValues &l) {
+            sale_check_line(l, conversion_factor);
+            if (s.LineMode() == TDocumentSession::lmNew) {
+                // The new line is tested with the lines of the same item and warehouse added before it.
+                const QString key = TSaleStockTally::Key(l.ItemNo, l.WhVno);
+                sale_check_stock(key, l.Qty + state->Stock.Sum(key), state->Stock, on_hand_of(state));
+            } else {
+                sale_check_edited_qty(l.Qty, state->EditQty);
+            }
+        });
+    };
+    const auto confirming = d.LineConfirming;
+    d.LineConfirming = [confirming, state](TDocumentSession &s) {
+        confirming(s);
+        if (s.LineMode() == TDocumentSession::lmNew)
+            state->Stock.Add(stock_key(s), s.LineFloat(QStringLiteral("QTY")));
+    };
+    d.CheckDeleteLine = [state](TDocumentSession &s) {
+        sale_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
+        // A line stored before this window opened is in the stock on hand already, not in the tally.
+        if (s.Mode() == TDocumentSession::omEdit) {
+            const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
+            if (!sourceNo.isEmpty()) {
+                TdbOClientDataset *q = zdm_master->cds_query1;
+                run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+                                 sale_stored_line_sql(sourceNo));
+                const bool stored = !q->IsEmpty();
+                q->Close();
+                if (stored)
+                    return;
+            }
+        }
+        state->Stock.Remove(stock_key(s), s.LineFloat(QStringLiteral("QTY")));
+    };
+    d.CheckHeader = [state](TDocumentSession &s) {
+        sale_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
+                          s.HeaderText(QStringLiteral("CUSTID")), [](const QDate &date) { return is_month_locked(date); },
+                          s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
+        sale_check_stock(QStringLiteral("ALL"), 0, state->Stock, on_hand_of(state));
+    };
+    d.NumberExistsSql = sale_number_exists_sql;
+    return d;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "modules/po_rules.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TdbOClientDataset;
+
+// The checks, sums and statements of the sales order and the delivery, free of windows so that tests and
+// the bench call them directly. Every check raises AppError with the message the clerk sees.
+
+inline constexpr double sales_tolerance = po_tolerance;
+
+// The values of one sales-order or delivery line that its checks read and its computation sets.
+struct TSalesLineValues
+{
+    QString ItemNo;
+    QString WhVno; // checked on delivery lines only
+    double UnitQty = 0;
+    QString UnitNo;
+    QString WhUnitNo;
+    double UseQty = 0; // delivered (order line) or returned (delivery line)
+    double UnitPrice = 0;
+    double HuikouAmt = 0; // the line's rebate
+    // set by the checks
+    double Qty = 0;
+    double Amount = 0;
+};
+
+// AMOUNT of a line: quantity times price less the rebate, to the cent; 0 for a free line whatever its
+// rebate.
+double sales_line_amount(double qty, double unitPrice, double rebate);
+
+// QTY and AMOUNT recomputed while a line is edited (no checks; nothing when a unit is missing).
+void sales_recompute_line(TSalesLineValues &line, const TUnitFactor &factor);
+
+// Line OK of a sales-order line, in its order; sets Qty and Amount.
+void so_check_line(TSalesLineValues &line, const TUnitFactor &factor);
+// Line OK of a delivery line up to its amount, in its order; sets Qty and Amount.
+void sale_check_line(TSalesLineValues &line, const TUnitFactor &factor);
+
+// An order line with deliveries keeps its item; it cannot be deleted.
+bool so_line_delivered(double useQty);
+void so_check_line_delete(double useQty);
+// A delivery line with returns cannot be deleted.
+void sale_check_line_delete(double useQty);
+// A confirmed delivery line's quantity in the stock unit never changes: a changed unit conversion is
+// caught when the line is confirmed again.
+void sale_check_edited_qty(double qty, double editQty);
+
+// The save's header checks of the order and of the delivery, in their order; monthLocked is asked only
+// once the earlier ones pass.
+void so_check_header(const QDate &bookDate, const QDate &today, const QString &custId);
+void sale_check_header(const QDate &bookDate, const QDate &today, const QString &custId,
+                       const std::function<bool(const QDate &)> &monthLocked, double paidAmt, double allAmt);
+
+// The queries that find another order or delivery with a typed number.
+QString so_number_exists_sql(const QString &keyNo, const QString &number);
+QString sale_number_exists_sql(const QString &keyNo, const QString &number);
+
+// The quantity of each item and warehouse taken by the delivery lines added since the screen opened:
+// the basis of the stock tests at line OK and at save. Lines stored earlier are already in the stock on
+// hand and are not counted.
+class TSaleStockTally
+{
+public:
+    // ITEMNO + ";&" + WHVNO
+    static QString Key(const QString &itemNo, const QString &whVno);
+
+    double Sum(const QString &key) const; // 0 for a key not listed
+    // Adds qty to the key's sum; a new key goes to the end of the list.
+    void Add(const QString &key, double qty);
+    // Lowers the key's sum by qty; a sum left at or below the tolerance removes the key.
+    void Remove(const QString &key, double qty);
+
+    // Parallel lists: the keys in the order they came, and their sums written "###0.####".
+    QStringList Keys;
+    QStringList Qtys;
+};
+
+// The stock on hand of an item in a warehouse.
+using TOnHand = std::function<double(const QString &itemNo, const QString &whVno)>;
+
+// Refuses quantity for key (an item and a warehouse) when it exceeds the stock on hand; "ALL" tests
+// every entry of tally in its order and names the first that fails.
+void sale_check_stock(const QString &key, double quantity, const TSaleStockTally &tally, const TOnHand &onHand);
+
+// The stock on hand of an item in a warehouse as the database reports it.
+QString sale_on_hand_sql(const QString &itemNo, const QString &whVno);
+// The stock rows a delivery line picks from, and the consumed layers of one stored line.
+QString sale_stock_rows_sql();
+QString sale_deduction_sql(const QString &keyNo, int iseq);
+// The delivery line stored under a line key, if any.
+QString sale_stored_line_sql(const QString &sourceNo);
+// The open sales-order lines of a customer the order picker offers.
+QString sale_open_so_lines_sql(const QString &custId);
+
+// One open sales-order line as the order picker shows it.
+struct TSelSoRow
+{
+    QString SoVtxNo;
+    QString ItemNo;
+    QString ItemCName;
+    QString Guige;
+    QString WhUnitNo;
+    QString UnitCName;
+    QString WhVno;
+    QString WhCName;
+    QString HetongNo;
+    QString SoSourceNo; // the order line's SOURCENO
+    QString YwUser;
+    QString WhhKeyNo;   // the proposed stock row
+    double EnableQty = 0; // what can be delivered now
+    double SendQty = 0;   // what this delivery takes
+    double UnitPrice = 0;
+};
+
+// A row can be ticked only with a quantity to send that is above 0 and within what can be delivered.
+void selso_check_tick(double sendQty, double enableQty);
+// Whether a ticked row goes over at all: something to send, within what can be delivered, an item.
+bool selso_row_importable(const TSelSoRow &row);
+// The checks an imported row passes before it becomes a line.
+void sale_check_import_row(const TSelSoRow &row);
+// Appends and posts (into the lines' cache) the delivery line of an imported row numbered iseq on the
+// delivery keyNo; its own key is drawn when the delivery is saved. Returns its AMOUNT.
+double sale_append_imported_line(TdbOClientDataset &lines, const QString &keyNo, int iseq, const TSelSoRow &row);

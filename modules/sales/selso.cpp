@@ -1,0 +1,127 @@
+#include "modules/sales/selso.h"
+
+#include "dataaccess/client/dataset_helpers.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/small_helpers.h"
+#include "framework/kwdbgrid.h"
+
+#include <QHeaderView>
+
+namespace {
+
+const QString kSendQty = QStringLiteral("osendqty");
+const QString kSelFlag = QStringLiteral("selflag");
+
+QString text_of(const TdbOClientDataset *ds, const char *name)
+{
+    return field_text(*ds, name).trimmed();
+}
+
+double float_of(const TdbOClientDataset *ds, const char *name)
+{
+    return field_number(*ds, name);
+}
+
+TSelSoRow current_row(const TdbOClientDataset *rows)
+{
+    TSelSoRow row;
+    row.SoVtxNo = text_of(rows, "ovtxno");
+    row.ItemNo = text_of(rows, "oitemno");
+    row.ItemCName = text_of(rows, "oitemcname");
+    row.Guige = text_of(rows, "oguige");
+    row.WhUnitNo = text_of(rows, "owhunitno");
+    row.UnitCName = text_of(rows, "ounitcname");
+    row.WhVno = text_of(rows, "owhvno");
+    row.WhCName = text_of(rows, "owhcname");
+    row.HetongNo = text_of(rows, "ohetongno");
+    row.SoSourceNo = text_of(rows, "ososourceno");
+    row.YwUser = text_of(rows, "oywuser");
+    row.WhhKeyNo = text_of(rows, "owhhkeyno");
+    row.EnableQty = float_of(rows, "oenableqty");
+    // typed by the clerk: held to the stored precision
+    row.SendQty = round_to(4, float_of(rows, "osendqty"));
+    row.UnitPrice = float_of(rows, "ounitprice");
+    return row;
+}
+
+} // namespace
+
+Tfrm_SelSO::Tfrm_SelSO(TdbOClientDataset *lines, QWidget *parent) : Tfrm_zSelItem(parent), m_lines(lines)
+{
+    setWindowTitle(QStringLiteral("从销售订单中导入"));
+    // The rows keep their order: a click on a title sorts nothing.
+    grid_SelItem->horizontalHeader()->setSectionsClickable(false);
+}
+
+Tfrm_SelSO::~Tfrm_SelSO() = default;
+
+void Tfrm_SelSO::LoadSelItem()
+{
+    SelSql = sale_open_so_lines_sql(CustomerID);
+    SelCondition.clear();
+    SortFields = QStringLiteral("obookdate;ovtxno;oitemno");
+    GridTitles = QStringLiteral("订单编号,物品编号,物品名称,规格,订单数量,未送数量,库存数量,可送数量,本次送货数量,数量单位,"
+                                "单位名称,仓库编号,仓库名称,合同编号,业务员,订单日期,来源编号");
+    GridFields = QStringLiteral("ovtxno:80,oitemno:80,oitemcname:100,oguige:60,oqty,oqtycha,owhhqty,oenableqty,"
+                                "osendqty:120,owhunitno:70,ounitcname:70,owhvno:80,owhcname:80,ohetongno:70,"
+                                "oywuser:60,obookdate:80,ososourceno:80");
+    Tfrm_zSelItem::LoadSelItem();
+    // Only the quantity to send can be typed into; the tick is set by clicks.
+    for (int c = 0; c < SelTable->FieldCount(); ++c) {
+        TDataField *f = SelTable->Field(c);
+        const QString name = f->FieldName().toLower();
+        f->setReadOnly(name != kSendQty && name != kSelFlag);
+    }
+    grid_SelItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void Tfrm_SelSO::grid_SelItemCellClick(int column)
+{
+    const TDataField *field = grid_SelItem->fieldAt(column);
+    if (!field || !SelTable->Active() || SelTable->IsEmpty())
+        return;
+    const QString name = field->FieldName().toLower();
+    if (name == kSendQty) {
+        if (IsTicked())
+            raise_error(QStringLiteral("已经选中的数据不能修改,如果要修改请先取消选中标志(即不打勾),再修改 !"));
+        grid_SelItem->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        SelTable->Edit();
+        grid_SelItem->edit(grid_SelItem->model()->index(SelTable->CurrentRow(), column));
+        return;
+    }
+    // A press anywhere else keeps what was typed and closes the column for typing.
+    grid_SelItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (SelTable->State() == TDataSetState::dsEdit || SelTable->State() == TDataSetState::dsInsert)
+        SelTable->Post();
+    if (name == kSelFlag && !IsTicked()) {
+        const TSelSoRow row = current_row(SelTable);
+        selso_check_tick(row.SendQty, row.EnableQty);
+    }
+    Tfrm_zSelItem::grid_SelItemCellClick(column);
+}
+
+void Tfrm_SelSO::ProcessSelItem()
+{
+    if (SelTable->State() == TDataSetState::dsEdit)
+        SelTable->Post();
+    if (!SelTable->Active() || SelTable->IsEmpty()
+        || (SelTable->RecordCount() == 1 && text_of(SelTable, "ovtxno").isEmpty()) || !m_lines || !m_lines->Active())
+        raise_error(QStringLiteral("错误:没有可导入的订单数据 !"));
+
+    TakeOverSteps steps;
+    // A row goes over only with a quantity within what can be delivered, and an order line once per
+    // delivery.
+    steps.Taken = [this] {
+        const TSelSoRow row = current_row(SelTable);
+        return !selso_row_importable(row) || m_lines->Locate(QStringLiteral("SOSOURCENO"), row.SoSourceNo);
+    };
+    steps.Check = [this] { sale_check_import_row(current_row(SelTable)); };
+    steps.Add = [this] {
+        const TSelSoRow row = current_row(SelTable);
+        ImportedAmount += sale_append_imported_line(*m_lines, KeyNo, LineSeq + 1, row);
+        ++LineSeq;
+        Stock.Add(TSaleStockTally::Key(row.ItemNo, row.WhVno), row.SendQty);
+    };
+    TakeOverTickedRows(steps);
+}
