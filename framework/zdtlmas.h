@@ -93,7 +93,8 @@ public:
     // --- operations the host calls ---
     void LoadDocSettings(const QString &docId);
     void SetupChildMode(Tdostatus Command);
-    void SaveMaster();
+    // The host's Save; a screen may wrap it (to put its record back as typed when the server refuses).
+    virtual void SaveMaster();
     void DeleteMaster();
     void CancelMasterStatus();
     void PrivateFormActivate();
