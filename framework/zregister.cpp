@@ -13,21 +13,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 
 namespace {
-
-// Whatever is typed into a code shows and is stored in capitals.
-class CapitalsValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 bool is_editing(const TdbOClientDataset *ds)
 {
@@ -74,7 +61,7 @@ QLineEdit *Tfrm_zregister::addTextEdit(const QString &name, const QString &capti
     auto *edit = new QLineEdit(P_Main);
     edit->setMaxLength(maxLength);
     if (upperCase)
-        edit->setValidator(new CapitalsValidator(edit));
+        upperCaseInput(edit);
     place(edit, name, caption, tag);
     return edit;
 }
