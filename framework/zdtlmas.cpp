@@ -79,7 +79,7 @@ void Tfrm_zdtlmas::bindControl(QWidget *control, const QString &fieldName, TdbOC
         m_required << fieldName.toUpper();
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         if (options & UpperCase)
-            edit->setValidator(new UpperCaseValidator(edit));
+            upperCaseInput(edit);
         if (const TDataField *f = ds->FindField(fieldName); f && f->DataType() == TFieldType::ftString)
             edit->setMaxLength(f->Size() > 0 ? f->Size() : 32767);
     }
@@ -124,6 +124,11 @@ QPlainTextEdit *Tfrm_zdtlmas::addMemo(const QString &fieldName, const QString &c
     bindControl(memo, fieldName, nullptr, options);
     m_form->addRow(caption, memo);
     return memo;
+}
+
+void Tfrm_zdtlmas::upperCaseInput(QLineEdit *edit)
+{
+    edit->setValidator(new UpperCaseValidator(edit));
 }
 
 bool Tfrm_zdtlmas::isRequiredField(const QString &fieldName) const

@@ -93,7 +93,8 @@ public:
     // --- operations the host calls ---
     void LoadDocSettings(const QString &docId);
     void SetupChildMode(Tdostatus Command);
-    void SaveMaster();
+    // The host's Save; a screen may wrap it (to put its record back as typed when the server refuses).
+    virtual void SaveMaster();
     void DeleteMaster();
     void CancelMasterStatus();
     void PrivateFormActivate();
@@ -135,6 +136,8 @@ protected:
     QWidget *Panel_master = nullptr;
     QFormLayout *masterLayout() const { return m_form; }
 
+    // Whatever is typed into the edit shows and is stored in capitals (codes).
+    static void upperCaseInput(QLineEdit *edit);
     // Puts the dataset's controls into edit state by their fields after insert, edit and copy.
     void enableBoundControls();
     // The value of a master field as text ("" without a row).

@@ -1,0 +1,6 @@
+#include "modules/master/customer.h"
+
+Tfrm_customer::Tfrm_customer(QWidget *parent)
+    : Tfrm_partyregister(customer_party(), parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "modules/master/vendor.h"
+
+Tfrm_vendor::Tfrm_vendor(QWidget *parent)
+    : Tfrm_partyregister(vendor_party(), parent)
+{
+}
