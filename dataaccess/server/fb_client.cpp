@@ -465,7 +465,7 @@ enum class QueryOutcome { Done, Failed, FailedReadOnly };
 // starts gets where each record begins in the writer's data. first is the read-only transaction the
 // query starts in.
 QueryOutcome run_prepared(FbStatement &st, const ServerContext &context, FbTransaction &first,
-                          DboAnswerWriter *writer, QList<qsizetype> *starts, QString *error)
+                          DboAnswerWriter *writer, QList<qsizetype> *starts, QString *error, QueryRowSink *sink)
 {
     const QLatin1StringView separator(" - ");
     // A plain select runs read-only first; anything else, or a select the engine refuses to run
@@ -491,20 +491,24 @@ QueryOutcome run_prepared(FbStatement &st, const ServerContext &context, FbTrans
         while (ok && row) {
             starts->append(writer->size());
             writer->addRecord(int(st.columns().size()));
-            ok = st.writeRow(*writer) && st.fetch(&row);
+            ok = st.writeRow(*writer);
+            if (ok && sink && !sink->rowWritten(*writer, *starts, error)) {
+                st.close();
+                return QueryOutcome::Failed;
+            }
+            ok = ok && st.fetch(&row);
             if (ok && context.MaxAnswerBytes > 0 && writer->size() > context.MaxAnswerBytes) {
                 st.close();
                 *writer = DboAnswerWriter(DBO_STATUS_OK); // give the memory back at once
                 starts->clear();
-                *error = QStringLiteral("The answer is larger than the server's limit of %1 MB; "
-                                        "narrow the query")
-                             .arg(context.MaxAnswerBytes / (1024 * 1024));
+                *error = answer_too_large_message(context.MaxAnswerBytes);
                 return QueryOutcome::Failed;
             }
         }
         if (!ok) {
             st.close();
-            if (readOnly && fb_read_only_refusal(st.status()))
+            // Rows that have left cannot be taken back: the query is not run a second time then.
+            if (readOnly && fb_read_only_refusal(st.status()) && !(sink && sink->committed()))
                 continue;
             *error = fb_message(first.api(), st.status(), separator);
             return readOnly ? QueryOutcome::FailedReadOnly : QueryOutcome::Failed;
@@ -559,8 +563,14 @@ private:
 };
 
 
+QString answer_too_large_message(qint64 maxBytes)
+{
+    return QStringLiteral("The answer is larger than the server's limit of %1 MB; narrow the query")
+        .arg(maxBytes / (1024 * 1024));
+}
+
 bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writer, QList<qsizetype> *starts,
-               QString *error)
+               QString *error, QueryRowSink *sink)
 {
     QSqlDatabase db = context.Database;
     if (!db.isOpen()) {
@@ -582,7 +592,7 @@ bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writ
                 return false;
             }
         }
-        const QueryOutcome outcome = run_prepared(*st, context, first, writer, starts, error);
+        const QueryOutcome outcome = run_prepared(*st, context, first, writer, starts, error, sink);
         if (outcome == QueryOutcome::Done) {
             if (st->isSelect())
                 context.Queries->give(sql, std::move(st));
@@ -590,7 +600,8 @@ bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writ
         }
         // A kept statement may have gone out of date (the table or procedure was changed since): it is
         // prepared anew once. A read-only attempt has changed nothing that a second run would repeat.
-        if (!kept || outcome != QueryOutcome::FailedReadOnly || fb_user_exception(st->status()))
+        if (!kept || outcome != QueryOutcome::FailedReadOnly || fb_user_exception(st->status())
+            || (sink && sink->committed()))
             return false;
         st.reset();
         kept = false;

@@ -241,8 +241,24 @@ private:
 };
 
 
+// The refusal of an answer larger than the server's limit of maxBytes.
+QString answer_too_large_message(qint64 maxBytes);
+
+// Told of every row as soon as it is written, so an answer can leave (or go to a file) before the
+// query has ended.
+class QueryRowSink
+{
+public:
+    virtual ~QueryRowSink() = default;
+    // After each row: may take records out of the writer (and their entries out of starts); false stops
+    // the query with *error.
+    virtual bool rowWritten(DboAnswerWriter &writer, QList<qsizetype> &starts, QString *error) = 0;
+    // Whether rows have left already, so the query may no longer start over in a writing transaction.
+    virtual bool committed() const = 0;
+};
+
 // Runs a query through the context's kept statements and writes the whole answer: the descriptions
 // record, then one record per row; starts gets where each record begins in the writer's data. The query is
 // committed when its rows are read; a failure rolls it back. Errors join the engine's lines with " - ".
 bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writer, QList<qsizetype> *starts,
-               QString *error);
+               QString *error, QueryRowSink *sink = nullptr);

@@ -208,9 +208,12 @@ private:
     bool m_failed = false;
 };
 
-// The TCP port in the leading digits of the first four characters of a port text
-// ("5001 - ZORevirize" -> 5001, "60 - ZORevirize" -> 60); 0 when there are none.
-quint16 port_from_port_text(const QString &portText);
+// The TCP port in the leading digits of a port text ("5001 - ZORevirize" -> 5001, "60 - ZORevirize" -> 60);
+// 0 when there are none or they pass 65535. The server listens on the first four characters of its port
+// text ("50011" -> 5001); a connection's Port, which may carry any port number, is read whole after
+// trimming (width PORT_TEXT_WHOLE: " 43567 " -> 43567).
+inline constexpr int PORT_TEXT_WHOLE = 0;
+quint16 port_from_port_text(const QString &portText, int width = 4);
 
 // The port text for key SRVPORT of qxclientinfo.ini: missing, empty or "6666" -> "5001 - ZORevirize",
 // "9999" -> "8001 - ZORevirize", anything else -> "60 - ZORevirize"; the value is trimmed first.

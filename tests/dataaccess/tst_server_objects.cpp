@@ -298,11 +298,13 @@ void tst_server_objects::packets_nextPacketAndKillPacket()
     QCOMPARE(marker.at(0), QStringLiteral("_dbODataPacket"));
     const QString file = marker.at(1);
     QVERIFY(file.startsWith("_dbO") && file.endsWith(".dbt"));
-    QCOMPARE(marker.at(2), QStringLiteral("25"));
+    // The page leaves as soon as a row past it is known; the whole count may come only later.
+    QVERIFY2(marker.at(2).toInt() > 10 && marker.at(2).toInt() <= 25, qPrintable(marker.at(2)));
     QCOMPARE(marker.at(3), QStringLiteral("10"));
     const QString path = QDir(m_server->PacketFolder()).filePath(file);
     QVERIFY(QFile::exists(path));
-    QCOMPARE(marker.at(4).toLongLong(), QFileInfo(path).size());
+    QVERIFY(marker.at(4).toLongLong() > 0);
+    QVERIFY(marker.at(4).toLongLong() <= QFileInfo(path).size());
 
     const DboAnswer second = send("NextPacket", {}, 10, file);
     QCOMPARE(second.Status, 200);
@@ -310,6 +312,7 @@ void tst_server_objects::packets_nextPacketAndKillPacket()
     QCOMPARE(second.Records.first(), QStringList{"11"});
     QCOMPARE(second.Records.at(9), QStringList{"20"});
     QCOMPARE(second.Records.last().at(3), QStringLiteral("20"));
+    QVERIFY(second.Records.last().at(2).toInt() > 20 && second.Records.last().at(2).toInt() <= 25);
 
     const DboAnswer third = send("NextPacket", {}, 10, file);
     QCOMPARE(third.Status, 200);
