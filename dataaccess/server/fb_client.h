@@ -52,6 +52,7 @@ using OpenBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *
                                   ISC_USHORT, const ISC_UCHAR *);
 using GetSegmentFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *, unsigned short *, unsigned short, ISC_SCHAR *);
 using CloseBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *);
+using DbInfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, short, const ISC_SCHAR *, short, ISC_SCHAR *);
 
 struct FbClient
 {
@@ -71,6 +72,7 @@ struct FbClient
     OpenBlobFn openBlob = nullptr;
     GetSegmentFn getSegment = nullptr;
     CloseBlobFn closeBlob = nullptr;
+    DbInfoFn dbInfo = nullptr;
     QString loadError;
 
     static const FbClient &get()
@@ -104,6 +106,7 @@ struct FbClient
             resolve(a.openBlob, "isc_open_blob2");
             resolve(a.getSegment, "isc_get_segment");
             resolve(a.closeBlob, "isc_close_blob");
+            resolve(a.dbInfo, "isc_database_info");
             if (!all)
                 a.loadError = QStringLiteral("The Firebird client library lacks a needed function");
             return a;
@@ -164,6 +167,7 @@ public:
     const FbClient &api() const { return m_api; }
     isc_db_handle *db() { return &m_db; }
     isc_tr_handle *handle() { return &m_tr; }
+    bool active() const { return m_tr != 0; }
 
     // Read committed always; read-only for queries until they turn out to write.
     bool start(QString *error, bool readOnly = false)
