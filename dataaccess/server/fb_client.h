@@ -26,10 +26,12 @@ class DboAnswerWriter;
 // anything fails, the commit included.
 //
 // Queries also run their statement here rather than through QIBASE: a query first runs read-only and
-// read committed, whose commit costs the engine nothing, while committing a read-write transaction
-// writes the transaction inventory to disk even when nothing changed (with forced writes, several
-// milliseconds per request). A query that does change data (a procedure that writes, a generator
-// that must be stored) is refused by the engine in that mode and then runs again read-write.
+// read committed, in a transaction each worker keeps open from one query to the next, since every
+// transaction started writes the database header to disk (with forced writes, milliseconds per
+// request) and committing a read-write one writes the transaction inventory even when nothing changed.
+// A query that steps a generator in that mode has the transaction committed at once, so the step is
+// stored; one that does change data (a procedure that writes) is refused by the engine in that mode
+// and then runs again read-write.
 // Reading the result columns here also spares the conversion of every value to QVariant and back.
 
 using StartFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, ...);
