@@ -113,9 +113,24 @@ QStringList Tfrm_server::DataModuleCreate()
         m_packets = std::make_shared<PacketStore>(folder);
     }
 
-    // 6. A test that the database opens at all.
+    // 6. A test that the database opens at all. A second attachment holds the database open until step
+    // 9: when the last attachment goes the engine shuts the database down, and opening it again would
+    // read it in anew (a good part of the program's start).
     if (!db.open())
         raise_error(db.lastError().text());
+    const QString holderName = m_connectionName + QStringLiteral("-start");
+    struct Holder
+    {
+        const QString &name;
+        ~Holder()
+        {
+            if (QSqlDatabase::contains(name)) {
+                QSqlDatabase::database(name, false).close();
+                QSqlDatabase::removeDatabase(name);
+            }
+        }
+    } holder{holderName};
+    QSqlDatabase::cloneDatabase(db, holderName).open();
     db.close();
 
     // 7. The port.
