@@ -1,11 +1,12 @@
 // Many workstations at once against the embedded server: N clients, each on a thread of its own with
 // its own connection, send small queries and key draws for a few seconds.
 //
-//   build-x/bench/bench_server_load [database.fdb] [seconds per round]
+//   build-x/bench/bench_server_load [database.fdb] [seconds per round] [client counts, e.g. 1,8]
 //
 // The database defaults to $WOLAN_TEST_DB_TEMPLATE (made by `ctest -R testdb_build`); the benchmark
 // works on a copy of it. Prints for N = 1, 8, 32 and 64 clients the line
 //   LOAD clients <N> rps <requests per second> p99_ms <99th-percentile latency> errors <failed requests>
+//   LATENCY clients <N> small_p50_ms <median of the small queries> key_p50_ms <median of the key draws>
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
@@ -26,8 +27,17 @@ namespace {
 struct ClientResult
 {
     std::vector<double> latenciesMs;
+    std::vector<double> smallMs, keyMs; // the same, by kind of request
     int errors = 0;
 };
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+}
 
 ClientResult run_client(quint16 port, int index, qint64 durationMs)
 {
@@ -47,8 +57,11 @@ ClientResult run_client(quint16 port, int index, qint64 durationMs)
         small.SQL = {QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_ID = %1")
                          .arg((index * 7 + i) % 40)};
         one.start();
-        const DboAnswer a = c.request(i % 4 == 3 ? key : small);
-        r.latenciesMs.push_back(double(one.nsecsElapsed()) / 1e6);
+        const bool drawsKey = i % 4 == 3;
+        const DboAnswer a = c.request(drawsKey ? key : small);
+        const double ms = double(one.nsecsElapsed()) / 1e6;
+        r.latenciesMs.push_back(ms);
+        (drawsKey ? r.keyMs : r.smallMs).push_back(ms);
         if (a.Status != DBO_STATUS_OK)
             ++r.errors;
     }
@@ -87,7 +100,14 @@ int main(int argc, char **argv)
     std::printf("workers %d, connect pause %d ms\n", server.Settings.Workers, server.Settings.ConnectPauseMs);
     const quint16 port = server.ListeningPort();
     int failed = 0;
-    for (int n : {1, 8, 32, 64}) {
+    std::vector<int> counts{1, 8, 32, 64};
+    if (argc > 3) {
+        counts.clear();
+        for (const QByteArray &n : QByteArray(argv[3]).split(','))
+            if (n.toInt() > 0)
+                counts.push_back(n.toInt());
+    }
+    for (int n : counts) {
         std::vector<ClientResult> results(static_cast<size_t>(n));
         std::vector<QThread *> threads;
         QElapsedTimer wall;
@@ -103,16 +123,20 @@ int main(int argc, char **argv)
             delete t;
         }
         const double elapsedS = double(wall.nsecsElapsed()) / 1e9;
-        std::vector<double> all;
+        std::vector<double> all, smalls, keys;
         int errors = 0;
         for (const ClientResult &r : results) {
             all.insert(all.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+            smalls.insert(smalls.end(), r.smallMs.begin(), r.smallMs.end());
+            keys.insert(keys.end(), r.keyMs.begin(), r.keyMs.end());
             errors += r.errors;
         }
         std::sort(all.begin(), all.end());
         const double p99 = all.empty() ? 0 : all[std::min(all.size() - 1, size_t(double(all.size()) * 0.99))];
         std::printf("LOAD clients %d rps %.0f p99_ms %.1f errors %d\n", n, double(all.size()) / elapsedS, p99,
                     errors);
+        std::printf("LATENCY clients %d small_p50_ms %.2f key_p50_ms %.2f\n", n, percentile(smalls, 0.5),
+                    percentile(keys, 0.5));
         std::fflush(stdout);
         failed += errors;
     }

@@ -148,9 +148,23 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         server = std::make_unique<Tfrm_server>();
         server->PortText = zdm->PortText();
         server->Settings = read_server_settings(application_folder() + QStringLiteral("qxclientinfo.ini"));
+        // A server that cannot start leaves the program running against other servers only. Its start-up
+        // messages are shown here, before what the database or the port raised.
+        const auto showServerMessages = [&server] {
+            for (const QString &message : server->StartMessages())
+                show_message_kind(message, mkError);
+        };
+        run_guarded([&] {
+            try {
+                server->DataModuleCreate();
+            } catch (...) {
+                showServerMessages();
+                throw;
+            }
+            showServerMessages();
+        });
+        // Heard only from here on: an end asked for at start-up comes below, after its box was read.
         QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
-        // A server that cannot start leaves the program running against other servers only.
-        run_guarded([&] { server->DataModuleCreate(); });
         run_guarded([&] {
             ac = std::make_unique<Tdm_masterac>();
             dm1 = std::make_unique<Tdm_master1>();

@@ -20,22 +20,6 @@ TdbOClientConnection::~TdbOClientConnection()
     drop();
 }
 
-quint16 TdbOClientConnection::portNumber(const QString &portText)
-{
-    const QString t = portText.trimmed();
-    quint32 value = 0;
-    int digits = 0;
-    for (QChar c : t) {
-        if (c.unicode() < '0' || c.unicode() > '9')
-            break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 65535)
-            return 0;
-        ++digits;
-    }
-    return digits ? quint16(value) : 0;
-}
-
 bool TdbOClientConnection::isConnected() const
 {
     return m_ready && m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
@@ -185,7 +169,7 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req)
         ~Release() { flag = false; }
     } release{m_busy};
     const QString host = Server.trimmed();
-    DboAnswer state = ensureConnected(host, portNumber(Port));
+    DboAnswer state = ensureConnected(host, port_from_port_text(Port, PORT_TEXT_WHOLE));
     if (state.Status != DBO_STATUS_OK)
         return state;
 

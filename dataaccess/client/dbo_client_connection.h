@@ -38,9 +38,6 @@ public:
     void disconnectFromServer();
     bool isConnected() const;
 
-    // The TCP port of a port text: its leading digits ("5001 - ZORevirize" -> 5001); 0 when none.
-    static quint16 portNumber(const QString &portText);
-
 private:
     DboAnswer ensureConnected(const QString &host, quint16 port);
     // Waits for the next whole payload; on failure returns false with a failure answer in *error.

@@ -4,7 +4,6 @@
 #include "dataaccess/routines/app_paths.h"
 #include "dataaccess/wire/dbo_protocol.h"
 #include "dataaccess/routines/ini_file.h"
-#include "dataaccess/routines/message_box.h"
 #include "dataaccess/server/packet_files.h"
 #include "dataaccess/server/request_server.h"
 
@@ -67,12 +66,13 @@ quint16 Tfrm_server::ListeningPort() const
     return m_appServer && m_appServer->isListening() ? m_appServer->serverPort() : 0;
 }
 
-void Tfrm_server::DataModuleCreate()
+QStringList Tfrm_server::DataModuleCreate()
 {
+    m_startMessages.clear();
     // 1. A computer date outside these years means its clock is wrong; the program must not run on it.
     const QDate today = Today.isValid() ? Today : QDate::currentDate();
     if (!computer_date_plausible(today)) {
-        show_message_kind(date_range_message(), mkError);
+        m_startMessages << date_range_message();
         requestTerminate();
     }
 
@@ -98,7 +98,7 @@ void Tfrm_server::DataModuleCreate()
     if (QFile::exists(path)) {
         db.setDatabaseName(path);
     } else {
-        show_message_kind(missing_database_message(), mkError);
+        m_startMessages << missing_database_message();
         requestTerminate();
     }
 
@@ -113,9 +113,24 @@ void Tfrm_server::DataModuleCreate()
         m_packets = std::make_shared<PacketStore>(folder);
     }
 
-    // 6. A test that the database opens at all.
+    // 6. A test that the database opens at all. A second attachment holds the database open until step
+    // 9: when the last attachment goes the engine shuts the database down, and opening it again would
+    // read it in anew (a good part of the program's start).
     if (!db.open())
         raise_error(db.lastError().text());
+    const QString holderName = m_connectionName + QStringLiteral("-start");
+    struct Holder
+    {
+        const QString &name;
+        ~Holder()
+        {
+            if (QSqlDatabase::contains(name)) {
+                QSqlDatabase::database(name, false).close();
+                QSqlDatabase::removeDatabase(name);
+            }
+        }
+    } holder{holderName};
+    QSqlDatabase::cloneDatabase(db, holderName).open();
     db.close();
 
     // 7. The port.
@@ -136,6 +151,7 @@ void Tfrm_server::DataModuleCreate()
     // 9. The database stays open from here on.
     if (!db.open())
         raise_error(db.lastError().text());
+    return m_startMessages;
 }
 
 void Tfrm_server::CloseDatabase()

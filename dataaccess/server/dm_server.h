@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 
 // The embedded server data module: the database connection, the request broker and the application
@@ -30,9 +31,12 @@ public:
     QString PacketBase;       // where this run's packet folder is made; default the system's temp folder
     ServerSettings Settings;  // workers, pauses, time-outs and limits of the request server
 
-    // The start-up steps. Error boxes go through show_message_kind; a database that cannot be opened or
-    // a port that cannot be listened on raises AppError and leaves the server not listening.
-    void DataModuleCreate();
+    // The start-up steps. Shows nothing: the texts of the error boxes start-up asks for (wrong computer
+    // date, missing database file) are returned in order and kept in StartMessages(), for the program to
+    // show. A database that cannot be opened or a port that cannot be listened on raises AppError and
+    // leaves the server not listening; StartMessages() then still holds what came before.
+    QStringList DataModuleCreate();
+    const QStringList &StartMessages() const { return m_startMessages; }
     // Stops the server, closes the database and removes this run's packet folder. Run by the destructor.
     void DataModuleDestroy();
 
@@ -62,6 +66,7 @@ private:
     std::shared_ptr<PacketStore> m_packets;
     RequestServer *m_appServer = nullptr;
     QString m_connectionName;
+    QStringList m_startMessages;
     bool m_terminate = false;
     bool m_destroyed = false;
 };

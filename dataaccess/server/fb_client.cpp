@@ -464,9 +464,12 @@ enum class QueryOutcome { Done, Failed, FailedReadOnly };
 // Runs a prepared query and writes the whole answer: the descriptions record, then one record per row;
 // starts gets where each record begins in the writer's data. first is the read-only transaction the
 // query starts in.
+// A query that succeeds read-only leaves first open (*readOnlyDone), for the caller to commit or keep.
 QueryOutcome run_prepared(FbStatement &st, const ServerContext &context, FbTransaction &first,
-                          DboAnswerWriter *writer, QList<qsizetype> *starts, QString *error)
+                          DboAnswerWriter *writer, QList<qsizetype> *starts, QString *error, QueryRowSink *sink,
+                          bool *readOnlyDone)
 {
+    *readOnlyDone = false;
     const QLatin1StringView separator(" - ");
     // A plain select runs read-only first; anything else, or a select the engine refuses to run
     // read-only, runs read-write.
@@ -491,23 +494,31 @@ QueryOutcome run_prepared(FbStatement &st, const ServerContext &context, FbTrans
         while (ok && row) {
             starts->append(writer->size());
             writer->addRecord(int(st.columns().size()));
-            ok = st.writeRow(*writer) && st.fetch(&row);
+            ok = st.writeRow(*writer);
+            if (ok && sink && !sink->rowWritten(*writer, *starts, error)) {
+                st.close();
+                return QueryOutcome::Failed;
+            }
+            ok = ok && st.fetch(&row);
             if (ok && context.MaxAnswerBytes > 0 && writer->size() > context.MaxAnswerBytes) {
                 st.close();
                 *writer = DboAnswerWriter(DBO_STATUS_OK); // give the memory back at once
                 starts->clear();
-                *error = QStringLiteral("The answer is larger than the server's limit of %1 MB; "
-                                        "narrow the query")
-                             .arg(context.MaxAnswerBytes / (1024 * 1024));
+                *error = answer_too_large_message(context.MaxAnswerBytes);
                 return QueryOutcome::Failed;
             }
         }
         if (!ok) {
             st.close();
-            if (readOnly && fb_read_only_refusal(st.status()))
+            // Rows that have left cannot be taken back: the query is not run a second time then.
+            if (readOnly && fb_read_only_refusal(st.status()) && !(sink && sink->committed()))
                 continue;
             *error = fb_message(first.api(), st.status(), separator);
             return readOnly ? QueryOutcome::FailedReadOnly : QueryOutcome::Failed;
+        }
+        if (readOnly) {
+            *readOnlyDone = true;
+            return QueryOutcome::Done;
         }
         if (!tr.commit(error, separator))
             return QueryOutcome::Failed;
@@ -548,6 +559,23 @@ public:
         m_entries.push_back({sql, std::move(statement)});
     }
 
+    // The read-only transaction plain queries run in, kept open between them: starting and ending a
+    // transaction writes the database header through to the disk (forced writes), several times what a
+    // small query costs. Read-only and read committed, it sees every commit and holds back no garbage
+    // collection. A query that marked pages (a generator stepped by a key draw) has it committed, so the
+    // step is on the disk before the key is used.
+    std::unique_ptr<FbTransaction> takeReader(const ServerContext &context, QString *error)
+    {
+        std::unique_ptr<FbTransaction> tr = std::move(m_reader);
+        auto fresh = std::make_unique<FbTransaction>(context);
+        if (tr && tr->active() && *tr->db() == *fresh->db())
+            return tr;
+        if (!fresh->start(error, true))
+            return nullptr;
+        return fresh;
+    }
+    void keepReader(std::unique_ptr<FbTransaction> tr) { m_reader = std::move(tr); }
+
 private:
     static constexpr size_t kMaxEntries = 32;
     struct Entry
@@ -556,11 +584,41 @@ private:
         std::unique_ptr<FbStatement> statement;
     };
     std::vector<Entry> m_entries; // least recently used first
+    // Declared last, so it ends (rolls back) before the statements are freed.
+    std::unique_ptr<FbTransaction> m_reader;
 };
 
+namespace {
+
+// The pages this attachment has marked as changed so far; -1 when the engine does not say.
+qint64 page_marks(const FbClient &api, isc_db_handle db)
+{
+    static const char items[] = {isc_info_marks, isc_info_end};
+    char buf[32] = {};
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    api.dbInfo(status, &db, short(sizeof items), items, short(sizeof buf), buf);
+    if (fb_failed(status) || buf[0] != isc_info_marks)
+        return -1;
+    const int length = qFromLittleEndian<quint16>(buf + 1);
+    if (length < 1 || length > 8)
+        return -1;
+    quint64 value = 0;
+    for (int i = 0; i < length; ++i)
+        value |= quint64(quint8(buf[3 + i])) << (8 * i);
+    return qint64(value);
+}
+
+} // namespace
+
+
+QString answer_too_large_message(qint64 maxBytes)
+{
+    return QStringLiteral("The answer is larger than the server's limit of %1 MB; narrow the query")
+        .arg(maxBytes / (1024 * 1024));
+}
 
 bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writer, QList<qsizetype> *starts,
-               QString *error)
+               QString *error, QueryRowSink *sink)
 {
     QSqlDatabase db = context.Database;
     if (!db.isOpen()) {
@@ -569,9 +627,11 @@ bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writ
     }
     if (!context.Queries)
         context.Queries = std::make_shared<ServerQueryCache>();
-    FbTransaction first(context);
-    if (!first.start(error, true))
+    std::unique_ptr<FbTransaction> reader = context.Queries->takeReader(context, error);
+    if (!reader)
         return false;
+    FbTransaction &first = *reader;
+    const qint64 marksBefore = page_marks(first.api(), *first.db());
     std::unique_ptr<FbStatement> st = context.Queries->take(*first.db(), sql);
     bool kept = st != nullptr;
     for (;;) {
@@ -579,18 +639,27 @@ bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writ
             st = std::make_unique<FbStatement>(first);
             if (!st->prepare(first, sql)) {
                 *error = fb_message(first.api(), st->status(), QLatin1StringView(" - "));
-                return false;
+                return false; // the reader is rolled back: nothing of it is kept after a failure
             }
         }
-        const QueryOutcome outcome = run_prepared(*st, context, first, writer, starts, error);
+        bool readOnlyDone = false;
+        const QueryOutcome outcome = run_prepared(*st, context, first, writer, starts, error, sink, &readOnlyDone);
         if (outcome == QueryOutcome::Done) {
             if (st->isSelect())
                 context.Queries->give(sql, std::move(st));
+            if (readOnlyDone) {
+                const qint64 marksAfter = page_marks(first.api(), *first.db());
+                if (marksBefore >= 0 && marksAfter == marksBefore)
+                    context.Queries->keepReader(std::move(reader));
+                else if (!first.commit(error, QLatin1StringView(" - ")))
+                    return false;
+            }
             return true;
         }
         // A kept statement may have gone out of date (the table or procedure was changed since): it is
         // prepared anew once. A read-only attempt has changed nothing that a second run would repeat.
-        if (!kept || outcome != QueryOutcome::FailedReadOnly || fb_user_exception(st->status()))
+        if (!kept || outcome != QueryOutcome::FailedReadOnly || fb_user_exception(st->status())
+            || (sink && sink->committed()))
             return false;
         st.reset();
         kept = false;

@@ -26,10 +26,12 @@ class DboAnswerWriter;
 // anything fails, the commit included.
 //
 // Queries also run their statement here rather than through QIBASE: a query first runs read-only and
-// read committed, whose commit costs the engine nothing, while committing a read-write transaction
-// writes the transaction inventory to disk even when nothing changed (with forced writes, several
-// milliseconds per request). A query that does change data (a procedure that writes, a generator
-// that must be stored) is refused by the engine in that mode and then runs again read-write.
+// read committed, in a transaction each worker keeps open from one query to the next, since every
+// transaction started writes the database header to disk (with forced writes, milliseconds per
+// request) and committing a read-write one writes the transaction inventory even when nothing changed.
+// A query that steps a generator in that mode has the transaction committed at once, so the step is
+// stored; one that does change data (a procedure that writes) is refused by the engine in that mode
+// and then runs again read-write.
 // Reading the result columns here also spares the conversion of every value to QVariant and back.
 
 using StartFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, ...);
@@ -52,6 +54,7 @@ using OpenBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *
                                   ISC_USHORT, const ISC_UCHAR *);
 using GetSegmentFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *, unsigned short *, unsigned short, ISC_SCHAR *);
 using CloseBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *);
+using DbInfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, short, const ISC_SCHAR *, short, ISC_SCHAR *);
 
 struct FbClient
 {
@@ -71,6 +74,7 @@ struct FbClient
     OpenBlobFn openBlob = nullptr;
     GetSegmentFn getSegment = nullptr;
     CloseBlobFn closeBlob = nullptr;
+    DbInfoFn dbInfo = nullptr;
     QString loadError;
 
     static const FbClient &get()
@@ -104,6 +108,7 @@ struct FbClient
             resolve(a.openBlob, "isc_open_blob2");
             resolve(a.getSegment, "isc_get_segment");
             resolve(a.closeBlob, "isc_close_blob");
+            resolve(a.dbInfo, "isc_database_info");
             if (!all)
                 a.loadError = QStringLiteral("The Firebird client library lacks a needed function");
             return a;
@@ -164,6 +169,7 @@ public:
     const FbClient &api() const { return m_api; }
     isc_db_handle *db() { return &m_db; }
     isc_tr_handle *handle() { return &m_tr; }
+    bool active() const { return m_tr != 0; }
 
     // Read committed always; read-only for queries until they turn out to write.
     bool start(QString *error, bool readOnly = false)
@@ -241,8 +247,24 @@ private:
 };
 
 
+// The refusal of an answer larger than the server's limit of maxBytes.
+QString answer_too_large_message(qint64 maxBytes);
+
+// Told of every row as soon as it is written, so an answer can leave (or go to a file) before the
+// query has ended.
+class QueryRowSink
+{
+public:
+    virtual ~QueryRowSink() = default;
+    // After each row: may take records out of the writer (and their entries out of starts); false stops
+    // the query with *error.
+    virtual bool rowWritten(DboAnswerWriter &writer, QList<qsizetype> &starts, QString *error) = 0;
+    // Whether rows have left already, so the query may no longer start over in a writing transaction.
+    virtual bool committed() const = 0;
+};
+
 // Runs a query through the context's kept statements and writes the whole answer: the descriptions
 // record, then one record per row; starts gets where each record begins in the writer's data. The query is
 // committed when its rows are read; a failure rolls it back. Errors join the engine's lines with " - ".
 bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writer, QList<qsizetype> *starts,
-               QString *error);
+               QString *error, QueryRowSink *sink = nullptr);

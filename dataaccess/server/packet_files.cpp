@@ -19,97 +19,66 @@
 namespace {
 
 // ---- packet files ----
-// Layout: magic, row count, one 64-bit offset per row (from the start of the rows), then the rows in
-// wire form. NextPacket copies its rows out as they are, without decoding them.
+// NextPacket copies its rows out as they are, without decoding them.
 
-constexpr quint32 kPacketMagic = 0x64624f50; // "dbOP"
-
-void put_u32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToBigEndian<quint32>(v, b);
-    out.append(b, 4);
-}
-
-void put_u64(QByteArray &out, quint64 v)
-{
-    char b[8];
-    qToBigEndian<quint64>(v, b);
-    out.append(b, 8);
-}
+constexpr quint32 kPacketMagic = 0x64624f51; // "dbOQ": rows only, their ends kept in memory
 
 } // namespace
 
-bool write_packet_file(const QString &path, const DboAnswerWriter &all, const QList<qsizetype> &starts,
-                       QString *error)
+bool create_packet_file(QFile *file, const QString &path, QString *error)
 {
-    const qsizetype rowsStart = starts.at(1);
-    QByteArray head;
-    head.reserve(8 + (starts.size() - 1) * 8);
-    put_u32(head, kPacketMagic);
-    put_u32(head, quint32(starts.size() - 1));
-    for (qsizetype i = 1; i < starts.size(); ++i)
-        put_u64(head, quint64(starts.at(i) - rowsStart));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || f.write(head) != head.size()
-        || f.write(all.data() + rowsStart, all.size() - rowsStart) != all.size() - rowsStart || !f.flush()) {
-        *error = f.errorString();
-        f.close();
+    char head[PACKET_FILE_HEADER];
+    qToBigEndian<quint32>(kPacketMagic, head);
+    file->setFileName(path);
+    // Unbuffered: a row is in the file for the readers once its end has been recorded.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file->write(head, sizeof head) != qint64(sizeof head)) {
+        *error = file->errorString();
+        file->close();
         QFile::remove(path);
         return false;
     }
     return true;
 }
 
-bool read_packet_rows(const QString &path, int from, int count, QByteArray *rows, int *taken, int *total,
-                      QString *error)
+bool append_packet_rows(QFile *file, PacketFill &fill, const DboAnswerWriter &rows, const QList<qsizetype> &starts,
+                        qsizetype from, QString *error)
 {
-    const QString damaged = QStringLiteral("The packet file is damaged");
+    if (from >= starts.size())
+        return true;
+    const qsizetype first = starts.at(from);
+    const qint64 length = rows.size() - first;
+    if (file->write(rows.data() + first, length) != length) {
+        *error = file->errorString();
+        return false;
+    }
+    QMutexLocker lock(&fill.Mutex);
+    const qint64 base = (fill.RowEnds.isEmpty() ? 0 : fill.RowEnds.last()) - first;
+    fill.RowEnds.reserve(fill.RowEnds.size() + (starts.size() - from));
+    for (qsizetype i = from + 1; i < starts.size(); ++i)
+        fill.RowEnds.append(base + starts.at(i));
+    fill.RowEnds.append(base + rows.size());
+    fill.Grown.wakeAll();
+    return true;
+}
+
+bool read_packet_rows(const QString &path, qint64 begin, qint64 end, QByteArray *rows, QString *error)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = f.errorString();
         return false;
     }
-    const QByteArray head = f.read(8);
-    if (head.size() != 8 || qFromBigEndian<quint32>(head.constData()) != kPacketMagic) {
-        *error = damaged;
+    if (begin > end || !f.seek(PACKET_FILE_HEADER + begin)) {
+        *error = QStringLiteral("The packet file is damaged");
         return false;
     }
-    const qint64 n = qFromBigEndian<quint32>(head.constData() + 4);
-    const qint64 bodyStart = 8 + n * 8;
-    if (bodyStart > f.size()) {
-        *error = damaged;
+    *rows = f.read(end - begin);
+    if (rows->size() != end - begin) {
+        *error = QStringLiteral("The packet file is damaged");
         return false;
     }
-    *total = int(n);
-    *taken = 0;
-    if (from >= n)
-        return true;
-    const qint64 last = qMin<qint64>(n, qint64(from) + count);
-    auto offset = [&](qint64 row, quint64 *value) {
-        if (row == n) {
-            *value = quint64(f.size() - bodyStart);
-            return true;
-        }
-        char b[8];
-        if (!f.seek(8 + row * 8) || f.read(b, 8) != 8)
-            return false;
-        *value = qFromBigEndian<quint64>(b);
-        return true;
-    };
-    quint64 begin = 0, end = 0;
-    if (!offset(from, &begin) || !offset(last, &end) || begin > end
-        || end > quint64(f.size() - bodyStart) || !f.seek(bodyStart + qint64(begin))) {
-        *error = damaged;
-        return false;
-    }
-    *rows = f.read(qint64(end - begin));
-    if (quint64(rows->size()) != end - begin) {
-        *error = damaged;
-        return false;
-    }
-    *taken = int(last - from);
     return true;
 }
 

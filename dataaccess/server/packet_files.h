@@ -1,23 +1,30 @@
 #pragma once
 
-// Packet files: large answers kept on the server's disk and fetched piece by piece. Layout of a file:
-// magic, row count, one 64-bit offset per row (from the start of the rows), then the rows in wire form.
+// Packet files: large answers kept on the server's disk and fetched piece by piece. A file holds a magic
+// number and then the rows in wire form, appended while the query runs; where each row ends is kept in
+// the file's PacketFill, so a piece can be read while later rows are still being written.
 
 #include "dataaccess/server/server_context.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 
 class DboAnswerWriter;
 
-// Rows are the records 1.. of the writer's data (record 0 holds the descriptions). The file is readable
-// by its owner only.
-bool write_packet_file(const QString &path, const DboAnswerWriter &all, const QList<qsizetype> &starts,
-                       QString *error);
-// Rows [from, from + count) of a packet file in wire form; *total gets its row count.
-bool read_packet_rows(const QString &path, int from, int count, QByteArray *rows, int *taken, int *total,
-                      QString *error);
+// Bytes before the first row of a packet file.
+inline constexpr qint64 PACKET_FILE_HEADER = 4;
+
+// Makes a new packet file, readable by its owner only, and writes its header; never opens a file that
+// exists already.
+bool create_packet_file(QFile *file, const QString &path, QString *error);
+// Appends the records that begin at starts[from..] of the writer's data (the last one ends where the
+// data ends) to the file, then records their ends in fill and wakes its readers.
+bool append_packet_rows(QFile *file, PacketFill &fill, const DboAnswerWriter &rows, const QList<qsizetype> &starts,
+                        qsizetype from, QString *error);
+// The bytes [begin, end) of the rows of a packet file.
+bool read_packet_rows(const QString &path, qint64 begin, qint64 end, QByteArray *rows, QString *error);
 // The record that ends a packet answer.
 void add_packet_marker(DboAnswerWriter &w, const QString &name, int total, int sent, qint64 bytes);
 void remove_packet(ServerContext &context, const QString &name);

@@ -28,7 +28,8 @@ public:
     struct Job
     {
         DboRequest request;
-        std::shared_ptr<DboSealer> seal; // the session's answer sealer; one job per session at a time
+        // The session's answer sealer: a session's next job comes after its answer was sealed.
+        std::shared_ptr<DboSealer> seal;
         std::function<void(QByteArray)> done; // gets the sealed answer payload, on the worker's thread
     };
 
@@ -119,8 +120,17 @@ private:
                 if (online && !db.isOpen() && !db.open())
                     qWarning("Request worker cannot attach: %s", qPrintable(db.lastError().text()));
                 context.Database = online && db.isOpen() ? db : QSqlDatabase();
+                // An object may answer before it ends (the first page of a large answer); the client
+                // then sends its next request while this worker still fetches.
+                bool answered = false;
+                context.AnswerNow = [&job, &answered](const QByteArray &payload) {
+                    answered = true;
+                    job.done(job.seal->seal(payload));
+                };
                 const DboAnswer answer = m_broker->dispatch(job.request, context);
-                job.done(job.seal->seal(encode_answer(answer)));
+                context.AnswerNow = nullptr;
+                if (!answered)
+                    job.done(job.seal->seal(encode_answer(answer)));
 
                 lock.relock();
             }
@@ -411,6 +421,9 @@ void RequestServer::close()
 {
     if (m_io)
         QMetaObject::invokeMethod(m_io, [this] { m_io->shutdown(); }, Qt::BlockingQueuedConnection);
+    // Queries still filling packet files stop, and requests waiting for their rows give up.
+    if (m_packets)
+        m_packets->stopAll();
     m_pool.reset(); // waits for the requests that run
     if (m_thread) {
         // The sockets were deleted later; the thread's last events do that before it ends.

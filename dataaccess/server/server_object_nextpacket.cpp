@@ -1,33 +1,46 @@
 #include "dataaccess/server/server_objects.h"
 
-#include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/packet_files.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QUuid>
 
 #include <limits>
 
 DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerContext &context)
 {
     const QString path = packet_file_path(context, request.PacketFile);
-    const int from = context.Packets ? context.Packets->rowsSent(request.PacketFile) : -1;
-    if (path.isEmpty() || from < 0 || !QFile::exists(path))
+    const std::shared_ptr<PacketFill> fill =
+        path.isEmpty() || !context.Packets ? nullptr : context.Packets->find(request.PacketFile);
+    if (!fill || !QFile::exists(path))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
                                   QStringLiteral("Packet file not found: ") + request.PacketFile);
+    int from = 0, taken = 0, known = 0;
+    qint64 begin = 0, end = 0, written = 0;
+    {
+        QMutexLocker lock(&fill->Mutex);
+        from = fill->Sent;
+        const qint64 n = request.PacketSize > 0 ? request.PacketSize : std::numeric_limits<int>::max() - from;
+        // The rows of this piece and the one after them, which tells whether a marker ends the piece; the
+        // query that writes them may still run on another worker.
+        while (!fill->Done && fill->Error.isEmpty() && fill->RowEnds.size() <= from + n)
+            fill->Grown.wait(&fill->Mutex);
+        known = int(fill->RowEnds.size());
+        if (!fill->Done && known <= from + n)
+            return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, fill->Error);
+        taken = int(qMin<qint64>(n, qMax(0, known - from)));
+        begin = from > 0 && from <= known ? fill->RowEnds.at(from - 1) : 0;
+        end = taken > 0 ? fill->RowEnds.at(from + taken - 1) : begin;
+        written = known > 0 ? fill->RowEnds.last() : 0;
+        fill->Sent = from + taken;
+    }
     QByteArray rows;
-    int taken = 0, total = 0;
     QString error;
-    const int n = request.PacketSize > 0 ? request.PacketSize : std::numeric_limits<int>::max() - from;
-    if (!read_packet_rows(path, from, n, &rows, &taken, &total, &error))
+    if (taken > 0 && !read_packet_rows(path, begin, end, &rows, &error))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
-    const int sent = from + taken;
-    context.Packets->setRowsSent(request.PacketFile, sent);
     DboAnswerWriter w(DBO_STATUS_OK, rows.size() + 128);
     w.addRawRecords(rows.constData(), rows.size(), quint32(taken));
-    if (sent < total)
-        add_packet_marker(w, request.PacketFile, total, sent, QFileInfo(path).size());
+    if (from + taken < known)
+        add_packet_marker(w, request.PacketFile, known, from + taken, PACKET_FILE_HEADER + written);
     DboAnswer answer;
     answer.Status = DBO_STATUS_OK;
     answer.Encoded = w.finish();

@@ -18,7 +18,8 @@ public:
     virtual DboAnswer process(const DboRequest &request, ServerContext &context) = 0;
 };
 
-// Runs the query; answers the column descriptions and the rows, in packets when asked.
+// Runs the query; answers the column descriptions and the rows, in packets when asked: then the first
+// page leaves while the worker still fetches the rest into the packet file.
 class TServerObjectMetaSql : public TServerObject
 {
 public:

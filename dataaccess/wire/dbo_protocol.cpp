@@ -427,15 +427,18 @@ bool DboFrameReader::next(QByteArray *payload)
     return true;
 }
 
-quint16 port_from_port_text(const QString &portText)
+quint16 port_from_port_text(const QString &portText, int width)
 {
-    const QString head = portText.left(4);
-    int value = 0;
+    const QStringView head = width == PORT_TEXT_WHOLE ? QStringView(portText).trimmed()
+                                                      : QStringView(portText).left(width);
+    quint32 value = 0;
     int digits = 0;
     for (QChar c : head) {
-        if (!c.isDigit() || c.unicode() > '9')
+        if (c.unicode() < '0' || c.unicode() > '9')
             break;
         value = value * 10 + (c.unicode() - '0');
+        if (value > 65535)
+            return 0;
         ++digits;
     }
     return digits ? quint16(value) : 0;

@@ -46,12 +46,18 @@
 //   GETDBTABLES  no SQL. Answer: one record holding the names of the database's tables.
 // Large answers come in packets:
 //   MetaSql with PacketSize n > 0 answers the descriptions and the first n rows; when more rows remain it
-//     ends with the record {"_dbODataPacket", file name, total rows, rows sent so far, file size in bytes}.
-//     A PacketFile in a MetaSql request names this client's earlier packet file, which is deleted first.
+//     ends with the record {"_dbODataPacket", file name, rows known, rows sent so far, file size in bytes}.
+//     That answer leaves as soon as one row past the first n is known, and the server goes on fetching
+//     the rest into the packet file meanwhile: "rows known" and the size are what the file held then
+//     (the whole count once the fetch has ended).
+//     A PacketFile in a MetaSql request names this client's earlier packet file, which is deleted first
+//     (a fetch still filling it stops).
 //   NextPacket   PacketFile = that file name, PacketSize = n (SQL is not looked at). The server keeps
 //     count of the rows of each packet file it has sent. Answer: the next up to n rows (no descriptions
 //     record), ending with the marker record again, with the new count of rows sent, while rows remain
-//     after them. The file stays until KillPacket or until a MetaSql request names it.
+//     after them; it waits for rows the server is still fetching. A fetch that failed after the first
+//     page gives status 400 with its message once its missing rows are asked for. The file stays until
+//     KillPacket or until a MetaSql request names it.
 //   KillPacket   PacketFile = that file name. Deletes it; status 200 also when it is gone already.
 //   A packet file name that is not a plain "_dbO....dbt" name of this server run gives status 400.
 //
@@ -208,9 +214,12 @@ private:
     bool m_failed = false;
 };
 
-// The TCP port in the leading digits of the first four characters of a port text
-// ("5001 - ZORevirize" -> 5001, "60 - ZORevirize" -> 60); 0 when there are none.
-quint16 port_from_port_text(const QString &portText);
+// The TCP port in the leading digits of a port text ("5001 - ZORevirize" -> 5001, "60 - ZORevirize" -> 60);
+// 0 when there are none or they pass 65535. The server listens on the first four characters of its port
+// text ("50011" -> 5001); a connection's Port, which may carry any port number, is read whole after
+// trimming (width PORT_TEXT_WHOLE: " 43567 " -> 43567).
+inline constexpr int PORT_TEXT_WHOLE = 0;
+quint16 port_from_port_text(const QString &portText, int width = 4);
 
 // The port text for key SRVPORT of qxclientinfo.ini: missing, empty or "6666" -> "5001 - ZORevirize",
 // "9999" -> "8001 - ZORevirize", anything else -> "60 - ZORevirize"; the value is trimmed first.

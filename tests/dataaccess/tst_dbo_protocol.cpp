@@ -109,22 +109,32 @@ void tst_dbo_protocol::frameReader_cutsStreamAndRefusesOversize()
 
 void tst_dbo_protocol::portFromPortText_data()
 {
+    // The server's port text is read in its first four characters; a connection's Port whole.
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("port");
-    QTest::newRow("5001") << QStringLiteral("5001 - ZORevirize") << 5001;
-    QTest::newRow("8001") << QStringLiteral("8001 - ZORevirize") << 8001;
-    QTest::newRow("60") << QStringLiteral("60 - ZORevirize") << 60;
-    QTest::newRow("bare") << QStringLiteral("8001") << 8001;
-    QTest::newRow("only four characters") << QStringLiteral("50011") << 5001;
-    QTest::newRow("no digits") << QStringLiteral("abc") << 0;
-    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("5001") << QStringLiteral("5001 - ZORevirize") << 4 << 5001;
+    QTest::newRow("8001") << QStringLiteral("8001 - ZORevirize") << 4 << 8001;
+    QTest::newRow("60") << QStringLiteral("60 - ZORevirize") << 4 << 60;
+    QTest::newRow("bare") << QStringLiteral("8001") << 4 << 8001;
+    QTest::newRow("only four characters") << QStringLiteral("50011") << 4 << 5001;
+    QTest::newRow("no digits") << QStringLiteral("abc") << 4 << 0;
+    QTest::newRow("empty") << QString() << 4 << 0;
+    QTest::newRow("whole: five digits") << QStringLiteral("50011") << PORT_TEXT_WHOLE << 50011;
+    QTest::newRow("whole: port text") << QStringLiteral("5001 - ZORevirize") << PORT_TEXT_WHOLE << 5001;
+    QTest::newRow("whole: blanks around") << QStringLiteral(" 43567 ") << PORT_TEXT_WHOLE << 43567;
+    QTest::newRow("whole: highest") << QStringLiteral("65535") << PORT_TEXT_WHOLE << 65535;
+    QTest::newRow("whole: past the highest") << QStringLiteral("65536") << PORT_TEXT_WHOLE << 0;
+    QTest::newRow("whole: not-ASCII digits") << QStringLiteral("５００１") << PORT_TEXT_WHOLE << 0;
+    QTest::newRow("whole: empty") << QString() << PORT_TEXT_WHOLE << 0;
 }
 
 void tst_dbo_protocol::portFromPortText()
 {
     QFETCH(QString, text);
+    QFETCH(int, width);
     QFETCH(int, port);
-    QCOMPARE(int(port_from_port_text(text)), port);
+    QCOMPARE(int(port_from_port_text(text, width)), port);
 }
 
 void tst_dbo_protocol::proofs_dependOnKeyRoleAndNonces()

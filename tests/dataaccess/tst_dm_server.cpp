@@ -120,15 +120,18 @@ void tst_dm_server::computerDate()
     s->PortText = QStringLiteral("0");
     s->ConnectionKey = kKey;
     s->Today = today;
-    s->DataModuleCreate();
+    const QStringList messages = s->DataModuleCreate();
     QCOMPARE(s->TerminateRequested(), !accepted);
     QCOMPARE(terminate.size(), accepted ? 0 : 1);
+    // The module shows nothing itself; the program start shows what it returns.
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(s->StartMessages(), messages);
     if (accepted) {
-        QVERIFY(boxes.shown().isEmpty());
+        QVERIFY(messages.isEmpty());
     } else {
-        QCOMPARE(boxes.shown().size(), 1);
-        QCOMPARE(boxes.shown().first().kind, mkError);
-        const QString text = boxes.last_text();
+        QCOMPARE(messages.size(), 1);
+        const QString text = messages.first();
+        QCOMPARE(text, date_range_message());
         QVERIFY(text.startsWith(QStringLiteral("你的电脑日期可能不对(big),请调整好电脑日期或与供应商联系(")));
         QVERIFY(text.endsWith(QStringLiteral(") !")));
     }
@@ -153,10 +156,11 @@ void tst_dm_server::missingDatabase_showsMessageAndEnds()
     }
     QVERIFY(raised);
     QVERIFY(s.TerminateRequested());
-    QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown().first().kind, mkError);
-    QVERIFY(boxes.last_text().startsWith(QStringLiteral("错误:系统出现严重的错误,无法启动,请与供应商联系(")));
-    QVERIFY(boxes.last_text().endsWith(QStringLiteral(") !")));
+    // Kept for the program start to show, although the creation ended with the open test's error.
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(s.StartMessages().size(), 1);
+    QVERIFY(s.StartMessages().first().startsWith(QStringLiteral("错误:系统出现严重的错误,无法启动,请与供应商联系(")));
+    QVERIFY(s.StartMessages().first().endsWith(QStringLiteral(") !")));
     QCOMPARE(s.ListeningPort(), quint16(0));
 }
 

@@ -6,6 +6,8 @@
 #include "raw_client.h"
 
 #include <QProcess>
+#include <QDir>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtEndian>
@@ -45,6 +47,8 @@ private slots:
     void waitOnOwnRowLock_failsAfterTimeoutThenNextServed();
     void answerOverTheCap_refusedWithClearError();
     void packetFolder_freshPrivateAndLeftoversRemoved();
+    void firstPage_arrivesBeforeTheFetchEnds();
+    void packetRemovedWhileFilling_stopsTheFetch();
 
 private:
     std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const ServerSettings &settings = {});
@@ -372,4 +376,107 @@ void tst_request_server::packetFolder_freshPrivateAndLeftoversRemoved()
 }
 
 QTEST_GUILESS_MAIN(tst_request_server)
+
+namespace {
+
+DboRequest packet_request(const QString &code, const QStringList &sql, int size, const QString &file = QString())
+{
+    DboRequest r = make_request(code, sql);
+    r.PacketSize = size;
+    r.PacketFile = file;
+    return r;
+}
+
+// 100 rows, and another workstation's lock on one of them: a query that locks every row it reads
+// stops there until the lock goes.
+void make_locked_rows(TestDatabase &db, QSqlDatabase &direct)
+{
+    direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_PAGE (N integer not null primary key)");
+    TESTDB_EXEC(direct, "execute block as declare i integer = 1; begin "
+                        "while (i <= 100) do begin insert into TST_PAGE values (:i); i = i + 1; end end");
+    QVERIFY(direct.transaction());
+    TESTDB_EXEC(direct, "update TST_PAGE set N = N where N = 50");
+}
+
+const QString kLockingQuery = QStringLiteral("select N from TST_PAGE with lock");
+
+} // namespace
+
+void tst_request_server::firstPage_arrivesBeforeTheFetchEnds()
+{
+    TestDatabase db;
+    QSqlDatabase direct;
+    make_locked_rows(db, direct);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.LockTimeoutSec = 120;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *c = client(*s);
+    c->TimeoutMs = 30000;
+
+    // The fetch cannot pass row 50 while the lock is held, yet the first page and the rows before the
+    // lock arrive.
+    const DboAnswer page = c->request(packet_request("MetaSql", {kLockingQuery}, 10));
+    QCOMPARE(page.Status, 200);
+    QCOMPARE(page.Records.size(), 1 + 10 + 1);
+    QCOMPARE(page.Records.first(), QStringList{"N;ftinteger;0"});
+    const QStringList marker = page.Records.last();
+    QCOMPARE(marker.first(), DBO_PACKET_MARKER);
+    QCOMPARE(marker.at(3), QStringLiteral("10"));
+    QVERIFY2(marker.at(2).toInt() < 50, qPrintable(marker.at(2))); // the whole count is not known yet
+    const QString file = marker.at(1);
+    const DboAnswer before = c->request(packet_request("NextPacket", {}, 30, file));
+    QCOMPARE(before.Status, 200);
+    QCOMPARE(before.Records.size(), 30 + 1);
+    QCOMPARE(before.Records.last().at(3), QStringLiteral("40"));
+
+    // Once the lock goes the fetch ends and the rest follows, every row once.
+    QVERIFY(direct.rollback());
+    const DboAnswer rest = c->request(packet_request("NextPacket", {}, 1000, file));
+    QCOMPARE(rest.Status, 200);
+    QCOMPARE(rest.Records.size(), 60); // no marker: nothing remains
+    QSet<int> seen;
+    for (const DboAnswer *a : {&page, &before, &rest})
+        for (const QStringList &rec : a->Records)
+            if (rec.size() == 1 && rec.first() != QLatin1String("N;ftinteger;0"))
+                seen.insert(rec.first().toInt());
+    QCOMPARE(seen.size(), 100);
+    QVERIFY(seen.contains(1) && seen.contains(50) && seen.contains(100));
+    QCOMPARE(c->request(packet_request("NextPacket", {}, 10, file)).Records.size(), 0);
+}
+
+void tst_request_server::packetRemovedWhileFilling_stopsTheFetch()
+{
+    TestDatabase db;
+    QSqlDatabase direct;
+    make_locked_rows(db, direct);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 2; // one stays in the fetch; the other must come free again
+    settings.LockTimeoutSec = 120;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *c = client(*s);
+    c->TimeoutMs = 30000;
+    const DboAnswer page = c->request(packet_request("MetaSql", {kLockingQuery}, 10));
+    QCOMPARE(page.Status, 200);
+    const QString file = page.Records.last().at(1);
+    const QString path = QDir(s->PacketFolder()).filePath(file);
+    QVERIFY(QFile::exists(path));
+
+    // A new query naming the file drops it; the fetch still waiting on the lock gives up when it gets past.
+    const DboAnswer again = c->request(packet_request("MetaSql", {"select count(*) from TST_PAGE"}, 10, file));
+    QCOMPARE(again.Status, 200);
+    QCOMPARE(again.Records.at(1), QStringList{"100"});
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(c->request(packet_request("NextPacket", {}, 10, file)).Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY(direct.rollback());
+    // Both workers serve again: the fetch was not left holding one.
+    TdbOClientConnection *other = client(*s);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(c->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
+        QCOMPARE(other->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
+    }
+}
+
 #include "tst_request_server.moc"

@@ -32,6 +32,7 @@ private slots:
     void packets_namesOutsideTheFolderRefused_data();
     void packets_namesOutsideTheFolderRefused();
     void getDbTables_listsTables();
+    void queries_seeWhatOthersCommitBetweenThem();
 
 private:
     DboAnswer send(const QString &code, const QStringList &sql, int packetSize = 0,
@@ -298,11 +299,13 @@ void tst_server_objects::packets_nextPacketAndKillPacket()
     QCOMPARE(marker.at(0), QStringLiteral("_dbODataPacket"));
     const QString file = marker.at(1);
     QVERIFY(file.startsWith("_dbO") && file.endsWith(".dbt"));
-    QCOMPARE(marker.at(2), QStringLiteral("25"));
+    // The page leaves as soon as a row past it is known; the whole count may come only later.
+    QVERIFY2(marker.at(2).toInt() > 10 && marker.at(2).toInt() <= 25, qPrintable(marker.at(2)));
     QCOMPARE(marker.at(3), QStringLiteral("10"));
     const QString path = QDir(m_server->PacketFolder()).filePath(file);
     QVERIFY(QFile::exists(path));
-    QCOMPARE(marker.at(4).toLongLong(), QFileInfo(path).size());
+    QVERIFY(marker.at(4).toLongLong() > 0);
+    QVERIFY(marker.at(4).toLongLong() <= QFileInfo(path).size());
 
     const DboAnswer second = send("NextPacket", {}, 10, file);
     QCOMPARE(second.Status, 200);
@@ -310,6 +313,7 @@ void tst_server_objects::packets_nextPacketAndKillPacket()
     QCOMPARE(second.Records.first(), QStringList{"11"});
     QCOMPARE(second.Records.at(9), QStringList{"20"});
     QCOMPARE(second.Records.last().at(3), QStringLiteral("20"));
+    QVERIFY(second.Records.last().at(2).toInt() > 20 && second.Records.last().at(2).toInt() <= 25);
 
     const DboAnswer third = send("NextPacket", {}, 10, file);
     QCOMPARE(third.Status, 200);
@@ -392,4 +396,33 @@ void tst_server_objects::getDbTables_listsTables()
 }
 
 QTEST_GUILESS_MAIN(tst_server_objects)
+void tst_server_objects::queries_seeWhatOthersCommitBetweenThem()
+{
+    // Queries share a read-only transaction kept open between them; each must still see every commit
+    // made before it, by this server's requests and by other attachments alike.
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    QSqlDatabase other = m_db.connection(QStringLiteral("committer"));
+    for (int i = 1; i <= 3; ++i) {
+        QSqlQuery q(other);
+        QVERIFY(other.transaction());
+        QVERIFY2(q.exec(QStringLiteral("insert into TST_ROWS (N) values (%1)").arg(i)), qPrintable(q.lastError().text()));
+        QVERIFY(other.commit());
+        const DboAnswer a = send("MetaSql", {"select count(*) from TST_ROWS"});
+        QCOMPARE(a.Status, 200);
+        QCOMPARE(a.Records.at(1), QStringList{QString::number(2 * i - 1)});
+        QCOMPARE(send("ExecSql", {QStringLiteral("insert into TST_ROWS (N) values (%1)").arg(100 + i)}).Status, 200);
+        QCOMPARE(send("MetaSql", {"select count(*) from TST_ROWS"}).Records.at(1), QStringList{QString::number(2 * i)});
+    }
+    // A key draw in a query steps the generator for good: the next draw, by anyone, gets a later key.
+    const DboAnswer k1 = send("MetaSql", {"select gen_id(GENNO, 1) from rdb$database"});
+    QSqlQuery q(other);
+    QVERIFY(q.exec("select gen_id(GENNO, 1) from rdb$database") && q.next());
+    const qint64 direct = q.value(0).toLongLong();
+    q.finish();
+    other.commit();
+    const DboAnswer k2 = send("MetaSql", {"select gen_id(GENNO, 1) from rdb$database"});
+    QVERIFY(k1.Records.at(1).first().toLongLong() < direct);
+    QVERIFY(direct < k2.Records.at(1).first().toLongLong());
+}
+
 #include "tst_server_objects.moc"
