@@ -59,8 +59,9 @@ public:
     void btn_okClick() override;
     void btn_exitClick();
     void btn_detailnewClick();
-    void btn_detaileditClick();
-    void btn_detaildelClick();
+    // A document with its own refusals or questions before a line is edited or deleted overrides these.
+    virtual void btn_detaileditClick();
+    virtual void btn_detaildelClick();
     void btn_DetailViewClick();
     void btn_detailokClick();
     void btn_detailcancelClick();

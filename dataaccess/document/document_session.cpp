@@ -107,7 +107,8 @@ void TDocumentSession::Open(TOpenMode mode, const QString &keyNo)
         m_header->Open();
         m_header->Append();
         SetHeader(keyField, next_key_no(QStringLiteral("genno")));
-        SetHeader(QStringLiteral("PREFIXID"), m_def.Prefix);
+        if (m_header->FindField(QStringLiteral("PREFIXID")))
+            SetHeader(QStringLiteral("PREFIXID"), m_def.Prefix);
         if (m_header->FindField(QStringLiteral("BOOKDATE")))
             SetHeader(QStringLiteral("BOOKDATE"), QDateTime(QDate::currentDate(), QTime()));
         for (const QString &f : {m_def.LineSumField, m_def.OtherAmountField, m_def.TotalField,
@@ -129,13 +130,16 @@ void TDocumentSession::Open(TOpenMode mode, const QString &keyNo)
             m_header->Edit();
     }
 
-    m_lines->setOrderBy(m_def.LineSeqField.toLower());
+    // Lines without numbers of their own (a code list) come in the order of the table's key.
+    const bool numbered = !m_def.LineSeqField.isEmpty();
+    m_lines->setOrderBy(numbered ? m_def.LineSeqField.toLower() : m_lines->KeyFields().join(QLatin1Char(',')).toLower());
     m_lines->setFilter(keyField.toLower() + QLatin1Char('=') + quoted_str(HeaderText(keyField)));
     m_lines->Open();
-    const TDataField *seq = m_lines->FieldByName(m_def.LineSeqField);
+    const TDataField *seq = numbered ? m_lines->FieldByName(m_def.LineSeqField) : nullptr;
     for (int row = 0; row < m_lines->RowCount(); ++row) {
         const QVariantList values = m_lines->RowValues(row);
-        m_lastSeq = std::max(m_lastSeq, values.value(seq->Index()).toInt());
+        if (seq)
+            m_lastSeq = std::max(m_lastSeq, values.value(seq->Index()).toInt());
         const QString key = rowKey(values);
         m_linesOriginal.insert(key, values);
         m_linesOriginalOrder << key;
@@ -213,7 +217,8 @@ void TDocumentSession::NewLine()
     run(m_def.CheckLineAllowed, *this);
     m_lines->Append();
     ++m_lastSeq;
-    SetLine(m_def.LineSeqField, m_lastSeq);
+    if (!m_def.LineSeqField.isEmpty())
+        SetLine(m_def.LineSeqField, m_lastSeq);
     SetLine(m_def.KeyField, HeaderText(m_def.KeyField));
     if (m_def.LineKind == TDocumentDefinition::TLineKind::ItemLines)
         for (const char *f : {"UNITQTY", "QTY", "UNITPRICE"})
@@ -276,7 +281,7 @@ void TDocumentSession::DeleteLine()
         return;
     auto mark = qScopeGuard([this] { m_lineMode = lmDeleted; });
     run(m_def.CheckDeleteLine, *this);
-    const int seq = m_lines->FieldByName(m_def.LineSeqField)->asInteger();
+    const int seq = m_def.LineSeqField.isEmpty() ? -1 : m_lines->FieldByName(m_def.LineSeqField)->asInteger();
     m_lines->Delete();
     if (seq == m_lastSeq)
         --m_lastSeq;
@@ -461,15 +466,17 @@ void TDocumentSession::drawLineKeys()
 QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, const QString &numberCaption)
 {
     requireLines();
+    // A document without a number (a code list) is saved all the same and gives an empty one.
+    const bool numbered = !m_def.NumberField.isEmpty();
     if (!Editing() || m_saved)
-        return HeaderText(m_def.NumberField);
+        return numbered ? HeaderText(m_def.NumberField) : QString();
     if (LineOpen())
         raise_error(QStringLiteral("请先 确定 或 取消 明细操作 !"));
     run(m_def.CheckHeader, *this);
     WriteSums();
 
-    QString number = HeaderText(m_def.NumberField);
-    if (m_mode == omNew) {
+    QString number = numbered ? HeaderText(m_def.NumberField) : QString();
+    if (m_mode == omNew && numbered) {
         if (autoNumber) {
             // A save that failed after drawing its number keeps it: a retry draws no second one.
             if (m_drawnNumber.isEmpty())
