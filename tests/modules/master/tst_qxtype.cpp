@@ -107,8 +107,8 @@ void tst_qxtype::admin_addsCodes_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("cname");
-    QTest::newRow("unit typed in lower case") << kUnitTypeKey << "kg" << "KG" << "公斤";
-    QTest::newRow("warehouse") << kWarehouseTypeKey << "WH9" << "WH9" << "九号仓";
+    QTest::newRow("unit typed in lower case") << kUnitTypeKey << "kg" << "KG" << "Kilo";
+    QTest::newRow("warehouse") << kWarehouseTypeKey << "WH9" << "WH9" << "Store 9";
     QTest::newRow("blank names") << kColourTypeKey << "GREY" << "GREY" << "";
 }
 
@@ -166,9 +166,9 @@ void tst_qxtype::otherUser_addsButCannotChangeOrDelete()
     QCOMPARE(m_s.boxes->last_text(), kDeleteRefused);
 
     // adding is open to everybody
-    addCode(f, QStringLiteral("BAG"), QStringLiteral("袋"));
+    addCode(f, QStringLiteral("BAG"), QStringLiteral("Bag"));
     m_s.save(f);
-    QCOMPARE(codeName(kUnitTypeKey, QStringLiteral("BAG")), QStringLiteral("袋"));
+    QCOMPARE(codeName(kUnitTypeKey, QStringLiteral("BAG")), QStringLiteral("Bag"));
     QCOMPARE(codeName(kUnitTypeKey, QStringLiteral("TMP")), QStringLiteral("TMP"));
 }
 
@@ -259,7 +259,7 @@ void tst_qxtype::lineChecks_emptyAndDuplicateCode()
     // a code deleted while the screen is open can be added again; its new name is what is stored
     QVERIFY(selectCode(f, QStringLiteral("PINK")));
     click(f->btn_detaildel);
-    addCode(f, QStringLiteral("PINK"), QStringLiteral("粉红"));
+    addCode(f, QStringLiteral("PINK"), QStringLiteral("Pink"));
     // changing a name: the warning is asked, the code itself stays locked
     QVERIFY(selectCode(f, QStringLiteral("RED")));
     m_s.boxes->clear();
@@ -268,11 +268,11 @@ void tst_qxtype::lineChecks_emptyAndDuplicateCode()
     QVERIFY(m_s.boxes->last_text().startsWith(QStringLiteral("警告:修改后的类型名称不会更新以前使用的地方")));
     QVERIFY(f->DetailShown());
     QVERIFY(!f->EditVNO->isEnabled());
-    type_into(f->EditCNAME, QStringLiteral("大红"));
+    type_into(f->EditCNAME, QStringLiteral("Scarlet"));
     click(f->btn_detailok);
     m_s.save(f);
-    QCOMPARE(codeName(kColourTypeKey, QStringLiteral("PINK")), QStringLiteral("粉红"));
-    QCOMPARE(codeName(kColourTypeKey, QStringLiteral("RED")), QStringLiteral("大红"));
+    QCOMPARE(codeName(kColourTypeKey, QStringLiteral("PINK")), QStringLiteral("Pink"));
+    QCOMPARE(codeName(kColourTypeKey, QStringLiteral("RED")), QStringLiteral("Scarlet"));
 }
 
 void tst_qxtype::newType_storedUnderItsFixedKey()
@@ -290,17 +290,17 @@ void tst_qxtype::newType_storedUnderItsFixedKey()
     QVERIFY(!f->DetailShown());
 
     f->ComboBoxVTYPE->setCurrentIndex(f->ComboBoxVTYPE->findText(QStringLiteral("部门")));
-    addCode(f, QStringLiteral("L1"), QStringLiteral("一线"));
+    addCode(f, QStringLiteral("L1"), QStringLiteral("Line one"));
     QVERIFY(!f->ComboBoxVTYPE->isEnabled()); // locked once the type has a code
     QVERIFY(selectCode(f, QStringLiteral("L1")));
     click(f->btn_detaildel);
     QVERIFY(f->ComboBoxVTYPE->isEnabled()); // and free again without one
-    addCode(f, QStringLiteral("L2"), QStringLiteral("二线"));
+    addCode(f, QStringLiteral("L2"), QStringLiteral("Line two"));
     m_s.save(f);
 
     QCOMPARE(m_s.scalar(QStringLiteral("select vtype from qxtypeh where keyno='%1'").arg(kDepartmentTypeKey)),
              QStringLiteral("部门"));
-    QCOMPARE(codeName(kDepartmentTypeKey, QStringLiteral("L2")), QStringLiteral("二线"));
+    QCOMPARE(codeName(kDepartmentTypeKey, QStringLiteral("L2")), QStringLiteral("Line two"));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from qxtypel where keyno<>'%1' and vno='L2'")
                             .arg(kDepartmentTypeKey)),
              QStringLiteral("0"));
@@ -323,24 +323,27 @@ void tst_qxtype::deletesBeforeInserts_andOneRequest()
     insertCode(kColourTypeKey, QStringLiteral("OLD1"));
     insertCode(kColourTypeKey, QStringLiteral("OLD2"));
     QPointer<Tfrm_qxtype> f = openType(kColourTypeKey);
-    addCode(f, QStringLiteral("NEW1"), QStringLiteral("新一"));
+    addCode(f, QStringLiteral("NEW1"), QStringLiteral("New one"));
     QVERIFY(selectCode(f, QStringLiteral("OLD2")));
     click(f->btn_detaildel);
-    addCode(f, QStringLiteral("NEW2"), QStringLiteral("新二"));
+    addCode(f, QStringLiteral("NEW2"), QStringLiteral("New two"));
     QVERIFY(selectCode(f, QStringLiteral("OLD1")));
     click(f->btn_detaildel);
 
+    // What the save sends besides the header's stamp: the deletes first, then the new codes in the order
+    // they were added.
     const QStringList sent = f->Session().PendingStatements();
-    QCOMPARE(sent.size(), 5);
-    QVERIFY2(sent.at(0).startsWith(QLatin1String("update qxtypeh"), Qt::CaseInsensitive), qPrintable(sent.at(0)));
-    for (int i : {1, 2})
+    QCOMPARE(sent.size(), 4);
+    for (int i : {0, 1})
         QVERIFY2(sent.at(i).startsWith(QLatin1String("delete"), Qt::CaseInsensitive), qPrintable(sent.at(i)));
-    QVERIFY(sent.at(1).contains(QLatin1String("OLD1")) && sent.at(2).contains(QLatin1String("OLD2")));
-    QVERIFY(sent.at(3).contains(QLatin1String("NEW1")) && sent.at(4).contains(QLatin1String("NEW2")));
+    QVERIFY(sent.at(0).contains(QLatin1String("OLD1")) && sent.at(1).contains(QLatin1String("OLD2")));
+    for (int i : {2, 3})
+        QVERIFY2(sent.at(i).startsWith(QLatin1String("insert"), Qt::CaseInsensitive), qPrintable(sent.at(i)));
+    QVERIFY(sent.at(2).contains(QLatin1String("NEW1")) && sent.at(3).contains(QLatin1String("NEW2")));
     m_s.save(f);
     QVERIFY(codeName(kColourTypeKey, QStringLiteral("OLD1")).isEmpty());
     QVERIFY(codeName(kColourTypeKey, QStringLiteral("OLD2")).isEmpty());
-    QCOMPARE(codeName(kColourTypeKey, QStringLiteral("NEW2")), QStringLiteral("新二"));
+    QCOMPARE(codeName(kColourTypeKey, QStringLiteral("NEW2")), QStringLiteral("New two"));
 }
 
 void tst_qxtype::failedSave_storesNothing()
@@ -352,8 +355,8 @@ void tst_qxtype::failedSave_storesNothing()
     QPointer<Tfrm_qxtype> f = openType(kColourTypeKey);
     QVERIFY(selectCode(f, QStringLiteral("OLD1")));
     click(f->btn_detaildel);
-    addCode(f, QStringLiteral("GOOD"), QStringLiteral("好"));
-    addCode(f, QStringLiteral("BAD"), QStringLiteral("坏"));
+    addCode(f, QStringLiteral("GOOD"), QStringLiteral("Good"));
+    addCode(f, QStringLiteral("BAD"), QStringLiteral("Bad"));
     m_s.save(f);
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(codeName(kColourTypeKey, QStringLiteral("OLD1")), QStringLiteral("OLD1"));

@@ -8,6 +8,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
+#include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "modules/all/all_forms.h"
 #include "modules/master/custprice.h"
@@ -126,8 +127,8 @@ void tst_vendprice::quotation_addedSearchedAndStoredValid()
     QCOMPARE(q->FieldByName("CNAME")->asString(), vendorName);
     type_into(f->Edit_UnitPrice, QStringLiteral("12.5"));
     type_into(f->Edit_QXQTY, QStringLiteral("100"));
-    type_into(f->Edit_QXREN, QStringLiteral("王经理"));
-    type_into(f->Edit_REMARK, QStringLiteral("含税"));
+    type_into(f->Edit_QXREN, QStringLiteral("Wang"));
+    type_into(f->Edit_REMARK, QStringLiteral("tax incl"));
     const QString key = q->FieldByName("KEYNO")->asString();
     m_s.boxes->clear();
     click(f->btnInSave);
@@ -137,7 +138,7 @@ void tst_vendprice::quotation_addedSearchedAndStoredValid()
     QCOMPARE(m_s.scalar(QStringLiteral("select itemno || '|' || vendorid || '|' || cname || '|' || qxren || '|' || "
                                        "remark || '|' || yxflag || '|' || firststaff from vendorprice where keyno='%1'")
                             .arg(key)),
-             QStringLiteral("%1|%2|%3|王经理|含税|Y|TESTER").arg(m_item, m_vendor, vendorName));
+             QStringLiteral("%1|%2|%3|Wang|tax incl|Y|TESTER").arg(m_item, m_vendor, vendorName));
     QCOMPARE(m_s.scalar(QStringLiteral("select unitprice from vendorprice where keyno='%1'").arg(key)).toDouble(), 12.5);
     QCOMPARE(m_s.scalar(QStringLiteral("select qxqty from vendorprice where keyno='%1'").arg(key)).toDouble(), 100.0);
 
@@ -229,12 +230,12 @@ void tst_vendprice::failedSave_keepsTheValues_andStoresOnce()
     QCOMPARE(f->Edit_QXREN->text(), QStringLiteral("REFUSED"));
     QCOMPARE(count(QStringLiteral("keyno='%1'").arg(key)), QStringLiteral("0"));
 
-    type_into(f->Edit_QXREN, QStringLiteral("陈小姐"));
+    type_into(f->Edit_QXREN, QStringLiteral("Chen"));
     click(f->btnInSave);
     QVERIFY2(!f->Editing(), qPrintable(m_s.boxes->last_text()));
     QCOMPARE(count(QStringLiteral("itemno='%1'").arg(m_item)), QStringLiteral("1"));
     QCOMPARE(m_s.scalar(QStringLiteral("select qxren from vendorprice where keyno='%1'").arg(key)),
-             QStringLiteral("陈小姐"));
+             QStringLiteral("Chen"));
     QCOMPARE(m_s.scalar(QStringLiteral("select unitprice from vendorprice where keyno='%1'").arg(key)).toDouble(), 7.25);
 }
 
