@@ -144,6 +144,7 @@ Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidge
     rb_Invalid->setObjectName(QStringLiteral("rb_Invalid"));
     flags->addWidget(rb_Valid);
     flags->addWidget(rb_Invalid);
+    flags->addStretch(1);
 
     int row = 0;
     editors->addWidget(new QLabel(QStringLiteral("报价日期"), Tab_VendPrice), row, 0);
@@ -175,6 +176,7 @@ Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidge
     }
     body->setParent(area);
     area->layout()->addWidget(body);
+    resize(1000, 700);
 
     m_items = new TdbOClientDataset(this);
     m_quotes = kind.DataSet();
@@ -400,8 +402,8 @@ void Tfrm_pricequotation::btnInDelClick()
 
 void Tfrm_pricequotation::ShowValidFlag()
 {
-    const TDataField *flag = m_quotes->Active() && !m_quotes->IsEmpty() ? m_quotes->FindField(QStringLiteral("YXFLAG"))
-                                                                        : nullptr;
+    // The row being added counts too.
+    const TDataField *flag = m_quotes->CurrentRow() >= 0 ? m_quotes->FindField(QStringLiteral("YXFLAG")) : nullptr;
     const QString value = flag ? flag->asString().trimmed() : QString();
     rb_Valid->setAutoExclusive(false);
     rb_Invalid->setAutoExclusive(false);

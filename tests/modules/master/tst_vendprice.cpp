@@ -79,7 +79,8 @@ Tfrm_vendprice *tst_vendprice::openScreen()
 void tst_vendprice::search(Tfrm_vendprice *f, const QString &code, const QString &name)
 {
     type_into(f->EditItemNo, code);
-    type_into(f->EditCName, name);
+    // Chinese names come from an input method, not from key strokes.
+    f->EditCName->setText(name);
     click(f->btn_Query);
     QVERIFY(f->ItemTable()->Locate(QStringLiteral("itemno"), m_item));
 }
@@ -259,6 +260,8 @@ void tst_vendprice::edit_marksInvalid_andCancelPutsBack()
 
     click(f->btnInEdit);
     click(f->rb_Invalid);
+    QVERIFY(f->rb_Invalid->isChecked() && !f->rb_Valid->isChecked());
+    QCOMPARE(f->Quotations()->FieldByName("YXFLAG")->asString(), QStringLiteral("N"));
     click(f->btnInSave);
     QVERIFY(!f->Editing());
     QCOMPARE(m_s.scalar(QStringLiteral("select yxflag from vendorprice where keyno='%1'").arg(key)), QStringLiteral("N"));
