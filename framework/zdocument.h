@@ -59,8 +59,8 @@ public:
     void btn_okClick() override;
     void btn_exitClick();
     void btn_detailnewClick();
-    void btn_detaileditClick();
-    // Virtual: a document may refuse a line before the question is asked.
+    // A document with its own refusals or questions before a line is edited or deleted overrides these.
+    virtual void btn_detaileditClick();
     virtual void btn_detaildelClick();
     void btn_DetailViewClick();
     void btn_detailokClick();

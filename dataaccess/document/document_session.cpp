@@ -130,13 +130,16 @@ void TDocumentSession::Open(TOpenMode mode, const QString &keyNo)
             m_header->Edit();
     }
 
-    m_lines->setOrderBy(m_def.LineSeqField.toLower());
+    // Lines without numbers of their own (a code list) come in the order of the table's key.
+    const bool numbered = !m_def.LineSeqField.isEmpty();
+    m_lines->setOrderBy(numbered ? m_def.LineSeqField.toLower() : m_lines->KeyFields().join(QLatin1Char(',')).toLower());
     m_lines->setFilter(keyField.toLower() + QLatin1Char('=') + quoted_str(HeaderText(keyField)));
     m_lines->Open();
-    const TDataField *seq = m_lines->FieldByName(m_def.LineSeqField);
+    const TDataField *seq = numbered ? m_lines->FieldByName(m_def.LineSeqField) : nullptr;
     for (int row = 0; row < m_lines->RowCount(); ++row) {
         const QVariantList values = m_lines->RowValues(row);
-        m_lastSeq = std::max(m_lastSeq, values.value(seq->Index()).toInt());
+        if (seq)
+            m_lastSeq = std::max(m_lastSeq, values.value(seq->Index()).toInt());
         const QString key = rowKey(values);
         m_linesOriginal.insert(key, values);
         m_linesOriginalOrder << key;
@@ -214,7 +217,8 @@ void TDocumentSession::NewLine()
     run(m_def.CheckLineAllowed, *this);
     m_lines->Append();
     ++m_lastSeq;
-    SetLine(m_def.LineSeqField, m_lastSeq);
+    if (!m_def.LineSeqField.isEmpty())
+        SetLine(m_def.LineSeqField, m_lastSeq);
     SetLine(m_def.KeyField, HeaderText(m_def.KeyField));
     if (m_def.LineKind == TDocumentDefinition::TLineKind::ItemLines)
         for (const char *f : {"UNITQTY", "QTY", "UNITPRICE"})
@@ -277,7 +281,7 @@ void TDocumentSession::DeleteLine()
         return;
     auto mark = qScopeGuard([this] { m_lineMode = lmDeleted; });
     run(m_def.CheckDeleteLine, *this);
-    const int seq = m_lines->FieldByName(m_def.LineSeqField)->asInteger();
+    const int seq = m_def.LineSeqField.isEmpty() ? -1 : m_lines->FieldByName(m_def.LineSeqField)->asInteger();
     m_lines->Delete();
     if (seq == m_lastSeq)
         --m_lastSeq;
@@ -462,7 +466,7 @@ void TDocumentSession::drawLineKeys()
 QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, const QString &numberCaption)
 {
     requireLines();
-    // A document without a number (a bill of materials) is stored without drawing one.
+    // A document without a number (a code list) is saved all the same and gives an empty one.
     const bool numbered = !m_def.NumberField.isEmpty();
     if (!Editing() || m_saved)
         return numbered ? HeaderText(m_def.NumberField) : QString();

@@ -1,0 +1,3 @@
+#include "modules/master/custprice.h"
+
+Tfrm_custprice::Tfrm_custprice(QWidget *parent) : Tfrm_pricequotation(customer_quotations(), parent) {}

@@ -1,0 +1,222 @@
+#include "modules/master/qxtype.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "framework/error_guard.h"
+#include "framework/field_link.h"
+#include "framework/kwdbgrid.h"
+#include "framework/kwedits.h"
+#include "modules/master/qxtype_rules.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTypeSql =
+    QStringLiteral("select keyno,cvtype from qxtype where keyno like '600000000003%' order by keyno ");
+
+} // namespace
+
+Tfrm_qxtype::Tfrm_qxtype(QWidget *parent) : Tfrm_zdocument(parent)
+{
+    setWindowTitle(QStringLiteral("基本类型"));
+    // A type has no number of its own.
+    lbl_VTXNO->setVisible(false);
+    Edit_VTXNO->setVisible(false);
+    cb_Auto->setChecked(false);
+
+    auto *header = new QGridLayout;
+    editBOOKDATE = date_edit(P_Master, "editBOOKDATE");
+    ComboBoxVTYPE = new QComboBox(P_Master);
+    ComboBoxVTYPE->setObjectName(QStringLiteral("ComboBoxVTYPE"));
+    ComboBoxVTYPE->setEditable(false);
+    ComboBoxVTYPE->addItems({QStringLiteral("颜色"), QStringLiteral("单位"), QStringLiteral("运输方式")});
+    EditRemarkH = line_edit(P_Master, "EditRemarkH", 60);
+    header->addWidget(new QLabel(QStringLiteral("日期"), P_Master), 0, 0);
+    header->addWidget(editBOOKDATE, 0, 1);
+    header->addWidget(new QLabel(QStringLiteral("类型"), P_Master), 0, 2);
+    header->addWidget(ComboBoxVTYPE, 0, 3);
+    header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 1, 0);
+    header->addWidget(EditRemarkH, 1, 1, 1, 3);
+    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
+
+    EditVNO = line_edit(P_Detail, "EditVNO", 15);
+    EditCNAME = line_edit(P_Detail, "EditCNAME", 60);
+    editENAME = line_edit(P_Detail, "editENAME", 60);
+    editREMARK = line_edit(P_Detail, "editREMARK", 60);
+    auto *lines = new QGridLayout(P_Detail);
+    int row = 0;
+    for (auto [caption, edit] : {std::pair{"编号", EditVNO}, std::pair{"中文名称", EditCNAME},
+                                 std::pair{"英文名称", editENAME}, std::pair{"备注", editREMARK}}) {
+        lines->addWidget(new QLabel(QString::fromUtf8(caption), P_Detail), row, 0);
+        lines->addWidget(edit, row++, 1);
+    }
+    lines->setRowStretch(row, 1);
+
+    // Codes are upper case as they are typed.
+    connect(EditVNO, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int at = EditVNO->cursorPosition();
+        EditVNO->setText(upper);
+        EditVNO->setCursorPosition(at);
+    });
+    connect(ComboBoxVTYPE, &QComboBox::currentIndexChanged, this, guarded(this, [this] { ComboBoxVTYPEChange(); }));
+}
+
+Tfrm_qxtype::~Tfrm_qxtype() = default;
+
+const TDocumentDefinition &Tfrm_qxtype::Definition() const
+{
+    return qxtype_document();
+}
+
+void Tfrm_qxtype::FormCreate()
+{
+    Tfrm_zdocument::FormCreate();
+    LoadTypes();
+}
+
+void Tfrm_qxtype::LoadTypes()
+{
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q, kTypeSql);
+    if (q->Active() && !q->IsEmpty()) {
+        const QSignalBlocker quiet(ComboBoxVTYPE);
+        ComboBoxVTYPE->clear();
+        for (q->First(); !q->Eof(); q->Next())
+            ComboBoxVTYPE->addItem(q->FieldByName(QStringLiteral("cvtype"))->asString().trimmed(),
+                                   q->FieldByName(QStringLiteral("keyno"))->asString().trimmed());
+    }
+    q->Close();
+}
+
+void Tfrm_qxtype::Prepare_screen()
+{
+    ensureFormCreated();
+    Tfrm_zdocument::Prepare_screen();
+    setup_grid_columns(grid_detail, QStringLiteral("编号,中文名称,英文名称,备注,输入人,输入日期,修改人,修改日期"),
+                       QStringLiteral("vno:60,cname:100,ename:100,remark:60,firststaff,firstupdate,laststaff,lastupdate"),
+                       QStringLiteral("vno"));
+    {
+        const QSignalBlocker quiet(ComboBoxVTYPE);
+        if (OpenMode == omNew) {
+            ComboBoxVTYPE->setCurrentIndex(-1);
+        } else {
+            // The type of a stored header never changes.
+            ComboBoxVTYPE->setCurrentIndex(ComboBoxVTYPE->findText(field_text(ds_qxh, "VTYPE")));
+            ComboBoxVTYPE->setEnabled(false);
+        }
+    }
+    if (OpenMode == omNew)
+        ComboBoxVTYPEChange();
+    SetLineEditorsEnabled(false);
+    UpdateActions();
+}
+
+void Tfrm_qxtype::BindControls()
+{
+    bind_field(editBOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
+    bind_field(EditRemarkH, ds_qxh, QStringLiteral("REMARK"));
+    bind_field(EditVNO, ds_qxl, QStringLiteral("VNO"));
+    bind_field(EditCNAME, ds_qxl, QStringLiteral("CNAME"));
+    bind_field(editENAME, ds_qxl, QStringLiteral("ENAME"));
+    bind_field(editREMARK, ds_qxl, QStringLiteral("REMARK"));
+}
+
+void Tfrm_qxtype::ComboBoxVTYPEChange()
+{
+    if (OpenMode != omNew || !is_editing(ds_qxh))
+        return;
+    set_field(ds_qxh, "VTYPE", ComboBoxVTYPE->currentText().trimmed());
+    Session().Values.insert(kChosenTypeKey, ComboBoxVTYPE->currentData().toString());
+}
+
+void Tfrm_qxtype::SetTypeListColour()
+{
+    ComboBoxVTYPE->setStyleSheet(ComboBoxVTYPE->isEnabled() ? kWhite : kGrey);
+}
+
+void Tfrm_qxtype::UpdateActions()
+{
+    // A new type can be chosen only while it has no code yet.
+    if (OpenMode == omNew)
+        ComboBoxVTYPE->setEnabled(!DetailShown() && ds_qxl && ds_qxl->Active() && ds_qxl->IsEmpty());
+    else
+        ComboBoxVTYPE->setEnabled(false);
+    SetTypeListColour();
+}
+
+void Tfrm_qxtype::SetViewMode()
+{
+    editBOOKDATE->setEnabled(false);
+    ComboBoxVTYPE->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(editBOOKDATE), static_cast<QWidget *>(ComboBoxVTYPE),
+                       static_cast<QWidget *>(EditRemarkH)})
+        w->setStyleSheet(kGrey);
+}
+
+void Tfrm_qxtype::SetLineEditorsEnabled(bool on)
+{
+    for (QLineEdit *e : {EditVNO, EditCNAME, editENAME, editREMARK}) {
+        e->setEnabled(on);
+        e->setStyleSheet(on ? kWhite : kGrey);
+    }
+}
+
+void Tfrm_qxtype::FocusFirstLineEditor()
+{
+    EditVNO->setFocus();
+}
+
+void Tfrm_qxtype::LineEditStarted()
+{
+    // A stored code never changes; only its names do.
+    EditVNO->setEnabled(false);
+    EditVNO->setStyleSheet(kGrey);
+    EditCNAME->setFocus();
+}
+
+QWidget *Tfrm_qxtype::HeaderRemarkEdit() const
+{
+    return EditRemarkH;
+}
+
+void Tfrm_qxtype::btn_detaileditClick()
+{
+    if (!Editing() || ds_qxl->IsEmpty())
+        return;
+    qxtype_check_edit_allowed(rvglobal1().UserCode());
+    if (ask_yes_cancel(QStringLiteral("警告:修改后的类型名称不会更新以前使用的地方,最好不要修改!\r\n"
+                                      "例如:单位编号KG的名称千克改为公斤,那么以前使用了千克的地方还是显示千克!"),
+                       true)
+        != mrYes)
+        return;
+    Tfrm_zdocument::btn_detaileditClick();
+}
+
+void Tfrm_qxtype::btn_detaildelClick()
+{
+    if (!Editing() || ds_qxl->IsEmpty())
+        return;
+    qxtype_check_delete_allowed(rvglobal1().UserCode(), field_text(ds_qxl, "VNO"));
+    if (show_message_kind(QStringLiteral("警告:现在删除的是基本类型信息,最好不要删除,你确定要删除当前记录吗?"),
+                          mkConfirmation)
+        != mrYes)
+        return;
+    // The session runs the in-use test before it deletes.
+    Session().DeleteLine();
+    UpdateLineButtons();
+    UpdateActions();
+}

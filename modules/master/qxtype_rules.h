@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dataaccess/document/document_definition.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The basic codes (colours, units, item types, warehouses, departments): one header per type under the
+// type's fixed key, the codes as its lines. The checks of the screen, free of windows; each raises
+// AppError with the message the user sees.
+
+// The code every type keeps for itself; the item master preselects it.
+inline const QString kReservedBasicCode = QStringLiteral("000");
+
+// The fixed keys of the types.
+inline const QString kColourTypeKey = QStringLiteral("60000000000301");
+inline const QString kUnitTypeKey = QStringLiteral("60000000000302");
+inline const QString kItemTypeKey = QStringLiteral("60000000000303");
+inline const QString kWarehouseTypeKey = QStringLiteral("60000000000306");
+inline const QString kDepartmentTypeKey = QStringLiteral("60000000000307");
+
+// Only these users change or delete codes; everybody may add them.
+bool may_change_basic_codes(const QString &userCode);
+
+// Editing a stored code: refused for everybody but SUPERVISOR and ADMIN.
+void qxtype_check_edit_allowed(const QString &userCode);
+// Deleting a code: refused for other users, then for the reserved code.
+void qxtype_check_delete_allowed(const QString &userCode, const QString &code);
+
+// A column that stores the codes of a type.
+struct TBasicCodeUse
+{
+    QString Table;
+    QString Column;
+};
+// Where the codes of a type are stored: the item master first, then the documents' lines and headers,
+// then the stock rows the database posts. Empty for a type no table refers to.
+QList<TBasicCodeUse> basic_code_uses(const QString &typeKey);
+// Refuses deleting code when inUse(table, column, code) finds it in any column of the type; the message
+// names the first table that holds it.
+using TValueInUse = std::function<bool(const QString &table, const QString &column, const QString &value)>;
+void qxtype_check_not_in_use(const QString &typeKey, const QString &code, const TValueInUse &inUse);
+
+// The code of a line being confirmed: trimmed and upper case; refused when empty or, for a new line, when
+// another line of the type already has it (otherCodes: the codes of the other lines).
+QString qxtype_check_line_code(const QString &typed, bool newLine, const QStringList &otherCodes);
+
+// The query that finds another stored header of the type (by its name or its fixed key).
+QString qxtype_type_exists_sql(const QString &keyNo, const QString &fixedKey, const QString &type);
+
+// The session's values the screen sets: the fixed key of the type picked for a new header.
+inline const QString kChosenTypeKey = QStringLiteral("TypeKey");
+
+// The basic-code document on dm_master1's qxtypeh and qxtypel: no number, no party, no amounts.
+const TDocumentDefinition &qxtype_document();

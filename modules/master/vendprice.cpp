@@ -1,0 +1,3 @@
+#include "modules/master/vendprice.h"
+
+Tfrm_vendprice::Tfrm_vendprice(QWidget *parent) : Tfrm_pricequotation(vendor_quotations(), parent) {}

@@ -1,0 +1,117 @@
+// The basic codes' checks without a screen: who may change codes, the reserved code, the line code, the
+// in-use test's columns (each one asked of the real database) and the type query's quoting.
+
+#include "support/raised_message.h"
+#include "support/screen_fixture.h"
+
+#include "dataaccess/dm/db_checks.h"
+#include "modules/master/qxtype_rules.h"
+
+#include <QtTest>
+
+class tst_qxtype_rules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rights_data();
+    void rights();
+    void lineCode_data();
+    void lineCode();
+    void inUse_firstTableNamed();
+    void inUse_everyColumnExists();
+    void typeExistsSql_quotesTheType();
+};
+
+void tst_qxtype_rules::rights_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("del");
+    const QString editRefused = QStringLiteral("基本类型只有 ADMIN 用户才能修改和删除,其他用户只能增加 !");
+    const QString delRefused = QStringLiteral("基本类型只有 ADMIN 用户才能删除,其他用户只能增加 !");
+    const QString reserved = QStringLiteral("编号[ 000 ] 为系统预留编号,不能删除 !");
+    QTest::newRow("admin") << "ADMIN" << "KG" << "" << "";
+    QTest::newRow("supervisor") << "SUPERVISOR" << "KG" << "" << "";
+    QTest::newRow("admin, reserved code") << "ADMIN" << "000" << "" << reserved;
+    QTest::newRow("clerk") << "CLERK" << "KG" << editRefused << delRefused;
+    QTest::newRow("clerk, reserved code: the right comes first") << "CLERK" << "000" << editRefused << delRefused;
+    QTest::newRow("no user") << "" << "KG" << editRefused << delRefused;
+}
+
+void tst_qxtype_rules::rights()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, code);
+    QFETCH(QString, edit);
+    QFETCH(QString, del);
+    QCOMPARE(raised_message([&] { qxtype_check_edit_allowed(user); }), edit);
+    QCOMPARE(raised_message([&] { qxtype_check_delete_allowed(user, code); }), del);
+}
+
+void tst_qxtype_rules::lineCode_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("newLine");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("upper case, trimmed") << " kg " << true << "KG" << "";
+    QTest::newRow("empty") << "  " << true << "" << "错误:编号不能为空";
+    QTest::newRow("taken by another line") << "pcs" << true << "" << "错误:该编号已经存在于表格中!";
+    QTest::newRow("an edited line keeps its code") << "PCS" << false << "PCS" << "";
+}
+
+void tst_qxtype_rules::lineCode()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, newLine);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QString result;
+    QCOMPARE(raised_message([&] {
+                 result = qxtype_check_line_code(typed, newLine, {QStringLiteral("000"), QStringLiteral("PCS ")});
+             }),
+             message);
+    QCOMPARE(result, code);
+}
+
+void tst_qxtype_rules::inUse_firstTableNamed()
+{
+    QStringList asked;
+    auto inUse = [&asked](const QString &table, const QString &column, const QString &value) {
+        asked << table + QLatin1Char('.') + column + QLatin1Char('=') + value;
+        return table == QLatin1String("stockinl") || table == QLatin1String("whh");
+    };
+    QCOMPARE(raised_message([&] { qxtype_check_not_in_use(kWarehouseTypeKey, QStringLiteral(" WH1 "), inUse); }),
+             QStringLiteral("编号[ WH1 ] 在表[ stockinl ]中已经使用,不能删除!"));
+    QCOMPARE(asked.first(), QStringLiteral("qxitem.whvno=WH1"));
+    // colours are kept by items only
+    asked.clear();
+    QCOMPARE(raised_message([&] { qxtype_check_not_in_use(kColourTypeKey, QStringLiteral("RED"), inUse); }), QString());
+    QCOMPARE(asked, QStringList{QStringLiteral("qxitem.colorvno=RED")});
+    QVERIFY(basic_code_uses(QStringLiteral("60000000000399")).isEmpty());
+}
+
+void tst_qxtype_rules::inUse_everyColumnExists()
+{
+    ScreenSession s;
+    QVERIFY(s.start());
+    // The database refuses a table or column it does not have; every use must be a real column.
+    for (const QString &key : {kColourTypeKey, kUnitTypeKey, kItemTypeKey, kWarehouseTypeKey, kDepartmentTypeKey})
+        for (const TBasicCodeUse &use : basic_code_uses(key)) {
+            const QString message =
+                raised_message([&] { value_in_use(use.Table, use.Column, QStringLiteral("NO-SUCH-CODE")); });
+            QVERIFY2(message.isEmpty(), qPrintable(use.Table + QLatin1Char('.') + use.Column + QLatin1String(": ") + message));
+        }
+    s.stop<QWidget>();
+}
+
+void tst_qxtype_rules::typeExistsSql_quotesTheType()
+{
+    QCOMPARE(qxtype_type_exists_sql(QStringLiteral("K1"), kUnitTypeKey, QStringLiteral("O'Type")),
+             QStringLiteral(" select keyno from qxtypeh where keyno<>'K1' and (VTYPE='O''Type' or "
+                            "keyno='60000000000302')"));
+}
+
+QTEST_MAIN(tst_qxtype_rules)
+#include "tst_qxtype_rules.moc"
