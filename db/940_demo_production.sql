@@ -22,7 +22,9 @@ DECLARE VARIABLE item VARCHAR(15);
 DECLARE VARIABLE req DOUBLE PRECISION;
 BEGIN
     SELECT TKEYNO FROM GENKEYNO('genno') INTO :plankey;
-    SELECT ODOCNO FROM SP_GETNEWDOCNO('ISSUEPLAN', CURRENT_TIMESTAMP, 'IO') INTO :planno;
+    /* A number outside those the counters draw (no date 00/00/00), so that every database starts with
+       its numbering counters unused. */
+    planno = 'IO0000000001';
     INSERT INTO ISSUEPLANH (KEYNO, PREFIXID, VTXNO, BOOKDATE, REMARK, STATUS, FIRSTUPDATE, FIRSTSTAFF,
                             LASTUPDATE, LASTSTAFF)
     VALUES (:plankey, 'IO', :planno, CURRENT_DATE, '演示:本月工具箱生产计划', 'O', CURRENT_TIMESTAMP,

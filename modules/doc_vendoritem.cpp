@@ -246,7 +246,9 @@ void Tfrm_docvendoritem::BindControls()
     bind_field(Edit_REMARK, ds_qxh, QStringLiteral("REMARK"));
     bind_field(Edit_DTLSUMAMT, ds_qxh, QStringLiteral("DTLSUMAMT"));
     bind_field(Edit_OTAMT, ds_qxh, QStringLiteral("OTAMT"));
-    bind_field(Edit_PAIDAMT, ds_qxh, QStringLiteral("PAIDAMT"));
+    // Only documents that show a paid amount have one (a sales order has none).
+    if (m_captions.ShowPaidAmt)
+        bind_field(Edit_PAIDAMT, ds_qxh, QStringLiteral("PAIDAMT"));
     bind_field(Edit_ALLAMT, ds_qxh, QStringLiteral("ALLAMT"));
 
     bind_field(Edit_ISEQ, ds_qxl, QStringLiteral("ISEQ"));

@@ -153,8 +153,9 @@ void Tfrm_sale::lblWHNOClick()
 void Tfrm_sale::BindControls()
 {
     Tfrm_docsalesitem::BindControls();
-    // The stock-row lookup is bound to no column: its codes are item and stock row together.
-    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("itemnokeyno"));
+    // The stock-row lookup follows the lines but is bound to no column: its codes are item and stock row
+    // together, which no column holds.
+    Lookup_ITEMNO->setDataField(ds_qxl, QString());
     bind_field(Edit_ITEMNO, ds_qxl, QStringLiteral("ITEMNO"));
     Lookup_WHVNO->setDataField(ds_qxl, QStringLiteral("WHVNO"));
     bind_field(Edit_WHCNAME, ds_qxl, QStringLiteral("WHCNAME"));

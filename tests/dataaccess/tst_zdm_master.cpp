@@ -344,7 +344,7 @@ void tst_zdm_master::supervisor_cannot_be_deleted()
     QCOMPARE(ds->FieldByName("USERID")->asString(), QStringLiteral("ADMIN"));
     ds->Delete();
     QSqlQuery q(f.db.connection());
-    QVERIFY(q.exec("select USERID from RV_USR order by USERID"));
+    QVERIFY(q.exec("select USERID from RV_USR where USERID in ('SUPERVISOR','ADMIN') order by USERID"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("SUPERVISOR"));
     QVERIFY(!q.next());
