@@ -83,7 +83,7 @@ void tst_master_data_day::cleanupTestCase()
 QAction *tst_master_data_day::entry(const QString &program) const
 {
     for (QAction *top : m_menu->MainMenu_apps->actions()) {
-        if (top->text() != QStringLiteral("基础资料(&M)") || !top->menu())
+        if (top->text() != QStringLiteral("基础资料(&B)") || !top->menu())
             continue;
         for (QAction *a : top->menu()->actions()) {
             if (a->data().toString() == program)
