@@ -46,6 +46,30 @@ TOnHand on_hand_of(const TSaleState *state)
     return state->OnHand ? state->OnHand : TOnHand(sale_on_hand);
 }
 
+// The stock on hand of every item and warehouse of the tally, read in one request; a key the answer
+// misses falls back to its own query.
+TOnHand on_hand_at_save(const TSaleState *state)
+{
+    if (state->OnHand)
+        return state->OnHand;
+    const QString sql = sale_on_hand_all_sql(state->Stock);
+    if (sql.isEmpty())
+        return TOnHand(sale_on_hand);
+    QHash<QString, double> stock;
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int i = q->Field(0)->asInteger();
+        if (i >= 0 && i < state->Stock.Keys.size())
+            stock.insert(state->Stock.Keys.at(i), q->Field(1)->asFloat());
+    }
+    q->Close();
+    return [stock](const QString &itemNo, const QString &whVno) {
+        const auto it = stock.constFind(TSaleStockTally::Key(itemNo, whVno));
+        return it != stock.constEnd() ? it.value() : sale_on_hand(itemNo, whVno);
+    };
+}
+
 } // namespace
 
 double sale_on_hand(const QString &itemNo, const QString &whVno)
@@ -148,7 +172,7 @@ TDocumentDefinition sale_document(TSaleState *state)
         sale_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
                           s.HeaderText(QStringLiteral("CUSTID")), [](const QDate &date) { return is_month_locked(date); },
                           s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
-        sale_check_stock(QStringLiteral("ALL"), 0, state->Stock, on_hand_of(state));
+        sale_check_stock(QStringLiteral("ALL"), 0, state->Stock, on_hand_at_save(state));
     };
     d.NumberExistsSql = sale_number_exists_sql;
     return d;

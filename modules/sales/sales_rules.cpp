@@ -126,6 +126,16 @@ QString TSaleStockTally::Key(const QString &itemNo, const QString &whVno)
     return itemNo + QStringLiteral(";&") + whVno;
 }
 
+bool TSaleStockTally::Split(const QString &key, QString *itemNo, QString *whVno)
+{
+    const qsizetype at = key.indexOf(QLatin1String(";&"));
+    if (at < 0)
+        return false;
+    *itemNo = key.left(at);
+    *whVno = key.mid(at + 2, 30);
+    return true;
+}
+
 double TSaleStockTally::Sum(const QString &key) const
 {
     const qsizetype i = Keys.indexOf(key);
@@ -166,11 +176,9 @@ void sale_check_stock(const QString &key, double quantity, const TSaleStockTally
             sale_check_stock(tally.Keys.at(i), tally.Qtys.value(i).toDouble(), tally, onHand);
         return;
     }
-    const qsizetype at = key.indexOf(QLatin1String(";&"));
-    if (at < 0)
+    QString itemNo, whVno;
+    if (!TSaleStockTally::Split(key, &itemNo, &whVno))
         raise_error(kStockKeyError);
-    const QString itemNo = key.left(at);
-    const QString whVno = key.mid(at + 2, 30);
     const double stock = onHand(itemNo, whVno);
     if (quantity - stock > sales_tolerance)
         raise_error(QStringLiteral("错误:物品编号[ ") + itemNo + QStringLiteral(" ]出货数量不能大于库存数量")
@@ -181,6 +189,19 @@ QString sale_on_hand_sql(const QString &itemNo, const QString &whVno)
 {
     return QStringLiteral("select qty from SP_GETWHQTY(") + quoted_str(itemNo) + QStringLiteral(",")
            + quoted_str(whVno) + QStringLiteral(")");
+}
+
+QString sale_on_hand_all_sql(const TSaleStockTally &tally)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < tally.Keys.size(); ++i) {
+        QString itemNo, whVno;
+        if (!TSaleStockTally::Split(tally.Keys.at(i), &itemNo, &whVno))
+            return QString();
+        parts << QStringLiteral("select cast(%1 as integer) i, qty from SP_GETWHQTY(").arg(i) + quoted_str(itemNo)
+                     + QStringLiteral(",") + quoted_str(whVno) + QStringLiteral(")");
+    }
+    return parts.join(QStringLiteral(" union all "));
 }
 
 QString sale_stock_rows_sql()

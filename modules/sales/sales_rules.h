@@ -70,6 +70,8 @@ class TSaleStockTally
 public:
     // ITEMNO + ";&" + WHVNO
     static QString Key(const QString &itemNo, const QString &whVno);
+    // The item and warehouse of a key; false for a key without ";&".
+    static bool Split(const QString &key, QString *itemNo, QString *whVno);
 
     double Sum(const QString &key) const; // 0 for a key not listed
     // Adds qty to the key's sum; a new key goes to the end of the list.
@@ -91,6 +93,9 @@ void sale_check_stock(const QString &key, double quantity, const TSaleStockTally
 
 // The stock on hand of an item in a warehouse as the database reports it.
 QString sale_on_hand_sql(const QString &itemNo, const QString &whVno);
+// The stock on hand of every key of the tally in one query: rows (position in Keys, qty), the same
+// procedure as sale_on_hand_sql; empty for an empty tally or one with a malformed key.
+QString sale_on_hand_all_sql(const TSaleStockTally &tally);
 // The stock rows a delivery line picks from, and the consumed layers of one stored line.
 QString sale_stock_rows_sql();
 QString sale_deduction_sql(const QString &keyNo, int iseq);
