@@ -94,6 +94,15 @@ void tst_sales_rules::statementsQuoteTheirTexts()
     QVERIFY(sale_open_so_lines_sql(evil).endsWith(QStringLiteral("sp_selso('C1'' or ''1''=''1')")));
     QVERIFY(sale_on_hand_sql(QStringLiteral("I'1"), QStringLiteral("W")).endsWith(
         QStringLiteral("SP_GETWHQTY('I''1','W')")));
+    TSaleStockTally tally;
+    tally.Add(TSaleStockTally::Key(QStringLiteral("I'1"), QStringLiteral("W")), 1);
+    tally.Add(TSaleStockTally::Key(QStringLiteral("I2"), QStringLiteral("W'2")), 1);
+    QCOMPARE(sale_on_hand_all_sql(tally),
+             QStringLiteral("select cast(0 as integer) i, qty from SP_GETWHQTY('I''1','W') union all "
+                            "select cast(1 as integer) i, qty from SP_GETWHQTY('I2','W''2')"));
+    // A key without its separator is left to the per-key test, which refuses it.
+    tally.Keys << QStringLiteral("broken");
+    QVERIFY(sale_on_hand_all_sql(tally).isEmpty());
     QVERIFY(sale_number_exists_sql(QStringLiteral("K"), QStringLiteral("SO'1")).endsWith(
         QStringLiteral("VTXNO='SO''1'")));
     QVERIFY(so_number_exists_sql(QStringLiteral("K"), QStringLiteral("SD'1")).endsWith(
