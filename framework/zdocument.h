@@ -58,8 +58,9 @@ public:
     // the slots they back.
     void btn_okClick() override;
     void btn_exitClick();
-    void btn_detailnewClick();
-    // A document with its own refusals or questions before a line is edited or deleted overrides these.
+    // A document with its own refusals or questions before a line is added, edited or deleted overrides
+    // these; the buttons and F2/F3/F4 reach the override.
+    virtual void btn_detailnewClick();
     virtual void btn_detaileditClick();
     virtual void btn_detaildelClick();
     void btn_DetailViewClick();

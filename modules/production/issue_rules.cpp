@@ -12,6 +12,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/display_format.h"
 #include "modules/production/issueplan_rules.h"
+#include "modules/production/product_rules.h"
 
 namespace {
 
@@ -347,14 +348,7 @@ namespace {
 
 bool line_saved_before(const TDocumentSession &s)
 {
-    const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
-    // Keys of new lines are drawn at save: a line without one was added since the screen opened.
-    if (sourceNo.isEmpty())
-        return false;
-    TdbOClientDataset probe;
-    probe.OnDataDone = s.Lines().OnDataDone;
-    run_remote_query(s.Lines().Connection(), QStringLiteral("MetaSql"), &probe, issue_saved_line_sql(sourceNo));
-    return !probe.IsEmpty();
+    return material_line_stored(s, issue_saved_line_sql);
 }
 
 } // namespace

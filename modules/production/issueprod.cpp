@@ -17,7 +17,6 @@
 #include "modules/production/issueprod_rules.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,22 +42,16 @@ QLineEdit *read_only(QLineEdit *e)
 
 } // namespace
 
-Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_zdocument(parent)
+Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_docproduct(parent)
 {
     setWindowTitle(QStringLiteral("生产入库"));
     lbl_VTXNO->setText(QStringLiteral("入库编号"));
 
     // Header.
     auto *header = new QGridLayout;
-    Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
-    Lookup_ITEMNOH = lookup(P_Master, "Lookup_ITEMNOH");
-    Edit_ITEMCNAME = read_only(line_edit(P_Master, "Edit_ITEMCNAME"));
+    CreateProductEditors();
     Edit_GUIGE = read_only(line_edit(P_Master, "Edit_GUIGE"));
-    Edit_QTY = amount_edit(P_Master, "Edit_QTY");
-    Edit_QTY->setDisplayFormat(kQtyFormat);
-    Edit_USEQTY = amount_edit(P_Master, "Edit_USEQTY");
-    Edit_USEQTY->setDisplayFormat(kQtyFormat);
-    Edit_USEQTY->setReadOnly(true);
+    CreateQuantityEditors(kQtyFormat);
     Lookup_WHVNO = lookup(P_Master, "Lookup_WHVNO");
     Edit_WHCNAME = read_only(line_edit(P_Master, "Edit_WHCNAME"));
     Lookup_DEPTVNO = lookup(P_Master, "Lookup_DEPTVNO");
@@ -100,21 +93,11 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_zdocument(parent)
     header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), row, 0);
     header->addWidget(Edit_REMARK, row++, 1, 1, 3);
 
-    P_AMT = new QFrame(P_Master);
-    P_AMT->setObjectName(QStringLiteral("P_AMT"));
-    auto *amounts = new QHBoxLayout(P_AMT);
-    Edit_UNITPRICE = amount_edit(P_AMT, "Edit_UNITPRICE");
-    Edit_UNITPRICE->setDisplayFormat(QStringLiteral(",0.00##;-,0.00##"));
-    lbl_WHUNITNO = new QLabel(P_AMT);
-    Edit_AMOUNT = amount_edit(P_AMT, "Edit_AMOUNT");
-    Edit_AMOUNT->setReadOnly(true);
-    amounts->addWidget(new QLabel(QStringLiteral("入库单价"), P_AMT));
-    amounts->addWidget(Edit_UNITPRICE);
-    amounts->addWidget(new QLabel(QStringLiteral("/"), P_AMT));
-    amounts->addWidget(lbl_WHUNITNO);
-    amounts->addWidget(new QLabel(QStringLiteral("金额"), P_AMT));
-    amounts->addWidget(Edit_AMOUNT);
-    amounts->addStretch(1);
+    CreateAmountPanel(QStringLiteral("入库单价"), QStringLiteral(",0.00##;-,0.00##"), [this](QHBoxLayout *amounts) {
+        lbl_WHUNITNO = new QLabel(P_AMT);
+        amounts->addWidget(new QLabel(QStringLiteral("/"), P_AMT));
+        amounts->addWidget(lbl_WHUNITNO);
+    });
     header->addWidget(P_AMT, row, 0, 1, 4);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
@@ -134,9 +117,7 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_zdocument(parent)
     Edit_LWHUNITNO = read_only(line_edit(P_Detail, "Edit_LWHUNITNO"));
     Edit_LWHVNO = read_only(line_edit(P_Detail, "Edit_LWHVNO"));
     Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", 120);
-    Btn_QueryAllQty = new QToolButton(P_Detail);
-    Btn_QueryAllQty->setObjectName(QStringLiteral("Btn_QueryAllQty"));
-    Btn_QueryAllQty->setText(QStringLiteral("查看可用总数"));
+    CreateQueryButton(QStringLiteral("查看可用总数"));
     row = 0;
     lines->addWidget(new QLabel(QStringLiteral("序号"), P_Detail), row, 0);
     lines->addWidget(Edit_ISEQ, row++, 1);
@@ -164,15 +145,7 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_zdocument(parent)
     Lookup_DEPTVNO->OnPicked = [this] { Lookup_DEPTVNOPicked(); };
     Lookup_PlanNo->OnPicked = [this] { Lookup_PlanNoPicked(); };
     Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPicked(); };
-    for (TKWDBCurrencyEdit *e : {Edit_UNITPRICE, Edit_QTY})
-        connect(e, &QAbstractSpinBox::editingFinished, this, guarded(this, [this] { Edit_UnitPriceExit(); }));
     connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
-    connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
-    // A new line and a deletion check the receipt's own conditions before the common commands run.
-    disconnect(btn_detailnew, nullptr, this, nullptr);
-    disconnect(btn_detaildel, nullptr, this, nullptr);
-    connect(btn_detailnew, &QToolButton::clicked, this, guarded(this, [this] { NewLineClick(); }));
-    connect(btn_detaildel, &QToolButton::clicked, this, guarded(this, [this] { DeleteLineClick(); }));
 }
 
 Tfrm_issueprod::~Tfrm_issueprod() = default;
@@ -184,7 +157,7 @@ const TDocumentDefinition &Tfrm_issueprod::Definition() const
 
 void Tfrm_issueprod::FormCreate()
 {
-    Tfrm_zdocument::FormCreate();
+    Tfrm_docproduct::FormCreate();
     LoadProducts();
     LoadWarehouses();
     LoadDepartments();
@@ -254,11 +227,7 @@ double Tfrm_issueprod::PlanMaximum() const
 
 void Tfrm_issueprod::BindControls()
 {
-    bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("VTXNO"));
-    bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
-    bind_field(Edit_BOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
-    Lookup_ITEMNOH->setDataField(ds_qxh, QStringLiteral("ITEMNO"));
-    bind_field(Edit_ITEMCNAME, ds_qxh, QStringLiteral("ITEMCNAME"));
+    BindProductHeader();
     bind_field(Edit_GUIGE, ds_qxh, QStringLiteral("GUIGE"));
     bind_field(Edit_QTY, ds_qxh, QStringLiteral("QTY"));
     bind_field(Edit_USEQTY, ds_qxh, QStringLiteral("USEQTY"));
@@ -287,18 +256,13 @@ void Tfrm_issueprod::BindControls()
 
 void Tfrm_issueprod::Prepare_screen()
 {
-    Tfrm_zdocument::Prepare_screen();
+    Tfrm_docproduct::Prepare_screen();
     set_plan_maximum(Session(), OpenMode == omEdit ? field_float(ds_qxh, "QTY") : 0.0);
     if (Editing() && field_float(ds_qxh, "USEQTY") > production_tolerance)
         Edit_UNITPRICE->setEnabled(false);
     UpdateActions();
     if (!field_text(ds_qxh, "DEPTVNO").isEmpty())
         LoadMaterials();
-}
-
-void Tfrm_issueprod::ShowAmounts(bool on)
-{
-    P_AMT->setVisible(on);
 }
 
 void Tfrm_issueprod::SetViewMode()
@@ -336,80 +300,24 @@ void Tfrm_issueprod::UpdateActions()
     btn_Bom->setEnabled(Editing() && !DetailShown());
 }
 
-QWidget *Tfrm_issueprod::HeaderRemarkEdit() const
-{
-    return Edit_REMARK;
-}
-
 QString Tfrm_issueprod::SavedMessage(const QString &number) const
 {
     return QStringLiteral("保存成功,入库编号是 [ ") + number + QStringLiteral(" ] !");
 }
 
-void Tfrm_issueprod::SetLineEditorsEnabled(bool on)
+void Tfrm_issueprod::CheckNewLine()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_LQTY, Edit_LREMARK})
-        w->setEnabled(on);
-    Edit_LREMARK->setStyleSheet(on ? kWhite : kGrey);
-}
-
-void Tfrm_issueprod::FocusFirstLineEditor()
-{
-    Lookup_ITEMNO->setFocus();
-}
-
-void Tfrm_issueprod::LineEditStarted()
-{
-    // A confirmed material line keeps its issue line and quantity.
-    Lookup_ITEMNO->setEnabled(false);
-    Edit_LQTY->setEnabled(false);
-    Edit_LREMARK->setFocus();
-}
-
-void Tfrm_issueprod::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    if (!DetailShown() && (key == Qt::Key_F2 || key == Qt::Key_F4)) {
-        const int pressed = key;
-        key = 0;
-        if (pressed == Qt::Key_F2 && btn_detailnew->isEnabled())
-            NewLineClick();
-        else if (pressed == Qt::Key_F4 && btn_detaildel->isEnabled())
-            DeleteLineClick();
-        return;
-    }
-    Tfrm_zdocument::FormKeyDown(key, shift);
-}
-
-void Tfrm_issueprod::NewLineClick()
-{
-    if (!Editing() || DetailShown())
-        return;
-    CommitEditors();
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     issueprod_check_new_line(field_text(ds_qxh, "ITEMNO"), field_text(ds_qxh, "DEPTVNO"),
                              field_float(ds_qxh, "USEQTY"), field_text(ds_qxh, "PRODTYPE"));
     if (ds_qxl->IsEmpty())
         LoadMaterials();
-    btn_detailnewClick();
 }
 
-void Tfrm_issueprod::DeleteLineClick()
+void Tfrm_issueprod::CheckDeleteLine()
 {
-    if (!Editing() || DetailShown() || ds_qxl->IsEmpty())
-        return;
     issueprod_check_delete_line(field_float(ds_qxh, "USEQTY"));
-    btn_detaildelClick();
-}
-
-void Tfrm_issueprod::Edit_UnitPriceExit()
-{
-    if (!is_editing(ds_qxh))
-        return;
-    for (QWidget *editor : {static_cast<QWidget *>(Edit_UNITPRICE), static_cast<QWidget *>(Edit_QTY)})
-        if (TFieldLink *link = field_link_of(editor); link && link->isModified())
-            link->updateRecord();
-    set_field(ds_qxh, "AMOUNT", production_amount(field_float(ds_qxh, "QTY"), field_float(ds_qxh, "UNITPRICE")));
 }
 
 void Tfrm_issueprod::Lookup_ITEMNOHPicked()
@@ -464,16 +372,19 @@ void Tfrm_issueprod::Lookup_ITEMNOPicked()
     set_field(ds_qxl, "WHVNO", Lookup_ITEMNO->ListValue(6).toString());
 }
 
-void Tfrm_issueprod::Btn_QueryAllQtyClick()
+const char *Tfrm_issueprod::QueryKeyField() const
 {
-    const QString source = field_text(ds_qxl, "ISSUESOURCENO");
-    if (source.isEmpty()) {
-        show_message_kind(QStringLiteral("请先输入物品编号,名称等信息!"), mkInformation);
-        return;
-    }
-    show_message_kind(QStringLiteral("领料总数=") + format_qty(issueprod_open_issue_qty(Session(), source))
-                          + QStringLiteral(" !"),
-                      mkInformation);
+    return "ISSUESOURCENO";
+}
+
+QString Tfrm_issueprod::QueryCaption() const
+{
+    return QStringLiteral("领料总数=");
+}
+
+double Tfrm_issueprod::QueryFigure(const QString &sourceNo) const
+{
+    return issueprod_open_issue_qty(Session(), sourceNo);
 }
 
 void Tfrm_issueprod::btn_BomClick()

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "framework/zdocument.h"
+#include "modules/production/doc_product.h"
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
-class QToolButton;
-class TDocLookup;
-class TKWDBCurrencyEdit;
-class TKWDBDateEdit;
 
 // The production receipt: header in IssueProdH (the product received, its warehouse, the producing
 // department, the receipt type and optionally the plan line it fulfils), lines in IssueProdL (the
 // materials, each taken from an open line of an issue to the same department). Program "ISSUEPROD",
 // prefix "IP". The database books the product in, raises the issue lines' used quantities and the plan
 // line's finished quantity; this screen only guards the quantities.
-class Tfrm_issueprod : public Tfrm_zdocument
+class Tfrm_issueprod : public Tfrm_docproduct
 {
     Q_OBJECT
 public:
@@ -23,17 +18,9 @@ public:
     ~Tfrm_issueprod() override;
 
     void Prepare_screen() override;
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
-    // Line commands with the checks the receipt makes before the common ones.
-    void NewLineClick();
-    void DeleteLineClick();
     // "BOM": the materials of the product's bill taken from the department's open issue lines.
     void btn_BomClick();
-    // "查看可用总数": the open quantity of the line's issue line.
-    void Btn_QueryAllQtyClick();
-    // Leaving the unit price or the quantity: the amount.
-    void Edit_UnitPriceExit();
 
     void lbl_ItemClick();
     void lblWHNOClick();
@@ -53,12 +40,7 @@ public:
     double PlanMaximum() const;
 
     // Header.
-    TKWDBDateEdit *Edit_BOOKDATE = nullptr;
-    TDocLookup *Lookup_ITEMNOH = nullptr;
-    QLineEdit *Edit_ITEMCNAME = nullptr;
     QLineEdit *Edit_GUIGE = nullptr;
-    TKWDBCurrencyEdit *Edit_QTY = nullptr;
-    TKWDBCurrencyEdit *Edit_USEQTY = nullptr;
     TDocLookup *Lookup_WHVNO = nullptr;
     QLineEdit *Edit_WHCNAME = nullptr;
     TDocLookup *Lookup_DEPTVNO = nullptr;
@@ -66,37 +48,28 @@ public:
     QComboBox *DBComBox_PRODTYPE = nullptr;
     QLineEdit *Edit_VUSER = nullptr;
     TDocLookup *Lookup_PlanNo = nullptr;
-    QLineEdit *Edit_REMARK = nullptr;
-    QWidget *P_AMT = nullptr;
-    TKWDBCurrencyEdit *Edit_UNITPRICE = nullptr;
     QLabel *lbl_WHUNITNO = nullptr;
-    TKWDBCurrencyEdit *Edit_AMOUNT = nullptr;
     QToolButton *btn_Bom = nullptr;
 
     // Lines.
-    QLineEdit *Edit_ISEQ = nullptr;
-    TDocLookup *Lookup_ITEMNO = nullptr;
     QLineEdit *Edit_LITEMNO = nullptr;
-    QLineEdit *Edit_LITEMCNAME = nullptr;
     QLineEdit *Edit_LGUIGE = nullptr;
-    TKWDBCurrencyEdit *Edit_LQTY = nullptr;
     QLineEdit *Edit_LWHUNITNO = nullptr;
-    QLineEdit *Edit_LWHVNO = nullptr;
-    QLineEdit *Edit_LREMARK = nullptr;
-    QToolButton *Btn_QueryAllQty = nullptr;
 
 protected:
     void FormCreate() override;
     const TDocumentDefinition &Definition() const override;
     void BindControls() override;
-    void ShowAmounts(bool on) override;
     void SetViewMode() override;
-    void SetLineEditorsEnabled(bool on) override;
-    void FocusFirstLineEditor() override;
-    void LineEditStarted() override;
     void UpdateActions() override;
-    QWidget *HeaderRemarkEdit() const override;
     QString SavedMessage(const QString &number) const override;
+    // The receipt's checks before a new line; the department's open issue lines for the first one.
+    void CheckNewLine() override;
+    void CheckDeleteLine() override;
+    // "查看可用总数": the open quantity of the line's issue line.
+    const char *QueryKeyField() const override;
+    QString QueryCaption() const override;
+    double QueryFigure(const QString &sourceNo) const override;
 
 private:
     void LoadProducts();

@@ -11,6 +11,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/display_format.h"
 #include "modules/po_rules.h"
+#include "modules/production/product_rules.h"
 
 namespace {
 
@@ -304,20 +305,7 @@ const TDocumentDefinition &issueprod_document()
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {
             issueprod_check_delete_line(s.HeaderFloat(QStringLiteral("USEQTY")));
-            // Only what this screen added counts in the running total; a stored line used its issue line
-            // before the screen opened.
-            const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
-            bool stored = false;
-            if (s.Mode() == TDocumentSession::omEdit && !sourceNo.isEmpty()) {
-                TdbOClientDataset probe;
-                probe.OnDataDone = s.Lines().OnDataDone;
-                run_remote_query(s.Lines().Connection(), QStringLiteral("MetaSql"), &probe,
-                                 issueprod_saved_line_sql(sourceNo));
-                stored = !probe.IsEmpty();
-            }
-            if (!stored)
-                add_running_total(s, s.LineText(QStringLiteral("ISSUESOURCENO")),
-                                  -s.LineFloat(QStringLiteral("QTY")));
+            release_deleted_material(s, s.LineText(QStringLiteral("ISSUESOURCENO")), issueprod_saved_line_sql);
         };
         d.CheckHeader = [](TDocumentSession &s) {
             if (s.HeaderText(QStringLiteral("PLANNO")).isEmpty())

@@ -14,12 +14,9 @@
 #include "modules/production/issueprod_rules.h"
 #include "modules/production/prodin_rules.h"
 
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,21 +31,15 @@ const QString kTwoDecimals = QStringLiteral(",0.00;-,0.00");
 
 } // namespace
 
-Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_zdocument(parent)
+Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_docproduct(parent)
 {
     setWindowTitle(QStringLiteral("库存生产"));
     lbl_VTXNO->setText(QStringLiteral("生产编号"));
 
     auto *header = new QGridLayout;
-    Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
-    Lookup_ITEMNOH = lookup(P_Master, "Lookup_ITEMNOH");
-    Edit_ITEMCNAME = read_only(line_edit(P_Master, "Edit_ITEMCNAME"));
+    CreateProductEditors();
     Edit_WHVNO = read_only(line_edit(P_Master, "Edit_WHVNO"));
-    Edit_QTY = amount_edit(P_Master, "Edit_QTY");
-    Edit_QTY->setDisplayFormat(kTwoDecimals);
-    Edit_USEQTY = amount_edit(P_Master, "Edit_USEQTY");
-    Edit_USEQTY->setDisplayFormat(kTwoDecimals);
-    Edit_USEQTY->setReadOnly(true);
+    CreateQuantityEditors(kTwoDecimals);
     Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
     auto *lbl_Item = new TClickLabel(QStringLiteral("生产物品"), P_Master, [this] { lbl_ItemClick(); });
     int row = 0;
@@ -64,18 +55,7 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_zdocument(parent)
     header->addWidget(Edit_USEQTY, row++, 3);
     header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), row, 0);
     header->addWidget(Edit_REMARK, row++, 1, 1, 3);
-    P_AMT = new QFrame(P_Master);
-    P_AMT->setObjectName(QStringLiteral("P_AMT"));
-    auto *amounts = new QHBoxLayout(P_AMT);
-    Edit_UNITPRICE = amount_edit(P_AMT, "Edit_UNITPRICE");
-    Edit_UNITPRICE->setDisplayFormat(kTwoDecimals);
-    Edit_AMOUNT = amount_edit(P_AMT, "Edit_AMOUNT");
-    Edit_AMOUNT->setReadOnly(true);
-    amounts->addWidget(new QLabel(QStringLiteral("生产单价"), P_AMT));
-    amounts->addWidget(Edit_UNITPRICE);
-    amounts->addWidget(new QLabel(QStringLiteral("金额"), P_AMT));
-    amounts->addWidget(Edit_AMOUNT);
-    amounts->addStretch(1);
+    CreateAmountPanel(QStringLiteral("生产单价"), kTwoDecimals);
     header->addWidget(P_AMT, row, 0, 1, 4);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
@@ -89,9 +69,7 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_zdocument(parent)
     Edit_LQTY->setDisplayFormat(kTwoDecimals);
     Edit_LWHVNO = read_only(line_edit(P_Detail, "Edit_LWHVNO"));
     Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", 60);
-    Btn_QueryAllQty = new QToolButton(P_Detail);
-    Btn_QueryAllQty->setObjectName(QStringLiteral("Btn_QueryAllQty"));
-    Btn_QueryAllQty->setText(QStringLiteral("查看仓库总数"));
+    CreateQueryButton(QStringLiteral("查看仓库总数"));
     row = 0;
     lines->addWidget(new QLabel(QStringLiteral("序号"), P_Detail), row, 0);
     lines->addWidget(Edit_ISEQ, row++, 1);
@@ -108,14 +86,6 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_zdocument(parent)
 
     Lookup_ITEMNOH->OnPicked = [this] { Lookup_ITEMNOHPicked(); };
     Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPicked(); };
-    for (TKWDBCurrencyEdit *e : {Edit_UNITPRICE, Edit_QTY})
-        connect(e, &QAbstractSpinBox::editingFinished, this, guarded(this, [this] { Edit_UnitPriceExit(); }));
-    connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
-    // A new line and a deletion check the document's own conditions before the common commands run.
-    disconnect(btn_detailnew, nullptr, this, nullptr);
-    disconnect(btn_detaildel, nullptr, this, nullptr);
-    connect(btn_detailnew, &QToolButton::clicked, this, guarded(this, [this] { NewLineClick(); }));
-    connect(btn_detaildel, &QToolButton::clicked, this, guarded(this, [this] { DeleteLineClick(); }));
 }
 
 Tfrm_prodin::~Tfrm_prodin() = default;
@@ -127,7 +97,7 @@ const TDocumentDefinition &Tfrm_prodin::Definition() const
 
 void Tfrm_prodin::FormCreate()
 {
-    Tfrm_zdocument::FormCreate();
+    Tfrm_docproduct::FormCreate();
     LoadProducts();
     LoadStock();
 }
@@ -154,11 +124,7 @@ void Tfrm_prodin::lbl_ItemLClick()
 
 void Tfrm_prodin::BindControls()
 {
-    bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("VTXNO"));
-    bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
-    bind_field(Edit_BOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
-    Lookup_ITEMNOH->setDataField(ds_qxh, QStringLiteral("ITEMNO"));
-    bind_field(Edit_ITEMCNAME, ds_qxh, QStringLiteral("ITEMCNAME"));
+    BindProductHeader();
     bind_field(Edit_WHVNO, ds_qxh, QStringLiteral("WHVNO"));
     bind_field(Edit_QTY, ds_qxh, QStringLiteral("QTY"));
     bind_field(Edit_USEQTY, ds_qxh, QStringLiteral("USEQTY"));
@@ -176,14 +142,9 @@ void Tfrm_prodin::BindControls()
 
 void Tfrm_prodin::Prepare_screen()
 {
-    Tfrm_zdocument::Prepare_screen();
+    Tfrm_docproduct::Prepare_screen();
     if (OpenMode == omEdit)
         Lookup_ITEMNOH->setEnabled(false);
-}
-
-void Tfrm_prodin::ShowAmounts(bool on)
-{
-    P_AMT->setVisible(on);
 }
 
 void Tfrm_prodin::SetViewMode()
@@ -204,75 +165,19 @@ void Tfrm_prodin::UpdateActions()
         Lookup_ITEMNOH->setEnabled(false);
 }
 
-QWidget *Tfrm_prodin::HeaderRemarkEdit() const
-{
-    return Edit_REMARK;
-}
-
 QString Tfrm_prodin::SavedMessage(const QString &number) const
 {
     return QStringLiteral("保存成功,生产编号是 [ ") + number + QStringLiteral(" ] !");
 }
 
-void Tfrm_prodin::SetLineEditorsEnabled(bool on)
+void Tfrm_prodin::CheckNewLine()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_LQTY, Edit_LREMARK})
-        w->setEnabled(on);
-    Edit_LREMARK->setStyleSheet(on ? kWhite : kGrey);
-}
-
-void Tfrm_prodin::FocusFirstLineEditor()
-{
-    Lookup_ITEMNO->setFocus();
-}
-
-void Tfrm_prodin::LineEditStarted()
-{
-    // The material and its quantity were taken from stock when the line was confirmed.
-    Lookup_ITEMNO->setEnabled(false);
-    Edit_LQTY->setEnabled(false);
-    Edit_LREMARK->setFocus();
-}
-
-void Tfrm_prodin::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    if (!DetailShown() && (key == Qt::Key_F2 || key == Qt::Key_F4)) {
-        const int pressed = key;
-        key = 0;
-        if (pressed == Qt::Key_F2 && btn_detailnew->isEnabled())
-            NewLineClick();
-        else if (pressed == Qt::Key_F4 && btn_detaildel->isEnabled())
-            DeleteLineClick();
-        return;
-    }
-    Tfrm_zdocument::FormKeyDown(key, shift);
-}
-
-void Tfrm_prodin::NewLineClick()
-{
-    if (!Editing() || DetailShown())
-        return;
-    CommitEditors();
     prodin_check_new_line(field_text(ds_qxh, "ITEMNO"), field_float(ds_qxh, "USEQTY"));
-    btn_detailnewClick();
 }
 
-void Tfrm_prodin::DeleteLineClick()
+void Tfrm_prodin::CheckDeleteLine()
 {
-    if (!Editing() || DetailShown() || ds_qxl->IsEmpty())
-        return;
     prodin_check_delete_line(field_float(ds_qxh, "USEQTY"));
-    btn_detaildelClick();
-}
-
-void Tfrm_prodin::Edit_UnitPriceExit()
-{
-    if (!is_editing(ds_qxh))
-        return;
-    for (QWidget *editor : {static_cast<QWidget *>(Edit_UNITPRICE), static_cast<QWidget *>(Edit_QTY)})
-        if (TFieldLink *link = field_link_of(editor); link && link->isModified())
-            link->updateRecord();
-    set_field(ds_qxh, "AMOUNT", production_amount(field_float(ds_qxh, "QTY"), field_float(ds_qxh, "UNITPRICE")));
 }
 
 void Tfrm_prodin::Lookup_ITEMNOHPicked()
@@ -290,14 +195,17 @@ void Tfrm_prodin::Lookup_ITEMNOPicked()
     set_field(ds_qxl, "QTY", Lookup_ITEMNO->ListValue(3).toDouble());
 }
 
-void Tfrm_prodin::Btn_QueryAllQtyClick()
+const char *Tfrm_prodin::QueryKeyField() const
 {
-    const QString item = field_text(ds_qxl, "ITEMNO");
-    if (item.isEmpty()) {
-        show_message_kind(QStringLiteral("请先输入物品编号,名称等信息!"), mkInformation);
-        return;
-    }
-    show_message_kind(QStringLiteral("库存总数=") + format_qty(prodin_stock(Session(), item, field_text(ds_qxl, "WHVNO")))
-                          + QStringLiteral(" !"),
-                      mkInformation);
+    return "ITEMNO";
+}
+
+QString Tfrm_prodin::QueryCaption() const
+{
+    return QStringLiteral("库存总数=");
+}
+
+double Tfrm_prodin::QueryFigure(const QString &itemNo) const
+{
+    return prodin_stock(Session(), itemNo, field_text(ds_qxl, "WHVNO"));
 }

@@ -11,6 +11,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "modules/po_rules.h"
 #include "modules/production/issueprod_rules.h"
+#include "modules/production/product_rules.h"
 
 namespace {
 
@@ -189,20 +190,9 @@ const TDocumentDefinition &prodin_document()
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {
             prodin_check_delete_line(s.HeaderFloat(QStringLiteral("USEQTY")));
-            const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
-            bool stored = false;
-            if (s.Mode() == TDocumentSession::omEdit && !sourceNo.isEmpty()) {
-                TdbOClientDataset probe;
-                probe.OnDataDone = s.Lines().OnDataDone;
-                run_remote_query(s.Lines().Connection(), QStringLiteral("MetaSql"), &probe,
-                                 prodin_saved_line_sql(sourceNo));
-                stored = !probe.IsEmpty();
-            }
-            // Only what this screen added counts; a stored line took its stock before the screen opened.
-            if (!stored)
-                add_running_total(s, prodin_stock_key(s.LineText(QStringLiteral("ITEMNO")),
-                                                      s.LineText(QStringLiteral("WHVNO"))),
-                                  -s.LineFloat(QStringLiteral("QTY")));
+            release_deleted_material(
+                s, prodin_stock_key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO"))),
+                prodin_saved_line_sql);
         };
         d.CheckHeader = [](TDocumentSession &s) {
             TProdinHeaderValues h;
