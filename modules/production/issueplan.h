@@ -10,7 +10,7 @@ class TKWDBCurrencyEdit;
 class TKWDBDateEdit;
 
 // The item lines of the production plan and the bill of materials: a product or component from the item
-// list with its name, specification and stock unit copied, a quantity in that unit and a remark.
+// list with its name, size text (GUIGE) and stock unit copied, a quantity in that unit and a remark.
 class Tfrm_productionlines : public Tfrm_zdocument
 {
     Q_OBJECT
