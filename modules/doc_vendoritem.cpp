@@ -120,9 +120,15 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *paren
     price->addStretch(1);
 
     // The drop-downs' titles and columns; typing narrows by code or by the start of a name.
-    Lookup_VENDORID->SetListColumns({{QStringLiteral("VENDORID"), QStringLiteral("供应商编号"), 0},
-                                     {QStringLiteral("CNAME"), QStringLiteral("供应商名称"), 0}});
-    Lookup_ITEMNO->SetListColumns({{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+    if (!captions.PartyColumns.isEmpty())
+        Lookup_VENDORID->SetListColumns(captions.PartyColumns);
+    else
+        Lookup_VENDORID->SetListColumns({{QStringLiteral("VENDORID"), QStringLiteral("供应商编号"), 0},
+                                         {QStringLiteral("CNAME"), QStringLiteral("供应商名称"), 0}});
+    if (!captions.ItemColumns.isEmpty())
+        Lookup_ITEMNO->SetListColumns(captions.ItemColumns);
+    else
+        Lookup_ITEMNO->SetListColumns({{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
                                    {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
                                    {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
                                    {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0},

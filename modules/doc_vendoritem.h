@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/doclookup.h"
 #include "framework/zdocument.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ public:
         QString PartyNameField = QStringLiteral("VENDORCNAME");
         QString PartySql; // empty: the vendors
         QString ItemSql;  // empty: the items with their vendor price
+        // The drop-downs' titled columns; empty: the vendor's and the items' with their vendor price.
+        QList<TLookupColumn> PartyColumns;
+        QList<TLookupColumn> ItemColumns;
         // The line's user: the buyer unless a screen names another.
         QString LineUser = QStringLiteral("采购人");
         QString LineUserField = QStringLiteral("BUYUSER");

@@ -27,8 +27,19 @@ Tfrm_docvendoritem::TCaptions with_customer(Tfrm_docvendoritem::TCaptions c)
     c.PartyField = QStringLiteral("CUSTID");
     c.PartyNameField = QStringLiteral("CUSTCNAME");
     c.PartySql = kCustomerSql;
-    if (c.ItemSql.isEmpty())
+    c.PartyColumns = {{QStringLiteral("CUSTID"), QStringLiteral("客户编号"), 0},
+                      {QStringLiteral("CNAME"), QStringLiteral("客户名称"), 0}};
+    if (c.ItemSql.isEmpty()) {
         c.ItemSql = kSalesItemSql;
+        c.ItemColumns = {{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                         {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
+                         {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                         {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0},
+                         {QStringLiteral("WHCNAME"), QStringLiteral("仓库"), 0},
+                         {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 0},
+                         {QStringLiteral("UNITCNAME"), QStringLiteral("单位"), 0},
+                         {QStringLiteral("CUSTUNITPRICE"), QStringLiteral("销售单价"), 0}};
+    }
     c.LineUser = QStringLiteral("业务员");
     c.LineUserField = QStringLiteral("YWUSER");
     c.LineUserLength = 60;

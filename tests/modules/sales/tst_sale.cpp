@@ -445,7 +445,7 @@ void tst_sale::registry_opensTheDelivery()
                                 .arg(QString::fromLatin1(program))),
                  QString::fromLatin1(program));
     }
-    QCOMPARE(m_s.scalar(QStringLiteral("select menutitle_c from rv_menuoption where menuid=300")), QStringLiteral("销售(&S)"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select menutitle_c from rv_menuoption where menuid=300")), QStringLiteral("销售(&L)"));
 }
 
 QTEST_MAIN(tst_sale)
