@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/doclookup.h"
 #include "framework/zdocument.h"
 
