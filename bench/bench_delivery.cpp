@@ -15,8 +15,8 @@
 //
 // The screen's path, per delivery: the delivery's document session on dm_master1's datasets, each line
 // typed and confirmed through the delivery's line checks (with its stock test against SP_GETWHQTY), then
-// the save (month lock, the stock test of every item and warehouse, the number, the lines' keys, one
-// server time, header and lines in one request). The direct path inserts the rows the first path stored,
+// the save (month lock, the stock test of every item and warehouse, the number, the lines' keys and one
+// server time in one request, header and lines as statements with marks in one request). The direct path inserts the rows the first path stored,
 // with prepared statements, one transaction per delivery.
 
 #include "dataaccess/client/dbo_client_connection.h"

@@ -12,9 +12,9 @@
 //
 // The screen's path, per receipt of kLines lines: the receipt's document session on dm_master1's datasets,
 // a new receipt (its key from next_key_no), each line typed and confirmed through the receipt's line
-// checks, then the save: header checks with the month lock, the number from new_document_no, the lines'
-// keys drawn as one block, one server time for every stamp and the header's and lines' rows sent as one
-// ExecCacheSQL request. The direct path inserts the rows the first path stored, with prepared
+// checks, then the save: header checks with the month lock, the number, the lines' keys as one block and
+// one server time for every stamp drawn in one request (draw_save_start), and the header's and lines' rows
+// sent as one ExecCacheSQL request of statements with marks, which the server prepares once per text. The direct path inserts the rows the first path stored, with prepared
 // statements, one transaction per receipt.
 
 #include "dataaccess/routines/app_error.h"

@@ -80,6 +80,17 @@ QString sql_literal(TFieldType type, const QVariant &value)
     return text_literal(value.toString());
 }
 
+// A value in a statement: a '?' mark with its text added to params when there are params and the value
+// can travel as a mark's text, else the literal. Binary values and texts longer than one literal piece
+// stay literals (they become blobs, which a mark's text cannot carry).
+QString sql_value(TFieldType type, const QVariant &value, QStringList *params)
+{
+    if (!params || is_binary_type(type) || value.toString().size() > kTextPiece)
+        return sql_literal(type, value);
+    params->append(sql_param_text(type, value));
+    return QStringLiteral("?");
+}
+
 bool same_value(const QVariant &a, const QVariant &b)
 {
     return field_values_equal(a, b);
@@ -96,6 +107,31 @@ QStringList split_items(const QString &text)
 }
 
 } // namespace
+
+QString sql_param_text(TFieldType type, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (type) {
+    case TFieldType::ftDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case TFieldType::ftTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case TFieldType::ftDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case TFieldType::ftBoolean:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        break;
+    }
+    if (is_integer_type(type) || (is_float_type(type) && value.typeId() == QMetaType::LongLong))
+        return QString::number(value.toLongLong());
+    if (is_float_type(type))
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    // Never null: an empty text is stored as empty, as its literal '' is.
+    const QString text = value.toString();
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
 
 TdbOClientDataset::TdbOClientDataset(QObject *parent) : QObject(parent) {}
 
@@ -204,6 +240,7 @@ void TdbOClientDataset::Open()
     DboRequest req;
     req.FunctionCode = m_functionCode;
     req.SQL = m_sql;
+    req.Params = m_params;
     req.PacketSize = m_packetSize;
     req.PacketFile = m_lastPacketFile;
     const DboAnswer answer = execute(req);
@@ -865,7 +902,7 @@ QString TdbOClientDataset::keyWhere() const
     return keyWhere(old);
 }
 
-QString TdbOClientDataset::keyWhere(const QVariantList &old) const
+QString TdbOClientDataset::keyWhere(const QVariantList &old, QStringList *params) const
 {
     if (m_keyFields.isEmpty())
         raise_error(QStringLiteral("Cannot update table %1: it has no key fields").arg(m_tableName));
@@ -876,7 +913,7 @@ QString TdbOClientDataset::keyWhere(const QVariantList &old) const
         if (!v.isValid() || v.isNull())
             parts << f->FieldName() + QStringLiteral(" is null");
         else
-            parts << f->FieldName() + QLatin1Char('=') + sql_literal(f->DataType(), v);
+            parts << f->FieldName() + QLatin1Char('=') + sql_value(f->DataType(), v, params);
     }
     return parts.join(QStringLiteral(" and "));
 }
@@ -886,7 +923,7 @@ QVariantList TdbOClientDataset::RowValues(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows.at(row) : QVariantList();
 }
 
-QString TdbOClientDataset::BuildInsertSQL(const QVariantList &row) const
+QString TdbOClientDataset::BuildInsertSQL(const QVariantList &row, QStringList *params) const
 {
     QStringList columns;
     QStringList values;
@@ -896,7 +933,7 @@ QString TdbOClientDataset::BuildInsertSQL(const QVariantList &row) const
         if (!v.isValid() || v.isNull())
             continue; // left to the column's default
         columns << f->FieldName();
-        values << sql_literal(f->DataType(), v);
+        values << sql_value(f->DataType(), v, params);
     }
     if (columns.isEmpty())
         return QStringLiteral("insert into %1 default values").arg(m_tableName);
@@ -904,7 +941,7 @@ QString TdbOClientDataset::BuildInsertSQL(const QVariantList &row) const
         .arg(m_tableName, columns.join(','), values.join(','));
 }
 
-QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVariantList &old) const
+QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVariantList &old, QStringList *params) const
 {
     QStringList sets;
     for (const TDataField *f : m_fields) {
@@ -912,16 +949,16 @@ QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVarian
             continue; // the database's own figure, never put back from a copy
         const QVariant now = row.value(f->m_index);
         if (!same_value(now, old.value(f->m_index)))
-            sets << f->FieldName() + QLatin1Char('=') + sql_literal(f->DataType(), now);
+            sets << f->FieldName() + QLatin1Char('=') + sql_value(f->DataType(), now, params);
     }
     if (sets.isEmpty())
         return {};
-    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere(old));
+    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere(old, params));
 }
 
-QString TdbOClientDataset::BuildDeleteSQL(const QVariantList &old) const
+QString TdbOClientDataset::BuildDeleteSQL(const QVariantList &old, QStringList *params) const
 {
-    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere(old));
+    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere(old, params));
 }
 
 QString TdbOClientDataset::BuildInsertSQL() const

@@ -18,6 +18,10 @@
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+
+// The text a stored value of a column type travels as in a statement's '?' mark; the database converts it
+// to the column's type as it would the literal. A null QString for NULL.
+QString sql_param_text(TFieldType type, const QVariant &value);
 using TLocateOptions = int; // TLocateOption flags or-ed together
 
 // The client dataset of the request middleware.
@@ -69,6 +73,8 @@ public:
     QString SQLText() const { return m_sql.join(QLatin1Char('\n')); }
     void setSQL(const QStringList &sql) { m_sql = sql; }
     void setSQL(const QString &sql);
+    // The values of the statements' '?' marks, one list per statement (see DboRequest::Params).
+    void setParams(const QList<QStringList> &params) { m_params = params; }
     int PacketSize() const { return m_packetSize; } // 0: all rows at once
     void setPacketSize(int rows) { m_packetSize = rows; }
 
@@ -187,10 +193,12 @@ public:
     QString BuildDeleteSQL() const;
     // The same for any row given by its values in Fields() order: a new row, a row now against the row
     // as it was (only the changed columns; empty when none changed), a row as it was.
+    // With params, the values become '?' marks and their texts go to *params (see sql_param_text), so
+    // that the server prepares one text for every row of a document; without, they are literals.
     QVariantList RowValues(int row) const;
-    QString BuildInsertSQL(const QVariantList &row) const;
-    QString BuildUpdateSQL(const QVariantList &row, const QVariantList &old) const;
-    QString BuildDeleteSQL(const QVariantList &old) const;
+    QString BuildInsertSQL(const QVariantList &row, QStringList *params = nullptr) const;
+    QString BuildUpdateSQL(const QVariantList &row, const QVariantList &old, QStringList *params = nullptr) const;
+    QString BuildDeleteSQL(const QVariantList &old, QStringList *params = nullptr) const;
 
     // --- events ---
     TDataSetNotifyEvent OnNewRecord;
@@ -247,7 +255,7 @@ private:
     QVariant currentValue(const TDataField *field) const;
     QVariant originalValue(const TDataField *field) const;
     QString keyWhere() const;
-    QString keyWhere(const QVariantList &old) const;
+    QString keyWhere(const QVariantList &old, QStringList *params = nullptr) const;
     void markDatabaseKept(TDataField *field) const;
     void sendOrQueue(const QString &statement);
     void snapshotForCache();
@@ -259,6 +267,7 @@ private:
     QString m_port;
     QString m_functionCode = QStringLiteral("MetaSql");
     QStringList m_sql;
+    QList<QStringList> m_params;
     int m_packetSize = 0;
     QString m_packetFile;     // packet file of the open answer while rows remain on the server
     QString m_lastPacketFile; // named in the next open, so the server drops it

@@ -76,6 +76,38 @@ QString new_document_no(const QString &doc_type, const QString &prefix, const QD
     return number;
 }
 
+TSaveStart draw_save_start(TdbOClientConnection *connection, TdbOClientDataset *work, const QString &doc_type,
+                           const QString &prefix, const QDate &date, int key_count, const QString &generator)
+{
+    const BusyCursor busy;
+    QString name = generator.trimmed().toLower();
+    if (name.isEmpty())
+        name = QStringLiteral("genno");
+    const int count = qMax(0, key_count);
+    work->Close(); // a request that is not sent must not leave earlier rows to be read
+    run_remote_query(connection, QStringLiteral("MetaSql"), work,
+                     QStringLiteral("select ODOCNO, OTIMESTAMP, TKEYNO from SP_DOCSAVESTART(") + quoted_str(doc_type)
+                         + QLatin1Char(',') + quoted_date(date) + QLatin1Char(',') + quoted_str(prefix)
+                         + QLatin1Char(',') + quoted_str(name) + QLatin1Char(',') + QString::number(count)
+                         + QLatin1Char(')'));
+    TSaveStart out;
+    if (work->Active() && !work->IsEmpty()) {
+        work->First();
+        out.Number = work->FieldByName(QStringLiteral("ODOCNO"))->asString();
+        out.Stamp = work->FieldByName(QStringLiteral("OTIMESTAMP"))->value().toDateTime();
+        if (count > 0)
+            for (; !work->Eof(); work->Next())
+                out.Keys << work->FieldByName(QStringLiteral("TKEYNO"))->asString();
+    }
+    if (!doc_type.isEmpty() && out.Number.isEmpty())
+        raise_error(QStringLiteral("Sequence No. Error, contact EDP!"));
+    if (out.Keys.size() != count || out.Keys.contains(QString()))
+        raise_error(QStringLiteral("Key No. Error, contact EDP!"));
+    if (!out.Stamp.isValid())
+        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
+    return out;
+}
+
 void stamp_audit_fields(TdbOClientDataset &ds)
 {
     if (!has_audit_columns(ds))

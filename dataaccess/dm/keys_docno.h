@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+class TdbOClientConnection;
 class TdbOClientDataset;
 
 // Internal keys and document numbers come from the database; these routines ask for them, stamp the
@@ -25,6 +27,21 @@ QStringList next_key_block(int count, const QString &generator = QStringLiteral(
 // Asks through the business module's connection. Raises
 // "Sequence No. Error, contact EDP!" when the answer is empty.
 QString new_document_no(const QString &doc_type, const QString &prefix, const QDate &date);
+
+// What a document's save asks of the database before it sends its rows, in one request through
+// connection on the work dataset given (whose OnDataDone hears of a failure): a new document number when
+// doc_type is not empty (as new_document_no), key_count keys from the generator (as next_key_block) and
+// the server's time for every stamp. Raises the messages of those routines when an asked part is missing,
+// and "Cannot read the server time; the record was not saved." without a time.
+struct TSaveStart
+{
+    QString Number;
+    QStringList Keys;
+    QDateTime Stamp;
+};
+TSaveStart draw_save_start(TdbOClientConnection *connection, TdbOClientDataset *work, const QString &doc_type,
+                           const QString &prefix, const QDate &date, int key_count,
+                           const QString &generator = QStringLiteral("genno"));
 
 // Sets the audit columns the dataset has from the server's clock and the session's user code:
 // LASTUPDATE and LASTSTAFF always; FIRSTUPDATE and FIRSTSTAFF (when it has both) on insert or when either

@@ -376,10 +376,18 @@ QVariantList TDocumentSession::stamped(const QVariantList &row, const QDateTime 
     return out;
 }
 
-QStringList TDocumentSession::buildStatements(const QDateTime &stamp) const
+QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStringList> *params) const
 {
     const bool stamping = stamp.isValid();
     const QString user = rvglobal1().UserCode();
+
+    struct Statement
+    {
+        QString sql;
+        QStringList values;
+    };
+    // Each builder call fills its own statement's values (when marks are wanted).
+    auto marks = [params](Statement &st) { return params ? &st.values : nullptr; };
 
     // The header: its row as a whole when new, else only what changed.
     QVariantList header = m_header->RowValues(m_header->CurrentRow());
@@ -388,25 +396,31 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp) const
         if (const TDataField *f = m_header->FindField(QString::fromLatin1(name)))
             header[f->Index()] = v;
     };
-    QStringList lineStatements;
+    QList<Statement> lineStatements;
     QHash<QString, bool> present;
     for (int row = 0; row < m_lines->RowCount(); ++row) {
         const QVariantList values = m_lines->RowValues(row);
         const QString key = rowKey(values);
         present.insert(key, true);
         const auto original = m_linesOriginal.constFind(key);
+        Statement st;
         if (original == m_linesOriginal.constEnd()) {
-            lineStatements << m_lines->BuildInsertSQL(stamping ? stamped(values, stamp, true) : values);
+            st.sql = m_lines->BuildInsertSQL(stamping ? stamped(values, stamp, true) : values, marks(st));
         } else if (!m_lines->BuildUpdateSQL(values, *original).isEmpty()) {
-            lineStatements << m_lines->BuildUpdateSQL(stamping ? stamped(values, stamp, false) : values, *original);
+            st.sql = m_lines->BuildUpdateSQL(stamping ? stamped(values, stamp, false) : values, *original, marks(st));
         }
+        if (!st.sql.isEmpty())
+            lineStatements << st;
     }
-    QStringList deletes;
+    QList<Statement> deletes;
     for (const QString &key : m_linesOriginalOrder)
-        if (!present.contains(key))
-            deletes << m_lines->BuildDeleteSQL(m_linesOriginal.value(key));
+        if (!present.contains(key)) {
+            Statement st;
+            st.sql = m_lines->BuildDeleteSQL(m_linesOriginal.value(key), marks(st));
+            deletes << st;
+        }
 
-    QStringList out;
+    QList<Statement> all;
     if (newHeader) {
         if (stamping) {
             for (const char *f : {"FIRSTUPDATE", "LASTUPDATE"})
@@ -414,7 +428,9 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp) const
             for (const char *f : {"FIRSTSTAFF", "LASTSTAFF"})
                 headerPut(f, user);
         }
-        out << m_header->BuildInsertSQL(header);
+        Statement st;
+        st.sql = m_header->BuildInsertSQL(header, marks(st));
+        all << st;
     } else {
         const bool changed = !m_header->BuildUpdateSQL(header, m_headerOriginal).isEmpty();
         // A document whose lines changed is stamped as changed too.
@@ -423,12 +439,21 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp) const
                 headerPut("LASTUPDATE", stamp);
                 headerPut("LASTSTAFF", user);
             }
-            out << m_header->BuildUpdateSQL(header, m_headerOriginal);
+            Statement st;
+            st.sql = m_header->BuildUpdateSQL(header, m_headerOriginal, marks(st));
+            all << st;
         }
     }
     // Deletes first: a new line may take the number of a deleted one.
-    out << deletes << lineStatements;
-    out.removeAll(QString());
+    all << deletes << lineStatements;
+    QStringList out;
+    for (const Statement &st : std::as_const(all)) {
+        if (st.sql.isEmpty())
+            continue;
+        out << st.sql;
+        if (params)
+            *params << st.values;
+    }
     return out;
 }
 
@@ -437,19 +462,21 @@ QStringList TDocumentSession::PendingStatements() const
     return m_open ? buildStatements(QDateTime()) : QStringList();
 }
 
-void TDocumentSession::drawLineKeys()
+QList<int> TDocumentSession::rowsWithoutKey() const
 {
+    QList<int> rows;
     const TDataField *keyField = m_lines->FindField(m_def.LineKeyField);
     if (!keyField)
-        return;
-    QList<int> rows;
+        return rows;
     for (int row = 0; row < m_lines->RowCount(); ++row)
         if (m_lines->RowValues(row).value(keyField->Index()).toString().trimmed().isEmpty())
             rows << row;
-    if (rows.isEmpty())
-        return;
-    // One request for the keys of all new lines; each line still has a key of its own.
-    const QStringList keys = next_key_block(int(rows.size()), QStringLiteral("genno"));
+    return rows;
+}
+
+void TDocumentSession::putLineKeys(const QList<int> &rows, const QStringList &keys)
+{
+    // Each line gets a key of its own from the block drawn for all new lines.
     const int current = m_lines->RecNo();
     for (int i = 0; i < rows.size(); ++i) {
         m_lines->setRecNo(rows.at(i) + 1);
@@ -476,37 +503,46 @@ QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, cons
     WriteSums();
 
     QString number = numbered ? HeaderText(m_def.NumberField) : QString();
-    if (m_mode == omNew && numbered) {
-        if (autoNumber) {
-            // A save that failed after drawing its number keeps it: a retry draws no second one.
-            if (m_drawnNumber.isEmpty())
-                m_drawnNumber = new_document_no(m_def.ProgramId, m_def.Prefix, QDate::currentDate());
-            number = m_drawnNumber;
-        } else {
-            number = typedNumber.trimmed();
-            if (number.isEmpty())
-                raise_error(numberCaption + QStringLiteral("不能为空!"));
-            if (m_def.NumberExistsSql) {
-                TdbOClientDataset probe;
-                probe.OnDataDone = m_header->OnDataDone;
-                run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
-                                 m_def.NumberExistsSql(HeaderText(m_def.KeyField), number));
-                if (!probe.IsEmpty())
-                    raise_error(numberCaption + QStringLiteral(" [") + number + QStringLiteral("] 已经存在,不能重复 !"));
-            }
+    // A save that failed after drawing its number keeps it: a retry draws no second one.
+    const bool drawNumber = m_mode == omNew && numbered && autoNumber && m_drawnNumber.isEmpty();
+    if (m_mode == omNew && numbered && !autoNumber) {
+        number = typedNumber.trimmed();
+        if (number.isEmpty())
+            raise_error(numberCaption + QStringLiteral("不能为空!"));
+        if (m_def.NumberExistsSql) {
+            TdbOClientDataset probe;
+            probe.OnDataDone = m_header->OnDataDone;
+            run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
+                             m_def.NumberExistsSql(HeaderText(m_def.KeyField), number));
+            if (!probe.IsEmpty())
+                raise_error(numberCaption + QStringLiteral(" [") + number + QStringLiteral("] 已经存在,不能重复 !"));
         }
-        SetHeader(m_def.NumberField, number);
     }
 
-    drawLineKeys();
-    // One time for every stamp of the save, read from the server's clock.
-    TdbOClientDataset clock;
-    clock.OnDataDone = m_header->OnDataDone;
-    const QDateTime now = server_timestamp(m_header->Connection(), &clock);
-    if (!now.isValid())
-        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
+    // The number, the new lines' keys and one server time for every stamp, in one request.
+    const QList<int> newLines = rowsWithoutKey();
+    TdbOClientDataset drawn;
+    drawn.OnDataDone = m_header->OnDataDone;
+    const TSaveStart start =
+        draw_save_start(m_header->Connection(), &drawn, drawNumber ? m_def.ProgramId : QString(), m_def.Prefix,
+                        QDate::currentDate(), int(newLines.size()));
+    if (drawNumber) {
+        if (start.Number.isEmpty())
+            raise_error(QStringLiteral("Sequence No. Error, contact EDP!"));
+        m_drawnNumber = start.Number;
+    }
+    if (m_mode == omNew && numbered) {
+        if (autoNumber)
+            number = m_drawnNumber;
+        SetHeader(m_def.NumberField, number);
+    }
+    putLineKeys(newLines, start.Keys);
+    const QDateTime now = start.Stamp;
     TDocumentUnitOfWork work(*m_header);
-    work.Add(buildStatements(now));
+    QList<QStringList> params;
+    const QStringList statements = buildStatements(now, &params);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        work.Add(statements.at(i), params.at(i));
     work.Commit();
 
     m_saved = true;

@@ -98,8 +98,11 @@ public:
 private:
     void requireLines() const;
     QString rowKey(const QVariantList &row) const;
-    void drawLineKeys();
-    QStringList buildStatements(const QDateTime &stamp) const;
+    QList<int> rowsWithoutKey() const;
+    void putLineKeys(const QList<int> &rows, const QStringList &keys);
+    // The save's statements in the order they run; with params, values travel as '?' marks and
+    // (*params)[i] holds the texts of statement i.
+    QStringList buildStatements(const QDateTime &stamp, QList<QStringList> *params = nullptr) const;
     QVariantList stamped(const QVariantList &row, const QDateTime &stamp, bool first) const;
     void takeDatasets();
     void giveBackDatasets();

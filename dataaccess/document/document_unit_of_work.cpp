@@ -2,6 +2,8 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 
+#include <algorithm>
+
 TDocumentUnitOfWork::TDocumentUnitOfWork(const TdbOClientDataset &through) : m_through(through) {}
 
 TDocumentUnitOfWork::~TDocumentUnitOfWork()
@@ -16,8 +18,15 @@ TDocumentUnitOfWork::~TDocumentUnitOfWork()
 
 void TDocumentUnitOfWork::Add(const QString &statement)
 {
-    if (!statement.isEmpty())
-        m_statements << statement;
+    Add(statement, QStringList());
+}
+
+void TDocumentUnitOfWork::Add(const QString &statement, const QStringList &params)
+{
+    if (statement.isEmpty())
+        return;
+    m_statements << statement;
+    m_params << params;
 }
 
 void TDocumentUnitOfWork::Add(const QStringList &statements)
@@ -44,6 +53,8 @@ void TDocumentUnitOfWork::Commit()
         request.OnDataDone = m_through.OnDataDone;
         request.setFunctionCode(QStringLiteral("ExecCacheSQL"));
         request.setSQL(m_statements);
+        if (std::any_of(m_params.cbegin(), m_params.cend(), [](const QStringList &p) { return !p.isEmpty(); }))
+            request.setParams(m_params);
         request.Open();
         request.Close();
     }

@@ -26,6 +26,8 @@ public:
 
     void Add(const QString &statement);
     void Add(const QStringList &statements);
+    // A statement with '?' marks and the texts of its values (see TdbOClientDataset::BuildInsertSQL).
+    void Add(const QString &statement, const QStringList &params);
     // Takes over a cached dataset's queue; the queue is cancelled if the unit is dropped, and dropped
     // as sent once the unit commits.
     void AddCached(TdbOClientDataset &dataset);
@@ -39,6 +41,7 @@ public:
 private:
     const TdbOClientDataset &m_through;
     QStringList m_statements;
+    QList<QStringList> m_params; // one entry per statement, empty for one without marks
     QList<TdbOClientDataset *> m_cached;
     bool m_committed = false;
 };

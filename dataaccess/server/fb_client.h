@@ -66,6 +66,7 @@ struct FbClient
     AllocateFn allocate = nullptr;
     PrepareFn prepare = nullptr;
     DescribeFn describe = nullptr;
+    DescribeFn describeBind = nullptr;
     ExecuteFn execute = nullptr;
     Execute2Fn execute2 = nullptr;
     FetchFn fetch = nullptr;
@@ -100,6 +101,7 @@ struct FbClient
             resolve(a.allocate, "isc_dsql_allocate_statement");
             resolve(a.prepare, "isc_dsql_prepare");
             resolve(a.describe, "isc_dsql_describe");
+            resolve(a.describeBind, "isc_dsql_describe_bind");
             resolve(a.execute, "isc_dsql_execute");
             resolve(a.execute2, "isc_dsql_execute2");
             resolve(a.fetch, "isc_dsql_fetch");

@@ -161,6 +161,12 @@ QByteArray encode_request(const DboRequest &req)
     w.list(req.SQL);
     w.u32(quint32(qint32(req.PacketSize)));
     w.str(req.PacketFile);
+    // The values of the marks follow only when there are any, so a request without them is as before.
+    if (!req.Params.isEmpty()) {
+        w.u32(quint32(req.Params.size()));
+        for (const QStringList &values : req.Params)
+            w.list(values);
+    }
     return w.take();
 }
 
@@ -169,9 +175,22 @@ bool decode_request(const QByteArray &in, DboRequest *req)
     Reader r(in, 'Q');
     DboRequest d;
     quint32 packet = 0;
-    if (!r.ok() || !r.str(&d.FunctionCode) || !r.list(&d.SQL) || !r.u32(&packet) || !r.str(&d.PacketFile)
-        || !r.atEnd())
+    if (!r.ok() || !r.str(&d.FunctionCode) || !r.list(&d.SQL) || !r.u32(&packet) || !r.str(&d.PacketFile))
         return false;
+    if (!r.atEnd()) {
+        quint32 n = 0;
+        if (!r.u32(&n) || n != quint32(d.SQL.size()))
+            return false;
+        d.Params.reserve(n);
+        for (quint32 i = 0; i < n; ++i) {
+            QStringList values;
+            if (!r.list(&values))
+                return false;
+            d.Params.append(std::move(values));
+        }
+        if (!r.atEnd())
+            return false;
+    }
     d.PacketSize = qint32(packet);
     *req = std::move(d);
     return true;

@@ -104,6 +104,9 @@ struct DboRequest
     QStringList SQL;
     int PacketSize = 0;
     QString PacketFile;
+    // For an "ExecCacheSQL" request: the values of the '?' marks of SQL[i] as texts (a null QString is
+    // NULL), empty for a statement without marks. Either empty or one entry per statement.
+    QList<QStringList> Params;
 };
 
 struct DboAnswer

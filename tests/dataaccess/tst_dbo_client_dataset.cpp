@@ -76,6 +76,7 @@ private slots:
     void readOnlyFieldsAndDataset();
     void postStatements_data();
     void postStatements();
+    void markedStatementsCarryTheValuesApart();
     void failedRequestsRaiseAndKeepRow();
     void cachedUpdates();
     void cachedUpdatesFailedApplyKeepsQueue();
@@ -510,6 +511,46 @@ void TestDboClientDataset::postStatements()
     QCOMPARE(ds.sent.size(), 1);
     QCOMPARE(ds.sent.first().FunctionCode, QStringLiteral("ExecSql"));
     QCOMPARE(ds.sent.first().SQL, QStringList{statement});
+}
+
+void TestDboClientDataset::markedStatementsCarryTheValuesApart()
+{
+    ScriptedDataset ds;
+    open_customers(ds);
+    const QVariantList obrien = ds.RowValues(0);
+    const QVariantList wang = ds.RowValues(1);
+    QStringList params;
+
+    // Nulls are left out of an insert as in the literal form; quotes and line breaks travel as they are.
+    QCOMPARE(ds.BuildInsertSQL(obrien, &params),
+             QStringLiteral("insert into customer (CUSTID,NAME,CREDIT,SINCE) values (?,?,?,?)"));
+    QCOMPARE(params, (QStringList{"C1", "O'Brien", "100.5", "2026-01-31"}));
+
+    QVariantList changed = wang;
+    changed[1] = QStringLiteral("Wang's");
+    changed[4] = QVariant();
+    params.clear();
+    QCOMPARE(ds.BuildUpdateSQL(changed, wang, &params),
+             QStringLiteral("update customer set NAME=?,NOTES=? where CUSTID=?"));
+    QCOMPARE(params.size(), 3);
+    QCOMPARE(params.at(0), QStringLiteral("Wang's"));
+    QVERIFY(params.at(1).isNull()); // NULL, not an empty text
+    QCOMPARE(params.at(2), QStringLiteral("C2"));
+
+    params.clear();
+    QCOMPARE(ds.BuildDeleteSQL(ds.RowValues(2), &params), QStringLiteral("delete from customer where CUSTID=?"));
+    QCOMPARE(params, QStringList{"C'3"});
+    QCOMPARE(sql_param_text(TFieldType::ftString, QStringLiteral("")), QStringLiteral(""));
+    QVERIFY(!sql_param_text(TFieldType::ftString, QStringLiteral("")).isNull());
+    QCOMPARE(sql_param_text(TFieldType::ftDateTime, QDateTime(QDate(2026, 2, 28), QTime(13, 14, 15, 123))),
+             QStringLiteral("2026-02-28 13:14:15.123"));
+    // A text longer than one literal piece becomes a blob, which a mark cannot carry: it stays a literal.
+    changed = wang;
+    changed[4] = QString(5000, QLatin1Char('x'));
+    params.clear();
+    const QString longNote = ds.BuildUpdateSQL(changed, wang, &params);
+    QVERIFY(longNote.startsWith(QLatin1String("update customer set NOTES=cast(")));
+    QCOMPARE(params, QStringList{"C2"});
 }
 
 void TestDboClientDataset::failedRequestsRaiseAndKeepRow()

@@ -34,7 +34,16 @@ void tst_dbo_protocol::request_roundTrip()
     QCOMPARE(back.SQL, r.SQL);
     QCOMPARE(back.PacketSize, 10);
     QCOMPARE(back.PacketFile, r.PacketFile);
+    QVERIFY(back.Params.isEmpty());
     QCOMPARE(payload_kind(encode_request(r)), 'Q');
+
+    // The values of marks travel with their statements, a NULL apart from an empty text.
+    r.Params = {{QStringLiteral("O'Brien"), QString(), QStringLiteral("")}, {}, {QStringLiteral("中文")}};
+    QVERIFY(decode_request(encode_request(r), &back));
+    QCOMPARE(back.SQL, r.SQL);
+    QCOMPARE(back.Params, r.Params);
+    QVERIFY(back.Params.at(0).at(1).isNull());
+    QVERIFY(!back.Params.at(0).at(2).isNull());
     // An answer is not a request.
     QVERIFY(!decode_request(encode_answer(DboAnswer{200, {}}), &back));
 }
@@ -75,6 +84,10 @@ void tst_dbo_protocol::malformedPayloads_areRejected_data()
     lying += QByteArray::fromHex("00000000ffffffff");
     QTest::newRow("lying line count") << lying;
     QTest::newRow("noise") << QByteArray(64, '\xff');
+    // Values for two statements where there is one.
+    DboRequest marked = r;
+    marked.Params = {{QStringLiteral("1")}, {QStringLiteral("2")}};
+    QTest::newRow("values for more statements than sent") << encode_request(marked);
 }
 
 void tst_dbo_protocol::malformedPayloads_areRejected()

@@ -20,6 +20,7 @@ private slots:
     void document_number_per_type_data();
     void document_number_per_type();
     void document_number_error();
+    void save_start_draws_number_keys_and_time_at_once();
     void stamp_on_insert_and_edit();
     void stamp_without_audit_columns();
     void copy_record_onto_itself();
@@ -118,6 +119,32 @@ void tst_keys_docno::document_number_error()
                 "returns (ODOCNO varchar(30)) as begin ODOCNO = ''; suspend; end");
     QCOMPARE(raised_message([] { new_document_no("PO", "PO", QDate(2026, 3, 7)); }),
              QStringLiteral("Sequence No. Error, contact EDP!"));
+}
+
+void tst_keys_docno::save_start_draws_number_keys_and_time_at_once()
+{
+    TdbOClientDataset work;
+    TdbOClientConnection *connection = f->zdm->client_connection;
+    const QDate date(2026, 3, 7);
+    const qint64 before = next_key_no().toLongLong();
+    const TSaveStart start = draw_save_start(connection, &work, "PO", "PO", date, 3);
+    QCOMPARE(start.Number, QStringLiteral("PO2603070001"));
+    QCOMPARE(start.Keys.size(), 3);
+    // One block from the generator: consecutive keys after those drawn before, none handed out twice.
+    QVERIFY(start.Keys.first().toLongLong() > before);
+    for (int i = 1; i < 3; ++i)
+        QCOMPARE(start.Keys.at(i).toLongLong(), start.Keys.first().toLongLong() + i);
+    QCOMPARE(next_key_no().toLongLong(), start.Keys.last().toLongLong() + 1);
+    QVERIFY(qAbs(start.Stamp.secsTo(QDateTime::currentDateTime())) < 60);
+
+    // Without a document type no number is drawn (the counter stays), without a count no key.
+    const TSaveStart bare = draw_save_start(connection, &work, QString(), "PO", date, 0);
+    QVERIFY(bare.Number.isEmpty());
+    QVERIFY(bare.Keys.isEmpty());
+    QVERIFY(bare.Stamp.isValid());
+    QCOMPARE(new_document_no("PO", "PO", date), QStringLiteral("PO2603070002"));
+    QCOMPARE(raised_message([&] { draw_save_start(connection, &work, QString(), "PO", date, 2, "nosuch"); }).isEmpty(),
+             false);
 }
 
 void tst_keys_docno::stamp_on_insert_and_edit()

@@ -27,6 +27,8 @@ private slots:
     void execCacheSql_failingSecondStatementLeavesFirstAbsent();
     void execCacheSql_allStatementsCommittedTogether();
     void execCacheSql_failedCommitRollsBack();
+    void execCacheSql_markedValuesStoreAsTheirLiterals();
+    void execCacheSql_markedValuesCountMustMatch();
     void packets_nextPacketAndKillPacket();
     void packets_olderFileDroppedByNextMetaSql();
     void packets_namesOutsideTheFolderRefused_data();
@@ -279,6 +281,61 @@ void tst_server_objects::execCacheSql_failedCommitRollsBack()
     // Nothing of that transaction lingers: the same key can be stored now.
     QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N) values (7)"}).Status, 200);
     QCOMPARE(directCount("TST_ROWS"), 1);
+}
+
+void tst_server_objects::execCacheSql_markedValuesStoreAsTheirLiterals()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_TYPES"}).Status, 200);
+    const QString columns = QStringLiteral("S, I, B, N, D, DT, TM, TS, V, C, M, BL, BO");
+    const QString literal = QStringLiteral(
+        "insert into TST_TYPES (%1) values (1, -2147483648, 9007199254740993, 1234567.89, 0.1, '02/28/2026', "
+        "'23:59:58', '02/28/2026 13:14:15.123', 'O''Brien ?; 中文 😀', 'ab', 'line 1\nline 2', null, true)")
+                                .arg(columns);
+    // The same row through marks, sent twice with another S so the one prepared text runs again.
+    const QString marked = QStringLiteral("insert into TST_TYPES (%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(columns);
+    QStringList values = {"2",          "-2147483648", "9007199254740993",         "1234567.89",
+                          "0.1",        "2026-02-28",  "23:59:58",                 "2026-02-28 13:14:15.123",
+                          "O'Brien ?; 中文 😀", "ab", "line 1\nline 2", QString(), "true"};
+    QStringList again = values;
+    again[0] = QStringLiteral("3");
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("ExecCacheSQL");
+    r.SQL = {literal, marked, marked};
+    r.Params = {{}, values, again};
+    const DboAnswer a = m_client->request(r);
+    QCOMPARE(a.Status, 200);
+
+    const DboAnswer rows = send("MetaSql", {"select " + columns + " from TST_TYPES order by S"});
+    QCOMPARE(rows.Records.size(), 4);
+    const QStringList byLiteral = rows.Records.at(1).mid(1);
+    for (int row : {2, 3}) {
+        QCOMPARE(rows.Records.at(row).first(), QString::number(row));
+        QCOMPARE(rows.Records.at(row).mid(1), byLiteral);
+    }
+    QVERIFY(rows.Records.at(2).at(11).isNull()); // the NULL mark
+    QCOMPARE(rows.Records.at(2).at(8), QStringLiteral("O'Brien ?; 中文 😀"));
+}
+
+void tst_server_objects::execCacheSql_markedValuesCountMustMatch()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("ExecCacheSQL");
+    r.SQL = {QStringLiteral("insert into TST_ROWS (N, T) values (?, ?)"),
+             QStringLiteral("insert into TST_ROWS (N, T) values (?, ?)")};
+    r.Params = {{QStringLiteral("1"), QStringLiteral("a")}, {QStringLiteral("2")}};
+    const DboAnswer a = m_client->request(r);
+    QCOMPARE(a.Status, 500);
+    QVERIFY2(a.message().contains(QLatin1String("2 marks but 1 values")), qPrintable(a.message()));
+    QCOMPARE(directCount("TST_ROWS"), 0); // the first row went back with the refused second
+
+    // A value the column cannot take is refused by the database as its literal would be.
+    r.SQL = {r.SQL.first()};
+    r.Params = {{QStringLiteral("not a number"), QStringLiteral("a")}};
+    const DboAnswer bad = m_client->request(r);
+    QCOMPARE(bad.Status, 500);
+    QVERIFY2(bad.message().contains(QLatin1String("conversion"), Qt::CaseInsensitive), qPrintable(bad.message()));
+    QCOMPARE(directCount("TST_ROWS"), 0);
 }
 
 void tst_server_objects::packets_nextPacketAndKillPacket()
