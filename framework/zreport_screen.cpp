@@ -59,11 +59,25 @@ void set_criterion(QWidget *control, const QVariant &value)
 
 } // namespace
 
+double report_body_width(const TBandReport &report)
+{
+    return report.Page.PaperMm.width() - report.Page.LeftMm - report.Page.RightMm;
+}
+
+TReportBand &report_group_header(TBandReport &report, const QString &field, double heightMm)
+{
+    TReportGroup group;
+    group.FieldName = field;
+    group.Header.HeightMm = heightMm;
+    report.Groups = {group};
+    return report.Groups.first().Header;
+}
+
 void add_report_columns(TReportBand &titles, double titleY, TReportBand &detail, double detailY,
                         std::initializer_list<TReportColumn> columns)
 {
     for (const TReportColumn &c : columns) {
-        const Qt::Alignment align = (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment align = (*c.format ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const QString field = QLatin1String(c.field);
         if (*c.caption)
             titles.add(TReportItemKind::Label, QStringLiteral("cap_") + field, QRectF(c.x, titleY, c.width, 5),

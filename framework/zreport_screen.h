@@ -15,13 +15,19 @@ class TKWDBGrid;
 class TKWDateEdit;
 class TdbOClientDataset;
 
-// One column of a printed list: its bold caption in a title band and its field in the detail band.
+// One column of a printed list: its bold caption in a title band and its field in the detail band. A
+// column with a number format holds figures and is aligned right.
 struct TReportColumn
 {
-    const char *caption, *field, *format;
+    const char *caption, *field;
     double x, width;
-    bool right;
+    const char *format = "";
 };
+// The width between the side margins of a report's paper.
+double report_body_width(const TBandReport &report);
+// The report grouped on field alone; the group's header band, heightMm high.
+TReportBand &report_group_header(TBandReport &report, const QString &field, double heightMm);
+
 // Each column's caption (item "cap_" + field, none for an empty caption) into titles at titleY and its
 // field (item named as the field) into detail at detailY, 5 mm high in 9 points.
 void add_report_columns(TReportBand &titles, double titleY, TReportBand &detail, double detailY,

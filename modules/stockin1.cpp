@@ -73,20 +73,12 @@ Tfrm_stockin1::Tfrm_stockin1(QWidget *parent) : Tfrm_zreport_screen(stockin1_def
     connect(CB_SelVtxno, &QCheckBox::clicked, this, [this] { CB_SelVtxnoClick(); });
 }
 
+// The list: per receipt its header values and column titles, its lines, the count and sums.
 void Tfrm_stockin1::buildReports()
 {
-    buildListReport();
-    buildNoteReport();
-}
-
-void Tfrm_stockin1::buildListReport()
-{
     TBandReport &r = pplist;
-    const double w = r.Page.PaperMm.width() - r.Page.LeftMm - r.Page.RightMm;
-    TReportGroup group;
-    group.FieldName = QStringLiteral("vtxno");
-    TReportBand &h = group.Header;
-    h.HeightMm = 21;
+    TReportBand &h = report_group_header(r, QStringLiteral("vtxno"), 21);
+    const double w = report_body_width(r);
     h.add(TReportItemKind::Label, QString(), QRectF(0, 1, 20, 5), QStringLiteral("进货编号:"));
     h.add(TReportItemKind::Field, QString(), QRectF(20, 1, 30, 5), QStringLiteral("vtxno")).Bold = true;
     h.add(TReportItemKind::Label, QString(), QRectF(52, 1, 12, 5), QStringLiteral("日期:"));
@@ -103,17 +95,17 @@ void Tfrm_stockin1::buildListReport()
     constexpr double titleY = 14.5;
     r.Detail.HeightMm = 5.5;
     add_report_columns(h, titleY, r.Detail, 0.25,
-                       {{"物品编号", "itemno", "", 0, 24, false},
-                        {"物品名称", "itemcname", "", 25, 45, false},
-                        {"进货数量", "unitqty", "#,##0.####", 71, 20, true},
-                        {"单位", "unitname", "", 92, 12, false},
-                        {"金额", "amount", "#,##0.00", 105, 22, true},
-                        {"规格", "guige", "", 129, 20, false},
-                        {"存放仓库", "whcname", "", 150, 22, false},
-                        {"采购人", "buyuser", "", 173, w - 173, false}});
+                       {{"物品编号", "itemno", 0, 24},
+                        {"物品名称", "itemcname", 25, 45},
+                        {"进货数量", "unitqty", 71, 20, "#,##0.####"},
+                        {"单位", "unitname", 92, 12},
+                        {"金额", "amount", 105, 22, "#,##0.00"},
+                        {"规格", "guige", 129, 20},
+                        {"存放仓库", "whcname", 150, 22},
+                        {"采购人", "buyuser", 173, w - 173}});
     h.add(TReportItemKind::Line, QString(), QRectF(0, titleY + 5.5, w, 0), QString());
 
-    TReportBand &f = group.Footer;
+    TReportBand &f = r.Groups[0].Footer;
     f.HeightMm = 8;
     f.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, w, 0), QString());
     f.add(TReportItemKind::Label, QString(), QRectF(25, 1.5, 14, 5), QStringLiteral("条数 ="));
@@ -124,7 +116,6 @@ void Tfrm_stockin1::buildListReport()
     f.add(TReportItemKind::Sum, QStringLiteral("sum_amount"), QRectF(105, 1.5, 22, 5), QStringLiteral("amount"), 9,
           Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
-    r.Groups = {group};
 
     r.Summary.add(TReportItemKind::Label, QStringLiteral("amount_caption"), QRectF(80, 1, 24, 5),
                   QStringLiteral("总金额"))
@@ -133,21 +124,19 @@ void Tfrm_stockin1::buildListReport()
                   9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
     place_end_of_report(r, 7);
+    buildNoteReport();
 }
 
 void Tfrm_stockin1::buildNoteReport()
 {
     TBandReport &r = ppReport2;
     r.Page = TReportPageSetup{};
-    const double w = r.Page.PaperMm.width() - r.Page.LeftMm - r.Page.RightMm;
+    const double w = report_body_width(r);
     r.PageHeader.HeightMm = 0;
     r.PageHeader.Visible = false;
     r.PageFooter.Visible = false;
     r.Summary.Visible = false;
-    TReportGroup group;
-    group.FieldName = QStringLiteral("vtxno");
-    TReportBand &h = group.Header;
-    h.HeightMm = 30;
+    TReportBand &h = report_group_header(r, QStringLiteral("vtxno"), 30);
     h.add(TReportItemKind::Label, QStringLiteral("company"), QRectF(0, 0, w, 7), QString(), 12, Qt::AlignCenter);
     h.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 7, w, 9), QStringLiteral("进仓单"), 16,
           Qt::AlignCenter)
@@ -160,14 +149,14 @@ void Tfrm_stockin1::buildNoteReport()
         QStringLiteral("yyyy/mm/dd");
     r.Detail.HeightMm = 6;
     add_report_columns(h, 24, r.Detail, 0.5,
-                       {{"物品编号", "itemno", "", 0, 28, false},
-                        {"物品名称", "itemcname", "", 29, 55, false},
-                        {"规格", "guige", "", 85, 25, false},
-                        {"单位", "whunitname", "", 111, 15, false},
-                        {"数量", "qty", "#,##0.00", 127, 22, true},
-                        {"备注", "remarkl", "", 151, w - 151, false}});
+                       {{"物品编号", "itemno", 0, 28},
+                        {"物品名称", "itemcname", 29, 55},
+                        {"规格", "guige", 85, 25},
+                        {"单位", "whunitname", 111, 15},
+                        {"数量", "qty", 127, 22, "#,##0.00"},
+                        {"备注", "remarkl", 151, w - 151}});
     h.add(TReportItemKind::Line, QString(), QRectF(0, 29.5, w, 0), QString());
-    TReportBand &f = group.Footer;
+    TReportBand &f = r.Groups[0].Footer;
     f.HeightMm = 16;
     f.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, w, 0), QString());
     const char *signatures[] = {"审批:", "财务:", "进仓人:", "仓管:"};
@@ -175,7 +164,6 @@ void Tfrm_stockin1::buildNoteReport()
         f.add(TReportItemKind::Label, QString(), QRectF(i * w / 4, 2, w / 4, 5), QString::fromUtf8(signatures[i]));
     f.add(TReportItemKind::Label, QString(), QRectF(0, 9, w, 5), QStringLiteral("①存根(白)  ②提货(红)  ③记账(黄)"), 9,
           Qt::AlignCenter);
-    r.Groups = {group};
 }
 
 void Tfrm_stockin1::SetScreenParm(const TReportParams &Params)

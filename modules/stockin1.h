@@ -40,7 +40,6 @@ protected:
     void afterQuery() override;
 
 private:
-    void buildListReport();
     void buildNoteReport();
 
     QString m_receiptKey; // one receipt only, while the report centre runs the screen

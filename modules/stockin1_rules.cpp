@@ -11,7 +11,8 @@ QString stockin1_query_sql(const Stockin1Filter &f, const QDate &today)
         "l.unitqty,l.unitno,l.unitname,l.proddate,l.enddate,l.buyuser,l.whunitno, l.iseq,t.cname whunitname "
         "from stockinh h inner join stockinl l on h.keyno=l.keyno inner join qxtypel t on "
         "(t.keyno='60000000000302' and t.vno=l.whunitno) where h.status<>'X' and");
-    sql += report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate, TReportRangeEnd::ToDateMidnight) +
+    sql += report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate,
+                                 TReportRangeEnd::ToDateMidnight) +
            report_like_conditions({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
                                    {QStringLiteral(" and l.itemno like "), f.ItemNo},
                                    {QStringLiteral(" and l.itemcname like "), f.ItemName},

@@ -52,23 +52,23 @@ Tfrm_issueqty::Tfrm_issueqty(QWidget *parent) : Tfrm_zreport_screen(issueqty_def
 void Tfrm_issueqty::buildReports()
 {
     TBandReport &r = pplist;
-    const double w = r.Page.PaperMm.width() - r.Page.LeftMm - r.Page.RightMm;
+    const double w = report_body_width(r);
     r.ColumnHeader.HeightMm = 7;
     r.Detail.HeightMm = 5.5;
     add_report_columns(r.ColumnHeader, 0.5, r.Detail, 0.25,
-                       {{"领料编号", "vtxno", "", 0, 24, false},
-                        {"日期", "bookdate", "", 25, 20, false},
-                        {"物品编号", "itemno", "", 46, 22, false},
-                        {"物品名称", "itemcname", "", 69, 40, false},
-                        {"规格", "guige", "", 110, 22, false},
-                        {"领料数量", "unitqty", "#,##0.00##", 133, 20, true},
-                        {"单位编号", "unitno", "", 154, 16, false},
-                        {"单位名称", "unitname", "", 171, 16, false},
-                        {"部门编号", "whvno", "", 188, 16, false},
-                        {"部门名称", "whcname", "", 205, 20, false},
-                        {"领料类型", "issuetype", "", 226, 18, false},
-                        {"领料人", "VUSER", "", 245, 14, false},
-                        {"备注2", "remarkl", "", 260, w - 260, false}});
+                       {{"领料编号", "vtxno", 0, 24},
+                        {"日期", "bookdate", 25, 20},
+                        {"物品编号", "itemno", 46, 22},
+                        {"物品名称", "itemcname", 69, 40},
+                        {"规格", "guige", 110, 22},
+                        {"领料数量", "unitqty", 133, 20, "#,##0.00##"},
+                        {"单位编号", "unitno", 154, 16},
+                        {"单位名称", "unitname", 171, 16},
+                        {"部门编号", "whvno", 188, 16},
+                        {"部门名称", "whcname", 205, 20},
+                        {"领料类型", "issuetype", 226, 18},
+                        {"领料人", "VUSER", 245, 14},
+                        {"备注2", "remarkl", 260, w - 260}});
     r.ColumnHeader.add(TReportItemKind::Line, QString(), QRectF(0, 6.5, w, 0), QString());
     r.Summary.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, w, 0), QString());
     r.Summary.add(TReportItemKind::Label, QString(), QRectF(0, 1.5, 20, 5), QStringLiteral("总条数 ="));

@@ -48,21 +48,13 @@ Tfrm_prodin1::Tfrm_prodin1(QWidget *parent) : Tfrm_zreport_screen(prodin1_defini
         addCriterion(w);
 }
 
+// The list of documents with their materials: per document its own values, each behind its caption,
+// and the material columns; one row per material.
 void Tfrm_prodin1::buildReports()
 {
-    buildListReport();
-    buildProdReport();
-}
-
-void Tfrm_prodin1::buildListReport()
-{
     TBandReport &r = pplist;
-    const double w = r.Page.PaperMm.width() - r.Page.LeftMm - r.Page.RightMm;
-    TReportGroup group;
-    group.FieldName = QStringLiteral("vtxno");
-    TReportBand &h = group.Header;
-    h.HeightMm = 24;
-    // the document's own values, each behind its caption
+    const double w = report_body_width(r);
+    TReportBand &h = report_group_header(r, QStringLiteral("vtxno"), 24);
     const struct
     {
         const char *name, *caption, *format;
@@ -85,18 +77,18 @@ void Tfrm_prodin1::buildListReport()
     }
     r.Detail.HeightMm = 5.5;
     add_report_columns(h, 18.5, r.Detail, 0.25,
-                       {{"用料物品", "itemnol", "", 10, 30, false},
-                        {"", "itemcnamel", "", 42, 70, false},
-                        {"用料数量", "qtyl", "#,##0.00", 114, 24, true},
-                        {"用料仓库", "whvnol", "", 142, 30, false}});
+                       {{"用料物品", "itemnol", 10, 30},
+                        {"", "itemcnamel", 42, 70},
+                        {"用料数量", "qtyl", 114, 24, "#,##0.00"},
+                        {"用料仓库", "whvnol", 142, 30}});
     h.add(TReportItemKind::Line, QString(), QRectF(0, 23.8, w, 0), QString());
-    group.Footer.HeightMm = 2;
-    group.Footer.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, w, 0), QString());
-    r.Groups = {group};
+    r.Groups[0].Footer.HeightMm = 2;
+    r.Groups[0].Footer.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, w, 0), QString());
     // This list has no page footer and no end-of-report label.
     r.PageFooter.Visible = false;
     if (TReportItem *end = r.Summary.item(QStringLiteral("pplbl_endofreport")))
         end->Visible = false;
+    buildProdReport();
 }
 
 void Tfrm_prodin1::buildProdReport()
@@ -105,7 +97,7 @@ void Tfrm_prodin1::buildProdReport()
     r.Page = TReportPageSetup{};
     r.Page.PaperName = QStringLiteral("LETTER");
     r.Page.PaperMm = QSizeF(215.9, 279.4);
-    const double w = r.Page.PaperMm.width() - r.Page.LeftMm - r.Page.RightMm;
+    const double w = report_body_width(r);
     r.PageHeader.HeightMm = 24;
     r.PageHeader.add(TReportItemKind::Label, QStringLiteral("company"), QRectF(0, 0, w, 7), QString(), 12,
                      Qt::AlignCenter);
@@ -114,15 +106,15 @@ void Tfrm_prodin1::buildProdReport()
         .Bold = true;
     r.Detail.HeightMm = 5.5;
     add_report_columns(r.PageHeader, 17, r.Detail, 0.25,
-                       {{"生产编号", "vtxno", "", 0, 24, false},
-                        {"生产日期", "bookdate", "", 25, 20, false},
-                        {"生产物品", "itemno", "", 46, 22, false},
-                        {"生产物品名称", "itemcname", "", 69, 36, false},
-                        {"生产数量", "qty", "#,##0.00", 106, 18, true},
-                        {"已用数量", "useqty", "#,##0.00", 125, 18, true},
-                        {"生产单价", "unitprice", "#,##0.00", 144, 16, true},
-                        {"生产金额", "amount", "#,##0.00", 161, 18, true},
-                        {"备注", "remark", "", 180, w - 180, false}});
+                       {{"生产编号", "vtxno", 0, 24},
+                        {"生产日期", "bookdate", 25, 20},
+                        {"生产物品", "itemno", 46, 22},
+                        {"生产物品名称", "itemcname", 69, 36},
+                        {"生产数量", "qty", 106, 18, "#,##0.00"},
+                        {"已用数量", "useqty", 125, 18, "#,##0.00"},
+                        {"生产单价", "unitprice", 144, 16, "#,##0.00"},
+                        {"生产金额", "amount", 161, 18, "#,##0.00"},
+                        {"备注", "remark", 180, w - 180}});
     r.PageHeader.add(TReportItemKind::Line, QString(), QRectF(0, 23, w, 0), QString());
     r.PageFooter.HeightMm = 7;
     r.PageFooter.add(TReportItemKind::PageSet, QStringLiteral("pagecount"), QRectF(0, 1, w, 5),

@@ -31,7 +31,6 @@ protected:
     void buildReports() override;
 
 private:
-    void buildListReport();
     void buildProdReport();
     Prodin1Filter filter() const;
 

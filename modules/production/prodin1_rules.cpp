@@ -64,7 +64,8 @@ QString issueqty_query_sql(const IssueQtyFilter &f)
                                  "l.useqty,l.qty-l.useqty chaqty, l.guige,l.whunitno,h.whcname,l.unitqty,l.unitno,"
                                  "l.unitname, h.whvno,l.remark remarkl from issueh h inner join issuel l on"
                                  " h.keyno=l.keyno where h.status<>'X' and")
-                  + report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate, TReportRangeEnd::WholeToDate)
+                  + report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate,
+                                          TReportRangeEnd::WholeToDate)
                   + report_like_conditions({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
                                              {QStringLiteral(" and l.itemno like "), f.ItemNo},
                                              {QStringLiteral(" and l.itemcname like "), f.ItemName},
