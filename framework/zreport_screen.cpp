@@ -168,8 +168,7 @@ void Tfrm_zreport_screen::criteriaRow(std::initializer_list<TCriteriaCell> cells
         }
         ++column;
     }
-    for (int k = 1; k < m_tabOrder.size(); ++k)
-        setTabOrder(m_tabOrder.at(k - 1), m_tabOrder.at(k));
+    followTabOrder();
 }
 
 void Tfrm_zreport_screen::criteriaStrip(std::initializer_list<TCriteriaCell> cells)
@@ -185,6 +184,11 @@ void Tfrm_zreport_screen::criteriaStrip(std::initializer_list<TCriteriaCell> cel
     }
     strip->addStretch();
     m_criteria->addLayout(strip, m_criteria->rowCount(), 0, 1, -1);
+    followTabOrder();
+}
+
+void Tfrm_zreport_screen::followTabOrder()
+{
     for (int k = 1; k < m_tabOrder.size(); ++k)
         setTabOrder(m_tabOrder.at(k - 1), m_tabOrder.at(k));
 }

@@ -141,6 +141,9 @@ protected:
     void showAmountItems(std::initializer_list<TReportBand *> bands);
 
 private:
+    // The focus walks the panel's controls in the order they were laid out.
+    void followTabOrder();
+
     TReportScreenDef m_def;
     TdbOClientDataset *m_table = nullptr;
     QGridLayout *m_criteria = nullptr;
