@@ -123,7 +123,7 @@ QString TBandReport::itemText(const TReportItem &item, int row, int firstRow, in
     case TReportItemKind::Memo:
         return report_value_text(value(item.Column, row), item.Format, DateFormat);
     case TReportItemKind::PageSet:
-        return QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount());
+        return (item.Text.isEmpty() ? QStringLiteral("Page %1 of %2") : item.Text).arg(page + 1).arg(pageCount());
     case TReportItemKind::PrintTime:
         return PrintTime.toString(qt_date_format(DateTimeFormat));
     case TReportItemKind::Sum: {

@@ -46,7 +46,7 @@ enum class TReportItemKind {
     Label,    // Text
     Field,    // the value of column Text of the current row
     Memo,     // as Field, wrapped; the band grows with it
-    PageSet,  // "Page n of m"
+    PageSet,  // "Page n of m", or Text with %1 the page number and %2 the page count
     PrintTime,
     Sum,   // total of column Text over the rows of the band's range (group footer, summary)
     Count, // rows of that range

@@ -1,12 +1,7 @@
 #include "modules/stockin1_rules.h"
 
 #include "dataaccess/routines/sql_builders.h"
-
-bool stockin1_dates_ok(const QDate &from, const QDate &to, const QDate &today)
-{
-    const QDate earliest = today.addDays(-8000);
-    return from.isValid() && to.isValid() && from >= earliest && to >= earliest && to >= from;
-}
+#include "framework/zreport_screen_rules.h"
 
 QString stockin1_query_sql(const Stockin1Filter &f, const QDate &today)
 {
@@ -15,22 +10,17 @@ QString stockin1_query_sql(const Stockin1Filter &f, const QDate &today)
         "l.qty-l.useqty chaqty,l.unitprice, l.amount,l.whvno,l.remark remarkl,l.pici, l.guige,l.whcname,"
         "l.unitqty,l.unitno,l.unitname,l.proddate,l.enddate,l.buyuser,l.whunitno, l.iseq,t.cname whunitname "
         "from stockinh h inner join stockinl l on h.keyno=l.keyno inner join qxtypel t on "
-        "(t.keyno='60000000000302' and t.vno=l.whunitno) where h.status<>'X' and h.bookdate>=");
-    sql += quoted_date_time(QDateTime(f.FromDate, QTime(0, 0))) + QStringLiteral(" and h.bookdate<=") +
-           quoted_date_time(QDateTime(f.ToDate, QTime(0, 0)));
-    const struct
-    {
-        const char *condition;
-        const QString &value;
-    } likes[] = {{" and h.vtxno like ", f.VtxNo},         {" and l.itemno like ", f.ItemNo},
-                 {" and l.itemcname like ", f.ItemName},  {" and h.vendorid like ", f.VendorID},
-                 {" and h.vendorcname like ", f.VendorName}, {" and l.whvno like ", f.WhVNo},
-                 {" and l.PICI like ", f.Pici},           {" and l.BUYUSER like ", f.BuyUser}};
-    for (const auto &like : likes) {
-        const QString text = like.value.trimmed();
-        if (!text.isEmpty())
-            sql += QLatin1String(like.condition) + quoted_str(QLatin1Char('%') + text + QLatin1Char('%'));
-    }
+        "(t.keyno='60000000000302' and t.vno=l.whunitno) where h.status<>'X' and");
+    sql += report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate,
+                                 TReportRangeEnd::ToDateMidnight) +
+           report_like_conditions({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
+                                   {QStringLiteral(" and l.itemno like "), f.ItemNo},
+                                   {QStringLiteral(" and l.itemcname like "), f.ItemName},
+                                   {QStringLiteral(" and h.vendorid like "), f.VendorID},
+                                   {QStringLiteral(" and h.vendorcname like "), f.VendorName},
+                                   {QStringLiteral(" and l.whvno like "), f.WhVNo},
+                                   {QStringLiteral(" and l.PICI like "), f.Pici},
+                                   {QStringLiteral(" and l.BUYUSER like "), f.BuyUser}});
     if (f.OnlyExpiring)
         sql += QStringLiteral(" and l.enddate <=") + quoted_date_time(QDateTime(today.addDays(f.ExpiryDays), QTime(0, 0))) +
                QStringLiteral(" and l.qty-l.useqty>0.0000999");
@@ -60,15 +50,4 @@ QString stockin1_grid_fields(bool amountRight)
                                 "VENDORCNAME:100,unitqty:60,unitno:60,unitname:60,whvno:60,whcname:60,pici:60,"
                                 "proddate:80,enddate:80,buyuser,useQty:60,chaqty:60,remark:100,remarkl:100,"
                                 "whunitname:100");
-}
-
-QString stockin1_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter)
-{
-    return reportName + now.toString(QStringLiteral("yyMMddHHmmss")) + letter + QStringLiteral(".xls");
-}
-
-QString stockin1_list_title(const QDate &from, const QDate &to, const QString &reportName)
-{
-    return QStringLiteral(" 从") + from.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 到 ") +
-           to.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') + reportName + QLatin1Char(' ');
 }

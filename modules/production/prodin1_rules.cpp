@@ -1,35 +1,19 @@
 #include "modules/production/prodin1_rules.h"
 
 #include "dataaccess/routines/sql_builders.h"
-
-#include <QDateTime>
-
-QString production_date_range_sql(const QDate &from, const QDate &to)
-{
-    return QStringLiteral(" h.bookdate>=") + quoted_date_time(QDateTime(from, QTime(0, 0)))
-           + QStringLiteral(" and h.bookdate<") + quoted_date_time(QDateTime(to.addDays(1), QTime(0, 0)));
-}
-
-QString production_like_filters(const QList<QPair<QString, QString>> &conditionAndText)
-{
-    QString sql;
-    for (const auto &[condition, value] : conditionAndText) {
-        const QString text = value.trimmed();
-        if (!text.isEmpty())
-            sql += condition + quoted_str(QLatin1Char('%') + text + QLatin1Char('%'));
-    }
-    return sql;
-}
+#include "framework/zreport_screen_rules.h"
 
 namespace {
 
-QString prodin1_filters(const Prodin1Filter &f)
+// The date range, the last day whole, and the five filters.
+QString prodin1_conditions(const Prodin1Filter &f)
 {
-    return production_like_filters({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
-                                    {QStringLiteral(" and h.itemno like "), f.ItemNo},
-                                    {QStringLiteral(" and h.itemcname like "), f.ItemName},
-                                    {QStringLiteral(" and l.itemno like "), f.ItemNoL},
-                                    {QStringLiteral(" and l.itemcname like "), f.ItemNameL}});
+    return report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate, TReportRangeEnd::WholeToDate)
+           + report_like_conditions({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
+                                     {QStringLiteral(" and h.itemno like "), f.ItemNo},
+                                     {QStringLiteral(" and h.itemcname like "), f.ItemName},
+                                     {QStringLiteral(" and l.itemno like "), f.ItemNoL},
+                                     {QStringLiteral(" and l.itemcname like "), f.ItemNameL}});
 }
 
 } // namespace
@@ -40,7 +24,7 @@ QString prodin1_lines_sql(const Prodin1Filter &f)
                           " h.amount,h.remark, l.itemno itemnol,l.itemcname itemcnamel,l.qty qtyl,l.whvno whvnol,"
                           "l.remark remarkl from prodh h inner join prodl l on h.keyno=l.keyno where h.status<>'X'"
                           " and")
-           + production_date_range_sql(f.FromDate, f.ToDate) + prodin1_filters(f);
+           + prodin1_conditions(f);
 }
 
 QString prodin1_documents_sql(const Prodin1Filter &f)
@@ -48,7 +32,7 @@ QString prodin1_documents_sql(const Prodin1Filter &f)
     return QStringLiteral(" select distinct h.vtxno,h.bookdate,h.itemno,h.itemcname,h.qty,h.useqty,h.whvno,"
                           "h.unitprice, h.amount,h.remark from prodh h inner join prodl l on h.keyno=l.keyno"
                           " where h.status<>'X' and")
-           + production_date_range_sql(f.FromDate, f.ToDate) + prodin1_filters(f);
+           + prodin1_conditions(f);
 }
 
 QString prodin1_grid_titles(bool amountRight)
@@ -80,8 +64,9 @@ QString issueqty_query_sql(const IssueQtyFilter &f)
                                  "l.useqty,l.qty-l.useqty chaqty, l.guige,l.whunitno,h.whcname,l.unitqty,l.unitno,"
                                  "l.unitname, h.whvno,l.remark remarkl from issueh h inner join issuel l on"
                                  " h.keyno=l.keyno where h.status<>'X' and")
-                  + production_date_range_sql(f.FromDate, f.ToDate)
-                  + production_like_filters({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
+                  + report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate,
+                                          TReportRangeEnd::WholeToDate)
+                  + report_like_conditions({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
                                              {QStringLiteral(" and l.itemno like "), f.ItemNo},
                                              {QStringLiteral(" and l.itemcname like "), f.ItemName},
                                              {QStringLiteral(" and h.whvno like "), f.DeptVno},

@@ -6,11 +6,6 @@
 
 // The production and issue reports' statements and columns, free of windows.
 
-// " h.bookdate>=" from and before the day after to: the last day counts whatever the time of a document.
-QString production_date_range_sql(const QDate &from, const QDate &to);
-// Appends " and <column> like '%text%'" for each filter whose trimmed text is not empty, in order.
-QString production_like_filters(const QList<QPair<QString, QString>> &conditionAndText);
-
 // The production report's filters as the clerk fills them in.
 struct Prodin1Filter
 {

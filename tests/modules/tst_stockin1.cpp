@@ -11,6 +11,7 @@
 #include "framework/list_parameters.h"
 #include "framework/report_output.h"
 #include "framework/rptsel.h"
+#include "framework/zreport_screen_rules.h"
 #include "modules/all/all_forms.h"
 #include "modules/stockin1.h"
 #include "modules/stockin1_rules.h"
@@ -285,8 +286,8 @@ void tst_stockin1::rules_statementConditions()
     QVERIFY(sql.contains(QStringLiteral(" and h.vtxno like '%A%'")));
     QVERIFY(sql.contains(QStringLiteral(" and h.vendorcname like '%O''Neil%'")));
     QVERIFY(sql.contains(QStringLiteral(" and l.enddate <='03/02/2024 00:00:00' and l.qty-l.useqty>0.0000999")));
-    QCOMPARE(stockin1_export_file_name(QStringLiteral("采购进货报表"), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
-                                       QStringLiteral("K")),
+    QCOMPARE(report_export_file_name(QStringLiteral("采购进货报表"), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
+                                     QStringLiteral("K")),
              QStringLiteral("采购进货报表240305140709K.xls"));
 }
 

@@ -46,6 +46,7 @@ private slots:
     void query_oneRowPerMaterial_lastDayWhateverTheTime();
     void printList_oneProductRowAndItsThreeMaterials();
     void productionReport_oneRowPerDocument_materialFilterNarrows();
+    void footers_productionReportCountsPagesTheListHasNone();
     void withoutAmountRight_noPricesAnywhere();
     void badDates_refused();
     void reportCentre_printsTheListShown();
@@ -195,6 +196,22 @@ void tst_prodin1::productionReport_oneRowPerDocument_materialFilterNarrows()
     QCOMPARE(text.count(m_today), 1);
     QCOMPARE(text.count(m_yesterday), 0);
     QCOMPARE(m_previews, 2);
+}
+
+void tst_prodin1::footers_productionReportCountsPagesTheListHasNone()
+{
+    if (!have_pdftotext())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    Tfrm_prodin1 *f = openReport();
+    click(f->btn_Query);
+    click(f->btn_ProdPrint);
+    QString text = pdf_text(m_pdf);
+    QVERIFY2(text.contains(QStringLiteral("第1页共 1页")), qPrintable(text.right(300)));
+    QVERIFY(!text.contains(QStringLiteral("Page 1 of")));
+    click(f->btn_PrintRpt);
+    text = pdf_text(m_pdf);
+    QVERIFY(text.contains(QStringLiteral("原料A")));
+    QVERIFY(!text.contains(QStringLiteral("Page 1 of")) && !text.contains(QStringLiteral("第1页")));
 }
 
 void tst_prodin1::withoutAmountRight_noPricesAnywhere()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The pieces every query-and-print report screen builds its statement and texts from, free of windows.
+
+// False when a date is earlier than today - 8000 days or the range is inverted.
+bool report_dates_ok(const QDate &from, const QDate &to, const QDate &today);
+
+// Where the range of a report's date column ends.
+enum class TReportRangeEnd {
+    ToDateMidnight, // "<=" the to date at 00:00:00
+    WholeToDate,    // "<" the day after: documents of the last day count whatever their time
+};
+// " <column>>=" the from date and " and <column><=" or "<" the end, as quoted date-time literals.
+QString report_date_range_sql(const QString &column, const QDate &from, const QDate &to, TReportRangeEnd end);
+
+// For each pair whose trimmed text is not empty, in order: the condition (" and l.itemno like ") and the
+// text wrapped in "%" and quoted.
+QString report_like_conditions(const QList<QPair<QString, QString>> &conditionAndText);
+
+// The printed list's title: " 从yyyy/mm/dd 到 yyyy/mm/dd <report name> ".
+QString report_range_title(const QDate &from, const QDate &to, const QString &reportName);
+
+// The file name an Excel export proposes: report name + "yyMMddHHmmss" + one capital letter + ".xls".
+QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter);
