@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Creates the Firebird database file from the scripts of this folder, with embedded Firebird.
-# usage: db/mkdb.sh [--force] [--no-demo] [TARGET]   (default TARGET: build/bin/data/msvcr70.dll)
+# usage: db/mkdb.sh [--force] [--no-demo] [--no-samples] [TARGET]   (default TARGET: build/bin/data/msvcr70.dll)
 # An existing file is left alone unless --force is given. --no-demo leaves out the demo scripts (9xx:
-# sample records and demo users); every other script makes what any database needs.
+# sample records and demo users); every other script makes what any database needs. --no-samples leaves
+# out only the demo scripts of sample documents that post stock and ledgers (9xx_*_records.sql): the
+# tests' and benchmarks' database is made without them, so that its stock and ledgers start empty.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 force=0
 demo=1
+samples=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --force) force=1; shift ;;
         --no-demo) demo=0; shift ;;
+        --no-samples) samples=0; shift ;;
         *) break ;;
     esac
 done
@@ -36,6 +40,7 @@ trap 'rm -f "$tmp" "$tmp.sql"' EXIT
     for f in "$here"/[0-9][0-9][0-9]_*.sql; do
         [ -e "$f" ] || continue
         case "$(basename "$f")" in 9[0-9][0-9]_*) [ $demo -eq 1 ] || continue ;; esac
+        case "$(basename "$f")" in 9[0-9][0-9]_*_records.sql) [ $samples -eq 1 ] || continue ;; esac
         echo "INPUT '$f';"
         echo "COMMIT;"
     done

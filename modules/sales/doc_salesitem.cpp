@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace {
 
@@ -69,10 +68,6 @@ Tfrm_docsalesitem::Tfrm_docsalesitem(TCaptions captions, QWidget *parent)
     rebateLabel->setVisible(false);
     Edit_HUIKOUAMT->setVisible(false);
     connect(Edit_HUIKOUAMT, &QAbstractSpinBox::editingFinished, this, guarded(this, [this] { Edit_UNITQTYExit(); }));
-
-    // The clerk is refused a line with deliveries or returns before being asked.
-    disconnect(btn_detaildel, nullptr, this, nullptr);
-    connect(btn_detaildel, &QToolButton::clicked, this, guarded(this, [this] { btn_detaildelClick(); }));
 }
 
 Tfrm_docsalesitem::~Tfrm_docsalesitem() = default;
@@ -138,14 +133,4 @@ void Tfrm_docsalesitem::btn_detaildelClick()
     if (Editing() && ds_qxl && !ds_qxl->IsEmpty())
         CheckDeleteFirst();
     Tfrm_docvendoritem::btn_detaildelClick();
-}
-
-void Tfrm_docsalesitem::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    if (key == Qt::Key_F4 && !DetailShown() && btn_detaildel->isEnabled()) {
-        key = 0;
-        btn_detaildelClick();
-        return;
-    }
-    Tfrm_docvendoritem::FormKeyDown(key, shift);
 }

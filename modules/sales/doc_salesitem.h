@@ -16,8 +16,8 @@ public:
     void lbl_VendorClick() override;
     void lbl_CustomerClick() { lbl_VendorClick(); }
     void Lookup_CUSTIDPropertiesEditValueChanged() { Lookup_VENDORIDPropertiesEditValueChanged(); }
-    // Delete line: the screen's own refusal first, then the question and the delete.
-    void btn_detaildelClick();
+    // Delete line (button and F4): the screen's own refusal first, then the question and the delete.
+    void btn_detaildelClick() override;
 
     // The customer's controls are the party controls of the base.
     QLabel *lbl_Customer = nullptr;
@@ -39,5 +39,4 @@ protected:
 
     void BindControls() override;
     void SetLineEditorsEnabled(bool on) override;
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 };

@@ -17,6 +17,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,18 @@ Tfrm_docvendoritem::TCaptions sale_captions()
     c.UseQty = QStringLiteral("退货数量");
     c.UnitPrice = QStringLiteral("出货单价");
     c.ItemSql = sale_stock_rows_sql();
+    // The stock rows: the code (item and stock row together) only finds a row, the quantity on hand
+    // shows; the widths fill the 700 pixels of the drop-down.
+    c.ItemColumns = {{QStringLiteral("ITEMNOKEYNO"), QStringLiteral("编号"), 1},
+                     {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 80},
+                     {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 160},
+                     {QStringLiteral("GUIGE"), QStringLiteral("规格"), 100},
+                     {QStringLiteral("QTY"), QStringLiteral("数量"), 80},
+                     {QStringLiteral("UNITCNAME"), QStringLiteral("单位"), 50},
+                     {QStringLiteral("WHCNAME"), QStringLiteral("仓库"), 80},
+                     {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 70},
+                     {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 74},
+                     {QStringLiteral("CUSTUNITPRICE"), QStringLiteral("销售单价"), 1}};
     // The delivery shows its total only.
     c.ShowDtlSum = false;
     c.ShowAllAmt = true;
@@ -62,6 +75,7 @@ Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), paren
     setWindowTitle(QStringLiteral("销售出货"));
     lbl_VTXNO->setText(QStringLiteral("出货编号"));
     Edit_ALLAMT->setEnabled(false);
+    Edit_UNITPRICE->setDisplayFormat(QStringLiteral(",0.00##;-,0.00##"));
 
     // The deliverer, in the header.
     Edit_SENDREN = line_edit(P_Master, "Edit_SENDREN", 20);
@@ -79,7 +93,7 @@ Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), paren
     lbl_Item->setToolTip(QStringLiteral("按物品编号查找"));
     lbl_Item->setStyleSheet(QStringLiteral("color: green;"));
     Lookup_ITEMNO->setMaxVisibleItems(20);
-    Lookup_ITEMNO->view()->setMinimumWidth(700);
+    Lookup_ITEMNO->SetNameFields({QStringLiteral("CNAME")});
     Lookup_ITEMNO->installEventFilter(this);
     auto *itemInfo = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
     Edit_ITEMNO = line_edit(P_Detail, "Edit_ITEMNO");
@@ -91,7 +105,18 @@ Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), paren
     Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
     Edit_WHCNAME->setReadOnly(true);
     Btn_QueryAllQty = tool_button(P_Detail, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"));
-    LayoutSalesLines({{itemInfo, Edit_ITEMNO, note}, {lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME, Btn_QueryAllQty}});
+    LayoutSalesLines({{itemInfo, Edit_ITEMNO}, {lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME, Btn_QueryAllQty}});
+    // The picked item's name and size show beside its code under "物品信息"; the note takes their place
+    // beside the stock-row lookup.
+    auto *grid = qobject_cast<QGridLayout *>(P_Detail->layout());
+    int itemRow = 0, lookupRow = 0, column = 0, span = 0;
+    grid->getItemPosition(grid->indexOf(Edit_ITEMNO), &itemRow, &column, &span, &span);
+    grid->getItemPosition(grid->indexOf(Lookup_ITEMNO), &lookupRow, &column, &span, &span);
+    grid->removeWidget(Edit_ITEMCNAME);
+    grid->removeWidget(Edit_GUIGE);
+    grid->addWidget(Edit_ITEMCNAME, itemRow, 2);
+    grid->addWidget(Edit_GUIGE, itemRow, 3);
+    grid->addWidget(note, lookupRow, 2, 1, 2);
     Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPropertiesEditValueChanged(); };
 
     // The deduction page stands in for the list and the line pages while it is shown.

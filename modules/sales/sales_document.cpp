@@ -121,8 +121,9 @@ TDocumentDefinition sale_document(TSaleState *state)
     d.ImportSource = QStringLiteral("SELSO");
     d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,出货数量,数量单位,单位名称,退货数量,出货仓库,合同编号,业务员,备注,"
                                   "订单编号,订单来源,输入人,输入日期,修改人,修改日期");
+    // The order number (12 characters) needs 110 pixels to show whole.
     d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,useqty,"
-                                   "WHVNO:60,HETONGNO:60,YWUSER:60,remark:60,SOVTXNO:70,SOSOURCENO:70,firststaff,"
+                                   "WHVNO:60,HETONGNO:60,YWUSER:60,remark:60,SOVTXNO:110,SOSOURCENO:70,firststaff,"
                                    "firstupdate,laststaff,lastupdate");
     const auto common = d.NewLineValues;
     d.NewLineValues = [common](TDocumentSession &s) {

@@ -4,6 +4,7 @@
 // stock on hand, the receipt layers consumed oldest first with their deduction rows, the order line's
 // delivered quantity and the customer's receivable. Cancelling the delivery gives everything back and
 // restoring takes it again; the order line and the receipt it sold from are held by the delivery.
+// The demo database holds such a sale already, posted by the same triggers.
 
 #include "modules/sales/sales_test_data.h"
 
@@ -17,6 +18,11 @@
 #include "modules/sales/so.h"
 
 #include <QPointer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_order_to_receivable : public QObject
@@ -26,6 +32,7 @@ private slots:
     void init();
     void cleanup();
     void order_delivery_stock_layers_receivable();
+    void demoDatabase_holdsASalePostedByTheTriggers();
 
 private:
     double number(const QString &sql) const { return m_s.scalar(sql).toDouble(); }
@@ -125,6 +132,65 @@ void tst_order_to_receivable::order_delivery_stock_layers_receivable()
     posted(20, 0, 0, 0, QString(), QStringLiteral("X"));
     m_s.exec(QStringLiteral("update saleh set status='O' where keyno='%1'").arg(saleKey));
     posted(8, 12, 10, 2, QStringLiteral("10@5 2@6"), QStringLiteral("O"));
+}
+
+// The demo database as the program start makes it (the tests' own database is made without the sample
+// documents): an order of two lines, a delivery of part of the first out of a receipt's layer, and none
+// of the numbering counters used.
+void tst_order_to_receivable::demoDatabase_holdsASalePostedByTheTriggers()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("demo.fdb"));
+    QProcess mkdb;
+    mkdb.start(qEnvironmentVariable("WOLAN_SOURCE_DIR") + QStringLiteral("/db/mkdb.sh"), {file});
+    QVERIFY(mkdb.waitForFinished(240000));
+    QVERIFY2(mkdb.exitCode() == 0, mkdb.readAllStandardError().constData());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("demo"));
+        db.setDatabaseName(file);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        const auto value = [&db](const QString &sql) {
+            QSqlQuery q(db);
+            if (!q.exec(sql) || !q.next())
+                return QStringLiteral("<%1>").arg(q.lastError().text());
+            return q.value(0).toString();
+        };
+        const QString wire = value(QStringLiteral("select itemno from qxitem where cname='铜线'"));
+        struct Case
+        {
+            const char *what;
+            QString sql;
+            QString expected;
+        };
+        const QList<Case> cases{
+            {"the order and its lines",
+             QStringLiteral("select h.vtxno||' '||c.cname||' '||(select count(*) from sol l where l.keyno=h.keyno)"
+                            " from soh h join customer c on c.custid=h.custid"),
+             QStringLiteral("SD0000000001 万家工具连锁店 2")},
+            {"the delivery", QStringLiteral("select vtxno||' '||cast(allamt as integer) from saleh"),
+             QStringLiteral("SO0000000001 1140")},
+            {"the order line's delivered quantity",
+             QStringLiteral("select cast(useqty as integer) from sol where itemno='%1'").arg(wire), QStringLiteral("300")},
+            {"the stock left", QStringLiteral("select cast(qty as integer) from SP_GETWHQTY('%1', 'WH01')").arg(wire),
+             QStringLiteral("500")},
+            {"the layer consumed",
+             QStringLiteral("select cast(qty as integer)||'@'||cast(unitprice as numeric(9, 2)) from salem"),
+             QStringLiteral("300@2.40")},
+            {"the receivable", QStringLiteral("select vtxno||' '||sourceno||' '||cast(amount as integer) from arh"),
+             QStringLiteral("AR0000000001 SO0000000001 1140")},
+            {"the payable", QStringLiteral("select vtxno||' '||sourceno||' '||cast(amount as integer) from aph"),
+             QStringLiteral("AP0000000001 SI0000000001 1920")},
+            {"counters unused", QStringLiteral("select count(*) from rv_seq"), QStringLiteral("0")},
+        };
+        for (const Case &c : cases)
+            QVERIFY2(value(c.sql) == c.expected, qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                                                 .arg(QLatin1String(c.what), value(c.sql), c.expected)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("demo"));
 }
 
 QTEST_MAIN(tst_order_to_receivable)

@@ -18,8 +18,11 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+
+#include <functional>
 
 class tst_sale : public QObject
 {
@@ -31,6 +34,7 @@ private slots:
     void linesOfOneItemAreTestedTogether_deleteGivesBack();
     void deliveryAcrossLayers_deductionViewAndReceivable();
     void pickedStockRow_fixesWarehouse_andQueryAllQty();
+    void stockRowLookup_textClearedOnFocus_lineKeepsItsPick();
     void importFromSalesOrder_tickRulesAndOnce();
     void confirmedLine_keepsItemAndQuantity();
     void saveTestsTheStockAgain_andTheDatabaseRefusesOverselling();
@@ -208,6 +212,16 @@ void tst_sale::pickedStockRow_fixesWarehouse_andQueryAllQty()
     click(f->Btn_QueryAllQty);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("请先输入物品信息,仓库编号等信息 !"));
 
+    // the stock rows drop down 20 at a time, 700 pixels wide, with the quantity on hand and without the
+    // code that joins item and stock row
+    QStringList titles;
+    for (const TLookupColumn &c : f->Lookup_ITEMNO->ListColumns())
+        titles << c.Title + (c.Width == 1 ? QStringLiteral("(1)") : QString());
+    QCOMPARE(titles.join(QLatin1Char(',')),
+             QStringLiteral("编号(1),物品编号,物品名称,规格,数量,单位,仓库,单位编号,仓库编号,销售单价(1)"));
+    QCOMPARE(f->Lookup_ITEMNO->ListView()->minimumWidth(), 700);
+    QCOMPARE(f->Lookup_ITEMNO->maxVisibleItems(), 20);
+
     QVERIFY(f->Lookup_ITEMNO->Pick(m_d.stockRow(itemNo, QStringLiteral("WH02"))));
     // the whole stock of the row is proposed, from the row's warehouse, which then stays
     QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 3.0);
@@ -234,6 +248,55 @@ void tst_sale::pickedStockRow_fixesWarehouse_andQueryAllQty()
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     QCOMPARE(f->ds_qxl->FieldByName("AMOUNT")->asFloat(), 6.5);
+}
+
+void tst_sale::stockRowLookup_textClearedOnFocus_lineKeepsItsPick()
+{
+    const QString first = m_d.item(0);
+    const QString second = m_d.item(1);
+    m_d.receive(first, 4, 5, 10);
+    m_d.receive(second, 9, 5, 10);
+    QPointer<Tfrm_sale> f = newDelivery();
+    click(f->btn_detailnew);
+    QLineEdit *text = f->Lookup_ITEMNO->lineEdit();
+    QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+
+    // the row picked, then another: the line follows the later pick, stock row and all
+    QVERIFY(f->Lookup_ITEMNO->Pick(m_d.stockRow(first)));
+    QVERIFY(f->Lookup_ITEMNO->Pick(m_d.stockRow(second)));
+    const QString secondRow = m_s.scalar(QStringLiteral("select keyno from whh where itemno='%1' and whvno='WH01'").arg(second));
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), second);
+    QCOMPARE(f->ds_qxl->FieldByName("WHHKEYNO")->asString(), secondRow);
+    QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 9.0);
+    QCOMPARE(f->Edit_ITEMNO->text(), second);
+
+    // a partial code left behind: the text goes, nothing is picked, the line keeps the second row
+    const QString partial = m_d.stockRow(first).left(first.size() - 1);
+    QTest::keyClicks(text, partial);
+    QCOMPARE(text->text(), partial);
+    // the clerk clicks into the quantity: the click outside closes the narrowed rows first
+    QVERIFY(f->Lookup_ITEMNO->NarrowedView()->isVisible());
+    f->Lookup_ITEMNO->NarrowedView()->hide();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+    f->Edit_UNITQTY->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), f->Edit_UNITQTY);
+    QVERIFY(text->text().isEmpty());
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), second);
+    QCOMPARE(f->ds_qxl->FieldByName("WHHKEYNO")->asString(), secondRow);
+    QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 9.0);
+
+    // coming back, the box starts empty whatever it showed
+    text->setText(partial);
+    f->Lookup_ITEMNO->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+    QVERIFY(text->text().isEmpty());
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), second);
+
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(f->StockTally().Keys, QStringList{second + QStringLiteral(";&WH01")});
 }
 
 void tst_sale::importFromSalesOrder_tickRulesAndOnce()
@@ -317,11 +380,15 @@ void tst_sale::importFromSalesOrder_tickRulesAndOnce()
     // the order line with deliveries: refused for delete before any question, not lowered below them
     QPointer<Tfrm_so> so = open_screen<Tfrm_so>(
         Tfrm_zsimple::omEdit, m_s.scalar(QStringLiteral("select keyno from sol where sourceno='%1'").arg(soLine)));
-    m_s.boxes->clear();
-    click(so->btn_detaildel);
-    QCOMPARE(m_s.boxes->shown().size(), 1); // no question was asked
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("送货数量 >0 ,不能删除 !"));
-    QCOMPARE(so->ds_qxl->RecordCount(), 1);
+    // the button and F4 alike
+    for (const std::function<void()> &del : {std::function<void()>([&] { click(so->btn_detaildel); }),
+                                              std::function<void()>([&] { press(so, Qt::Key_F4); })}) {
+        m_s.boxes->clear();
+        del();
+        QCOMPARE(m_s.boxes->shown().size(), 1); // no question was asked
+        QCOMPARE(m_s.boxes->last_text(), QStringLiteral("送货数量 >0 ,不能删除 !"));
+        QCOMPARE(so->ds_qxl->RecordCount(), 1);
+    }
     click(so->btn_detailedit);
     QVERIFY(!so->Lookup_ITEMNO->isEnabled());
     QVERIFY(so->Edit_UNITPRICE->isEnabled());
@@ -407,7 +474,8 @@ void tst_sale::saveTestsTheStockAgain_andTheDatabaseRefusesOverselling()
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from saleh where keyno='%1'").arg(key)), QStringLiteral("0"));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from salel where keyno='%1'").arg(key)), QStringLiteral("0"));
     QCOMPARE(m_d.onHand(itemNo), 6.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from arh where status<>'X'")), QStringLiteral("1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from arh where custid='%1' and status<>'X'").arg(m_d.customer())),
+             QStringLiteral("1"));
 }
 
 void tst_sale::lockedMonth_refusesTheSave()
