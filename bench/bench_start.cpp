@@ -5,10 +5,14 @@
 //
 // The database defaults to $WOLAN_TEST_DB_TEMPLATE (made by `ctest -R testdb_build`). The benchmark
 // copies itself with a copy of the database into a program folder of its own and starts that copy, as
-// the program or as the minimal one, timing from the start of the process to its "READY" line. Prints
+// the program or as the minimal one, timing from the start of the process to its "READY" line (the login
+// form shown and taking input). Prints
 //   START_MS <ms>            median of the program's starts
 //   RATIO start <program / minimal program>
+//   SERVER_READY_MS <ms>     median time until the program's own server has ended its start (it reads the
+//                            database in while the login form is up; a Login click waits for it)
 
+#include "dataaccess/server/dm_server.h"
 #include "shell/program.h"
 
 #include <QApplication>
@@ -27,7 +31,8 @@
 
 namespace {
 
-// Says READY when the first top-level window with this title is shown, then ends the program.
+// Says READY when the first top-level window with this title is shown, then SERVER once the program's
+// server (if any) has ended its start, then ends the program.
 class ShownWatcher : public QObject
 {
 public:
@@ -42,8 +47,16 @@ protected:
                 m_seen = true;
                 std::printf("READY\n");
                 std::fflush(stdout);
-                QTimer::singleShot(0, w, &QWidget::close);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                const auto end = [w] {
+                    std::printf("SERVER\n");
+                    std::fflush(stdout);
+                    QTimer::singleShot(0, w, &QWidget::close);
+                    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                };
+                if (frm_server && frm_server->Starting())
+                    QObject::connect(frm_server, &Tfrm_server::started, w, end);
+                else
+                    end();
             }
         }
         return false;
@@ -73,28 +86,44 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Starts the copy with mode and waits for its READY line; -1 when it never came.
-double time_start(const QString &program, const QString &mode)
+// Starts the copy with mode and waits for its READY and SERVER lines; -1 for one that never came. The copy gets a
+// temporary folder of its own, so that a copy of the program that runs elsewhere on the machine (a
+// test) neither holds its single-instance name nor shares its packet folders.
+struct Times
+{
+    double ready = -1;  // the window shown
+    double server = -1; // the server's start ended
+};
+
+Times time_start(const QString &program, const QString &mode, const QString &temp)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), temp);
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
     p.start(program, {mode});
-    while (p.waitForReadyRead(60000)) {
-        if (p.readAllStandardOutput().contains("READY")) {
-            const double ms = double(t.nsecsElapsed()) / 1e6;
-            p.waitForFinished(30000);
-            return ms;
-        }
+    Times times;
+    QByteArray out;
+    while (times.server < 0 && p.waitForReadyRead(60000)) {
+        out += p.readAllStandardOutput();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (times.ready < 0 && out.contains("READY"))
+            times.ready = ms;
+        if (out.contains("SERVER"))
+            times.server = ms;
+    }
+    if (times.server >= 0) {
+        p.waitForFinished(30000);
+        return times;
     }
     std::fprintf(stderr, "%s %s: %s\n", qPrintable(program), qPrintable(mode),
                  p.readAllStandardError().constData());
     p.kill();
     p.waitForFinished();
-    return -1;
+    return times;
 }
 
 } // namespace
@@ -128,6 +157,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("bench_start"));
     QDir().mkpath(dir.filePath(QStringLiteral("data")));
+    const QString temp = dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
     if (!QFile::copy(QCoreApplication::applicationFilePath(), program)
         || !QFile::copy(source, dir.filePath(QStringLiteral("data/msvcr70.dll")))) {
         std::fprintf(stderr, "cannot make the program folder\n");
@@ -136,18 +167,20 @@ int main(int argc, char **argv)
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(dir.filePath(QStringLiteral("data/msvcr70.dll")), QFile::ReadOwner | QFile::WriteOwner);
 
-    std::vector<double> programs, dialogs;
+    std::vector<double> programs, dialogs, servers;
     for (int i = 0; i < runs; ++i) {
-        const double a = time_start(program, QStringLiteral("--program"));
-        const double b = time_start(program, QStringLiteral("--dialog"));
-        if (a < 0 || b < 0)
+        const Times a = time_start(program, QStringLiteral("--program"), temp);
+        const Times b = time_start(program, QStringLiteral("--dialog"), temp);
+        if (a.server < 0 || b.server < 0)
             return 1;
-        programs.push_back(a);
-        dialogs.push_back(b);
+        programs.push_back(a.ready);
+        servers.push_back(a.server);
+        dialogs.push_back(b.ready);
     }
     std::printf("program %.1f ms, minimal dialog program %.1f ms (medians of %d)\n", median(programs),
                 median(dialogs), runs);
     std::printf("START_MS %.1f\n", median(programs));
     std::printf("RATIO start %.3f\n", median(programs) / median(dialogs));
+    std::printf("SERVER_READY_MS %.1f\n", median(servers));
     return 0;
 }

@@ -27,6 +27,10 @@ struct LoginModules
     std::function<void(const QString &language_id)> set_language;
     std::function<void(const QString &show_wh_warning)> set_show_wh_warning;
     std::function<void(const QString &user_name)> set_user_name;
+    // Waits, the screens painting and taking input meanwhile, until the program's own server has ended
+    // its start (it reads the database in while the login form is up); false when the program is ending
+    // instead. None: nothing to wait for.
+    std::function<bool()> wait_for_server;
 };
 
 void set_login_modules(const LoginModules &modules);

@@ -21,6 +21,7 @@
 #include "shell/zpass.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -34,9 +35,10 @@
 namespace {
 
 // The values of qxclientinfo.ini and of the login that the business data module keeps for the session.
-LoginModules modules_of_the_program()
+LoginModules modules_of_the_program(Tfrm_server *server)
 {
     LoginModules m;
+    m.wait_for_server = [server] { return wait_for_server_start(*server); };
     m.port_text = zdm_master->PortText();
     m.query1 = zdm_master->cds_query1;
     m.query2 = zdm_master->cds_query2;
@@ -106,6 +108,17 @@ void quit_on_signals()
 
 } // namespace
 
+bool wait_for_server_start(Tfrm_server &server)
+{
+    if (server.Starting()) {
+        QEventLoop loop;
+        QObject::connect(&server, &Tfrm_server::started, &loop, &QEventLoop::quit);
+        // An end asked for meanwhile ends this loop too.
+        loop.exec();
+    }
+    return !server.Starting();
+}
+
 void register_program_forms()
 {
     register_framework_forms();
@@ -149,20 +162,20 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         server->PortText = zdm->PortText();
         server->Settings = read_server_settings(application_folder() + QStringLiteral("qxclientinfo.ini"));
         // A server that cannot start leaves the program running against other servers only. Its start-up
-        // messages are shown here, before what the database or the port raised.
-        const auto showServerMessages = [&server] {
-            for (const QString &message : server->StartMessages())
-                show_message_kind(message, mkError);
-        };
-        run_guarded([&] {
-            try {
-                server->DataModuleCreate();
-            } catch (...) {
-                showServerMessages();
-                throw;
-            }
-            showServerMessages();
+        // messages are shown here, before the login form and before what the database or the port
+        // raised. The database is read in while the login form is already up (it is most of the start):
+        // what stops the server is shown when it is known, and the login button waits for it.
+        QObject::connect(server.get(), &Tfrm_server::started, qApp, [srv = server.get()] {
+            if (!srv->StartError().isEmpty())
+                run_guarded([srv] { raise_error(srv->StartError()); });
         });
+        run_guarded([&] {
+            for (const QString &message : server->BeginStart())
+                show_message_kind(message, mkError);
+        });
+        // A program that ends at once shows all that its start raised before it goes.
+        if (server->TerminateRequested())
+            wait_for_server_start(*server);
         // Heard only from here on: an end asked for at start-up comes below, after its box was read.
         QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
         run_guarded([&] {
@@ -173,7 +186,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
             return 1;
         show_creation_notices(*ac);
         show_creation_notices(*dm1);
-        set_login_modules(modules_of_the_program());
+        set_login_modules(modules_of_the_program(server.get()));
 
         run_guarded([&] { login.reset(make_form<Tfrm_login>()); });
         if (!login)

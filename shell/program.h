@@ -16,8 +16,15 @@ struct ProgramOptions
 
 // The program: refuses a second copy, creates the framework data module, the server module, the
 // accounting and business data modules and the login form in that order, runs until the login form
-// closes, and destroys them in the reverse order. Returns the process exit code.
+// closes, and destroys them in the reverse order. The server's database is read in and its port opened
+// while the login form is already up; the login waits for that. Returns the process exit code.
 int run_program(int argc, char **argv, const ProgramOptions &options = {});
+
+class Tfrm_server;
+
+// Until the server's start begun by BeginStart has ended, the screens painting and taking input
+// meanwhile; false when the program is ending instead. The login button waits with it.
+bool wait_for_server_start(Tfrm_server &server);
 
 // Registers every screen the program opens by name: the framework's, the business subsystems' and the
 // shell's own. Called once at start; the registry test walks what it registers.

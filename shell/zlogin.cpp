@@ -311,10 +311,25 @@ void Tfrm_zlogin::MainRoutine()
 {
 }
 
+void Tfrm_zlogin::wait_for_server()
+{
+    const LoginModules &m = login_modules();
+    if (!m.wait_for_server)
+        return;
+    BusyCursor cursor;
+    const bool enabled = btn_ok->isEnabled();
+    btn_ok->setEnabled(false);
+    const bool ready = m.wait_for_server();
+    btn_ok->setEnabled(enabled);
+    if (!ready)
+        silent_abort();
+}
+
 void Tfrm_zlogin::btn_okClick()
 {
     {
         BusyCursor cursor;
+        wait_for_server();
         EditUser->setText(EditUser->text().trimmed());
         EditPassword->setText(EditPassword->text().trimmed());
         if (EditUser->text().isEmpty() || EditPassword->text().isEmpty())
@@ -354,6 +369,7 @@ void Tfrm_zlogin::lblCopyright2DblClick()
 {
     if (EditPassword->text() != m_client.upgrade_code)
         return;
+    wait_for_server();
     const bool english = ui_language_code() == QLatin1String("E");
     try {
         setup_ipcfg();

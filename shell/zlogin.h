@@ -60,6 +60,9 @@ public:
     virtual void check_login();
     virtual void check_version();
     void setup_session();
+    // The program's own server may still be starting when the form is up: waits for it with the login
+    // button off, keeping what is typed meanwhile; ends the action silently when the program ends instead.
+    void wait_for_server();
     // The address of the mailbox discovery; a test may replace the reader.
     virtual QString discover_server_address();
 

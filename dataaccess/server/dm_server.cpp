@@ -15,6 +15,10 @@
 #include <QThread>
 #include <QUuid>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 Tfrm_server *frm_server = nullptr;
 
 namespace {
@@ -66,9 +70,38 @@ quint16 Tfrm_server::ListeningPort() const
     return m_appServer && m_appServer->isListening() ? m_appServer->serverPort() : 0;
 }
 
+// The first attachment of a run, made on a thread of its own: the engine loads and reads the database
+// in on it while the program shows its login form. It stays open until the module's own attachment is
+// made, because when the last attachment goes the engine shuts the database down and the next open
+// would read it in anew.
+struct Tfrm_server::FirstAttachment
+{
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool attached = false; // the open has returned
+    bool release = false;  // the module no longer needs it
+    QString error;         // why the open failed; empty when it succeeded
+};
+
 QStringList Tfrm_server::DataModuleCreate()
 {
+    BeginStart();
+    {
+        std::unique_lock lock(m_first->mutex);
+        m_first->changed.wait(lock, [this] { return m_first->attached; });
+    }
+    finishStart();
+    if (!m_startError.isEmpty())
+        raise_error(m_startError);
+    return m_startMessages;
+}
+
+QStringList Tfrm_server::BeginStart()
+{
+    endFirstAttachment(); // a start begun before
     m_startMessages.clear();
+    m_startError.clear();
     // 1. A computer date outside these years means its clock is wrong; the program must not run on it.
     const QDate today = Today.isValid() ? Today : QDate::currentDate();
     if (!computer_date_plausible(today)) {
@@ -113,45 +146,94 @@ QStringList Tfrm_server::DataModuleCreate()
         m_packets = std::make_shared<PacketStore>(folder);
     }
 
-    // 6. A test that the database opens at all. A second attachment holds the database open until step
-    // 9: when the last attachment goes the engine shuts the database down, and opening it again would
-    // read it in anew (a good part of the program's start).
-    if (!db.open())
-        raise_error(db.lastError().text());
-    const QString holderName = m_connectionName + QStringLiteral("-start");
-    struct Holder
-    {
-        const QString &name;
-        ~Holder()
+    // 5. A test that the database opens at all, on a thread of its own; the attachment it makes holds
+    // the database open until this module's own attachment is made in finishStart.
+    m_starting = true;
+    m_first = std::make_unique<FirstAttachment>();
+    FirstAttachment *first = m_first.get();
+    const QString name = m_connectionName + QStringLiteral("-start");
+    // The thread gets the settings as texts: a connection belongs to the thread that made it.
+    m_first->thread = std::thread([this, first, name, driver = db.driverName(), file = db.databaseName(),
+                                   user = db.userName(), password = db.password(), options = db.connectOptions()] {
         {
-            if (QSqlDatabase::contains(name)) {
-                QSqlDatabase::database(name, false).close();
-                QSqlDatabase::removeDatabase(name);
+            QSqlDatabase attachment = QSqlDatabase::addDatabase(driver, name);
+            attachment.setDatabaseName(file);
+            attachment.setUserName(user);
+            attachment.setPassword(password);
+            attachment.setConnectOptions(options);
+            const bool ok = attachment.open();
+            {
+                std::lock_guard lock(first->mutex);
+                first->error = ok ? QString() : attachment.lastError().text();
+                first->attached = true;
             }
+            first->changed.notify_all();
+            // The module lives until this thread has ended (endFirstAttachment joins it); a call still
+            // queued when it goes is dropped with it.
+            QMetaObject::invokeMethod(this, &Tfrm_server::finishStart, Qt::QueuedConnection);
+            std::unique_lock lock(first->mutex);
+            first->changed.wait(lock, [first] { return first->release; });
+            attachment.close();
         }
-    } holder{holderName};
-    QSqlDatabase::cloneDatabase(db, holderName).open();
-    db.close();
-
-    // 7. The port.
-    if (PortText.isEmpty())
-        PortText = QStringLiteral("8001 - ZORevirize");
-    const quint16 port = port_from_port_text(PortText);
-
-    // 8. Listen on all interfaces.
-    if (!m_appServer) {
-        m_appServer = new RequestServer(&m_broker, m_packets, this);
-    }
-    m_appServer->Settings = Settings;
-    m_appServer->setDatabase({db.databaseName(), db.userName(), db.password(), db.connectOptions()});
-    m_appServer->setConnectionKey(ConnectionKey.isEmpty() ? dbo_connection_key() : ConnectionKey);
-    if (!m_appServer->listen(port))
-        raise_error(QStringLiteral("Cannot listen on port %1: %2").arg(port).arg(m_appServer->errorString()));
-
-    // 9. The database stays open from here on.
-    if (!db.open())
-        raise_error(db.lastError().text());
+        QSqlDatabase::removeDatabase(name);
+    });
     return m_startMessages;
+}
+
+void Tfrm_server::finishStart()
+{
+    if (!m_starting || !m_first)
+        return;
+    QString error;
+    {
+        std::lock_guard lock(m_first->mutex);
+        if (!m_first->attached)
+            return;
+        error = m_first->error;
+    }
+    try {
+        if (!error.isEmpty())
+            raise_error(error);
+
+        // 7. The port.
+        if (PortText.isEmpty())
+            PortText = QStringLiteral("8001 - ZORevirize");
+        const quint16 port = port_from_port_text(PortText);
+
+        // 8. Listen on all interfaces.
+        QSqlDatabase db = m_database;
+        if (!m_appServer) {
+            m_appServer = new RequestServer(&m_broker, m_packets, this);
+        }
+        m_appServer->Settings = Settings;
+        m_appServer->setDatabase({db.databaseName(), db.userName(), db.password(), db.connectOptions()});
+        m_appServer->setConnectionKey(ConnectionKey.isEmpty() ? dbo_connection_key() : ConnectionKey);
+        if (!m_appServer->listen(port))
+            raise_error(QStringLiteral("Cannot listen on port %1: %2").arg(port).arg(m_appServer->errorString()));
+
+        // 9. The database stays open from here on.
+        if (!db.open())
+            raise_error(db.lastError().text());
+    } catch (const AppError &e) {
+        m_startError = e.message();
+    }
+    endFirstAttachment();
+    m_starting = false;
+    emit started();
+}
+
+void Tfrm_server::endFirstAttachment()
+{
+    if (!m_first)
+        return;
+    {
+        std::lock_guard lock(m_first->mutex);
+        m_first->release = true;
+    }
+    m_first->changed.notify_all();
+    if (m_first->thread.joinable())
+        m_first->thread.join();
+    m_first.reset();
 }
 
 void Tfrm_server::CloseDatabase()
@@ -189,6 +271,9 @@ void Tfrm_server::DataModuleDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // An end asked for while the database is still being read in waits for that attachment.
+    endFirstAttachment();
+    m_starting = false;
     if (m_appServer)
         m_appServer->close();
     if (m_packets) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 
 // The embedded server data module: the database connection, the request broker and the application
 // server. Created at start right after the framework data module; lives until the program ends.
@@ -37,6 +39,19 @@ public:
     // leaves the server not listening; StartMessages() then still holds what came before.
     QStringList DataModuleCreate();
     const QStringList &StartMessages() const { return m_startMessages; }
+
+    // The same start in two halves, so that the program's login form is up while the engine reads the
+    // database in (the first attachment of a run takes most of the program's start). BeginStart runs
+    // the quick steps and returns their messages as DataModuleCreate does, then attaches to the
+    // database on a thread of its own; the rest (listening, the module's own attachment) follows on
+    // this object's thread when that attachment is made, and then started() is emitted, also when the
+    // start failed. Nothing is raised: the error is kept in StartError().
+    QStringList BeginStart();
+    // Between BeginStart and started().
+    bool Starting() const { return m_starting; }
+    // Empty when the server listens on its port with the database open; else what stopped it, the text
+    // DataModuleCreate raises.
+    const QString &StartError() const { return m_startError; }
     // Stops the server, closes the database and removes this run's packet folder. Run by the destructor.
     void DataModuleDestroy();
 
@@ -57,9 +72,14 @@ public:
 signals:
     // The program ends itself when this arrives (queued, so it ends as soon as its loop runs).
     void terminateRequested();
+    // The start begun by BeginStart has ended; StartError() tells how.
+    void started();
 
 private:
+    struct FirstAttachment;
     void requestTerminate();
+    void finishStart();
+    void endFirstAttachment();
 
     RequestBroker m_broker;
     QSqlDatabase m_database;
@@ -67,6 +87,9 @@ private:
     RequestServer *m_appServer = nullptr;
     QString m_connectionName;
     QStringList m_startMessages;
+    QString m_startError;
+    std::unique_ptr<FirstAttachment> m_first;
+    bool m_starting = false;
     bool m_terminate = false;
     bool m_destroyed = false;
 };

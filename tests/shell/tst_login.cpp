@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/dm_masterac.h"
@@ -47,6 +48,7 @@ private slots:
     void password_change_data();
     void password_change();
     void password_change_success();
+    void login_waits_for_a_server_still_starting();
 
 private:
     // Answers the modal windows the login opens: the status dialog, then the session window.
@@ -505,4 +507,44 @@ void tst_login::password_change_success()
 }
 
 QTEST_MAIN(tst_login)
+void tst_login::login_waits_for_a_server_still_starting()
+{
+    // The program shows the login form while its server still reads the database in. Here the fixture's
+    // server makes way for one on the same port whose start has only begun when Login is clicked.
+    m_server.reset();
+    m_server = std::make_unique<Tfrm_server>();
+    m_server->DatabaseFile = m_db.path();
+    m_server->PortText = m_port + QStringLiteral(" - ZORevirize");
+    m_server->ConnectionKey = kKey;
+    QVERIFY(m_server->BeginStart().isEmpty());
+    QVERIFY(m_server->Starting());
+    const LoginModules before = login_modules();
+    LoginModules m = before;
+    Tfrm_server *server = m_server.get();
+    m.wait_for_server = [server] { return wait_for_server_start(*server); };
+    set_login_modules(m);
+
+    m_form.reset(newForm());
+    bool buttonOff = false;
+    int busy = 0;
+    const QMetaObject::Connection whileWaiting = connect(server, &Tfrm_server::started, this, [&] {
+        buttonOff = !m_form->btn_ok->isEnabled();
+        busy = BusyCursor::depth();
+        // Typed while the button waits: the login goes on with it.
+        QTest::keyClicks(m_form->EditPassword, QStringLiteral("supervisor"));
+    });
+    ModalScript script;
+    runLogin(m_form.get(), QStringLiteral("supervisor"), QString(), script);
+    disconnect(whileWaiting);
+    set_login_modules(before);
+
+    QVERIFY(buttonOff);
+    QVERIFY(busy > 0);
+    QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->last_text()));
+    QCOMPARE(script.sessionSeen, 1);
+    QCOMPARE(rvglobal1().UserCode(), QStringLiteral("SUPERVISOR"));
+    QCOMPARE(m_server->ListeningPort(), quint16(m_port.toUInt()));
+    QVERIFY(m_form->btn_ok->isEnabled());
+}
+
 #include "tst_login.moc"

@@ -3,11 +3,15 @@
 #include "shell/program.h"
 #include "shell/single_instance.h"
 
+#include <QDialog>
+
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
 // Program start in separate processes: this test's own executable plays the copies of the program
-// (--hold-instance: a copy that runs until its standard input closes; --run-program: a program start).
+// (--hold-instance: a copy that runs until its standard input closes; --run-program: a program start;
+// --run-program-told: a program start that says "login shown" on its output when the login form shows).
 class tst_program : public QObject
 {
     Q_OBJECT
@@ -15,9 +19,16 @@ class tst_program : public QObject
 private slots:
     void second_start_refused_while_the_first_runs();
     void start_without_database_ends_after_the_message();
+    void server_that_cannot_start_shows_its_error_over_the_login_form();
+    void end_signal_while_the_server_starts_ends_cleanly();
 
 private:
     static QProcess *start_copy(const QStringList &args);
+    // A copy of this executable in a program folder of its own, with data/msvcr70.dll holding database,
+    // started with --run-program-told and its own temporary folder (so that its single-instance name and
+    // packet folder are its own).
+    static QProcess *start_in_folder(const QTemporaryDir &dir, const QByteArray &database);
+    static bool wait_for_output(QProcess &p, const QByteArray &text, QByteArray &seen);
 };
 
 QProcess *tst_program::start_copy(const QStringList &args)
@@ -28,6 +39,39 @@ QProcess *tst_program::start_copy(const QStringList &args)
     p->setProcessEnvironment(env);
     p->start(QCoreApplication::applicationFilePath(), args);
     return p;
+}
+
+QProcess *tst_program::start_in_folder(const QTemporaryDir &dir, const QByteArray &database)
+{
+    const QString program = dir.filePath(QStringLiteral("wolan"));
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), program))
+        return nullptr;
+    QFile db(dir.filePath(QStringLiteral("data/msvcr70.dll")));
+    if (!db.open(QIODevice::WriteOnly) || db.write(database) != database.size())
+        return nullptr;
+    db.close();
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+    p->setProcessEnvironment(env);
+    p->start(program, {QStringLiteral("--run-program-told")});
+    return p;
+}
+
+bool tst_program::wait_for_output(QProcess &p, const QByteArray &text, QByteArray &seen)
+{
+    if (!p.waitForStarted(30000))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (!seen.contains(text) && t.elapsed() < 60000 && p.state() == QProcess::Running) {
+        p.waitForReadyRead(1000);
+        seen += p.readAllStandardOutput();
+    }
+    return seen.contains(text);
 }
 
 void tst_program::second_start_refused_while_the_first_runs()
@@ -72,6 +116,91 @@ void tst_program::start_without_database_ends_after_the_message()
     QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
 }
 
+void tst_program::server_that_cannot_start_shows_its_error_over_the_login_form()
+{
+    // The database file is there but is no database: the login form comes up, and the engine's error
+    // follows as a box while it is up (the program goes on, as it does for a server that cannot start).
+    QTemporaryDir dir;
+    std::unique_ptr<QProcess> copy(start_in_folder(dir, QByteArray(64 * 1024, 'x')));
+    QVERIFY(copy);
+    QByteArray out;
+    QVERIFY2(wait_for_output(*copy, "login shown", out), copy->readAllStandardError().constData());
+    QByteArray err;
+    QElapsedTimer t;
+    t.start();
+    while (!err.contains("[error]") && t.elapsed() < 60000) {
+        copy->waitForReadyRead(500);
+        err += copy->readAllStandardError();
+    }
+    QVERIFY2(err.contains("[error]"), err.constData());
+    QCOMPARE(copy->state(), QProcess::Running);
+    // Not the missing-file message: the file is there.
+    QVERIFY2(!err.contains(QStringLiteral("错误:系统出现严重的错误").toUtf8()), err.constData());
+
+    ::kill(pid_t(copy->processId()), SIGTERM);
+    QVERIFY(copy->waitForFinished(30000));
+    QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->exitCode(), 0);
+}
+
+void tst_program::end_signal_while_the_server_starts_ends_cleanly()
+{
+    // SIGTERM as soon as the login form is up, very likely while the database is still being read in:
+    // the program waits for that, closes everything and removes its packet folder.
+    const QString templ = qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
+    QFile source(templ);
+    if (templ.isEmpty() || !source.open(QIODevice::ReadOnly))
+        QSKIP("no test database template");
+    QTemporaryDir dir;
+    for (int signal : {SIGTERM, SIGINT}) {
+        std::unique_ptr<QProcess> copy(start_in_folder(dir, source.readAll()));
+        source.seek(0);
+        QVERIFY(copy);
+        QByteArray out;
+        QVERIFY2(wait_for_output(*copy, "login shown", out), copy->readAllStandardError().constData());
+        ::kill(pid_t(copy->processId()), signal);
+        QVERIFY(copy->waitForFinished(30000));
+        const QByteArray err = copy->readAllStandardError();
+        QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(copy->exitCode() == 0, err.constData());
+        const QStringList left = QDir(dir.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("dbOTempData-*")}, QDir::Dirs);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        QFile::remove(dir.filePath(QStringLiteral("wolan")));
+    }
+}
+
+namespace {
+
+bool g_tellLoginShown = false;
+
+// Says "login shown" when the login form (the window with the program's title) is shown.
+class LoginShownTeller : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w->windowTitle() == kApplicationTitle) {
+                std::puts("login shown");
+                std::fflush(stdout);
+                qApp->removeEventFilter(this);
+            }
+        }
+        return false;
+    }
+};
+
+void on_application_created()
+{
+    if (g_tellLoginShown)
+        qApp->installEventFilter(new LoginShownTeller);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(on_application_created)
+
 int main(int argc, char **argv)
 {
     if (argc >= 2 && qstrcmp(argv[1], "--hold-instance") == 0) {
@@ -91,7 +220,9 @@ int main(int argc, char **argv)
         waiter.join();
         return rc;
     }
-    if (argc >= 2 && qstrcmp(argv[1], "--run-program") == 0) {
+    if (argc >= 2 && qstrcmp(argv[1], "--run-program-told") == 0)
+        g_tellLoginShown = true;
+    if (argc >= 2 && (qstrcmp(argv[1], "--run-program") == 0 || g_tellLoginShown)) {
         ProgramOptions options;
         options.window_message_boxes = false;
         return run_program(argc, argv, options);

@@ -1,0 +1,159 @@
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/routines/message_box.h"
+#include "support/testdb.h"
+
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+// The server module's start in two halves: the quick steps at once, the database read in on a thread of
+// its own while the program goes on, the rest when that is done.
+class tst_dm_server_start : public QObject
+{
+    Q_OBJECT
+private slots:
+    void beginStart_returnsAtOnce_thenServes();
+    void failures_data();
+    void failures();
+    void destroyedWhileStarting_leavesTheDatabaseFree();
+};
+
+namespace {
+
+const QByteArray kKey = "dm-server-start-test-key";
+
+std::unique_ptr<Tfrm_server> newServer(const QString &file, const QString &portText = QStringLiteral("0"))
+{
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = file;
+    s->PortText = portText;
+    s->ConnectionKey = kKey;
+    s->Settings.ConnectPauseMs = 0;
+    return s;
+}
+
+int serverRequestStatus(quint16 port)
+{
+    TdbOClientConnection c;
+    c.Server = QStringLiteral("127.0.0.1");
+    c.Port = QString::number(port);
+    c.ConnectionKey = kKey;
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("MetaSql");
+    r.SQL = {QStringLiteral("select count(*) from rv_usr")};
+    return c.request(r).Status;
+}
+
+} // namespace
+
+void tst_dm_server_start::beginStart_returnsAtOnce_thenServes()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    MessageBoxAnswerer boxes;
+    auto s = newServer(db.path());
+    QSignalSpy started(s.get(), &Tfrm_server::started);
+    QVERIFY(s->BeginStart().isEmpty());
+    // The rest of the start runs on this thread's loop only, so nothing of it has happened yet.
+    QVERIFY(s->Starting());
+    QCOMPARE(s->ListeningPort(), quint16(0));
+    QVERIFY(!s->Database1().isOpen());
+    QVERIFY(started.isEmpty());
+
+    QVERIFY(started.wait(60000));
+    QCOMPARE(started.size(), 1);
+    QVERIFY(!s->Starting());
+    QCOMPARE(s->StartError(), QString());
+    QVERIFY(s->ListeningPort() != 0);
+    QVERIFY(s->Database1().isOpen());
+    QCOMPARE(serverRequestStatus(s->ListeningPort()), 200);
+    QVERIFY(boxes.shown().isEmpty()); // the program shows what there is to show
+}
+
+void tst_dm_server_start::failures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("not a database") << "file";
+    QTest::newRow("port taken") << "port";
+}
+
+void tst_dm_server_start::failures()
+{
+    QFETCH(QString, failure);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QTemporaryDir dir;
+    QString file = db.path();
+    QTcpServer taken;
+    QString portText = QStringLiteral("0");
+    if (failure == QLatin1String("file")) {
+        file = dir.filePath(QStringLiteral("msvcr70.dll"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'x'));
+    } else {
+        for (quint16 p = quint16(7000 + QRandomGenerator::global()->bounded(2000)); p < 9999; ++p) {
+            if (taken.listen(QHostAddress::Any, p))
+                break;
+        }
+        QVERIFY(taken.isListening());
+        portText = QStringLiteral("%1 - ZORevirize").arg(taken.serverPort());
+    }
+
+    // What the one-step start raises...
+    auto once = newServer(file, portText);
+    QString raised;
+    try {
+        once->DataModuleCreate();
+    } catch (const AppError &e) {
+        raised = e.message();
+    }
+    QVERIFY(!raised.isEmpty());
+    once.reset();
+
+    // ...the two-step start keeps for started(), raising nothing and asking for no end: the program goes
+    // on against other servers, as it does when the one-step start raises.
+    auto s = newServer(file, portText);
+    QSignalSpy started(s.get(), &Tfrm_server::started);
+    QVERIFY(s->BeginStart().isEmpty());
+    QVERIFY(started.wait(60000));
+    QVERIFY(!s->Starting());
+    QCOMPARE(s->StartError(), raised);
+    if (failure == QLatin1String("port"))
+        QVERIFY(raised.startsWith(QStringLiteral("Cannot listen on port %1").arg(taken.serverPort())));
+    QCOMPARE(s->ListeningPort(), quint16(0));
+    QVERIFY(!s->TerminateRequested());
+    QVERIFY(s->StartMessages().isEmpty());
+}
+
+void tst_dm_server_start::destroyedWhileStarting_leavesTheDatabaseFree()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QString folder;
+    {
+        auto s = newServer(db.path());
+        s->BeginStart();
+        folder = s->PacketFolder();
+        QVERIFY(QFileInfo(folder).isDir());
+        // Ends before the loop ran the rest of the start: the attachment being made is waited for and
+        // closed, and the queued rest is never run on a module that is gone.
+    }
+    QVERIFY(!QFileInfo::exists(folder));
+    QTest::qWait(50); // a queued call of the gone module would run here
+
+    // Nothing holds the database: a second run opens it and serves.
+    auto again = newServer(db.path());
+    again->DataModuleCreate();
+    QCOMPARE(serverRequestStatus(again->ListeningPort()), 200);
+    again.reset();
+    QSqlQuery q(db.connection());
+    QVERIFY(q.exec(QStringLiteral("select count(*) from rv_usr")) && q.next());
+}
+
+QTEST_MAIN(tst_dm_server_start)
+#include "tst_dm_server_start.moc"
