@@ -58,6 +58,12 @@ public:
     }
     // A payload sealed as the session's next request frame.
     QByteArray sealed(const QByteArray &payload) { return dbo_frame(m_seal->seal(payload)); }
+    // The next answer frame opened: a part or the closing answer; empty when none came or it did not open.
+    QByteArray nextAnswerFrame(int timeoutMs = 10000)
+    {
+        QByteArray payload;
+        return m_open->open(read(timeoutMs), &payload) ? payload : QByteArray();
+    }
     // Sends a request and reads its answer, parts and all; status 0 when none came or a frame did not open.
     DboAnswer ask(const DboRequest &request, int timeoutMs = 10000)
     {
