@@ -176,7 +176,8 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req, const AnswerSink 
     m_socket->write(dbo_frame(m_sealRequests->seal(encode_request(req))));
     const auto malformed = [this] {
         drop(); // the rest of the answer may still come: the connection cannot be used again
-        return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The server sent a malformed answer"));
+        return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                  QStringLiteral("The server sent a malformed answer"));
     };
     QList<QStringList> parts; // gathered here when there is no sink
     for (;;) {

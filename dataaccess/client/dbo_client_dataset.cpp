@@ -250,7 +250,7 @@ public:
             }
             if (!r.nextField(&v, &isNull))
                 return false;
-            if (!isNull && v == QByteArrayView(DBO_PACKET_MARKER_UTF8)) {
+            if (!isNull && v == QByteArrayView(kMarkerUtf8)) {
                 Marker = readRecord(r, count - 1);
                 Marker.prepend(DBO_PACKET_MARKER);
                 m_haveMarker = true;
@@ -292,7 +292,7 @@ public:
     QStringList Marker; // the record that ends a packet, when it turned out to be the last
 
 private:
-    static inline const QByteArray DBO_PACKET_MARKER_UTF8 = DBO_PACKET_MARKER.toUtf8();
+    static inline const QByteArray kMarkerUtf8 = DBO_PACKET_MARKER.toUtf8();
 
     void setColumns(const QList<FieldDef> &columns)
     {
@@ -492,10 +492,12 @@ bool TdbOClientDataset::isColumnRecord(const QStringList &record) const
 {
     if (record.size() != m_fields.size())
         return false;
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (record.at(i).section(QLatin1Char(';'), 0, 0).compare(m_fields.at(i)->FieldName(), Qt::CaseInsensitive) != 0
-            || record.at(i).count(QLatin1Char(';')) < 2)
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QString &desc = record.at(i);
+        const QString name = desc.section(QLatin1Char(';'), 0, 0);
+        if (name.compare(m_fields.at(i)->FieldName(), Qt::CaseInsensitive) != 0 || desc.count(QLatin1Char(';')) < 2)
             return false;
+    }
     return true;
 }
 

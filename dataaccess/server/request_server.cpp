@@ -313,6 +313,7 @@ private:
             socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024 * 1024);
             connect(socket, &QIODevice::readyRead, this, [this, socket] { onReadyRead(socket); });
             connect(socket, &QIODevice::bytesWritten, this, [session, socket] {
+                session->since.restart(); // an answer on its way: the client reads
                 session->flow->written(0, socket->bytesToWrite());
             });
             connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { drop(socket); });
@@ -392,12 +393,12 @@ private:
             session->busy = true;
             session->since.restart();
             const quint64 id = session->id;
-            m_pool->submit({std::move(request), session->sealAnswers, session->flow,
-                            [this, id](QByteArray sealed, bool last) {
-                                QMetaObject::invokeMethod(
-                                    this, [this, id, last, sealed = std::move(sealed)] { deliver(id, sealed, last); },
-                                    Qt::QueuedConnection);
-                            }});
+            const auto done = [this, id](QByteArray sealed, bool last) {
+                QMetaObject::invokeMethod(
+                    this, [this, id, last, sealed = std::move(sealed)] { deliver(id, sealed, last); },
+                    Qt::QueuedConnection);
+            };
+            m_pool->submit({std::move(request), session->sealAnswers, session->flow, done});
         }
         if (session && session->reader.failed()) {
             qWarning("Request server: frame too large from %s, connection closed",
@@ -425,7 +426,9 @@ private:
         const QList<QTcpSocket *> sockets = m_sessions.keys();
         for (QTcpSocket *s : sockets) {
             const Session *session = m_sessions.value(s);
-            if (session->authenticated && !session->busy && session->since.hasExpired(m_settings.ClientTimeoutMs))
+            // Idle, or no longer reading an answer whose worker waits to send more.
+            const bool stalled = !session->busy || s->bytesToWrite() > 0;
+            if (session->authenticated && stalled && session->since.hasExpired(m_settings.ClientTimeoutMs))
                 drop(s);
         }
     }

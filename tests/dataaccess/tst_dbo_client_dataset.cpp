@@ -892,11 +892,12 @@ void TestDboClientDataset::serverLargeAnswerLoadsWholeOrNothing()
 {
     constexpr int kRows = 30000;
     QSqlDatabase db = m_db.connection();
-    TESTDB_EXEC(db, "create table TST_BIG (N integer not null primary key, T varchar(40), F double precision, "
-                    "D date)");
-    TESTDB_EXEC(db, QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
-                                   "insert into TST_BIG values (:i, iif(mod(:i, 10) = 0, null, '第 ' || :i), "
-                                   ":i * 0.5, dateadd(:i day to date '2020-01-01')); i = i + 1; end end")
+    TESTDB_EXEC(db, "create table TST_BIG (N integer not null primary key, T varchar(40), "
+                    "F double precision, D date)");
+    TESTDB_EXEC(db, QStringLiteral("execute block as declare i integer = 1; begin "
+                                   "while (i <= %1) do begin insert into TST_BIG values (:i, "
+                                   "iif(mod(:i, 10) = 0, null, '第 ' || :i), :i * 0.5, "
+                                   "dateadd(:i day to date '2020-01-01')); i = i + 1; end end")
                         .arg(kRows));
     // The answer comes in many parts; the dataset holds every row, in order and typed.
     TdbOClientDataset ds;

@@ -134,8 +134,11 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
     settings.Workers = 1; // the answer's worker must come free for the others
+    settings.ClientTimeoutMs = 2000;
+    settings.CheckIntervalMs = 100;
     auto s = startServer(db, settings);
     TdbOClientConnection *good = client(*s);
+    good->IdleReconnectMs = 1000;
     const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
     QCOMPARE(good->request(ping).Status, 200);
 
@@ -153,7 +156,12 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
         }
         leaver.close();
     }
-    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 1);
+    // One that stays but stops reading its answer is dropped after the client time-out.
+    RawClient stalled(s->ListeningPort());
+    QVERIFY(stalled.authenticate(kKey));
+    stalled.write(stalled.sealed(encode_request(huge)));
+    QCOMPARE(payload_kind(stalled.nextAnswerFrame()), 'P');
+    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->clientCount(), 0, 15000);
     QElapsedTimer t;
     t.start();
     QCOMPARE(good->request(ping).Status, 200);
