@@ -495,7 +495,8 @@ bool TdbOClientDataset::isColumnRecord(const QStringList &record) const
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString &desc = record.at(i);
         const QString name = desc.section(QLatin1Char(';'), 0, 0);
-        if (name.compare(m_fields.at(i)->FieldName(), Qt::CaseInsensitive) != 0 || desc.count(QLatin1Char(';')) < 2)
+        if (name.compare(m_fields.at(i)->FieldName(), Qt::CaseInsensitive) != 0
+            || desc.count(QLatin1Char(';')) < 2)
             return false;
     }
     return true;
