@@ -157,7 +157,7 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
     return DboAnswer{DBO_STATUS_OK, {}, {}};
 }
 
-DboAnswer TdbOClientConnection::request(const DboRequest &req)
+DboAnswer TdbOClientConnection::request(const DboRequest &req, const AnswerSink &sink)
 {
     // Events run while we wait; one of them asking on this connection again would take our answer.
     if (m_busy)
@@ -174,23 +174,44 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req)
         return state;
 
     m_socket->write(dbo_frame(m_sealRequests->seal(encode_request(req))));
-    QByteArray sealed, payload;
-    DboAnswer error;
-    if (!waitPayload(&sealed, TimeoutMs, &error))
-        return error;
-    if (!m_openAnswers->open(sealed, &payload)) {
-        drop();
-        return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
-                                  QStringLiteral("The server's answer was altered on the way"));
-    }
-    sealed.clear();
-    DboAnswer answer;
-    if (!decode_answer(payload, &answer)) {
-        drop();
+    const auto malformed = [this] {
+        drop(); // the rest of the answer may still come: the connection cannot be used again
         return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
                                   QStringLiteral("The server sent a malformed answer"));
+    };
+    QList<QStringList> parts; // gathered here when there is no sink
+    for (;;) {
+        // The time-out runs per frame: a server that sends parts is at work on the answer.
+        QByteArray sealed, payload;
+        DboAnswer error;
+        if (!waitPayload(&sealed, TimeoutMs, &error))
+            return error;
+        if (!m_openAnswers->open(sealed, &payload)) {
+            drop();
+            return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                      QStringLiteral("The server's answer was altered on the way"));
+        }
+        sealed.clear();
+        const char kind = payload_kind(payload);
+        if (kind == 'P') {
+            if (sink ? !sink(payload) : !decode_answer_part(payload, &parts))
+                return malformed();
+            continue;
+        }
+        if (sink && kind == 'R' && DboAnswerReader(payload).status() == DBO_STATUS_OK) {
+            if (!sink(payload))
+                return malformed();
+            m_lastUse.start();
+            return DboAnswer{DBO_STATUS_OK, {}, {}};
+        }
+        DboAnswer answer;
+        if (!decode_answer(payload, &answer))
+            return malformed();
+        m_lastUse.start();
+        if (answer.Status == DBO_STATUS_OK && !parts.isEmpty()) {
+            parts.append(std::move(answer.Records));
+            answer.Records = std::move(parts);
+        }
+        return answer;
     }
-    m_lastUse.start();
-    return answer;
 }
-

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
 #include <memory>
 #include <QObject>
 #include <QString>
@@ -30,10 +31,18 @@ public:
     // clients idle for 300 seconds and a request written to a dropped connection would be lost.
     int IdleReconnectMs = 240000;
 
+    // Takes the records of a successful answer as they arrive: each 'P' part and then the closing 'R'
+    // payload (read them with DboAnswerReader). False stops the request as a malformed answer.
+    using AnswerSink = std::function<bool(const QByteArray &payload)>;
+
     // Synchronous: writes the request and waits in a nested QEventLoop, so that a server on this very
     // thread can answer. Connection failures come back as answers with the DBO_STATUS_* codes of
     // dbo_protocol.h (10061 when no server can be reached).
-    DboAnswer request(const DboRequest &req);
+    // Without a sink, the records of every part of the answer are gathered into the answer returned.
+    // With one, they go to the sink frame by frame while the rest is still on its way, and a successful
+    // answer comes back without records; when the answer fails (also after some parts: a query error,
+    // the server's size limit, a lost connection), what the sink had is void.
+    DboAnswer request(const DboRequest &req, const AnswerSink &sink = nullptr);
 
     void disconnectFromServer();
     bool isConnected() const;

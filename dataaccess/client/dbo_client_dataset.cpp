@@ -201,6 +201,178 @@ QString TdbOClientDataset::BuildSelectSQL() const
     return sql;
 }
 
+namespace {
+
+// "name;type;size": the name is everything before the last two parts.
+std::pair<QString, std::pair<TFieldType, int>> column_description(const QString &desc)
+{
+    const int s2 = desc.lastIndexOf(QLatin1Char(';'));
+    const int s1 = s2 > 0 ? desc.lastIndexOf(QLatin1Char(';'), s2 - 1) : -1;
+    if (s1 < 0)
+        return {desc, {TFieldType::ftString, 0}};
+    return {desc.left(s1), {field_type_from_name(desc.mid(s1 + 1, s2 - s1 - 1)), desc.mid(s2 + 1).toInt()}};
+}
+
+QString text_from_wire(QByteArrayView utf8)
+{
+    return utf8.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(utf8);
+}
+
+// Types whose wire text is short ASCII that field_value_from_wire parses into a value of its own.
+bool parsed_type(TFieldType type)
+{
+    return is_numeric_type(type) || is_temporal_type(type) || type == TFieldType::ftBoolean;
+}
+
+// A value from its UTF-8 wire text. Numbers, dates and flags are read through field_value_from_wire from
+// a copy on the stack: a QString on the heap for each of them cost as much as the rest of the load.
+QVariant value_from_wire(TFieldType type, int size, bool parsed, QByteArrayView utf8)
+{
+    if (!parsed)
+        return field_value_from_wire(type, size, text_from_wire(utf8));
+    char16_t wide[64];
+    const qsizetype n = utf8.size();
+    if (n == 0 || n > qsizetype(std::size(wide)))
+        return field_value_from_wire(type, size, text_from_wire(utf8));
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = quint8(utf8.at(i));
+        if (c >= 0x80)
+            return field_value_from_wire(type, size, text_from_wire(utf8));
+        wide[i] = c;
+    }
+    return field_value_from_wire(type, size, QString::fromRawData(reinterpret_cast<const QChar *>(wide), n));
+}
+
+} // namespace
+
+// Decodes each frame of an answer into rows as it arrives, straight from the wire bytes.
+class TdbOClientDataset::WireLoad
+{
+public:
+    WireLoad(const TdbOClientDataset &dataset, bool firstPacket) : m_dataset(dataset), m_first(firstPacket)
+    {
+        if (!firstPacket)
+            setColumns(dataset.columnDefs());
+    }
+
+    bool take(const QByteArray &payload)
+    {
+        DboAnswerReader r(payload);
+        if (!r.ok())
+            return false;
+        m_received = true;
+        quint32 count = 0;
+        while (r.nextRecord(&count)) {
+            if (m_first && !m_haveDefs) {
+                QStringList descriptions = readRecord(r, count);
+                for (const QString &desc : descriptions) {
+                    const auto d = column_description(desc);
+                    Defs.append({d.first, d.second.first, d.second.second});
+                }
+                setColumns(Defs);
+                m_haveDefs = true;
+                continue;
+            }
+            if (m_haveMarker) { // not the last record after all: a row like any other
+                addTextRow(Marker);
+                m_haveMarker = false;
+            }
+            QByteArrayView v;
+            bool isNull = false;
+            if (count == 0) {
+                m_checkedHeader = true;
+                Rows.append(QVariantList(m_n));
+                continue;
+            }
+            if (!r.nextField(&v, &isNull))
+                return false;
+            if (!isNull && v == QByteArrayView(kMarkerUtf8)) {
+                Marker = readRecord(r, count - 1);
+                Marker.prepend(DBO_PACKET_MARKER);
+                m_haveMarker = true;
+                m_checkedHeader = true;
+                continue;
+            }
+            if (!m_first && !m_checkedHeader) {
+                m_checkedHeader = true;
+                QStringList rec = readRecord(r, count - 1);
+                rec.prepend(isNull ? QString() : text_from_wire(v));
+                if (!m_dataset.isColumnRecord(rec))
+                    addTextRow(rec);
+                continue;
+            }
+            m_checkedHeader = true;
+            QVariantList row;
+            row.reserve(m_n);
+            for (quint32 i = 0;; ++i) {
+                if (int(i) < m_n)
+                    row.append(isNull ? QVariant() : value_from_wire(m_types[i], m_sizes[i], m_parsed[i], v));
+                if (i + 1 == count || !r.nextField(&v, &isNull))
+                    break;
+            }
+            if (!r.ok())
+                return false;
+            while (row.size() < m_n)
+                row.append(QVariant());
+            Rows.append(std::move(row));
+        }
+        return r.atEnd();
+    }
+
+    bool received() const { return m_received; }
+    bool hasColumns() const { return m_haveDefs; }
+    bool hasMarker() const { return m_haveMarker; }
+
+    QList<FieldDef> Defs;
+    QList<QVariantList> Rows;
+    QStringList Marker; // the record that ends a packet, when it turned out to be the last
+
+private:
+    static inline const QByteArray kMarkerUtf8 = DBO_PACKET_MARKER.toUtf8();
+
+    void setColumns(const QList<FieldDef> &columns)
+    {
+        m_columns = columns;
+        m_n = int(columns.size());
+        m_types.resize(m_n);
+        m_sizes.resize(m_n);
+        m_parsed.resize(m_n);
+        for (int i = 0; i < m_n; ++i) {
+            m_types[i] = columns.at(i).type;
+            m_sizes[i] = columns.at(i).size;
+            m_parsed[i] = parsed_type(columns.at(i).type);
+        }
+    }
+
+    static QStringList readRecord(DboAnswerReader &r, quint32 count)
+    {
+        QStringList out;
+        out.reserve(count);
+        QByteArrayView v;
+        bool isNull = false;
+        for (quint32 i = 0; i < count && r.nextField(&v, &isNull); ++i)
+            out.append(isNull ? QString() : text_from_wire(v));
+        return out;
+    }
+
+    void addTextRow(const QStringList &rec)
+    {
+        appendWireRows({rec}, 0, 1, m_columns, &Rows);
+    }
+
+    const TdbOClientDataset &m_dataset;
+    const bool m_first;
+    bool m_received = false;
+    bool m_haveDefs = false;
+    bool m_checkedHeader = false;
+    bool m_haveMarker = false;
+    QList<FieldDef> m_columns;
+    int m_n = 0;
+    QVarLengthArray<TFieldType, 64> m_types;
+    QVarLengthArray<int, 64> m_sizes;
+    QVarLengthArray<bool, 64> m_parsed;
+};
+
 // --- requests ---
 
 DboAnswer TdbOClientDataset::sendRequest(const DboRequest &request)
@@ -208,7 +380,10 @@ DboAnswer TdbOClientDataset::sendRequest(const DboRequest &request)
     if (!m_connection)
         return DboAnswer::failure(DBO_STATUS_CONNECT_FAILED,
                                   QStringLiteral("No connection is assigned to this dataset"));
-    return m_connection->request(request);
+    if (!m_loading)
+        return m_connection->request(request);
+    WireLoad *load = m_loading;
+    return m_connection->request(request, [load](const QByteArray &payload) { return load->take(payload); });
 }
 
 DboAnswer TdbOClientDataset::execute(const DboRequest &request)
@@ -243,9 +418,14 @@ void TdbOClientDataset::Open()
     req.Params = m_params;
     req.PacketSize = m_packetSize;
     req.PacketFile = m_lastPacketFile;
-    const DboAnswer answer = execute(req);
+    // A failed answer raises here, and the rows decoded before the failure go with the load.
+    WireLoad load(*this, true);
+    const DboAnswer answer = executeLoad(req, &load);
     m_lastPacketFile.clear();
-    loadAnswer(answer, true);
+    if (load.received())
+        applyLoad(load, true);
+    else
+        loadAnswer(answer, true);
 }
 
 void TdbOClientDataset::Close()
@@ -269,59 +449,94 @@ void TdbOClientDataset::Close()
     emit stateChanged(m_state);
 }
 
+DboAnswer TdbOClientDataset::executeLoad(const DboRequest &request, WireLoad *load)
+{
+    m_loading = load;
+    const struct Reset {
+        WireLoad *&loading;
+        ~Reset() { loading = nullptr; }
+    } reset{m_loading};
+    return execute(request);
+}
+
+void TdbOClientDataset::applyLoad(WireLoad &load, bool firstPacket)
+{
+    m_packetFile.clear();
+    if (load.hasMarker() && load.Marker.size() > 1)
+        m_packetFile = load.Marker.at(1);
+    if (firstPacket) {
+        if (!load.hasColumns())
+            return; // a statement's answer: nothing to show
+        showFirstAnswer(load.Defs, std::move(load.Rows));
+        return;
+    }
+    appendLoadedRows(std::move(load.Rows));
+}
+
+void TdbOClientDataset::showFirstAnswer(const QList<FieldDef> &defs, QList<QVariantList> &&rows)
+{
+    emit aboutToReset();
+    activateFields(defs);
+    m_rows = std::move(rows);
+    m_cur = 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    m_modified = false;
+    m_state = TDataSetState::dsBrowse;
+    emit dataReset();
+    emit stateChanged(m_state);
+    emit currentRowChanged(CurrentRow());
+    fire(AfterScroll);
+}
+
+void TdbOClientDataset::appendLoadedRows(QList<QVariantList> &&rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    emit rowsAboutToBeInserted(first, first + int(rows.size()) - 1);
+    m_rows.append(std::move(rows));
+    emit rowsInserted(first, int(m_rows.size()) - 1);
+}
+
 void TdbOClientDataset::loadAnswer(const DboAnswer &answer, bool firstPacket)
 {
     // The records are read where they are: a large answer is not copied first.
     const QList<QStringList> &records = answer.Records;
-    qsizetype begin = 0;
+    QList<QVariantList> rows;
     if (firstPacket) {
         if (records.isEmpty())
             return; // a statement's answer: nothing to show
         QList<FieldDef> defs;
         for (const QString &desc : records.first()) {
-            // "name;type;size": the name is everything before the last two parts
-            const int s2 = desc.lastIndexOf(QLatin1Char(';'));
-            const int s1 = s2 > 0 ? desc.lastIndexOf(QLatin1Char(';'), s2 - 1) : -1;
-            if (s1 < 0)
-                defs.append({desc, TFieldType::ftString, 0});
-            else
-                defs.append({desc.left(s1), field_type_from_name(desc.mid(s1 + 1, s2 - s1 - 1)),
-                             desc.mid(s2 + 1).toInt()});
+            const auto d = column_description(desc);
+            defs.append({d.first, d.second.first, d.second.second});
         }
-        begin = 1;
-        const qsizetype end = takePacketMarker(records, begin);
-        emit aboutToReset();
-        activateFields(defs);
-        m_rows.clear();
-        appendWireRows(records, begin, end);
-        m_cur = 0;
-        m_bof = true;
-        m_eof = m_rows.isEmpty();
-        m_modified = false;
-        m_state = TDataSetState::dsBrowse;
-        emit dataReset();
-        emit stateChanged(m_state);
-        emit currentRowChanged(CurrentRow());
-        fire(AfterScroll);
+        const qsizetype end = takePacketMarker(records, 1);
+        appendWireRows(records, 1, end, defs, &rows);
+        showFirstAnswer(defs, std::move(rows));
         return;
     }
-    // A further packet: some servers repeat the column record; it is not a row.
-    if (!records.isEmpty() && records.first().size() == m_fields.size()) {
-        bool header = true;
-        for (int i = 0; i < m_fields.size() && header; ++i)
-            header = records.first().at(i).section(QLatin1Char(';'), 0, 0)
-                         .compare(m_fields.at(i)->FieldName(), Qt::CaseInsensitive) == 0
-                && records.first().at(i).count(QLatin1Char(';')) >= 2;
-        if (header)
-            begin = 1;
-    }
+    const qsizetype begin = !records.isEmpty() && isColumnRecord(records.first()) ? 1 : 0;
     const qsizetype end = takePacketMarker(records, begin);
     if (end <= begin)
         return;
-    const int first = int(m_rows.size());
-    emit rowsAboutToBeInserted(first, first + int(end - begin) - 1);
-    appendWireRows(records, begin, end);
-    emit rowsInserted(first, int(m_rows.size()) - 1);
+    appendWireRows(records, begin, end, columnDefs(), &rows);
+    appendLoadedRows(std::move(rows));
+}
+
+bool TdbOClientDataset::isColumnRecord(const QStringList &record) const
+{
+    if (record.size() != m_fields.size())
+        return false;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QString &desc = record.at(i);
+        const QString name = desc.section(QLatin1Char(';'), 0, 0);
+        if (name.compare(m_fields.at(i)->FieldName(), Qt::CaseInsensitive) != 0
+            || desc.count(QLatin1Char(';')) < 2)
+            return false;
+    }
+    return true;
 }
 
 qsizetype TdbOClientDataset::takePacketMarker(const QList<QStringList> &records, qsizetype begin)
@@ -336,16 +551,25 @@ qsizetype TdbOClientDataset::takePacketMarker(const QList<QStringList> &records,
     return end;
 }
 
-void TdbOClientDataset::appendWireRows(const QList<QStringList> &records, qsizetype begin, qsizetype end)
+QList<TdbOClientDataset::FieldDef> TdbOClientDataset::columnDefs() const
 {
-    const int n = int(m_fields.size());
+    QList<FieldDef> defs;
+    for (const TDataField *f : m_fields)
+        defs.append({f->FieldName(), f->DataType(), f->Size()});
+    return defs;
+}
+
+void TdbOClientDataset::appendWireRows(const QList<QStringList> &records, qsizetype begin, qsizetype end,
+                                       const QList<FieldDef> &columns, QList<QVariantList> *rows)
+{
+    const int n = int(columns.size());
     QVarLengthArray<TFieldType, 64> types(n);
     QVarLengthArray<int, 64> sizes(n);
     for (int i = 0; i < n; ++i) {
-        types[i] = m_fields.at(i)->DataType();
-        sizes[i] = m_fields.at(i)->Size();
+        types[i] = columns.at(i).type;
+        sizes[i] = columns.at(i).size;
     }
-    m_rows.reserve(m_rows.size() + (end - begin));
+    rows->reserve(rows->size() + (end - begin));
     for (qsizetype r = begin; r < end; ++r) {
         const QStringList &rec = records.at(r);
         const int have = int(qMin<qsizetype>(rec.size(), n));
@@ -355,7 +579,7 @@ void TdbOClientDataset::appendWireRows(const QList<QStringList> &records, qsizet
             row.append(field_value_from_wire(types[i], sizes[i], rec.at(i)));
         for (int i = have; i < n; ++i)
             row.append(QVariant());
-        m_rows.append(std::move(row));
+        rows->append(std::move(row));
     }
 }
 
@@ -369,8 +593,12 @@ bool TdbOClientDataset::GetNextPacket()
     req.PacketSize = m_packetSize;
     req.PacketFile = m_packetFile;
     const int before = int(m_rows.size());
-    const DboAnswer answer = execute(req);
-    loadAnswer(answer, false);
+    WireLoad load(*this, false);
+    const DboAnswer answer = executeLoad(req, &load);
+    if (load.received())
+        applyLoad(load, false);
+    else
+        loadAnswer(answer, false);
     return m_rows.size() > before;
 }
 
@@ -520,9 +748,7 @@ void TdbOClientDataset::CopyFrom(const TdbOClientDataset &source)
 {
     if (&source == this)
         return;
-    QList<FieldDef> defs;
-    for (const TDataField *f : source.m_fields)
-        defs.append({f->FieldName(), f->DataType(), f->Size()});
+    const QList<FieldDef> defs = source.columnDefs();
     const QList<QVariantList> rows = source.Active() ? source.m_rows : QList<QVariantList>();
     Close();
     emit aboutToReset();

@@ -243,10 +243,22 @@ private:
 
     TDataField *ensureField(const FieldDef &def);
     void activateFields(const QList<FieldDef> &defs);
+    // The rows of an answer, decoded frame by frame as they arrive (WireLoad), or from the records of an
+    // answer that came whole (loadAnswer, where sendRequest is answered without a server). Either way
+    // they reach the dataset only once the whole answer is in.
+    class WireLoad;
+    DboAnswer executeLoad(const DboRequest &request, WireLoad *load);
     void loadAnswer(const DboAnswer &answer, bool firstPacket);
+    void applyLoad(WireLoad &load, bool firstPacket);
+    void showFirstAnswer(const QList<FieldDef> &defs, QList<QVariantList> &&rows);
+    void appendLoadedRows(QList<QVariantList> &&rows);
     // Notes the packet file of a trailing marker record; returns where the rows end.
     qsizetype takePacketMarker(const QList<QStringList> &records, qsizetype begin);
-    void appendWireRows(const QList<QStringList> &records, qsizetype begin, qsizetype end);
+    static void appendWireRows(const QList<QStringList> &records, qsizetype begin, qsizetype end,
+                               const QList<FieldDef> &columns, QList<QVariantList> *rows);
+    QList<FieldDef> columnDefs() const; // of the fields shown
+    // A further packet may repeat the column record; it is not a row.
+    bool isColumnRecord(const QStringList &record) const;
     void setState(TDataSetState state);
     void moveTo(int row, bool scrollEvent = true);
     void beginNewRow(int position);
@@ -271,6 +283,7 @@ private:
     int m_packetSize = 0;
     QString m_packetFile;     // packet file of the open answer while rows remain on the server
     QString m_lastPacketFile; // named in the next open, so the server drops it
+    WireLoad *m_loading = nullptr; // where sendRequest hands the frames of the answer being loaded
 
     QString m_tableName;
     QString m_fieldLayout;

@@ -20,6 +20,48 @@
 
 // ---- the workers ----
 
+// The parts of a session's answer on their way from its worker to the socket. The worker waits while
+// more than kMaxQueued bytes have not reached the network yet, so a slow client does not make the server
+// hold the whole answer after all; a session that closes wakes it, and its query stops.
+class Outflow
+{
+public:
+    static constexpr qint64 kMaxQueued = 4 * 1024 * 1024;
+
+    // On the worker: room for n more bytes, false when the session has closed.
+    bool reserve(qint64 n)
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_closed && m_posted + m_inSocket > kMaxQueued)
+            m_room.wait(&m_mutex);
+        if (m_closed)
+            return false;
+        m_posted += n;
+        return true;
+    }
+    // On the server's thread: n posted bytes went to the socket, which still holds inSocket unsent.
+    void written(qint64 n, qint64 inSocket)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_posted -= n;
+        m_inSocket = inSocket;
+        m_room.wakeAll();
+    }
+    void close()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_closed = true;
+        m_room.wakeAll();
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_room;
+    qint64 m_posted = 0;
+    qint64 m_inSocket = 0;
+    bool m_closed = false;
+};
+
 // Threads that run requests. Each opens its own attachment on its first request and keeps it; a
 // request goes to whichever worker is free, so the requests of one client may run on several of them.
 class WorkerPool
@@ -30,7 +72,9 @@ public:
         DboRequest request;
         // The session's answer sealer: a session's next job comes after its answer was sealed.
         std::shared_ptr<DboSealer> seal;
-        std::function<void(QByteArray)> done; // gets the sealed answer payload, on the worker's thread
+        std::shared_ptr<Outflow> flow;
+        // Gets each sealed payload, on the worker's thread: the parts of the answer, then the last.
+        std::function<void(QByteArray sealed, bool last)> done;
     };
 
     WorkerPool(RequestBroker *broker, const ServerDatabase &database, const ServerSettings &settings,
@@ -122,15 +166,21 @@ private:
                 context.Database = online && db.isOpen() ? db : QSqlDatabase();
                 // An object may answer before it ends (the first page of a large answer); the client
                 // then sends its next request while this worker still fetches.
+                // A large answer leaves in parts while it is fetched.
                 bool answered = false;
                 context.AnswerNow = [&job, &answered](const QByteArray &payload) {
-                    answered = true;
-                    job.done(job.seal->seal(payload));
+                    const bool part = payload_kind(payload) == 'P';
+                    if (!part)
+                        answered = true;
+                    else if (!job.flow->reserve(4 + payload.size() + DboSealer::Overhead))
+                        return false;
+                    job.done(job.seal->seal(payload), !part);
+                    return true;
                 };
                 const DboAnswer answer = m_broker->dispatch(job.request, context);
                 context.AnswerNow = nullptr;
                 if (!answered)
-                    job.done(job.seal->seal(encode_answer(answer)));
+                    job.done(job.seal->seal(encode_answer(answer)), true);
 
                 lock.relock();
             }
@@ -196,8 +246,8 @@ public:
             drop(s);
     }
 
-    // A worker's answer; the session may be gone meanwhile.
-    void deliver(quint64 id, const QByteArray &sealed)
+    // A worker's answer or a part of it; the session may be gone meanwhile.
+    void deliver(quint64 id, const QByteArray &sealed, bool last)
     {
         QTcpSocket *socket = m_byId.value(id);
         Session *session = m_sessions.value(socket);
@@ -207,8 +257,12 @@ public:
         qToBigEndian<quint32>(quint32(sealed.size()), head);
         socket->write(head, 4);
         socket->write(sealed);
-        session->busy = false;
         session->since.restart();
+        if (!last) {
+            session->flow->written(4 + sealed.size(), socket->bytesToWrite());
+            return;
+        }
+        session->busy = false;
         process(socket);
     }
 
@@ -224,6 +278,7 @@ private:
         DboFrameReader reader{DBO_MAX_HANDSHAKE_FRAME};
         std::unique_ptr<DboSealer> openRequests;
         std::shared_ptr<DboSealer> sealAnswers;
+        std::shared_ptr<Outflow> flow = std::make_shared<Outflow>();
         QElapsedTimer since; // last activity of a proven client
     };
 
@@ -257,6 +312,10 @@ private:
             // Large answers leave in few writes when the kernel may buffer more of them.
             socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024 * 1024);
             connect(socket, &QIODevice::readyRead, this, [this, socket] { onReadyRead(socket); });
+            connect(socket, &QIODevice::bytesWritten, this, [session, socket] {
+                session->since.restart(); // an answer on its way: the client reads
+                session->flow->written(0, socket->bytesToWrite());
+            });
             connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { drop(socket); });
             // The pause holds only this connection; the deadline runs from the connect and no byte the
             // client sends moves it.
@@ -334,11 +393,12 @@ private:
             session->busy = true;
             session->since.restart();
             const quint64 id = session->id;
-            m_pool->submit({std::move(request), session->sealAnswers, [this, id](QByteArray sealed) {
-                                QMetaObject::invokeMethod(
-                                    this, [this, id, sealed = std::move(sealed)] { deliver(id, sealed); },
-                                    Qt::QueuedConnection);
-                            }});
+            const auto done = [this, id](QByteArray sealed, bool last) {
+                QMetaObject::invokeMethod(
+                    this, [this, id, last, sealed = std::move(sealed)] { deliver(id, sealed, last); },
+                    Qt::QueuedConnection);
+            };
+            m_pool->submit({std::move(request), session->sealAnswers, session->flow, done});
         }
         if (session && session->reader.failed()) {
             qWarning("Request server: frame too large from %s, connection closed",
@@ -352,6 +412,7 @@ private:
         Session *session = m_sessions.take(socket);
         if (!session)
             return;
+        session->flow->close(); // a worker sending it an answer stops
         m_byId.remove(session->id);
         delete session;
         m_clients->store(int(m_sessions.size()));
@@ -365,7 +426,9 @@ private:
         const QList<QTcpSocket *> sockets = m_sessions.keys();
         for (QTcpSocket *s : sockets) {
             const Session *session = m_sessions.value(s);
-            if (session->authenticated && !session->busy && session->since.hasExpired(m_settings.ClientTimeoutMs))
+            // Idle, or no longer reading an answer whose worker waits to send more.
+            const bool stalled = !session->busy || s->bytesToWrite() > 0;
+            if (session->authenticated && stalled && session->since.hasExpired(m_settings.ClientTimeoutMs))
                 drop(s);
         }
     }

@@ -24,7 +24,8 @@ struct ServerSettings
     int HandshakeTimeoutMs = 10000;   // from the connect, whatever bytes arrive meanwhile
     int MaxUnproven = 256;            // connections that have not proven the key yet, in all
     int MaxUnprovenPerAddress = 64;   // and from one address (a terminal server may start many at once)
-    int ClientTimeoutMs = 300000;     // a proven client idle this long is disconnected
+    int ClientTimeoutMs = 300000;     // a proven client idle this long is disconnected, as one that
+                                      // stopped reading an answer the server waits to send
     int CheckIntervalMs = 30000;      // how often idle clients are looked for
     int LockTimeoutSec = 30;          // a statement waits this long for a locked row; 0 for ever
     qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024; // a larger answer is refused

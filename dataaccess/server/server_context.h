@@ -105,6 +105,7 @@ struct ServerContext
     std::shared_ptr<ServerQueryCache> Queries;
     // Sends an answer payload to the client at once, while the object goes on working (a large answer's
     // first page, with the rest still being fetched); what the object returns afterwards is not sent.
-    // Empty where nobody waits for an early answer.
-    std::function<void(const QByteArray &payload)> AnswerNow;
+    // A 'P' part is sent the same way, and then the object's answer still closes it. False when the
+    // client is gone: the object may stop. Empty where nobody waits for an early answer.
+    std::function<bool(const QByteArray &payload)> AnswerNow;
 };

@@ -98,7 +98,7 @@ private:
         writer = DboAnswerWriter(DBO_STATUS_OK, kBatchBytes * 2);
         starts.clear();
         if (m_context.AnswerNow)
-            m_context.AnswerNow(page.finish());
+            m_context.AnswerNow(page.finish()); // a client gone meanwhile still has its file filled
         else
             m_firstPage = page.finish();
         return true;
@@ -148,6 +148,41 @@ private:
     bool m_ended = false;
 };
 
+// A whole answer: the rows leave in parts of a bounded size while the worker fetches the next ones, so
+// the client decodes the first rows while the server still reads the others and neither end holds the
+// whole answer in wire form. The limit on the answer's size counts every part.
+class StreamedAnswer : public QueryRowSink
+{
+public:
+    explicit StreamedAnswer(ServerContext &context) : m_context(context) {}
+
+    bool rowWritten(DboAnswerWriter &writer, QList<qsizetype> &starts, QString *error) override
+    {
+        const qsizetype held = writer.size() - starts.first();
+        if (m_context.MaxAnswerBytes > 0 && m_sent + held > m_context.MaxAnswerBytes) {
+            *error = answer_too_large_message(m_context.MaxAnswerBytes);
+            return false;
+        }
+        if (held < DBO_ANSWER_PART_BYTES || !m_context.AnswerNow)
+            return true;
+        m_sent += held;
+        starts.clear();
+        if (!m_context.AnswerNow(writer.finishPart())) {
+            *error = QStringLiteral("The client is gone");
+            return false;
+        }
+        m_parts = true;
+        return true;
+    }
+
+    bool committed() const override { return m_parts; }
+
+private:
+    ServerContext &m_context;
+    qint64 m_sent = 0;
+    bool m_parts = false;
+};
+
 } // namespace
 
 DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext &context)
@@ -162,7 +197,8 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
     DboAnswer answer;
     answer.Status = DBO_STATUS_OK;
     if (request.PacketSize <= 0) {
-        if (!run_query(context, sql, &all, &starts, &error))
+        StreamedAnswer parts(context);
+        if (!run_query(context, sql, &all, &starts, &error, &parts))
             return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
         answer.Encoded = all.finish();
         return answer;

@@ -211,31 +211,104 @@ QByteArray encode_answer(const DboAnswer &a)
     return w.take();
 }
 
-bool decode_answer(const QByteArray &in, DboAnswer *a)
+namespace {
+
+bool decode_records(Reader &r, int *status, QList<QStringList> *records)
 {
-    Reader r(in, 'R');
-    DboAnswer d;
-    quint32 status = 0, n = 0;
-    if (!r.ok() || !r.u32(&status) || !r.u32(&n) || n > quint64(r.left()) / 4)
+    quint32 st = 0, n = 0;
+    if (!r.ok() || !r.u32(&st) || !r.u32(&n) || n > quint64(r.left()) / 4)
         return false;
-    d.Status = qint32(status);
-    d.Records.reserve(n);
+    *status = qint32(st);
+    records->reserve(records->size() + n);
     for (quint32 i = 0; i < n; ++i) {
         QStringList rec;
         if (!r.list(&rec))
             return false;
-        d.Records.append(std::move(rec));
+        records->append(std::move(rec));
     }
-    if (!r.atEnd())
+    return r.atEnd();
+}
+
+} // namespace
+
+bool decode_answer(const QByteArray &in, DboAnswer *a)
+{
+    Reader r(in, 'R');
+    DboAnswer d;
+    if (!decode_records(r, &d.Status, &d.Records))
         return false;
     *a = std::move(d);
     return true;
 }
 
-DboAnswerWriter::DboAnswerWriter(int status, qsizetype reserve)
+bool decode_answer_part(const QByteArray &in, QList<QStringList> *records)
 {
-    m_out.reserve(qMax<qsizetype>(reserve, 64));
-    Writer w('R');
+    Reader r(in, 'P');
+    QList<QStringList> got;
+    int status = 0;
+    if (!decode_records(r, &status, &got) || status != DBO_STATUS_OK)
+        return false;
+    records->append(std::move(got));
+    return true;
+}
+
+DboAnswerReader::DboAnswerReader(const QByteArray &payload)
+    : m_p(payload.constData()), m_end(payload.constData() + payload.size())
+{
+    if (payload.size() < 13 || qFromBigEndian<quint32>(m_p) != DBO_MAGIC)
+        return;
+    m_kind = m_p[4];
+    m_status = qint32(qFromBigEndian<quint32>(m_p + 5));
+    m_records = qFromBigEndian<quint32>(m_p + 9);
+    m_p += 13;
+    // Every record takes 4 bytes at least: a lying count is caught before anyone reserves for it.
+    m_ok = (m_kind == 'R' || m_kind == 'P') && m_records <= quint64(m_end - m_p) / 4;
+}
+
+bool DboAnswerReader::nextRecord(quint32 *fieldCount)
+{
+    // Fields the caller left unread are skipped.
+    QByteArrayView skip;
+    bool isNull = false;
+    while (m_ok && m_fieldsLeft > 0)
+        nextField(&skip, &isNull);
+    if (!m_ok || m_read == m_records)
+        return false;
+    if (m_end - m_p < 4)
+        return m_ok = false;
+    const quint32 n = qFromBigEndian<quint32>(m_p);
+    m_p += 4;
+    if (n > quint64(m_end - m_p) / 4)
+        return m_ok = false;
+    ++m_read;
+    m_fieldsLeft = n;
+    *fieldCount = n;
+    return true;
+}
+
+bool DboAnswerReader::nextField(QByteArrayView *utf8, bool *isNull)
+{
+    if (!m_ok || m_fieldsLeft == 0 || m_end - m_p < 4)
+        return m_ok = false;
+    const quint32 n = qFromBigEndian<quint32>(m_p);
+    m_p += 4;
+    --m_fieldsLeft;
+    if (n == 0xffffffffu) {
+        *isNull = true;
+        *utf8 = QByteArrayView();
+        return true;
+    }
+    if (n > quint64(m_end - m_p))
+        return m_ok = false;
+    *isNull = false;
+    *utf8 = QByteArrayView(m_p, qsizetype(n));
+    m_p += n;
+    return true;
+}
+
+DboAnswerWriter::DboAnswerWriter(int status, qsizetype reserve) : m_status(status)
+{
+    Writer w('R', qMax<qsizetype>(reserve, 64));
     w.u32(quint32(qint32(status)));
     w.u32(0); // the record count, filled in by finish()
     m_out = w.take();
@@ -302,6 +375,15 @@ QByteArray DboAnswerWriter::finish()
     qToBigEndian<quint32>(m_records, m_out.data() + 9); // after magic, kind and status
     m_records = 0;
     return std::move(m_out);
+}
+
+QByteArray DboAnswerWriter::finishPart()
+{
+    const qsizetype room = m_out.capacity();
+    m_out[4] = 'P';
+    QByteArray part = finish();
+    *this = DboAnswerWriter(m_status, room);
+    return part;
 }
 
 QByteArray encode_challenge(const QByteArray &serverNonce)
@@ -430,19 +512,34 @@ QByteArray dbo_frame(const QByteArray &payload)
     return out;
 }
 
+void DboFrameReader::append(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_at > 0 && m_at >= m_buffer.size() / 2) {
+        m_buffer.remove(0, m_at);
+        m_at = 0;
+    }
+    m_buffer.append(bytes);
+}
+
 bool DboFrameReader::next(QByteArray *payload)
 {
-    if (m_failed || m_buffer.size() < 4)
+    if (m_failed || bufferedSize() < 4)
         return false;
-    const quint32 len = qFromBigEndian<quint32>(m_buffer.constData());
+    const quint32 len = qFromBigEndian<quint32>(m_buffer.constData() + m_at);
     if (len > m_max) {
         m_failed = true;
         return false;
     }
-    if (quint64(m_buffer.size()) < 4 + quint64(len))
+    if (quint64(bufferedSize()) < 4 + quint64(len))
         return false;
-    *payload = m_buffer.mid(4, len);
-    m_buffer.remove(0, 4 + len);
+    *payload = m_buffer.mid(m_at + 4, len);
+    m_at += 4 + len;
+    if (m_at == m_buffer.size()) {
+        m_buffer.resize(0); // the room stays for the next frames
+        m_at = 0;
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 //   'A' auth       client -> server  32 random bytes (the client's nonce), HMAC proof of the client
 //   'K' accept     server -> client  HMAC proof of the server
 //   'Q' request    client -> server  DboRequest
+//   'P' part       server -> client  records of an answer that goes on in the next frame
 //   'R' answer     server -> client  DboAnswer
 // The proofs are HMAC-SHA256 with the shared connection key over a role tag and both nonces, so neither
 // side ever sends the key and a recorded proof is useless for another connection. A client that sends
@@ -22,6 +23,13 @@
 // direction, derived from the connection key and both nonces, and a nonce that counts the frames. A relay
 // can neither read a sealed frame nor change, replay, drop or reorder one unnoticed: the receiver closes
 // the connection at the first frame that does not open.
+//
+// An answer is one 'R' frame, or for a large result some 'P' frames and then the closing 'R': the server
+// sends the rows as it fetches them, in frames of about DBO_ANSWER_PART_BYTES, so the client reads one
+// frame while the server fetches the next. A part has the layout of an answer (status 200, a record
+// count, the records); the answer's records are those of its parts and then those of the closing frame,
+// in order. A closing frame with a failure status voids the parts before it: the request failed as a
+// whole (a query error after some rows, the answer over the server's limit).
 //
 // Values travel as text, one field per column:
 //   - SQL NULL is a null QString; the empty text is an empty, non-null QString.
@@ -92,6 +100,8 @@ inline constexpr quint32 DBO_MAX_REQUEST_FRAME = 16u * 1024u * 1024u;
 inline constexpr quint32 DBO_MAX_HANDSHAKE_FRAME = 5 + 2 * (4 + 32);
 // Largest answer frame a client accepts (a whole 100,000-row result must fit).
 inline constexpr quint32 DBO_MAX_ANSWER_FRAME = 1024u * 1024u * 1024u;
+// An answer's rows leave in a part once the part holds this many bytes.
+inline constexpr qsizetype DBO_ANSWER_PART_BYTES = 128 * 1024;
 
 inline constexpr int DBO_NONCE_SIZE = 32;
 
@@ -136,6 +146,36 @@ QByteArray encode_request(const DboRequest &);
 bool decode_request(const QByteArray &, DboRequest *);
 QByteArray encode_answer(const DboAnswer &);
 bool decode_answer(const QByteArray &, DboAnswer *);
+// The records of a 'P' part, appended to *records.
+bool decode_answer_part(const QByteArray &, QList<QStringList> *records);
+
+// Reads the records of an answer or part payload where they lie, field by field, so a client can turn
+// them into values of its own without making a QStringList of each record first.
+class DboAnswerReader
+{
+public:
+    explicit DboAnswerReader(const QByteArray &payload); // 'R' or 'P'
+    bool ok() const { return m_ok; } // false once anything was malformed
+    char kind() const { return m_kind; }
+    int status() const { return m_status; }
+    quint32 recordCount() const { return m_records; }
+    // The next record's field count; false at the end or when malformed (then ok() is false too).
+    bool nextRecord(quint32 *fieldCount);
+    // The next field of the record: its UTF-8 bytes, or null (SQL NULL) with *isNull set.
+    bool nextField(QByteArrayView *utf8, bool *isNull);
+    // Every record read, and nothing after them.
+    bool atEnd() const { return m_ok && m_read == m_records && m_fieldsLeft == 0 && m_p == m_end; }
+
+private:
+    const char *m_p = nullptr;
+    const char *m_end = nullptr;
+    bool m_ok = false;
+    char m_kind = 0;
+    int m_status = 0;
+    quint32 m_records = 0;
+    quint32 m_read = 0;
+    quint32 m_fieldsLeft = 0;
+};
 
 // Builds an answer payload record by record, so a large result never exists as records first.
 class DboAnswerWriter
@@ -151,13 +191,18 @@ public:
     void addRawRecords(const char *bytes, qsizetype length, quint32 count);
     qsizetype size() const { return m_out.size(); }
     const char *data() const { return m_out.constData(); }
+    quint32 recordCount() const { return m_records; }
     QByteArray finish(); // the payload; the writer is empty afterwards
+    // The records so far as a 'P' part of a longer answer; the writer starts over, empty, keeping its
+    // status and room for as much again.
+    QByteArray finishPart();
 
 private:
     char *grow(qsizetype n); // n more bytes at the end, to be written by the caller
 
     QByteArray m_out;
     quint32 m_records = 0;
+    int m_status = 0;
 };
 
 // Handshake payloads.
@@ -168,7 +213,7 @@ bool decode_auth(const QByteArray &, QByteArray *clientNonce, QByteArray *proof)
 QByteArray encode_accept(const QByteArray &proof);
 bool decode_accept(const QByteArray &, QByteArray *proof);
 
-// The payload kind byte ('C', 'A', 'K', 'Q', 'R'), or 0 when the payload has no valid header.
+// The payload kind byte ('C', 'A', 'K', 'Q', 'P', 'R'), or 0 when the payload has no valid header.
 char payload_kind(const QByteArray &payload);
 
 // HMAC-SHA256 proofs of the handshake; role is "client" or "server".
@@ -202,17 +247,18 @@ class DboFrameReader
 {
 public:
     explicit DboFrameReader(quint32 maxFrame) : m_max(maxFrame) {}
-    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    void append(const QByteArray &bytes);
     // Takes the next whole payload; false when none is complete yet or the stream is bad (see failed()).
     bool next(QByteArray *payload);
     bool failed() const { return m_failed; }
-    bool hasPartial() const { return !m_buffer.isEmpty(); }
-    qsizetype bufferedSize() const { return m_buffer.size(); }
-    void clear() { m_buffer.clear(); m_failed = false; }
+    bool hasPartial() const { return bufferedSize() > 0; }
+    qsizetype bufferedSize() const { return m_buffer.size() - m_at; }
+    void clear() { m_buffer.clear(); m_at = 0; m_failed = false; }
     void setMaxFrame(quint32 maxFrame) { m_max = maxFrame; }
 
 private:
     QByteArray m_buffer;
+    qsizetype m_at = 0; // where the unread bytes begin: frames taken are dropped in one go, not one by one
     quint32 m_max;
     bool m_failed = false;
 };

@@ -58,15 +58,35 @@ public:
     }
     // A payload sealed as the session's next request frame.
     QByteArray sealed(const QByteArray &payload) { return dbo_frame(m_seal->seal(payload)); }
-    // Sends a request and reads its answer; status 0 when none came or it did not open.
+    // The next answer frame opened: a part or the closing answer; empty when none came or it did not open.
+    QByteArray nextAnswerFrame(int timeoutMs = 10000)
+    {
+        QByteArray payload;
+        return m_open->open(read(timeoutMs), &payload) ? payload : QByteArray();
+    }
+    // Sends a request and reads its answer, parts and all; status 0 when none came or a frame did not open.
     DboAnswer ask(const DboRequest &request, int timeoutMs = 10000)
     {
         write(sealed(encode_request(request)));
-        QByteArray payload;
-        DboAnswer answer;
-        if (!m_open->open(read(timeoutMs), &payload) || !decode_answer(payload, &answer))
-            return DboAnswer{};
-        return answer;
+        QList<QStringList> parts;
+        for (;;) {
+            QByteArray payload;
+            if (!m_open->open(read(timeoutMs), &payload))
+                return DboAnswer{};
+            if (payload_kind(payload) == 'P') {
+                if (!decode_answer_part(payload, &parts))
+                    return DboAnswer{};
+                continue;
+            }
+            DboAnswer answer;
+            if (!decode_answer(payload, &answer))
+                return DboAnswer{};
+            if (answer.Status == DBO_STATUS_OK) {
+                parts.append(answer.Records);
+                answer.Records = parts;
+            }
+            return answer;
+        }
     }
     bool waitClosed(int timeoutMs = 5000)
     {

@@ -90,6 +90,7 @@ private slots:
     void serverStoresMemoAndBlobValues();
     void serverCachedUpdatesAllOrNothing();
     void serverPackets();
+    void serverLargeAnswerLoadsWholeOrNothing();
 
 private:
     void openTable(TdbOClientDataset &ds, const QString &filter = QString(), const QString &order = QString());
@@ -926,6 +927,49 @@ void TestDboClientDataset::serverPackets()
         ids << ds.FieldByName("CUSTID")->asString();
     QCOMPARE(ids, (QStringList{"C'2", "C1", "C3"}));
     QVERIFY(!ds.HasMorePackets());
+}
+
+void TestDboClientDataset::serverLargeAnswerLoadsWholeOrNothing()
+{
+    constexpr int kRows = 30000;
+    QSqlDatabase db = m_db.connection();
+    TESTDB_EXEC(db, "create table TST_BIG (N integer not null primary key, T varchar(40), "
+                    "F double precision, D date)");
+    TESTDB_EXEC(db, QStringLiteral("execute block as declare i integer = 1; begin "
+                                   "while (i <= %1) do begin insert into TST_BIG values (:i, "
+                                   "iif(mod(:i, 10) = 0, null, '第 ' || :i), :i * 0.5, "
+                                   "dateadd(:i day to date '2020-01-01')); i = i + 1; end end")
+                        .arg(kRows));
+    // The answer comes in many parts; the dataset holds every row, in order and typed.
+    TdbOClientDataset ds;
+    ds.setConnection(m_client);
+    QList<int> codes;
+    ds.OnDataDone = [&codes](TdbOClientDataset &, int code, const QString &) { codes << code; };
+    ds.setSQL(QStringLiteral("select N, T, F, D from TST_BIG order by N"));
+    ds.Open();
+    QCOMPARE(codes, QList<int>{0});
+    QCOMPARE(ds.RecordCount(), kRows);
+    QCOMPARE(ds.FieldByName("N")->DataType(), TFieldType::ftInteger);
+    QCOMPARE(ds.FieldByName("D")->DataType(), TFieldType::ftDate);
+    for (int row = 0; row < kRows; ++row)
+        QCOMPARE(ds.FieldValue(row, 0).toInt(), row + 1);
+    QCOMPARE(ds.FieldValue(8, 1), QVariant(QStringLiteral("第 9")));
+    QVERIFY(ds.FieldValue(9, 1).isNull());
+    QCOMPARE(ds.FieldValue(kRows - 1, 2).toDouble(), kRows * 0.5);
+    QCOMPARE(ds.FieldValue(kRows - 1, 3).toDate(), QDate(2020, 1, 1).addDays(kRows));
+
+    // A failure after many rows have come: the request error, and no rows shown.
+    ds.Close();
+    ds.setSQL(QStringLiteral("select N, 1 / (N - 20000) from TST_BIG"));
+    QVERIFY_THROWS_EXCEPTION(AppError, ds.Open());
+    QCOMPARE(codes.last(), DBO_STATUS_QUERY_FAILED);
+    QCOMPARE(ds.LastErrorCode(), DBO_STATUS_QUERY_FAILED);
+    QVERIFY(!ds.Active());
+    QCOMPARE(ds.RecordCount(), 0);
+    // The connection serves the next request.
+    ds.setSQL(QStringLiteral("select count(*) from TST_BIG"));
+    ds.Open();
+    QCOMPARE(ds.Fields().first()->value().toInt(), kRows);
 }
 
 QTEST_GUILESS_MAIN(TestDboClientDataset)

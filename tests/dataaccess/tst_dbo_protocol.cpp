@@ -11,6 +11,7 @@ class tst_dbo_protocol : public QObject
 private slots:
     void request_roundTrip();
     void answer_keepsNullApartFromEmpty();
+    void answerParts_readInPlaceWholeAndInOrder();
     void malformedPayloads_areRejected_data();
     void malformedPayloads_areRejected();
     void frameReader_cutsStreamAndRefusesOversize();
@@ -65,6 +66,67 @@ void tst_dbo_protocol::answer_keepsNullApartFromEmpty()
     QVERIFY(back.Records.at(2).isEmpty());
 }
 
+void tst_dbo_protocol::answerParts_readInPlaceWholeAndInOrder()
+{
+    DboAnswerWriter w(DBO_STATUS_OK);
+    const auto add = [&w](const QStringList &rec) {
+        w.addRecord(int(rec.size()));
+        for (const QString &v : rec)
+            w.addField(v);
+    };
+    add({QStringLiteral("A;ftString;10"), QStringLiteral("B;ftinteger;0")});
+    add({QStringLiteral("中文"), QStringLiteral("1")});
+    const QByteArray first = w.finishPart();
+    add({QString(), QStringLiteral("")});
+    const QByteArray second = w.finishPart();
+    add({QStringLiteral("z"), QStringLiteral("3")});
+    const QByteArray closing = w.finish();
+    QCOMPARE(payload_kind(first), 'P');
+    QCOMPARE(payload_kind(second), 'P');
+    QCOMPARE(payload_kind(closing), 'R');
+
+    // Gathered as QStringLists, the parts and the closing frame give the records in order.
+    QList<QStringList> records;
+    QVERIFY(decode_answer_part(first, &records));
+    QVERIFY(decode_answer_part(second, &records));
+    DboAnswer last;
+    QVERIFY(decode_answer(closing, &last));
+    QCOMPARE(last.Status, 200);
+    records += last.Records;
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records.at(1), (QStringList{QStringLiteral("中文"), QStringLiteral("1")}));
+    QVERIFY(records.at(2).at(0).isNull());
+    QVERIFY(!records.at(2).at(1).isNull());
+    QCOMPARE(records.at(3), (QStringList{QStringLiteral("z"), QStringLiteral("3")}));
+    // A part is not an answer, nor an answer a part.
+    DboAnswer wrong;
+    QVERIFY(!decode_answer(first, &wrong));
+    QVERIFY(!decode_answer_part(closing, &records));
+    QVERIFY(!decode_answer_part(encode_answer(DboAnswer::failure(400, QStringLiteral("x"))), &records));
+
+    // Read in place: the bytes of each field, null apart from empty, unread fields skipped.
+    DboAnswerReader r(second);
+    QVERIFY(r.ok());
+    QCOMPARE(r.kind(), 'P');
+    QCOMPARE(r.status(), 200);
+    QCOMPARE(r.recordCount(), 1u);
+    quint32 n = 0;
+    QByteArrayView v;
+    bool isNull = false;
+    QVERIFY(r.nextRecord(&n));
+    QCOMPARE(n, 2u);
+    QVERIFY(r.nextField(&v, &isNull) && isNull);
+    QVERIFY(r.nextField(&v, &isNull) && !isNull && v.isEmpty());
+    QVERIFY(!r.nextRecord(&n));
+    QVERIFY(r.atEnd());
+    DboAnswerReader skipping(first);
+    QVERIFY(skipping.nextRecord(&n) && skipping.nextRecord(&n));
+    QVERIFY(skipping.nextField(&v, &isNull));
+    QCOMPARE(QString::fromUtf8(v), QStringLiteral("中文"));
+    QVERIFY(!skipping.nextRecord(&n));
+    QVERIFY(skipping.atEnd());
+}
+
 void tst_dbo_protocol::malformedPayloads_areRejected_data()
 {
     QTest::addColumn<QByteArray>("payload");
@@ -88,6 +150,17 @@ void tst_dbo_protocol::malformedPayloads_areRejected_data()
     DboRequest marked = r;
     marked.Params = {{QStringLiteral("1")}, {QStringLiteral("2")}};
     QTest::newRow("values for more statements than sent") << encode_request(marked);
+    DboAnswerWriter w(DBO_STATUS_OK);
+    w.addRecord(1);
+    w.addField(QStringLiteral("abc"));
+    const QByteArray part = w.finishPart();
+    QByteArray lyingRecords = part;
+    lyingRecords.replace(9, 4, QByteArray::fromHex("ffffffff"));
+    QTest::newRow("part with a lying record count") << lyingRecords;
+    QByteArray lyingField = part;
+    lyingField.replace(17, 4, QByteArray::fromHex("00001000"));
+    QTest::newRow("part with a field past its end") << lyingField;
+    QTest::newRow("part cut short") << part.left(part.size() - 1);
 }
 
 void tst_dbo_protocol::malformedPayloads_areRejected()
@@ -97,6 +170,17 @@ void tst_dbo_protocol::malformedPayloads_areRejected()
     QVERIFY(!decode_request(payload, &r));
     DboAnswer a;
     QVERIFY(!decode_answer(payload, &a));
+    QList<QStringList> records;
+    QVERIFY(!decode_answer_part(payload, &records));
+    // Read in place, it never reaches a clean end.
+    DboAnswerReader reader(payload);
+    quint32 n = 0;
+    QByteArrayView v;
+    bool isNull = false;
+    while (reader.nextRecord(&n))
+        for (quint32 i = 0; i < n && reader.nextField(&v, &isNull); ++i) {
+        }
+    QVERIFY(!reader.atEnd());
 }
 
 void tst_dbo_protocol::frameReader_cutsStreamAndRefusesOversize()
@@ -113,6 +197,16 @@ void tst_dbo_protocol::frameReader_cutsStreamAndRefusesOversize()
     }
     QCOMPARE(got, (QList<QByteArray>{"abc", "", "defg"}));
     QVERIFY(!reader.failed());
+    // Several frames and a piece of the next in one read.
+    got.clear();
+    reader.append(stream + stream.left(5));
+    while (reader.next(&p))
+        got << p;
+    reader.append(stream.mid(5));
+    while (reader.next(&p))
+        got << p;
+    QCOMPARE(got, (QList<QByteArray>{"abc", "", "defg", "abc", "", "defg"}));
+    QVERIFY(!reader.hasPartial());
 
     DboFrameReader small(100);
     small.append(dbo_frame(QByteArray(101, 'x')).left(10));

@@ -46,6 +46,8 @@ private slots:
     void tamperedOrReplayedFrame_refusedAndNotRun();
     void waitOnOwnRowLock_failsAfterTimeoutThenNextServed();
     void answerOverTheCap_refusedWithClearError();
+    void largeAnswer_inPartsAndVoidedByALateFailure_data();
+    void largeAnswer_inPartsAndVoidedByALateFailure();
     void packetFolder_freshPrivateAndLeftoversRemoved();
     void firstPage_arrivesBeforeTheFetchEnds();
     void packetRemovedWhileFilling_stopsTheFetch();
@@ -131,21 +133,39 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
     TestDatabase db;
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
-    settings.Workers = 2;
+    settings.Workers = 1; // the answer's worker must come free for the others
+    settings.ClientTimeoutMs = 2000;
+    settings.CheckIntervalMs = 100;
     auto s = startServer(db, settings);
     TdbOClientConnection *good = client(*s);
+    good->IdleReconnectMs = 1000;
     const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
     QCOMPARE(good->request(ping).Status, 200);
 
+    // Far more rows than the server lets wait for a client that does not read.
+    const DboRequest huge = make_request(
+        "MetaSql", {"select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
+                    "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c"});
     for (int i = 0; i < 3; ++i) {
         RawClient leaver(s->ListeningPort());
         QVERIFY(leaver.authenticate(kKey));
-        leaver.write(leaver.sealed(encode_request(make_request(
-            "MetaSql", {"select a.RDB$RELATION_NAME, b.RDB$FIELD_NAME from RDB$RELATIONS a, RDB$FIELDS b"}))));
+        leaver.write(leaver.sealed(encode_request(huge)));
+        if (i > 0) { // gone at once, or after the first part and a pause with nothing read
+            QCOMPARE(payload_kind(leaver.nextAnswerFrame()), 'P');
+            QTest::qWait(300);
+        }
         leaver.close();
     }
-    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 1);
+    // One that stays but stops reading its answer is dropped after the client time-out.
+    RawClient stalled(s->ListeningPort());
+    QVERIFY(stalled.authenticate(kKey));
+    stalled.write(stalled.sealed(encode_request(huge)));
+    QCOMPARE(payload_kind(stalled.nextAnswerFrame()), 'P');
+    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->clientCount(), 0, 15000);
+    QElapsedTimer t;
+    t.start();
     QCOMPARE(good->request(ping).Status, 200);
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(client(*s)->request(ping).Status, 200);
 }
 
@@ -310,6 +330,85 @@ void tst_request_server::answerOverTheCap_refusedWithClearError()
     QCOMPARE(big.Status, DBO_STATUS_QUERY_FAILED);
     QVERIFY2(big.message().contains(QLatin1String("larger than the server's limit")), qPrintable(big.message()));
     QCOMPARE(c->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
+}
+
+namespace {
+
+// rows rows of about 50 bytes each in the wire form: many answer parts.
+void make_many_rows(QSqlDatabase &direct, int rows)
+{
+    TESTDB_EXEC(direct, "create table TST_MANY (N integer not null primary key, T varchar(40))");
+    TESTDB_EXEC(direct, QStringLiteral("execute block as declare i integer = 1; begin "
+                                       "while (i <= %1) do begin insert into TST_MANY values (:i, "
+                                       "'row ' || :i || ' of many rows, 中文'); i = i + 1; end end")
+                            .arg(rows));
+}
+
+} // namespace
+
+void tst_request_server::largeAnswer_inPartsAndVoidedByALateFailure_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<QString>("failure"); // empty: the whole answer arrives
+    QTest::newRow("whole") << "select N, T from TST_MANY" << qint64(0) << QString();
+    // The engine fails at row 15,000, after several parts have left.
+    QTest::newRow("query error after parts") << "select N, T, 1 / (N - 15000) from TST_MANY" << qint64(0)
+                                             << "divi";
+    QTest::newRow("over the cap after parts") << "select N, T from TST_MANY" << qint64(600 * 1024)
+                                              << "larger than the server's limit";
+}
+
+void tst_request_server::largeAnswer_inPartsAndVoidedByALateFailure()
+{
+    QFETCH(QString, sql);
+    QFETCH(qint64, cap);
+    QFETCH(QString, failure);
+    constexpr int kRows = 30000;
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    make_many_rows(direct, kRows);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    if (cap > 0)
+        settings.MaxAnswerBytes = cap;
+    auto s = startServer(db, settings);
+    const DboRequest query = make_request("MetaSql", {sql});
+
+    // On the wire: parts of a bounded size, then the closing frame.
+    RawClient raw(s->ListeningPort());
+    QVERIFY(raw.authenticate(kKey));
+    raw.write(raw.sealed(encode_request(query)));
+    int parts = 0;
+    QByteArray payload;
+    for (;;) {
+        payload = raw.nextAnswerFrame();
+        QVERIFY(!payload.isEmpty());
+        if (payload_kind(payload) != 'P')
+            break;
+        ++parts;
+        QVERIFY(payload.size() < 2 * DBO_ANSWER_PART_BYTES);
+    }
+    QVERIFY2(parts >= 3, qPrintable(QString::number(parts)));
+    QCOMPARE(payload_kind(payload), 'R');
+
+    // Through the client: the whole answer in order, or the failure alone, and the connection goes on.
+    TdbOClientConnection *c = client(*s);
+    const DboAnswer a = c->request(query);
+    if (failure.isEmpty()) {
+        QCOMPARE(a.Status, 200);
+        QCOMPARE(a.Records.size(), 1 + kRows);
+        for (int i = 1; i <= kRows; ++i)
+            QCOMPARE(a.Records.at(i).first(), QString::number(i));
+        QCOMPARE(a.Records.last().at(1), QStringLiteral("row 30000 of many rows, 中文"));
+    } else {
+        QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
+        QCOMPARE(a.Records.size(), 1);
+        QVERIFY2(a.message().contains(failure, Qt::CaseInsensitive), qPrintable(a.message()));
+    }
+    const DboAnswer next = c->request(make_request("MetaSql", {"select count(*) from TST_MANY"}));
+    QCOMPARE(next.Status, 200);
+    QCOMPARE(next.Records.at(1), QStringList{QString::number(kRows)});
 }
 
 void tst_request_server::packetFolder_freshPrivateAndLeftoversRemoved()
