@@ -222,7 +222,11 @@ void TDocLookup::Refresh()
             text = f->asString().trimmed();
     }
     m_loading = true;
-    const int index = text.isEmpty() ? -1 : findText(text, Qt::MatchFixedString);
+    // of rows sharing the code (a plan's lines, an item's warehouses) the one picked stays the current one
+    const int index = text.isEmpty() ? -1
+                      : itemText(currentIndex()).compare(text, Qt::CaseInsensitive) == 0
+                          ? currentIndex()
+                          : findText(text, Qt::MatchFixedString);
     setCurrentIndex(index);
     setEditText(text);
     m_narrowed->setText(QString());
@@ -279,8 +283,11 @@ void TDocLookup::typedText()
     if (text.isEmpty())
         return;
     m_narrowed->setText(text);
-    // A code typed in full wins over the rows whose names start with the same text.
-    int index = findText(text, Qt::MatchFixedString);
+    // A code typed in full wins over the rows whose names start with the same text; left unchanged, the row
+    // picked stays the current one.
+    int index = itemText(currentIndex()).compare(text, Qt::CaseInsensitive) == 0
+                    ? currentIndex()
+                    : findText(text, Qt::MatchFixedString);
     if (index < 0 && m_narrowed->rowCount() > 0)
         index = m_narrowed->mapToSource(m_narrowed->index(0, 0)).row();
     if (m_completer->popup())

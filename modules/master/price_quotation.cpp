@@ -128,8 +128,12 @@ Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidge
     Lookup_VENDORID = new TDocLookup(Tab_VendPrice);
     Lookup_VENDORID->setObjectName(QStringLiteral("Lookup_VENDORID"));
     Lookup_VENDORID->setMaxVisibleItems(20);
+    Lookup_VENDORID->SetListColumns({{QStringLiteral("VENDORCUSTID"), QStringLiteral("供应商/客户编号"), 0},
+                                     {QStringLiteral("VENDORCUSTCNAME"), QStringLiteral("供应商/客户名称"), 0}});
     Edit_CNAME = text_edit(Tab_VendPrice, "Edit_CNAME", 120);
+    // the party's name comes with the party: never typed, so never white
     Edit_CNAME->setReadOnly(true);
+    Edit_CNAME->setStyleSheet(kGrey);
     Edit_UnitPrice = number_edit(Tab_VendPrice, "Edit_UnitPrice", QStringLiteral(",0.00;-,0.00"));
     Edit_QXQTY = number_edit(Tab_VendPrice, "Edit_QXQTY", QStringLiteral(",0.00;-,0.00"));
     Edit_QXREN = text_edit(Tab_VendPrice, "Edit_QXREN", 20);
@@ -242,6 +246,8 @@ void Tfrm_pricequotation::FormCreate()
     LoadParties();
     lbl_Title->setText(m_kind.Title);
     SetEditing(false);
+    // the clerk starts by finding the item
+    EditItemNo->setFocus();
 }
 
 void Tfrm_pricequotation::FormClose(QCloseEvent *event)

@@ -48,6 +48,9 @@ Tfrm_qxtype::Tfrm_qxtype(QWidget *parent) : Tfrm_zdocument(parent)
     header->addWidget(ComboBoxVTYPE, 0, 3);
     header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 1, 0);
     header->addWidget(EditRemarkH, 1, 1, 1, 3);
+    // the captions stay beside their editors, which take the width
+    header->setColumnStretch(1, 1);
+    header->setColumnStretch(3, 1);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
     EditVNO = line_edit(P_Detail, "EditVNO", 15);

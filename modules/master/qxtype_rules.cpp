@@ -6,6 +6,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 
@@ -78,8 +79,11 @@ QString qxtype_check_line_code(const QString &typed, bool newLine, const QString
         raise_error(QStringLiteral("错误:编号不能为空"));
     if (newLine) {
         for (const QString &other : otherCodes)
-            if (other.trimmed().toUpper() == code)
-                raise_error(QStringLiteral("错误:该编号已经存在于表格中!"));
+            if (other.trimmed().toUpper() == code) {
+                // told as information, not as an error: the line stays open for another code
+                show_message_kind(QStringLiteral("错误:该编号已经存在于表格中!"), mkInformation);
+                silent_abort();
+            }
     }
     return code;
 }

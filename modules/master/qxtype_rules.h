@@ -45,7 +45,8 @@ using TValueInUse = std::function<bool(const QString &table, const QString &colu
 void qxtype_check_not_in_use(const QString &typeKey, const QString &code, const TValueInUse &inUse);
 
 // The code of a line being confirmed: trimmed and upper case; refused when empty or, for a new line, when
-// another line of the type already has it (otherCodes: the codes of the other lines).
+// another line of the type already has it (otherCodes: the codes of the other lines), which the clerk is
+// told in an information box before the confirm ends silently.
 QString qxtype_check_line_code(const QString &typed, bool newLine, const QStringList &otherCodes);
 
 // The query that finds another stored header of the type (by its name or its fixed key).

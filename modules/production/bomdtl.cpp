@@ -7,6 +7,7 @@
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
 #include "modules/production/bomdtl_rules.h"
+#include "modules/production/production_controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -39,6 +40,8 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_productionlines(bill_lines(), p
     auto *header = new QGridLayout;
     lbl_ProductNo = new TClickLabel(QStringLiteral("产品信息"), P_Master, [this] { lbl_ProductNoClick(); });
     Lookup_ProductNo = lookup(P_Master, "Lookup_ProductNo");
+    Lookup_ProductNo->SetListColumns(
+        production_item_columns(QStringLiteral("PRODUCTNO"), QStringLiteral("产品编号"), QStringLiteral("产品名称")));
     Edit_PRODUCTCNAME = line_edit(P_Master, "Edit_PRODUCTCNAME");
     Edit_PRODUCTCNAME->setReadOnly(true);
     Edit_HGUIGE = line_edit(P_Master, "Edit_HGUIGE");
@@ -61,12 +64,10 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_productionlines(bill_lines(), p
     header->addWidget(Edit_HGUIGE, 0, 3);
     header->addWidget(new QLabel(QStringLiteral("单位"), P_Master), 1, 0);
     header->addWidget(Edit_HWHUNITNO, 1, 1);
-    header->addWidget(Edit_VERNO, 1, 2);
-    header->addWidget(lbl_EFFECTIVEDATE, 1, 3);
-    header->addWidget(Edit_EFFECTIVEDATE, 1, 4);
-    header->addWidget(cb_VPAUSE, 1, 5);
+    // the version, the effective date and the suspension are kept but never shown: they take no room
     header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 2, 0);
     header->addWidget(Edit_REMARKH, 2, 1, 1, 3);
+    stretch_editor_columns(header);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
     Edit_SEQNO = Edit_LineSeq;

@@ -42,6 +42,7 @@ void Tfrm_docproduct::CreateAmountPanel(const QString &priceCaption, const QStri
     P_AMT = new QFrame(P_Master);
     P_AMT->setObjectName(QStringLiteral("P_AMT"));
     auto *amounts = new QHBoxLayout(P_AMT);
+    amounts->setContentsMargins(0, 0, 0, 0); // the price's caption stands in line with the captions above
     Edit_UNITPRICE = amount_edit(P_AMT, "Edit_UNITPRICE");
     Edit_UNITPRICE->setDisplayFormat(priceFormat);
     amounts->addWidget(new QLabel(priceCaption, P_AMT));

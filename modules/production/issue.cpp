@@ -17,6 +17,7 @@
 #include "framework/kwedits.h"
 #include "modules/production/issue_rules.h"
 #include "modules/production/issueplan_rules.h"
+#include "modules/production/production_controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -89,6 +90,7 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     header->addWidget(Edit_VUSER, row++, 1);
     header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), row, 0);
     header->addWidget(Edit_REMARK, row++, 1, 1, 3);
+    stretch_editor_columns(header);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
     btn_Bom = AddListButton("btn_Bom", QStringLiteral("BOM"), QStringLiteral("按BOM表批量领料"));
@@ -100,7 +102,6 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     Edit_ISEQ->setEnabled(false);
     lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
     Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
-    Lookup_ITEMNO->view()->setMinimumWidth(550);
     Edit_ITEMNO = line_edit(P_Detail, "Edit_ITEMNO");
     Edit_ITEMNO->setReadOnly(true);
     Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
@@ -158,6 +159,7 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     note->setStyleSheet(QStringLiteral("color: red;"));
     lines->addWidget(note, row++, 0, 1, 5);
     lines->setRowStretch(row, 1);
+    stretch_editor_columns(lines);
 
     // Deduction page: what the database took from which stock layer for the current line.
     Tab_KouShu = new QWidget;
@@ -186,6 +188,23 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     PC_detail->addTab(Tab_KouShu, QStringLiteral("扣数明显"));
     PC_detail->setTabVisible(PC_detail->indexOf(Tab_KouShu), false);
 
+    // The drop-downs' titles; the on-hand list is narrowed by the item's code or name as well as by its key.
+    Lookup_ITEMNOH->SetListColumns(
+        production_item_columns(QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称")));
+    set_basic_code_columns(Lookup_WHVNOH, QStringLiteral("WHVNO"), QStringLiteral("部门编号"));
+    Lookup_ITEMNO->SetListColumns({{QStringLiteral("WHHKEYNO"), QStringLiteral("编号"), 0},
+                                   {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                                   {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
+                                   {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                                   {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
+                                   {QStringLiteral("UNITCNAME"), QStringLiteral("数量单位"), 0},
+                                   {QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0},
+                                   {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 0},
+                                   {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}});
+    Lookup_ITEMNO->SetNameFields({QStringLiteral("ITEMNO"), QStringLiteral("CNAME")});
+    set_basic_code_columns(Lookup_UNITNO, QStringLiteral("UNITNO"), QStringLiteral("单位编号"));
+    set_basic_code_columns(Lookup_WHVNO, QStringLiteral("WHVNO"), QStringLiteral("仓库编号"));
+
     Lookup_ITEMNOH->OnPicked = [this] { Lookup_ITEMNOHPropertiesEditValueChanged(); };
     Lookup_WHVNOH->OnPicked = [this] { Lookup_WHVNOHPropertiesEditValueChanged(); };
     Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPropertiesEditValueChanged(); };
@@ -198,6 +217,9 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     connect(btn_KSView, &QToolButton::clicked, this, guarded(this, [this] { btn_KSViewClick(); }));
     connect(btn_KSCancel, &QToolButton::clicked, this, guarded(this, [this] { btn_KSCancelClick(); }));
     connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
+    grey_read_only_editors(this, kGrey);
+    // the issue type stands beside the date and is passed next
+    setTabOrder(Edit_BOOKDATE, DBComBox_ISSUETYPE);
 }
 
 Tfrm_issue::~Tfrm_issue() = default;

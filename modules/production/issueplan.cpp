@@ -7,8 +7,10 @@
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
 #include "modules/production/issueplan_rules.h"
+#include "modules/production/production_controls.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -20,6 +22,8 @@ Tfrm_productionlines::Tfrm_productionlines(const TLineFields &fields, QWidget *p
     Edit_LineSeq->setEnabled(false);
     lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
     Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
+    Lookup_ITEMNO->SetListColumns(
+        production_item_columns(QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称")));
     Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
     Edit_ITEMCNAME->setReadOnly(true);
     Edit_GUIGE = line_edit(P_Detail, "Edit_GUIGE");
@@ -46,8 +50,11 @@ void Tfrm_productionlines::LayoutLines(const QList<QList<QWidget *>> &rowsAfterQ
     lines->addWidget(Edit_GUIGE, row++, 3);
     lines->addWidget(new QLabel(m_fields.QtyCaption, P_Detail), row, 0);
     lines->addWidget(Edit_LineQty, row, 1);
-    lines->addWidget(new QLabel(QStringLiteral("单位"), P_Detail), row, 2);
-    lines->addWidget(Edit_WHUNITNO, row++, 3);
+    // the unit's caption stands by the unit, not across the width of the name above
+    auto *unit = new QHBoxLayout;
+    unit->addWidget(new QLabel(QStringLiteral("单位"), P_Detail));
+    unit->addWidget(Edit_WHUNITNO, 1);
+    lines->addLayout(unit, row++, 2, 1, 2);
     for (const QList<QWidget *> &extra : rowsAfterQty) {
         int column = 0;
         for (QWidget *w : extra)
@@ -57,6 +64,9 @@ void Tfrm_productionlines::LayoutLines(const QList<QList<QWidget *>> &rowsAfterQ
     lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), row, 0);
     lines->addWidget(Edit_LREMARK, row++, 1, 1, 3);
     lines->setRowStretch(row, 1);
+    stretch_editor_columns(lines);
+    // the last of the screen's editors are made: the ones that only show copied values look it
+    grey_read_only_editors(this, kGrey);
 }
 
 void Tfrm_productionlines::FormCreate()
@@ -137,6 +147,7 @@ Tfrm_issueplan::Tfrm_issueplan(QWidget *parent) : Tfrm_productionlines(plan_line
     header->addWidget(Edit_BOOKDATE, 0, 1);
     header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 1, 0);
     header->addWidget(Edit_REMARK, 1, 1, 1, 3);
+    stretch_editor_columns(header);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
     Edit_ISEQ = Edit_LineSeq;

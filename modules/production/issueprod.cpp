@@ -15,6 +15,7 @@
 #include "framework/kwedits.h"
 #include "modules/po_rules.h"
 #include "modules/production/issueprod_rules.h"
+#include "modules/production/production_controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -99,6 +100,7 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_docproduct(parent)
         amounts->addWidget(lbl_WHUNITNO);
     });
     header->addWidget(P_AMT, row, 0, 1, 4);
+    stretch_editor_columns(header);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
     btn_Bom = AddListButton("btn_Bom", QStringLiteral("BOM"), QStringLiteral("按BOM表扣料"));
@@ -139,6 +141,33 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_docproduct(parent)
     note->setStyleSheet(QStringLiteral("color: red;"));
     lines->addWidget(note, row++, 0, 1, 5);
     lines->setRowStretch(row, 1);
+    stretch_editor_columns(lines);
+
+    // The drop-downs' titles; the plan and material lists are narrowed by the item's code or name as well.
+    QList<TLookupColumn> products =
+        production_item_columns(QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称"));
+    products << TLookupColumn{QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}
+             << TLookupColumn{QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0};
+    Lookup_ITEMNOH->SetListColumns(products);
+    set_basic_code_columns(Lookup_WHVNO, QStringLiteral("WHVNO"), QStringLiteral("仓库编号"));
+    set_basic_code_columns(Lookup_DEPTVNO, QStringLiteral("DEPTVNO"), QStringLiteral("部门编号"),
+                           QStringLiteral("CNAME"), QStringLiteral("ENAME"));
+    Lookup_PlanNo->SetListColumns({{QStringLiteral("PLANNO"), QStringLiteral("计划编号"), 0},
+                                   {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                                   {QStringLiteral("ITEMCNAME"), QStringLiteral("物品名称"), 0},
+                                   {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                                   {QStringLiteral("QTY"), QStringLiteral("计划数量"), 0},
+                                   {QStringLiteral("WHUNITNO"), QStringLiteral("单位编号"), 0},
+                                   {QStringLiteral("SOURCENO"), QStringLiteral("来源编号"), 0}});
+    Lookup_PlanNo->SetNameFields({QStringLiteral("ITEMNO"), QStringLiteral("ITEMCNAME")});
+    Lookup_ITEMNO->SetListColumns({{QStringLiteral("ISSUESOURCENO"), QStringLiteral("来源编号"), 0},
+                                   {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                                   {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                                   {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                                   {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
+                                   {QStringLiteral("WHUNITNO"), QStringLiteral("单位"), 0},
+                                   {QStringLiteral("WHVNO"), QStringLiteral("部门编号"), 0}});
+    Lookup_ITEMNO->SetNameFields({QStringLiteral("ITEMNO"), QStringLiteral("CNAME")});
 
     Lookup_ITEMNOH->OnPicked = [this] { Lookup_ITEMNOHPicked(); };
     Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPicked(); };
@@ -146,6 +175,9 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_docproduct(parent)
     Lookup_PlanNo->OnPicked = [this] { Lookup_PlanNoPicked(); };
     Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPicked(); };
     connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
+    grey_read_only_editors(this, kGrey);
+    // the plan stands beside the date and is chosen before the product it fixes
+    setTabOrder(Edit_BOOKDATE, Lookup_PlanNo);
 }
 
 Tfrm_issueprod::~Tfrm_issueprod() = default;

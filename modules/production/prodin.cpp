@@ -13,6 +13,7 @@
 #include "modules/po_rules.h"
 #include "modules/production/issueprod_rules.h"
 #include "modules/production/prodin_rules.h"
+#include "modules/production/production_controls.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -57,6 +58,7 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_docproduct(parent)
     header->addWidget(Edit_REMARK, row++, 1, 1, 3);
     CreateAmountPanel(QStringLiteral("生产单价"), kTwoDecimals);
     header->addWidget(P_AMT, row, 0, 1, 4);
+    stretch_editor_columns(header);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
     auto *lines = new QGridLayout(P_Detail);
@@ -83,9 +85,19 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_docproduct(parent)
     lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), row, 0);
     lines->addWidget(Edit_LREMARK, row++, 1, 1, 3);
     lines->setRowStretch(row, 1);
+    stretch_editor_columns(lines);
+
+    Lookup_ITEMNOH->SetListColumns({{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                                    {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                                    {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}});
+    Lookup_ITEMNO->SetListColumns({{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                                   {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                                   {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
+                                   {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}});
 
     Lookup_ITEMNOH->OnPicked = [this] { Lookup_ITEMNOHPicked(); };
     Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPicked(); };
+    grey_read_only_editors(this, kGrey);
 }
 
 Tfrm_prodin::~Tfrm_prodin() = default;

@@ -252,6 +252,8 @@ void tst_qxtype::lineChecks_emptyAndDuplicateCode()
     m_s.refuseLine(f, QStringLiteral("错误:编号不能为空"));
     type_into(f->EditVNO, QStringLiteral("red"));
     m_s.refuseLine(f, QStringLiteral("错误:该编号已经存在于表格中!"));
+    QCOMPARE(m_s.boxes->shown().size(), 1);
+    QCOMPARE(m_s.boxes->shown().last().kind, mkInformation); // told, not raised as an error
     type_into(f->EditVNO, QStringLiteral("PINK"));
     click(f->btn_detailok);
     QVERIFY(!f->DetailShown());

@@ -55,10 +55,12 @@ void tst_qxtype_rules::lineCode_data()
     QTest::addColumn<bool>("newLine");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("upper case, trimmed") << " kg " << true << "KG" << "";
-    QTest::newRow("empty") << "  " << true << "" << "错误:编号不能为空";
-    QTest::newRow("taken by another line") << "pcs" << true << "" << "错误:该编号已经存在于表格中!";
-    QTest::newRow("an edited line keeps its code") << "PCS" << false << "PCS" << "";
+    QTest::addColumn<QString>("information");
+    QTest::newRow("upper case, trimmed") << " kg " << true << "KG" << "" << "";
+    QTest::newRow("empty") << "  " << true << "" << "错误:编号不能为空" << "";
+    QTest::newRow("taken by another line")
+        << "pcs" << true << "" << "<silent abort>" << "错误:该编号已经存在于表格中!";
+    QTest::newRow("an edited line keeps its code") << "PCS" << false << "PCS" << "" << "";
 }
 
 void tst_qxtype_rules::lineCode()
@@ -67,12 +69,19 @@ void tst_qxtype_rules::lineCode()
     QFETCH(bool, newLine);
     QFETCH(QString, code);
     QFETCH(QString, message);
+    QFETCH(QString, information);
+    MessageBoxAnswerer boxes(mrYes);
     QString result;
     QCOMPARE(raised_message([&] {
                  result = qxtype_check_line_code(typed, newLine, {QStringLiteral("000"), QStringLiteral("PCS ")});
              }),
              message);
     QCOMPARE(result, code);
+    QCOMPARE(boxes.shown().size(), information.isEmpty() ? 0 : 1);
+    if (!information.isEmpty()) {
+        QCOMPARE(boxes.last_text(), information);
+        QCOMPARE(boxes.shown().first().kind, mkInformation);
+    }
 }
 
 void tst_qxtype_rules::inUse_firstTableNamed()

@@ -14,7 +14,9 @@
 #include "modules/master/custprice.h"
 #include "modules/master/vendprice.h"
 
+#include <QAbstractItemModel>
 #include <QDate>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -32,6 +34,7 @@ private slots:
     void addBeforeAnItemIsFound_refused();
     void saveChecks_keepTheQuotationOpen();
     void cancelledVendor_notOffered();
+    void opening_searchFocusedAndPartiesTitled();
     void failedSave_keepsTheValues_andStoresOnce();
     void edit_marksInvalid_andCancelPutsBack();
     void closing_resetsOnlyItsOwnDataset();
@@ -208,6 +211,16 @@ void tst_vendprice::cancelledVendor_notOffered()
     click(f->btnInAdd);
     QVERIFY(!f->Lookup_VENDORID->Pick(m_vendor));
     QVERIFY(!f->Lookup_VENDORID->Pick(cancelled));
+}
+
+void tst_vendprice::opening_searchFocusedAndPartiesTitled()
+{
+    QPointer<Tfrm_vendprice> f = openScreen();
+    QCOMPARE(QApplication::focusWidget(), f->EditItemNo); // the clerk starts by finding the item
+    const QAbstractItemModel *list = f->Lookup_VENDORID->ListView()->model();
+    QCOMPARE(list->columnCount(), 2);
+    QCOMPARE(list->headerData(0, Qt::Horizontal).toString(), QStringLiteral("供应商/客户编号"));
+    QCOMPARE(list->headerData(1, Qt::Horizontal).toString(), QStringLiteral("供应商/客户名称"));
 }
 
 void tst_vendprice::failedSave_keepsTheValues_andStoresOnce()

@@ -1,8 +1,10 @@
 #include "support/screen_fixture.h"
 #include "tst_issue_stock.h"
+#include "lookup_rows.h"
 
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
+#include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "modules/all/all_forms.h"
 #include "modules/production/bomdtl.h"
@@ -30,6 +32,7 @@ private slots:
     void newBill_componentChecks();
     void oneBillPerProduct();
     void editedBill_raisesItsVersion();
+    void viewMode_showsTheStoredBillReadOnly();
     void menu_opensTheBill();
 
 private:
@@ -178,6 +181,66 @@ void tst_bomdtl::editedBill_raisesItsVersion()
     click(f->btn_detailcancel);
     m_s.save(f);
     QCOMPARE(m_s.scalar(QStringLiteral("select verno from bomh where keyno='%1'").arg(keyNo)), QStringLiteral("3"));
+}
+
+void tst_bomdtl::viewMode_showsTheStoredBillReadOnly()
+{
+    const QString keyNo = saveBillOfP();
+    m_s.exec(QStringLiteral("update bomh set remarkh='两种材料' where keyno='%1'").arg(keyNo));
+    QPointer<Tfrm_bomdtl> f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omView, keyNo);
+    QCOMPARE(lookup_titles(f->Lookup_ProductNo),
+             (QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("规格"),
+                          QStringLiteral("单位编号"), QStringLiteral("单位名称")}));
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNO),
+             (QStringList{QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("规格"),
+                          QStringLiteral("单位编号"), QStringLiteral("单位名称")}));
+
+    // the stored bill as it was saved
+    QCOMPARE(f->Lookup_ProductNo->currentText(), kP);
+    QCOMPARE(f->Edit_PRODUCTCNAME->text(), QStringLiteral("产品P"));
+    QCOMPARE(f->Edit_HWHUNITNO->text(), QStringLiteral("PCS"));
+    QCOMPARE(f->Edit_REMARKH->text(), QStringLiteral("两种材料"));
+    QCOMPARE(f->grid_detail->model()->rowCount(), 2);
+
+    // nothing can be changed: the header, the line commands and their keys
+    QVERIFY(!f->P_Master->isEnabled() && !f->Lookup_ProductNo->isEnabled() && !f->Edit_REMARKH->isEnabled());
+    QVERIFY(!f->btn_detailnew->isEnabled() && !f->btn_detailedit->isEnabled());
+    QVERIFY(!f->btn_detaildel->isEnabled());
+    type_into(f->Edit_REMARKH, QStringLiteral("changed"));
+    QCOMPARE(f->Edit_REMARKH->text(), QStringLiteral("两种材料"));
+    for (const int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) {
+        press(f, key);
+        QVERIFY(!f->DetailShown());
+    }
+    QCOMPARE(f->ds_qxl->RecordCount(), 2);
+
+    // a line can be looked at, not changed
+    f->ds_qxl->First();
+    press(f, Qt::Key_F6);
+    QVERIFY(f->DetailShown());
+    QCOMPARE(f->Lookup_ITEMNO->currentText(), kA);
+    QCOMPARE(f->Edit_ITEMCNAME->text(), QStringLiteral("材料A"));
+    QCOMPARE(f->Edit_REQUIREQTY->value(), 2.0);
+    QVERIFY(!f->Lookup_ITEMNO->isEnabled() && !f->Edit_REQUIREQTY->isEnabled());
+    QVERIFY(!f->Edit_LREMARK->isEnabled());
+    press(f, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!f->DetailShown());
+
+    // OK only closes; the bill is as it was
+    m_s.save(f);
+    QVERIFY(f.isNull() || !f->isVisible());
+    QCOMPARE(m_s.scalar(QStringLiteral("select verno || '/' || remarkh || '/' || (select count(*) from boml"
+                                       " where keyno='%1') from bomh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("1/两种材料/2"));
+
+    // opened for editing, the bill takes changes (its product stays fixed)
+    f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omEdit, keyNo);
+    QVERIFY(f->Edit_REMARKH->isEnabled() && f->btn_detailnew->isEnabled() && f->btn_detailedit->isEnabled());
+    QVERIFY(!f->Lookup_ProductNo->isEnabled());
+    type_into(f->Edit_REMARKH, QStringLiteral("changed"));
+    m_s.save(f);
+    QCOMPARE(m_s.scalar(QStringLiteral("select remarkh from bomh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("changed"));
 }
 
 void tst_bomdtl::menu_opensTheBill()

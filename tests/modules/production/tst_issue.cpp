@@ -1,5 +1,6 @@
 #include "support/screen_fixture.h"
 #include "tst_issue_stock.h"
+#include "lookup_rows.h"
 
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
@@ -44,6 +45,7 @@ private slots:
     void editMode_unitConversionChangedSince();
     void lockedMonth_refusesANewIssue();
     void viewMode_deductionRowsForTheSupervisor();
+    void lookups_titledForTheClerk();
     void menu_opensTheIssue();
 
 private:
@@ -441,6 +443,29 @@ void tst_issue::viewMode_deductionRowsForTheSupervisor()
         QVERIFY(f.isNull() || !f->isVisible());
     }
     QCOMPARE(m_rows->onHand(kA), 6.0);
+}
+
+void tst_issue::lookups_titledForTheClerk()
+{
+    m_rows->receive(kA, QStringLiteral("WH01"), 6, 1.0);
+    QPointer<Tfrm_issue> f = open_screen<Tfrm_issue>(Tfrm_zsimple::omNew);
+    const QStringList names{QStringLiteral("中文名称"), QStringLiteral("英文名称")};
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNOH),
+             (QStringList{QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("规格"),
+                          QStringLiteral("单位编号"), QStringLiteral("单位名称")}));
+    QCOMPARE(lookup_titles(f->Lookup_WHVNOH), QStringList{QStringLiteral("部门编号")} + names);
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNO),
+             (QStringList{QStringLiteral("编号"), QStringLiteral("物品编号"), QStringLiteral("物品名称"),
+                          QStringLiteral("规格"), QStringLiteral("可用数量"), QStringLiteral("数量单位"),
+                          QStringLiteral("仓库名称"), QStringLiteral("单位编号"), QStringLiteral("仓库编号")}));
+    QCOMPARE(lookup_titles(f->Lookup_UNITNO), QStringList{QStringLiteral("单位编号")} + names);
+    QCOMPARE(lookup_titles(f->Lookup_WHVNO), QStringList{QStringLiteral("仓库编号")} + names);
+    // the on-hand rows are found by the item's name as well as by their own key
+    QVERIFY(f->Lookup_ITEMNOH->Pick(kP));
+    type_into(f->Edit_HQTY, QStringLiteral("1"));
+    click(f->btn_detailnew);
+    type_text(f->Lookup_ITEMNO, QStringLiteral("材料"));
+    QCOMPARE(f->Lookup_ITEMNO->NarrowedCodes(), QStringList{m_rows->stockRow(kA, QStringLiteral("WH01"))});
 }
 
 void tst_issue::menu_opensTheIssue()

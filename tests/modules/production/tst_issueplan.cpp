@@ -1,8 +1,10 @@
 #include "support/screen_fixture.h"
 #include "tst_issue_stock.h"
+#include "lookup_rows.h"
 
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
+#include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "modules/all/all_forms.h"
 #include "modules/production/issueplan.h"
@@ -23,6 +25,7 @@ private slots:
 
     void newPlan_linesChecksAndNumber();
     void completedLine_isGuarded();
+    void viewMode_showsTheStoredPlanReadOnly();
     void lineChecks_toleranceOfCompletion_data();
     void lineChecks_toleranceOfCompletion();
     void menu_opensThePlan();
@@ -159,6 +162,64 @@ void tst_issueplan::completedLine_isGuarded()
     m_s.save(f);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueplanl where keyno='%1'").arg(other)),
              QStringLiteral("0"));
+}
+
+void tst_issueplan::viewMode_showsTheStoredPlanReadOnly()
+{
+    const QString keyNo = storePlan(QStringLiteral("PP"), 50, 30);
+    m_s.exec(QStringLiteral("update issueplanh set remark='本月计划', bookdate=current_date-2 where keyno='%1'")
+                 .arg(keyNo));
+    QPointer<Tfrm_issueplan> f = open_screen<Tfrm_issueplan>(Tfrm_zsimple::omView, keyNo);
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNO),
+             (QStringList{QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("规格"),
+                          QStringLiteral("单位编号"), QStringLiteral("单位名称")}));
+
+    // the stored plan as it was saved
+    QCOMPARE(f->Edit_VTXNO->text(), QStringLiteral("T") + keyNo);
+    QCOMPARE(f->Edit_BOOKDATE->date(), QDate::currentDate().addDays(-2));
+    QCOMPARE(f->Edit_REMARK->text(), QStringLiteral("本月计划"));
+    QCOMPARE(f->grid_detail->model()->rowCount(), 1);
+
+    // nothing can be changed: the header, the line commands and their keys
+    QVERIFY(!f->P_Master->isEnabled() && !f->Edit_BOOKDATE->isEnabled() && !f->Edit_REMARK->isEnabled());
+    QVERIFY(!f->btn_detailnew->isEnabled() && !f->btn_detailedit->isEnabled());
+    QVERIFY(!f->btn_detaildel->isEnabled());
+    type_into(f->Edit_REMARK, QStringLiteral("changed"));
+    QCOMPARE(f->Edit_REMARK->text(), QStringLiteral("本月计划"));
+    for (const int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) {
+        press(f, key);
+        QVERIFY(!f->DetailShown());
+    }
+    QCOMPARE(f->ds_qxl->RecordCount(), 1);
+
+    // the line can be looked at, not changed
+    press(f, Qt::Key_F6);
+    QVERIFY(f->DetailShown());
+    QCOMPARE(f->Lookup_ITEMNO->currentText(), QStringLiteral("PP"));
+    QCOMPARE(f->Edit_ITEMCNAME->text(), QStringLiteral("产品P"));
+    QCOMPARE(f->Edit_WHUNITNO->text(), QStringLiteral("PCS"));
+    QCOMPARE(f->Edit_QTY->value(), 50.0);
+    QCOMPARE(f->Edit_FINISHQTY->value(), 30.0);
+    QVERIFY(!f->Lookup_ITEMNO->isEnabled() && !f->Edit_QTY->isEnabled() && !f->Edit_LREMARK->isEnabled());
+    press(f, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!f->DetailShown());
+
+    // OK only closes; the plan is as it was
+    m_s.save(f);
+    QVERIFY(f.isNull() || !f->isVisible());
+    QCOMPARE(m_s.scalar(QStringLiteral("select h.remark || '/' || cast(l.qty as integer) from issueplanh h"
+                                       " join issueplanl l on l.keyno=h.keyno where h.keyno='%1'")
+                            .arg(keyNo)),
+             QStringLiteral("本月计划/50"));
+
+    // opened for editing, the plan takes changes
+    f = open_screen<Tfrm_issueplan>(Tfrm_zsimple::omEdit, keyNo);
+    QVERIFY(f->Edit_REMARK->isEnabled() && f->Edit_BOOKDATE->isEnabled());
+    QVERIFY(f->btn_detailnew->isEnabled() && f->btn_detailedit->isEnabled());
+    type_into(f->Edit_REMARK, QStringLiteral("changed"));
+    m_s.save(f);
+    QCOMPARE(m_s.scalar(QStringLiteral("select remark from issueplanh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("changed"));
 }
 
 void tst_issueplan::lineChecks_toleranceOfCompletion_data()

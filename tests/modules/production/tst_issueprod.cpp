@@ -1,8 +1,10 @@
 // The production receipt screen against the server: a plan line received with a kit taken from the
-// department's issues, the line checks and running totals, the kit's refusals, the frozen materials
-// once the product is used, the month lock, and what is sent to the kit procedure.
+// department's issues, each line of a plan picked by itself, the lookups' titles, the line checks and
+// running totals, the kit's refusals, the frozen materials once the product is used, the month lock, and
+// what is sent to the kit procedure.
 
 #include "tst_prodin_fixture.h"
+#include "lookup_rows.h"
 
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/rvglobal.h"
@@ -37,6 +39,7 @@ private slots:
     void cleanup();
 
     void planLineReceivedWithTheDepartmentsKit();
+    void planLinesOfOnePlan_eachPickedItself();
     void materialLines_checksAndRunningTotals();
     void reworkAcceptsTheProductAndTheKitRefusesIt();
     void kitShortageOrNoBill_addsNothing();
@@ -165,6 +168,55 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
     QVERIFY(!v->btn_Bom->isEnabled() && !v->btn_detailnew->isEnabled() && !v->btn_detaildel->isEnabled());
     QVERIFY(!v->Edit_QTY->isEnabled() && !v->Edit_UNITPRICE->isEnabled() && !v->Lookup_WHVNO->isEnabled());
     QVERIFY(v->btn_DetailView->isEnabled());
+}
+
+void tst_issueprod::planLinesOfOnePlan_eachPickedItself()
+{
+    const QString kQ = QStringLiteral("PROD-Q");
+    m_rows->item(kQ, QStringLiteral("产品Q"), QStringLiteral("WH02"), QStringLiteral("BOX"));
+    const auto [planNo, firstLine] = m_rows->plan(kP, 100);
+    const QString secondLine = m_rows->key();
+    m_s.exec(QStringLiteral("insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, QTY,"
+                            " FINISHQTY, SOURCENO) select KEYNO, 2, '%1', '产品Q', 'BOX', 40, 0, '%2'"
+                            " from ISSUEPLANH where VTXNO='%3'")
+                 .arg(kQ, secondLine, planNo));
+
+    QPointer<Tfrm_issueprod> f = openNew(kDept, QString());
+    QCOMPARE(lookup_titles(f->Lookup_PlanNo),
+             (QStringList{QStringLiteral("计划编号"), QStringLiteral("物品编号"), QStringLiteral("物品名称"),
+                          QStringLiteral("规格"), QStringLiteral("计划数量"), QStringLiteral("单位编号"),
+                          QStringLiteral("来源编号")}));
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNO),
+             (QStringList{QStringLiteral("来源编号"), QStringLiteral("物品编号"), QStringLiteral("名称"),
+                          QStringLiteral("规格"), QStringLiteral("可用数量"), QStringLiteral("单位"),
+                          QStringLiteral("部门编号")}));
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNOH).mid(0, 2),
+             (QStringList{QStringLiteral("物品编号"), QStringLiteral("物品名称")}));
+    QCOMPARE(lookup_titles(f->Lookup_WHVNO),
+             (QStringList{QStringLiteral("仓库编号"), QStringLiteral("中文名称"), QStringLiteral("英文名称")}));
+    QCOMPARE(lookup_titles(f->Lookup_DEPTVNO),
+             (QStringList{QStringLiteral("部门编号"), QStringLiteral("中文名称"), QStringLiteral("英文名称")}));
+
+    // both lines carry the plan's number: the second one clicked in the drop-down fills its own product
+    const int second = lookup_row(f->Lookup_PlanNo, QStringLiteral("SOURCENO"), secondLine);
+    QVERIFY(second > lookup_row(f->Lookup_PlanNo, QStringLiteral("SOURCENO"), firstLine));
+    f->Lookup_PlanNo->setFocus();
+    f->Lookup_PlanNo->setCurrentIndex(second);
+    f->Edit_VUSER->setFocus(); // the box left: the line picked stays
+    QCOMPARE(f->Lookup_PlanNo->currentText(), planNo);
+    QCOMPARE(f->ds_qxh->FieldByName("ITEMNO")->asString(), kQ);
+    QCOMPARE(f->ds_qxh->FieldByName("ITEMCNAME")->asString(), QStringLiteral("产品Q"));
+    QCOMPARE(f->ds_qxh->FieldByName("WHUNITNO")->asString(), QStringLiteral("BOX"));
+    QCOMPARE(f->ds_qxh->FieldByName("QTY")->asFloat(), 40.0);
+    QCOMPARE(f->ds_qxh->FieldByName("PLANSOURCENO")->asString(), secondLine);
+    QCOMPARE(f->PlanMaximum(), 40.0);
+    QCOMPARE(f->Lookup_PlanNo->ListValue(QStringLiteral("SOURCENO")).toString().trimmed(), secondLine);
+
+    // and the first line its own
+    f->Lookup_PlanNo->setCurrentIndex(lookup_row(f->Lookup_PlanNo, QStringLiteral("SOURCENO"), firstLine));
+    QCOMPARE(f->ds_qxh->FieldByName("ITEMNO")->asString(), kP);
+    QCOMPARE(f->ds_qxh->FieldByName("PLANSOURCENO")->asString(), firstLine);
+    QCOMPARE(f->PlanMaximum(), 100.0);
 }
 
 void tst_issueprod::materialLines_checksAndRunningTotals()

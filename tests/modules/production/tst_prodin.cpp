@@ -1,7 +1,8 @@
 // Production from stock against the server: three materials booked out first in, first out and the
-// product in, the stock test per item and warehouse with the running totals, the proposal to four
-// decimals, the save's refusals and the month lock.
+// product in, the stock test per item and warehouse with the running totals, the stock list's titles and
+// the warehouse row picked, the proposal to four decimals, the save's refusals and the month lock.
 
+#include "lookup_rows.h"
 #include "tst_prodin_fixture.h"
 
 #include "dataaccess/dm/month_lock.h"
@@ -33,6 +34,7 @@ private slots:
 
     void threeMaterials_outFirstInFirstOut_productIn();
     void stockTest_perItemAndWarehouse_withRunningTotals();
+    void stockList_titledAndTheRowPickedKept();
     void proposal_keepsFourDecimals();
     void saveRefusals();
     void lockedMonth_refusesTheSave();
@@ -175,6 +177,34 @@ void tst_prodin::stockTest_perItemAndWarehouse_withRunningTotals()
     m_s.save(f);
     QCOMPARE(m_rows->onHand(kA, kRaw), 0.0);
     QCOMPARE(m_rows->onHand(kA, kFin), 100.0);
+}
+
+void tst_prodin::stockList_titledAndTheRowPickedKept()
+{
+    m_rows->receive(kA, kRaw, 14, 1.0, m_t0);
+    m_rows->receive(kA, kFin, 100, 1.0, m_t0);
+    QPointer<Tfrm_prodin> f = openNew();
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNOH), (QStringList{QStringLiteral("物品编号"), QStringLiteral("名称"),
+                                                             QStringLiteral("仓库编号")}));
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNO), (QStringList{QStringLiteral("物品编号"), QStringLiteral("名称"),
+                                                            QStringLiteral("可用数量"), QStringLiteral("仓库编号")}));
+
+    // the item's second stock row clicked in the drop-down: its own warehouse and quantity, not the first's
+    click(f->btn_detailnew);
+    const int second = lookup_row(f->Lookup_ITEMNO, QStringLiteral("WHVNO"), kFin);
+    QVERIFY(second > lookup_row(f->Lookup_ITEMNO, QStringLiteral("WHVNO"), kRaw));
+    f->Lookup_ITEMNO->setCurrentIndex(second);
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), kA);
+    QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), kFin);
+    QCOMPARE(f->ds_qxl->FieldByName("QTY")->asFloat(), 100.0);
+    QCOMPARE(f->Lookup_ITEMNO->currentIndex(), second);
+    type_into(f->Edit_LQTY, QStringLiteral("60"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    type_into(f->Edit_QTY, QStringLiteral("1"));
+    m_s.save(f);
+    QCOMPARE(m_rows->onHand(kA, kFin), 40.0);
+    QCOMPARE(m_rows->onHand(kA, kRaw), 14.0);
 }
 
 void tst_prodin::proposal_keepsFourDecimals()

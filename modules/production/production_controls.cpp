@@ -1,0 +1,45 @@
+#include "modules/production/production_controls.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+
+QList<TLookupColumn> production_item_columns(const QString &codeField, const QString &codeTitle,
+                                             const QString &nameTitle)
+{
+    return {{codeField, codeTitle, 0},
+            {QStringLiteral("CNAME"), nameTitle, 0},
+            {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+            {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 0},
+            {QStringLiteral("UNITCNAME"), QStringLiteral("单位名称"), 0}};
+}
+
+void set_basic_code_columns(TDocLookup *lookup, const QString &codeField, const QString &codeTitle,
+                            const QString &cnameField, const QString &enameField)
+{
+    lookup->SetListColumns({{codeField, codeTitle, 0},
+                            {cnameField, QStringLiteral("中文名称"), 0},
+                            {enameField, QStringLiteral("英文名称"), 0}});
+    lookup->SetNameFields({cnameField, enameField});
+}
+
+void stretch_editor_columns(QGridLayout *grid)
+{
+    grid->setColumnStretch(0, 0);
+    for (int column = 1; column < grid->columnCount(); ++column)
+        grid->setColumnStretch(column, 1);
+}
+
+void grey_read_only_editors(QWidget *panel, const QString &greyStyle)
+{
+    for (QLineEdit *edit : panel->findChildren<QLineEdit *>())
+        if (edit->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget())
+            && !qobject_cast<QComboBox *>(edit->parentWidget()))
+            edit->setStyleSheet(greyStyle);
+    for (QAbstractSpinBox *spin : panel->findChildren<QAbstractSpinBox *>())
+        if (spin->isReadOnly())
+            spin->setStyleSheet(greyStyle);
+}
