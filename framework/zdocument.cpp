@@ -19,6 +19,7 @@
 #include "framework/kwedits.h"
 
 #include <QCheckBox>
+#include <utility>
 #include <QKeyEvent>
 #include <QDate>
 #include <QFrame>
@@ -344,6 +345,15 @@ void Tfrm_zdocument::Prepare_screen()
                     KeyNo);
 
     BindControls();
+    // A screen makes its header's editors after the pages of lines: they come first in the tab order, as
+    // they stand on the screen, and the first one that takes input has the focus when the screen opens.
+    QList<QWidget *> header;
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (P_Master->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            header << w;
+    QWidget *previous = btn_exit;
+    for (QWidget *w : std::as_const(header))
+        setTabOrder(std::exchange(previous, w), w);
     grid_detail->setDataSet(ds_qxl);
     if (!def.GridTitles.isEmpty())
         setup_grid_columns(grid_detail, def.GridTitles, def.GridColumns, def.LineSeqField.toLower());
@@ -361,6 +371,11 @@ void Tfrm_zdocument::Prepare_screen()
         UpdateLineButtons();
     }
     UpdateActions();
+    for (QWidget *w : std::as_const(header))
+        if (w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus();
+            break;
+        }
 }
 
 void Tfrm_zdocument::cb_AutoClick()
