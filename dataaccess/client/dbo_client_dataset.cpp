@@ -68,15 +68,12 @@ QString sql_literal(TFieldType type, const QVariant &value)
             return quoted_str(t.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss.zzz")));
         return quoted_date_time(t);
     }
-    case TFieldType::ftBoolean:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     default:
         break;
     }
-    if (is_integer_type(type) || (is_float_type(type) && value.typeId() == QMetaType::LongLong))
-        return QString::number(value.toLongLong());
-    if (is_float_type(type))
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    // Numbers and flags are written the same in a literal and in a mark's text.
+    if (type == TFieldType::ftBoolean || is_integer_type(type) || is_float_type(type))
+        return sql_param_text(type, value);
     return text_literal(value.toString());
 }
 
