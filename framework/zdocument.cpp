@@ -203,13 +203,7 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
     PC_detail->addTab(tabDETAIL, QStringLiteral("明细"));
     bodyLayout->addWidget(PC_detail, 1);
 
-    QWidget *area = clientArea();
-    if (!area->layout()) {
-        auto *areaLayout = new QVBoxLayout(area);
-        areaLayout->setContentsMargins(0, 0, 0, 0);
-    }
-    body->setParent(area);
-    area->layout()->addWidget(body);
+    setClientBody(body);
 
     connect(btn_detailnew, &QToolButton::clicked, this, guarded(this, [this] { btn_detailnewClick(); }));
     connect(btn_detailedit, &QToolButton::clicked, this, guarded(this, [this] { btn_detaileditClick(); }));

@@ -187,6 +187,16 @@ void Tfrm_zform::DecorateCaption()
     setWindowTitle(caption);
 }
 
+void Tfrm_zform::setClientBody(QWidget *body)
+{
+    if (!m_client->layout()) {
+        auto *layout = new QVBoxLayout(m_client);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    body->setParent(m_client);
+    m_client->layout()->addWidget(body);
+}
+
 void Tfrm_zform::SetStatusText(int panel, const QString &text)
 {
     if (panel < 0 || panel > 3)

@@ -49,6 +49,8 @@ public:
 
     // The area below any toolbar and above the status bar where a screen puts its controls.
     QWidget *clientArea() const { return m_client; }
+    // Puts a screen's whole body into the client area, filling it.
+    void setClientBody(QWidget *body);
 
     // Switches the registered captions between the designed English and the Chinese ones.
     void switchCaptions(bool chinese);

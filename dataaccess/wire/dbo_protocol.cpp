@@ -16,6 +16,27 @@
 
 namespace {
 
+// One length-prefixed string of a payload at p, its bytes left in place: a length of all ones is a null
+// string. Moves p past it; false (p unmoved) when it runs past end.
+bool take_string(const char *&p, const char *end, QByteArrayView *utf8, bool *isNull)
+{
+    if (end - p < 4)
+        return false;
+    const quint32 n = qFromBigEndian<quint32>(p);
+    if (n == 0xffffffffu) {
+        p += 4;
+        *isNull = true;
+        *utf8 = QByteArrayView();
+        return true;
+    }
+    if (n > quint64(end - p - 4))
+        return false;
+    *isNull = false;
+    *utf8 = QByteArrayView(p + 4, qsizetype(n));
+    p += 4 + n;
+    return true;
+}
+
 // The payload codec: big-endian 32-bit integers, strings as UTF-8 with a 32-bit byte length
 // (0xFFFFFFFF for a null string), byte arrays likewise. Written by hand: large answers are mostly
 // short strings, and this is several times faster than QDataStream's UTF-16.
@@ -88,17 +109,11 @@ public:
     }
     bool str(QString *v)
     {
-        quint32 n = 0;
-        if (!u32(&n))
-            return false;
-        if (n == 0xffffffffu) {
-            *v = QString();
-            return true;
-        }
-        if (n > quint64(m_end - m_p))
+        QByteArrayView utf8;
+        bool isNull = false;
+        if (!take_string(m_p, m_end, &utf8, &isNull))
             return m_ok = false;
-        *v = n ? QString::fromUtf8(m_p, qsizetype(n)) : QString(QLatin1String(""));
-        m_p += n;
+        *v = isNull ? QString() : utf8.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(utf8);
         return true;
     }
     bool bytes(QByteArray *v, quint32 max)
@@ -288,21 +303,9 @@ bool DboAnswerReader::nextRecord(quint32 *fieldCount)
 
 bool DboAnswerReader::nextField(QByteArrayView *utf8, bool *isNull)
 {
-    if (!m_ok || m_fieldsLeft == 0 || m_end - m_p < 4)
+    if (!m_ok || m_fieldsLeft == 0 || !take_string(m_p, m_end, utf8, isNull))
         return m_ok = false;
-    const quint32 n = qFromBigEndian<quint32>(m_p);
-    m_p += 4;
     --m_fieldsLeft;
-    if (n == 0xffffffffu) {
-        *isNull = true;
-        *utf8 = QByteArrayView();
-        return true;
-    }
-    if (n > quint64(m_end - m_p))
-        return m_ok = false;
-    *isNull = false;
-    *utf8 = QByteArrayView(m_p, qsizetype(n));
-    m_p += n;
     return true;
 }
 

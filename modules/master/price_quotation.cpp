@@ -173,13 +173,7 @@ Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidge
     PageControl->addTab(Tab_VendPrice, QStringLiteral("报价列表"));
     bodyLayout->addWidget(PageControl, 1);
 
-    QWidget *area = clientArea();
-    if (!area->layout()) {
-        auto *areaLayout = new QVBoxLayout(area);
-        areaLayout->setContentsMargins(0, 0, 0, 0);
-    }
-    body->setParent(area);
-    area->layout()->addWidget(body);
+    setClientBody(body);
     resize(1000, 700);
 
     m_items = new TdbOClientDataset(this);
