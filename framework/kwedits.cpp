@@ -37,6 +37,11 @@ TKWDateEdit::TKWDateEdit(QWidget *parent) : QDateEdit(parent)
     setDate(QDate::currentDate());
 }
 
+bool TKWDateEdit::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}
+
 void TKWDateEdit::clear()
 {
     setDate(NullDate);

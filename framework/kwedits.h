@@ -21,6 +21,11 @@ public:
     // Empty: the date zero of the system, which a data-aware edit writes as null.
     void clear() override;
     bool isEmpty() const;
+
+protected:
+    // Tab leaves the edit for the next control, as from every other editor of a form; the year, month
+    // and day are reached with the arrow keys and the cursor.
+    bool focusNextPrevChild(bool next) override;
 };
 
 class TKWDBDateEdit : public TKWDateEdit

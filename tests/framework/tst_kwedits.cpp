@@ -185,6 +185,23 @@ void tst_kwedits::dateEdit()
     edit.clear();
     QVERIFY(edit.isEmpty());
     QCOMPARE(edit.text().trimmed(), QString());
+
+    // Tab in the day leaves for the next control instead of moving on to the month.
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *date = new TKWDateEdit(&form);
+    auto *next = new QLineEdit(&form);
+    layout->addWidget(date);
+    layout->addWidget(next);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    date->setDate(QDate(2026, 3, 7));
+    date->setFocus();
+    date->setCurrentSectionIndex(0);
+    QTest::keyClick(date, Qt::Key_Tab);
+    QTRY_VERIFY(next->hasFocus());
+    QCOMPARE(date->date(), QDate(2026, 3, 7));
 }
 
 void tst_kwedits::controlsFollowTheDataset()
