@@ -15,6 +15,10 @@
    raises the layer's used quantity, writes one consumption row (the layer's date, vendor and cost)
    and one negative ledger row; UNCONSUME gives all of a consuming line back.
 
+   Every ledger row names the kind of document line it belongs to (ORIGIN: the layer's origin for a
+   movement in, the consumption table for a movement out) besides the line's key (SOURCENO): line keys
+   are unique within one line table only, so undoing a line touches the rows of its own kind and key.
+
    Quantities are stored rounded to 4 decimals; comparisons allow the tolerance QTY_TOL(). */
 
 CREATE EXCEPTION E_STOCK_INVALID 'Invalid stock movement';
@@ -22,9 +26,20 @@ CREATE EXCEPTION E_STOCK_USED 'Stock already used';
 CREATE EXCEPTION E_STOCK_SHORT 'Not enough stock';
 /* Counters of source lines (received, delivered, used, finished quantities). */
 CREATE EXCEPTION E_COUNTER 'Quantity beyond its source';
+/* A line that stock or a later document moved against keeps its item and warehouse and stays. */
+CREATE EXCEPTION E_LINE_MOVED 'The line has movements';
+
+/* The counters of source lines (received, delivered, used, completed quantities) are moved only by the
+   postings below and in the document scripts: each sets the transaction's context variable DB_POSTING
+   around its own UPDATE of a counter, and the line's trigger takes a changed counter only while it is
+   set; any other UPDATE keeps the stored figure, whatever a client sends (a screen sends back what it
+   read when it opened). The posting clears the variable again also when its UPDATE fails, so a client
+   that goes on in the same transaction finds it unset. */
 
 CREATE INDEX IX_WHM_FIFO ON WHM (ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO);
 CREATE INDEX IX_WHL_KSSOURCENO ON WHL (KSSOURCENO);
+
+ALTER TABLE WHL ADD ORIGIN VARCHAR(10);
 
 SET TERM ^ ;
 
@@ -113,9 +128,9 @@ BEGIN
     EXECUTE PROCEDURE WHH_ADD(:IITEMNO, :IWHVNO, :q, :ISTAFF);
 
     INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
-                     KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+                     KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
     VALUES (:ILAYERKEY, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, :q, COALESCE(:IUNITPRICE, 0), :IWHVNO,
-            :ISOURCENO, :ILAYERKEY, :IREMARK, :entry, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+            :ISOURCENO, :ILAYERKEY, :IREMARK, :entry, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF, :IORIGIN);
 
     INSERT INTO WHM (KEYNO, BOOKDATE, ITEMNO, WHVNO, INQTY, USEQTY, CHAQTY, VENDORID, UNITPRICE, SOURCENO,
                      FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
@@ -126,9 +141,10 @@ END^
 /* Changes the quantity and price of a posted layer and its incoming ledger row; on hand moves by the
    difference. The quantity may not fall below what later documents already took from the layer, and
    the price of a layer that was partly used stays, since those documents were valued at it.
-   A layer that is not posted (its document is cancelled) is left alone. */
+   A layer that is not posted (its document is cancelled) is left alone, and so is a layer of another
+   kind of document (IORIGIN) that happens to carry the same key. */
 CREATE OR ALTER PROCEDURE ADJUST_IN (ILAYERKEY VARCHAR(15), IQTY DOUBLE PRECISION,
-                                    IUNITPRICE DOUBLE PRECISION, ISTAFF VARCHAR(10))
+                                    IUNITPRICE DOUBLE PRECISION, ISTAFF VARCHAR(10), IORIGIN VARCHAR(10))
 AS
 DECLARE VARIABLE item VARCHAR(15);
 DECLARE VARIABLE wh VARCHAR(15);
@@ -140,7 +156,7 @@ DECLARE VARIABLE p DOUBLE PRECISION;
 BEGIN
     item = NULL;
     SELECT ITEMNO, WHVNO, COALESCE(INQTY, 0), COALESCE(USEQTY, 0), COALESCE(UNITPRICE, 0)
-      FROM WHM WHERE KEYNO = :ILAYERKEY
+      FROM WHM WHERE KEYNO = :ILAYERKEY AND ORIGIN = :IORIGIN
       INTO :item, :wh, :inqty, :used, :price;
     IF (ROW_COUNT = 0) THEN
         EXIT;
@@ -166,8 +182,9 @@ BEGIN
 END^
 
 /* Takes a posted layer back out: its layer and incoming ledger row go, on hand falls by what came
-   in. Refused while any of it is used. OQTY is the quantity taken out (0 when nothing was posted). */
-CREATE OR ALTER PROCEDURE UNPOST_IN (ILAYERKEY VARCHAR(15), ISTAFF VARCHAR(10))
+   in. Refused while any of it is used. OQTY is the quantity taken out (0 when nothing was posted, or
+   when the layer of that key was made by another kind of document than IORIGIN). */
+CREATE OR ALTER PROCEDURE UNPOST_IN (ILAYERKEY VARCHAR(15), ISTAFF VARCHAR(10), IORIGIN VARCHAR(10))
 RETURNS (OQTY DOUBLE PRECISION)
 AS
 DECLARE VARIABLE item VARCHAR(15);
@@ -176,7 +193,7 @@ DECLARE VARIABLE used DOUBLE PRECISION;
 BEGIN
     OQTY = 0;
     SELECT ITEMNO, WHVNO, COALESCE(INQTY, 0), COALESCE(USEQTY, 0)
-      FROM WHM WHERE KEYNO = :ILAYERKEY
+      FROM WHM WHERE KEYNO = :ILAYERKEY AND ORIGIN = :IORIGIN
       INTO :item, :wh, :OQTY, :used;
     IF (ROW_COUNT = 0) THEN
     BEGIN
@@ -275,9 +292,9 @@ BEGIN
                     CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
         SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
         INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
-                         KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+                         KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
         VALUES (:k, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, -:take, :lprice, :IWHVNO, :ISOURCENO, :layer,
-                :IREMARK, CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+                :IREMARK, CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF, :ITARGET);
         rest = ROUND(rest - take, 4);
         IF (rest < QTY_TOL()) THEN
             LEAVE;
@@ -334,7 +351,7 @@ BEGIN
         DELETE FROM ISSUEM WHERE KEYNO = :IKEYNO AND ISEQ = :IISEQ;
     ELSE
         DELETE FROM PRODM WHERE KEYNO = :IKEYNO AND ISEQ = :IISEQ;
-    DELETE FROM WHL WHERE SOURCENO = :ISOURCENO AND QTY < 0;
+    DELETE FROM WHL WHERE SOURCENO = :ISOURCENO AND ORIGIN = :ITARGET AND QTY < 0;
     EXECUTE PROCEDURE WHH_ADD(:item, :wh, :OQTY, :ISTAFF);
 END^
 

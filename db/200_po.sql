@@ -1,19 +1,68 @@
 /* Purchase orders (POH, POL). Goods receipts raise an order line's received quantity (USEQTY,
    210_stockin.sql); the order line never shows more received than ordered, so two receipts that
-   import the same open line before either is saved cannot both receive it. */
+   import the same open line before either is saved cannot both receive it. A received line keeps its
+   item, warehouse and key and cannot be deleted, nor its order.
+
+   The order's line total (DTLSUMAMT) is the sum of its lines' amounts and its total (ALLAMT) that sum
+   plus the other charges (OTAMT), kept by the database whatever a client sends: the header takes them
+   on every insert and update, and every change of a line's amount touches its header in the same
+   transaction. The touch leaves the header's audit columns alone. */
 
 /* A document number is unique within its header table: the screens test a typed number with a query,
    but only the database can stop two workstations saving the same number at the same moment. */
 CREATE UNIQUE INDEX UX_POH_VTXNO ON POH (VTXNO);
-CREATE INDEX IX_POL_SOURCENO_POSTING ON POL (SOURCENO);
+/* Receipts find the order line by its key, which names exactly one line. */
+CREATE UNIQUE INDEX UX_POL_SOURCENO ON POL (SOURCENO);
 
 SET TERM ^ ;
 
-CREATE OR ALTER TRIGGER POL_BU FOR POL
-ACTIVE BEFORE UPDATE POSITION 0
+CREATE OR ALTER TRIGGER POH_BIU FOR POH
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
-    IF (ROUND(COALESCE(NEW.USEQTY, 0) - COALESCE(NEW.QTY, 0), 4) > QTY_TOL()) THEN
+    NEW.OTAMT = COALESCE(NEW.OTAMT, 0);
+    NEW.DTLSUMAMT = ROUND(COALESCE((SELECT SUM(AMOUNT) FROM POL WHERE KEYNO = NEW.KEYNO), 0), 2);
+    NEW.ALLAMT = ROUND(NEW.DTLSUMAMT + NEW.OTAMT, 2);
+END^
+
+CREATE OR ALTER TRIGGER POH_BD FOR POH
+ACTIVE BEFORE DELETE POSITION 0
+AS
+DECLARE VARIABLE item VARCHAR(15);
+DECLARE VARIABLE used DOUBLE PRECISION;
+BEGIN
+    FOR SELECT ITEMNO, USEQTY FROM POL WHERE KEYNO = OLD.KEYNO AND USEQTY > QTY_TOL()
+          INTO :item, :used DO
+        EXCEPTION E_LINE_MOVED '错误:订单 [' || COALESCE(OLD.VTXNO, '') || '] 的物品 [' || COALESCE(item, '')
+            || '] 来货数量=' || STOCK_NUM_TEXT(used) || ' ,不能删除 !';
+END^
+
+CREATE OR ALTER TRIGGER POL_BIU FOR POL
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+DECLARE VARIABLE k VARCHAR(15);
+BEGIN
+    /* The received quantity is the receipts', never the client's. */
+    IF (INSERTING) THEN
+        NEW.USEQTY = 0;
+    ELSE IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'DB_POSTING') IS NULL) THEN
+        NEW.USEQTY = OLD.USEQTY;
+    IF (UPDATING AND COALESCE(TRIM(NEW.SOURCENO), '') = '') THEN
+        NEW.SOURCENO = OLD.SOURCENO;
+    IF (COALESCE(TRIM(NEW.SOURCENO), '') = '') THEN
+    BEGIN
+        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+        NEW.SOURCENO = k;
+    END
+    IF (UPDATING AND COALESCE(OLD.USEQTY, 0) > QTY_TOL()) THEN
+    BEGIN
+        /* Receipts name the line by its key. */
+        NEW.SOURCENO = OLD.SOURCENO;
+        IF (NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO OR NEW.WHVNO IS DISTINCT FROM OLD.WHVNO) THEN
+            EXCEPTION E_LINE_MOVED '错误:物品 [' || COALESCE(OLD.ITEMNO, '') || '] 的来货数量='
+                || STOCK_NUM_TEXT(OLD.USEQTY) || ' ,不能修改物品或仓库 !';
+    END
+    IF (UPDATING AND ROUND(COALESCE(NEW.USEQTY, 0) - COALESCE(NEW.QTY, 0), 4) > QTY_TOL()) THEN
     BEGIN
         IF (NEW.QTY IS DISTINCT FROM OLD.QTY) THEN
             EXCEPTION E_COUNTER '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的订单数量 '
@@ -23,6 +72,26 @@ BEGIN
                 || '] 的物品 [' || COALESCE(NEW.ITEMNO, '') || '] 来货数量 ' || STOCK_NUM_TEXT(NEW.USEQTY)
                 || ' 不能大于订单数量 ' || STOCK_NUM_TEXT(NEW.QTY) || ' !';
     END
+END^
+
+CREATE OR ALTER TRIGGER POL_BD FOR POL
+ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+    IF (COALESCE(OLD.USEQTY, 0) > QTY_TOL()) THEN
+        EXCEPTION E_LINE_MOVED '错误:此物品的来货数量=' || STOCK_NUM_TEXT(OLD.USEQTY) || ' (等于0可删除),不能删除 !';
+END^
+
+/* The header's totals follow the line amounts. */
+CREATE OR ALTER TRIGGER POL_AIUD_TOTAL FOR POL
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+    IF (DELETING OR (UPDATING AND NEW.KEYNO IS DISTINCT FROM OLD.KEYNO)) THEN
+        UPDATE POH SET DTLSUMAMT = NULL WHERE KEYNO = OLD.KEYNO;
+    IF (INSERTING OR (UPDATING AND (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO
+                                    OR NEW.AMOUNT IS DISTINCT FROM OLD.AMOUNT))) THEN
+        UPDATE POH SET DTLSUMAMT = NULL WHERE KEYNO = NEW.KEYNO;
 END^
 
 SET TERM ; ^

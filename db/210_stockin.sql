@@ -11,6 +11,10 @@
    in the same transaction and may store the header's total again after the lines; the payable
    follows the header each time, so at commit it matches the receipt.
 
+   The receipt's line total (DTLSUMAMT) and total (ALLAMT) are the database's, as on the purchase
+   order (200_po.sql): whatever the client sends, the header takes the sum of its lines' amounts plus
+   its other charges, every change of a line's amount touches the header, and the payable follows.
+
    Refusals raise an exception whose message the screen shows: a line or receipt whose stock is
    partly used cannot be lowered below the used quantity, deleted or cancelled; a receipt whose
    payable has payments cannot be cancelled or deleted, nor its total put below what was paid. */
@@ -18,7 +22,9 @@
 CREATE EXCEPTION E_RECEIPT_INVALID 'Invalid goods receipt';
 
 CREATE UNIQUE INDEX UX_STOCKINH_VTXNO ON STOCKINH (VTXNO);
-CREATE INDEX IX_STOCKINL_WHLKEYNO ON STOCKINL (WHLKEYNO);
+/* A layer belongs to one receipt line, and an order or a later document names one line by its key. */
+CREATE UNIQUE INDEX UX_STOCKINL_WHLKEYNO ON STOCKINL (WHLKEYNO);
+CREATE UNIQUE INDEX UX_STOCKINL_SOURCENO ON STOCKINL (SOURCENO);
 
 SET TERM ^ ;
 
@@ -28,7 +34,16 @@ AS
 BEGIN
     IF (COALESCE(TRIM(IPOSOURCENO), '') = '' OR ABS(COALESCE(IQTY, 0)) <= QTY_TOL()) THEN
         EXIT;
-    UPDATE POL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IPOSOURCENO;
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
+        UPDATE POL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IPOSOURCENO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+            EXCEPTION;
+        END
+    END
 END^
 
 /* Posts one receipt line, unless its receipt is cancelled. The header must be stored first: the line
@@ -64,7 +79,7 @@ CREATE OR ALTER PROCEDURE STOCKIN_UNPOST_LINE (IWHLKEYNO VARCHAR(15), IPOSOURCEN
 AS
 DECLARE VARIABLE q DOUBLE PRECISION;
 BEGIN
-    EXECUTE PROCEDURE UNPOST_IN(:IWHLKEYNO, :ISTAFF) RETURNING_VALUES :q;
+    EXECUTE PROCEDURE UNPOST_IN(:IWHLKEYNO, :ISTAFF, 'STOCKIN') RETURNING_VALUES :q;
     EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(:IPOSOURCENO, -:q);
 END^
 
@@ -91,7 +106,7 @@ BEGIN
     IF (INSERTING) THEN
         NEW.USEQTY = 0;
     ELSE
-        NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.WHLKEYNO), 0);
+        NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.WHLKEYNO AND ORIGIN = 'STOCKIN'), 0);
 END^
 
 /* A new line is posted. A changed line follows its changes: quantity and price adjust the layer in
@@ -121,7 +136,7 @@ BEGIN
         EXIT;
 
     oldqty = NULL;
-    SELECT INQTY FROM WHM WHERE KEYNO = OLD.WHLKEYNO INTO :oldqty;
+    SELECT INQTY FROM WHM WHERE KEYNO = OLD.WHLKEYNO AND ORIGIN = 'STOCKIN' INTO :oldqty;
     IF (oldqty IS NULL) THEN
     BEGIN
         /* Not posted: the receipt is cancelled (posting checks that again) or the layer never came. */
@@ -135,7 +150,7 @@ BEGIN
     IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.WHLKEYNO IS DISTINCT FROM OLD.WHLKEYNO
         OR NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO OR NEW.WHVNO IS DISTINCT FROM OLD.WHVNO) THEN
     BEGIN
-        SELECT COALESCE(USEQTY, 0) FROM WHM WHERE KEYNO = OLD.WHLKEYNO INTO :used;
+        SELECT COALESCE(USEQTY, 0) FROM WHM WHERE KEYNO = OLD.WHLKEYNO AND ORIGIN = 'STOCKIN' INTO :used;
         IF (used > QTY_TOL()) THEN
             EXCEPTION E_STOCK_USED '错误:物品 [' || COALESCE(OLD.ITEMNO, '') || '] 的已用数量='
                 || STOCK_NUM_TEXT(used) || ' ,不能修改物品或仓库 !';
@@ -146,7 +161,7 @@ BEGIN
         EXIT;
     END
 
-    EXECUTE PROCEDURE ADJUST_IN(NEW.WHLKEYNO, NEW.QTY, NEW.UNITPRICE, staff);
+    EXECUTE PROCEDURE ADJUST_IN(NEW.WHLKEYNO, NEW.QTY, NEW.UNITPRICE, staff, 'STOCKIN');
     IF (NEW.POSOURCENO IS NOT DISTINCT FROM OLD.POSOURCENO) THEN
         EXECUTE PROCEDURE STOCKIN_PO_RECEIVED(NEW.POSOURCENO, ROUND(NEW.QTY - :oldqty, 4));
     ELSE
@@ -201,7 +216,7 @@ BEGIN
     IF (wasvalid = 1 AND isvalid = 0) THEN
     BEGIN
         EXECUTE PROCEDURE DOC_CHECK_UNPAID('AP', '进货单', OLD.VTXNO, '作废');
-        FOR SELECT l.ITEMNO, m.USEQTY FROM STOCKINL l JOIN WHM m ON m.KEYNO = l.WHLKEYNO
+        FOR SELECT l.ITEMNO, m.USEQTY FROM STOCKINL l JOIN WHM m ON m.KEYNO = l.WHLKEYNO AND m.ORIGIN = 'STOCKIN'
              WHERE l.KEYNO = OLD.KEYNO AND m.USEQTY > QTY_TOL()
               INTO :item, :used DO
             EXCEPTION E_STOCK_USED '错误:进货单 [' || OLD.VTXNO || '] 的物品 [' || item || '] 已用数量='
@@ -235,9 +250,10 @@ BEGIN
         OR NEW.VTXNO IS DISTINCT FROM OLD.VTXNO) THEN
         FOR SELECT WHLKEYNO FROM STOCKINL WHERE KEYNO = NEW.KEYNO INTO :lkey DO
         BEGIN
-            UPDATE WHM SET BOOKDATE = NEW.BOOKDATE, VENDORID = NEW.VENDORID WHERE KEYNO = :lkey;
+            UPDATE WHM SET BOOKDATE = NEW.BOOKDATE, VENDORID = NEW.VENDORID
+             WHERE KEYNO = :lkey AND ORIGIN = 'STOCKIN';
             UPDATE WHL SET BOOKDATE = NEW.BOOKDATE, VENDORCUSTID = NEW.VENDORID, REMARK = NEW.VTXNO
-             WHERE KEYNO = :lkey;
+             WHERE KEYNO = :lkey AND ORIGIN = 'STOCKIN';
         END
 END^
 
@@ -248,8 +264,40 @@ ACTIVE BEFORE DELETE POSITION 0
 AS
 BEGIN
     EXECUTE PROCEDURE DOC_CHECK_UNPAID('AP', '进货单', OLD.VTXNO, '删除');
-    DELETE FROM STOCKINL WHERE KEYNO = OLD.KEYNO;
+    /* The receipt goes: its lines need not bring its totals up to date on the way. */
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING', OLD.KEYNO);
+        DELETE FROM STOCKINL WHERE KEYNO = OLD.KEYNO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING', NULL);
+            EXCEPTION;
+        END
+    END
     EXECUTE PROCEDURE DOC_DELETE_LEDGER('AP', OLD.VTXNO);
+END^
+
+CREATE OR ALTER TRIGGER STOCKINH_BIU FOR STOCKINH
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    NEW.OTAMT = COALESCE(NEW.OTAMT, 0);
+    NEW.DTLSUMAMT = ROUND(COALESCE((SELECT SUM(AMOUNT) FROM STOCKINL WHERE KEYNO = NEW.KEYNO), 0), 2);
+    NEW.ALLAMT = ROUND(NEW.DTLSUMAMT + NEW.OTAMT, 2);
+END^
+
+/* The header's totals, and with them its payable, follow the line amounts. */
+CREATE OR ALTER TRIGGER STOCKINL_AIUD_TOTAL FOR STOCKINL
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+    IF ((DELETING OR (UPDATING AND NEW.KEYNO IS DISTINCT FROM OLD.KEYNO))
+        AND RDB$GET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING') IS DISTINCT FROM OLD.KEYNO) THEN
+        UPDATE STOCKINH SET DTLSUMAMT = NULL WHERE KEYNO = OLD.KEYNO;
+    IF (INSERTING OR (UPDATING AND (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO
+                                    OR NEW.AMOUNT IS DISTINCT FROM OLD.AMOUNT))) THEN
+        UPDATE STOCKINH SET DTLSUMAMT = NULL WHERE KEYNO = NEW.KEYNO;
 END^
 
 SET TERM ; ^

@@ -10,12 +10,15 @@
    taken back.
 
    Each valid delivery has one receivable (ARH) whose SOURCENO is the delivery's number (VTXNO,
-   "SO..."), kept in step with the header as the payable of a goods receipt (140_procs_ledgers.sql). */
+   "SO..."), kept in step with the header as the payable of a goods receipt (140_procs_ledgers.sql).
+   The delivery's line total (DTLSUMAMT) and total (ALLAMT) are the database's, as on the purchase
+   order (200_po.sql), so the receivable always equals the lines plus the other charges. */
 
 CREATE EXCEPTION E_SALE_INVALID 'Invalid sales delivery';
 
 CREATE UNIQUE INDEX UX_SALEH_VTXNO ON SALEH (VTXNO);
-CREATE INDEX IX_SALEL_SOURCENO ON SALEL (SOURCENO);
+/* The ledger rows of a line are found by its key, which names exactly one delivery line. */
+CREATE UNIQUE INDEX UX_SALEL_SOURCENO ON SALEL (SOURCENO);
 
 SET TERM ^ ;
 
@@ -25,7 +28,16 @@ AS
 BEGIN
     IF (COALESCE(TRIM(ISOSOURCENO), '') = '' OR ABS(COALESCE(IQTY, 0)) <= QTY_TOL()) THEN
         EXIT;
-    UPDATE SOL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOSOURCENO;
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
+        UPDATE SOL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOSOURCENO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+            EXCEPTION;
+        END
+    END
 END^
 
 /* Posts one delivery line, unless its delivery is cancelled. The header must be stored first: the
@@ -81,7 +93,7 @@ BEGIN
     END
     IF (INSERTING) THEN
         NEW.USEQTY = 0;
-    ELSE
+    ELSE IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'DB_POSTING') IS NULL) THEN
         NEW.USEQTY = OLD.USEQTY;
 END^
 
@@ -187,7 +199,7 @@ BEGIN
         OR NEW.VTXNO IS DISTINCT FROM OLD.VTXNO) THEN
         FOR SELECT SOURCENO FROM SALEL WHERE KEYNO = NEW.KEYNO INTO :src DO
             UPDATE WHL SET BOOKDATE = NEW.BOOKDATE, VENDORCUSTID = NEW.CUSTID, REMARK = NEW.VTXNO
-             WHERE SOURCENO = :src AND QTY < 0;
+             WHERE SOURCENO = :src AND ORIGIN = 'SALEM' AND QTY < 0;
 END^
 
 /* Deleting a delivery takes its lines with it (each goes back to stock as a deleted line does) and
@@ -197,8 +209,40 @@ ACTIVE BEFORE DELETE POSITION 0
 AS
 BEGIN
     EXECUTE PROCEDURE DOC_CHECK_UNPAID('AR', '出货单', OLD.VTXNO, '删除');
-    DELETE FROM SALEL WHERE KEYNO = OLD.KEYNO;
+    /* The delivery goes: its lines need not bring its totals up to date on the way. */
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING', OLD.KEYNO);
+        DELETE FROM SALEL WHERE KEYNO = OLD.KEYNO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING', NULL);
+            EXCEPTION;
+        END
+    END
     EXECUTE PROCEDURE DOC_DELETE_LEDGER('AR', OLD.VTXNO);
+END^
+
+CREATE OR ALTER TRIGGER SALEH_BIU FOR SALEH
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    NEW.OTAMT = COALESCE(NEW.OTAMT, 0);
+    NEW.DTLSUMAMT = ROUND(COALESCE((SELECT SUM(AMOUNT) FROM SALEL WHERE KEYNO = NEW.KEYNO), 0), 2);
+    NEW.ALLAMT = ROUND(NEW.DTLSUMAMT + NEW.OTAMT, 2);
+END^
+
+/* The header's totals, and with them its receivable, follow the line amounts. */
+CREATE OR ALTER TRIGGER SALEL_AIUD_TOTAL FOR SALEL
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+    IF ((DELETING OR (UPDATING AND NEW.KEYNO IS DISTINCT FROM OLD.KEYNO))
+        AND RDB$GET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING') IS DISTINCT FROM OLD.KEYNO) THEN
+        UPDATE SALEH SET DTLSUMAMT = NULL WHERE KEYNO = OLD.KEYNO;
+    IF (INSERTING OR (UPDATING AND (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO
+                                    OR NEW.AMOUNT IS DISTINCT FROM OLD.AMOUNT))) THEN
+        UPDATE SALEH SET DTLSUMAMT = NULL WHERE KEYNO = NEW.KEYNO;
 END^
 
 /* The open lines of a customer's valid sales orders, for the delivery's order picker: one row per

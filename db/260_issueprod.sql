@@ -7,11 +7,15 @@
    counters never go beyond their source: a plan line's completed quantity stays within its planned
    quantity, an issue line's used quantity within its issued quantity, and only lines of valid issues
    can be used. A receipt of nothing (quantity 0), material lines of 0 and a receipt without warehouse
-   are refused; a receipt whose product was already used can be neither cancelled nor deleted. */
+   are refused; a receipt whose product was already used can be neither cancelled nor deleted, and its
+   material lines are frozen. A material line names its issue line's item and the department the
+   material was issued to, which is the receipt's department. */
 
 CREATE EXCEPTION E_ISSUEPROD_INVALID 'Invalid production receipt';
 
 CREATE UNIQUE INDEX UX_ISSUEPRODH_VTXNO ON ISSUEPRODH (VTXNO);
+CREATE UNIQUE INDEX UX_ISSUEPRODL_SOURCENO ON ISSUEPRODL (SOURCENO);
+CREATE INDEX IX_ISSUEPRODL_ISSUESOURCENO ON ISSUEPRODL (ISSUESOURCENO);
 
 SET TERM ^ ;
 
@@ -24,7 +28,17 @@ BEGIN
     IF (IQTY > 0 AND NOT EXISTS (SELECT 1 FROM ISSUEPLANL l JOIN ISSUEPLANH h ON h.KEYNO = l.KEYNO
                                   WHERE l.SOURCENO = :IPLANSOURCENO AND COALESCE(h.STATUS, 'O') <> 'X')) THEN
         EXCEPTION E_ISSUEPROD_INVALID '错误:生产计划 [' || IPLANSOURCENO || '] 不存在或已作废 !';
-    UPDATE ISSUEPLANL SET FINISHQTY = ROUND(COALESCE(FINISHQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IPLANSOURCENO;
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
+        UPDATE ISSUEPLANL SET FINISHQTY = ROUND(COALESCE(FINISHQTY, 0) + :IQTY, 4)
+         WHERE SOURCENO = :IPLANSOURCENO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+            EXCEPTION;
+        END
+    END
 END^
 
 /* Raises (or with a negative quantity lowers) the used quantity of an issue line. */
@@ -38,7 +52,16 @@ BEGIN
     IF (IQTY > 0 AND NOT EXISTS (SELECT 1 FROM ISSUEL l JOIN ISSUEH h ON h.KEYNO = l.KEYNO
                                   WHERE l.SOURCENO = :IISSUESOURCENO AND COALESCE(h.STATUS, 'O') <> 'X')) THEN
         EXCEPTION E_COUNTER '错误:物品用料数量不能大于可领料数量 0 !';
-    UPDATE ISSUEL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IISSUESOURCENO;
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
+        UPDATE ISSUEL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IISSUESOURCENO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+            EXCEPTION;
+        END
+    END
 END^
 
 /* Books a valid receipt in: the product's layer, the plan line and the material lines. */
@@ -73,7 +96,7 @@ AS
 DECLARE VARIABLE q DOUBLE PRECISION;
 DECLARE VARIABLE src VARCHAR(15);
 BEGIN
-    EXECUTE PROCEDURE UNPOST_IN(:IKEYNO, :ISTAFF) RETURNING_VALUES :q;
+    EXECUTE PROCEDURE UNPOST_IN(:IKEYNO, :ISTAFF, 'ISSUEPROD') RETURNING_VALUES :q;
     EXECUTE PROCEDURE ISSUEPROD_PLAN_FINISHED(:IPLANSOURCENO, -:q);
     FOR SELECT ISSUESOURCENO, QTY FROM ISSUEPRODL WHERE KEYNO = :IKEYNO INTO :src, :q DO
         EXECUTE PROCEDURE ISSUEPROD_ISSUE_USED(:src, -:q);
@@ -93,9 +116,16 @@ BEGIN
     IF (INSERTING) THEN
         NEW.USEQTY = 0;
     ELSE
-        NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.KEYNO), 0);
+        NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.KEYNO AND ORIGIN = 'ISSUEPROD'), 0);
     IF (NEW.USEQTY - NEW.QTY > QTY_TOL()) THEN
         EXCEPTION E_STOCK_USED '错误:入库数量不能小于已用数量 !';
+    /* The materials were issued to the receipt's department. */
+    IF (UPDATING AND NEW.DEPTVNO IS DISTINCT FROM OLD.DEPTVNO) THEN
+        IF (EXISTS (SELECT 1 FROM ISSUEPRODL p JOIN ISSUEL l ON l.SOURCENO = p.ISSUESOURCENO
+                      JOIN ISSUEH h ON h.KEYNO = l.KEYNO
+                     WHERE p.KEYNO = NEW.KEYNO AND h.WHVNO IS DISTINCT FROM NEW.DEPTVNO)) THEN
+            EXCEPTION E_ISSUEPROD_INVALID '错误:入库部门 [' || COALESCE(NEW.DEPTVNO, '')
+                || '] 与原料物品的领料部门不符,不能修改 !';
 END^
 
 CREATE OR ALTER TRIGGER ISSUEPRODH_AI FOR ISSUEPRODH
@@ -133,7 +163,7 @@ BEGIN
             EXIT;
         END
         IF (NEW.QTY IS DISTINCT FROM OLD.QTY OR NEW.UNITPRICE IS DISTINCT FROM OLD.UNITPRICE) THEN
-            EXECUTE PROCEDURE ADJUST_IN(NEW.KEYNO, NEW.QTY, NEW.UNITPRICE, staff);
+            EXECUTE PROCEDURE ADJUST_IN(NEW.KEYNO, NEW.QTY, NEW.UNITPRICE, staff, 'ISSUEPROD');
         IF (NEW.PLANSOURCENO IS NOT DISTINCT FROM OLD.PLANSOURCENO) THEN
             EXECUTE PROCEDURE ISSUEPROD_PLAN_FINISHED(NEW.PLANSOURCENO, ROUND(NEW.QTY - OLD.QTY, 4));
         ELSE
@@ -144,9 +174,10 @@ BEGIN
         IF (NEW.BOOKDATE IS DISTINCT FROM OLD.BOOKDATE OR NEW.VTXNO IS DISTINCT FROM OLD.VTXNO
             OR NEW.DEPTVNO IS DISTINCT FROM OLD.DEPTVNO) THEN
         BEGIN
-            UPDATE WHM SET BOOKDATE = NEW.BOOKDATE, VENDORID = NEW.DEPTVNO WHERE KEYNO = NEW.KEYNO;
+            UPDATE WHM SET BOOKDATE = NEW.BOOKDATE, VENDORID = NEW.DEPTVNO
+             WHERE KEYNO = NEW.KEYNO AND ORIGIN = 'ISSUEPROD';
             UPDATE WHL SET BOOKDATE = NEW.BOOKDATE, VENDORCUSTID = NEW.DEPTVNO, REMARK = NEW.VTXNO
-             WHERE KEYNO = NEW.KEYNO;
+             WHERE KEYNO = NEW.KEYNO AND ORIGIN = 'ISSUEPROD';
         END
     END
 END^
@@ -158,16 +189,71 @@ BEGIN
     IF (COALESCE(OLD.STATUS, 'O') <> 'X') THEN
         EXECUTE PROCEDURE ISSUEPROD_UNPOST(OLD.KEYNO, OLD.PLANSOURCENO, COALESCE(OLD.LASTSTAFF, OLD.FIRSTSTAFF));
     /* The materials were given back above; the lines go without doing it twice. */
-    RDB$SET_CONTEXT('USER_TRANSACTION', 'ISSUEPROD_DELETING', OLD.KEYNO);
-    DELETE FROM ISSUEPRODL WHERE KEYNO = OLD.KEYNO;
-    RDB$SET_CONTEXT('USER_TRANSACTION', 'ISSUEPROD_DELETING', NULL);
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'ISSUEPROD_DELETING', OLD.KEYNO);
+        DELETE FROM ISSUEPRODL WHERE KEYNO = OLD.KEYNO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'ISSUEPROD_DELETING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'ISSUEPROD_DELETING', NULL);
+            EXCEPTION;
+        END
+    END
 END^
 
+/* A material line: quantity positive, its own key drawn when the caller sent none; it names its issue
+   line's item and department, the department being the receipt's; once the receipt's product is used
+   the materials are frozen. */
 CREATE OR ALTER TRIGGER ISSUEPRODL_BIU FOR ISSUEPRODL
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE k VARCHAR(15);
+DECLARE VARIABLE issueitem VARCHAR(15);
+DECLARE VARIABLE issuedept VARCHAR(15);
+DECLARE VARIABLE proddept VARCHAR(15);
+DECLARE VARIABLE produsedqty DOUBLE PRECISION;
+DECLARE VARIABLE found SMALLINT;
 BEGIN
+    IF (INSERTING OR NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO
+        OR NEW.QTY IS DISTINCT FROM OLD.QTY OR NEW.ISSUESOURCENO IS DISTINCT FROM OLD.ISSUESOURCENO) THEN
+    BEGIN
+        produsedqty = NULL;
+        SELECT MAX(USEQTY) FROM ISSUEPRODH WHERE KEYNO IN (NEW.KEYNO, OLD.KEYNO) INTO :produsedqty;
+        IF (COALESCE(produsedqty, 0) > QTY_TOL()) THEN
+        BEGIN
+            IF (INSERTING) THEN
+                EXCEPTION E_LINE_MOVED '错误:入库物品的已用数量大于0,不能新增用料了!';
+            IF (ROUND(COALESCE(NEW.QTY, 0), 4) IS DISTINCT FROM ROUND(COALESCE(OLD.QTY, 0), 4)
+                OR NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO
+                OR NEW.ISSUESOURCENO IS DISTINCT FROM OLD.ISSUESOURCENO) THEN
+                EXCEPTION E_LINE_MOVED '错误:入库物品的已用数量大于0,不能修改用料信息!';
+        END
+    END
+    IF (INSERTING OR NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO OR NEW.WHVNO IS DISTINCT FROM OLD.WHVNO
+        OR NEW.ISSUESOURCENO IS DISTINCT FROM OLD.ISSUESOURCENO OR NEW.KEYNO IS DISTINCT FROM OLD.KEYNO) THEN
+    BEGIN
+        found = 0;
+        SELECT FIRST 1 1, l.ITEMNO, h.WHVNO FROM ISSUEL l JOIN ISSUEH h ON h.KEYNO = l.KEYNO
+         WHERE l.SOURCENO = NEW.ISSUESOURCENO
+          INTO :found, :issueitem, :issuedept;
+        /* A line without its issue line is refused when it is posted. */
+        IF (found = 1) THEN
+        BEGIN
+            IF (NEW.ITEMNO IS DISTINCT FROM issueitem) THEN
+                EXCEPTION E_ISSUEPROD_INVALID '错误:原料物品 [' || COALESCE(NEW.ITEMNO, '') || '] 与领料单的物品 ['
+                    || COALESCE(issueitem, '') || '] 不符 !';
+            IF (COALESCE(TRIM(NEW.WHVNO), '') = '') THEN
+                NEW.WHVNO = issuedept;
+            IF (NEW.WHVNO IS DISTINCT FROM issuedept) THEN
+                EXCEPTION E_ISSUEPROD_INVALID '错误:原料物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的扣料部门 ['
+                    || COALESCE(NEW.WHVNO, '') || '] 与领料部门 [' || COALESCE(issuedept, '') || '] 不符 !';
+            proddept = NULL;
+            SELECT FIRST 1 DEPTVNO FROM ISSUEPRODH WHERE KEYNO = NEW.KEYNO INTO :proddept;
+            IF (ROW_COUNT > 0 AND proddept IS DISTINCT FROM issuedept) THEN
+                EXCEPTION E_ISSUEPROD_INVALID '错误:原料物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的领料部门 ['
+                    || COALESCE(issuedept, '') || '] 与入库部门 [' || COALESCE(proddept, '') || '] 不符 !';
+        END
+    END
     NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
     IF (NEW.QTY < QTY_TOL()) THEN
         EXCEPTION E_ISSUEPROD_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的用料数量必须大于 0 !';
@@ -195,6 +281,15 @@ BEGIN
     END
     IF (EXISTS (SELECT 1 FROM ISSUEPRODH WHERE KEYNO = NEW.KEYNO AND COALESCE(STATUS, 'O') <> 'X')) THEN
         EXECUTE PROCEDURE ISSUEPROD_ISSUE_USED(NEW.ISSUESOURCENO, NEW.QTY);
+END^
+
+CREATE OR ALTER TRIGGER ISSUEPRODL_BD FOR ISSUEPRODL
+ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ISSUEPROD_DELETING') IS DISTINCT FROM OLD.KEYNO
+        AND EXISTS (SELECT 1 FROM ISSUEPRODH WHERE KEYNO = OLD.KEYNO AND USEQTY > QTY_TOL())) THEN
+        EXCEPTION E_LINE_MOVED '错误:入库物品的已用数量大于0,不能删除用料信息!';
 END^
 
 CREATE OR ALTER TRIGGER ISSUEPRODL_AD FOR ISSUEPRODL

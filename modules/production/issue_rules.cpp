@@ -162,14 +162,16 @@ void issue_check_stock_qty(const QString &key, double qty, const TOnHandQty &onH
 }
 
 void issue_check_header(const QDate &bookDate, const QDate &today, const QString &productNo,
-                        const QString &deptNo, const QString &issueType, bool newIssue,
+                        const QString &deptNo, const QString &issueType, const QDate &storedDate,
                         const std::function<bool(const QDate &)> &monthLocked)
 {
     if (!bookDate.isValid() || bookDate < today.addDays(-8000))
         raise_error(QStringLiteral("请输入正确的领料日期 !"));
     issue_check_header_filled(productNo, deptNo, issueType);
-    // Stock leaves the warehouse on the issue's date: a new issue may not go into a closed month.
-    if (newIssue && monthLocked && monthLocked(bookDate))
+    // Stock leaves the warehouse on the issue's date: no save may put an issue into a closed month, nor
+    // take a stored one out of it by changing its date.
+    const auto locked = [&](const QDate &date) { return monthLocked && monthLocked(date); };
+    if (locked(bookDate) || (storedDate.isValid() && storedDate != bookDate && locked(storedDate)))
         raise_error(QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
                     + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
 }
@@ -413,10 +415,11 @@ const TDocumentDefinition &issue_document()
             set_issue_stock_totals(s, totals);
         };
         d.CheckHeader = [](TDocumentSession &s) {
-            issue_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
-                               s.HeaderText(QStringLiteral("ITEMNO")), s.HeaderText(QStringLiteral("WHVNO")),
-                               s.HeaderText(QStringLiteral("ISSUETYPE")), s.Mode() == TDocumentSession::omNew,
-                               [](const QDate &date) { return is_month_locked(date); });
+            const TDataField *bookDate = s.Header().FieldByName(QStringLiteral("BOOKDATE"));
+            const QDate stored = s.Mode() == TDocumentSession::omNew ? QDate() : bookDate->oldValue().toDate();
+            issue_check_header(bookDate->asDate(), QDate::currentDate(), s.HeaderText(QStringLiteral("ITEMNO")),
+                               s.HeaderText(QStringLiteral("WHVNO")), s.HeaderText(QStringLiteral("ISSUETYPE")),
+                               stored, [](const QDate &date) { return is_month_locked(date); });
             issue_stock_totals(s).CheckAll(whh_on_hand);
         };
         d.NumberExistsSql = issue_number_exists_sql;

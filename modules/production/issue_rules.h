@@ -79,10 +79,11 @@ struct TIssueStockTotals
 // The stock test of one running-total key against the on-hand quantity.
 void issue_check_stock_qty(const QString &key, double qty, const TOnHandQty &onHand);
 
-// The save's header checks in their order: the date, the filled fields and, for a new issue, the month
-// lock (monthLocked asked only once the earlier ones pass).
+// The save's header checks in their order: the date, the filled fields and the month lock of the date
+// saved and, when a stored issue's date changes, of the date it had (storedDate; invalid for a new
+// issue). monthLocked is asked only once the earlier checks pass.
 void issue_check_header(const QDate &bookDate, const QDate &today, const QString &productNo,
-                        const QString &deptNo, const QString &issueType, bool newIssue,
+                        const QString &deptNo, const QString &issueType, const QDate &storedDate,
                         const std::function<bool(const QDate &)> &monthLocked);
 
 // The kit's preconditions in their order.

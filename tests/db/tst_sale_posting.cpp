@@ -392,7 +392,8 @@ void tst_sale_posting::receivableFollowsAndPaymentsHold()
     QCOMPARE(f.run("update ARH set PAIDAMT = 20 where SOURCENO = ?", {d.vtxno}), QString());
     e = f.run("update SALEH set STATUS = 'X' where KEYNO = ?", {d.key});
     QVERIFY2(e.contains(QStringLiteral("应收帐已收金额=20")) && e.contains(QStringLiteral("不能作废")), qPrintable(e));
-    e = f.run("update SALEH set ALLAMT = 19 where KEYNO = ?", {d.key});
+    // a lower price takes the total (its line plus the charge of 5) below what was received
+    e = f.run("update SALEL set UNITPRICE = 7, AMOUNT = 14 where KEYNO = ?", {d.key});
     QVERIFY2(e.contains(QStringLiteral("不能小于应收帐已收金额 20")), qPrintable(e));
     e = f.run("delete from SALEH where KEYNO = ?", {d.key});
     QVERIFY2(e.contains(QStringLiteral("不能删除")), qPrintable(e));

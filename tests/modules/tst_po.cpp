@@ -108,7 +108,7 @@ void tst_po::receivedQuantity_readOnlyAndKeptBySave()
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     // A receipt is stored against the line between opening and saving the order.
-    m_s.exec(QStringLiteral("update pol set useqty=4 where keyno='%1'").arg(keyNo));
+    m_s.exec(posting(QStringLiteral("update pol set useqty=4 where keyno='%1'").arg(keyNo)));
     m_s.save(f);
     QCOMPARE(m_s.scalar(QStringLiteral("select useqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 4.0);
     QCOMPARE(m_s.scalar(QStringLiteral("select remark from pol where keyno='%1'").arg(keyNo)), QStringLiteral("late"));

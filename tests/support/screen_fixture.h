@@ -24,6 +24,14 @@
 #include <functional>
 #include <memory>
 
+// An UPDATE of a counter that only the database's postings move (a line's received, used or completed
+// quantity), run as a posting runs it: it stands in for a later document stored by another workstation.
+inline QString posting(const QString &update)
+{
+    return QStringLiteral("execute block as begin rdb$set_context('USER_TRANSACTION', 'DB_POSTING', 'Y'); ")
+           + update + QStringLiteral("; rdb$set_context('USER_TRANSACTION', 'DB_POSTING', null); end");
+}
+
 // The test's session: the data modules on a private database with their server, and the answerer that
 // takes every message box. start() returns false when the server did not come up.
 struct ScreenSession

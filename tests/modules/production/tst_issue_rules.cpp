@@ -46,6 +46,8 @@ private slots:
     void kitQuery_quantityWithADecimalPoint();
     void kitShortageMessage();
     void headerChecks();
+    void monthLockOfAStoredIssue_data();
+    void monthLockOfAStoredIssue();
 };
 
 void tst_issue_rules::lineChecks_data()
@@ -212,26 +214,49 @@ void tst_issue_rules::kitShortageMessage()
 void tst_issue_rules::headerChecks()
 {
     const QDate today(2026, 12, 13);
+    const QDate none;
     int asked = 0;
     const auto locked = [&](const QDate &) {
         ++asked;
         return true;
     };
     QCOMPARE(raised_message([&] {
-                 issue_check_header(today.addDays(-8001), today, "PP", "999", "生产领料", true, locked);
+                 issue_check_header(today.addDays(-8001), today, "PP", "999", "生产领料", none, locked);
              }),
              QStringLiteral("请输入正确的领料日期 !"));
-    QCOMPARE(raised_message([&] { issue_check_header(today, today, "PP", "", "生产领料", true, locked); }),
+    QCOMPARE(raised_message([&] { issue_check_header(today, today, "PP", "", "生产领料", none, locked); }),
              QStringLiteral("错误:领料部门不能为空 !"));
-    QCOMPARE(raised_message([&] { issue_check_header(today, today, "PP", "999", "", true, locked); }),
+    QCOMPARE(raised_message([&] { issue_check_header(today, today, "PP", "999", "", none, locked); }),
              QStringLiteral("错误:领料类型不能为空 !"));
     QCOMPARE(asked, 0);
-    QVERIFY(raised_message([&] { issue_check_header(today, today, "PP", "999", "生产领料", true, locked); })
+    QVERIFY(raised_message([&] { issue_check_header(today, today, "PP", "999", "生产领料", none, locked); })
                 .startsWith(QStringLiteral("该日期的月份数据已被锁定")));
-    // a stored issue is not asked again
-    QCOMPARE(raised_message([&] { issue_check_header(today, today, "PP", "999", "生产领料", false, locked); }),
-             QString());
-    QCOMPARE(asked, 1);
+}
+
+// A stored issue is checked at every save: its date as saved and, when the date changed, the date it had.
+void tst_issue_rules::monthLockOfAStoredIssue_data()
+{
+    QTest::addColumn<QDate>("stored");
+    QTest::addColumn<QDate>("saved");
+    QTest::addColumn<bool>("refused");
+    const QDate open(2026, 11, 10), closed(2026, 9, 10);
+    QTest::newRow("unchanged in an open month") << open << open << false;
+    QTest::newRow("unchanged in a closed month") << closed << closed << true;
+    QTest::newRow("moved into a closed month") << open << closed << true;
+    QTest::newRow("moved out of a closed month") << closed << open << true;
+}
+
+void tst_issue_rules::monthLockOfAStoredIssue()
+{
+    QFETCH(QDate, stored);
+    QFETCH(QDate, saved);
+    QFETCH(bool, refused);
+    const auto closedMonths = [](const QDate &d) { return d.month() == 9; };
+    const QString message = raised_message(
+        [&] { issue_check_header(saved, QDate(2026, 12, 13), "PP", "999", "生产领料", stored, closedMonths); });
+    QCOMPARE(message.startsWith(QStringLiteral("该日期的月份数据已被锁定")), refused);
+    if (!refused)
+        QCOMPARE(message, QString());
 }
 
 QTEST_MAIN(tst_issue_rules)
