@@ -3,6 +3,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/sql_builders.h"
 
 #include <QVarLengthArray>
@@ -87,6 +88,9 @@ QString sql_value(TFieldType type, const QVariant &value, QStringList *params)
     params->append(sql_param_text(type, value));
     return QStringLiteral("?");
 }
+
+// The column whose value tells one stored version of a row from the next: every save stamps it.
+const QString kVersionField = QStringLiteral("LASTUPDATE");
 
 bool same_value(const QVariant &a, const QVariant &b)
 {
@@ -400,7 +404,7 @@ DboAnswer TdbOClientDataset::execute(const DboRequest &request)
     if (OnDataDone)
         OnDataDone(*this, m_lastErrorCode, m_lastErrorMessage);
     // The handler showed or logged it but let the operation go on: it still failed.
-    raise_error(m_lastErrorMessage);
+    raise_error(answer.Status == DBO_STATUS_ROW_CHANGED ? row_changed_message() : m_lastErrorMessage);
 }
 
 void TdbOClientDataset::Open()
@@ -1138,6 +1142,23 @@ QString TdbOClientDataset::keyWhere(const QVariantList &old, QStringList *params
         else
             parts << f->FieldName() + QLatin1Char('=') + sql_value(f->DataType(), v, params);
     }
+    // The row must still be the version that was read: another workstation's save moved its stamp.
+    const TDataField *version = FindField(kVersionField);
+    if (version && !m_keyFields.contains(version->FieldName(), Qt::CaseInsensitive)) {
+        const QVariant v = old.value(version->m_index);
+        if (!v.isValid() || v.isNull()) {
+            parts << version->FieldName() + QStringLiteral(" is null");
+        } else if (version->DataType() == TFieldType::ftDateTime) {
+            // A stamp reaches the client cut to milliseconds, the database keeps tenths of them: the
+            // stored value lies within the millisecond that was read.
+            const QDateTime t = v.toDateTime();
+            parts << version->FieldName() + QStringLiteral(">=") + sql_value(version->DataType(), t, params);
+            parts << version->FieldName() + QLatin1Char('<') +
+                         sql_value(version->DataType(), t.addMSecs(1), params);
+        } else {
+            parts << version->FieldName() + QLatin1Char('=') + sql_value(version->DataType(), v, params);
+        }
+    }
     return parts.join(QStringLiteral(" and "));
 }
 
@@ -1176,12 +1197,21 @@ QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVarian
     }
     if (sets.isEmpty())
         return {};
-    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere(old, params));
+    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere(old, params)) +
+           DBO_KEYED_ROW_MARK;
 }
 
 QString TdbOClientDataset::BuildDeleteSQL(const QVariantList &old, QStringList *params) const
 {
-    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere(old, params));
+    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere(old, params)) + DBO_KEYED_ROW_MARK;
+}
+
+QString TdbOClientDataset::BuildTouchSQL(const QVariantList &old, QStringList *params) const
+{
+    // Setting the key to itself changes nothing but locks the row as an update does.
+    const QString key = FieldByName(m_keyFields.value(0))->FieldName();
+    return QStringLiteral("update %1 set %2=%2 where %3").arg(m_tableName, key, keyWhere(old, params)) +
+           DBO_KEYED_ROW_MARK;
 }
 
 QString TdbOClientDataset::BuildInsertSQL() const
@@ -1201,7 +1231,7 @@ QString TdbOClientDataset::BuildUpdateSQL() const
 
 QString TdbOClientDataset::BuildDeleteSQL() const
 {
-    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere());
+    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere()) + DBO_KEYED_ROW_MARK;
 }
 
 void TdbOClientDataset::sendOrQueue(const QString &statement)
@@ -1212,7 +1242,9 @@ void TdbOClientDataset::sendOrQueue(const QString &statement)
         return;
     }
     DboRequest req;
-    req.FunctionCode = QStringLiteral("ExecSql");
+    // The update or delete of a row read goes where the server checks that it found the row.
+    req.FunctionCode = statement.endsWith(DBO_KEYED_ROW_MARK) ? QStringLiteral("ExecCacheSQL")
+                                                               : QStringLiteral("ExecSql");
     req.SQL = QStringList{statement};
     execute(req);
 }

@@ -34,7 +34,10 @@ using TLocateOptions = int; // TLocateOption flags or-ed together
 // and, while RemoteUpdate is on, every post or delete becomes one insert, update or delete statement,
 // sent at once with "ExecSql" or, with CachedUpdates on, queued until ApplyUpdates sends the whole
 // queue as one "ExecCacheSQL" request (one transaction on the server). Updates and deletes are keyed by
-// the key fields' values as they were when the edit began.
+// the key fields' values as they were when the edit began and by the row's version, its LASTUPDATE as it
+// was read: they end with DBO_KEYED_ROW_MARK, so the server refuses the whole request when such a
+// statement finds no row (another workstation changed or deleted it meanwhile). An update or delete
+// posted without cached updates is therefore sent as a one-statement "ExecCacheSQL" too.
 //
 // Without a connection the dataset is an in-memory table: fields from AddFieldDef, CreateDataSet,
 // Append/Post, SortBy, CopyFrom.
@@ -199,6 +202,9 @@ public:
     QString BuildInsertSQL(const QVariantList &row, QStringList *params = nullptr) const;
     QString BuildUpdateSQL(const QVariantList &row, const QVariantList &old, QStringList *params = nullptr) const;
     QString BuildDeleteSQL(const QVariantList &old, QStringList *params = nullptr) const;
+    // An update that changes nothing in the row as it was, so that saving a record's lines moves the
+    // record's own version too (and waits for, or loses to, another save of the same record).
+    QString BuildTouchSQL(const QVariantList &old, QStringList *params = nullptr) const;
 
     // --- events ---
     TDataSetNotifyEvent OnNewRecord;

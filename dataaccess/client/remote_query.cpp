@@ -159,9 +159,17 @@ void report_request_error(quint16 errCode, const QString &errMsg)
     } else {
         qWarning("Cannot write %s", qPrintable(f.fileName()));
     }
+    if (errCode == DBO_STATUS_ROW_CHANGED)
+        raise_error(row_changed_message());
     // 501 (no transaction) is a failed save like any other: the user must learn of it. The screen that
     // started the operation shows the box (show_error_box).
     throw RequestError(request_error_message(errCode, errMsg));
+}
+
+QString row_changed_message()
+{
+    return QStringLiteral("错误:您打开此记录后,另一个工作站已经修改或删除了它,本次保存没有存入任何内容 !"
+                          "请关闭后重新打开,在对方修改后的内容上再修改。");
 }
 
 QString request_error_message(quint16 errCode, const QString &errMsg)

@@ -37,11 +37,15 @@ void check_value_exists(TdbOClientConnection *connection, TdbOClientDataset *dat
 // The one handler of request errors of the data modules' datasets. 0 returns; 10061 raises
 // "错误:链接数据库失败,可能是服务器程序没有打开!"; any other code writes the message to ErrorSQL.txt in
 // the report temp folder (the system's temp folder before login) and raises a RequestError with
-// "Error: <code>, Msg: <message>", which the screen shows in a plain box. No box is shown here: a rule
+// "Error: <code>, Msg: <message>", which the screen shows in a plain box; for 409 (the record was changed
+// by another workstation) it raises row_changed_message() instead. No box is shown here: a rule
 // that fails in the middle of a request does not talk to the user, the screen does.
 void report_request_error(quint16 errCode, const QString &errMsg);
 // "Error: <code>, Msg: <message>".
 QString request_error_message(quint16 errCode, const QString &errMsg);
+// What the clerk is told when a save was refused because another workstation changed or deleted the
+// record since it was read (status 409): report_request_error raises it as a plain AppError.
+QString row_changed_message();
 
 // The message of a refused connection.
 QString connection_refused_message();

@@ -433,14 +433,18 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
         all << st;
     } else {
         const bool changed = !m_header->BuildUpdateSQL(header, m_headerOriginal).isEmpty();
-        // A document whose lines changed is stamped as changed too.
-        if (changed || !deletes.isEmpty() || !lineStatements.isEmpty()) {
+        // A save always updates the header as it was read, with its version: a document whose lines
+        // changed is changed as a whole, so that two clerks who edited different lines of it, or the
+        // header and a line, cannot both store theirs; the second is refused.
+        if (stamping || changed || !deletes.isEmpty() || !lineStatements.isEmpty()) {
             if (stamping) {
                 headerPut("LASTUPDATE", stamp);
                 headerPut("LASTSTAFF", user);
             }
             Statement st;
             st.sql = m_header->BuildUpdateSQL(header, m_headerOriginal, marks(st));
+            if (st.sql.isEmpty())
+                st.sql = m_header->BuildTouchSQL(m_headerOriginal, marks(st));
             all << st;
         }
     }
@@ -497,6 +501,25 @@ QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, cons
     const bool numbered = !m_def.NumberField.isEmpty();
     if (!Editing() || m_saved)
         return numbered ? HeaderText(m_def.NumberField) : QString();
+    const TSaveRequest request = PrepareSave(autoNumber, typedNumber, numberCaption);
+    TDocumentUnitOfWork work(*m_header);
+    for (qsizetype i = 0; i < request.Statements.size(); ++i)
+        work.Add(request.Statements.at(i), request.Params.at(i));
+    work.Commit();
+
+    m_saved = true;
+    if (editing(*m_header))
+        m_header->Post(); // locally: the row is stored
+    return request.Number;
+}
+
+TDocumentSession::TSaveRequest TDocumentSession::PrepareSave(bool autoNumber, const QString &typedNumber,
+                                                             const QString &numberCaption)
+{
+    requireLines();
+    const bool numbered = !m_def.NumberField.isEmpty();
+    if (!Editing() || m_saved)
+        raise_error(QStringLiteral("The document is not being edited"));
     if (LineOpen())
         raise_error(QStringLiteral("请先 确定 或 取消 明细操作 !"));
     run(m_def.CheckHeader, *this);
@@ -537,16 +560,8 @@ QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, cons
         SetHeader(m_def.NumberField, number);
     }
     putLineKeys(newLines, start.Keys);
-    const QDateTime now = start.Stamp;
-    TDocumentUnitOfWork work(*m_header);
-    QList<QStringList> params;
-    const QStringList statements = buildStatements(now, &params);
-    for (qsizetype i = 0; i < statements.size(); ++i)
-        work.Add(statements.at(i), params.at(i));
-    work.Commit();
-
-    m_saved = true;
-    if (editing(*m_header))
-        m_header->Post(); // locally: the row is stored
-    return number;
+    TSaveRequest request;
+    request.Number = number;
+    request.Statements = buildStatements(start.Stamp, &request.Params);
+    return request;
 }

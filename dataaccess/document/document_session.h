@@ -21,6 +21,11 @@ class TdbOClientDataset;
 // and stores the header and the lines in one unit of work. Counters the database keeps are never written
 // (see TdbOClientDataset::setDatabaseKeptFields).
 //
+// Every stored row is updated or deleted only as it was read (its key and its LASTUPDATE), and the header
+// is updated on every save of a stored document: when another workstation saved the document, or one of
+// its lines, since it was opened, the save is refused whole with row_changed_message(), nothing is
+// stored and the session stays in editing with what was typed.
+//
 // The header's sum is always computed from the lines as they stand, never kept as a running figure.
 class TDocumentSession
 {
@@ -79,6 +84,18 @@ public:
     QString Save(bool autoNumber = true, const QString &typedNumber = QString(),
                  const QString &numberCaption = QString());
     bool Saved() const { return m_saved; }
+
+    // What Save sends, made ready without sending it: the checks, the number, the line keys and the
+    // stamps are done as Save does them; the session stays in editing. For a caller that sends the
+    // request itself (a load test of many workstations at once).
+    struct TSaveRequest
+    {
+        QString Number;
+        QStringList Statements;
+        QList<QStringList> Params; // one list per statement, empty for one without marks
+    };
+    TSaveRequest PrepareSave(bool autoNumber = true, const QString &typedNumber = QString(),
+                             const QString &numberCaption = QString());
 
     // The statements a save would send now, without keys drawn or stamps (for tests of what is sent).
     QStringList PendingStatements() const;

@@ -153,6 +153,64 @@ inline bool fb_read_only_refusal(const ISC_STATUS *status)
     return false;
 }
 
+// Whether a statement lost a concurrent update: a deadlock, an update conflict or a lock conflict with a
+// transaction that changed the same row. A lock time-out is not one of them (the row stayed locked for
+// the whole time-out), nor is anything a trigger raised, a key or a check refused.
+inline bool fb_lost_concurrent_update(const ISC_STATUS *status)
+{
+    bool conflict = false;
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_gds) {
+            if (*p == isc_lock_timeout || *p == isc_except)
+                return false;
+            if (*p == isc_deadlock || *p == isc_update_conflict || *p == isc_lock_conflict)
+                conflict = true;
+        }
+        if (type == isc_arg_cstring)
+            p += 2;
+        else
+            ++p;
+    }
+    return conflict;
+}
+
+// The rows an executed update, delete or insert statement touched itself (isc_info_sql_records; rows
+// its triggers changed are not counted); false with the engine's message when it cannot be asked.
+inline bool fb_rows_affected(const FbClient &api, isc_stmt_handle *statement, qint64 *rows, QString *error)
+{
+    const char items[] = {isc_info_sql_records};
+    char buffer[64] = {};
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    api.info(status, statement, short(sizeof items), items, short(sizeof buffer), buffer);
+    if (fb_failed(status)) {
+        *error = fb_message(api, status, QLatin1StringView("\n"));
+        return false;
+    }
+    *rows = 0;
+    if (buffer[0] != isc_info_sql_records) {
+        *error = QStringLiteral("The database did not tell the rows a statement touched");
+        return false;
+    }
+    const char *p = buffer + 3; // the item, then its length in two bytes
+    const char *end = buffer + sizeof buffer;
+    while (p + 3 <= end && *p != isc_info_end) {
+        const char item = *p;
+        const int length = qFromLittleEndian<quint16>(p + 1);
+        p += 3;
+        if (p + length > end)
+            break;
+        qint64 value = 0;
+        for (int i = length - 1; i >= 0; --i)
+            value = (value << 8) | quint8(p[i]);
+        if (item == isc_info_req_update_count || item == isc_info_req_delete_count
+            || item == isc_info_req_insert_count)
+            *rows += value;
+        p += length;
+    }
+    return true;
+}
+
 class FbTransaction
 {
 public:

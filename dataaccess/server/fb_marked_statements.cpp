@@ -27,15 +27,33 @@ QString FbMarkedStatements::message(const ISC_STATUS *status) const
     return fb_message(m_tr.api(), status, QLatin1StringView("\n"));
 }
 
+bool FbMarkedStatements::failed(const ISC_STATUS *status, QString *error)
+{
+    if (!fb_failed(status))
+        return false;
+    *error = message(status);
+    m_lostConcurrentUpdate = fb_lost_concurrent_update(status);
+    return true;
+}
+
+bool FbMarkedStatements::executeOnce(const QString &sql, QString *error)
+{
+    m_lostConcurrentUpdate = false;
+    const QByteArray text = sql.toUtf8();
+    // The length is 16 bits wide; 0 makes the library read up to the terminating zero instead.
+    const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    m_tr.api().immediate(status, m_tr.db(), m_tr.handle(), length, text.constData(), SQL_DIALECT_V6, nullptr);
+    return !failed(status, error);
+}
+
 bool FbMarkedStatements::prepare(const QString &sql, Prepared *prepared, QString *error)
 {
     const FbClient &api = m_tr.api();
     ISC_STATUS status[ISC_STATUS_LENGTH] = {};
     isc_stmt_handle handle = 0;
-    if (api.allocate(status, m_tr.db(), &handle), fb_failed(status)) {
-        *error = message(status);
+    if (api.allocate(status, m_tr.db(), &handle), failed(status, error))
         return false;
-    }
     const QByteArray text = sql.toUtf8();
     const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
     std::vector<char> da(XSQLDA_LENGTH(1), 0);
@@ -43,9 +61,8 @@ bool FbMarkedStatements::prepare(const QString &sql, Prepared *prepared, QString
     in->version = SQLDA_VERSION1;
     in->sqln = 1;
     if (api.prepare(status, m_tr.handle(), &handle, length, text.constData(), SQL_DIALECT_V6, nullptr),
-        fb_failed(status)
-        || (api.describeBind(status, &handle, SQLDA_VERSION1, in), fb_failed(status))) {
-        *error = message(status);
+        failed(status, error)
+        || (api.describeBind(status, &handle, SQLDA_VERSION1, in), failed(status, error))) {
         ISC_STATUS ignored[ISC_STATUS_LENGTH] = {};
         api.free(ignored, &handle, DSQL_drop);
         return false;
@@ -55,8 +72,9 @@ bool FbMarkedStatements::prepare(const QString &sql, Prepared *prepared, QString
     return true;
 }
 
-bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, QString *error)
+bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, QString *error, qint64 *rows)
 {
+    m_lostConcurrentUpdate = false;
     auto found = m_prepared.find(sql);
     if (found == m_prepared.end()) {
         Prepared prepared;
@@ -104,9 +122,7 @@ bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, 
     }
     ISC_STATUS status[ISC_STATUS_LENGTH] = {};
     m_tr.api().execute(status, m_tr.handle(), &found->handle, SQLDA_VERSION1, n ? in : nullptr);
-    if (fb_failed(status)) {
-        *error = message(status);
+    if (failed(status, error))
         return false;
-    }
-    return true;
+    return !rows || fb_rows_affected(m_tr.api(), &found->handle, rows, error);
 }

@@ -3,30 +3,72 @@
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/fb_marked_statements.h"
 
-DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerContext &context)
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+
+// Clerks saving documents of the same items at once update the same stock rows: the one that comes
+// second loses with an update conflict or a deadlock, after its whole transaction was rolled back, so it
+// can simply run again. A few tries, each after a short pause of its own so that two losers do not meet
+// again at once.
+constexpr int kTries = 5;
+constexpr int kPauseMs = 20;
+
+enum class Outcome { Stored, Failed, LostConcurrentUpdate };
+
+Outcome run_once(const DboRequest &request, ServerContext &context, DboAnswer *answer)
 {
-    if (!request.Params.isEmpty() && request.Params.size() != request.SQL.size())
-        return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
-                                  QStringLiteral("The values of the marks do not match the statements"));
     FbTransaction tr(context);
     QString error;
-    if (!tr.start(&error))
-        return DboAnswer::failure(DBO_STATUS_NO_TRANSACTION,
-                                  QStringLiteral("Unable to start transaction : ") + error);
+    if (!tr.start(&error)) {
+        *answer = DboAnswer::failure(DBO_STATUS_NO_TRANSACTION, QStringLiteral("Unable to start transaction : ") + error);
+        return Outcome::Failed;
+    }
     {
         FbMarkedStatements marked(tr); // freed before the commit ends the transaction they ran in
         for (qsizetype i = 0; i < request.SQL.size(); ++i) {
             const QString &statement = request.SQL.at(i);
             if (statement.trimmed().isEmpty())
                 continue;
-            const bool ok = request.Params.isEmpty() || request.Params.at(i).isEmpty()
-                                ? tr.execute(statement, &error)
-                                : marked.execute(statement, request.Params.at(i), &error);
-            if (!ok)
-                return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, error); // tr rolls back
+            const QStringList values = request.Params.isEmpty() ? QStringList() : request.Params.at(i);
+            // The update or delete of a row as the client read it: no row touched means the row is no
+            // longer as it was read, and nothing of the request may be stored.
+            const bool keyedRow = statement.endsWith(DBO_KEYED_ROW_MARK);
+            qint64 rows = 0;
+            const bool ok = keyedRow || !values.isEmpty() ? marked.execute(statement, values, &error, keyedRow ? &rows : nullptr)
+                                                          : marked.executeOnce(statement, &error);
+            if (!ok) {
+                *answer = DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, error); // tr rolls back
+                return marked.lostConcurrentUpdate() ? Outcome::LostConcurrentUpdate : Outcome::Failed;
+            }
+            if (keyedRow && rows == 0) {
+                *answer = DboAnswer::failure(
+                    DBO_STATUS_ROW_CHANGED,
+                    QStringLiteral("The row was changed or deleted by another workstation meanwhile: ") + statement);
+                return Outcome::Failed;
+            }
         }
     }
-    if (!tr.commit(&error))
-        return DboAnswer::failure(DBO_STATUS_COMMIT_FAILED, error);
-    return DboAnswer{DBO_STATUS_OK, {}, {}};
+    if (!tr.commit(&error)) {
+        *answer = DboAnswer::failure(DBO_STATUS_COMMIT_FAILED, error);
+        return Outcome::Failed;
+    }
+    *answer = DboAnswer{DBO_STATUS_OK, {}, {}};
+    return Outcome::Stored;
+}
+
+} // namespace
+
+DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerContext &context)
+{
+    if (!request.Params.isEmpty() && request.Params.size() != request.SQL.size())
+        return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                  QStringLiteral("The values of the marks do not match the statements"));
+    DboAnswer answer;
+    for (int attempt = 1;; ++attempt) {
+        if (run_once(request, context, &answer) != Outcome::LostConcurrentUpdate || attempt == kTries)
+            return answer;
+        QThread::msleep(kPauseMs * attempt / 2 + QRandomGenerator::global()->bounded(kPauseMs));
+    }
 }

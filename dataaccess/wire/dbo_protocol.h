@@ -50,7 +50,11 @@
 //   MetaSql      SQL = the query lines (joined by "\n"). Answer: descriptions record, one record per row.
 //   ExecSql      SQL = one statement (lines joined by "\n"). Answer: no records.
 //   ExecCacheSQL SQL = the statements, one per list entry (an entry may hold line breaks), run in order
-//                in one transaction. Answer: no records.
+//                in one transaction. Answer: no records. A statement that ends with DBO_KEYED_ROW_MARK
+//                (the update or delete of a row as a client read it) must touch a row: when it touches
+//                none, the whole request is rolled back and answered with DBO_STATUS_ROW_CHANGED. A
+//                request that lost an update conflict or a deadlock to a concurrent one is rolled back
+//                and run again by the server, a few times, before it reports the failure.
 //   GETDBTABLES  no SQL. Answer: one record holding the names of the database's tables.
 // Large answers come in packets:
 //   MetaSql with PacketSize n > 0 answers the descriptions and the first n rows; when more rows remain it
@@ -69,8 +73,9 @@
 //   KillPacket   PacketFile = that file name. Deletes it; status 200 also when it is gone already.
 //   A packet file name that is not a plain "_dbO....dbt" name of this server run gives status 400.
 //
-// Status codes: 200 success; 400 failed query; 500 failed statement; 501 no transaction; 510 failed
-// commit. Failures of the connection itself are reported by TdbOClientConnection::request() with:
+// Status codes: 200 success; 400 failed query; 409 a keyed row changed meanwhile; 500 failed statement;
+// 501 no transaction; 510 failed commit. Failures of the connection itself are reported by
+// TdbOClientConnection::request() with:
 //   DBO_STATUS_CONNECT_FAILED (10061)  no server could be reached at Server:Port (refused, unknown host,
 //                                      unreachable, connect time-out); the record holds the socket text
 //   DBO_STATUS_KEY_REFUSED    (10013)  the server did not accept our connection key, or it failed to
@@ -88,6 +93,9 @@ inline constexpr int DBO_STATUS_QUERY_FAILED = 400;
 inline constexpr int DBO_STATUS_UPDATE_FAILED = 500;
 inline constexpr int DBO_STATUS_NO_TRANSACTION = 501;
 inline constexpr int DBO_STATUS_COMMIT_FAILED = 510;
+// A keyed statement of an ExecCacheSQL request found its row no longer as it was read (another
+// workstation changed or deleted it meanwhile): nothing of the request was stored.
+inline constexpr int DBO_STATUS_ROW_CHANGED = 409;
 inline constexpr int DBO_STATUS_CONNECT_FAILED = 10061;
 inline constexpr int DBO_STATUS_KEY_REFUSED = 10013;
 inline constexpr int DBO_STATUS_CONNECTION_LOST = 10054;
@@ -104,6 +112,9 @@ inline constexpr quint32 DBO_MAX_ANSWER_FRAME = 1024u * 1024u * 1024u;
 inline constexpr qsizetype DBO_ANSWER_PART_BYTES = 128 * 1024;
 
 inline constexpr int DBO_NONCE_SIZE = 32;
+
+// Ends the text of a statement that must touch a row (see ExecCacheSQL); a comment to the database.
+inline const QString DBO_KEYED_ROW_MARK = QStringLiteral(" /*keyed row*/");
 
 // The record that ends a packet answer: marker, file name, total rows, rows sent, buffer size.
 inline const QString DBO_PACKET_MARKER = QStringLiteral("_dbODataPacket");

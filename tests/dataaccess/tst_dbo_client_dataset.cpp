@@ -2,6 +2,8 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/routines/message_box.h"
+#include "dataaccess/client/remote_query.h"
+#include "support/raised_message.h"
 #include "support/testdb.h"
 
 #include <QSqlError>
@@ -28,6 +30,8 @@ protected:
         return ok;
     }
 };
+
+const QString kMark = DBO_KEYED_ROW_MARK;
 
 DboAnswer rows_answer(const QStringList &columns, const QList<QStringList> &rows)
 {
@@ -86,6 +90,8 @@ private slots:
     // against the embedded server on a test database
     void serverSelectsWithLayoutFilterAndOrder();
     void serverPostsKeyedByOriginalValues();
+    void serverStoresOnlyOverTheVersionRead_data();
+    void serverStoresOnlyOverTheVersionRead();
     void serverStoresMemoAndBlobValues_data();
     void serverStoresMemoAndBlobValues();
     void serverCachedUpdatesAllOrNothing();
@@ -124,6 +130,7 @@ void TestDboClientDataset::initTestCase()
                     "'2026-01-31')");
     TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT) values ('C''2', 'Wang', 0)");
     TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT) values ('C3', 'Lee', -3)");
+    TESTDB_EXEC(db, "create table TST_VER (ID integer not null primary key, NAME varchar(20), LASTUPDATE timestamp)");
 }
 
 void TestDboClientDataset::cleanupTestCase()
@@ -453,13 +460,14 @@ void TestDboClientDataset::postStatements_data()
         << "insert into customer (CUSTID,NAME,CREDIT,SINCE,NOTES) values "
            "('C''9','O''Hara',12.25,'03/04/2026','a''b\nc')";
     QTest::newRow("update keyed by the original key")
-        << "rekey" << 1 << "update customer set CUSTID='C10',NAME='O''Neil' where CUSTID='C1'";
+        << "rekey" << 1 << "update customer set CUSTID='C10',NAME='O''Neil' where CUSTID='C1'" + kMark;
     QTest::newRow("update only changed fields, to null")
-        << "clear" << 2 << "update customer set NOTES=null where CUSTID='C2'";
-    QTest::newRow("update of an O'Brien key") << "credit" << 3 << "update customer set CREDIT=-0.5 where CUSTID='C''3'";
-    QTest::newRow("delete by key") << "delete" << 3 << "delete from customer where CUSTID='C''3'";
+        << "clear" << 2 << "update customer set NOTES=null where CUSTID='C2'" + kMark;
+    QTest::newRow("update of an O'Brien key")
+        << "credit" << 3 << "update customer set CREDIT=-0.5 where CUSTID='C''3'" + kMark;
+    QTest::newRow("delete by key") << "delete" << 3 << "delete from customer where CUSTID='C''3'" + kMark;
     QTest::newRow("delete while editing uses the stored key")
-        << "edit-delete" << 1 << "delete from customer where CUSTID='C1'";
+        << "edit-delete" << 1 << "delete from customer where CUSTID='C1'" + kMark;
     QTest::newRow("edit without change sends nothing") << "nochange" << 1 << "";
 }
 
@@ -510,7 +518,9 @@ void TestDboClientDataset::postStatements()
         return;
     }
     QCOMPARE(ds.sent.size(), 1);
-    QCOMPARE(ds.sent.first().FunctionCode, QStringLiteral("ExecSql"));
+    // An update or delete goes where the server checks that it found its row.
+    QCOMPARE(ds.sent.first().FunctionCode,
+             statement.endsWith(kMark) ? QStringLiteral("ExecCacheSQL") : QStringLiteral("ExecSql"));
     QCOMPARE(ds.sent.first().SQL, QStringList{statement});
 }
 
@@ -532,14 +542,14 @@ void TestDboClientDataset::markedStatementsCarryTheValuesApart()
     changed[4] = QVariant();
     params.clear();
     QCOMPARE(ds.BuildUpdateSQL(changed, wang, &params),
-             QStringLiteral("update customer set NAME=?,NOTES=? where CUSTID=?"));
+             QStringLiteral("update customer set NAME=?,NOTES=? where CUSTID=?") + kMark);
     QCOMPARE(params.size(), 3);
     QCOMPARE(params.at(0), QStringLiteral("Wang's"));
     QVERIFY(params.at(1).isNull()); // NULL, not an empty text
     QCOMPARE(params.at(2), QStringLiteral("C2"));
 
     params.clear();
-    QCOMPARE(ds.BuildDeleteSQL(ds.RowValues(2), &params), QStringLiteral("delete from customer where CUSTID=?"));
+    QCOMPARE(ds.BuildDeleteSQL(ds.RowValues(2), &params), QStringLiteral("delete from customer where CUSTID=?") + kMark);
     QCOMPARE(params, QStringList{"C'3"});
     QCOMPARE(sql_param_text(TFieldType::ftString, QStringLiteral("")), QStringLiteral(""));
     QVERIFY(!sql_param_text(TFieldType::ftString, QStringLiteral("")).isNull());
@@ -617,10 +627,10 @@ void TestDboClientDataset::cachedUpdates()
     QCOMPARE(ds.sent.size(), 1);
     QCOMPARE(ds.sent.first().FunctionCode, QStringLiteral("ExecCacheSQL"));
     QCOMPARE(ds.sent.first().SQL,
-             (QStringList{"update customer set NAME='Bryan' where CUSTID='C1'",
+             (QStringList{"update customer set NAME='Bryan' where CUSTID='C1'" + kMark,
                           "insert into customer (CUSTID) values ('C4')",
-                          "update customer set CUSTID='C5' where CUSTID='C4'",
-                          "delete from customer where CUSTID='C2'"}));
+                          "update customer set CUSTID='C5' where CUSTID='C4'" + kMark,
+                          "delete from customer where CUSTID='C2'" + kMark}));
     QVERIFY(!ds.UpdatesPending());
     ds.ApplyUpdates(); // nothing left: nothing sent
     QCOMPARE(ds.sent.size(), 1);
@@ -826,6 +836,78 @@ void TestDboClientDataset::serverPostsKeyedByOriginalValues()
     ds.FieldByName("CUSTID")->setAsString("C'2");
     ds.FieldByName("NAME")->setAsString("Wang");
     ds.Post();
+}
+
+void TestDboClientDataset::serverStoresOnlyOverTheVersionRead_data()
+{
+    QTest::addColumn<QString>("stamp");     // LASTUPDATE as stored before the dataset reads the row
+    QTest::addColumn<QString>("meanwhile"); // what another workstation does after the read
+    QTest::addColumn<bool>("remove");       // the dataset deletes the row instead of changing it
+    QTest::addColumn<bool>("stored");
+
+    // The database keeps tenths of milliseconds; the client reads milliseconds.
+    const QString fine = QStringLiteral("'2026-03-04 05:06:07.1237'");
+    QTest::newRow("stamp finer than a millisecond") << fine << "" << false << true;
+    QTest::newRow("stamp of a whole second") << "'2026-03-04 05:06:07'" << "" << false << true;
+    QTest::newRow("no stamp") << "null" << "" << false << true;
+    QTest::newRow("delete over the version read") << fine << "" << true << true;
+    QTest::newRow("stamped again meanwhile")
+        << fine << "update TST_VER set NAME='other', LASTUPDATE='2026-03-04 05:06:07.5000'" << false << false;
+    QTest::newRow("first stamped meanwhile")
+        << "null" << "update TST_VER set NAME='other', LASTUPDATE='2026-03-04 05:06:07'" << false << false;
+    QTest::newRow("deleted meanwhile") << fine << "delete from TST_VER" << false << false;
+    QTest::newRow("changed meanwhile, then deleted here")
+        << fine << "update TST_VER set NAME='other', LASTUPDATE='2026-03-04 05:06:08'" << true << false;
+}
+
+void TestDboClientDataset::serverStoresOnlyOverTheVersionRead()
+{
+    QFETCH(QString, stamp);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, remove);
+    QFETCH(bool, stored);
+    QSqlDatabase db = m_db.connection();
+    TESTDB_EXEC(db, "delete from TST_VER");
+    TESTDB_EXEC(db, QStringLiteral("insert into TST_VER values (1, 'read', %1)").arg(stamp));
+    db.commit();
+
+    TdbOClientDataset ds;
+    ds.setConnection(m_client);
+    ds.setServerTableName(QStringLiteral("TST_VER"));
+    ds.setFieldLayout(QStringLiteral("ID;ftInteger;0;NAME;ftString;20;LASTUPDATE;ftDateTime;0"));
+    ds.setKeyFieldNames(QStringLiteral("ID;ftInteger;"));
+    ds.Open();
+    QCOMPARE(ds.RecordCount(), 1);
+    if (!meanwhile.isEmpty()) {
+        TESTDB_EXEC(db, meanwhile);
+        db.commit();
+    }
+    const QString before = direct("select NAME || '/' || coalesce(cast(LASTUPDATE as varchar(30)), '-') from TST_VER").toString();
+    QList<int> codes;
+    ds.OnDataDone = [&](TdbOClientDataset &, int code, const QString &) { codes << code; };
+    const QString message = raised_message([&] {
+        if (remove) {
+            ds.Delete();
+        } else {
+            ds.Edit();
+            ds.FieldByName("NAME")->setAsString("typed");
+            ds.Post();
+        }
+    });
+    if (stored) {
+        QCOMPARE(message, QString());
+        QCOMPARE(direct("select count(*) from TST_VER where NAME='typed'").toInt(), remove ? 0 : 1);
+        QCOMPARE(direct("select count(*) from TST_VER").toInt(), remove ? 0 : 1);
+        return;
+    }
+    QCOMPARE(message, row_changed_message());
+    QCOMPARE(codes, QList<int>{DBO_STATUS_ROW_CHANGED});
+    QCOMPARE(direct("select NAME || '/' || coalesce(cast(LASTUPDATE as varchar(30)), '-') from TST_VER").toString(), before);
+    if (!remove) {
+        // still editing, with what was typed
+        QCOMPARE(ds.State(), TDataSetState::dsEdit);
+        QCOMPARE(ds.FieldByName("NAME")->asString(), QStringLiteral("typed"));
+    }
 }
 
 void TestDboClientDataset::serverStoresMemoAndBlobValues_data()

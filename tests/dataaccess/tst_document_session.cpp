@@ -3,6 +3,7 @@
 // in one block and one server time for every stamp.
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/document/document_unit_of_work.h"
@@ -38,6 +39,10 @@ private slots:
     void typed_number_refusals_data();
     void typed_number_refusals();
     void failed_save_stores_nothing_and_can_be_retried();
+    void second_clerk_refused_data();
+    void second_clerk_refused();
+    void save_right_after_read_data();
+    void save_right_after_read();
     void view_mode_changes_nothing();
     void dropped_unit_of_work_cancels_cache();
 
@@ -274,7 +279,11 @@ void tst_document_session::edit_sends_only_changes_and_keeps_counters()
     QCOMPARE(pending.size(), 4);
     QVERIFY(pending.at(0).startsWith(QLatin1String("update doch set TOTAL=15")));
     QVERIFY(pending.at(1).startsWith(QLatin1String("delete from docl")));
-    QCOMPARE(pending.at(2), QStringLiteral("update docl set NOTE='a2' where KEYNO='%1' and ISEQ=1").arg(keyNo));
+    // keyed by the line as it was read: its key and its version
+    QVERIFY2(pending.at(2).startsWith(
+                 QStringLiteral("update docl set NOTE='a2' where KEYNO='%1' and ISEQ=1 and LASTUPDATE>=").arg(keyNo)),
+             qPrintable(pending.at(2)));
+    QVERIFY(pending.at(2).endsWith(DBO_KEYED_ROW_MARK));
     QVERIFY(pending.at(3).startsWith(QLatin1String("insert into docl")));
 
     s.Save();
@@ -337,6 +346,132 @@ void tst_document_session::failed_save_stores_nothing_and_can_be_retried()
     s.Save(false, QStringLiteral("D-4"));
     QCOMPARE(value(QStringLiteral("select list(sourceno) from (select sourceno from docl order by iseq)")).toString(),
              keys.join(QLatin1Char(',')));
+}
+
+namespace {
+
+// One clerk's change to an opened document of lines "a" and "b", writing tag where it types.
+void change(TDocumentSession &s, const QString &action, const QString &tag)
+{
+    TdbOClientDataset &lines = s.Lines();
+    if (action == QLatin1String("header")) {
+        s.SetHeader(QStringLiteral("REMARK"), tag);
+        return;
+    }
+    if (action == QLatin1String("new")) {
+        s.NewLine();
+        s.SetLine(QStringLiteral("NOTE"), tag);
+        s.SetLine(QStringLiteral("AMOUNT"), 1.0);
+        s.ConfirmLine();
+        return;
+    }
+    action.endsWith(QLatin1Char('1')) ? lines.First() : lines.Last();
+    if (action.startsWith(QLatin1String("delete"))) {
+        s.DeleteLine();
+        return;
+    }
+    s.EditLine();
+    s.SetLine(QStringLiteral("NOTE"), tag);
+    s.ConfirmLine();
+}
+
+bool holds(const TDocumentSession &s, const QString &tag)
+{
+    if (s.HeaderText(QStringLiteral("REMARK")) == tag)
+        return true;
+    const int note = s.Lines().FieldByName(QStringLiteral("NOTE"))->Index();
+    for (int row = 0; row < s.Lines().RowCount(); ++row)
+        if (s.Lines().RowValues(row).value(note).toString() == tag)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void tst_document_session::second_clerk_refused_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("both the header") << "header" << "header";
+    QTest::newRow("different lines") << "line1" << "line2";
+    QTest::newRow("a line, then the header") << "line1" << "header";
+    QTest::newRow("the header, then a line") << "header" << "line2";
+    QTest::newRow("a line deleted, then changed") << "delete2" << "line2";
+    QTest::newRow("both a new line") << "new" << "new";
+}
+
+void tst_document_session::second_clerk_refused()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString keyNo = saveNew(QStringLiteral("V-1"), {QStringLiteral("a"), QStringLiteral("b")});
+
+    // The other workstation: its own datasets on its own connection.
+    TdbOClientDataset header2, lines2;
+    for (auto [ds, from] : {std::pair{&header2, header.get()}, std::pair{&lines2, lines.get()}}) {
+        ds->setConnection(f->zdm->client_connection);
+        ds->setServerTableName(from->ServerTableName());
+        ds->setFieldLayout(from->FieldLayout());
+        ds->setKeyFieldNames(from->KeyFieldNames());
+        ds->setDatabaseKeptFields(from->DatabaseKeptFields());
+    }
+    TDocumentSession s1(def, header.get(), lines.get());
+    TDocumentSession s2(def, &header2, &lines2);
+    s1.Open(TDocumentSession::omEdit, keyNo);
+    s2.Open(TDocumentSession::omEdit, keyNo);
+    change(s1, first, QStringLiteral("first"));
+    change(s2, second, QStringLiteral("second"));
+    s1.Save();
+    const QString stored = value(QStringLiteral(
+        "select (select remark from doch) || ':' || (select list(note) from (select note from docl order by iseq))"
+        " from rdb$database")).toString();
+
+    QCOMPARE(raised_message([&] { s2.Save(); }), row_changed_message());
+    // Nothing of the second save is stored; it stays in editing with what was typed.
+    QCOMPARE(value(QStringLiteral(
+        "select (select remark from doch) || ':' || (select list(note) from (select note from docl order by iseq))"
+        " from rdb$database")).toString(), stored);
+    QVERIFY(!s2.Saved());
+    QVERIFY(s2.Editing());
+    QVERIFY(holds(s2, QStringLiteral("second")));
+    // Saved again as it stands, it is refused again.
+    QCOMPARE(raised_message([&] { s2.Save(); }), row_changed_message());
+
+    // Reopened, the second clerk sees the first one's version and may save over it.
+    s2.Open(TDocumentSession::omEdit, keyNo);
+    QCOMPARE(holds(s2, QStringLiteral("first")), !first.startsWith(QLatin1String("delete")));
+    QVERIFY(!holds(s2, QStringLiteral("second")));
+    change(s2, QStringLiteral("header"), QStringLiteral("second"));
+    s2.Save();
+    QCOMPARE(value(QStringLiteral("select remark from doch")).toString(), QStringLiteral("second"));
+}
+
+void tst_document_session::save_right_after_read_data()
+{
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("stamps finer than a millisecond") << "'2026-05-06 07:08:09.9999'";
+    QTest::newRow("stamps of a whole second") << "'2026-05-06 07:08:09'";
+    QTest::newRow("no stamps") << "null";
+}
+
+void tst_document_session::save_right_after_read()
+{
+    QFETCH(QString, stamp);
+    const QString keyNo = saveNew(QStringLiteral("V-2"), {QStringLiteral("a"), QStringLiteral("b")});
+    QSqlDatabase db = f->db.connection();
+    TESTDB_EXEC(db, QStringLiteral("update doch set lastupdate=%1").arg(stamp));
+    TESTDB_EXEC(db, QStringLiteral("update docl set lastupdate=%1").arg(stamp));
+    db.commit();
+
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omEdit, keyNo);
+    change(s, QStringLiteral("line1"), QStringLiteral("x"));
+    change(s, QStringLiteral("delete2"), QString());
+    QCOMPARE(raised_message([&] { s.Save(); }), QString());
+    QCOMPARE(value(QStringLiteral("select list(note) from docl")).toString(), QStringLiteral("x"));
+    // Saved without a change, the document is stored again as it was read.
+    s.Open(TDocumentSession::omEdit, keyNo);
+    QCOMPARE(raised_message([&] { s.Save(); }), QString());
 }
 
 void tst_document_session::view_mode_changes_nothing()

@@ -29,6 +29,10 @@ private slots:
     void execCacheSql_failedCommitRollsBack();
     void execCacheSql_markedValuesStoreAsTheirLiterals();
     void execCacheSql_markedValuesCountMustMatch();
+    void execCacheSql_keyedRowMustBeTouched_data();
+    void execCacheSql_keyedRowMustBeTouched();
+    void execCacheSql_lostUpdateConflictRunsAgain();
+    void execCacheSql_refusalsAreNotRunAgain();
     void packets_nextPacketAndKillPacket();
     void packets_olderFileDroppedByNextMetaSql();
     void packets_namesOutsideTheFolderRefused_data();
@@ -71,6 +75,12 @@ void tst_server_objects::initTestCase()
     TESTDB_EXEC(direct, "create table TST_ROWS (N integer not null primary key, T varchar(20))");
     TESTDB_EXEC(direct, "create table TST_COMMIT (A integer)");
     TESTDB_EXEC(direct, "create table TST_WIDE (C char(3))");
+    TESTDB_EXEC(direct, "create table TST_TRY (A integer)");
+    // Each try of a request that inserts into TST_TRY steps the generator, which no rollback takes back.
+    TESTDB_EXEC(direct, "create generator G_TST_TRY");
+    TESTDB_EXEC(direct, "create exception E_TST_TRY 'refused by test'");
+    TESTDB_EXEC(direct, "create trigger TRG_TST_TRY for TST_TRY before insert as declare x bigint; begin "
+                        "x = gen_id(G_TST_TRY, 1); if (new.A < 0) then exception E_TST_TRY; end");
     TESTDB_EXEC(direct, "create exception E_TST_COMMIT 'commit refused by test'");
     TESTDB_EXEC(direct, "create trigger TRG_TST_COMMIT on transaction commit as begin "
                         "if (exists(select 1 from TST_COMMIT)) then exception E_TST_COMMIT; end");
@@ -336,6 +346,110 @@ void tst_server_objects::execCacheSql_markedValuesCountMustMatch()
     QCOMPARE(bad.Status, 500);
     QVERIFY2(bad.message().contains(QLatin1String("conversion"), Qt::CaseInsensitive), qPrintable(bad.message()));
     QCOMPARE(directCount("TST_ROWS"), 0);
+}
+
+void tst_server_objects::execCacheSql_keyedRowMustBeTouched_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QList<QStringList>>("params");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("rows"); // N:T of TST_ROWS afterwards, which holds 1:a before
+
+    const QString mark = DBO_KEYED_ROW_MARK;
+    const QList<QStringList> none;
+    QTest::newRow("keyed update finds its row")
+        << QStringList{"update TST_ROWS set T='b' where N=1" + mark} << none << 200 << "1:b";
+    QTest::newRow("keyed update with marks finds its row")
+        << QStringList{"update TST_ROWS set T=? where N=?" + mark} << QList<QStringList>{{"b", "1"}} << 200
+        << "1:b";
+    QTest::newRow("keyed delete finds its row")
+        << QStringList{"delete from TST_ROWS where N=1" + mark} << none << 200 << "";
+    QTest::newRow("keyed update finds none: the insert before it goes back")
+        << QStringList{"insert into TST_ROWS (N, T) values (2, 'x')", "update TST_ROWS set T='b' where N=9" + mark}
+        << none << 409 << "1:a";
+    QTest::newRow("keyed delete with marks finds none: the update before it goes back")
+        << QStringList{"update TST_ROWS set T='c' where N=1" + mark, "delete from TST_ROWS where N=?" + mark}
+        << QList<QStringList>{{}, {"9"}} << 409 << "1:a";
+    QTest::newRow("a plain delete may find nothing")
+        << QStringList{"delete from TST_ROWS where N=9", "update TST_ROWS set T='d' where N=1" + mark} << none
+        << 200 << "1:d";
+    QTest::newRow("a plain update with marks may find nothing")
+        << QStringList{"update TST_ROWS set T=? where N=?"} << QList<QStringList>{{"z", "9"}} << 200 << "1:a";
+}
+
+void tst_server_objects::execCacheSql_keyedRowMustBeTouched()
+{
+    QFETCH(QStringList, sql);
+    QFETCH(QList<QStringList>, params);
+    QFETCH(int, status);
+    QFETCH(QString, rows);
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N, T) values (1, 'a')"}).Status, 200);
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("ExecCacheSQL");
+    r.SQL = sql;
+    r.Params = params;
+    const DboAnswer a = m_client->request(r);
+    QCOMPARE(a.Status, status);
+    if (status == DBO_STATUS_ROW_CHANGED)
+        QVERIFY2(a.message().contains(QLatin1String("where N=")), qPrintable(a.message()));
+    QStringList stored;
+    for (const QStringList &row : send("MetaSql", {"select N, T from TST_ROWS order by N"}).Records.mid(1))
+        stored << row.join(QLatin1Char(':'));
+    QCOMPARE(stored.join(QLatin1Char(',')), rows);
+}
+
+void tst_server_objects::execCacheSql_lostUpdateConflictRunsAgain()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"delete from TST_TRY"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N, T) values (1, 'a')"}).Status, 200);
+    const qint64 triesBefore = send("MetaSql", {"select gen_id(G_TST_TRY, 0) from rdb$database"})
+                                   .Records.value(1).value(0).toLongLong();
+
+    // Another transaction holds the row changed; it commits while the request waits for it, so the
+    // request's update loses with an update conflict and the server runs the request again.
+    QSqlDatabase other = m_db.connection(QStringLiteral("conflicting"));
+    QVERIFY(other.transaction());
+    QSqlQuery q(other);
+    QVERIFY2(q.exec(QStringLiteral("update TST_ROWS set T='other' where N=1")), qPrintable(q.lastError().text()));
+    QTimer::singleShot(300, [&other] { other.commit(); });
+    const DboAnswer a = send("ExecCacheSQL", {"insert into TST_TRY (A) values (1)",
+                                              "update TST_ROWS set T='server' where N=1" + DBO_KEYED_ROW_MARK});
+    QCOMPARE(a.Status, 200);
+    const DboAnswer rows = send("MetaSql", {"select T from TST_ROWS where N=1"});
+    QCOMPARE(rows.Records.value(1).value(0), QStringLiteral("server"));
+    QCOMPARE(directCount("TST_TRY"), 1); // the first try left nothing behind
+    const qint64 tries = send("MetaSql", {"select gen_id(G_TST_TRY, 0) from rdb$database"})
+                             .Records.value(1).value(0).toLongLong() - triesBefore;
+    QCOMPARE(tries, 2);
+}
+
+void tst_server_objects::execCacheSql_refusalsAreNotRunAgain()
+{
+    // A trigger's exception and a key violation are refusals, not lost races: one try only.
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"delete from TST_TRY"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N, T) values (1, 'a')"}).Status, 200);
+    auto tries = [this] {
+        return send("MetaSql", {"select gen_id(G_TST_TRY, 0) from rdb$database"}).Records.value(1).value(0).toLongLong();
+    };
+    qint64 before = tries();
+    DboAnswer a = send("ExecCacheSQL", {"insert into TST_TRY (A) values (-1)"});
+    QCOMPARE(a.Status, 500);
+    QVERIFY2(a.message().contains(QLatin1String("refused by test")), qPrintable(a.message()));
+    QCOMPARE(tries() - before, 1);
+
+    before = tries();
+    a = send("ExecCacheSQL", {"insert into TST_TRY (A) values (1)", "insert into TST_ROWS (N, T) values (1, 'b')"});
+    QCOMPARE(a.Status, 500);
+    QCOMPARE(tries() - before, 1);
+    QCOMPARE(directCount("TST_TRY"), 0);
+
+    before = tries();
+    a = send("ExecCacheSQL", {"insert into TST_TRY (A) values (1)", "delete from TST_ROWS where N=5" + DBO_KEYED_ROW_MARK});
+    QCOMPARE(a.Status, DBO_STATUS_ROW_CHANGED);
+    QCOMPARE(tries() - before, 1);
 }
 
 void tst_server_objects::packets_nextPacketAndKillPacket()
