@@ -87,8 +87,11 @@ END^
    transaction: the counter is committed at once and its lock is not held while the caller's
    transaction goes on, and the loser of a race (a concurrent update of the same row, or a concurrent
    first insert caught by the counter's unique index) retries in a fresh transaction that sees the
-   winner's committed value, whatever isolation the caller uses (up to 50 attempts). A drawn number
-   stays used even when the caller's own work is rolled back, as with any separate number request. */
+   winner's committed value, whatever isolation the caller uses (up to 50 attempts). An attempt that
+   waited out the whole lock time-out is not retried: the counter is held by a transaction that did not
+   end meanwhile, which may be the caller's own (it changed the counter row itself), and that one its
+   autonomous draw can never outwait; the time-out goes to the caller at once. A drawn number stays
+   used even when the caller's own work is rolled back, as with any separate number request. */
 CREATE OR ALTER PROCEDURE SP_GETNEWDOCNO (IDOCID VARCHAR(15), IDATE TIMESTAMP, IPREFIX VARCHAR(10))
 RETURNS (ODOCNO VARCHAR(15))
 AS
@@ -114,6 +117,8 @@ DECLARE VARIABLE width SMALLINT;
 DECLARE VARIABLE counterkey VARCHAR(60);
 DECLARE VARIABLE num INTEGER;
 DECLARE VARIABLE attempts SMALLINT;
+DECLARE VARIABLE locktimeout INTEGER;
+DECLARE VARIABLE tried TIMESTAMP;
 DECLARE VARIABLE seqtext VARCHAR(20);
 DECLARE VARIABLE body VARCHAR(40);
 DECLARE VARIABLE docno VARCHAR(80);
@@ -194,9 +199,12 @@ BEGIN
 
     num = NULL;
     attempts = 0;
+    /* The engine reports a lock time-out as a deadlock: only the time waited tells them apart. */
+    locktimeout = CAST(COALESCE(RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT'), '-1') AS INTEGER);
     WHILE (num IS NULL) DO
     BEGIN
         attempts = attempts + 1;
+        tried = CAST('NOW' AS TIMESTAMP);
         BEGIN
             IN AUTONOMOUS TRANSACTION DO
             BEGIN
@@ -222,6 +230,9 @@ BEGIN
                  GDSCODE unique_key_violation DO
             BEGIN
                 num = NULL;
+                IF (locktimeout > 0 AND DATEDIFF(MILLISECOND FROM tried TO CAST('NOW' AS TIMESTAMP))
+                    >= locktimeout * 1000 - 100) THEN
+                    EXCEPTION;
                 IF (attempts >= 50) THEN
                     EXCEPTION E_DOCNO_BUSY;
             END

@@ -25,10 +25,15 @@ struct Column
     Kind kind = Kind::Other;
     int scale = 0; // decimals of a scaled number
     int width = 0; // characters of a text column
+    bool bytes = false; // a text column of character set NONE or OCTETS: one byte is one character
+    bool octets = false; // of character set OCTETS: bytes, not text
 };
 
-// The connection character set is UTF8, in which Firebird counts 4 bytes per character.
+// The connection character set is UTF8, in which Firebird counts 4 bytes per character. Columns of
+// character sets NONE and OCTETS are not converted to it and come one byte per character.
 constexpr int kBytesPerChar = 4;
+constexpr int kCharsetNone = 0;
+constexpr int kCharsetOctets = 1;
 
 Column describe(const XSQLVAR &v)
 {
@@ -82,7 +87,9 @@ Column describe(const XSQLVAR &v)
     case SQL_TEXT:
     case SQL_VARYING:
         c.kind = sqltype == SQL_TEXT ? Kind::Text : Kind::Varying;
-        c.width = qMax(1, int(v.sqllen) / kBytesPerChar);
+        c.octets = (v.sqlsubtype & 0xff) == kCharsetOctets;
+        c.bytes = c.octets || (v.sqlsubtype & 0xff) == kCharsetNone;
+        c.width = qMax(1, int(v.sqllen) / (c.bytes ? 1 : kBytesPerChar));
         size = c.width;
         break;
     case SQL_BLOB:
@@ -242,6 +249,7 @@ public:
     bool execute(FbTransaction &tr, bool *hasRow)
     {
         m_run = &tr;
+        m_error.clear();
         *hasRow = false;
         if (isProcedure() && !m_columns.isEmpty()) {
             // An executed procedure answers its one row of output parameters at once.
@@ -294,6 +302,10 @@ public:
 
     const ISC_STATUS *status() const { return m_status; }
     isc_db_handle database() const { return m_db; }
+    // The largest value a row may carry, in wire bytes; 0 for any.
+    void setValueLimit(qint64 bytes) { m_valueLimit = bytes; }
+    // Why the last call failed when the engine did not say (a value over the limit); else empty.
+    QString error() const { return m_error; }
 
 private:
     static qsizetype align(qsizetype n) { return (n + 7) & ~qsizetype(7); }
@@ -381,6 +393,10 @@ private:
             break;
         }
         case Kind::Text: {
+            if (c.bytes) {
+                writeBytes(c, d, int(v.sqllen), w);
+                return true;
+            }
             // Firebird pads a CHAR(n) to 4n bytes in UTF8; the value itself is n characters wide. The
             // cut counts characters, so one outside the 16-bit plane is never split in two.
             int at = 0;
@@ -394,13 +410,21 @@ private:
         case Kind::Varying: {
             // The connection's character set is UTF-8: the bytes go out as they are.
             const int n = qFromLittleEndian<quint16>(d);
-            w.addLatin1Field(d + 2, qMin(n, int(v.sqllen)));
+            if (c.bytes)
+                writeBytes(c, d + 2, qMin(n, int(v.sqllen)), w);
+            else
+                w.addLatin1Field(d + 2, qMin(n, int(v.sqllen)));
             return true;
         }
         case Kind::Memo:
         case Kind::Blob: {
+            // A value past the answer's limit is refused while it is read: the bytes beyond it never
+            // reach memory (base64 makes a binary one a third longer on the wire).
             QByteArray bytes;
-            if (!readBlob(*reinterpret_cast<const ISC_QUAD *>(d), &bytes))
+            const qint64 room = m_valueLimit <= 0 ? -1
+                : c.kind == Kind::Memo             ? m_valueLimit
+                                                   : m_valueLimit / 4 * 3;
+            if (!readBlob(*reinterpret_cast<const ISC_QUAD *>(d), &bytes, room))
                 return false;
             if (c.kind == Kind::Memo) {
                 w.addUtf8Field(bytes);
@@ -421,7 +445,18 @@ private:
         return true;
     }
 
-    bool readBlob(ISC_QUAD id, QByteArray *out)
+    // A NONE value is text in whatever the client wrote; one that is not UTF-8, and every OCTETS value,
+    // goes out a character per byte, so nothing is lost and the width stays.
+    static void writeBytes(const Column &c, const char *d, int n, DboAnswerWriter &w)
+    {
+        if (!c.octets && QUtf8StringView(d, n).isValidUtf8())
+            w.addLatin1Field(d, n);
+        else
+            w.addField(QString::fromLatin1(d, n));
+    }
+
+    // room: the most bytes the value may have, -1 for any.
+    bool readBlob(ISC_QUAD id, QByteArray *out, qint64 room)
     {
         isc_blob_handle blob = 0;
         if (!call(m_api.openBlob(m_status, &m_db, m_run->handle(), &blob, &id, 0, nullptr)))
@@ -431,6 +466,13 @@ private:
             unsigned short got = 0;
             const ISC_STATUS r = m_api.getSegment(m_status, &blob, &got, sizeof piece, piece);
             if (r == 0 || m_status[1] == isc_segment) {
+                if (room >= 0 && out->size() + got > room) {
+                    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+                    m_api.closeBlob(status, &blob);
+                    *out = QByteArray();
+                    m_error = answer_too_large_message(m_valueLimit);
+                    return false;
+                }
                 out->append(piece, got);
                 continue;
             }
@@ -451,6 +493,8 @@ private:
     QList<Column> m_columns;
     int m_type = 0;
     bool m_open = false;
+    qint64 m_valueLimit = 0;
+    QString m_error;
     ISC_STATUS m_status[ISC_STATUS_LENGTH] = {};
 };
 
@@ -489,6 +533,7 @@ QueryOutcome run_prepared(FbStatement &st, const ServerContext &context, FbTrans
         writer->addRecord(int(st.columns().size()));
         for (const Column &c : st.columns())
             writer->addField(c.description);
+        st.setValueLimit(context.MaxAnswerBytes);
         bool row = false;
         bool ok = st.execute(tr, &row);
         while (ok && row) {
@@ -510,6 +555,12 @@ QueryOutcome run_prepared(FbStatement &st, const ServerContext &context, FbTrans
         }
         if (!ok) {
             st.close();
+            if (!st.error().isEmpty()) {
+                *writer = DboAnswerWriter(DBO_STATUS_OK);
+                starts->clear();
+                *error = st.error();
+                return QueryOutcome::Failed;
+            }
             // Rows that have left cannot be taken back: the query is not run a second time then.
             if (readOnly && fb_read_only_refusal(st.status()) && !(sink && sink->committed()))
                 continue;

@@ -55,6 +55,7 @@ using OpenBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *
 using GetSegmentFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *, unsigned short *, unsigned short, ISC_SCHAR *);
 using CloseBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *);
 using DbInfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, short, const ISC_SCHAR *, short, ISC_SCHAR *);
+using CancelFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_USHORT);
 
 struct FbClient
 {
@@ -76,6 +77,7 @@ struct FbClient
     GetSegmentFn getSegment = nullptr;
     CloseBlobFn closeBlob = nullptr;
     DbInfoFn dbInfo = nullptr;
+    CancelFn cancel = nullptr;
     QString loadError;
 
     static const FbClient &get()
@@ -111,6 +113,7 @@ struct FbClient
             resolve(a.getSegment, "isc_get_segment");
             resolve(a.closeBlob, "isc_close_blob");
             resolve(a.dbInfo, "isc_database_info");
+            resolve(a.cancel, "fb_cancel_operation");
             if (!all)
                 a.loadError = QStringLiteral("The Firebird client library lacks a needed function");
             return a;
@@ -306,6 +309,19 @@ private:
     int m_lockTimeoutSec = 0;
 };
 
+
+// Stops what runs on attachment db from another thread: the statement in progress (a fetch, a wait for a
+// locked row) fails at once with "operation was cancelled". A cancel that finds nothing running may stay
+// pending on the attachment and fail its next call, so the caller closes that attachment afterwards.
+inline void fb_cancel_running(isc_db_handle db)
+{
+    const FbClient &api = FbClient::get();
+    if (!db || !api.cancel)
+        return;
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    isc_db_handle h = db;
+    api.cancel(status, &h, fb_cancel_raise);
+}
 
 // The refusal of an answer larger than the server's limit of maxBytes.
 QString answer_too_large_message(qint64 maxBytes);

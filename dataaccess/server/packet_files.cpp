@@ -42,13 +42,19 @@ bool create_packet_file(QFile *file, const QString &path, QString *error)
     return true;
 }
 
-bool append_packet_rows(QFile *file, PacketFill &fill, const DboAnswerWriter &rows, const QList<qsizetype> &starts,
-                        qsizetype from, QString *error)
+bool append_packet_rows(QFile *file, PacketStore &store, PacketFill &fill, const DboAnswerWriter &rows,
+                        const QList<qsizetype> &starts, qsizetype from, QString *error)
 {
     if (from >= starts.size())
         return true;
     const qsizetype first = starts.at(from);
     const qint64 length = rows.size() - first;
+    if (!store.charge(fill, length)) {
+        *error = fill.Cancelled ? QStringLiteral("The packet file was removed")
+                                : QStringLiteral("the server's packet folder is full; narrow the query or "
+                                                 "close other lists");
+        return false;
+    }
     if (file->write(rows.data() + first, length) != length) {
         *error = file->errorString();
         return false;
@@ -80,6 +86,133 @@ bool read_packet_rows(const QString &path, qint64 begin, qint64 end, QByteArray 
         return false;
     }
     return true;
+}
+
+// ---- the store ----
+
+void PacketStore::setLimits(qint64 maxBytes, int keepMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_maxBytes = maxBytes;
+    m_keepMs = keepMs;
+}
+
+std::shared_ptr<PacketFill> PacketStore::add(const QString &name, quint64 owner)
+{
+    auto fill = std::make_shared<PacketFill>();
+    QMutexLocker lock(&m_mutex);
+    Entry &e = m_fills[name];
+    e.fill = fill;
+    e.owner = owner;
+    return fill;
+}
+
+std::shared_ptr<PacketFill> PacketStore::find(const QString &name, quint64 owner)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_fills.find(name);
+    if (it == m_fills.end())
+        return nullptr;
+    if (it->kept) {
+        it->kept = false;
+        it->owner = owner;
+    }
+    return it->fill;
+}
+
+bool PacketStore::charge(PacketFill &fill, qint64 n)
+{
+    QMutexLocker lock(&m_mutex);
+    if (fill.Cancelled || (m_maxBytes > 0 && m_bytes + n > m_maxBytes))
+        return false;
+    m_bytes += n;
+    fill.Charged += n;
+    return true;
+}
+
+qint64 PacketStore::bytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bytes;
+}
+
+void PacketStore::removeFile(const QString &name) const
+{
+    if (!Folder.isEmpty())
+        QFile::remove(QDir(Folder).filePath(name));
+}
+
+void PacketStore::forget(const QString &name)
+{
+    std::shared_ptr<PacketFill> fill;
+    {
+        QMutexLocker lock(&m_mutex);
+        fill = m_fills.take(name).fill;
+        if (fill) {
+            fill->Cancelled = true; // charges no more
+            m_bytes -= fill->Charged;
+            fill->Charged = 0;
+        }
+    }
+    if (fill)
+        fill->stop(QStringLiteral("The packet file was removed"));
+}
+
+void PacketStore::ownerGone(quint64 owner)
+{
+    QStringList gone;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_fills.begin(); it != m_fills.end(); ++it) {
+            if (it->owner != owner || it->kept)
+                continue;
+            bool ended = false;
+            {
+                QMutexLocker fillLock(&it->fill->Mutex);
+                ended = it->fill->Done || !it->fill->Error.isEmpty();
+            }
+            if (ended) {
+                it->kept = true;
+                it->keptSince.start();
+            } else {
+                gone << it.key();
+            }
+        }
+    }
+    for (const QString &name : std::as_const(gone)) {
+        forget(name);
+        removeFile(name);
+    }
+}
+
+void PacketStore::expire()
+{
+    QStringList gone;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_fills.cbegin(); it != m_fills.cend(); ++it)
+            if (it->kept && it->keptSince.hasExpired(m_keepMs))
+                gone << it.key();
+    }
+    for (const QString &name : std::as_const(gone)) {
+        forget(name);
+        removeFile(name);
+    }
+}
+
+void PacketStore::stopAll()
+{
+    QMutexLocker lock(&m_mutex);
+    for (const Entry &e : std::as_const(m_fills))
+        e.fill->stop(QStringLiteral("The server is stopping"));
+}
+
+void PacketStore::clear()
+{
+    stopAll();
+    QMutexLocker lock(&m_mutex);
+    m_fills.clear();
+    m_bytes = 0;
 }
 
 void add_packet_marker(DboAnswerWriter &w, const QString &name, int total, int sent, qint64 bytes)

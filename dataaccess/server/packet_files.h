@@ -21,8 +21,9 @@ inline constexpr qint64 PACKET_FILE_HEADER = 4;
 bool create_packet_file(QFile *file, const QString &path, QString *error);
 // Appends the records that begin at starts[from..] of the writer's data (the last one ends where the
 // data ends) to the file, then records their ends in fill and wakes its readers.
-bool append_packet_rows(QFile *file, PacketFill &fill, const DboAnswerWriter &rows, const QList<qsizetype> &starts,
-                        qsizetype from, QString *error);
+// The bytes are charged to store first: past its limit nothing is written and the fill fails.
+bool append_packet_rows(QFile *file, PacketStore &store, PacketFill &fill, const DboAnswerWriter &rows,
+                        const QList<qsizetype> &starts, qsizetype from, QString *error);
 // The bytes [begin, end) of the rows of a packet file.
 bool read_packet_rows(const QString &path, qint64 begin, qint64 end, QByteArray *rows, QString *error);
 // The record that ends a packet answer.

@@ -1,10 +1,14 @@
 #include "dataaccess/server/request_server.h"
 
+#include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/server_objects.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,12 +32,27 @@ class Outflow
 public:
     static constexpr qint64 kMaxQueued = 4 * 1024 * 1024;
 
-    // On the worker: room for n more bytes, false when the session has closed.
-    bool reserve(qint64 n)
+    // On the worker: room for n more bytes, false when the session has closed. waiting is told when the
+    // worker starts and stops waiting for the client.
+    bool reserve(qint64 n, const std::function<void(bool)> &waiting)
     {
         QMutexLocker lock(&m_mutex);
-        while (!m_closed && m_posted + m_inSocket > kMaxQueued)
+        bool waited = false;
+        while (!m_closed && m_posted + m_inSocket > kMaxQueued) {
+            if (!waited) {
+                waited = true;
+                lock.unlock();
+                waiting(true);
+                lock.relock();
+                continue;
+            }
             m_room.wait(&m_mutex);
+        }
+        if (waited) {
+            lock.unlock();
+            waiting(false);
+            lock.relock();
+        }
         if (m_closed)
             return false;
         m_posted += n;
@@ -62,13 +81,62 @@ private:
     bool m_closed = false;
 };
 
-// Threads that run requests. Each opens its own attachment on its first request and keeps it; a
+namespace {
+
+isc_db_handle attachment_handle(const QSqlDatabase &db)
+{
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    return h.isValid() && h.constData() ? *static_cast<const isc_db_handle *>(h.constData()) : 0;
+}
+
+// Whether a request changes the schema: its statements then must not wait for the tables and procedures
+// that the workers' kept statements hold. The first word of each statement tells, after blanks and
+// comments.
+bool changes_schema(const DboRequest &request)
+{
+    static const QStringList words = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                      QStringLiteral("RECREATE"), QStringLiteral("COMMENT"),
+                                      QStringLiteral("GRANT"), QStringLiteral("REVOKE"), QStringLiteral("DECLARE")};
+    for (const QString &statement : request.SQL) {
+        QStringView s(statement);
+        for (;;) {
+            s = s.trimmed();
+            if (s.startsWith(u"--")) {
+                const qsizetype end = s.indexOf(u'\n');
+                s = end < 0 ? QStringView() : s.mid(end + 1);
+            } else if (s.startsWith(u"/*")) {
+                const qsizetype end = s.indexOf(u"*/");
+                s = end < 0 ? QStringView() : s.mid(end + 2);
+            } else {
+                break;
+            }
+        }
+        qsizetype n = 0;
+        while (n < s.size() && s.at(n).isLetter())
+            ++n;
+        for (const QString &w : words)
+            if (s.left(n).compare(w, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Threads that run requests, each with its own attachment, opened on its first request and kept; a
 // request goes to whichever worker is free, so the requests of one client may run on several of them.
+//
+// No few clients can take the pool: a request whose client is gone is cancelled in the engine at once;
+// while requests wait and the running ones wait for their clients to read or have run longer than
+// SlowRequestMs (a locked row, a long query), more threads start, up to MaxWorkers, and end again when
+// they have had nothing to do for SpareIdleMs; and a connection's requests take no more than a fair
+// share of the workers while other connections' requests wait.
 class WorkerPool
 {
 public:
     struct Job
     {
+        quint64 session = 0;
         DboRequest request;
         // The session's answer sealer: a session's next job comes after its answer was sealed.
         std::shared_ptr<DboSealer> seal;
@@ -81,13 +149,14 @@ public:
                std::shared_ptr<PacketStore> packets)
         : m_broker(broker), m_database(database), m_settings(settings), m_packets(std::move(packets))
     {
-        const int n = qMax(1, settings.Workers);
-        for (int i = 0; i < n; ++i) {
-            QThread *t = QThread::create([this] { run(); });
-            t->setObjectName(QStringLiteral("request worker %1").arg(i + 1));
-            t->start();
-            m_threads.push_back(t);
-        }
+        m_core = qMax(1, settings.Workers);
+        m_max = qMax(m_core, settings.MaxWorkers);
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < m_core; ++i)
+            startThread();
+        m_monitor = QThread::create([this] { monitor(); });
+        m_monitor->setObjectName(QStringLiteral("request worker monitor"));
+        m_monitor->start();
     }
 
     ~WorkerPool()
@@ -96,11 +165,18 @@ public:
             QMutexLocker lock(&m_mutex);
             m_stopping = true;
             m_queue.clear();
+            // What still runs stops now rather than when it ends by itself.
+            for (const auto &slot : m_slots)
+                if (slot->session)
+                    cancelSlot(*slot);
             m_wake.wakeAll();
+            m_monitorWake.wakeAll();
         }
-        for (QThread *t : m_threads) {
-            t->wait();
-            delete t;
+        m_monitor->wait();
+        delete m_monitor;
+        for (const auto &slot : m_slots) {
+            slot->thread->wait();
+            delete slot->thread;
         }
     }
 
@@ -109,6 +185,18 @@ public:
         QMutexLocker lock(&m_mutex);
         m_queue.push_back(std::move(job));
         m_wake.wakeOne();
+        m_monitorWake.wakeOne();
+    }
+
+    // The connection has gone: its waiting requests are dropped and its running ones cancelled.
+    void cancel(quint64 session)
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_queue.begin(); it != m_queue.end();)
+            it = it->session == session ? m_queue.erase(it) : it + 1;
+        for (const auto &slot : m_slots)
+            if (slot->session == session)
+                cancelSlot(*slot);
     }
 
     void setOnline(bool online)
@@ -120,8 +208,143 @@ public:
             m_detached.wait(&m_mutex);
     }
 
+    int threadCount()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_live;
+    }
+
 private:
-    void run()
+    struct Slot
+    {
+        QThread *thread = nullptr;
+        quint64 session = 0;   // whose request runs; 0 while idle
+        isc_db_handle db = 0;  // its attachment while a request runs there
+        QElapsedTimer since;   // when the request started
+        bool parked = false;   // waits for its client to read
+        bool cancelled = false; // a cancel reached its attachment, which is opened anew afterwards
+        bool finished = false; // the thread has ended
+        int epoch = 0;         // the last request for dropping kept statements it has followed
+        std::atomic<bool> stop{false}; // its request's client has gone
+    };
+
+    // Under m_mutex.
+    void startThread()
+    {
+        auto slot = std::make_unique<Slot>();
+        Slot *s = slot.get();
+        s->epoch = m_epoch;
+        s->thread = QThread::create([this, s] { run(s); });
+        s->thread->setObjectName(QStringLiteral("request worker %1").arg(++m_started));
+        m_slots.push_back(std::move(slot));
+        ++m_live;
+        s->thread->start();
+    }
+
+    // Under m_mutex.
+    void cancelSlot(Slot &slot)
+    {
+        slot.stop = true;
+        slot.cancelled = true;
+        if (slot.db)
+            fb_cancel_running(slot.db);
+    }
+
+    // Under m_mutex: the first waiting job whose connection holds fewer workers than its share, or end.
+    std::deque<Job>::iterator nextJob()
+    {
+        if (m_queue.empty())
+            return m_queue.end();
+        QHash<quint64, int> running;
+        for (const auto &slot : m_slots)
+            if (slot->session)
+                ++running[slot->session];
+        QSet<quint64> withWork(running.keyBegin(), running.keyEnd());
+        for (const Job &job : m_queue)
+            withWork.insert(job.session);
+        const int share = qMax(1, qMin(qMax(2, m_core / 2), m_core / int(withWork.size())));
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it)
+            if (running.value(it->session) < share)
+                return it;
+        return m_queue.end();
+    }
+
+    // Under m_mutex: whether a waiting job needs another thread. The running requests that neither wait
+    // for their clients nor have run long count against the usual number of workers.
+    bool needThread()
+    {
+        if (m_live >= m_max || nextJob() == m_queue.end())
+            return false;
+        int counted = 0;
+        for (const auto &slot : m_slots) {
+            if (slot->finished)
+                continue;
+            if (!slot->session)
+                return false; // an idle worker takes it
+            if (!slot->parked && !slot->since.hasExpired(m_settings.SlowRequestMs))
+                ++counted;
+        }
+        return counted < m_core;
+    }
+
+    void monitor()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_stopping) {
+            std::vector<QThread *> ended;
+            for (auto it = m_slots.begin(); it != m_slots.end();) {
+                if ((*it)->finished) {
+                    ended.push_back((*it)->thread);
+                    it = m_slots.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (!ended.empty()) {
+                lock.unlock();
+                for (QThread *t : ended) {
+                    t->wait();
+                    delete t;
+                }
+                lock.relock();
+                continue;
+            }
+            if (needThread())
+                startThread();
+            if (m_queue.empty())
+                m_monitorWake.wait(&m_mutex);
+            else
+                m_monitorWake.wait(&m_mutex, qMax(5, m_settings.SlowRequestMs / 5));
+        }
+    }
+
+    void park(Slot *slot, bool waiting)
+    {
+        QMutexLocker lock(&m_mutex);
+        slot->parked = waiting;
+        m_monitorWake.wakeOne();
+    }
+
+    // Before a request that changes the schema: the other workers drop the statements they keep, which
+    // hold the tables and procedures they use; those running a request do so when it ends.
+    void dropKeptStatements(Slot *self, ServerContext &context)
+    {
+        context.Queries.reset();
+        QMutexLocker lock(&m_mutex);
+        const int epoch = ++m_epoch;
+        self->epoch = epoch;
+        m_wake.wakeAll();
+        const QDeadlineTimer deadline(2000);
+        for (;;) {
+            bool waiting = false;
+            for (const auto &slot : m_slots)
+                waiting = waiting || (!slot->finished && !slot->session && slot->epoch != epoch);
+            if (!waiting || !m_flushed.wait(&m_mutex, deadline))
+                return;
+        }
+    }
+
+    void run(Slot *slot)
     {
         const QString name = QStringLiteral("request-worker-") + QUuid::createUuid().toString(QUuid::Id128);
         {
@@ -134,26 +357,52 @@ private:
             context.Packets = m_packets;
             context.LockTimeoutSec = m_settings.LockTimeoutSec;
             context.MaxAnswerBytes = m_settings.MaxAnswerBytes;
+            context.Stop = &slot->stop;
             bool attached = false;
             auto detach = [&] {
                 context.Queries.reset(); // its statements belong to the attachment
                 db.close();
-                attached = false;
             };
+            QElapsedTimer idle;
+            idle.start();
             QMutexLocker lock(&m_mutex);
             for (;;) {
-                while (!m_stopping && m_queue.empty() && !(attached && !m_online))
-                    m_wake.wait(&m_mutex);
                 if (m_stopping)
                     break;
                 if (attached && !m_online) {
+                    lock.unlock();
                     detach();
+                    lock.relock();
+                    attached = false;
                     --m_attached;
                     m_detached.wakeAll();
                     continue;
                 }
-                Job job = std::move(m_queue.front());
-                m_queue.pop_front();
+                if (slot->epoch != m_epoch) {
+                    slot->epoch = m_epoch;
+                    lock.unlock();
+                    context.Queries.reset();
+                    lock.relock();
+                    m_flushed.wakeAll();
+                    continue;
+                }
+                const auto next = nextJob();
+                if (next == m_queue.end()) {
+                    if (m_live > m_core && idle.hasExpired(m_settings.SpareIdleMs))
+                        break; // a thread started for a busy while, not needed now
+                    if (m_live > m_core)
+                        m_wake.wait(&m_mutex, QDeadlineTimer(qMax(1, m_settings.SpareIdleMs)));
+                    else
+                        m_wake.wait(&m_mutex);
+                    continue;
+                }
+                Job job = std::move(*next);
+                m_queue.erase(next);
+                slot->session = job.session;
+                slot->since.start();
+                slot->parked = false;
+                slot->cancelled = false;
+                slot->stop = false;
                 const bool online = m_online;
                 if (online && !attached) {
                     attached = true; // counted before the attachment exists, so setOnline waits for it
@@ -164,28 +413,59 @@ private:
                 if (online && !db.isOpen() && !db.open())
                     qWarning("Request worker cannot attach: %s", qPrintable(db.lastError().text()));
                 context.Database = online && db.isOpen() ? db : QSqlDatabase();
-                // An object may answer before it ends (the first page of a large answer); the client
-                // then sends its next request while this worker still fetches.
-                // A large answer leaves in parts while it is fetched.
-                bool answered = false;
-                context.AnswerNow = [&job, &answered](const QByteArray &payload) {
-                    const bool part = payload_kind(payload) == 'P';
-                    if (!part)
-                        answered = true;
-                    else if (!job.flow->reserve(4 + payload.size() + DboSealer::Overhead))
-                        return false;
-                    job.done(job.seal->seal(payload), !part);
-                    return true;
-                };
-                const DboAnswer answer = m_broker->dispatch(job.request, context);
-                context.AnswerNow = nullptr;
-                if (!answered)
-                    job.done(job.seal->seal(encode_answer(answer)), true);
+                context.Session = job.session;
+                if (online && db.isOpen() && changes_schema(job.request))
+                    dropKeptStatements(slot, context);
+                lock.relock();
+                slot->db = online ? attachment_handle(db) : 0;
+                const bool gone = slot->cancelled;
+                lock.unlock();
+
+                if (!gone) {
+                    // An object may answer before it ends (the first page of a large answer); the client
+                    // then sends its next request while this worker still fetches.
+                    // A large answer leaves in parts while it is fetched.
+                    bool answered = false;
+                    context.AnswerNow = [this, slot, &job, &answered](const QByteArray &payload) {
+                        const bool part = payload_kind(payload) == 'P';
+                        if (!part)
+                            answered = true;
+                        else if (!job.flow->reserve(4 + payload.size() + DboSealer::Overhead,
+                                                    [this, slot](bool waiting) { park(slot, waiting); }))
+                            return false;
+                        job.done(job.seal->seal(payload), !part);
+                        return true;
+                    };
+                    const DboAnswer answer = m_broker->dispatch(job.request, context);
+                    context.AnswerNow = nullptr;
+                    if (!answered && !slot->stop)
+                        job.done(job.seal->seal(encode_answer(answer)), true);
+                }
 
                 lock.relock();
+                slot->session = 0;
+                slot->db = 0;
+                slot->parked = false;
+                if (slot->cancelled) {
+                    // A cancel that came after the statement ended would hit the next one: a fresh
+                    // attachment has none pending.
+                    slot->cancelled = false;
+                    lock.unlock();
+                    detach();
+                    lock.relock();
+                }
+                idle.restart();
+                if (!m_queue.empty()) {
+                    m_wake.wakeAll();
+                    m_monitorWake.wakeOne();
+                }
             }
             if (attached)
                 --m_attached;
+            slot->finished = true;
+            --m_live;
+            m_monitorWake.wakeOne();
+            m_detached.wakeAll();
             lock.unlock();
             detach();
             context.Database = QSqlDatabase();
@@ -197,14 +477,22 @@ private:
     const ServerDatabase m_database;
     const ServerSettings m_settings;
     std::shared_ptr<PacketStore> m_packets;
-    std::vector<QThread *> m_threads;
+    int m_core = 1;
+    int m_max = 1;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    QThread *m_monitor = nullptr;
     QMutex m_mutex;
     QWaitCondition m_wake;
+    QWaitCondition m_monitorWake;
     QWaitCondition m_detached;
+    QWaitCondition m_flushed;
     std::deque<Job> m_queue;
     bool m_stopping = false;
     bool m_online = true;
     int m_attached = 0;
+    int m_live = 0;
+    int m_started = 0;
+    int m_epoch = 0;
 };
 
 // ---- the connections ----
@@ -214,8 +502,9 @@ private:
 class ServerIo : public QObject
 {
 public:
-    ServerIo(const QByteArray &key, const ServerSettings &settings, WorkerPool *pool, std::atomic<int> *clients)
-        : m_key(key), m_settings(settings), m_pool(pool), m_clients(clients)
+    ServerIo(const QByteArray &key, const ServerSettings &settings, WorkerPool *pool,
+             std::shared_ptr<PacketStore> packets, std::atomic<int> *clients)
+        : m_key(key), m_settings(settings), m_pool(pool), m_packets(std::move(packets)), m_clients(clients)
     {
     }
 
@@ -231,7 +520,8 @@ public:
         *bound = m_server->serverPort();
         m_idle = new QTimer(this);
         connect(m_idle, &QTimer::timeout, this, &ServerIo::checkIdle);
-        m_idle->start(qMax(1, m_settings.CheckIntervalMs));
+        // Readers are measured over their window, so it is looked at a few times within one.
+        m_idle->start(qMax(1, qMin(m_settings.CheckIntervalMs, m_settings.ReadWindowMs / 4)));
         return true;
     }
 
@@ -273,6 +563,7 @@ private:
         QByteArray serverNonce;
         QHostAddress address;
         bool greeted = false;
+        quint64 greetedOrder = 0; // the order of the greetings
         bool authenticated = false;
         bool busy = false; // a request of it is with the workers
         DboFrameReader reader{DBO_MAX_HANDSHAKE_FRAME};
@@ -280,23 +571,27 @@ private:
         std::shared_ptr<DboSealer> sealAnswers;
         std::shared_ptr<Outflow> flow = std::make_shared<Outflow>();
         QElapsedTimer since; // last activity of a proven client
+        qint64 sent = 0;     // bytes the network has taken so far
+        QElapsedTimer readWindow; // while an answer waits for the client: since when its reading is measured
+        qint64 sentAtWindow = 0;
     };
 
     void onNewConnection()
     {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             const QHostAddress address = socket->peerAddress();
-            int unproven = 0, fromThere = 0;
+            // Connections in their connect pause cost a socket each: few of them wait at once, and no
+            // one address takes more than its part of that room.
+            int waiting = 0, fromThere = 0;
             for (const Session *s : std::as_const(m_sessions)) {
-                if (s->authenticated)
+                if (s->authenticated || s->greeted)
                     continue;
-                ++unproven;
+                ++waiting;
                 if (s->address.isEqual(address))
                     ++fromThere;
             }
-            // Connections that have proven nothing are few and short-lived, so a machine without the
-            // key cannot take every place.
-            if (unproven >= m_settings.MaxUnproven || fromThere >= m_settings.MaxUnprovenPerAddress) {
+            const int room = qMax(1, qMin(m_settings.MaxUnprovenPerAddress, m_settings.MaxUnproven / 8));
+            if (waiting >= m_settings.MaxUnproven || fromThere >= room) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
@@ -311,9 +606,12 @@ private:
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             // Large answers leave in few writes when the kernel may buffer more of them.
             socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024 * 1024);
+            // What a client sends is taken in bounded steps; more than a request's worth closes it.
+            socket->setReadBufferSize(256 * 1024);
             connect(socket, &QIODevice::readyRead, this, [this, socket] { onReadyRead(socket); });
-            connect(socket, &QIODevice::bytesWritten, this, [session, socket] {
+            connect(socket, &QIODevice::bytesWritten, this, [session, socket](qint64 n) {
                 session->since.restart(); // an answer on its way: the client reads
+                session->sent += n;
                 session->flow->written(0, socket->bytesToWrite());
             });
             connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { drop(socket); });
@@ -333,9 +631,48 @@ private:
         Session *session = m_sessions.value(socket);
         if (!session)
             return;
+        makeRoomToGreet(session);
         session->greeted = true;
+        session->greetedOrder = ++m_lastGreeting;
         socket->write(dbo_frame(encode_challenge(session->serverNonce)));
         process(socket);
+    }
+
+    // Connections that have had the challenge but proven nothing are capped, in all and from one address.
+    // At the cap the one that has waited longest for its proof gives way: a client with the key answers
+    // within a round trip, so it is never the oldest for long, and one without the key cannot keep the
+    // places; a newcomer is greeted only after its connect pause, so a flood that replaces each closed
+    // connection at once pushes out one of its own per pause.
+    void makeRoomToGreet(const Session *newcomer)
+    {
+        for (;;) {
+            int greeted = 0, fromThere = 0;
+            QTcpSocket *oldest = nullptr, *oldestThere = nullptr;
+            quint64 oldestId = 0, oldestThereId = 0;
+            for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it) {
+                const Session *s = it.value();
+                if (s->authenticated || !s->greeted)
+                    continue;
+                ++greeted;
+                if (!oldest || s->greetedOrder < oldestId) {
+                    oldest = it.key();
+                    oldestId = s->greetedOrder;
+                }
+                if (s->address.isEqual(newcomer->address)) {
+                    ++fromThere;
+                    if (!oldestThere || s->greetedOrder < oldestThereId) {
+                        oldestThere = it.key();
+                        oldestThereId = s->greetedOrder;
+                    }
+                }
+            }
+            if (fromThere >= m_settings.MaxUnprovenPerAddress && oldestThere)
+                drop(oldestThere);
+            else if (greeted >= m_settings.MaxUnproven && oldest)
+                drop(oldest);
+            else
+                return;
+        }
     }
 
     void onReadyRead(QTcpSocket *socket)
@@ -343,6 +680,15 @@ private:
         Session *session = m_sessions.value(socket);
         if (!session)
             return;
+        // A client never speaks before the challenge, and sends only its proof before the accept.
+        if (!session->greeted
+            || (!session->authenticated
+                && session->reader.bufferedSize() + socket->bytesAvailable() > 4 + qint64(DBO_MAX_HANDSHAKE_FRAME))) {
+            qWarning("Request server: %s sent what no client sends before the key is proven, connection closed",
+                     qPrintable(session->address.toString()));
+            drop(socket);
+            return;
+        }
         session->reader.append(socket->readAll());
         // A client waits for each answer; one that piles up more than a whole request meanwhile is not
         // one of ours.
@@ -398,7 +744,7 @@ private:
                     this, [this, id, last, sealed = std::move(sealed)] { deliver(id, sealed, last); },
                     Qt::QueuedConnection);
             };
-            m_pool->submit({std::move(request), session->sealAnswers, session->flow, done});
+            m_pool->submit({id, std::move(request), session->sealAnswers, session->flow, done});
         }
         if (session && session->reader.failed()) {
             qWarning("Request server: frame too large from %s, connection closed",
@@ -413,6 +759,10 @@ private:
         if (!session)
             return;
         session->flow->close(); // a worker sending it an answer stops
+        // Its requests are cancelled in the engine, its unfinished packet files go.
+        m_pool->cancel(session->id);
+        if (m_packets)
+            m_packets->ownerGone(session->id);
         m_byId.remove(session->id);
         delete session;
         m_clients->store(int(m_sessions.size()));
@@ -425,23 +775,48 @@ private:
     {
         const QList<QTcpSocket *> sockets = m_sessions.keys();
         for (QTcpSocket *s : sockets) {
-            const Session *session = m_sessions.value(s);
-            // Idle, or no longer reading an answer whose worker waits to send more.
-            const bool stalled = !session->busy || s->bytesToWrite() > 0;
-            if (session->authenticated && stalled && session->since.hasExpired(m_settings.ClientTimeoutMs))
+            Session *session = m_sessions.value(s);
+            if (!session->authenticated)
+                continue;
+            // An answer waits for the client: it must take it at a useful rate, measured over a window
+            // (a write now and then does not keep a client that hardly reads).
+            if (s->bytesToWrite() > 0) {
+                if (!session->readWindow.isValid()) {
+                    session->readWindow.start();
+                    session->sentAtWindow = session->sent;
+                } else if (session->readWindow.hasExpired(m_settings.ReadWindowMs)) {
+                    const qint64 ms = qMax<qint64>(1, session->readWindow.elapsed());
+                    const qint64 rate = (session->sent - session->sentAtWindow) * 1000 / ms;
+                    if (rate < m_settings.MinReadBytesPerSec) {
+                        qWarning("Request server: %s reads its answer at %lld bytes/s, connection closed",
+                                 qPrintable(session->address.toString()), rate);
+                        drop(s);
+                        continue;
+                    }
+                    session->readWindow.start();
+                    session->sentAtWindow = session->sent;
+                }
+                continue;
+            }
+            session->readWindow.invalidate();
+            if (!session->busy && session->since.hasExpired(m_settings.ClientTimeoutMs))
                 drop(s);
         }
+        if (m_packets)
+            m_packets->expire();
     }
 
     const QByteArray m_key;
     const ServerSettings m_settings;
     WorkerPool *m_pool;
+    std::shared_ptr<PacketStore> m_packets;
     std::atomic<int> *m_clients;
     QTcpServer *m_server = nullptr;
     QTimer *m_idle = nullptr;
     QHash<QTcpSocket *, Session *> m_sessions;
     QHash<quint64, QTcpSocket *> m_byId;
     quint64 m_lastId = 0;
+    quint64 m_lastGreeting = 0;
 };
 
 // ---- the server ----
@@ -459,8 +834,10 @@ RequestServer::~RequestServer()
 bool RequestServer::listen(quint16 port, const QHostAddress &address)
 {
     close();
+    if (m_packets)
+        m_packets->setLimits(Settings.MaxPacketBytes, Settings.PacketKeepMs);
     m_pool = std::make_unique<WorkerPool>(m_broker, m_database, Settings, m_packets);
-    m_io = new ServerIo(m_key, Settings, m_pool.get(), &m_clients);
+    m_io = new ServerIo(m_key, Settings, m_pool.get(), m_packets, &m_clients);
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("request server"));
     m_io->moveToThread(m_thread);
@@ -504,6 +881,11 @@ void RequestServer::close()
 bool RequestServer::isListening() const
 {
     return m_io != nullptr;
+}
+
+int RequestServer::workerCount() const
+{
+    return m_pool ? m_pool->threadCount() : 0;
 }
 
 void RequestServer::detach()

@@ -20,15 +20,22 @@ class WorkerPool;
 struct ServerSettings
 {
     int Workers = 8;                  // threads running requests, each with its own database attachment
+    int MaxWorkers = 32;              // and more, up to this many, while requests wait and the running ones
+    int SlowRequestMs = 250;          //   wait for their clients or have run this long (a locked row)
+    int SpareIdleMs = 10000;          // such a thread with nothing to do this long ends
     int ConnectPauseMs = 100;         // every new connection waits this long before it is greeted
     int HandshakeTimeoutMs = 10000;   // from the connect, whatever bytes arrive meanwhile
-    int MaxUnproven = 256;            // connections that have not proven the key yet, in all
-    int MaxUnprovenPerAddress = 64;   // and from one address (a terminal server may start many at once)
-    int ClientTimeoutMs = 300000;     // a proven client idle this long is disconnected, as one that
-                                      // stopped reading an answer the server waits to send
+    int MaxUnproven = 256;            // connections greeted that have not proven the key yet, in all
+    int MaxUnprovenPerAddress = 64;   // and from one address (a terminal server may start many at once);
+                                      // at the cap the one that has waited longest gives way
+    int ClientTimeoutMs = 300000;     // a proven client idle this long is disconnected
     int CheckIntervalMs = 30000;      // how often idle clients are looked for
+    int ReadWindowMs = 20000;         // a client with an answer waiting that takes less than
+    qint64 MinReadBytesPerSec = 8192; //   this many bytes a second over this window is disconnected
     int LockTimeoutSec = 30;          // a statement waits this long for a locked row; 0 for ever
-    qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024; // a larger answer is refused
+    qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024; // a larger answer (or one value) is refused
+    qint64 MaxPacketBytes = qint64(1024) * 1024 * 1024; // the packet files together; a fill past it fails
+    int PacketKeepMs = 600000;        // a finished packet file of a closed connection is kept this long
 };
 
 // Where the workers attach.
@@ -48,7 +55,9 @@ struct ServerDatabase
 // correct proof of the shared connection key within the handshake time-out, else it is closed. Frames
 // after the handshake are sealed with the session's keys; one that does not open, a frame over
 // DBO_MAX_REQUEST_FRAME, a malformed frame or a client gone mid-request closes that one connection and
-// the others go on. Settings are read when listen() is called.
+// the others go on; so do bytes sent before the challenge, and an answer the client takes too slowly.
+// A connection that closes has its running requests cancelled in the engine. Settings are read when
+// listen() is called.
 class RequestServer : public QObject
 {
     Q_OBJECT
@@ -66,6 +75,7 @@ public:
     quint16 serverPort() const { return m_port; }
     QString errorString() const { return m_error; }
     int clientCount() const { return m_clients.load(); }
+    int workerCount() const; // threads running requests now
 
     // Backup and restore: the workers close their attachments (waiting for requests that run) and
     // requests fail as with a closed database until attach() is called.

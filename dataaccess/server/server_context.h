@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -28,6 +29,7 @@ public:
     bool Done = false;           // the query has ended and every row is in the file
     QString Error;               // why the fill stopped early; rows past those written are not coming
     std::atomic<bool> Cancelled{false}; // set to stop the worker that fills it
+    qint64 Charged = 0;          // bytes counted against the packet folder's limit (the store's lock)
 
     // Wakes the readers with Error as the reason, unless the fill has ended already.
     void stop(const QString &why)
@@ -42,6 +44,11 @@ public:
 
 // The packet files of one server run: its private folder and the fill of each file, shared by every
 // worker (a client's next packet may be read by another worker than the one that writes the file).
+//
+// A file belongs to the connection whose query made it. When that connection closes, a fill still
+// running stops and its file goes at once; a finished file is kept a while for the client, which may
+// come back on a new connection (it reconnects after a pause) and then owns it, and is removed when
+// nobody asked for it within that time. All files together may hold no more than a set number of bytes.
 class PacketStore
 {
 public:
@@ -49,45 +56,40 @@ public:
 
     const QString Folder;
 
-    std::shared_ptr<PacketFill> add(const QString &name)
-    {
-        auto fill = std::make_shared<PacketFill>();
-        QMutexLocker lock(&m_mutex);
-        m_fills.insert(name, fill);
-        return fill;
-    }
-    std::shared_ptr<PacketFill> find(const QString &name) const // null for a file this run does not know
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_fills.value(name);
-    }
-    void forget(const QString &name) // a fill still running stops
-    {
-        std::shared_ptr<PacketFill> fill;
-        {
-            QMutexLocker lock(&m_mutex);
-            fill = m_fills.take(name);
-        }
-        if (fill)
-            fill->stop(QStringLiteral("The packet file was removed"));
-    }
+    // maxBytes: what the files may hold together (0: no limit); keepMs: how long a finished file of a
+    // closed connection is kept.
+    void setLimits(qint64 maxBytes, int keepMs);
+    std::shared_ptr<PacketFill> add(const QString &name, quint64 owner = 0);
+    // Null for a file this run does not know. A kept file of a closed connection passes to owner.
+    std::shared_ptr<PacketFill> find(const QString &name, quint64 owner = 0);
+    // Room for n more bytes of fill's file; false when the files would pass the limit or the file was
+    // removed meanwhile.
+    bool charge(PacketFill &fill, qint64 n);
+    qint64 bytes() const;
+    void forget(const QString &name); // a fill still running stops
+    // Connection owner has closed: its running fills stop and their files go; finished ones are kept.
+    void ownerGone(quint64 owner);
+    // Kept files nobody asked for within the keeping time are removed.
+    void expire();
     // Every fill still running stops (the server is closing); the files stay known.
-    void stopAll()
-    {
-        QMutexLocker lock(&m_mutex);
-        for (const auto &fill : std::as_const(m_fills))
-            fill->stop(QStringLiteral("The server is stopping"));
-    }
-    void clear()
-    {
-        stopAll();
-        QMutexLocker lock(&m_mutex);
-        m_fills.clear();
-    }
+    void stopAll();
+    void clear();
 
 private:
+    struct Entry
+    {
+        std::shared_ptr<PacketFill> fill;
+        quint64 owner = 0;
+        bool kept = false;       // its connection has closed
+        QElapsedTimer keptSince;
+    };
+    void removeFile(const QString &name) const;
+
     mutable QMutex m_mutex;
-    QHash<QString, std::shared_ptr<PacketFill>> m_fills;
+    QHash<QString, Entry> m_fills;
+    qint64 m_bytes = 0;
+    qint64 m_maxBytes = 0;
+    int m_keepMs = 600000;
 };
 
 // What a server object works on: the database attachment of the worker that runs it, this run's packet
@@ -96,6 +98,11 @@ struct ServerContext
 {
     QSqlDatabase Database;
     std::shared_ptr<PacketStore> Packets;
+    // The connection whose request runs (0 outside the request server), and set once it has gone: an
+    // object that waits stops waiting.
+    quint64 Session = 0;
+    const std::atomic<bool> *Stop = nullptr;
+    bool stopped() const { return Stop && Stop->load(std::memory_order_relaxed); }
     // A statement waits this long for a row another transaction (or its own autonomous one) holds, then
     // fails; 0 waits for ever.
     int LockTimeoutSec = 30;

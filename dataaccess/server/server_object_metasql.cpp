@@ -24,6 +24,10 @@ public:
 
     bool rowWritten(DboAnswerWriter &writer, QList<qsizetype> &starts, QString *error) override
     {
+        if (m_context.stopped()) {
+            *error = QStringLiteral("The client is gone");
+            return false;
+        }
         if (m_fill) {
             if (m_fill->Cancelled) {
                 *error = QStringLiteral("The packet file was removed");
@@ -77,7 +81,7 @@ private:
             *error = QStringLiteral("Cannot write the packet file: ") + why;
             return false;
         }
-        m_fill = m_context.Packets->add(m_name);
+        m_fill = m_context.Packets->add(m_name, m_context.Session);
         {
             QMutexLocker lock(&m_fill->Mutex);
             m_fill->Sent = m_pageRows;
@@ -86,7 +90,7 @@ private:
         page.addRawRecords(writer.data() + starts.at(0), starts.at(m_pageRows + 1) - starts.at(0),
                            quint32(m_pageRows + 1));
         // Every row fetched so far goes to the file, the one past the page included.
-        if (!append_packet_rows(&m_file, *m_fill, writer, starts, 1, &why)) {
+        if (!append_packet_rows(&m_file, *m_context.Packets, *m_fill, writer, starts, 1, &why)) {
             *error = QStringLiteral("Cannot write the packet file: ") + why;
             m_file.close();
             remove_packet(m_context, m_name);
@@ -107,7 +111,7 @@ private:
     bool flush(DboAnswerWriter &writer, QList<qsizetype> &starts, QString *error)
     {
         QString why;
-        if (!append_packet_rows(&m_file, *m_fill, writer, starts, 0, &why)) {
+        if (!append_packet_rows(&m_file, *m_context.Packets, *m_fill, writer, starts, 0, &why)) {
             *error = QStringLiteral("Cannot write the packet file: ") + why;
             return false;
         }
@@ -158,6 +162,10 @@ public:
 
     bool rowWritten(DboAnswerWriter &writer, QList<qsizetype> &starts, QString *error) override
     {
+        if (m_context.stopped()) {
+            *error = QStringLiteral("The client is gone");
+            return false;
+        }
         const qsizetype held = writer.size() - starts.first();
         if (m_context.MaxAnswerBytes > 0 && m_sent + held > m_context.MaxAnswerBytes) {
             *error = answer_too_large_message(m_context.MaxAnswerBytes);

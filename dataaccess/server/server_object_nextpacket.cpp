@@ -10,7 +10,7 @@ DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerCont
 {
     const QString path = packet_file_path(context, request.PacketFile);
     const std::shared_ptr<PacketFill> fill =
-        path.isEmpty() || !context.Packets ? nullptr : context.Packets->find(request.PacketFile);
+        path.isEmpty() || !context.Packets ? nullptr : context.Packets->find(request.PacketFile, context.Session);
     if (!fill || !QFile::exists(path))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
                                   QStringLiteral("Packet file not found: ") + request.PacketFile);
@@ -22,8 +22,12 @@ DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerCont
         const qint64 n = request.PacketSize > 0 ? request.PacketSize : std::numeric_limits<int>::max() - from;
         // The rows of this piece and the one after them, which tells whether a marker ends the piece; the
         // query that writes them may still run on another worker.
-        while (!fill->Done && fill->Error.isEmpty() && fill->RowEnds.size() <= from + n)
-            fill->Grown.wait(&fill->Mutex);
+        // A client gone meanwhile stops the wait (its worker is needed elsewhere).
+        while (!fill->Done && fill->Error.isEmpty() && fill->RowEnds.size() <= from + n) {
+            if (context.stopped())
+                return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("The client is gone"));
+            fill->Grown.wait(&fill->Mutex, 100);
+        }
         known = int(fill->RowEnds.size());
         if (!fill->Done && known <= from + n)
             return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, fill->Error);

@@ -100,6 +100,19 @@ public:
         return false;
     }
     void close() { m_socket.abort(); }
+    // Takes nothing more from the network: what the server sends piles up on its side.
+    void stopReading()
+    {
+        m_socket.setReadBufferSize(1);
+        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    }
+    // Takes at most max bytes off the network, as a client that reads slowly; returns how many it took.
+    qint64 readSome(qint64 max)
+    {
+        m_socket.setReadBufferSize(max);
+        QTest::qWait(0);
+        return m_socket.read(max).size();
+    }
     qint64 bytesAvailable() { QTest::qWait(0); return m_socket.bytesAvailable(); }
 
 private:

@@ -41,7 +41,7 @@ private slots:
     void connectPause_holdsOnlyItsOwnConnection();
     void tricklingClientWithoutKey_droppedAtHandshakeTimeout();
     void handshakeFrame_cappedAtItsRealSize();
-    void unprovenConnections_capped();
+    void unprovenConnections_cappedOldestGivesWay();
     void tamperedOrReplayedFrame_refusedAndNotRun_data();
     void tamperedOrReplayedFrame_refusedAndNotRun();
     void waitOnOwnRowLock_failsAfterTimeoutThenNextServed();
@@ -236,7 +236,7 @@ void tst_request_server::handshakeFrame_cappedAtItsRealSize()
              DBO_MAX_HANDSHAKE_FRAME);
 }
 
-void tst_request_server::unprovenConnections_capped()
+void tst_request_server::unprovenConnections_cappedOldestGivesWay()
 {
     TestDatabase db;
     ServerSettings settings;
@@ -250,14 +250,18 @@ void tst_request_server::unprovenConnections_capped()
         QByteArray nonce;
         QVERIFY(decode_challenge(waiting.back()->read(), &nonce));
     }
+    // A fourth is greeted; the one that has waited longest for its proof goes.
     RawClient fourth(s->ListeningPort());
-    QVERIFY(fourth.waitClosed(3000));
+    QByteArray nonce;
+    QVERIFY(decode_challenge(fourth.read(), &nonce));
+    QVERIFY(waiting.front()->waitClosed(3000));
+    QVERIFY(!waiting.back()->waitClosed(100));
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 3);
 
-    // A place is free again once one of them proves the key (or is dropped).
-    waiting.pop_back();
-    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 2);
+    // A client with the key gets through, and once proven takes no place of theirs.
     TdbOClientConnection *proven = client(*s);
     QCOMPARE(proven->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 3);
     RawClient next(s->ListeningPort());
     QVERIFY(next.authenticate(kKey));
 }

@@ -1,0 +1,552 @@
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/server/dm_server.h"
+#include "dataaccess/server/request_server.h"
+#include "support/testdb.h"
+
+#include "raw_client.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kKey = "server-attacks-test-key";
+
+DboRequest make_request(const QString &code, const QStringList &sql, int packetSize = 0)
+{
+    DboRequest r;
+    r.FunctionCode = code;
+    r.SQL = sql;
+    r.PacketSize = packetSize;
+    return r;
+}
+
+const DboRequest kPing = make_request("MetaSql", {"select 1 from rdb$database"});
+// Far more rows than any buffer on the way holds.
+const QString kHugeQuery = QStringLiteral("select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
+                                          "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c");
+// Runs for minutes.
+const QString kLongStatement = QStringLiteral("select count(*) from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c");
+
+// The peak of this process's resident memory, in bytes, since the last reset_peak_memory().
+qint64 peak_memory()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool reset_peak_memory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// Key-less connections from 127.0.0.1, as many as the server lets stay and one more: each one the server
+// closes is opened again at once, so the address stays at its cap.
+class KeylessFlood
+{
+public:
+    KeylessFlood(quint16 port, int connections) : m_port(port), m_connections(connections)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~KeylessFlood()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int closedByServer() const { return m_closed.load(); }
+
+private:
+    int open() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(m_port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    void run()
+    {
+        std::vector<pollfd> fds;
+        while (!m_stop) {
+            while (int(fds.size()) < m_connections) {
+                const int fd = open();
+                if (fd >= 0)
+                    fds.push_back({fd, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 5) <= 0)
+                continue;
+            for (auto it = fds.begin(); it != fds.end();) {
+                char buf[256];
+                if ((it->revents & (POLLIN | POLLHUP | POLLERR)) && ::recv(it->fd, buf, sizeof buf, 0) <= 0) {
+                    ::close(it->fd);
+                    it = fds.erase(it);
+                    ++m_closed;
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (const pollfd &p : fds)
+            ::close(p.fd);
+    }
+
+    const quint16 m_port;
+    const int m_connections;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_closed{0};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// The request server under attack by clients of its own kind and by strangers, over loopback against a
+// real database, with settings small enough to show each defence in seconds.
+class tst_server_attacks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stuckClients_nextClientServedAtOnce_data();
+    void stuckClients_nextClientServedAtOnce();
+    void slowReader_droppedWhileAFastOneIsServed();
+    void keyedClient_servedWhileOneAddressFloodsKeylessConnections();
+    void bytesBeforeTheirTime_closeTheConnection_data();
+    void bytesBeforeTheirTime_closeTheConnection();
+    void valueOverTheCap_refusedWhileRead();
+    void finishedPacketList_keptForItsClientThenExpires();
+    void packetFolder_capped();
+    void selfLockingNumberDraw_failsAfterOneTimeout();
+    void serverStop_duringLongStatement_endsAtOnce();
+    void charactersOfNoneAndOctets_keepTheirFullWidth();
+    void schemaChange_notBlockedByKeptStatements();
+
+private:
+    std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const ServerSettings &settings);
+    TdbOClientConnection *client(const Tfrm_server &s);
+
+    std::vector<std::unique_ptr<TdbOClientConnection>> m_clients;
+};
+
+std::unique_ptr<Tfrm_server> tst_server_attacks::startServer(const TestDatabase &db, const ServerSettings &settings)
+{
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = db.path();
+    s->PortText = QStringLiteral("0");
+    s->ConnectionKey = kKey;
+    s->Settings = settings;
+    s->DataModuleCreate();
+    return s;
+}
+
+TdbOClientConnection *tst_server_attacks::client(const Tfrm_server &s)
+{
+    auto c = std::make_unique<TdbOClientConnection>();
+    c->Server = QStringLiteral("127.0.0.1");
+    c->Port = QString::number(s.ListeningPort());
+    c->ConnectionKey = kKey;
+    c->TimeoutMs = 60000;
+    m_clients.push_back(std::move(c));
+    return m_clients.back().get();
+}
+
+void tst_server_attacks::stuckClients_nextClientServedAtOnce_data()
+{
+    QTest::addColumn<QString>("attack");
+    QTest::addColumn<bool>("leave");  // the eight close their connections once their requests run
+    QTest::addColumn<int>("threads"); // the most worker threads the server may have
+    // They stay: more threads start for the others. They leave: their requests are cancelled in the engine,
+    // or the eight threads the server may have would still be theirs.
+    QTest::newRow("stop reading an answer") << "unread" << false << 16;
+    QTest::newRow("wait on one row lock") << "lock" << false << 16;
+    QTest::newRow("open a slow packet list and leave") << "packets" << true << 8;
+    QTest::newRow("start a long statement and leave") << "long" << true << 8;
+}
+
+void tst_server_attacks::stuckClients_nextClientServedAtOnce()
+{
+    QFETCH(QString, attack);
+    QFETCH(bool, leave);
+    QFETCH(int, threads);
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_ROW (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "insert into TST_ROW values (1, 0)");
+    TESTDB_EXEC(direct, "create table TST_PAGE (N integer not null primary key)");
+    TESTDB_EXEC(direct, "execute block as declare i integer = 1; begin "
+                        "while (i <= 100) do begin insert into TST_PAGE values (:i); i = i + 1; end end");
+    // Another workstation holds a row of each table.
+    QVERIFY(direct.transaction());
+    TESTDB_EXEC(direct, "update TST_ROW set A = 1 where K = 1");
+    TESTDB_EXEC(direct, "update TST_PAGE set N = N where N = 50");
+
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 2;
+    settings.MaxWorkers = threads;
+    settings.SlowRequestMs = 100;
+    settings.LockTimeoutSec = 60;
+    auto s = startServer(db, settings);
+
+    std::vector<std::unique_ptr<RawClient>> eight;
+    for (int i = 0; i < 8; ++i) {
+        auto a = std::make_unique<RawClient>(s->ListeningPort());
+        QVERIFY(a->authenticate(kKey));
+        if (attack == "unread") {
+            a->stopReading();
+            a->write(a->sealed(encode_request(make_request("MetaSql", {kHugeQuery}))));
+        } else if (attack == "lock") {
+            a->write(a->sealed(encode_request(make_request("ExecSql", {"update TST_ROW set A = 2 where K = 1"}))));
+        } else if (attack == "packets") {
+            // The first page comes; the fetch of the rest waits on the locked row. Each locks rows of
+            // its own on the way, so they do not wait for each other.
+            const QString sql = QStringLiteral("select N from TST_PAGE where mod(N, 8) = %1 or N = 50 with lock");
+            a->write(a->sealed(encode_request(make_request("MetaSql", {sql.arg(i)}, 3))));
+            QVERIFY2(payload_kind(a->nextAnswerFrame()) == 'R', qPrintable(QString::number(i)));
+        } else {
+            a->write(a->sealed(encode_request(make_request("MetaSql", {kLongStatement}))));
+        }
+        eight.push_back(std::move(a));
+    }
+    QTest::qWait(500); // what they asked for runs (or waits) on the server
+    if (leave)
+        eight.clear();
+
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(client(*s)->request(kPing).Status, 200);
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    // Twice more, on two connections: nothing of the eight holds a thread the others need.
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(client(*s)->request(make_request("MetaSql", {"select count(*) from TST_PAGE"})).Status, 200);
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    if (attack == "packets") // the lists their fetches were filling went with them
+        QTRY_COMPARE(QDir(s->PacketFolder()).entryList(QDir::Files).size(), 0);
+    if (!leave)
+        QVERIFY(s->dbOAppServer1()->workerCount() <= threads);
+    QVERIFY(direct.rollback());
+}
+
+void tst_server_attacks::slowReader_droppedWhileAFastOneIsServed()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.ReadWindowMs = 1000;
+    settings.MinReadBytesPerSec = 256 * 1024;
+    auto s = startServer(db, settings);
+    const DboRequest huge = make_request("MetaSql", {kHugeQuery});
+
+    // 16 KB every 300 ms: it reads, but far below the rate; every write it takes must not keep it.
+    RawClient slow(s->ListeningPort());
+    QVERIFY(slow.authenticate(kKey));
+    slow.write(slow.sealed(encode_request(huge)));
+    QElapsedTimer t;
+    t.start();
+    qint64 taken = 0;
+    // It learns of the close only once it has read what its own side holds: the server tells.
+    while (s->dbOAppServer1()->clientCount() > 0 && t.elapsed() < 15000) {
+        taken += slow.readSome(16 * 1024);
+        QTest::qWait(300);
+    }
+    QVERIFY2(s->dbOAppServer1()->clientCount() == 0, qPrintable(QString::number(taken)));
+    QVERIFY(taken > 0);
+
+    // One that reads at once gets a large answer whole under the same rule.
+    const DboAnswer a = client(*s)->request(make_request(
+        "MetaSql", {"select first 100000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}));
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records.size(), 1 + 100000);
+}
+
+void tst_server_attacks::keyedClient_servedWhileOneAddressFloodsKeylessConnections()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 20;
+    settings.HandshakeTimeoutMs = 60000;
+    settings.MaxUnproven = 64;
+    settings.MaxUnprovenPerAddress = 8;
+    auto s = startServer(db, settings);
+    // The keyed client comes from the same address as the flood, which keeps it at its cap.
+    KeylessFlood flood(s->ListeningPort(), 9);
+    QTRY_VERIFY(flood.closedByServer() > 20);
+    TdbOClientConnection *keyed = client(*s);
+    keyed->ConnectTimeoutMs = 3000;
+    keyed->TimeoutMs = 3000;
+    int served = 0;
+    QStringList failures;
+    for (int i = 0; i < 5; ++i) {
+        keyed->IdleReconnectMs = 0; // every try a new connection, a newcomer at the cap
+        QTest::qWait(10);
+        const DboAnswer a = keyed->request(kPing);
+        if (a.Status == 200)
+            ++served;
+        else
+            failures << a.message();
+    }
+    QVERIFY2(served >= 4, qPrintable(failures.join(u'\n')));
+}
+
+void tst_server_attacks::bytesBeforeTheirTime_closeTheConnection_data()
+{
+    QTest::addColumn<bool>("afterChallenge");
+    QTest::newRow("bytes before the challenge") << false;
+    QTest::newRow("more than a proof before the accept") << true;
+}
+
+void tst_server_attacks::bytesBeforeTheirTime_closeTheConnection()
+{
+    QFETCH(bool, afterChallenge);
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 500;
+    settings.HandshakeTimeoutMs = 60000;
+    auto s = startServer(db, settings);
+    RawClient pusher(s->ListeningPort());
+    QByteArray nonce;
+    if (afterChallenge)
+        QVERIFY(decode_challenge(pusher.read(), &nonce));
+    QElapsedTimer t;
+    t.start();
+    const QByteArray junk(1024 * 1024, 'x');
+    bool closed = false;
+    for (int i = 0; i < 64 && !closed; ++i) {
+        pusher.write(junk);
+        closed = pusher.waitClosed(10);
+    }
+    QVERIFY(closed || pusher.waitClosed(3000));
+    if (!afterChallenge)
+        QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed()))); // within the connect pause
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 0);
+    QCOMPARE(client(*s)->request(kPing).Status, 200);
+}
+
+void tst_server_attacks::valueOverTheCap_refusedWhileRead()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_BLOB (K integer not null primary key, B blob sub_type 0, "
+                        "M blob sub_type 1)");
+    constexpr qint64 kValue = 96 * 1024 * 1024;
+    {
+        QSqlQuery q(direct);
+        QVERIFY(q.prepare(QStringLiteral("insert into TST_BLOB values (1, ?, ?)")));
+        q.addBindValue(QByteArray(kValue, 'b'));
+        q.addBindValue(QString(kValue, u'm'));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxAnswerBytes = 1024 * 1024;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *c = client(*s);
+    for (const char *column : {"B", "M"}) {
+        QVERIFY(reset_peak_memory());
+        const qint64 before = peak_memory();
+        const DboAnswer a = c->request(make_request("MetaSql", {QStringLiteral("select %1 from TST_BLOB").arg(column)}));
+        const qint64 rise = peak_memory() - before;
+        QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
+        QVERIFY2(a.message().contains(QLatin1String("larger than the server's limit")), qPrintable(a.message()));
+        QVERIFY2(rise < kValue / 4, qPrintable(QStringLiteral("%1: %2 MB").arg(column).arg(rise >> 20)));
+    }
+    QCOMPARE(c->request(kPing).Status, 200);
+}
+
+void tst_server_attacks::finishedPacketList_keptForItsClientThenExpires()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.PacketKeepMs = 1500;
+    settings.CheckIntervalMs = 100;
+    auto s = startServer(db, settings);
+    const DboRequest list = make_request("MetaSql", {"select RDB$RELATION_NAME from RDB$RELATIONS"}, 5);
+    const QDir folder(s->PacketFolder());
+
+    // Its connection closes; the client comes back on a new one and goes on with the list.
+    QString file;
+    {
+        RawClient first(s->ListeningPort());
+        QVERIFY(first.authenticate(kKey));
+        const DboAnswer page = first.ask(list);
+        QCOMPARE(page.Status, 200);
+        file = page.Records.last().at(1);
+    }
+    QTest::qWait(300);
+    RawClient again(s->ListeningPort());
+    QVERIFY(again.authenticate(kKey));
+    DboRequest next = make_request("NextPacket", {}, 5);
+    next.PacketFile = file;
+    QCOMPARE(again.ask(next).Status, 200);
+    again.close();
+
+    // Nobody asks for the next one: it goes.
+    QVERIFY(folder.exists(file));
+    QTRY_VERIFY_WITH_TIMEOUT(!folder.exists(file), 5000);
+    RawClient late(s->ListeningPort());
+    QVERIFY(late.authenticate(kKey));
+    QCOMPARE(late.ask(next).Status, DBO_STATUS_QUERY_FAILED);
+}
+
+void tst_server_attacks::packetFolder_capped()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxPacketBytes = 256 * 1024;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *c = client(*s);
+    const DboRequest list = make_request(
+        "MetaSql", {"select first 50000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}, 10);
+    const DboAnswer page = c->request(list);
+    QCOMPARE(page.Status, 200);
+    DboRequest rest = make_request("NextPacket", {}, 100000);
+    rest.PacketFile = page.Records.last().at(1);
+    const DboAnswer refused = c->request(rest);
+    QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(refused.message().contains(QLatin1String("packet folder is full")), qPrintable(refused.message()));
+    QFileInfo file(QDir(s->PacketFolder()).filePath(rest.PacketFile));
+    QVERIFY(file.size() <= settings.MaxPacketBytes + 4);
+
+    // Room again once the list is let go.
+    DboRequest kill = make_request("KillPacket", {});
+    kill.PacketFile = rest.PacketFile;
+    QCOMPARE(c->request(kill).Status, 200);
+    const DboAnswer small = c->request(make_request(
+        "MetaSql", {"select first 2000 a.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}, 10));
+    QCOMPARE(small.Status, 200);
+    rest.PacketFile = small.Records.last().at(1);
+    const DboAnswer all = c->request(rest);
+    QCOMPARE(all.Status, 200);
+    QCOMPARE(all.Records.size(), 2000 - 10);
+}
+
+void tst_server_attacks::selfLockingNumberDraw_failsAfterOneTimeout()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.LockTimeoutSec = 1;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *c = client(*s);
+    const DboRequest draw = make_request("MetaSql", {"select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '')"});
+    const DboAnswer first = c->request(draw);
+    QCOMPARE(first.Status, 200);
+
+    // The caller holds the counter row itself; the draw's own transaction can never get it.
+    QElapsedTimer t;
+    t.start();
+    const DboAnswer a = c->request(make_request(
+        "MetaSql", {"execute block returns (n varchar(15)) as begin update RV_SEQ set NUM = NUM; "
+                    "select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '') into :n; suspend; end"}));
+    QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(a.message().contains(QLatin1String("lock"), Qt::CaseInsensitive), qPrintable(a.message()));
+    QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+    // A draw of its own goes on from where the first one left off.
+    const DboAnswer next = c->request(draw);
+    QCOMPARE(next.Status, 200);
+    QVERIFY(next.Records.at(1).first() > first.Records.at(1).first());
+}
+
+void tst_server_attacks::serverStop_duringLongStatement_endsAtOnce()
+{
+    // What the program does on SIGTERM or SIGINT once its loop has returned: the server module goes.
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    auto s = startServer(db, settings);
+    RawClient busy(s->ListeningPort());
+    QVERIFY(busy.authenticate(kKey));
+    busy.write(busy.sealed(encode_request(make_request("MetaSql", {kLongStatement}))));
+    QTest::qWait(500);
+    QElapsedTimer t;
+    t.start();
+    s.reset();
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(busy.waitClosed(1000));
+}
+
+void tst_server_attacks::charactersOfNoneAndOctets_keepTheirFullWidth()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_CS (A char(8) character set none, B varchar(8) character set none, "
+                        "C char(4) character set octets, D char(8))");
+    TESTDB_EXEC(direct, "insert into TST_CS values ('abcdefgh', 'abcdefgh', x'00ff4142', '中文abcdef')");
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    auto s = startServer(db, settings);
+    TdbOClientConnection *c = client(*s);
+    const DboAnswer a = c->request(make_request("MetaSql", {"select A, B, C, D from TST_CS"}));
+    QCOMPARE(a.Status, 200);
+    QCOMPARE(a.Records.at(0), (QStringList{"A;ftString;8", "B;ftString;8", "C;ftString;4", "D;ftString;8"}));
+    // Octets come a character per byte.
+    QCOMPARE(a.Records.at(1), (QStringList{"abcdefgh", "abcdefgh", QString::fromLatin1("\0\xff" "AB", 4),
+                                           QStringLiteral("中文abcdef")}));
+
+    const DboAnswer u = c->request(make_request(
+        "MetaSql", {"select gen_uuid(), char_to_uuid('A0BF4E45-3029-2A44-D493-4998C9B439A3') from rdb$database"}));
+    QCOMPARE(u.Status, 200);
+    QCOMPARE(u.Records.at(1).at(0).size(), 16);
+    QCOMPARE(u.Records.at(1).at(1).toLatin1().toHex(), QByteArray("a0bf4e4530292a44d4934998c9b439a3"));
+}
+
+void tst_server_attacks::schemaChange_notBlockedByKeptStatements()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_DDL (A integer)");
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 4;
+    settings.LockTimeoutSec = 5;
+    auto s = startServer(db, settings);
+    // Every worker keeps the query prepared: four clients at once, a few times over.
+    std::vector<std::unique_ptr<RawClient>> four;
+    for (int i = 0; i < 4; ++i) {
+        four.push_back(std::make_unique<RawClient>(s->ListeningPort()));
+        QVERIFY(four.back()->authenticate(kKey));
+    }
+    const DboRequest query = make_request("MetaSql", {"select A from TST_DDL"});
+    for (int round = 0; round < 5; ++round) {
+        for (auto &c : four)
+            c->write(c->sealed(encode_request(query)));
+        for (auto &c : four)
+            QCOMPARE(payload_kind(c->nextAnswerFrame()), 'R');
+    }
+    TdbOClientConnection *c = client(*s);
+    QElapsedTimer t;
+    t.start();
+    const DboAnswer drop = c->request(make_request("ExecSql", {"drop table TST_DDL"}));
+    QVERIFY2(drop.Status == 200, qPrintable(drop.message()));
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    const DboAnswer gone = four.front()->ask(query);
+    QCOMPARE(gone.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(gone.message().contains(QLatin1String("TST_DDL")), qPrintable(gone.message()));
+}
+
+QTEST_GUILESS_MAIN(tst_server_attacks)
+
+#include "tst_server_attacks.moc"
