@@ -72,11 +72,13 @@ BEGIN
     amt = ROUND(COALESCE(IAMOUNT, 0), 2);
     lookup = COALESCE(NULLIF(TRIM(IOLDDOCNO), ''), IDOCNO);
     k = NULL;
+    /* Ordered by an expression, so the few rows of the document are found by its index and sorted,
+       rather than the whole key index walked in order: this runs whenever a line changes the total. */
     IF (IKIND = 'AP') THEN
-        SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM APH WHERE SOURCENO = :lookup ORDER BY KEYNO
+        SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM APH WHERE SOURCENO = :lookup ORDER BY TRIM(KEYNO)
           INTO :k, :paid;
     ELSE
-        SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM ARH WHERE SOURCENO = :lookup ORDER BY KEYNO
+        SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM ARH WHERE SOURCENO = :lookup ORDER BY TRIM(KEYNO)
           INTO :k, :paid;
     IF (k IS NOT NULL) THEN
     BEGIN

@@ -216,7 +216,8 @@ BEGIN
     IF (wasvalid = 1 AND isvalid = 0) THEN
     BEGIN
         EXECUTE PROCEDURE DOC_CHECK_UNPAID('AP', '进货单', OLD.VTXNO, '作废');
-        FOR SELECT l.ITEMNO, m.USEQTY FROM STOCKINL l JOIN WHM m ON m.KEYNO = l.WHLKEYNO AND m.ORIGIN = 'STOCKIN'
+        FOR SELECT l.ITEMNO, m.USEQTY
+              FROM STOCKINL l JOIN WHM m ON m.KEYNO = l.WHLKEYNO AND m.ORIGIN = 'STOCKIN'
              WHERE l.KEYNO = OLD.KEYNO AND m.USEQTY > QTY_TOL()
               INTO :item, :used DO
             EXCEPTION E_STOCK_USED '错误:进货单 [' || OLD.VTXNO || '] 的物品 [' || item || '] 已用数量='
