@@ -72,11 +72,13 @@ BEGIN
     amt = ROUND(COALESCE(IAMOUNT, 0), 2);
     lookup = COALESCE(NULLIF(TRIM(IOLDDOCNO), ''), IDOCNO);
     k = NULL;
+    /* Ordered by an expression, so the few rows of the document are found by its index and sorted,
+       rather than the whole key index walked in order: this runs whenever a line changes the total. */
     IF (IKIND = 'AP') THEN
-        SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM APH WHERE SOURCENO = :lookup ORDER BY KEYNO
+        SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM APH WHERE SOURCENO = :lookup ORDER BY TRIM(KEYNO)
           INTO :k, :paid;
     ELSE
-        SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM ARH WHERE SOURCENO = :lookup ORDER BY KEYNO
+        SELECT FIRST 1 KEYNO, COALESCE(PAIDAMT, 0) FROM ARH WHERE SOURCENO = :lookup ORDER BY TRIM(KEYNO)
           INTO :k, :paid;
     IF (k IS NOT NULL) THEN
     BEGIN
@@ -112,6 +114,53 @@ BEGIN
                          SOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
         VALUES (:k, 'AR', :docno, :IBOOKDATE, :IPARTY, :IPARTYNAME, :amt, 0, '', :IDOCNO, :ISTATUS,
                 CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+END^
+
+/* Moves the line total (DTLSUMAMT) of a document header by the change of one line's amount; the header's
+   trigger takes it only from here (the context variable DB_POSTING, as the counters of 130_procs_stock.sql)
+   and sets the total (ALLAMT) to it plus the other charges, so the payable or receivable follows. Adding
+   the change keeps a line's cost the same however many lines the document has. The audit columns of the
+   header stay as the client left them. ITABLE names the header table: 'POH', 'STOCKINH', 'SOH', 'SALEH'.
+   A header being deleted (DOC_DELETING) is left alone. */
+CREATE OR ALTER PROCEDURE DOC_LINES_AMOUNT_ADD (ITABLE VARCHAR(10), IKEYNO VARCHAR(15), IDELTA DOUBLE PRECISION)
+AS
+BEGIN
+    IF (IKEYNO IS NULL OR COALESCE(IDELTA, 0) = 0
+        OR RDB$GET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING') IS NOT DISTINCT FROM IKEYNO) THEN
+        EXIT;
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
+        IF (ITABLE = 'POH') THEN
+            UPDATE POH SET DTLSUMAMT = ROUND(COALESCE(DTLSUMAMT, 0) + :IDELTA, 2) WHERE KEYNO = :IKEYNO;
+        ELSE IF (ITABLE = 'STOCKINH') THEN
+            UPDATE STOCKINH SET DTLSUMAMT = ROUND(COALESCE(DTLSUMAMT, 0) + :IDELTA, 2) WHERE KEYNO = :IKEYNO;
+        ELSE IF (ITABLE = 'SOH') THEN
+            UPDATE SOH SET DTLSUMAMT = ROUND(COALESCE(DTLSUMAMT, 0) + :IDELTA, 2) WHERE KEYNO = :IKEYNO;
+        ELSE IF (ITABLE = 'SALEH') THEN
+            UPDATE SALEH SET DTLSUMAMT = ROUND(COALESCE(DTLSUMAMT, 0) + :IDELTA, 2) WHERE KEYNO = :IKEYNO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+            EXCEPTION;
+        END
+    END
+END^
+
+/* A line's insert, change or delete moves its header's line total (see DOC_LINES_AMOUNT_ADD). */
+CREATE OR ALTER PROCEDURE DOC_LINE_AMOUNT_CHANGED (ITABLE VARCHAR(10), IOLDKEYNO VARCHAR(15),
+                                                  IOLDAMOUNT DOUBLE PRECISION, INEWKEYNO VARCHAR(15),
+                                                  INEWAMOUNT DOUBLE PRECISION)
+AS
+BEGIN
+    IF (IOLDKEYNO IS NOT DISTINCT FROM INEWKEYNO) THEN
+        EXECUTE PROCEDURE DOC_LINES_AMOUNT_ADD(:ITABLE, :INEWKEYNO,
+                                               COALESCE(:INEWAMOUNT, 0) - COALESCE(:IOLDAMOUNT, 0));
+    ELSE
+    BEGIN
+        EXECUTE PROCEDURE DOC_LINES_AMOUNT_ADD(:ITABLE, :IOLDKEYNO, -COALESCE(:IOLDAMOUNT, 0));
+        EXECUTE PROCEDURE DOC_LINES_AMOUNT_ADD(:ITABLE, :INEWKEYNO, COALESCE(:INEWAMOUNT, 0));
+    END
 END^
 
 /* Deletes the payable or receivable of a deleted document (which DOC_CHECK_UNPAID let go). */

@@ -4,9 +4,10 @@
    item, warehouse and key and cannot be deleted, nor its order.
 
    The order's line total (DTLSUMAMT) is the sum of its lines' amounts and its total (ALLAMT) that sum
-   plus the other charges (OTAMT), kept by the database whatever a client sends: the header takes them
-   on every insert and update, and every change of a line's amount touches its header in the same
-   transaction. The touch leaves the header's audit columns alone. */
+   plus the other charges (OTAMT), kept by the database whatever a client sends: a new header takes the
+   sum of its lines, every change of a line's amount moves the header's line total by that change in the
+   same transaction (DOC_LINES_AMOUNT_ADD, 140_procs_ledgers.sql), and an UPDATE from a client keeps the
+   stored line total; the total follows the charges. The header's audit columns stay the client's. */
 
 /* A document number is unique within its header table: the screens test a typed number with a query,
    but only the database can stop two workstations saving the same number at the same moment. */
@@ -20,9 +21,13 @@ CREATE OR ALTER TRIGGER POH_BIU FOR POH
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
+    /* The line total is the lines' (DOC_LINES_AMOUNT_ADD), never the client's. */
+    IF (INSERTING OR NEW.KEYNO IS DISTINCT FROM OLD.KEYNO) THEN
+        NEW.DTLSUMAMT = ROUND(COALESCE((SELECT SUM(AMOUNT) FROM POL WHERE KEYNO = NEW.KEYNO), 0), 2);
+    ELSE IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'DB_POSTING') IS NULL) THEN
+        NEW.DTLSUMAMT = OLD.DTLSUMAMT;
     NEW.OTAMT = COALESCE(NEW.OTAMT, 0);
-    NEW.DTLSUMAMT = ROUND(COALESCE((SELECT SUM(AMOUNT) FROM POL WHERE KEYNO = NEW.KEYNO), 0), 2);
-    NEW.ALLAMT = ROUND(NEW.DTLSUMAMT + NEW.OTAMT, 2);
+    NEW.ALLAMT = ROUND(COALESCE(NEW.DTLSUMAMT, 0) + NEW.OTAMT, 2);
 END^
 
 CREATE OR ALTER TRIGGER POH_BD FOR POH
@@ -87,11 +92,12 @@ CREATE OR ALTER TRIGGER POL_AIUD_TOTAL FOR POL
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
-    IF (DELETING OR (UPDATING AND NEW.KEYNO IS DISTINCT FROM OLD.KEYNO)) THEN
-        UPDATE POH SET DTLSUMAMT = NULL WHERE KEYNO = OLD.KEYNO;
-    IF (INSERTING OR (UPDATING AND (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO
-                                    OR NEW.AMOUNT IS DISTINCT FROM OLD.AMOUNT))) THEN
-        UPDATE POH SET DTLSUMAMT = NULL WHERE KEYNO = NEW.KEYNO;
+    IF (INSERTING) THEN
+        EXECUTE PROCEDURE DOC_LINE_AMOUNT_CHANGED('POH', NULL, NULL, NEW.KEYNO, NEW.AMOUNT);
+    ELSE IF (DELETING) THEN
+        EXECUTE PROCEDURE DOC_LINE_AMOUNT_CHANGED('POH', OLD.KEYNO, OLD.AMOUNT, NULL, NULL);
+    ELSE
+        EXECUTE PROCEDURE DOC_LINE_AMOUNT_CHANGED('POH', OLD.KEYNO, OLD.AMOUNT, NEW.KEYNO, NEW.AMOUNT);
 END^
 
 SET TERM ; ^

@@ -13,7 +13,7 @@
 
    The receipt's line total (DTLSUMAMT) and total (ALLAMT) are the database's, as on the purchase
    order (200_po.sql): whatever the client sends, the header takes the sum of its lines' amounts plus
-   its other charges, every change of a line's amount touches the header, and the payable follows.
+   its other charges, every change of a line's amount moves the header's, and the payable follows.
 
    Refusals raise an exception whose message the screen shows: a line or receipt whose stock is
    partly used cannot be lowered below the used quantity, deleted or cancelled; a receipt whose
@@ -216,7 +216,8 @@ BEGIN
     IF (wasvalid = 1 AND isvalid = 0) THEN
     BEGIN
         EXECUTE PROCEDURE DOC_CHECK_UNPAID('AP', '进货单', OLD.VTXNO, '作废');
-        FOR SELECT l.ITEMNO, m.USEQTY FROM STOCKINL l JOIN WHM m ON m.KEYNO = l.WHLKEYNO AND m.ORIGIN = 'STOCKIN'
+        FOR SELECT l.ITEMNO, m.USEQTY
+              FROM STOCKINL l JOIN WHM m ON m.KEYNO = l.WHLKEYNO AND m.ORIGIN = 'STOCKIN'
              WHERE l.KEYNO = OLD.KEYNO AND m.USEQTY > QTY_TOL()
               INTO :item, :used DO
             EXCEPTION E_STOCK_USED '错误:进货单 [' || OLD.VTXNO || '] 的物品 [' || item || '] 已用数量='
@@ -282,9 +283,13 @@ CREATE OR ALTER TRIGGER STOCKINH_BIU FOR STOCKINH
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
+    /* The line total is the lines' (DOC_LINES_AMOUNT_ADD), never the client's. */
+    IF (INSERTING OR NEW.KEYNO IS DISTINCT FROM OLD.KEYNO) THEN
+        NEW.DTLSUMAMT = ROUND(COALESCE((SELECT SUM(AMOUNT) FROM STOCKINL WHERE KEYNO = NEW.KEYNO), 0), 2);
+    ELSE IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'DB_POSTING') IS NULL) THEN
+        NEW.DTLSUMAMT = OLD.DTLSUMAMT;
     NEW.OTAMT = COALESCE(NEW.OTAMT, 0);
-    NEW.DTLSUMAMT = ROUND(COALESCE((SELECT SUM(AMOUNT) FROM STOCKINL WHERE KEYNO = NEW.KEYNO), 0), 2);
-    NEW.ALLAMT = ROUND(NEW.DTLSUMAMT + NEW.OTAMT, 2);
+    NEW.ALLAMT = ROUND(COALESCE(NEW.DTLSUMAMT, 0) + NEW.OTAMT, 2);
 END^
 
 /* The header's totals, and with them its payable, follow the line amounts. */
@@ -292,12 +297,12 @@ CREATE OR ALTER TRIGGER STOCKINL_AIUD_TOTAL FOR STOCKINL
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
-    IF ((DELETING OR (UPDATING AND NEW.KEYNO IS DISTINCT FROM OLD.KEYNO))
-        AND RDB$GET_CONTEXT('USER_TRANSACTION', 'DOC_DELETING') IS DISTINCT FROM OLD.KEYNO) THEN
-        UPDATE STOCKINH SET DTLSUMAMT = NULL WHERE KEYNO = OLD.KEYNO;
-    IF (INSERTING OR (UPDATING AND (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO
-                                    OR NEW.AMOUNT IS DISTINCT FROM OLD.AMOUNT))) THEN
-        UPDATE STOCKINH SET DTLSUMAMT = NULL WHERE KEYNO = NEW.KEYNO;
+    IF (INSERTING) THEN
+        EXECUTE PROCEDURE DOC_LINE_AMOUNT_CHANGED('STOCKINH', NULL, NULL, NEW.KEYNO, NEW.AMOUNT);
+    ELSE IF (DELETING) THEN
+        EXECUTE PROCEDURE DOC_LINE_AMOUNT_CHANGED('STOCKINH', OLD.KEYNO, OLD.AMOUNT, NULL, NULL);
+    ELSE
+        EXECUTE PROCEDURE DOC_LINE_AMOUNT_CHANGED('STOCKINH', OLD.KEYNO, OLD.AMOUNT, NEW.KEYNO, NEW.AMOUNT);
 END^
 
 SET TERM ; ^

@@ -415,11 +415,12 @@ const TDocumentDefinition &issue_document()
             set_issue_stock_totals(s, totals);
         };
         d.CheckHeader = [](TDocumentSession &s) {
-            const TDataField *bookDate = s.Header().FieldByName(QStringLiteral("BOOKDATE"));
-            const QDate stored = s.Mode() == TDocumentSession::omNew ? QDate() : bookDate->oldValue().toDate();
-            issue_check_header(bookDate->asDate(), QDate::currentDate(), s.HeaderText(QStringLiteral("ITEMNO")),
-                               s.HeaderText(QStringLiteral("WHVNO")), s.HeaderText(QStringLiteral("ISSUETYPE")),
-                               stored, [](const QDate &date) { return is_month_locked(date); });
+            const TDataField *date = s.Header().FieldByName(QStringLiteral("BOOKDATE"));
+            const QDate stored = s.Mode() == TDocumentSession::omNew ? QDate() : date->oldValue().toDate();
+            issue_check_header(date->asDate(), QDate::currentDate(), s.HeaderText(QStringLiteral("ITEMNO")),
+                               s.HeaderText(QStringLiteral("WHVNO")),
+                               s.HeaderText(QStringLiteral("ISSUETYPE")), stored,
+                               [](const QDate &d) { return is_month_locked(d); });
             issue_stock_totals(s).CheckAll(whh_on_hand);
         };
         d.NumberExistsSql = issue_number_exists_sql;

@@ -63,9 +63,10 @@ private:
     QString receiptOf(const QString &poSource, double qty, double price);
     QString delivery(const QString &item, const QString &wh, double qty, double price,
                      const QString &soSource = QString(), const QString &source = QString());
-    QString issue(const QString &item, double qty, const QString &source = QString(), const QString &dept = kDept);
-    QString productionReceipt(double qty, const QString &planSource, const QString &issueSource, double matQty,
-                              const QString &matItem = kA, const QString &matDept = kDept,
+    QString issue(const QString &item, double qty, const QString &source = QString(),
+                  const QString &dept = kDept);
+    QString productionReceipt(double qty, const QString &planSource, const QString &issueSource,
+                              double matQty, const QString &matItem = kA, const QString &matDept = kDept,
                               const QString &dept = kDept, QString *error = nullptr);
     QString productionFromStock(double qty);
     // Every counter moved by a later document: order lines received and delivered, a receipt line
@@ -87,23 +88,24 @@ QString tst_derived_figures::header(const QString &table, const QString &party)
     const QString no = QStringLiteral("T") + key;
     QString sql;
     if (table == "POH" || table == "STOCKINH")
-        sql = "insert into " + table + " (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
-              "OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'XX', ?, current_date, 'V0001', 'v', 0, 0, 0, "
-              "0, 'O', 'TEST')";
+        sql = "insert into " + table
+              + " (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT, ALLAMT, "
+                "PAIDAMT, STATUS, FIRSTSTAFF) "
+                "values (?, 'XX', ?, current_date, 'V0001', 'v', 0, 0, 0, 0, 'O', 'TEST')";
     else if (table == "SOH")
-        sql = "insert into SOH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, ALLAMT, "
-              "STATUS) values (?, 'SD', ?, current_date, 'C000001', 'c', 0, 0, 0, 'O')";
+        sql = "insert into SOH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, "
+              "ALLAMT, STATUS) values (?, 'SD', ?, current_date, 'C000001', 'c', 0, 0, 0, 'O')";
     else if (table == "SALEH")
-        sql = "insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, ALLAMT, "
-              "PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SO', ?, current_date, 'C000001', 'c', 0, 0, 0, 0, 'O', "
-              "'TEST')";
+        sql = "insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, "
+              "ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SO', ?, current_date, 'C000001', 'c', 0, 0, "
+              "0, 0, 'O', 'TEST')";
     else if (table == "ISSUEPLANH")
-        sql = "insert into ISSUEPLANH (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values (?, 'IO', ?, current_date, "
-              "'O')";
+        sql = "insert into ISSUEPLANH (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) "
+              "values (?, 'IO', ?, current_date, 'O')";
     else if (table == "ISSUEH")
         sql = "insert into ISSUEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, WHVNO, WHCNAME, "
-              "WHUNITNO, ISSUETYPE, STATUS, FIRSTSTAFF) values (?, 'IS', ?, current_date, '" + kP + "', 'p', 5, '"
-              + party + "', 'd', 'PCS', '生产领料', 'O', 'TEST')";
+              "WHUNITNO, ISSUETYPE, STATUS, FIRSTSTAFF) values (?, 'IS', ?, current_date, '"
+              + kP + "', 'p', 5, '" + party + "', 'd', 'PCS', '生产领料', 'O', 'TEST')";
     const QString e = f.run(sql, {key, no});
     if (!e.isEmpty())
         qWarning("%s: %s", qPrintable(table), qPrintable(e));
@@ -114,10 +116,11 @@ QString tst_derived_figures::po(double qty, double price)
 {
     const QString key = header("POH");
     const QString source = f.newKey();
-    const QString e = f.run("insert into POL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
-                            "USEQTY, UNITPRICE, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, 'x', 'PCS', ?, ?, 'PCS', ?, "
-                            "0, ?, ?, ?, 'O')",
-                            {key, kA, kWh, qty, qty, price, qty * price, source});
+    const QString e =
+        f.run("insert into POL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
+              "USEQTY, UNITPRICE, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, 'x', 'PCS', ?, ?, 'PCS', ?, "
+              "0, ?, ?, ?, 'O')",
+              {key, kA, kWh, qty, qty, price, qty * price, source});
     return e.isEmpty() ? source : QString();
 }
 
@@ -125,10 +128,11 @@ QString tst_derived_figures::so(double qty, double price)
 {
     const QString key = header("SOH");
     const QString source = f.newKey();
-    const QString e = f.run("insert into SOL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
-                            "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, 'x', ?, 'PCS', "
-                            "?, 'PCS', ?, 0, ?, 0, ?, ?, 'O')",
-                            {key, kA, kWh, qty, qty, price, qty * price, source});
+    const QString e =
+        f.run("insert into SOL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
+              "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, 'x', ?, 'PCS', "
+              "?, 'PCS', ?, 0, ?, 0, ?, ?, 'O')",
+              {key, kA, kWh, qty, qty, price, qty * price, source});
     return e.isEmpty() ? source : QString();
 }
 
@@ -136,9 +140,10 @@ QString tst_derived_figures::plan(double qty)
 {
     const QString key = header("ISSUEPLANH");
     const QString source = f.newKey();
-    const QString e = f.run("insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, QTY, FINISHQTY, "
-                            "SOURCENO, STATUS) values (?, 1, ?, 'p', 'PCS', ?, 0, ?, 'O')",
-                            {key, kP, qty, source});
+    const QString e =
+        f.run("insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, QTY, FINISHQTY, "
+              "SOURCENO, STATUS) values (?, 1, ?, 'p', 'PCS', ?, 0, ?, 'O')",
+              {key, kP, qty, source});
     return e.isEmpty() ? source : QString();
 }
 
@@ -146,11 +151,12 @@ QString tst_derived_figures::receiptOf(const QString &poSource, double qty, doub
 {
     const QString key = header("STOCKINH");
     const QString source = f.newKey();
-    const QString e = f.run("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, "
-                            "QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, POSOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF) "
-                            "values (?, 1, ?, 'x', 'PCS', ?, ?, 'PCS', ?, ?, ?, ?, ?, ?, 'O', ?, 'TEST')",
-                            {key, kA, kWh, qty, qty, price, qty * price, source, source, poSource,
-                             m_t0.addDays(-1)}); // the oldest layer of the item: deliveries take it first
+    const QString e =
+        f.run("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, "
+              "QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, POSOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF) "
+              "values (?, 1, ?, 'x', 'PCS', ?, ?, 'PCS', ?, ?, ?, ?, ?, ?, 'O', ?, 'TEST')",
+              {key, kA, kWh, qty, qty, price, qty * price, source, source, poSource,
+               m_t0.addDays(-1)}); // the oldest layer of the item: deliveries take it first
     if (!e.isEmpty())
         qWarning("receipt: %s", qPrintable(e));
     return e.isEmpty() ? source : QString();
@@ -161,40 +167,44 @@ QString tst_derived_figures::delivery(const QString &item, const QString &wh, do
 {
     const QString key = header("SALEH");
     const QString line = source.isEmpty() ? f.newKey() : source;
-    const QString e = f.run("insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
-                            "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, SOSOURCENO, STATUS, FIRSTSTAFF) values "
-                            "(?, 1, ?, 'x', ?, 'PCS', ?, 'PCS', ?, 0, ?, 0, ?, ?, ?, 'O', 'TEST')",
-                            {key, item, wh, qty, qty, price, qty * price, line, soSource});
+    const QString e =
+        f.run("insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
+              "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, SOSOURCENO, STATUS, FIRSTSTAFF) values "
+              "(?, 1, ?, 'x', ?, 'PCS', ?, 'PCS', ?, 0, ?, 0, ?, ?, ?, 'O', 'TEST')",
+              {key, item, wh, qty, qty, price, qty * price, line, soSource});
     if (!e.isEmpty())
         qWarning("delivery: %s", qPrintable(e));
     return e.isEmpty() ? line : QString();
 }
 
-QString tst_derived_figures::issue(const QString &item, double qty, const QString &source, const QString &dept)
+QString tst_derived_figures::issue(const QString &item, double qty, const QString &source,
+                                   const QString &dept)
 {
     const QString key = header("ISSUEH", dept);
     const QString line = source.isEmpty() ? f.newKey() : source;
-    const QString e = f.run("insert into ISSUEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, UNITQTY, UNITNO, WHUNITNO, QTY, "
-                            "USEQTY, WHVNO, SOURCENO, FIRSTSTAFF) values (?, 1, ?, 'x', ?, 'PCS', 'PCS', ?, 0, ?, ?, "
-                            "'TEST')",
-                            {key, item, qty, qty, kWh, line});
+    const QString e =
+        f.run("insert into ISSUEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, UNITQTY, UNITNO, WHUNITNO, QTY, "
+              "USEQTY, WHVNO, SOURCENO, FIRSTSTAFF) values (?, 1, ?, 'x', ?, 'PCS', 'PCS', ?, 0, ?, ?, "
+              "'TEST')",
+              {key, item, qty, qty, kWh, line});
     if (!e.isEmpty())
         qWarning("issue: %s", qPrintable(e));
     return e.isEmpty() ? line : QString();
 }
 
-QString tst_derived_figures::productionReceipt(double qty, const QString &planSource, const QString &issueSource,
-                                               double matQty, const QString &matItem, const QString &matDept,
+QString tst_derived_figures::productionReceipt(double qty, const QString &planSource,
+                                               const QString &issueSource, double matQty,
+                                               const QString &matItem, const QString &matDept,
                                                const QString &dept, QString *error)
 {
     const QString key = f.newKey();
     const QString e = f.inTransaction(
         {{"insert into ISSUEPRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, "
-          "UNITPRICE, AMOUNT, STATUS, DEPTVNO, PRODTYPE, PLANNO, PLANSOURCENO, FIRSTSTAFF) values (?, 'IP', ?, "
-          "current_date, ?, 'p', ?, 0, ?, 10, ?, 'O', ?, '生产入库', ?, ?, 'TEST')",
+          "UNITPRICE, AMOUNT, STATUS, DEPTVNO, PRODTYPE, PLANNO, PLANSOURCENO, FIRSTSTAFF) "
+          "values (?, 'IP', ?, current_date, ?, 'p', ?, 0, ?, 10, ?, 'O', ?, '生产入库', ?, ?, 'TEST')",
           {key, "T" + key, kP, qty, kFin, qty * 10, dept, planSource, planSource}},
-         {"insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO) values (?, 1, ?, ?, ?, "
-          "?, 'PCS')",
+         {"insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO) "
+          "values (?, 1, ?, ?, ?, ?, 'PCS')",
           {key, matItem, matQty, matDept, issueSource}}});
     if (error)
         *error = e;
@@ -207,11 +217,12 @@ QString tst_derived_figures::productionFromStock(double qty)
 {
     const QString key = f.newKey();
     const QString e = f.inTransaction(
-        {{"insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, UNITPRICE, "
-          "AMOUNT, STATUS, FIRSTSTAFF) values (?, 'PR', ?, current_date, ?, 'q', ?, 0, ?, 5, ?, 'O', 'TEST')",
+        {{"insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, "
+          "UNITPRICE, AMOUNT, STATUS, FIRSTSTAFF) "
+          "values (?, 'PR', ?, current_date, ?, 'q', ?, 0, ?, 5, ?, 'O', 'TEST')",
           {key, "T" + key, kQ, qty, kFin, qty * 5}},
-         {"insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO, SOURCENO, FIRSTSTAFF) values (?, 1, ?, "
-          "'x', 2, ?, ?, 'TEST')",
+         {"insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO, SOURCENO, FIRSTSTAFF) "
+          "values (?, 1, ?, 'x', 2, ?, ?, 'TEST')",
           {key, kB, kWh, f.newKey()}}});
     if (!e.isEmpty())
         qWarning("production from stock: %s", qPrintable(e));
@@ -222,15 +233,16 @@ void tst_derived_figures::buildMovedDocuments()
 {
     m_key.clear();
     m_key["pol"] = po(10, 1.5);
-    m_key["stockinl"] = receiptOf(m_key["pol"], 4, 1.5);        // order line received 4; a layer of 4
+    m_key["stockinl"] = receiptOf(m_key["pol"], 4, 1.5); // order line received 4; a layer of 4
     m_key["sol"] = so(10, 5);
-    m_key["salel"] = delivery(kA, kWh, 3, 5, m_key["sol"]);      // order line delivered 3
+    m_key["salel"] = delivery(kA, kWh, 3, 5, m_key["sol"]); // order line delivered 3
     m_key["plan"] = plan(10);
     m_key["issuel"] = issue(kB, 5);
-    m_key["issueprodh"] = productionReceipt(2, m_key["plan"], m_key["issuel"], 2, kB); // plan 2 done, issue 2 used
+    m_key["issueprodh"] =
+        productionReceipt(2, m_key["plan"], m_key["issuel"], 2, kB); // plan 2 done, issue 2 used
     m_key["prodh"] = productionFromStock(6);
-    QVERIFY(!delivery(kP, kFin, 1, 20).isEmpty());                // the production receipt's product used 1
-    QVERIFY(!delivery(kQ, kFin, 2, 20).isEmpty());                // the produced goods used 2
+    QVERIFY(!delivery(kP, kFin, 1, 20).isEmpty()); // the production receipt's product used 1
+    QVERIFY(!delivery(kQ, kFin, 2, 20).isEmpty()); // the produced goods used 2
     for (auto it = m_key.cbegin(); it != m_key.cend(); ++it)
         QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
 }
@@ -275,7 +287,8 @@ void tst_derived_figures::countersWrittenByUpdateKeepTheirValue()
     QCOMPARE(f.run(update, {key}), QString());
     QCOMPARE(f.number(read, {key}), kept);
     // ... and a figure above the source is not taken either
-    QCOMPARE(f.run(QString(update).replace(QStringLiteral(" = 0"), QStringLiteral(" = 1")), {key}), QString());
+    QCOMPARE(f.run(QString(update).replace(QStringLiteral(" = 0"), QStringLiteral(" = 1")), {key}),
+             QString());
     QCOMPARE(f.number(read, {key}), kept);
 }
 
@@ -284,30 +297,36 @@ void tst_derived_figures::countersOfNewLinesStartAtZero_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("insert");
     QTest::addColumn<QString>("column");
-    QTest::newRow("order line") << "POH"
-                                << "insert into POL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, USEQTY, UNITPRICE, AMOUNT, "
-                                   "SOURCENO) values (?, 1, 'ITEM-A', 'WH01', 10, 7, 1, 10, ?)"
-                                << "USEQTY";
-    QTest::newRow("sales order line") << "SOH"
-                                      << "insert into SOL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, USEQTY, UNITPRICE, "
-                                         "AMOUNT, SOURCENO) values (?, 1, 'ITEM-A', 'WH01', 10, 7, 1, 10, ?)"
-                                      << "USEQTY";
-    QTest::newRow("plan line") << "ISSUEPLANH"
-                               << "insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, QTY, FINISHQTY, SOURCENO) values "
-                                  "(?, 1, 'PROD-P', 10, 7, ?)"
-                               << "FINISHQTY";
-    QTest::newRow("issue line") << "ISSUEH"
-                                << "insert into ISSUEL (KEYNO, ISEQ, ITEMNO, QTY, USEQTY, WHVNO, SOURCENO) values "
-                                   "(?, 1, 'ITEM-A', 10, 7, 'WH01', ?)"
-                                << "USEQTY";
-    QTest::newRow("receipt line") << "STOCKINH"
-                                  << "insert into STOCKINL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, USEQTY, UNITPRICE, "
-                                     "AMOUNT, SOURCENO) values (?, 1, 'ITEM-A', 'WH01', 10, 7, 1, 10, ?)"
-                                  << "USEQTY";
-    QTest::newRow("delivery line") << "SALEH"
-                                   << "insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, USEQTY, UNITPRICE, "
-                                      "AMOUNT, SOURCENO) values (?, 1, 'ITEM-A', 'WH01', 10, 7, 1, 10, ?)"
-                                   << "USEQTY";
+    QTest::newRow("order line")
+        << "POH"
+        << "insert into POL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, USEQTY, UNITPRICE, AMOUNT, "
+           "SOURCENO) values (?, 1, 'ITEM-A', 'WH01', 10, 7, 1, 10, ?)"
+        << "USEQTY";
+    QTest::newRow("sales order line")
+        << "SOH"
+        << "insert into SOL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, USEQTY, UNITPRICE, "
+           "AMOUNT, SOURCENO) values (?, 1, 'ITEM-A', 'WH01', 10, 7, 1, 10, ?)"
+        << "USEQTY";
+    QTest::newRow("plan line")
+        << "ISSUEPLANH"
+        << "insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, QTY, FINISHQTY, SOURCENO) values "
+           "(?, 1, 'PROD-P', 10, 7, ?)"
+        << "FINISHQTY";
+    QTest::newRow("issue line")
+        << "ISSUEH"
+        << "insert into ISSUEL (KEYNO, ISEQ, ITEMNO, QTY, USEQTY, WHVNO, SOURCENO) values "
+           "(?, 1, 'ITEM-A', 10, 7, 'WH01', ?)"
+        << "USEQTY";
+    QTest::newRow("receipt line")
+        << "STOCKINH"
+        << "insert into STOCKINL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, USEQTY, UNITPRICE, "
+           "AMOUNT, SOURCENO) values (?, 1, 'ITEM-A', 'WH01', 10, 7, 1, 10, ?)"
+        << "USEQTY";
+    QTest::newRow("delivery line")
+        << "SALEH"
+        << "insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, USEQTY, UNITPRICE, "
+           "AMOUNT, SOURCENO) values (?, 1, 'ITEM-A', 'WH01', 10, 7, 1, 10, ?)"
+        << "USEQTY";
 }
 
 void tst_derived_figures::countersOfNewLinesStartAtZero()
@@ -319,7 +338,8 @@ void tst_derived_figures::countersOfNewLinesStartAtZero()
     const QString source = f.newKey();
     QCOMPARE(f.run(insert, {key, source}), QString());
     const QString lines = insert.section(QLatin1Char(' '), 2, 2);
-    QCOMPARE(f.number(QStringLiteral("select %1 from %2 where SOURCENO = ?").arg(column, lines), {source}), 0.0);
+    QCOMPARE(f.number(QStringLiteral("select %1 from %2 where SOURCENO = ?").arg(column, lines), {source}),
+             0.0);
 }
 
 // A posting that fails clears its licence to move counters, so a client going on in the same
@@ -329,9 +349,10 @@ void tst_derived_figures::aFailedPostingLeavesNoLicenceBehind()
     const QString line = po(10, 1);
     QVERIFY(f.db().transaction());
     const QString key = header("STOCKINH");
-    const QString refused = f.run("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, POSOURCENO) "
-                                  "values (?, 1, ?, ?, 11, 1, 11, ?)",
-                                  {key, kA, kWh, line});
+    const QString refused =
+        f.run("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, POSOURCENO) "
+              "values (?, 1, ?, ?, 11, 1, 11, ?)",
+              {key, kA, kWh, line});
     QVERIFY2(refused.contains(QStringLiteral("来货数量")), qPrintable(refused));
     QCOMPARE(f.run("update POL set USEQTY = 9 where SOURCENO = ?", {line}), QString());
     QCOMPARE(f.number("select USEQTY from POL where SOURCENO = ?", {line}), 0.0);
@@ -345,8 +366,9 @@ void tst_derived_figures::staleHeaderTotalsAreRecomputed_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("lineInsert");
     QTest::addColumn<QString>("ledger"); // the payable or receivable that follows, if any
-    const char *cols = " (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, SOURCENO) values (?, ?, 'ITEM-A', "
-                       "'WH01', ?, ?, ?, ?)";
+    const char *cols =
+        " (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, SOURCENO) values (?, ?, 'ITEM-A', "
+        "'WH01', ?, ?, ?, ?)";
     QTest::newRow("purchase order") << "POH" << QString("insert into POL") + cols << "";
     QTest::newRow("goods receipt") << "STOCKINH" << QString("insert into STOCKINL") + cols << "APH";
     QTest::newRow("sales order") << "SOH" << QString("insert into SOL") + cols << "";
@@ -368,11 +390,13 @@ void tst_derived_figures::staleHeaderTotalsAreRecomputed()
 
     // another clerk raises the second line's price ...
     const QString lines = lineInsert.section(QLatin1Char(' '), 2, 2);
-    QCOMPARE(f.run("update " + lines + " set UNITPRICE = 14, AMOUNT = 140 where KEYNO = ? and ISEQ = 2", {key}),
-             QString());
+    QCOMPARE(
+        f.run("update " + lines + " set UNITPRICE = 14, AMOUNT = 140 where KEYNO = ? and ISEQ = 2", {key}),
+        QString());
     QCOMPARE(totals().value("ALLAMT").toDouble(), 190.0);
     // ... and a clerk who read the document before saves its header with the old totals and a charge
-    QCOMPARE(f.run("update " + table + " set DTLSUMAMT = 160, OTAMT = 5, ALLAMT = 165, REMARK = 'r' where KEYNO = ?",
+    QCOMPARE(f.run("update " + table +
+                       " set DTLSUMAMT = 160, OTAMT = 5, ALLAMT = 165, REMARK = 'r' where KEYNO = ?",
                    {key}),
              QString());
     QCOMPARE(totals().value("DTLSUMAMT").toDouble(), 190.0);
@@ -396,8 +420,12 @@ void tst_derived_figures::payableAndReceivableFollowAPriceChange_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("lines");
     QTest::addColumn<QString>("ledger");
-    QTest::newRow("delivery") << "SALEH" << "SALEL" << "ARH";
-    QTest::newRow("goods receipt") << "STOCKINH" << "STOCKINL" << "APH";
+    QTest::newRow("delivery") << "SALEH"
+                              << "SALEL"
+                              << "ARH";
+    QTest::newRow("goods receipt") << "STOCKINH"
+                                   << "STOCKINL"
+                                   << "APH";
 }
 
 void tst_derived_figures::payableAndReceivableFollowAPriceChange()
@@ -407,7 +435,8 @@ void tst_derived_figures::payableAndReceivableFollowAPriceChange()
     QFETCH(QString, ledger);
     const QString key = header(table);
     const QString vtxno = f.value("select VTXNO from " + table + " where KEYNO = ?", {key}).toString();
-    const QString insert = "insert into " + lines + " (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, SOURCENO) "
+    const QString insert = "insert into " + lines +
+                           " (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, SOURCENO) "
                            "values (?, ?, 'ITEM-A', 'WH01', 10, ?, ?, ?)";
     run({{insert, {key, 1, 5, 50, f.newKey()}}, {insert, {key, 2, 11, 110, f.newKey()}}});
 
@@ -432,33 +461,42 @@ void tst_derived_figures::movedLinesKeepTheirItemAndStay_data()
         QTest::newRow(tag) << QString::fromLatin1(name) << QString::fromLatin1(statement)
                            << QString::fromUtf8(message);
     };
-    row("order line: delete", "pol", "delete from POL where SOURCENO = ?", "错误:此物品的来货数量=4 (等于0可删除),不能删除 !");
-    row("order line: item", "pol", "update POL set ITEMNO = 'ITEM-B' where SOURCENO = ?", "来货数量=4 ,不能修改物品或仓库");
-    row("order line: warehouse", "pol", "update POL set WHVNO = 'WH09' where SOURCENO = ?", "不能修改物品或仓库");
+    row("order line: delete", "pol", "delete from POL where SOURCENO = ?",
+        "错误:此物品的来货数量=4 (等于0可删除),不能删除 !");
+    row("order line: item", "pol", "update POL set ITEMNO = 'ITEM-B' where SOURCENO = ?",
+        "来货数量=4 ,不能修改物品或仓库");
+    row("order line: warehouse", "pol", "update POL set WHVNO = 'WH09' where SOURCENO = ?",
+        "不能修改物品或仓库");
     row("order: delete", "pol", "delete from POH where KEYNO = (select KEYNO from POL where SOURCENO = ?)",
         "来货数量=4 ,不能删除");
     row("sales order line: delete", "sol", "delete from SOL where SOURCENO = ?", "送货数量 >0 ,不能删除 !");
     row("sales order line: item", "sol", "update SOL set ITEMNO = 'ITEM-B' where SOURCENO = ?",
         "送货数量=3 ,不能修改物品或仓库");
-    row("sales order line: warehouse", "sol", "update SOL set WHVNO = 'WH09' where SOURCENO = ?", "不能修改物品或仓库");
-    row("receipt line: delete", "stockinl", "delete from STOCKINL where SOURCENO = ?", "已用数量=3 (等于0可删除)");
+    row("sales order line: warehouse", "sol", "update SOL set WHVNO = 'WH09' where SOURCENO = ?",
+        "不能修改物品或仓库");
+    row("receipt line: delete", "stockinl", "delete from STOCKINL where SOURCENO = ?",
+        "已用数量=3 (等于0可删除)");
     row("receipt line: item", "stockinl", "update STOCKINL set ITEMNO = 'ITEM-B' where SOURCENO = ?",
         "已用数量=3 ,不能修改物品或仓库");
     row("receipt line: warehouse", "stockinl", "update STOCKINL set WHVNO = 'WH09' where SOURCENO = ?",
         "不能修改物品或仓库");
-    row("issue line: delete", "issuel", "delete from ISSUEL where SOURCENO = ?", "错误:领料物品的已用数量大于0,不能删除领料信息!");
+    row("issue line: delete", "issuel", "delete from ISSUEL where SOURCENO = ?",
+        "错误:领料物品的已用数量大于0,不能删除领料信息!");
     row("issue line: item", "issuel", "update ISSUEL set ITEMNO = 'ITEM-A' where SOURCENO = ?",
         "错误:领料物品的已用数量大于0,不能修改领料信息!");
     row("issue line: warehouse", "issuel", "update ISSUEL set WHVNO = 'WH09' where SOURCENO = ?",
         "错误:领料物品的已用数量大于0,不能修改领料信息!");
-    row("plan line: delete", "plan", "delete from ISSUEPLANL where SOURCENO = ?", "错误:此物品的完成数量=2 (等于0可删除),不能删除 !");
-    row("plan line: item", "plan", "update ISSUEPLANL set ITEMNO = 'PROD-Q' where SOURCENO = ?", "完成数量=2 ,不能修改物品");
-    row("plan: delete", "plan", "delete from ISSUEPLANH where KEYNO = (select KEYNO from ISSUEPLANL where SOURCENO = ?)",
+    row("plan line: delete", "plan", "delete from ISSUEPLANL where SOURCENO = ?",
+        "错误:此物品的完成数量=2 (等于0可删除),不能删除 !");
+    row("plan line: item", "plan", "update ISSUEPLANL set ITEMNO = 'PROD-Q' where SOURCENO = ?",
+        "完成数量=2 ,不能修改物品");
+    row("plan: delete", "plan",
+        "delete from ISSUEPLANH where KEYNO = (select KEYNO from ISSUEPLANL where SOURCENO = ?)",
         "完成数量=2 ,不能删除");
     row("used production receipt: material deleted", "issueprodh", "delete from ISSUEPRODL where KEYNO = ?",
         "错误:入库物品的已用数量大于0,不能删除用料信息!");
-    row("used production receipt: material changed", "issueprodh", "update ISSUEPRODL set QTY = 1 where KEYNO = ?",
-        "错误:入库物品的已用数量大于0,不能修改用料信息!");
+    row("used production receipt: material changed", "issueprodh",
+        "update ISSUEPRODL set QTY = 1 where KEYNO = ?", "错误:入库物品的已用数量大于0,不能修改用料信息!");
     row("used production receipt: material added", "issueprodh",
         "insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, ISSUESOURCENO) values (?, 2, 'ITEM-A', 1, '')",
         "错误:入库物品的已用数量大于0,不能新增用料了!");
@@ -476,11 +514,13 @@ void tst_derived_figures::movedLinesKeepTheirItemAndStay()
     buildMovedDocuments();
     const QString key = m_key.value(name);
     const auto snapshot = [&] {
-        return f.value("select list(ITEMNO || '/' || coalesce(WHVNO, '') || '/' || QTY, ';') from (select ITEMNO, "
-                       "WHVNO, QTY from POL union all select ITEMNO, WHVNO, QTY from SOL union all select ITEMNO, "
-                       "WHVNO, QTY from STOCKINL union all select ITEMNO, WHVNO, QTY from ISSUEL union all select "
-                       "ITEMNO, '', QTY from ISSUEPLANL union all select ITEMNO, WHVNO, QTY from ISSUEPRODL union all "
-                       "select ITEMNO, WHVNO, QTY from PRODL order by 1)")
+        return f.value("select list(ITEMNO || '/' || coalesce(WHVNO, '') || '/' || QTY, ';') from ("
+                       "select ITEMNO, WHVNO, QTY from POL union all select ITEMNO, WHVNO, QTY from SOL "
+                       "union all select ITEMNO, WHVNO, QTY from STOCKINL "
+                       "union all select ITEMNO, WHVNO, QTY from ISSUEL "
+                       "union all select ITEMNO, '', QTY from ISSUEPLANL "
+                       "union all select ITEMNO, WHVNO, QTY from ISSUEPRODL "
+                       "union all select ITEMNO, WHVNO, QTY from PRODL order by 1)")
             .toString();
     };
     const QString before = snapshot();
@@ -503,9 +543,10 @@ void tst_derived_figures::sameLineKeyInTwoDocumentsUndoneOneByOne()
     QCOMPARE(f.onHand(kA, kWh), 89.0);
     QCOMPARE(ledger(kA, kWh), 89.0);
     QCOMPARE(f.number("select sum(QTY) from WHL where SOURCENO = ? and QTY < 0", {shared}), -11.0);
-    QCOMPARE(f.number("select sum(QTY) from ISSUEM where KEYNO = (select KEYNO from ISSUEL where SOURCENO = ?)",
-                      {shared}),
-             11.0);
+    QCOMPARE(
+        f.number("select sum(QTY) from ISSUEM where KEYNO = (select KEYNO from ISSUEL where SOURCENO = ?)",
+                 {shared}),
+        11.0);
 
     QCOMPARE(f.run("delete from ISSUEL where SOURCENO = ?", {shared}), QString());
     QCOMPARE(f.onHand(kA, kWh), 100.0);
@@ -522,7 +563,8 @@ void tst_derived_figures::productionMaterialNamesItsIssueLine_data()
     QTest::addColumn<QString>("message"); // empty: stored
     QTest::newRow("its item and department") << kA << kDept << kDept << "";
     QTest::newRow("department left to the issue") << kA << "" << kDept << "";
-    QTest::newRow("another item") << kB << kDept << kDept << "错误:原料物品 [ITEM-B] 与领料单的物品 [ITEM-A] 不符 !";
+    QTest::newRow("another item") << kB << kDept << kDept
+                                  << "错误:原料物品 [ITEM-B] 与领料单的物品 [ITEM-A] 不符 !";
     QTest::newRow("another department on the line")
         << kA << kOtherDept << kDept << "错误:原料物品 [ITEM-A] 的扣料部门 [D02] 与领料部门 [D01] 不符 !";
     QTest::newRow("another receiving department")

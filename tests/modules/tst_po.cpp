@@ -84,8 +84,13 @@ QString tst_po::storeOrderWithReceipts(const QList<double> &received)
     for (int i = 0; i < received.size(); ++i) {
         m_s.exec(QStringLiteral("insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY,"
                                 " UNITPRICE, AMOUNT, PRODDATE, SOURCENO, STATUS) values ('%1', %2, '%3', 'x', '%4', 5,"
-                                " '%4', 5, %5, 2, 10, current_date + 1, '%1%2', 'O')")
-                     .arg(key).arg(i + 1).arg(item, unit).arg(received.at(i), 0, 'f', 5));
+                                " '%4', 5, 0, 2, 10, current_date + 1, '%1%2', 'O')")
+                     .arg(key).arg(i + 1).arg(item, unit));
+        // what receipts took of the line, as their postings record it
+        m_s.exec(posting(QStringLiteral("update pol set useqty=%1 where keyno='%2' and iseq=%3")
+                             .arg(received.at(i), 0, 'f', 5)
+                             .arg(key)
+                             .arg(i + 1)));
         sum += 10;
     }
     m_s.exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"

@@ -44,6 +44,7 @@ private slots:
     void editMode_savedLinesAreKept();
     void editMode_unitConversionChangedSince();
     void lockedMonth_refusesANewIssue();
+    void lockedMonth_refusesMovingAStoredIssueIntoIt();
     void viewMode_deductionRowsForTheSupervisor();
     void lookups_titledForTheClerk();
     void menu_opensTheIssue();
@@ -407,6 +408,31 @@ void tst_issue::lockedMonth_refusesANewIssue()
     QVERIFY(f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh")), QStringLiteral("0"));
     QCOMPARE(m_rows->onHand(kA), 100.0);
+}
+
+void tst_issue::lockedMonth_refusesMovingAStoredIssueIntoIt()
+{
+    m_rows->receive(kA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kB, QStringLiteral("WH01"), 100);
+    Tfrm_issue *f = newIssue(kP, QStringLiteral("5"));
+    click(f->btn_Bom);
+    const QString keyNo = m_s.save(f);
+    const QDate closed = QDate::currentDate().addMonths(-3);
+    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y')"
+                            " matching (tranyear)")
+                 .arg(business_month_text(closed)));
+
+    QPointer<Tfrm_issue> edited = open_screen<Tfrm_issue>(Tfrm_zsimple::omEdit, keyNo);
+    edited->Edit_BOOKDATE->setDate(closed);
+    m_s.boxes->clear();
+    click(edited->btn_ok);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
+                                                  "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+    QVERIFY(!edited.isNull() && edited->isVisible());
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh where keyno='%1'"
+                                       " and cast(bookdate as date) = current_date")
+                            .arg(keyNo)),
+             QStringLiteral("1"));
 }
 
 void tst_issue::viewMode_deductionRowsForTheSupervisor()
