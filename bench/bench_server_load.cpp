@@ -192,5 +192,7 @@ int main(int argc, char **argv)
     std::printf("stuck clients connected: %d, worker threads: %d\n", int(stuck.size()),
                 server.dbOAppServer1()->workerCount());
     failed += run_round(port, 32, seconds, " stuck 8");
+    std::printf("worker threads after: %d, clients %d\n", server.dbOAppServer1()->workerCount(),
+                server.dbOAppServer1()->clientCount());
     return failed ? 1 : 0;
 }
