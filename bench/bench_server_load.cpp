@@ -7,6 +7,8 @@
 // works on a copy of it. Prints for N = 1, 8, 32 and 64 clients the line
 //   LOAD clients <N> rps <requests per second> p99_ms <99th-percentile latency> errors <failed requests>
 //   LATENCY clients <N> small_p50_ms <median of the small queries> key_p50_ms <median of the key draws>
+// and then the same for 32 clients while 8 stuck ones are connected, each with a huge answer it does not
+// read (the line says "stuck 8"): the others' p99 should stay within twice the figure without them.
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
@@ -14,12 +16,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,6 +73,76 @@ ClientResult run_client(quint16 port, int index, qint64 durationMs)
     return r;
 }
 
+// A client with the key that asks for a huge answer and then reads nothing: the server's worker for it
+// waits with the answer's next part until the client is dropped.
+std::unique_ptr<QTcpSocket> stuck_client(quint16 port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    if (!socket->waitForConnected(5000))
+        return nullptr;
+    DboFrameReader reader(DBO_MAX_HANDSHAKE_FRAME);
+    const auto next = [&](QByteArray *payload) {
+        while (!reader.next(payload)) {
+            if (reader.failed() || !socket->waitForReadyRead(5000))
+                return false;
+            reader.append(socket->readAll());
+        }
+        return true;
+    };
+    QByteArray payload, serverNonce;
+    if (!next(&payload) || !decode_challenge(payload, &serverNonce))
+        return nullptr;
+    const QByteArray clientNonce = dbo_random_bytes(DBO_NONCE_SIZE);
+    socket->write(dbo_frame(encode_auth(clientNonce, dbo_proof("bench-key", "client", serverNonce, clientNonce))));
+    if (!next(&payload) || payload_kind(payload) != 'K')
+        return nullptr;
+    DboSealer seal("bench-key", "c2s", serverNonce, clientNonce);
+    DboRequest huge;
+    huge.FunctionCode = QStringLiteral("MetaSql");
+    huge.SQL = {QStringLiteral("select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
+                               "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c")};
+    socket->setReadBufferSize(1);
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    socket->write(dbo_frame(seal.seal(encode_request(huge))));
+    socket->waitForBytesWritten(5000);
+    return socket;
+}
+
+// n clients for the given time; prints their two lines and returns the failed requests.
+int run_round(quint16 port, int n, qint64 seconds, const char *label)
+{
+    std::vector<ClientResult> results(static_cast<size_t>(n));
+    std::vector<QThread *> threads;
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < n; ++i) {
+        threads.push_back(QThread::create([&results, i, port, seconds] {
+            results[size_t(i)] = run_client(port, i, seconds * 1000);
+        }));
+        threads.back()->start();
+    }
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    const double elapsedS = double(wall.nsecsElapsed()) / 1e9;
+    std::vector<double> all, smalls, keys;
+    int errors = 0;
+    for (const ClientResult &r : results) {
+        all.insert(all.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+        smalls.insert(smalls.end(), r.smallMs.begin(), r.smallMs.end());
+        keys.insert(keys.end(), r.keyMs.begin(), r.keyMs.end());
+        errors += r.errors;
+    }
+    std::printf("LOAD clients %d%s rps %.0f p99_ms %.1f errors %d\n", n, label, double(all.size()) / elapsedS,
+                percentile(all, 0.99), errors);
+    std::printf("LATENCY clients %d%s small_p50_ms %.2f key_p50_ms %.2f\n", n, label, percentile(smalls, 0.5),
+                percentile(keys, 0.5));
+    std::fflush(stdout);
+    return errors;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,38 +182,17 @@ int main(int argc, char **argv)
             if (n.toInt() > 0)
                 counts.push_back(n.toInt());
     }
-    for (int n : counts) {
-        std::vector<ClientResult> results(static_cast<size_t>(n));
-        std::vector<QThread *> threads;
-        QElapsedTimer wall;
-        wall.start();
-        for (int i = 0; i < n; ++i) {
-            threads.push_back(QThread::create([&results, i, port, seconds] {
-                results[size_t(i)] = run_client(port, i, seconds * 1000);
-            }));
-            threads.back()->start();
-        }
-        for (QThread *t : threads) {
-            t->wait();
-            delete t;
-        }
-        const double elapsedS = double(wall.nsecsElapsed()) / 1e9;
-        std::vector<double> all, smalls, keys;
-        int errors = 0;
-        for (const ClientResult &r : results) {
-            all.insert(all.end(), r.latenciesMs.begin(), r.latenciesMs.end());
-            smalls.insert(smalls.end(), r.smallMs.begin(), r.smallMs.end());
-            keys.insert(keys.end(), r.keyMs.begin(), r.keyMs.end());
-            errors += r.errors;
-        }
-        std::sort(all.begin(), all.end());
-        const double p99 = all.empty() ? 0 : all[std::min(all.size() - 1, size_t(double(all.size()) * 0.99))];
-        std::printf("LOAD clients %d rps %.0f p99_ms %.1f errors %d\n", n, double(all.size()) / elapsedS, p99,
-                    errors);
-        std::printf("LATENCY clients %d small_p50_ms %.2f key_p50_ms %.2f\n", n, percentile(smalls, 0.5),
-                    percentile(keys, 0.5));
-        std::fflush(stdout);
-        failed += errors;
-    }
+    for (int n : counts)
+        failed += run_round(port, n, seconds, "");
+    std::vector<std::unique_ptr<QTcpSocket>> stuck;
+    for (int i = 0; i < 8; ++i)
+        if (auto c = stuck_client(port))
+            stuck.push_back(std::move(c));
+    QThread::msleep(2000); // their workers have filled what the network holds and wait
+    std::printf("stuck clients connected: %d, worker threads: %d\n", int(stuck.size()),
+                server.dbOAppServer1()->workerCount());
+    failed += run_round(port, 32, seconds, " stuck 8");
+    std::printf("worker threads after: %d, clients %d\n", server.dbOAppServer1()->workerCount(),
+                server.dbOAppServer1()->clientCount());
     return failed ? 1 : 0;
 }

@@ -18,6 +18,7 @@
 #include <QWaitCondition>
 #include <QtEndian>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -269,22 +270,23 @@ private:
         return m_queue.end();
     }
 
-    // Under m_mutex: whether a waiting job needs another thread. The running requests that neither wait
-    // for their clients nor have run long count against the usual number of workers.
-    bool needThread()
+    // Under m_mutex: how many more threads the waiting jobs need. The running requests that neither wait
+    // for their clients nor have run long count against the usual number of workers; idle threads take
+    // jobs first.
+    int threadsNeeded()
     {
         if (m_live >= m_max || nextJob() == m_queue.end())
-            return false;
-        int counted = 0;
+            return 0;
+        int counted = 0, idle = 0;
         for (const auto &slot : m_slots) {
             if (slot->finished)
                 continue;
             if (!slot->session)
-                return false; // an idle worker takes it
-            if (!slot->parked && !slot->since.hasExpired(m_settings.SlowRequestMs))
+                ++idle;
+            else if (!slot->parked && !slot->since.hasExpired(m_settings.SlowRequestMs))
                 ++counted;
         }
-        return counted < m_core;
+        return qMax(0, std::min({int(m_queue.size()) - idle, m_core - counted - idle, m_max - m_live}));
     }
 
     void monitor()
@@ -309,7 +311,7 @@ private:
                 lock.relock();
                 continue;
             }
-            if (needThread())
+            for (int n = threadsNeeded(); n > 0; --n)
                 startThread();
             if (m_queue.empty())
                 m_monitorWake.wait(&m_mutex);

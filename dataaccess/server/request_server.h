@@ -21,7 +21,7 @@ struct ServerSettings
 {
     int Workers = 8;                  // threads running requests, each with its own database attachment
     int MaxWorkers = 32;              // and more, up to this many, while requests wait and the running ones
-    int SlowRequestMs = 250;          //   wait for their clients or have run this long (a locked row)
+    int SlowRequestMs = 1000;         //   wait for their clients or have run this long (a locked row)
     int SpareIdleMs = 10000;          // such a thread with nothing to do this long ends
     int ConnectPauseMs = 100;         // every new connection waits this long before it is greeted
     int HandshakeTimeoutMs = 10000;   // from the connect, whatever bytes arrive meanwhile

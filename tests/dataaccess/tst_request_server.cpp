@@ -136,6 +136,7 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
     settings.Workers = 1; // the answer's worker must come free for the others
     settings.ClientTimeoutMs = 2000;
     settings.CheckIntervalMs = 100;
+    settings.ReadWindowMs = 1000;
     auto s = startServer(db, settings);
     TdbOClientConnection *good = client(*s);
     good->IdleReconnectMs = 1000;
@@ -156,11 +157,12 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
         }
         leaver.close();
     }
-    // One that stays but stops reading its answer is dropped after the client time-out.
+    // One that stays but stops reading its answer is dropped once it has taken nothing for its window.
     RawClient stalled(s->ListeningPort());
     QVERIFY(stalled.authenticate(kKey));
     stalled.write(stalled.sealed(encode_request(huge)));
     QCOMPARE(payload_kind(stalled.nextAnswerFrame()), 'P');
+    stalled.stopReading();
     QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->clientCount(), 0, 15000);
     QElapsedTimer t;
     t.start();

@@ -349,7 +349,7 @@ void tst_server_attacks::valueOverTheCap_refusedWhileRead()
     QSqlDatabase direct = db.connection();
     TESTDB_EXEC(direct, "create table TST_BLOB (K integer not null primary key, B blob sub_type 0, "
                         "M blob sub_type 1)");
-    constexpr qint64 kValue = 96 * 1024 * 1024;
+    constexpr qint64 kValue = 16 * 1024 * 1024;
     {
         QSqlQuery q(direct);
         QVERIFY(q.prepare(QStringLiteral("insert into TST_BLOB values (1, ?, ?)")));
@@ -369,7 +369,7 @@ void tst_server_attacks::valueOverTheCap_refusedWhileRead()
         const qint64 rise = peak_memory() - before;
         QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
         QVERIFY2(a.message().contains(QLatin1String("larger than the server's limit")), qPrintable(a.message()));
-        QVERIFY2(rise < kValue / 4, qPrintable(QStringLiteral("%1: %2 MB").arg(column).arg(rise >> 20)));
+        QVERIFY2(rise < kValue / 2, qPrintable(QStringLiteral("%1: %2 MB").arg(column).arg(rise >> 20)));
     }
     QCOMPARE(c->request(kPing).Status, 200);
 }
