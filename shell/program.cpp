@@ -17,6 +17,7 @@
 #include "modules/all/all_forms.h"
 #include "shell/login.h"
 #include "shell/login_modules.h"
+#include "shell/zusrdtl.h"
 #include "shell/single_instance.h"
 #include "shell/zpass.h"
 
@@ -124,6 +125,7 @@ void register_program_forms()
     register_framework_forms();
     register_modules_forms();
     register_login_forms();
+    register_admin_forms();
 }
 
 int run_program(int argc, char **argv, const ProgramOptions &options)

@@ -1,0 +1,295 @@
+#include "shell/zaddsecu.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/date_routines.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/error_guard.h"
+#include "framework/ui_language.h"
+#include "shell/zaddsecu_rules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPositions = 12;
+
+TdbOClientConnection *security_connection()
+{
+    TdbOClientDataset *secu = zdm_master->cds_security;
+    return secu && secu->Connection() ? secu->Connection() : zdm_master->client_connection;
+}
+
+QString field_text(TdbOClientDataset *ds, const QString &name)
+{
+    const TDataField *f = ds->FindField(name);
+    return f && !ds->IsEmpty() ? f->asString().trimmed() : QString();
+}
+
+QString today_text()
+{
+    const QString format = rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd")
+                                                                 : rvglobal1().RptDateFormat();
+    return QDate::currentDate().toString(qt_date_format(format));
+}
+
+} // namespace
+
+Tfrm_zaddsecu::Tfrm_zaddsecu(QWidget *parent)
+    : Tfrm_zform(parent)
+{
+    const bool chinese = captions_in_chinese();
+    setWindowTitle(chinese ? QStringLiteral("给用户授权") : QStringLiteral("Add User Security"));
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    auto *top = new QGridLayout;
+    auto caption = [chinese](const char *english, const char *chineseText) {
+        return chinese ? QString::fromUtf8(chineseText) : QString::fromUtf8(english);
+    };
+
+    ComboUser = new QComboBox(body);
+    ComboUser->setObjectName(QStringLiteral("ComboUser"));
+    top->addWidget(new QLabel(caption("User ID", "授权用户"), body), 0, 0);
+    top->addWidget(ComboUser, 0, 1);
+
+    ComboPgm = new QComboBox(body);
+    ComboPgm->setObjectName(QStringLiteral("ComboPgm"));
+    m_programs = new QStandardItemModel(0, 3, this);
+    m_programs->setHorizontalHeaderLabels(
+        {QStringLiteral("模块编号"), QStringLiteral("中文名称"), QStringLiteral("英文名称")});
+    auto *view = new QTableView(ComboPgm);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setMinimumWidth(420);
+    ComboPgm->setModel(m_programs);
+    ComboPgm->setView(view);
+    ComboPgm->setModelColumn(0);
+    ComboPgm->setMaxVisibleItems(10);
+    top->addWidget(new QLabel(caption("Program ID", "授权模块"), body), 1, 0);
+    top->addWidget(ComboPgm, 1, 1);
+
+    EditDescription = new QLineEdit(body);
+    EditDescription->setObjectName(QStringLiteral("EditDescription"));
+    EditDescription->setReadOnly(true);
+    top->addWidget(new QLabel(caption("Program Desc", "模块说明"), body), 2, 0);
+    top->addWidget(EditDescription, 2, 1);
+    layout->addLayout(top);
+
+    P_Func = new QWidget(body);
+    P_Func->setObjectName(QStringLiteral("P_Func"));
+    auto *grid = new QGridLayout(P_Func);
+    for (int n = 0; n < kPositions; ++n) {
+        auto *label = new QLabel(P_Func);
+        label->setObjectName(QStringLiteral("lbl_function%1").arg(n + 1));
+        auto *box = new QCheckBox(P_Func);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(n + 1));
+        const int row = n % 6;
+        const int column = n < 6 ? 0 : 2;
+        grid->addWidget(label, row, column);
+        grid->addWidget(box, row, column + 1);
+        lbl_function << label;
+        CheckBoxes << box;
+    }
+    P_Func->hide();
+    layout->addWidget(P_Func);
+
+    auto *stamps = new QGridLayout;
+    EditLastUpdate = new QLineEdit(body);
+    EditLastUpdate->setObjectName(QStringLiteral("EditLastUpdate"));
+    EditLastUpdate->setReadOnly(true);
+    EditStaff = new QLineEdit(body);
+    EditStaff->setObjectName(QStringLiteral("EditStaff"));
+    EditStaff->setReadOnly(true);
+    stamps->addWidget(new QLabel(caption("Last Update", "最后修改时间"), body), 0, 0);
+    stamps->addWidget(EditLastUpdate, 0, 1);
+    stamps->addWidget(new QLabel(caption("Staff", "最后修改人"), body), 1, 0);
+    stamps->addWidget(EditStaff, 1, 1);
+    layout->addLayout(stamps);
+
+    auto *buttons = new QHBoxLayout;
+    btn_selectall = new QPushButton(caption("Select &All", "选择全部"), body);
+    btn_selectall->setObjectName(QStringLiteral("btn_selectall"));
+    btn_ok = new QPushButton(caption("&Save", "保存"), body);
+    btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    btn_cancel = new QPushButton(caption("&Close", "关闭"), body);
+    btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
+    buttons->addStretch();
+    buttons->addWidget(btn_selectall);
+    buttons->addWidget(btn_ok);
+    buttons->addWidget(btn_cancel);
+    layout->addLayout(buttons);
+    setClientBody(body);
+
+    connect(ComboUser, &QComboBox::currentIndexChanged, this, guarded(this, [this] { ComboUserChange(); }));
+    connect(ComboPgm, &QComboBox::currentIndexChanged, this,
+            guarded(this, [this] { ComboPgmPropertiesChange(); }));
+    connect(btn_selectall, &QPushButton::clicked, this, guarded(this, [this] { btn_selectallClick(); }));
+    connect(btn_ok, &QPushButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
+    connect(btn_cancel, &QPushButton::clicked, this, guarded(this, [this] { btn_cancelClick(); }));
+}
+
+void Tfrm_zaddsecu::FormCreate()
+{
+    Tfrm_zform::FormCreate();
+    load_rights_screen();
+}
+
+QString Tfrm_zaddsecu::currentUser() const
+{
+    return ComboUser->currentText().trimmed();
+}
+
+QString Tfrm_zaddsecu::currentProgram() const
+{
+    const int row = ComboPgm->currentIndex();
+    return row < 0 ? QString() : m_programs->item(row, 0)->text().trimmed();
+}
+
+QString Tfrm_zaddsecu::statusLine() const
+{
+    return statusText(PanelMsg);
+}
+
+void Tfrm_zaddsecu::load_rights_screen()
+{
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    {
+        const QSignalBlocker block(ComboUser);
+        ComboUser->clear();
+        run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                         QStringLiteral("select UserID from rv_usr where status='O' and UserID<>'SUPERVISOR' "
+                                        "order by UseriD"));
+        for (q->First(); q->Active() && !q->Eof(); q->Next())
+            ComboUser->addItem(q->Field(0)->asString().trimmed());
+        q->Close();
+        ComboUser->setCurrentIndex(ComboUser->count() > 0 ? 0 : -1);
+    }
+    {
+        const QSignalBlocker block(ComboPgm);
+        m_programs->removeRows(0, m_programs->rowCount());
+        TdbOClientDataset *programs = zdm_master->cds_query2;
+        run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), programs,
+                         QStringLiteral(" select p.programid,p.description,p.description_c from rv_pgm p inner "
+                                        "join rv_menuoption m on p.programid=m.programid where "
+                                        "m.isshowonmenu='Y' Order by programid"));
+        for (programs->First(); programs->Active() && !programs->Eof(); programs->Next()) {
+            const QString id = programs->FieldByName(QStringLiteral("programid"))->asString().trimmed();
+            // a program on two menus is listed once
+            if (!m_programs->findItems(id, Qt::MatchExactly, 0).isEmpty())
+                continue;
+            m_programs->appendRow({new QStandardItem(id),
+                                   new QStandardItem(programs->FieldByName(QStringLiteral("description_c"))->asString()),
+                                   new QStandardItem(programs->FieldByName(QStringLiteral("description"))->asString())});
+        }
+        programs->Close();
+        ComboPgm->setCurrentIndex(-1);
+    }
+    load_user_rights(currentUser(), currentProgram());
+}
+
+void Tfrm_zaddsecu::ComboPgmPropertiesChange()
+{
+    const QString program = currentProgram();
+    const int row = ComboPgm->currentIndex();
+    EditDescription->setText(row < 0 ? QString() : m_programs->item(row, 1)->text());
+    m_captions.clear();
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral(" Select ProgramID,Function1,Function2,Function3,Function4,Function5,Function6,"
+                                    "Function7, Function8,Function9,Function10,Function11,Function12 from RV_PGM "
+                                    "where ProgramID=") +
+                         quoted_str(program));
+    const bool found = q->Active() && !q->IsEmpty();
+    for (int n = 0; n < kPositions; ++n) {
+        const QString caption =
+            found ? q->FieldByName(QStringLiteral("Function%1").arg(n + 1))->asString().trimmed() : QString();
+        m_captions << caption;
+        lbl_function.at(n)->setText(caption);
+        CheckBoxes.at(n)->setVisible(function_offered(caption));
+    }
+    q->Close();
+    load_user_rights(currentUser(), program);
+    SetStatusText(PanelMsg, program_selected_text(program, ui_language_code()));
+    P_Func->show();
+}
+
+void Tfrm_zaddsecu::ComboUserChange()
+{
+    load_user_rights(currentUser(), currentProgram());
+}
+
+void Tfrm_zaddsecu::load_user_rights(const QString &userId, const QString &programId)
+{
+    if (userId.isEmpty() || programId.isEmpty())
+        return;
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(security_connection(), QStringLiteral("MetaSql"), q,
+                     QStringLiteral("Select UserID,ProgramID,Function1,Function2,Function3,Function4,Function5,"
+                                    "Function6,Function7,Function8,Function9,Function10,Function11,Function12, "
+                                    "LastUpdate,LastStaff from RV_SECU where UserID=") +
+                         quoted_str(userId) + QStringLiteral(" and ProgramID=") + quoted_str(programId));
+    if (!q->Active() || q->IsEmpty()) {
+        for (QCheckBox *box : std::as_const(CheckBoxes))
+            box->setChecked(false);
+        EditLastUpdate->setText(today_text());
+        EditStaff->setText(rvglobal1().UserCode());
+    } else {
+        for (int n = 0; n < kPositions; ++n)
+            CheckBoxes.at(n)->setChecked(field_text(q, QStringLiteral("Function%1").arg(n + 1)) ==
+                                         QLatin1String("Y"));
+        EditLastUpdate->setText(q->FieldByName(QStringLiteral("LastUpdate"))->asString());
+        EditStaff->setText(field_text(q, QStringLiteral("LastStaff")));
+    }
+    q->Close();
+}
+
+void Tfrm_zaddsecu::btn_selectallClick()
+{
+    for (int n = 0; n < kPositions; ++n)
+        if (function_offered(m_captions.value(n)))
+            CheckBoxes.at(n)->setChecked(true);
+}
+
+void Tfrm_zaddsecu::btn_okClick()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    const QString user = currentUser();
+    const QString program = currentProgram();
+    check_grant_target(user, program, ui_language_code());
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(security_connection(), QStringLiteral("MetaSql"), q,
+                     QStringLiteral(" Select UserID,ProgramID from RV_SECU where UserID=") + quoted_str(user) +
+                         QStringLiteral(" and ProgramID=") + quoted_str(program));
+    const bool exists = q->Active() && !q->IsEmpty();
+    q->Close();
+    QList<bool> ticked;
+    for (QCheckBox *box : std::as_const(CheckBoxes))
+        ticked << box->isChecked();
+    // A new row names the staff shown (the user who grants); an update stamps the user who saves.
+    const QString staff = exists || EditStaff->text().trimmed().isEmpty() ? rvglobal1().UserCode()
+                                                                          : EditStaff->text().trimmed();
+    run_remote_query(security_connection(), QStringLiteral("ExecSql"), q,
+                     grant_statement(exists, user, program, rights_to_store(ticked, m_captions), server_timestamp(),
+                                     staff));
+    load_user_rights(user, program);
+    SetStatusText(PanelMsg, rights_saved_text(program, ui_language_code()));
+}
+
+void Tfrm_zaddsecu::btn_cancelClick()
+{
+    close();
+}

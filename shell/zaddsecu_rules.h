@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The rules of the rights screen that need no window: which positions a program offers, the rights
+// string a save stores, and the statement that stores it.
+
+// A program offers rights position n when its caption n in the catalogue is not empty.
+bool function_offered(const QString &caption);
+
+// The twelve "Y"/"N" a save stores: "Y" for a ticked box of a position the program offers, "N" for every
+// other position, so a position the program no longer offers never keeps an old "Y". captions and
+// ticked hold one entry per position (missing entries count as empty and unticked).
+QString rights_to_store(const QList<bool> &ticked, const QStringList &captions);
+
+// A grant needs a user and a program: raises otherwise ("E": English, any other code Chinese).
+void check_grant_target(const QString &userId, const QString &programId, const QString &language);
+
+// The statement that stores rights (twelve "Y"/"N") of a user for a program at time now by staff: an
+// insert when the row does not exist yet (first and last stamps both now and staff), else an update of
+// the twelve positions and the last stamps.
+QString grant_statement(bool rowExists, const QString &userId, const QString &programId, const QString &rights,
+                        const QDateTime &now, const QString &staff);
+
+// The status line after a program was chosen and after a save ("E": English, any other code Chinese).
+QString program_selected_text(const QString &programId, const QString &language);
+QString rights_saved_text(const QString &programId, const QString &language);

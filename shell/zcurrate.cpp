@@ -1,0 +1,67 @@
+#include "shell/zcurrate.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "shell/zcurrate_rules.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+Tfrm_zcurrate::Tfrm_zcurrate(QWidget *parent)
+    : Tfrm_zlst3(parent)
+{
+    setWindowTitle(QStringLiteral("Currency Rate Maintenance"));
+    auto *body = new QWidget(this);
+    auto *form = new QFormLayout(body);
+    EditCurrencyID = new QLineEdit(body);
+    EditCurrencyID->setObjectName(QStringLiteral("EditCurrencyID"));
+    EditCurrencyID->setReadOnly(true);
+    EditRefDate = new QLineEdit(body);
+    EditRefDate->setObjectName(QStringLiteral("EditRefDate"));
+    EditRefDate->setReadOnly(true);
+    EditRate = new QLineEdit(body);
+    EditRate->setObjectName(QStringLiteral("EditRate"));
+    form->addRow(QStringLiteral("Currency"), EditCurrencyID);
+    form->addRow(QStringLiteral("Effective Date"), EditRefDate);
+    form->addRow(QStringLiteral("Rate"), EditRate);
+    setClientBody(body);
+}
+
+void Tfrm_zcurrate::SetupForm()
+{
+    if (KeyValue.trimmed().isEmpty()) {
+        show_message_kind(QStringLiteral("No Currency is selected, exit."), mkInformation);
+        ShowFlag = QStringLiteral("N");
+        close();
+        return;
+    }
+    EditCurrencyID->setText(KeyValue.trimmed());
+    EditRefDate->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+}
+
+void Tfrm_zcurrate::Process_detail()
+{
+    const QString currency = EditCurrencyID->text().trimmed();
+    if (currency.isEmpty())
+        raise_error(QStringLiteral("No Currency is selected, exit."));
+    const double rate = parse_rate(EditRate->text());
+    check_base_currency_rate(currency, rvglobal1().CompCur(), rate);
+    // the rate is kept per day: a second one that day is refused here rather than by the table's key
+    const QDate today = QDate::currentDate();
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral("select CurrencyID from rv_rate where CurrencyID=") + quoted_str(currency) +
+                         QStringLiteral(" and RefDate=") + quoted_date(today));
+    const bool exists = q->Active() && !q->IsEmpty();
+    q->Close();
+    if (exists)
+        raise_error(rate_exists_message(currency, today));
+    run_remote_query(zdm_master->client_connection, QStringLiteral("ExecSql"), q,
+                     rate_insert_sql(currency, today, rate));
+    Tfrm_zlst3::Process_detail();
+}

@@ -1,0 +1,37 @@
+#include "shell/zcurrate_rules.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/sql_builders.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+double parse_rate(const QString &text)
+{
+    bool ok = false;
+    const double rate = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(rate))
+        raise_error(QStringLiteral("Rate must be a number!"));
+    return rate;
+}
+
+void check_base_currency_rate(const QString &currencyId, const QString &baseCurrency, double rate)
+{
+    if (currencyId.trimmed().compare(baseCurrency.trimmed(), Qt::CaseInsensitive) == 0 && rate != 1.0)
+        raise_error(QStringLiteral("Original Currency Rate must be 1!"));
+}
+
+QString rate_insert_sql(const QString &currencyId, const QDate &day, double rate)
+{
+    return QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values (") + quoted_str(currencyId) +
+           QLatin1Char(',') + quoted_date(day) + QLatin1Char(',') + sql_param_text(TFieldType::ftFloat, rate) +
+           QLatin1Char(')');
+}
+
+QString rate_exists_message(const QString &currencyId, const QDate &day)
+{
+    return QStringLiteral("The rate of ") + currencyId + QStringLiteral(" for ") +
+           day.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" already exists!");
+}

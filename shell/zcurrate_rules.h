@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The rules of the rate dialog that need no window.
+
+// The rate typed: a plain number ("7.1", "1.0", " 1 "), never taken as SQL. Raises "Rate must be a
+// number!" for anything else (letters, quotes, an empty text).
+double parse_rate(const QString &text);
+
+// The company's own currency converts at 1: raises "Original Currency Rate must be 1!" for another rate.
+void check_base_currency_rate(const QString &currencyId, const QString &baseCurrency, double rate);
+
+// The statement that stores the rate of a currency for a day (the day alone, no time); the rate travels as
+// the number's own text.
+QString rate_insert_sql(const QString &currencyId, const QDate &day, double rate);
+
+// The refusal of a second rate for a currency on one day (the table keeps one per day).
+QString rate_exists_message(const QString &currencyId, const QDate &day);

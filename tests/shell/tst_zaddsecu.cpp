@@ -1,0 +1,198 @@
+// The rights screen as ADMIN uses it: the users and programs it offers, the boxes a program offers, Select
+// All, the saved row of RV_SECU (positions the program does not offer saved "N") and the status line, and
+// the grant taking effect in the rights the program then gets.
+
+#include "support/raised_message.h"
+#include "support/screen_fixture.h"
+
+#include "dataaccess/routines/sql_builders.h"
+
+#include "shell/zaddsecu.h"
+#include "shell/zaddsecu_rules.h"
+#include "shell/zusrdtl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+class tst_zaddsecu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void rules_storeOnlyOfferedPositions_andQuoteEveryValue();
+    void lists_leaveOutSupervisorInactiveUsersAndProgramsOffTheMenu();
+    void selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTakesEffect();
+    void aSecondSave_updatesTheRowAndStampsTheSavingUser();
+    void aSaveWithoutProgram_isRefused();
+
+private:
+    std::unique_ptr<Tfrm_zaddsecu> openForm();
+    void choose(Tfrm_zaddsecu *form, const QString &user, const QString &program);
+    QString storedRights(const QString &user, const QString &program);
+    ScreenSession m_session;
+};
+
+void tst_zaddsecu::initTestCase()
+{
+    QVERIFY(m_session.start());
+    register_admin_forms();
+    dm_master1->LanguageID = QStringLiteral("C");
+    m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('GONE', 'Gone', 1, 'X')"));
+    m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('LI', 'Li', 1, 'O')"));
+}
+
+void tst_zaddsecu::cleanupTestCase()
+{
+    m_session.stop<Tfrm_zaddsecu>();
+}
+
+std::unique_ptr<Tfrm_zaddsecu> tst_zaddsecu::openForm()
+{
+    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
+    std::unique_ptr<Tfrm_zaddsecu> form(qobject_cast<Tfrm_zaddsecu *>(FormRegistry::create(QStringLiteral("Tfrm_zaddsecu"))));
+    form->show();
+    return form;
+}
+
+void tst_zaddsecu::choose(Tfrm_zaddsecu *form, const QString &user, const QString &program)
+{
+    form->ComboUser->setCurrentIndex(form->ComboUser->findText(user));
+    form->ComboPgm->setCurrentIndex(form->ComboPgm->findText(program));
+    QCOMPARE(form->currentUser(), user);
+    QCOMPARE(form->currentProgram(), program);
+}
+
+QString tst_zaddsecu::storedRights(const QString &user, const QString &program)
+{
+    QString sql = QStringLiteral("select ");
+    for (int n = 1; n <= 12; ++n)
+        sql += QStringLiteral("coalesce(FUNCTION%1, '-') || ").arg(n);
+    return m_session.scalar(sql + QStringLiteral("'' from RV_SECU where USERID=") + quoted_str(user) +
+                            QStringLiteral(" and PROGRAMID=") + quoted_str(program));
+}
+
+void tst_zaddsecu::rules_storeOnlyOfferedPositions_andQuoteEveryValue()
+{
+    const QStringList captions = {QStringLiteral("Help"), QString(), QStringLiteral("Edit"), QStringLiteral(" ")};
+    QList<bool> all;
+    for (int n = 0; n < 12; ++n)
+        all << true;
+    QCOMPARE(rights_to_store(all, captions), QStringLiteral("YNYNNNNNNNNN"));
+    QCOMPARE(rights_to_store({}, captions), QStringLiteral("NNNNNNNNNNNN"));
+
+    const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
+    const QString insert = grant_statement(false, QStringLiteral("O'NEIL"), QStringLiteral("PO"),
+                                           QStringLiteral("YN"), now, QStringLiteral("ADMIN"));
+    QVERIFY2(insert.contains(QLatin1String("values('O''NEIL','PO','Y','N','N','N'")), qPrintable(insert));
+    QVERIFY(insert.endsWith(QStringLiteral("'ADMIN',") + quoted_date_time(now) + QStringLiteral(",'ADMIN')")));
+    const QString update = grant_statement(true, QStringLiteral("LI"), QStringLiteral("PO"),
+                                           QStringLiteral("YYYYYYYYYYYY"), now, QStringLiteral("ADMIN"));
+    QVERIFY2(update.contains(QLatin1String("Function12='Y',LastUpdate=")), qPrintable(update));
+    QVERIFY(update.endsWith(QLatin1String(",LastStaff='ADMIN' where UserID='LI' and ProgramID='PO'")));
+
+    for (const QString &language : {QStringLiteral("C"), QStringLiteral("E")}) {
+        QVERIFY(!raised_message([&] { check_grant_target(QString(), QStringLiteral("PO"), language); }).isEmpty());
+        QVERIFY(!raised_message([&] { check_grant_target(QStringLiteral("LI"), QString(), language); }).isEmpty());
+    }
+    QCOMPARE(raised_message([] { check_grant_target(QStringLiteral("LI"), QStringLiteral("PO"), QStringLiteral("C")); }),
+             QString());
+    QCOMPARE(program_selected_text(QStringLiteral("PO"), QStringLiteral("E")), QStringLiteral("Program PO is selected."));
+    QCOMPARE(rights_saved_text(QStringLiteral("PO"), QStringLiteral("E")), QStringLiteral("Program PO security is saved."));
+}
+
+void tst_zaddsecu::lists_leaveOutSupervisorInactiveUsersAndProgramsOffTheMenu()
+{
+    auto form = openForm();
+    QCOMPARE(form->windowTitle().left(5), QStringLiteral("给用户授权"));
+    QStringList users;
+    for (int k = 0; k < form->ComboUser->count(); ++k)
+        users << form->ComboUser->itemText(k);
+    QVERIFY2(users.contains(QStringLiteral("LI")) && users.contains(QStringLiteral("ADMIN")), qPrintable(users.join(',')));
+    QVERIFY(!users.contains(QStringLiteral("SUPERVISOR")));
+    QVERIFY(!users.contains(QStringLiteral("GONE")));
+    QCOMPARE(form->ComboUser->currentIndex(), 0);
+    QVERIFY(form->ComboPgm->findText(QStringLiteral("ZUSRMAS")) >= 0);
+    QVERIFY(form->ComboPgm->findText(QStringLiteral("PO")) >= 0);
+    QCOMPARE(form->ComboPgm->findText(QStringLiteral("ZRMKMAS1")), -1); // a program on no menu
+    QVERIFY(form->P_Func->isHidden());
+}
+
+void tst_zaddsecu::selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTakesEffect()
+{
+    // a stale grant from when the program offered every position
+    m_session.exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4, "
+                                  "FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10, FUNCTION11, "
+                                  "FUNCTION12) values ('LI', 'ZPGMPARM', 'N', 'Y', 'N', 'Y', 'Y', 'N', 'Y', 'Y', 'Y', "
+                                  "'Y', 'Y', 'Y')"));
+    auto form = openForm();
+    choose(form.get(), QStringLiteral("LI"), QStringLiteral("ZPGMPARM"));
+    QVERIFY(form->P_Func->isVisible());
+    QCOMPARE(form->lbl_function.at(0)->text(), QStringLiteral("Help"));
+    QCOMPARE(form->EditDescription->text(), QStringLiteral("模块参数文本"));
+    QCOMPARE(form->statusLine(), QStringLiteral("模块[ ZPGMPARM ] 被选中授权中."));
+    // ZPGMPARM offers 1 help, 3 edit and 6 view
+    QList<int> visible;
+    for (int n = 0; n < 12; ++n)
+        if (form->CheckBoxes.at(n)->isVisible())
+            visible << n + 1;
+    QCOMPARE(visible, (QList<int>{1, 3, 6}));
+    QVERIFY(form->CheckBoxes.at(1)->isChecked()); // the stale "Y" as loaded
+
+    click(form->btn_selectall);
+    for (int n : {1, 3, 6})
+        QVERIFY(form->CheckBoxes.at(n - 1)->isChecked());
+    form->CheckBoxes.at(2)->setChecked(false);
+    click(form->btn_ok);
+    QCOMPARE(storedRights(QStringLiteral("LI"), QStringLiteral("ZPGMPARM")), QStringLiteral("YNNNNYNNNNNN"));
+    QCOMPARE(form->statusLine(), QStringLiteral("模块[ ZPGMPARM ] 的授权已经保存,请继续授权其他模块..."));
+    QVERIFY(form->isVisible()); // open for the next grant
+
+    // Select All on a program without a row ticks no hidden box
+    choose(form.get(), QStringLiteral("LI"), QStringLiteral("ZCOMPMAS"));
+    for (QCheckBox *box : std::as_const(form->CheckBoxes))
+        QVERIFY(!box->isChecked());
+    click(form->btn_selectall);
+    click(form->btn_ok);
+    QCOMPARE(storedRights(QStringLiteral("LI"), QStringLiteral("ZCOMPMAS")), QStringLiteral("YNYNNYNNNNNN"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select FIRSTSTAFF || '/' || LASTSTAFF from RV_SECU where USERID='LI' "
+                                             "and PROGRAMID='ZCOMPMAS'")),
+             QStringLiteral("ADMIN/ADMIN"));
+    // what the program gets when LI opens it
+    QCOMPARE(m_session.scalar(QStringLiteral("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('LI', '', "
+                                             "'ZPGMPARM', '')")),
+             QStringLiteral("YNNNNYNNNNNN"));
+}
+
+void tst_zaddsecu::aSecondSave_updatesTheRowAndStampsTheSavingUser()
+{
+    m_session.exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FIRSTSTAFF, LASTSTAFF) "
+                                  "values ('LI', 'ZCURMAS', 'Y', 'BOSS', 'BOSS')"));
+    auto form = openForm();
+    choose(form.get(), QStringLiteral("LI"), QStringLiteral("ZCURMAS"));
+    QCOMPARE(form->EditStaff->text(), QStringLiteral("BOSS"));
+    QVERIFY(form->CheckBoxes.at(0)->isChecked());
+    form->CheckBoxes.at(8)->setChecked(true); // "Rate"
+    click(form->btn_ok);
+    QCOMPARE(storedRights(QStringLiteral("LI"), QStringLiteral("ZCURMAS")), QStringLiteral("YNNNNNNNYNNN"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select FIRSTSTAFF || '/' || LASTSTAFF from RV_SECU where USERID='LI' "
+                                             "and PROGRAMID='ZCURMAS'")),
+             QStringLiteral("BOSS/ADMIN"));
+    QCOMPARE(form->EditStaff->text(), QStringLiteral("ADMIN"));
+}
+
+void tst_zaddsecu::aSaveWithoutProgram_isRefused()
+{
+    auto form = openForm();
+    const QString before = m_session.scalar(QStringLiteral("select count(*) from RV_SECU"));
+    m_session.boxes->clear();
+    click(form->btn_ok);
+    QCOMPARE(m_session.boxes->last_text(), QStringLiteral("请选择授权模块!"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_SECU")), before);
+}
+
+QTEST_MAIN(tst_zaddsecu)
+#include "tst_zaddsecu.moc"

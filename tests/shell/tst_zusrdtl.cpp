@@ -1,0 +1,178 @@
+// User maintenance as the supervisor reaches it: the System menu, the user list and the user form in the
+// edit host. A user made there logs in with the password typed (stored only as a salted hash), a locked
+// user is unlocked through the fail counter.
+
+#include "support/raised_message.h"
+#include "support/screen_fixture.h"
+
+#include "dataaccess/routines/sql_builders.h"
+
+#include "dataaccess/routines/password_encoder.h"
+#include "framework/zdtl.h"
+#include "framework/zlst.h"
+#include "shell/login_rules.h"
+#include "shell/login_session.h"
+#include "shell/zmainmenu.h"
+#include "shell/zpass.h"
+#include "shell/zusrdtl.h"
+#include "shell/zusrdtl_rules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QtTest>
+
+class tst_zusrdtl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void passwordToStore_hashesWhatIsTypedAndKeepsTheStoredOneOtherwise();
+    void supervisor_addsAUserThroughTheMenuWhoThenLogsIn();
+    void aNewUserWithoutPassword_isRefusedAndNothingIsStored();
+    void editingWithoutPassword_keepsIt_andTheFailCounterUnlocks();
+
+private:
+    // The login's own check of a user and password against the database; its refusal text or "".
+    QString loginRefusal(const QString &user, const QString &password, int maxTry = 3);
+    // Runs the user form in the host for a command on a user (or a new one), step filling it in.
+    void runUserForm(Tdostatus command, const QString &user, const std::function<void(Tfrm_zusrdtl *)> &step);
+    ScreenSession m_session;
+};
+
+void tst_zusrdtl::initTestCase()
+{
+    QVERIFY(m_session.start());
+    register_login_forms();
+    register_admin_forms();
+    dm_master1->LanguageID = QStringLiteral("C");
+}
+
+void tst_zusrdtl::cleanupTestCase()
+{
+    m_session.stop<Tfrm_zdtl>();
+}
+
+QString tst_zusrdtl::loginRefusal(const QString &user, const QString &password, int maxTry)
+{
+    TRVglobal g;
+    return raised_message([&] {
+        authenticate_user(*zdm_master->client_connection, *zdm_master->cds_query3, user, password, maxTry, g,
+                          verify_password, QDate::currentDate());
+    });
+}
+
+void tst_zusrdtl::runUserForm(Tdostatus command, const QString &user,
+                              const std::function<void(Tfrm_zusrdtl *)> &step)
+{
+    std::unique_ptr<Tfrm_zdtl> host(make_form<Tfrm_zdtl>());
+    host->ChildProgramID = QStringLiteral("ZUSRDTL");
+    host->Command = command;
+    host->KeyFieldName = QStringLiteral("USERID");
+    host->MasterFilter = command == doInsert ? QStringLiteral("1=2") : QStringLiteral("USERID=") + quoted_str(user);
+    host->EmbedChildForm();
+    auto *form = qobject_cast<Tfrm_zusrdtl *>(host->ChildForm());
+    QVERIFY(form);
+    when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *shown) {
+        step(form);
+        press(shown, Qt::Key_Return, Qt::ControlModifier);
+    });
+    host->RunEditCommand();
+}
+
+void tst_zusrdtl::passwordToStore_hashesWhatIsTypedAndKeepsTheStoredOneOtherwise()
+{
+    const QString hash = password_to_store(QStringLiteral("Secret1"), true);
+    QVERIFY(hash.startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(verify_password(QStringLiteral("SECRET1"), hash));
+    QVERIFY(!hash.contains(QLatin1String("SECRET1"), Qt::CaseInsensitive));
+    QCOMPARE(password_to_store(QStringLiteral("   "), false), QString());
+    QCOMPARE(raised_message([] { password_to_store(QString(), true); }), QStringLiteral("Password cannot be blank!"));
+}
+
+void tst_zusrdtl::supervisor_addsAUserThroughTheMenuWhoThenLogsIn()
+{
+    rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
+    std::unique_ptr<Tfrm_zmainmenu> menu(make_form<Tfrm_zmainmenu>());
+    bool listShown = false;
+    QString passwordShown = QStringLiteral("?");
+    when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
+        listShown = true;
+        when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *host) {
+            auto *form = qobject_cast<Tfrm_zusrdtl *>(host->ChildForm());
+            QVERIFY(form);
+            type_into(form->EditUserID, QStringLiteral("clerk7"));
+            type_into(form->EditName, QStringLiteral("Clerk Seven"));
+            type_into(form->EditLevelNo, QStringLiteral("10"));
+            type_into(form->EditUserPassword, QStringLiteral("pw7x"));
+            press(host, Qt::Key_Return, Qt::ControlModifier);
+        });
+        list->setLstStatus(doInsert);
+        // the stored value is never shown: the edit of an existing user starts empty
+        list->RequestTabControlChange(1); // every user
+        QVERIFY(list->ds_master()->Locate(QStringLiteral("USERID"), QStringLiteral("CLERK7")));
+        QVERIFY(!list->ds_master()->FindField(QStringLiteral("USERPASSWORD")));
+        when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *host) {
+            passwordShown = qobject_cast<Tfrm_zusrdtl *>(host->ChildForm())->EditUserPassword->text();
+        });
+        list->setLstStatus(doView);
+    });
+    menu->dispatch_program(QStringLiteral("ZUSRMAS"));
+    QVERIFY(listShown);
+    QCOMPARE(passwordShown, QString());
+
+    const QString stored = m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='CLERK7'"));
+    QVERIFY2(stored.startsWith(QLatin1String("$argon2id$")), qPrintable(stored));
+    QCOMPARE(m_session.scalar(QStringLiteral("select NAME || '/' || LEVELNO || '/' || STATUS || '/' || FIRSTSTAFF "
+                                             "from RV_USR where USERID='CLERK7'")),
+             QStringLiteral("Clerk Seven/10/O/SUPERVISOR"));
+    QCOMPARE(loginRefusal(QStringLiteral("CLERK7"), QStringLiteral("PW7X")), QString());
+    QVERIFY(loginRefusal(QStringLiteral("CLERK7"), QStringLiteral("PW7Y")).startsWith(kMsgWrongPassword));
+}
+
+void tst_zusrdtl::aNewUserWithoutPassword_isRefusedAndNothingIsStored()
+{
+    rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
+    m_session.boxes->clear();
+    runUserForm(doInsert, QString(), [](Tfrm_zusrdtl *form) {
+        type_into(form->EditUserID, QStringLiteral("NOPASS"));
+        type_into(form->EditName, QStringLiteral("No Password"));
+    });
+    QCOMPARE(m_session.boxes->last_text(), QStringLiteral("Password cannot be blank!"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_USR where USERID='NOPASS'")),
+             QStringLiteral("0"));
+}
+
+void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
+{
+    rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
+    runUserForm(doInsert, QString(), [](Tfrm_zusrdtl *form) {
+        type_into(form->EditUserID, QStringLiteral("LOCKME"));
+        type_into(form->EditUserPassword, QStringLiteral("OPEN1"));
+    });
+    const QString hash = m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='LOCKME'"));
+    QVERIFY(!hash.isEmpty());
+    // three wrong passwords lock the user out, the right one included
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("WRONG")).startsWith(kMsgWrongPassword));
+    QVERIFY(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("OPEN1")).startsWith(kMsgLockedUser));
+
+    int counterShown = -1;
+    runUserForm(doEdit, QStringLiteral("LOCKME"), [&](Tfrm_zusrdtl *form) {
+        counterShown = form->SpinFailLoginCount->value();
+        QVERIFY(!form->EditUserID->isEnabled() || form->EditUserID->isReadOnly());
+        type_into(form->SpinFailLoginCount, QStringLiteral("0"));
+        type_into(form->EditName, QStringLiteral("Unlocked"));
+    });
+    QCOMPARE(counterShown, 3);
+    QCOMPARE(m_session.scalar(QStringLiteral("select FAILLOGINCOUNT || NAME from RV_USR where USERID='LOCKME'")),
+             QStringLiteral("0Unlocked"));
+    // the password nobody retyped is the one that was stored
+    QCOMPARE(m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='LOCKME'")), hash);
+    QCOMPARE(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("OPEN1")), QString());
+}
+
+QTEST_MAIN(tst_zusrdtl)
+#include "tst_zusrdtl.moc"
