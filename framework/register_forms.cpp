@@ -1,5 +1,6 @@
 #include "framework/form_registry.h"
 
+#include "framework/fastrptdgn.h"
 #include "framework/zrmkdtl.h"
 #include "framework/rptsel.h"
 #include "framework/zvoselect.h"
@@ -13,5 +14,6 @@ void register_framework_forms()
 {
     register_form_class<Tfrm_zvoselect>(QStringLiteral("Tfrm_zvoselect"));
     register_form_class<Tfrm_zrmkdtl>(QStringLiteral("Tfrm_zrmkdtl"));
+    register_form_class<Tfrm_fastrptdgn>(QStringLiteral("Tfrm_fastrptdgn"));
     register_report_centre();
 }

@@ -13,6 +13,7 @@
 #include "framework/exports.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/report_paper.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -20,7 +21,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSize>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -31,20 +31,6 @@
 namespace {
 
 Tfrm_zreport_screen::SaveFileAsker g_saveFileAsker;
-
-QSizeF paper_size_mm(const QString &name)
-{
-    static const struct
-    {
-        const char *name;
-        QPageSize::PageSizeId id;
-    } sizes[] = {{"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
-                 {"B5", QPageSize::B5}, {"LETTER", QPageSize::Letter}, {"LEGAL", QPageSize::Legal}};
-    for (const auto &s : sizes)
-        if (name.trimmed().compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
-            return QPageSize(s.id).size(QPageSize::Millimeter);
-    return QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-}
 
 // A parameter into the control it belongs to, by the kind of control.
 void set_criterion(QWidget *control, const QVariant &value)
@@ -224,7 +210,7 @@ void Tfrm_zreport_screen::SetScreenParm(const TReportParams &Params)
 
 void Tfrm_zreport_screen::checkDates() const
 {
-    if (!report_dates_ok(FromBookDate->date(), ToBookDate->date(), QDate::currentDate()))
+    if (!report_dates_ok(FromBookDate->date(), ToBookDate->date(), QDate::currentDate(), m_def.EarliestDays))
         raise_error(m_def.DateRefused);
 }
 
@@ -256,7 +242,7 @@ void Tfrm_zreport_screen::btn_QueryClick()
         auto restore = qScopeGuard([this] {
             Grid_Master->setDataSet(m_table);
             const int rows = m_table->Active() ? m_table->RecordCount() : 0;
-            StatusBar_rpt->showMessage(QStringLiteral("记录数=") + QLocale(QLocale::English).toString(rows));
+            StatusBar_rpt->showMessage(m_def.CountCaption + QLocale(QLocale::English).toString(rows));
             if (btn_DataToExcel)
                 btn_DataToExcel->setEnabled(true);
         });
@@ -302,16 +288,7 @@ void Tfrm_zreport_screen::ProcessReport()
 
 void Tfrm_zreport_screen::applyWorkstationPaper(TBandReport &report)
 {
-    if (!dm_master1 || !dm_master1->UseCustomPaper)
-        return;
-    report.Page.PaperName = dm_master1->PaperName;
-    report.Page.PaperMm = report.Page.PaperName.trimmed().toUpper() == QLatin1String("CUSTOM")
-                              ? QSizeF(dm_master1->PaperWidth, dm_master1->PaperHeight)
-                              : paper_size_mm(report.Page.PaperName);
-    report.Page.TopMm = dm_master1->MarginTop;
-    report.Page.BottomMm = dm_master1->MarginBottom;
-    report.Page.LeftMm = dm_master1->MarginLeft;
-    report.Page.RightMm = dm_master1->MarginRight;
+    apply_workstation_paper(report.Page);
 }
 
 void Tfrm_zreport_screen::showAmountItems(std::initializer_list<TReportBand *> bands)
@@ -333,7 +310,7 @@ void Tfrm_zreport_screen::btn_DataToExcelClick()
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name) && file_in_use(name))
-        raise_error(QStringLiteral("错误:文件(") + name + QStringLiteral(") 正在使用中,请输入其他的文件名!"));
+        raise_error(m_def.FileInUse.arg(name));
     GlobalExports.ExportGridToExcel(name, true, Grid_Master);
     if (!g_saveFileAsker)
         QDesktopServices::openUrl(QUrl::fromLocalFile(name));

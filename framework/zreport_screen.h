@@ -42,6 +42,10 @@ struct TReportScreenDef
     QStringList ListSort;  // the order the list prints in; empty: QuerySort
     // Grid columns (setup_grid_columns) with the amount right, and without it (empty: the same).
     QString GridTitles, GridFields, GridTitlesNoAmount, GridFieldsNoAmount;
+    int EarliestDays = 8000;                            // dates further back are refused
+    QString CountCaption = QStringLiteral("记录数=");   // before the row count in the status bar
+    // The export's refusal of a file in use, %1 the file name.
+    QString FileInUse = QStringLiteral("错误:文件(%1) 正在使用中,请输入其他的文件名!");
 };
 
 // A cell of the criteria panel: a caption, a control or nothing.

@@ -2,9 +2,9 @@
 
 #include "dataaccess/routines/sql_builders.h"
 
-bool report_dates_ok(const QDate &from, const QDate &to, const QDate &today)
+bool report_dates_ok(const QDate &from, const QDate &to, const QDate &today, int earliestDays)
 {
-    const QDate earliest = today.addDays(-8000);
+    const QDate earliest = today.addDays(-earliestDays);
     return from.isValid() && to.isValid() && from >= earliest && to >= earliest && to >= from;
 }
 

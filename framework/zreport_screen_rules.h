@@ -8,8 +8,8 @@
 
 // The pieces every query-and-print report screen builds its statement and texts from, free of windows.
 
-// False when a date is earlier than today - 8000 days or the range is inverted.
-bool report_dates_ok(const QDate &from, const QDate &to, const QDate &today);
+// False when a date is earlier than today - earliestDays or the range is inverted.
+bool report_dates_ok(const QDate &from, const QDate &to, const QDate &today, int earliestDays = 8000);
 
 // Where the range of a report's date column ends.
 enum class TReportRangeEnd {

@@ -7,6 +7,7 @@
 #include "dataaccess/dm/zdm_master.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
+#include "modules/stock/stock_query_rules.h"
 
 #include <QFrame>
 #include <QMenu>
@@ -82,10 +83,8 @@ QToolButton *Tfrm_mainmenu::picture(const QString &hint) const
 bool Tfrm_mainmenu::has_low_stock()
 {
     TdbOClientDataset *ds = zdm_master->cds_query1;
-    // the tolerance as the number-to-text conversion has always written it
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
-                     QStringLiteral(" select first 1 i.itemno from qxitem i left join whh h on h.itemno=i.itemno "
-                                    "where i.minwhqty>9.99E-5 and i.minwhqty-h.qty>9.99E-5"));
+    // asks the warning screen's own procedure, so the screen opens exactly when it has something to list
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds, whwarning_startup_sql());
     const bool low = ds->Active() && !ds->IsEmpty();
     ds->Close();
     return low;
@@ -98,7 +97,6 @@ void Tfrm_mainmenu::FormCreate()
     P_IssueProd->setVisible(dm_master1 && dm_master1->MenuTabIndex == 2);
     if (dm_master1 && dm_master1->ShowWHWarning == QLatin1String("Y")) {
         run_guarded([this] {
-            // No query while the stock-warning screen does not exist: there would be nothing to show.
             if (!FormRegistry::contains(QStringLiteral("Tfrm_whwarning")) || !has_low_stock())
                 return;
             std::unique_ptr<QWidget> form(FormRegistry::create(QStringLiteral("Tfrm_whwarning"), nullptr));

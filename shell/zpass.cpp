@@ -9,7 +9,9 @@
 #include "framework/form_registry.h"
 #include "shell/login_rules.h"
 #include "shell/login_modules.h"
+#include "shell/qxabort.h"
 #include "shell/zmenuset.h"
+#include "shell/zpageset.h"
 #include "shell/login_session.h"
 #include "shell/upper_case_edit.h"
 
@@ -143,4 +145,6 @@ void register_login_forms()
 {
     register_form_class<Tfrm_zpass>(QStringLiteral("Tfrm_zpass"));
     register_form_class<Tfrm_zmenuset>(QStringLiteral("Tfrm_zmenuset"));
+    register_form_class<Tfrm_zpageset>(QStringLiteral("Tfrm_zpageset"));
+    register_form_class<Tfrm_qxabort>(QStringLiteral("Tfrm_qxabort"));
 }

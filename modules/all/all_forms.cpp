@@ -4,6 +4,7 @@
 #include "modules/production/register_forms.h"
 #include "modules/register_forms.h"
 #include "modules/sales/register_forms.h"
+#include "modules/stock/register_forms.h"
 
 void register_modules_forms()
 {
@@ -11,4 +12,5 @@ void register_modules_forms()
     register_master_forms();
     register_sales_forms();
     register_production_forms();
+    register_stock_forms();
 }

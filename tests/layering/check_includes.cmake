@@ -23,6 +23,7 @@ set(rules
     "modules/master|modules/sales/ modules/production/ modules/all/"
     "modules/sales|modules/master/ modules/production/ modules/all/"
     "modules/production|modules/master/ modules/sales/ modules/all/"
+    "modules/stock|modules/master/ modules/sales/ modules/production/ modules/all/"
     "trustee|dataaccess/server/ shell/ modules/ app/"
     "shell|dataaccess/server/ app/")
 # files allowed to include the server besides its own folder, tests and bench

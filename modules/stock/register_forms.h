@@ -1,0 +1,4 @@
+#pragma once
+
+// The stock screens that menus open by program id.
+void register_stock_forms();
