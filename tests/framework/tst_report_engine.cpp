@@ -311,10 +311,15 @@ void tst_report_engine::preview_opensOnTheTopOfTheFirstPage()
     QTRY_VERIFY(bar->maximum() > bar->minimum());
     QTest::qWait(100);
     QCOMPARE(bar->value(), bar->minimum());
-    // and stays there when the window changes its size before the reader moves
+    // and stays there when the window grows after it opened, as a maximised window does
     window->showNormal();
-    window->resize(700, 500);
+    window->resize(500, 400);
     QTest::qWait(100);
+    QCOMPARE(bar->value(), bar->minimum());
+    window->resize(1400, 1000);
+    QTRY_VERIFY(view->viewport()->width() > 1000);
+    QTest::qWait(100);
+    QVERIFY(bar->maximum() > bar->minimum());
     QCOMPARE(bar->value(), bar->minimum());
 }
 
