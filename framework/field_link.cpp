@@ -3,7 +3,9 @@
 #include "dataaccess/client/dataset_field.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/error_guard.h"
+#include "framework/widget_helpers.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +26,18 @@ const QDate NullDate(1899, 12, 30);
 bool is_null_date_edit(const QDateTimeEdit *edit)
 {
     return edit->minimumDate() == NullDate && !edit->specialValueText().isNull();
+}
+
+// The edits whose typing the link allows or stops: those with a read-only flag of their own.
+bool has_read_only_flag(const QWidget *control)
+{
+    return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QPlainTextEdit *>(control)
+        || qobject_cast<const QTextEdit *>(control) || qobject_cast<const QAbstractSpinBox *>(control);
+}
+
+bool read_only_flag(const QWidget *control)
+{
+    return control->property("readOnly").toBool();
 }
 
 } // namespace
@@ -103,18 +117,15 @@ void TFieldLink::showValue(const TDataField *f)
 {
     const bool hasRow = f && m_dataset->CurrentRow() >= 0;
     const QVariant value = hasRow ? f->value() : QVariant();
-    const bool readOnly = !f || f->ReadOnly() || m_dataset->ReadOnly();
     QWidget *c = m_control;
+    applyReadOnly(!f || f->ReadOnly() || m_dataset->ReadOnly());
 
     if (auto *edit = qobject_cast<QLineEdit *>(c)) {
         edit->setText(hasRow ? f->asString() : QString());
-        edit->setReadOnly(readOnly);
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(c)) {
         memo->setPlainText(hasRow ? f->asString() : QString());
-        memo->setReadOnly(readOnly);
     } else if (auto *rich = qobject_cast<QTextEdit *>(c)) {
         rich->setPlainText(hasRow ? f->asString() : QString());
-        rich->setReadOnly(readOnly);
     } else if (auto *check = qobject_cast<QCheckBox *>(c)) {
         bool ticked = false;
         if (hasRow && !f->isNull())
@@ -135,15 +146,34 @@ void TFieldLink::showValue(const TDataField *f)
             date->setDate(f->asDate());
         else
             date->setDateTime(f->asDateTime());
-        date->setReadOnly(readOnly);
     } else if (auto *number = qobject_cast<QDoubleSpinBox *>(c)) {
         number->setValue(hasRow ? f->asFloat() : 0.0);
-        number->setReadOnly(readOnly);
     } else if (auto *integer = qobject_cast<QSpinBox *>(c)) {
         integer->setValue(hasRow ? f->asInteger() : 0);
-        integer->setReadOnly(readOnly);
     } else if (auto *label = qobject_cast<QLabel *>(c)) {
         label->setText(hasRow ? f->asString() : QString());
+    }
+}
+
+void TFieldLink::applyReadOnly(bool fieldReadOnly)
+{
+    QWidget *c = m_control;
+    if (!has_read_only_flag(c))
+        return;
+    // What the screen made read-only (a name beside its lookup) stays so: the link only takes back what it
+    // set itself for a field that could not be written.
+    const bool byScreen = is_show_only(c) || (read_only_flag(c) && !m_readOnlyByLink);
+    const bool readOnly = fieldReadOnly || byScreen;
+    if (read_only_flag(c) != readOnly) {
+        m_applyingReadOnly = true;
+        c->setProperty("readOnly", readOnly);
+        m_applyingReadOnly = false;
+    }
+    m_readOnlyByLink = readOnly && !byScreen;
+    // only on a change: the colour of an edit that takes input is the screen's
+    if (readOnly != m_lookReadOnly) {
+        show_read_only_look(c, readOnly);
+        m_lookReadOnly = readOnly;
     }
 }
 
@@ -226,6 +256,9 @@ bool TFieldLink::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_control && event->type() == QEvent::FocusOut)
         commit();
+    // The screen set the read-only state itself: from now on it is the screen's.
+    if (watched == m_control && event->type() == QEvent::ReadOnlyChange && !m_applyingReadOnly)
+        m_readOnlyByLink = false;
     return QObject::eventFilter(watched, event);
 }
 

@@ -19,6 +19,9 @@ class TDataField;
 // Controls: QLineEdit, QPlainTextEdit, QTextEdit, QCheckBox (with the values stored for ticked and not
 // ticked, "Y" and "N" unless set), QComboBox (its text), QDateEdit and QDateTimeEdit (the in-house date
 // edits show the null date empty), QDoubleSpinBox and QSpinBox (the currency edits), QLabel (shows only).
+// A control the screen made read-only (set_show_only, or its own read-only flag set before the link made it
+// so) stays read-only across every refresh; the link makes an edit read-only, grey and passed by Tab while
+// its field cannot be written, and takes that back when it can.
 // The link belongs to the control and goes with it.
 class TFieldLink : public QObject
 {
@@ -46,6 +49,8 @@ protected:
 private:
     QVariant controlValue() const;
     void showValue(const TDataField *field);
+    // The control read-only when the field is, or when the screen made it so; and the look of it.
+    void applyReadOnly(bool fieldReadOnly);
     void userChanged();
     void commit();
 
@@ -56,6 +61,9 @@ private:
     QString m_unchecked = QStringLiteral("N");
     bool m_modified = false;
     bool m_loading = false;
+    bool m_readOnlyByLink = false; // the control is read-only because its field is, not by the screen
+    bool m_applyingReadOnly = false;
+    bool m_lookReadOnly = false; // the read-only look is on
 };
 
 // Creates the link of control to a field (replacing an earlier one) and shows the field at once.

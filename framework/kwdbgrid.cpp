@@ -28,7 +28,25 @@ public:
             if (field)
                 return m_grid->formatValue(field, m_grid->m_model->data(source, Qt::EditRole));
         }
+        if (role == Qt::BackgroundRole && index.isValid() && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers
+            && m_grid->isColumnReadOnly(index.column()))
+            return QBrush(QColor(200, 200, 200));
         return QIdentityProxyModel::data(index, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        if (index.isValid() && m_grid->isColumnReadOnly(index.column()))
+            f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (index.isValid() && m_grid->isColumnReadOnly(index.column()))
+            return false;
+        return QIdentityProxyModel::setData(index, value, role);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -82,6 +100,8 @@ TKWDBGrid::TKWDBGrid(QWidget *parent) : QTableView(parent)
     setPalette(pal);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A grid shows rows; a screen that lets a cell be typed into says so itself.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     // The one fixed column: a narrow row indicator.
     verticalHeader()->setVisible(true);
@@ -136,6 +156,27 @@ void TKWDBGrid::setDisplayFormat(const QString &fieldName, const QString &format
 {
     m_formats.insert(fieldName.toUpper(), format);
     viewport()->update();
+}
+
+void TKWDBGrid::setColumnReadOnly(const QString &fieldName, bool readOnly)
+{
+    if (readOnly)
+        m_readOnlyFields.insert(fieldName.toUpper());
+    else
+        m_readOnlyFields.remove(fieldName.toUpper());
+    viewport()->update();
+}
+
+bool TKWDBGrid::isColumnReadOnly(int column) const
+{
+    const TDataField *field = m_model->fieldAt(column);
+    if (!field)
+        return false;
+    // (a read-only field the model already keeps from typing)
+    if (m_readOnlyFields.contains(field->FieldName().toUpper()))
+        return true;
+    const TKWGridColumn *spec = columnSpec(field->FieldName());
+    return spec && spec->ReadOnly;
 }
 
 const TKWGridColumn *TKWDBGrid::columnSpec(const QString &fieldName) const

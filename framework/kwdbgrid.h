@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTableView>
 
@@ -11,7 +12,8 @@ class TdbOClientDataset;
 class TKWGridProxy;
 
 // One column of the grid: the field it shows, its width in pixels (-1 keeps the default), its title
-// (empty: the field name), whether it is shown, and a number format for float fields.
+// (empty: the field name), whether it is shown, a number format for float fields, and whether its cells
+// refuse typing even where the grid lets other cells be edited (a name that comes with its code).
 struct TKWGridColumn
 {
     QString FieldName;
@@ -19,10 +21,11 @@ struct TKWGridColumn
     QString Title;
     bool Visible = true;
     QString DisplayFormat;
+    bool ReadOnly = false;
 };
 
 // The in-house data grid: the house colours, a row indicator, whole-row selection and a local sort of
-// its rows when a column title is clicked. It shows a dataset through DataSetModel; without columns set
+// its rows when a column title is clicked. It takes no typing unless a screen sets edit triggers. It shows a dataset through DataSetModel; without columns set
 // it shows every field of the dataset.
 class TKWDBGrid : public QTableView
 {
@@ -44,6 +47,11 @@ public:
     void clearColumns() { setColumns({}); }
     // Number format of a field's cells (see format_float); also for fields shown without set columns.
     void setDisplayFormat(const QString &fieldName, const QString &format);
+    // A column whose cells cannot be typed into, whatever the edit triggers; kept across setColumns. Such
+    // cells are grey while the grid lets other cells be edited. (A read-only field is never typed into
+    // either.)
+    void setColumnReadOnly(const QString &fieldName, bool readOnly = true);
+    bool isColumnReadOnly(int column) const;
 
     // The field shown in a grid column (view column), nullptr when there is none.
     TDataField *fieldAt(int column) const;
@@ -86,6 +94,7 @@ private:
     TKWGridProxy *m_proxy;
     QList<TKWGridColumn> m_columns;
     QHash<QString, QString> m_formats; // field (upper case) -> display format
+    QSet<QString> m_readOnlyFields;    // upper case
     QString m_highlight;
     bool m_highlightOn = false;
     int m_memorySortTag = 0;

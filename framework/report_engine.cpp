@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QSet>
 
 #include <cmath>
 
@@ -297,4 +298,40 @@ void TBandReport::paintPage(int index, QPainter &painter)
     if (PageFooter.Visible)
         paintBand(PageFooter, -1, -1, Page.PaperMm.height() - Page.BottomMm - PageFooter.HeightMm);
     painter.restore();
+}
+
+QList<QPair<QString, QString>> report_shown_columns(const TBandReport &report)
+{
+    QList<const TReportBand *> bands;
+    for (const TReportGroup &g : report.Groups)
+        bands << &g.Header;
+    bands << &report.Detail;
+    for (auto g = report.Groups.crbegin(); g != report.Groups.crend(); ++g)
+        bands << &g->Footer;
+    bands << &report.Title << &report.ColumnHeader << &report.Summary << &report.PageHeader << &report.PageFooter;
+
+    const auto caption = [&bands](const QString &column) {
+        const QString name = QStringLiteral("cap_") + column;
+        for (const TReportBand *band : std::as_const(bands))
+            for (const TReportItem &it : band->Items)
+                if (it.Kind == TReportItemKind::Label && it.Name.compare(name, Qt::CaseInsensitive) == 0)
+                    return it.Text;
+        return column;
+    };
+    QList<QPair<QString, QString>> columns;
+    QSet<QString> seen;
+    for (const TReportBand *band : std::as_const(bands)) {
+        if (!band->Visible)
+            continue;
+        for (const TReportItem &it : band->Items) {
+            if (!it.Visible || it.Text.isEmpty()
+                || (it.Kind != TReportItemKind::Field && it.Kind != TReportItemKind::Memo))
+                continue;
+            if (seen.contains(it.Text.toUpper()))
+                continue;
+            seen.insert(it.Text.toUpper());
+            columns << qMakePair(it.Text, caption(it.Text));
+        }
+    }
+    return columns;
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -133,6 +134,12 @@ private:
     std::vector<std::vector<Placed>> m_pages;
     bool m_prepared = false;
 };
+
+// The columns a report shows its reader: the column of every visible field or memo of its visible bands
+// (group headers, detail, group footers, then the others), each once, with the caption that heads it
+// (its label "cap_" + column, else the column's name). A column the report hides (an amount without the
+// right to see it) is not among them.
+QList<QPair<QString, QString>> report_shown_columns(const TBandReport &report);
 
 // The system's date format (yyyy/mm/dd) of a value, or the display format of a number.
 QString report_value_text(const QVariant &value, const QString &format, const QString &dateFormat);

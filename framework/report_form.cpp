@@ -241,6 +241,7 @@ void TReportForm::PrintReport(TBandReport &report, bool fitWidth)
         options.Caption = caption;
         options.PrinterName = ReportPrinter;
         options.Data = report.DataSet;
+        options.ExcelColumns = report_shown_columns(report);
         options.FitWidth = fitWidth;
         show_report_preview(report, options, this);
         break;

@@ -51,6 +51,14 @@ public:
     void ApplyParams(const TReportParams &params);
     void AddReportJob();
 
+    // A key pressed in the report form while the report centre holds it, before the centre's own keys (Enter
+    // runs the report there); a form that takes the key sets it to 0.
+    virtual void ReportKeyDown(int &key, Qt::KeyboardModifiers shift)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(shift);
+    }
+
     virtual void SetDefaultScreenParm(TReportParams &Params) { Q_UNUSED(Params); }
     virtual void SetScreenParm(const TReportParams &Params) { Q_UNUSED(Params); }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
@@ -24,6 +25,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -259,18 +262,16 @@ void set_report_preview_handler(ReportPreviewHandler handler)
     g_previewHandler = std::move(handler);
 }
 
-namespace {
-
-void export_rows_to_excel(const TReportPreviewOptions &options, const QString &fileName)
+void write_report_excel(const TReportPreviewOptions &options, const QString &fileName)
 {
     TdbOClientDataset *data = options.Data;
-    QList<QPair<QString, QString>> columns = options.ExcelColumns;
-    if (columns.isEmpty())
-        for (const TDataField *f : data->Fields())
-            columns << qMakePair(f->FieldName(), f->FieldName());
+    if (!data || !data->Active())
+        raise_error(QStringLiteral("The report has no rows to export."));
+    // Only what the report shows goes out: a column it hides (prices without the right to see them) must
+    // not reach the file either.
     QList<BiffColumn> biff;
     QList<int> index;
-    for (const auto &c : columns) {
+    for (const auto &c : options.ExcelColumns) {
         const TDataField *f = data->FindField(c.first);
         if (!f)
             continue;
@@ -283,6 +284,8 @@ void export_rows_to_excel(const TReportPreviewOptions &options, const QString &f
         biff << col;
         index << f->Index();
     }
+    if (biff.isEmpty())
+        raise_error(QStringLiteral("The report shows no column to export."));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         raise_error(QStringLiteral("Cannot write the file ") + fileName);
@@ -295,6 +298,8 @@ void export_rows_to_excel(const TReportPreviewOptions &options, const QString &f
     if (!file.commit())
         raise_error(QStringLiteral("Cannot write the file ") + fileName);
 }
+
+namespace {
 
 class ReportPreviewWindow : public QDialog
 {
@@ -325,28 +330,57 @@ public:
         bar->addAction(tr("Last"), this, [this] { go(m_view->pageCount()); });
         bar->addWidget(m_pageLabel);
         bar->addSeparator();
-        bar->addAction(tr("Page Width"), m_view, &QPrintPreviewWidget::fitToWidth);
-        bar->addAction(tr("Whole Page"), m_view, &QPrintPreviewWidget::fitInView);
-        bar->addAction(tr("100%"), this, [this] { m_view->setZoomFactor(1.0); });
-        bar->addAction(tr("Zoom In"), this, [this] { m_view->zoomIn(); });
-        bar->addAction(tr("Zoom Out"), this, [this] { m_view->zoomOut(); });
+        bar->addAction(tr("Page Width"), this, [this] { userMoves(); m_view->fitToWidth(); });
+        bar->addAction(tr("Whole Page"), this, [this] { userMoves(); m_view->fitInView(); });
+        bar->addAction(tr("100%"), this, [this] { userMoves(); m_view->setZoomFactor(1.0); });
+        bar->addAction(tr("Zoom In"), this, [this] { userMoves(); m_view->zoomIn(); });
+        bar->addAction(tr("Zoom Out"), this, [this] { userMoves(); m_view->zoomOut(); });
         bar->addSeparator();
         bar->addAction(tr("PDF"), this, [this] { guarded([this] { exportTo(QStringLiteral("PDF (*.pdf)"), 0); }); });
         QAction *excel = bar->addAction(tr("Excel"), this, [this] {
             guarded([this] { exportTo(QStringLiteral("Excel File (*.xls)"), 1); });
         });
-        excel->setEnabled(m_options.Data && m_options.Data->Active());
+        excel->setEnabled(m_options.Data && m_options.Data->Active() && !m_options.ExcelColumns.isEmpty());
         bar->addAction(tr("HTML"), this, [this] { guarded([this] { exportTo(QStringLiteral("HTML (*.html)"), 2); }); });
         bar->addAction(tr("PNG"), this, [this] { guarded([this] { exportTo(QStringLiteral("PNG (*.png)"), 3); }); });
         bar->addSeparator();
         bar->addAction(tr("Close"), this, &QDialog::reject);
-        connect(m_view, &QPrintPreviewWidget::previewChanged, this, [this] { showPageNo(); });
+        connect(m_view, &QPrintPreviewWidget::previewChanged, this, [this] {
+            showPageNo();
+            keepTop();
+        });
+        // Fitting a page to the width centres it, which leaves the heading above the window: until the
+        // reader moves, the preview stays on the top of the first page, also when the window is maximised
+        // or resized after it opened.
+        if ((m_pageView = m_view->findChild<QGraphicsView *>())) {
+            m_pageView->installEventFilter(this);
+            m_pageView->viewport()->installEventFilter(this);
+            connect(m_pageView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { userMoves(); });
+        }
 
         if (m_options.FitWidth)
             m_view->fitToWidth();
         else
             m_view->setZoomFactor(1.0);
         resize(1000, 800);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            userMoves();
+            break;
+        case QEvent::Resize:
+            keepTop();
+            break;
+        default:
+            break;
+        }
+        return QDialog::eventFilter(watched, event);
     }
 
 private:
@@ -356,8 +390,24 @@ private:
         run_guarded(f);
     }
 
+    void userMoves() { m_keepTop = false; }
+
+    void keepTop()
+    {
+        if (!m_keepTop || !m_pageView)
+            return;
+        // after the preview widget has fitted the page, which it does on the same events
+        QTimer::singleShot(0, this, [this] {
+            if (!m_keepTop || !m_pageView)
+                return;
+            QScrollBar *bar = m_pageView->verticalScrollBar();
+            bar->setValue(bar->minimum());
+        });
+    }
+
     void go(int page)
     {
+        userMoves();
         page = std::clamp(page, 1, std::max(1, m_view->pageCount()));
         m_view->setCurrentPage(page);
         showPageNo();
@@ -388,7 +438,7 @@ private:
             write_report_pdf(m_pages, name, m_options.Caption);
             break;
         case 1:
-            export_rows_to_excel(m_options, name);
+            write_report_excel(m_options, name);
             break;
         case 2:
             write_report_html(m_pages, name, m_options.Caption);
@@ -407,7 +457,9 @@ private:
     TReportPreviewOptions m_options;
     QPrinter m_printer;
     QPrintPreviewWidget *m_view = nullptr;
+    QGraphicsView *m_pageView = nullptr;
     QLabel *m_pageLabel = nullptr;
+    bool m_keepTop = true;
 };
 
 } // namespace
@@ -418,7 +470,14 @@ void show_report_preview(TReportPages &pages, const TReportPreviewOptions &optio
         g_previewHandler(pages, options);
         return;
     }
-    ReportPreviewWindow window(pages, options, parent);
-    window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    window.exec();
+    std::unique_ptr<QDialog> window = make_report_preview(pages, options, parent);
+    window->exec();
+}
+
+std::unique_ptr<QDialog> make_report_preview(TReportPages &pages, const TReportPreviewOptions &options,
+                                             QWidget *parent)
+{
+    auto window = std::make_unique<ReportPreviewWindow>(pages, options, parent);
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    return window;
 }

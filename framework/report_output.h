@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QWidget;
 class TdbOClientDataset;
 
@@ -67,18 +68,24 @@ private:
     QList<QByteArray> m_pages; // compressed pictures
 };
 
-// The preview window: opens maximised at page width; pages forward and back, zoom, print and export to
-// PDF, HTML, PNG and (when the report has rows) Excel.
+// The preview window: opens maximised at page width on the top of the first page; pages forward and
+// back, zoom, print and export to PDF, HTML, PNG and (when the report has rows and shows columns) Excel.
 struct TReportPreviewOptions
 {
     QString Caption;
     QString PrinterName;
     TdbOClientDataset *Data = nullptr;          // the rows for the Excel export
-    QList<QPair<QString, QString>> ExcelColumns; // field, title; empty: every column
+    QList<QPair<QString, QString>> ExcelColumns; // field, title: the columns the report shows, no other
     bool FitWidth = true;                        // false: 100 percent
     std::function<void()> AfterPrint;            // e.g. marking an archived job printed
 };
 void show_report_preview(TReportPages &pages, const TReportPreviewOptions &options, QWidget *parent = nullptr);
+// The preview window, not yet shown; show_report_preview runs it modally.
+std::unique_ptr<QDialog> make_report_preview(TReportPages &pages, const TReportPreviewOptions &options,
+                                             QWidget *parent = nullptr);
+// The preview's Excel export: the rows of options.Data, the columns of options.ExcelColumns only, under
+// their titles. Raises when there are no rows, no such column, or the file cannot be written.
+void write_report_excel(const TReportPreviewOptions &options, const QString &fileName);
 // Tests take the preview here instead of a modal window; nullptr restores the window.
 using ReportPreviewHandler = std::function<void(TReportPages &pages, const TReportPreviewOptions &options)>;
 void set_report_preview_handler(ReportPreviewHandler handler);

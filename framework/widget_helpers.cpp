@@ -209,12 +209,62 @@ void set_control_enabled(QWidget *control, bool enabled)
     control->setEnabled(enabled);
     if (!takes_enabled_colour(control))
         return;
-    const QColor colour = enabled ? window_colour() : scroll_bar_colour();
+    const QColor colour = enabled && !is_show_only(control) ? window_colour() : scroll_bar_colour();
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, colour);
     // A combo box that cannot be typed into paints its face with the button colour.
     if (qobject_cast<QComboBox *>(control))
         palette.setColor(QPalette::Button, colour);
+    control->setPalette(palette);
+}
+
+namespace {
+
+const char *const ShowOnlyProperty = "wolanShowOnly";
+const char *const TabFocusProperty = "wolanTabFocusPolicy";
+const char *const BaseColourProperty = "wolanEditableBase";
+
+} // namespace
+
+void set_show_only(QWidget *control)
+{
+    if (!control)
+        return;
+    control->setProperty(ShowOnlyProperty, true);
+    control->setProperty("readOnly", true);
+    show_read_only_look(control, true);
+}
+
+bool is_show_only(const QWidget *control)
+{
+    return control && control->property(ShowOnlyProperty).toBool();
+}
+
+void show_read_only_look(QWidget *control, bool readOnly)
+{
+    if (!control)
+        return;
+    QPalette palette = control->palette();
+    if (readOnly) {
+        // Tab skips it; the policy and the colour it had come back when it takes input again.
+        if (control->focusPolicy() & Qt::TabFocus) {
+            control->setProperty(TabFocusProperty, int(control->focusPolicy()));
+            control->setFocusPolicy(Qt::ClickFocus);
+        }
+        if (!control->property(BaseColourProperty).isValid())
+            control->setProperty(BaseColourProperty, palette.color(QPalette::Active, QPalette::Base));
+        palette.setColor(QPalette::Base, scroll_bar_colour());
+    } else {
+        if (const QVariant policy = control->property(TabFocusProperty); policy.isValid()) {
+            control->setFocusPolicy(Qt::FocusPolicy(policy.toInt()));
+            control->setProperty(TabFocusProperty, QVariant());
+        }
+        const QVariant colour = control->property(BaseColourProperty);
+        if (!colour.isValid())
+            return;
+        palette.setColor(QPalette::Base, colour.value<QColor>());
+        control->setProperty(BaseColourProperty, QVariant());
+    }
     control->setPalette(palette);
 }
 

@@ -49,6 +49,17 @@ void set_control_enabled(QWidget *control, bool enabled);
 QColor window_colour();
 QColor scroll_bar_colour();
 
+// --- controls that only show ---
+// Makes an edit (line, memo, number or date edit) one that only shows a value the clerk may not type: a
+// name that comes with its lookup's choice, a figure the database keeps. It stays read-only whatever its
+// field link and the screen's modes do later, Tab passes it by (a click still lets the text be selected
+// and copied), and it is grey.
+void set_show_only(QWidget *control);
+bool is_show_only(const QWidget *control);
+// The look of a read-only edit and of one that takes input: out of the Tab order and grey, or back to the
+// focus policy it had and the window colour. The field link uses it for every edit it binds.
+void show_read_only_look(QWidget *control, bool readOnly);
+
 // --- event routing ---
 // Sets handler as the one handler of the component's event eventName, replacing an earlier one set
 // here: "OnEnter" and "OnExit" are the focus coming in and going out of a widget, any other name is a

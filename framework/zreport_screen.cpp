@@ -15,6 +15,7 @@
 #include "framework/kwedits.h"
 #include "framework/report_paper.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -279,11 +280,21 @@ void Tfrm_zreport_screen::btn_PrintRptClick()
     printReport(pplist, m_table, m_def.ListSort.isEmpty() ? m_def.QuerySort : m_def.ListSort);
 }
 
-void Tfrm_zreport_screen::ProcessReport()
+void Tfrm_zreport_screen::ReportKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    KWReport.Execute();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (shift & Qt::ControlModifier))
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !P_input->isAncestorOf(focus) || !P_input->isEnabled())
+        return;
+    key = 0;
+    // The screen prints only what a query has put in its grid: Enter asks, the print buttons print.
+    if (auto *b = qobject_cast<QPushButton *>(focus)) {
+        if (b->isEnabled())
+            b->click();
+        return;
+    }
     btn_QueryClick();
-    btn_PrintRptClick();
 }
 
 void Tfrm_zreport_screen::applyWorkstationPaper(TBandReport &report)

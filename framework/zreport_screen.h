@@ -84,8 +84,8 @@ public:
     void SetDefaultScreenParm(TReportParams &Params) override;
     // AmountRight; the values into the criteria in order; the report name; focus on the first criterion.
     void SetScreenParm(const TReportParams &Params) override;
-    // From the report centre: the preparation steps, the query and the list.
-    void ProcessReport() override;
+    // Enter in the criteria runs the query (on a button: that button), never the report centre's run.
+    void ReportKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     // The base's labels and the title of the date range.
     void KWReportInitReport() override;
 

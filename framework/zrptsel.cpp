@@ -597,6 +597,11 @@ void Tfrm_zrptsel::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         close();
         return;
     }
+    if (m_report && PageControl->currentWidget() == page_report) {
+        m_report->ReportKeyDown(key, shift);
+        if (key == 0)
+            return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PageControl->currentWidget() == page_report &&
         btn_process->isEnabled() && m_report) {
         key = 0;

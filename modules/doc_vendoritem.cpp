@@ -9,6 +9,7 @@
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/po_rules.h"
 
 #include <QFrame>
@@ -42,7 +43,7 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *paren
     Lookup_VENDORID->setMaxVisibleItems(20);
     Edit_VENDORCNAME = line_edit(P_Master, "Edit_VENDORCNAME");
     Edit_VENDORCNAME->setObjectName(QStringLiteral("Edit_") + captions.PartyNameField);
-    Edit_VENDORCNAME->setReadOnly(true);
+    set_show_only(Edit_VENDORCNAME);
     Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
     header->addWidget(lbl_BOOKDATE, 0, 0);
     header->addWidget(Edit_BOOKDATE, 0, 1);
@@ -81,9 +82,9 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *paren
     lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
     Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
     Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
-    Edit_ITEMCNAME->setReadOnly(true);
+    set_show_only(Edit_ITEMCNAME);
     Edit_GUIGE = line_edit(P_Detail, "Edit_GUIGE");
-    Edit_GUIGE->setReadOnly(true);
+    set_show_only(Edit_GUIGE);
     Edit_PICI = line_edit(P_Detail, "Edit_PICI", 60);
     Edit_UNITQTY = amount_edit(P_Detail, "Edit_UNITQTY");
     Edit_UNITQTY->setDisplayFormat(kQtyFormat);
@@ -91,13 +92,13 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *paren
     Lookup_UNITNO = lookup(P_Detail, "Lookup_UNITNO");
     Lookup_UNITNO->setEnabled(false);
     Edit_UNITNAME = line_edit(P_Detail, "Edit_UNITNAME");
-    Edit_UNITNAME->setReadOnly(true);
+    set_show_only(Edit_UNITNAME);
     Edit_QTY = amount_edit(P_Detail, "Edit_QTY");
     Edit_QTY->setDisplayFormat(kQtyFormat);
     Edit_QTY->setVisible(false);
     Edit_USEQTY = amount_edit(P_Detail, "Edit_USEQTY");
     Edit_USEQTY->setDisplayFormat(kQtyFormat);
-    Edit_USEQTY->setReadOnly(true);
+    set_show_only(Edit_USEQTY);
     Edit_PRODDATE = date_edit(P_Detail, "Edit_PRODDATE");
     Edit_BUYUSER = line_edit(P_Detail, "Edit_BUYUSER", captions.LineUserLength);
     Edit_BUYUSER->setObjectName(QStringLiteral("Edit_") + captions.LineUserField);
@@ -110,7 +111,7 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TCaptions &captions, QWidget *paren
     Edit_UNITPRICE->setDisplayFormat(kPriceFormat);
     lbl_WHUNITNO = new QLabel(P_AMT1);
     Edit_AMOUNT = amount_edit(P_AMT1, "Edit_AMOUNT");
-    Edit_AMOUNT->setReadOnly(true);
+    set_show_only(Edit_AMOUNT);
     price->addWidget(new QLabel(captions.UnitPrice, P_AMT1));
     price->addWidget(Edit_UNITPRICE);
     price->addWidget(new QLabel(QStringLiteral("/"), P_AMT1));

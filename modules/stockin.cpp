@@ -11,6 +11,7 @@
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/selpo.h"
 #include "modules/stockin_rules.h"
 #include "modules/vendor_item_document.h"
@@ -55,7 +56,7 @@ Tfrm_stockin::Tfrm_stockin(QWidget *parent) : Tfrm_docvendoritem(stockin_caption
     lbl_WHNO = new TClickLabel(QStringLiteral("存放仓库"), P_Detail, [this] { lblWHNOClick(); });
     Lookup_WHVNO = lookup(P_Detail, "Lookup_WHVNO");
     Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
-    Edit_WHCNAME->setReadOnly(true);
+    set_show_only(Edit_WHCNAME);
     Edit_ENDDATE = date_edit(P_Detail, "Edit_ENDDATE");
     LayoutLines({{lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME}},
                 {new QLabel(QStringLiteral("有效期至"), P_Detail), Edit_ENDDATE});

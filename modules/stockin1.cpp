@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 
 namespace {
@@ -203,7 +202,6 @@ QString Tfrm_stockin1::querySql() const
     filter.BuyUser = Edit_BUYUSER->text();
     filter.OnlyExpiring = cb_EndDate->isChecked();
     filter.ExpiryDays = Edit_AddDay->value();
-    filter.ReceiptKey = m_receiptKey;
     return stockin1_query_sql(filter, QDate::currentDate());
 }
 
@@ -249,16 +247,4 @@ void Tfrm_stockin1::btn_PrintRpt2Click()
         printReport(ppReport2, table(),
                     QStringList{QStringLiteral("vtxno"), QStringLiteral("iseq"), QStringLiteral("itemno")}, false);
     });
-}
-
-void Tfrm_stockin1::ProcessReport()
-{
-    KWReport.Execute();
-    m_receiptKey = KeyValue.trimmed();
-    auto forget = qScopeGuard([this] { m_receiptKey.clear(); });
-    btn_QueryClick();
-    if (CB_SelVtxno->isChecked())
-        btn_PrintRpt2Click();
-    else
-        btn_PrintRptClick();
 }

@@ -24,9 +24,6 @@ public:
 
     // Receipt-note mode on, as the screen opens.
     void SetScreenParm(const TReportParams &Params) override;
-    // From the report centre: the query (one receipt when a key value was given) and the printed form
-    // the screen is set to, receipt notes or the list.
-    void ProcessReport() override;
     void KWReportInitReport() override;
 
     void btn_PrintRptClick() override;
@@ -42,6 +39,5 @@ protected:
 private:
     void buildNoteReport();
 
-    QString m_receiptKey; // one receipt only, while the report centre runs the screen
     bool m_sortDescending = true;
 };

@@ -24,8 +24,6 @@ QString stockin1_query_sql(const Stockin1Filter &f, const QDate &today)
     if (f.OnlyExpiring)
         sql += QStringLiteral(" and l.enddate <=") + quoted_date_time(QDateTime(today.addDays(f.ExpiryDays), QTime(0, 0))) +
                QStringLiteral(" and l.qty-l.useqty>0.0000999");
-    if (!f.ReceiptKey.isEmpty())
-        sql += QStringLiteral(" and h.keyno=") + quoted_str(f.ReceiptKey);
     return sql;
 }
 

@@ -10,7 +10,6 @@ struct Stockin1Filter
     QString VtxNo, ItemNo, ItemName, VendorID, VendorName, WhVNo, Pici, BuyUser;
     bool OnlyExpiring = false; // lines expiring within ExpiryDays that still have stock
     int ExpiryDays = 0;
-    QString ReceiptKey; // one receipt only (the list screen's print), empty for all
 };
 
 // The one statement of the report's query.

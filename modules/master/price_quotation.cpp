@@ -13,6 +13,7 @@
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "framework/zdocument.h"
+#include "framework/widget_helpers.h"
 
 #include <QDate>
 #include <QFrame>
@@ -132,7 +133,7 @@ Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidge
                                      {QStringLiteral("VENDORCUSTCNAME"), QStringLiteral("供应商/客户名称"), 0}});
     Edit_CNAME = text_edit(Tab_VendPrice, "Edit_CNAME", 120);
     // the party's name comes with the party: never typed, so never white
-    Edit_CNAME->setReadOnly(true);
+    set_show_only(Edit_CNAME);
     Edit_CNAME->setStyleSheet(kGrey);
     Edit_UnitPrice = number_edit(Tab_VendPrice, "Edit_UnitPrice", QStringLiteral(",0.00;-,0.00"));
     Edit_QXQTY = number_edit(Tab_VendPrice, "Edit_QXQTY", QStringLiteral(",0.00;-,0.00"));

@@ -6,6 +6,7 @@
 #include "framework/doclookup.h"
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/production/bomdtl_rules.h"
 #include "modules/production/production_controls.h"
 
@@ -43,11 +44,11 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_productionlines(bill_lines(), p
     Lookup_ProductNo->SetListColumns(
         production_item_columns(QStringLiteral("PRODUCTNO"), QStringLiteral("产品编号"), QStringLiteral("产品名称")));
     Edit_PRODUCTCNAME = line_edit(P_Master, "Edit_PRODUCTCNAME");
-    Edit_PRODUCTCNAME->setReadOnly(true);
+    set_show_only(Edit_PRODUCTCNAME);
     Edit_HGUIGE = line_edit(P_Master, "Edit_HGUIGE");
-    Edit_HGUIGE->setReadOnly(true);
+    set_show_only(Edit_HGUIGE);
     Edit_HWHUNITNO = line_edit(P_Master, "Edit_HWHUNITNO");
-    Edit_HWHUNITNO->setReadOnly(true);
+    set_show_only(Edit_HWHUNITNO);
     Edit_VERNO = line_edit(P_Master, "Edit_VERNO");
     Edit_VERNO->setVisible(false);
     lbl_EFFECTIVEDATE = new QLabel(QStringLiteral("生效日期"), P_Master);

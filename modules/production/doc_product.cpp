@@ -6,6 +6,7 @@
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/po_rules.h"
 #include "modules/production/issueprod_rules.h"
 
@@ -24,7 +25,7 @@ void Tfrm_docproduct::CreateProductEditors()
     Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
     Lookup_ITEMNOH = lookup(P_Master, "Lookup_ITEMNOH");
     Edit_ITEMCNAME = line_edit(P_Master, "Edit_ITEMCNAME");
-    Edit_ITEMCNAME->setReadOnly(true);
+    set_show_only(Edit_ITEMCNAME);
 }
 
 void Tfrm_docproduct::CreateQuantityEditors(const QString &format)
@@ -33,7 +34,7 @@ void Tfrm_docproduct::CreateQuantityEditors(const QString &format)
     Edit_QTY->setDisplayFormat(format);
     Edit_USEQTY = amount_edit(P_Master, "Edit_USEQTY");
     Edit_USEQTY->setDisplayFormat(format);
-    Edit_USEQTY->setReadOnly(true);
+    set_show_only(Edit_USEQTY);
 }
 
 void Tfrm_docproduct::CreateAmountPanel(const QString &priceCaption, const QString &priceFormat,
@@ -50,7 +51,7 @@ void Tfrm_docproduct::CreateAmountPanel(const QString &priceCaption, const QStri
     if (afterPrice)
         afterPrice(amounts);
     Edit_AMOUNT = amount_edit(P_AMT, "Edit_AMOUNT");
-    Edit_AMOUNT->setReadOnly(true);
+    set_show_only(Edit_AMOUNT);
     amounts->addWidget(new QLabel(QStringLiteral("金额"), P_AMT));
     amounts->addWidget(Edit_AMOUNT);
     amounts->addStretch(1);

@@ -15,6 +15,7 @@
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/production/issue_rules.h"
 #include "modules/production/issueplan_rules.h"
 #include "modules/production/production_controls.h"
@@ -55,9 +56,9 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     lbl_ItemH = new TClickLabel(QStringLiteral("生产物品"), P_Master, [this] { lbl_ItemHClick(); });
     Lookup_ITEMNOH = lookup(P_Master, "Lookup_ITEMNOH");
     Edit_HITEMCNAME = line_edit(P_Master, "Edit_HITEMCNAME");
-    Edit_HITEMCNAME->setReadOnly(true);
+    set_show_only(Edit_HITEMCNAME);
     Edit_HGUIGE = line_edit(P_Master, "Edit_HGUIGE");
-    Edit_HGUIGE->setReadOnly(true);
+    set_show_only(Edit_HGUIGE);
     lbl_HQTY = new QLabel(QStringLiteral("数量"), P_Master);
     Edit_HQTY = amount_edit(P_Master, "Edit_HQTY");
     Edit_HQTY->setDisplayFormat(kQty4);
@@ -65,7 +66,7 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     lblWHNOH = new TClickLabel(QStringLiteral("领料部门"), P_Master, [this] { lblWHNOHClick(); });
     Lookup_WHVNOH = lookup(P_Master, "Lookup_WHVNOH");
     Edit_HWHCNAME = line_edit(P_Master, "Edit_HWHCNAME");
-    Edit_HWHCNAME->setReadOnly(true);
+    set_show_only(Edit_HWHCNAME);
     DBComBox_ISSUETYPE = new QComboBox(P_Master);
     DBComBox_ISSUETYPE->setObjectName(QStringLiteral("DBComBox_ISSUETYPE"));
     DBComBox_ISSUETYPE->addItems(issue_types());
@@ -103,28 +104,28 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
     Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
     Edit_ITEMNO = line_edit(P_Detail, "Edit_ITEMNO");
-    Edit_ITEMNO->setReadOnly(true);
+    set_show_only(Edit_ITEMNO);
     Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
-    Edit_ITEMCNAME->setReadOnly(true);
+    set_show_only(Edit_ITEMCNAME);
     Edit_GUIGE = line_edit(P_Detail, "Edit_GUIGE");
-    Edit_GUIGE->setReadOnly(true);
+    set_show_only(Edit_GUIGE);
     Edit_UNITQTY = amount_edit(P_Detail, "Edit_UNITQTY");
     Edit_UNITQTY->setDisplayFormat(kQty4);
     lbl_UnitNo = new TClickLabel(QStringLiteral("数量单位"), P_Detail, [this] { lbl_UnitNoClick(); });
     Lookup_UNITNO = lookup(P_Detail, "Lookup_UNITNO");
     Edit_UNITNAME = line_edit(P_Detail, "Edit_UNITNAME");
-    Edit_UNITNAME->setReadOnly(true);
+    set_show_only(Edit_UNITNAME);
     Edit_QTY = amount_edit(P_Detail, "Edit_QTY");
     Edit_QTY->setDisplayFormat(kQty4);
-    Edit_QTY->setReadOnly(true);
+    set_show_only(Edit_QTY);
     lbl_WHUNITNO = new QLabel(P_Detail);
     lblWHNO = new TClickLabel(QStringLiteral("领料仓库"), P_Detail, [this] { lblWHNOClick(); });
     Lookup_WHVNO = lookup(P_Detail, "Lookup_WHVNO");
     Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
-    Edit_WHCNAME->setReadOnly(true);
+    set_show_only(Edit_WHCNAME);
     Edit_USEQTY = amount_edit(P_Detail, "Edit_USEQTY");
     Edit_USEQTY->setDisplayFormat(kQty4);
-    Edit_USEQTY->setReadOnly(true);
+    set_show_only(Edit_USEQTY);
     Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", 120);
     Btn_QueryAllQty = new QToolButton(P_Detail);
     Btn_QueryAllQty->setObjectName(QStringLiteral("Btn_QueryAllQty"));

@@ -6,6 +6,7 @@
 #include "framework/doclookup.h"
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/production/issueplan_rules.h"
 #include "modules/production/production_controls.h"
 
@@ -25,13 +26,13 @@ Tfrm_productionlines::Tfrm_productionlines(const TLineFields &fields, QWidget *p
     Lookup_ITEMNO->SetListColumns(
         production_item_columns(QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称")));
     Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
-    Edit_ITEMCNAME->setReadOnly(true);
+    set_show_only(Edit_ITEMCNAME);
     Edit_GUIGE = line_edit(P_Detail, "Edit_GUIGE");
-    Edit_GUIGE->setReadOnly(true);
+    set_show_only(Edit_GUIGE);
     Edit_LineQty = amount_edit(P_Detail, "Edit_LineQty");
     Edit_LineQty->setDisplayFormat(fields.QtyFormat);
     Edit_WHUNITNO = line_edit(P_Detail, "Edit_WHUNITNO");
-    Edit_WHUNITNO->setReadOnly(true);
+    set_show_only(Edit_WHUNITNO);
     Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", fields.RemarkLength);
     Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPropertiesEditValueChanged(); };
 }
@@ -154,7 +155,7 @@ Tfrm_issueplan::Tfrm_issueplan(QWidget *parent) : Tfrm_productionlines(plan_line
     Edit_QTY = Edit_LineQty;
     Edit_FINISHQTY = amount_edit(P_Detail, "Edit_FINISHQTY");
     Edit_FINISHQTY->setDisplayFormat(QStringLiteral("#,##0.####"));
-    Edit_FINISHQTY->setReadOnly(true);
+    set_show_only(Edit_FINISHQTY);
     LayoutLines({{new QLabel(QStringLiteral("完成数量"), P_Detail), Edit_FINISHQTY}});
 }
 

@@ -13,6 +13,7 @@
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/po_rules.h"
 #include "modules/production/issueprod_rules.h"
 #include "modules/production/production_controls.h"
@@ -37,7 +38,7 @@ const QString kDepartmentSql = QStringLiteral(
 
 QLineEdit *read_only(QLineEdit *e)
 {
-    e->setReadOnly(true);
+    set_show_only(e);
     return e;
 }
 

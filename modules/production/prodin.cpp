@@ -10,6 +10,7 @@
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/po_rules.h"
 #include "modules/production/issueprod_rules.h"
 #include "modules/production/prodin_rules.h"
@@ -24,7 +25,7 @@ namespace {
 
 QLineEdit *read_only(QLineEdit *e)
 {
-    e->setReadOnly(true);
+    set_show_only(e);
     return e;
 }
 

@@ -13,6 +13,7 @@
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/sales/selso.h"
 
 #include <QEvent>
@@ -97,13 +98,13 @@ Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), paren
     Lookup_ITEMNO->installEventFilter(this);
     auto *itemInfo = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
     Edit_ITEMNO = line_edit(P_Detail, "Edit_ITEMNO");
-    Edit_ITEMNO->setReadOnly(true);
+    set_show_only(Edit_ITEMNO);
     auto *note = new QLabel(QStringLiteral("注意:出货数量一但保存就不能修改！"), P_Detail);
     note->setStyleSheet(QStringLiteral("color: blue;"));
     lbl_WHNO = new TClickLabel(QStringLiteral("出货仓库"), P_Detail, [this] { lblWHNOClick(); });
     Lookup_WHVNO = lookup(P_Detail, "Lookup_WHVNO");
     Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
-    Edit_WHCNAME->setReadOnly(true);
+    set_show_only(Edit_WHCNAME);
     Btn_QueryAllQty = tool_button(P_Detail, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"));
     LayoutSalesLines({{itemInfo, Edit_ITEMNO}, {lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME, Btn_QueryAllQty}});
     // The picked item's name and size show beside its code under "物品信息"; the note takes their place

@@ -81,6 +81,7 @@ private slots:
     void setupGridColumns();
     void setupGridColumnsCountMismatch();
     void gridRowMovesDataset();
+    void readOnlyColumnsRefuseTyping();
 };
 
 void tst_kwdbgrid::descendingStatement_data()
@@ -281,6 +282,61 @@ void tst_kwdbgrid::gridRowMovesDataset()
     grid.SortByTitle(QStringLiteral("CODE"));
     QCOMPARE(ds.FieldByName(QStringLiteral("CODE"))->asString(), QStringLiteral("A"));
     QCOMPARE(grid.currentIndex().row(), ds.RecNo() - 1);
+}
+
+void tst_kwdbgrid::readOnlyColumnsRefuseTyping()
+{
+    TdbOClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("ITEMNO"), TFieldType::ftString, 20);
+    ds.AddFieldDef(QStringLiteral("ITEMCNAME"), TFieldType::ftString, 40);
+    ds.AddFieldDef(QStringLiteral("QTY"), TFieldType::ftFloat);
+    ds.AddFieldDef(QStringLiteral("GUIGE"), TFieldType::ftString, 40);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ITEMNO"))->setValue(QStringLiteral("I1"));
+    ds.FieldByName(QStringLiteral("ITEMCNAME"))->setValue(QStringLiteral("bolt"));
+    ds.FieldByName(QStringLiteral("QTY"))->setValue(1.0);
+    ds.FieldByName(QStringLiteral("GUIGE"))->setValue(QStringLiteral("M8"));
+    ds.Post();
+
+    TKWDBGrid grid;
+    grid.setDataSet(&ds);
+    // a grid takes no typing until its screen lets it
+    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    grid.setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // read-only by the screen's call (kept when the columns are set later) and by the column's setting
+    grid.setColumnReadOnly(QStringLiteral("itemcname"));
+    TKWGridColumn guige;
+    guige.FieldName = QStringLiteral("GUIGE");
+    guige.ReadOnly = true;
+    grid.setColumns({{QStringLiteral("ITEMNO")}, {QStringLiteral("ITEMCNAME")}, {QStringLiteral("QTY")}, guige});
+
+    const struct
+    {
+        const char *field;
+        QVariant typed;
+        bool editable;
+    } cases[] = {{"ITEMCNAME", QStringLiteral("2"), false},
+                 {"GUIGE", QStringLiteral("4"), false},
+                 {"QTY", 2.0, true}};
+    for (const auto &c : cases) {
+        const QString field = QLatin1String(c.field);
+        const QModelIndex cell = grid.model()->index(0, grid.columnOfField(field));
+        QCOMPARE(bool(grid.model()->flags(cell) & Qt::ItemIsEditable), c.editable);
+        const QVariant before = ds.FieldByName(field)->value();
+        QCOMPARE(grid.model()->setData(cell, c.typed, Qt::EditRole), c.editable);
+        if (ds.State() != TDataSetState::dsBrowse)
+            ds.Post();
+        QCOMPARE(ds.FieldByName(field)->value(), c.editable ? c.typed : before);
+        // the cells that refuse typing look it while the others take it
+        QCOMPARE(cell.data(Qt::BackgroundRole).isValid(), !c.editable);
+    }
+    // no editor opens on a read-only cell; on the code beside it one does
+    grid.show();
+    grid.edit(grid.model()->index(0, grid.columnOfField(QStringLiteral("ITEMCNAME"))));
+    QVERIFY(!grid.viewport()->findChild<QLineEdit *>());
+    grid.edit(grid.model()->index(0, grid.columnOfField(QStringLiteral("ITEMNO"))));
+    QVERIFY(grid.viewport()->findChild<QLineEdit *>());
 }
 
 QTEST_MAIN(tst_kwdbgrid)

@@ -6,8 +6,12 @@
 #include "framework/report_engine.h"
 #include "framework/report_output.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QGraphicsView>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,6 +107,8 @@ private slots:
     void memo_growsTheBandAndWrapsAtItsWidth();
     void archive_reopensTheSamePages();
     void archive_refusesOtherFiles();
+    void shownColumns_onlyWhatTheReportShows();
+    void preview_opensOnTheTopOfTheFirstPage();
 
 private:
     QTemporaryDir m_dir;
@@ -256,6 +262,65 @@ void tst_report_engine::archive_refusesOtherFiles()
             QVERIFY2(error.message().contains(QStringLiteral("is not a report file")), qPrintable(error.message()));
         }
     }
+}
+
+void tst_report_engine::shownColumns_onlyWhatTheReportShows()
+{
+    TdbOClientDataset ds;
+    fill_rows(ds, 3, 3);
+    TBandReport r;
+    build_report(r, &ds, false);
+    r.Detail.add(TReportItemKind::Field, QStringLiteral("unitprice"), QRectF(100, 0, 20, 5), QStringLiteral("UNITPRICE"))
+        .Visible = false;
+    r.Detail.add(TReportItemKind::Field, QString(), QRectF(130, 0, 20, 5), QStringLiteral("qty"));
+    r.ColumnHeader.add(TReportItemKind::Label, QStringLiteral("cap_ITEMNO"), QRectF(10, 0, 40, 5), QStringLiteral("物品"));
+    r.Summary.add(TReportItemKind::Field, QString(), QRectF(0, 0, 20, 5), QStringLiteral("AMOUNT"));
+    r.Summary.Visible = false;
+    const QList<QPair<QString, QString>> expected{{QStringLiteral("VTXNO"), QStringLiteral("VTXNO")},
+                                                  {QStringLiteral("ITEMNO"), QStringLiteral("物品")},
+                                                  {QStringLiteral("QTY"), QStringLiteral("QTY")}};
+    QCOMPARE(report_shown_columns(r), expected);
+
+    // the preview's Excel export takes no other column, and none at all when the report shows none
+    TReportPreviewOptions options;
+    options.Data = &ds;
+    options.ExcelColumns = expected;
+    const QString file = m_dir.filePath(QStringLiteral("shown.xls"));
+    write_report_excel(options, file);
+    QVERIFY(QFileInfo(file).size() > 0);
+    options.ExcelColumns.clear();
+    QVERIFY_THROWS_EXCEPTION(AppError, write_report_excel(options, m_dir.filePath(QStringLiteral("none.xls"))));
+}
+
+void tst_report_engine::preview_opensOnTheTopOfTheFirstPage()
+{
+    TdbOClientDataset ds;
+    fill_rows(ds, 90, 30);
+    TBandReport r;
+    build_report(r, &ds, false);
+    r.Prepare();
+    TReportPreviewOptions options;
+    options.Caption = QStringLiteral("list");
+    std::unique_ptr<QDialog> window = make_report_preview(r, options);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *view = window->findChild<QGraphicsView *>();
+    QVERIFY(view);
+    QScrollBar *bar = view->verticalScrollBar();
+    // a page fitted to the width is taller than the window: the heading is on the top
+    QTRY_VERIFY(bar->maximum() > bar->minimum());
+    QTest::qWait(100);
+    QCOMPARE(bar->value(), bar->minimum());
+    // and stays there when the window grows after it opened, as a maximised window does
+    window->showNormal();
+    window->resize(500, 400);
+    QTest::qWait(100);
+    QCOMPARE(bar->value(), bar->minimum());
+    window->resize(1400, 1000);
+    QTRY_VERIFY(view->viewport()->width() > 1000);
+    QTest::qWait(100);
+    QVERIFY(bar->maximum() > bar->minimum());
+    QCOMPARE(bar->value(), bar->minimum());
 }
 
 QTEST_MAIN(tst_report_engine)

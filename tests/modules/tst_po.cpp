@@ -5,9 +5,11 @@
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/client/remote_query.h"
 #include "framework/doclookup.h"
+#include "framework/field_link.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/po.h"
 #include "dataaccess/document/document_session.h"
 
@@ -40,6 +42,7 @@ private slots:
     void ctrlTab_withOpenLine_staysOnLinePage();
     void enterAfterQuantity_showsNewAmount();
     void vendorFoundByTypingTheStartOfItsName();
+    void vendorName_onlyShownAcrossRefreshesModesAndTab();
 
 private:
     // Adds a line through the line editors: item, quantity and price typed, then OK.
@@ -404,6 +407,59 @@ void tst_po::vendorFoundByTypingTheStartOfItsName()
     type_into(box, QStringLiteral("no such vendor"));
     QCOMPARE(f->ds_qxh->FieldByName("VENDORID")->asString(), code);
     QCOMPARE(box->currentText(), code);
+}
+
+void tst_po::vendorName_onlyShownAcrossRefreshesModesAndTab()
+{
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
+    QLineEdit *name = f->Edit_VENDORCNAME;
+    const auto onlyShows = [&name](const char *when) {
+        QVERIFY2(name->isReadOnly(), when);
+        QVERIFY2(!(name->focusPolicy() & Qt::TabFocus), when);
+        QVERIFY2(name->palette().color(QPalette::Base) == scroll_bar_colour(), when);
+    };
+    onlyShows("opened");
+    const QString code = vendorCode(f);
+    const QString vendorName = m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(code));
+    QVERIFY(!vendorName.isEmpty());
+    type_into(f->Lookup_VENDORID, code);
+    QCOMPARE(name->text().trimmed(), vendorName);
+    onlyShows("vendor picked");
+
+    // Tab from the vendor code goes past the name: what is typed next lands elsewhere
+    f->Lookup_VENDORID->setFocus();
+    QTest::keyClick(f->Lookup_VENDORID->lineEdit(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != name);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+
+    // a line added (the header through its states), the name's field link refreshed, and the name
+    // clicked into and typed at
+    addLine(f, itemCode(f), QStringLiteral("3"), QStringLiteral("4"));
+    field_link_of(name)->refresh();
+    onlyShows("after a line and a refresh");
+    name->setFocus();
+    type_text(name, QStringLiteral("随便"));
+    QTest::keyClicks(name, QStringLiteral("2"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCOMPARE(name->text().trimmed(), vendorName);
+    QCOMPARE(f->ds_qxh->FieldByName("VENDORCNAME")->asString().trimmed(), vendorName);
+
+    const QString keyNo = m_s.save(f);
+    QCOMPARE(m_s.scalar(QStringLiteral("select vendorcname from poh where keyno='%1'").arg(keyNo)), vendorName);
+
+    // the stored order opened for editing and for viewing
+    for (const int mode : {int(Tfrm_zsimple::omEdit), int(Tfrm_zsimple::omView)}) {
+        QPointer<Tfrm_po> g = open_screen<Tfrm_po>(mode, keyNo);
+        name = g->Edit_VENDORCNAME;
+        onlyShows(mode == Tfrm_zsimple::omEdit ? "edit mode" : "view mode");
+        if (mode == Tfrm_zsimple::omEdit) {
+            g->ds_qxl->First();
+            click(g->btn_detailedit);
+            click(g->btn_detailcancel);
+            onlyShows("edit mode after a line edit");
+        }
+        delete g.data();
+    }
 }
 
 QTEST_MAIN(tst_po)

@@ -1,5 +1,6 @@
 // The goods-receipt report on a stored receipt: the query, the printed list and receipt notes read back
-// from PDF with pdftotext, the amount right, the defaults and the list screen's print path.
+// from PDF with pdftotext, the amount right, the defaults, Enter in the filters, the report centre's run
+// and the preview's Excel export.
 
 #include "support/screen_fixture.h"
 
@@ -16,7 +17,9 @@
 #include "modules/stockin1.h"
 #include "modules/stockin1_rules.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -48,7 +51,9 @@ private slots:
     void printNotes_onePerReceipt();
     void withoutAmountRight_noPricesAnywhere();
     void defaults_fromIniWithDatesAndKeywords();
-    void listPrintPath_archivesTheReceipt();
+    void reportCentreRun_printsNothing();
+    void enterInTheFilters_queriesWithoutPrinting();
+    void previewExcel_holdsOnlyTheColumnsShown();
     void rules_statementConditions();
     void export_writesTheGridShownWithoutAmountsWhenNotAllowed();
 
@@ -56,11 +61,14 @@ private:
     QString storeReceipt(const QString &vendorName, int lines, const QDate &date, const QString &status = QStringLiteral("O"));
     Tfrm_stockin1 *openReport();
     QString previewPdf();
+    // The first row of the first sheet of an Excel file, read back with xlrd; empty when it cannot be read.
+    QStringList excelTitles(const QString &file);
 
     ScreenSession m_s;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_pdf;
     int m_previews = 0;
+    TReportPreviewOptions m_options; // of the last preview
     QString m_item, m_vendor;
 };
 
@@ -72,8 +80,9 @@ void tst_stockin1::init()
     m_dir = std::make_unique<QTemporaryDir>();
     rvglobal1().setRptOutputPath(m_dir->filePath(QStringLiteral("out")));
     m_previews = 0;
-    set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
+    set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &options) {
         ++m_previews;
+        m_options = options;
         m_pdf = m_dir->filePath(QStringLiteral("preview%1.pdf").arg(m_previews));
         write_report_pdf(pages, m_pdf, QStringLiteral("preview"));
     });
@@ -251,22 +260,96 @@ void tst_stockin1::defaults_fromIniWithDatesAndKeywords()
     QCOMPARE(rvglobal1().RptDateFormat(), dateFormat);
 }
 
-void tst_stockin1::listPrintPath_archivesTheReceipt()
+void tst_stockin1::reportCentreRun_printsNothing()
+{
+    // The screen prints what its query put in the grid, through its own buttons; a run of the report
+    // centre (the list screen's print, Enter outside the filters) queries and prints nothing.
+    storeReceipt(QStringLiteral("甲供应商"), 2, QDate::currentDate());
+    run_report_centre(QStringLiteral("STOCKIN1"), QString(), rdArchiveFile, true);
+    run_report_centre(QStringLiteral("STOCKIN1"), QString(), rdScreen, true);
+    QCOMPARE(m_previews, 0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob")), QStringLiteral("0"));
+    QVERIFY(QDir(report_output_folder()).entryList({QStringLiteral("*.raf")}, QDir::Files).isEmpty());
+}
+
+void tst_stockin1::enterInTheFilters_queriesWithoutPrinting()
 {
     const QString vtxno = storeReceipt(QStringLiteral("甲供应商"), 2, QDate::currentDate());
-    storeReceipt(QStringLiteral("乙供应商"), 2, QDate::currentDate());
-    const QString key = m_s.scalar(QStringLiteral("select keyno from stockinh where vtxno='%1'").arg(vtxno));
-    run_report_centre(QStringLiteral("STOCKIN1"), key, rdArchiveFile, true);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='STOCKIN1'")), QStringLiteral("1"));
-    const QString file = m_s.scalar(QStringLiteral("select outputpath from rv_rptjob"));
-    std::unique_ptr<TReportArchive> archive = TReportArchive::open(QDir::fromNativeSeparators(file));
-    QCOMPARE(archive->pageCount(), 1); // one note, the listed receipt only
-    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        const QString pdf = m_dir->filePath(QStringLiteral("archive.pdf"));
-        write_report_pdf(*archive, pdf, QStringLiteral("archive"));
-        const QString text = pdf_text(pdf);
-        QVERIFY(text.contains(vtxno) && text.contains(QStringLiteral("进仓单")));
-        QVERIFY(!text.contains(QStringLiteral("乙供应商")));
+    storeReceipt(QStringLiteral("乙供应商"), 3, QDate::currentDate());
+    std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
+    centre->LoadReport(QStringLiteral("STOCKIN1"), {}, QString());
+    auto *f = qobject_cast<Tfrm_stockin1 *>(centre->reportForm());
+    QVERIFY(f);
+    centre->show();
+    centre->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(centre.get()));
+
+    f->Edit_VTXNO->setFocus();
+    QTest::keyClicks(f->Edit_VTXNO, vtxno);
+    QTest::keyClick(f->Edit_VTXNO, Qt::Key_Return);
+    QCOMPARE(m_previews, 0);
+    QVERIFY(f->table()->Active());
+    QCOMPARE(f->table()->RecordCount(), 2);
+    QCOMPARE(f->StatusBar_rpt->currentMessage(), QStringLiteral("记录数=2"));
+    QVERIFY(centre->isVisible());
+
+    // the same from a date and with the number cleared: all five lines, still nothing printed
+    f->Edit_VTXNO->clear();
+    f->ToBookDate->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCOMPARE(f->table()->RecordCount(), 5);
+    QCOMPARE(m_previews, 0);
+
+    // Enter on a print button prints what the query found
+    f->btn_PrintRpt2->setFocus();
+    QTest::keyClick(f->btn_PrintRpt2, Qt::Key_Return);
+    QCOMPARE(m_previews, 1);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob")), QStringLiteral("0"));
+}
+
+QStringList tst_stockin1::excelTitles(const QString &file)
+{
+    QProcess py;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    py.setProcessEnvironment(env);
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import os, sys, xlrd; s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'), "
+                             "encoding_override='gbk').sheet_by_index(0); print('|'.join(str(v) for v in s.row_values(0)))"),
+              file});
+    py.waitForFinished();
+    const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('|'));
+}
+
+void tst_stockin1::previewExcel_holdsOnlyTheColumnsShown()
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")) ||
+        QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")}) != 0)
+        QSKIP("python3-xlrd is not installed");
+    storeReceipt(QStringLiteral("甲供应商"), 2, QDate::currentDate());
+    for (const bool right : {true, false}) {
+        rvglobal1().setPgmFunkey(right ? QStringLiteral("YYYYYYYYYYYY") : QStringLiteral("YYYYYYYYYYYN"));
+        std::unique_ptr<Tfrm_stockin1> f(openReport());
+        f->CB_SelVtxno->setChecked(false);
+        f->CB_SelVtxnoClick();
+        click(f->btn_Query);
+        const int before = m_previews;
+        click(f->btn_PrintRpt);
+        QCOMPARE(m_previews, before + 1);
+        const QString file = m_dir->filePath(right ? QStringLiteral("preview_with.xls") : QStringLiteral("preview_without.xls"));
+        write_report_excel(m_options, file);
+        const QStringList titles = excelTitles(file);
+        QVERIFY2(titles.contains(QStringLiteral("物品编号")) && titles.contains(QStringLiteral("进货数量")),
+                 qPrintable(titles.join(QLatin1Char('|'))));
+        QCOMPARE(titles.contains(QStringLiteral("金额")), right);
+        // the unit price is in the rows but not in the list: it never goes out, with the right or without
+        for (const QString &t : titles)
+            QVERIFY2(!t.contains(QStringLiteral("price"), Qt::CaseInsensitive), qPrintable(t));
+        if (!right)
+            for (const QString &t : titles)
+                QVERIFY2(!t.contains(QStringLiteral("amount"), Qt::CaseInsensitive), qPrintable(t));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "modules/all/all_forms.h"
 #include "modules/production/bomdtl.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -34,6 +35,7 @@ private slots:
     void editedBill_raisesItsVersion();
     void viewMode_showsTheStoredBillReadOnly();
     void menu_opensTheBill();
+    void lineItemName_cannotBeTyped();
 
 private:
     // A new line of the component with the required quantity, line OK pressed.
@@ -253,6 +255,45 @@ void tst_bomdtl::menu_opensTheBill()
              QStringLiteral("400"));
     QCOMPARE(m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='BOMDTL' and key2id='CHILDFORM'")),
              QStringLiteral("BOMDTL"));
+}
+
+void tst_bomdtl::lineItemName_cannotBeTyped()
+{
+    QPointer<Tfrm_bomdtl> f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omNew);
+    type_into(f->Lookup_ProductNo, kP);
+    // the clerk picks the component, presses Tab and types the quantity, twice
+    const struct
+    {
+        QString item, qty, name;
+    } lines[] = {{kA, QStringLiteral("2"), QStringLiteral("材料A")}, {kB, QStringLiteral("4"), QStringLiteral("材料B")}};
+    for (const auto &line : lines) {
+        click(f->btn_detailnew);
+        type_into(f->Lookup_ITEMNO, line.item);
+        QCOMPARE(f->Edit_ITEMCNAME->text(), line.name);
+        QTest::keyClick(f->Lookup_ITEMNO->lineEdit(), Qt::Key_Tab);
+        QWidget *landed = QApplication::focusWidget();
+        QVERIFY(landed != f->Edit_ITEMCNAME && landed != f->Edit_GUIGE && landed != f->Edit_WHUNITNO);
+        QTest::keyClicks(landed, line.qty);
+        // a click into the name and typing there change nothing either
+        f->Edit_ITEMCNAME->setFocus();
+        type_text(f->Edit_ITEMCNAME, QStringLiteral("随便"));
+        QCOMPARE(f->Edit_ITEMCNAME->text(), line.name);
+        m_s.boxes->clear();
+        click(f->btn_detailok);
+        QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    }
+    // a line opened again: the name still only shows
+    f->ds_qxl->First();
+    click(f->btn_detailedit);
+    for (QLineEdit *shown : {f->Edit_ITEMCNAME, f->Edit_GUIGE, f->Edit_WHUNITNO})
+        QVERIFY(shown->isReadOnly() && !(shown->focusPolicy() & Qt::TabFocus));
+    click(f->btn_detailcancel);
+    const QString key = m_s.save(f);
+    for (const auto &line : lines) {
+        const QString where = QStringLiteral(" from boml where keyno='%1' and itemno='%2'").arg(key, line.item);
+        QCOMPARE(m_s.scalar(QStringLiteral("select itemcname") + where), line.name);
+        QCOMPARE(m_s.scalar(QStringLiteral("select requireqty") + where).toDouble(), line.qty.toDouble());
+    }
 }
 
 QTEST_MAIN(tst_bomdtl)

@@ -29,7 +29,7 @@ private slots:
     void query_availableOnlyAndAll();
     void issueTypeAndDepartmentFilters();
     void defaultsAndBadDates();
-    void reportCentre_printsTheLinesShown();
+    void reportCentreRun_printsNothing();
 
 private:
     Tfrm_issueqty *openReport();
@@ -144,13 +144,11 @@ void tst_issueqty::defaultsAndBadDates()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("领料日期设置不对!"));
 }
 
-void tst_issueqty::reportCentre_printsTheLinesShown()
+void tst_issueqty::reportCentreRun_printsNothing()
 {
+    // the screen prints only through its own buttons, after a query
     run_report_centre(QStringLiteral("ISSUEQTY"), QString(), rdArchiveFile, true);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='ISSUEQTY'")), QStringLiteral("1"));
-    const QString file = m_s.scalar(QStringLiteral("select outputpath from rv_rptjob"));
-    std::unique_ptr<TReportArchive> archive = TReportArchive::open(QDir::fromNativeSeparators(file));
-    QVERIFY(archive && archive->pageCount() == 1);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='ISSUEQTY'")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_issueqty)

@@ -49,7 +49,7 @@ private slots:
     void footers_productionReportCountsPagesTheListHasNone();
     void withoutAmountRight_noPricesAnywhere();
     void badDates_refused();
-    void reportCentre_printsTheListShown();
+    void reportCentreRun_printsNothing();
     void statement_rangeAndFilters();
 
 private:
@@ -248,19 +248,11 @@ void tst_prodin1::badDates_refused()
     }
 }
 
-void tst_prodin1::reportCentre_printsTheListShown()
+void tst_prodin1::reportCentreRun_printsNothing()
 {
+    // the screen prints only through its own buttons, after a query
     run_report_centre(QStringLiteral("PRODIN1"), QString(), rdArchiveFile, true);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='PRODIN1'")), QStringLiteral("1"));
-    const QString file = m_s.scalar(QStringLiteral("select outputpath from rv_rptjob"));
-    std::unique_ptr<TReportArchive> archive = TReportArchive::open(QDir::fromNativeSeparators(file));
-    QVERIFY(archive && archive->pageCount() >= 1);
-    if (!have_pdftotext())
-        return;
-    const QString pdf = m_dir->filePath(QStringLiteral("archive.pdf"));
-    write_report_pdf(*archive, pdf, QStringLiteral("archive"));
-    const QString text = pdf_text(pdf);
-    QVERIFY2(text.contains(m_today) && text.contains(QStringLiteral("原料C")), qPrintable(text.left(400)));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='PRODIN1'")), QStringLiteral("0"));
 }
 
 void tst_prodin1::statement_rangeAndFilters()
