@@ -10,6 +10,14 @@
 #include "shell/login_rules.h"
 #include "shell/login_modules.h"
 #include "shell/zmenuset.h"
+#include "shell/zdocdtl.h"
+#include "shell/zdocdtl2.h"
+#include "shell/zseqdtl.h"
+#include "shell/zperddtl.h"
+#include "shell/zperdctl.h"
+#include "shell/perdend.h"
+#include "shell/setparm.h"
+#include "shell/accdtl.h"
 #include "shell/login_session.h"
 #include "shell/upper_case_edit.h"
 
@@ -143,4 +151,12 @@ void register_login_forms()
 {
     register_form_class<Tfrm_zpass>(QStringLiteral("Tfrm_zpass"));
     register_form_class<Tfrm_zmenuset>(QStringLiteral("Tfrm_zmenuset"));
+    register_form_class<Tfrm_zdocdtl>(QStringLiteral("Tfrm_zdocdtl"));
+    register_form_class<Tfrm_zdocdtl2>(QStringLiteral("Tfrm_zdocdtl2"));
+    register_form_class<Tfrm_zseqdtl>(QStringLiteral("Tfrm_zseqdtl"));
+    register_form_class<Tfrm_zperddtl>(QStringLiteral("Tfrm_zperddtl"));
+    register_form_class<Tfrm_zperdctl>(QStringLiteral("Tfrm_zperdctl"));
+    register_form_class<Tfrm_perdend>(QStringLiteral("Tfrm_perdend"));
+    register_form_class<Tfrm_setparm>(QStringLiteral("Tfrm_setparm"));
+    register_form_class<Tfrm_accdtl>(QStringLiteral("Tfrm_accdtl"));
 }
