@@ -1,7 +1,7 @@
 // The chart of accounts as the accountant keeps it in the edit host: the dataset's post rules through the
 // screen, and the analysis codes of a detail account written back with it.
 
-#include "support/screen_fixture.h"
+#include "edit_host_fixture.h"
 
 #include "dataaccess/dm/dm_masterac.h"
 #include "framework/zdtl.h"
@@ -18,19 +18,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-QStringList errors_shown(const MessageBoxAnswerer &boxes)
-{
-    QStringList texts;
-    for (const MessageBoxAnswerer::Shown &box : boxes.shown())
-        if (box.kind == mkError || box.kind == mkWarning)
-            texts << box.text;
-    return texts;
-}
-
-} // namespace
 
 class tst_accdtl : public QObject
 {
@@ -76,17 +63,7 @@ void tst_accdtl::cleanupTestCase()
 
 std::unique_ptr<Tfrm_zdtl> tst_accdtl::openHost(Tdostatus command, const QString &filter)
 {
-    auto host = std::make_unique<Tfrm_zdtl>();
-    host->ChildProgramID = QStringLiteral("ACCDTL");
-    host->Command = command;
-    host->KeyFieldName = QStringLiteral("ACCOUNTNO");
-    host->MasterFilter = filter;
-    host->EmbedChildForm();
-    host->show();
-    host->activateWindow();
-    if (!QTest::qWaitForWindowActive(host.get()))
-        qWarning("edit host not active");
-    return host;
+    return open_edit_host(QStringLiteral("ACCDTL"), command, filter, QStringLiteral("ACCOUNTNO"));
 }
 
 QRadioButton *tst_accdtl::radio(const QList<QRadioButton *> &radios, const QString &value)

@@ -1,7 +1,7 @@
 // The fiscal calendar as the administrator keeps it: a month in the period screen, a fiscal year created
 // and removed, and the month and year ends whose locks the documents then meet.
 
-#include "support/screen_fixture.h"
+#include "edit_host_fixture.h"
 
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/app_error.h"
@@ -21,19 +21,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-QStringList errors_shown(const MessageBoxAnswerer &boxes)
-{
-    QStringList texts;
-    for (const MessageBoxAnswerer::Shown &box : boxes.shown())
-        if (box.kind == mkError || box.kind == mkWarning)
-            texts << box.text;
-    return texts;
-}
-
-} // namespace
 
 class tst_perdend : public QObject
 {
@@ -89,16 +76,7 @@ QString tst_perdend::raised(const std::function<void()> &f)
 
 std::unique_ptr<Tfrm_zdtl> tst_perdend::openHost(Tdostatus command, const QString &filter)
 {
-    auto host = std::make_unique<Tfrm_zdtl>();
-    host->ChildProgramID = QStringLiteral("ZPERDDTL");
-    host->Command = command;
-    host->MasterFilter = filter;
-    host->EmbedChildForm();
-    host->show();
-    host->activateWindow();
-    if (!QTest::qWaitForWindowActive(host.get()))
-        qWarning("edit host not active");
-    return host;
+    return open_edit_host(QStringLiteral("ZPERDDTL"), command, filter);
 }
 
 void tst_perdend::dayStatus_keepsDaysAndClearsTheMonthEndWhenADayIsOpen()

@@ -2,7 +2,7 @@
 // sequence method, the numbers the documents then draw, the prefix sort, the sequence summary and the
 // counter screen.
 
-#include "support/screen_fixture.h"
+#include "edit_host_fixture.h"
 
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/zdm_master.h"
@@ -92,16 +92,7 @@ void tst_zdocdtl::cleanupTestCase()
 
 std::unique_ptr<Tfrm_zdtl> tst_zdocdtl::openHost(const QString &program, Tdostatus command, const QString &filter)
 {
-    auto host = std::make_unique<Tfrm_zdtl>();
-    host->ChildProgramID = program;
-    host->Command = command;
-    host->MasterFilter = filter;
-    host->EmbedChildForm();
-    host->show();
-    host->activateWindow();
-    if (!QTest::qWaitForWindowActive(host.get()))
-        qWarning("edit host not active");
-    return host;
+    return open_edit_host(program, command, filter);
 }
 
 void tst_zdocdtl::systemMenu_reachesTheAdministrationPrograms()
