@@ -8,6 +8,7 @@
 #include "framework/zdtl.h"
 #include "modules/selpo.h"
 #include "modules/stockin.h"
+#include "framework/zlst3.h"
 #include "shell/perdend.h"
 #include "shell/zpass.h"
 #include "shell/zperdctl.h"
@@ -30,6 +31,7 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void periodList_functionKeysOpenTheDialogsOnItsRow();
     void dayStatus_keepsDaysAndClearsTheMonthEndWhenADayIsOpen();
     void typedYearsAndMonths_refusedWithTheirMessages_data();
     void typedYearsAndMonths_refusedWithTheirMessages();
@@ -77,6 +79,23 @@ QString tst_perdend::raised(const std::function<void()> &f)
 std::unique_ptr<Tfrm_zdtl> tst_perdend::openHost(Tdostatus command, const QString &filter)
 {
     return open_edit_host(QStringLiteral("ZPERDDTL"), command, filter);
+}
+
+void tst_perdend::periodList_functionKeysOpenTheDialogsOnItsRow()
+{
+    // F9 and F10 of the period list name the two dialogs; each gets the list row's month
+    QCOMPARE(m_s.scalar(QStringLiteral("select list(pvalue, ',') from (select pvalue from rv_parameter where "
+                                       "key1id='ZPERDDTL' and key2id in ('F9FORM', 'F10FORM') order by key2id)")),
+             QStringLiteral("PERDEND,ZPERDCTL"));
+    QString removeYear;
+    when_shown<Tfrm_zperdctl>([&](Tfrm_zperdctl *dialog) { removeYear = dialog->EditRemoveYear->text(); });
+    QString key = QStringLiteral("202611");
+    QVERIFY(!open_process_form(QStringLiteral("ZPERDCTL"), key)); // closed without processing
+    QCOMPARE(removeYear, QStringLiteral("2026"));
+    QString month;
+    when_shown<Tfrm_perdend>([&](Tfrm_perdend *dialog) { month = dialog->EditMonth->text(); });
+    QVERIFY(!open_process_form(QStringLiteral("PERDEND"), key));
+    QCOMPARE(month, QStringLiteral("202611"));
 }
 
 void tst_perdend::dayStatus_keepsDaysAndClearsTheMonthEndWhenADayIsOpen()
