@@ -12,6 +12,14 @@
 #include "shell/qxabort.h"
 #include "shell/zmenuset.h"
 #include "shell/zpageset.h"
+#include "shell/zdocdtl.h"
+#include "shell/zdocdtl2.h"
+#include "shell/zseqdtl.h"
+#include "shell/zperddtl.h"
+#include "shell/zperdctl.h"
+#include "shell/perdend.h"
+#include "shell/setparm.h"
+#include "shell/accdtl.h"
 #include "shell/login_session.h"
 #include "shell/upper_case_edit.h"
 
@@ -147,4 +155,12 @@ void register_login_forms()
     register_form_class<Tfrm_zmenuset>(QStringLiteral("Tfrm_zmenuset"));
     register_form_class<Tfrm_zpageset>(QStringLiteral("Tfrm_zpageset"));
     register_form_class<Tfrm_qxabort>(QStringLiteral("Tfrm_qxabort"));
+    register_form_class<Tfrm_zdocdtl>(QStringLiteral("Tfrm_zdocdtl"));
+    register_form_class<Tfrm_zdocdtl2>(QStringLiteral("Tfrm_zdocdtl2"));
+    register_form_class<Tfrm_zseqdtl>(QStringLiteral("Tfrm_zseqdtl"));
+    register_form_class<Tfrm_zperddtl>(QStringLiteral("Tfrm_zperddtl"));
+    register_form_class<Tfrm_zperdctl>(QStringLiteral("Tfrm_zperdctl"));
+    register_form_class<Tfrm_perdend>(QStringLiteral("Tfrm_perdend"));
+    register_form_class<Tfrm_setparm>(QStringLiteral("Tfrm_setparm"));
+    register_form_class<Tfrm_accdtl>(QStringLiteral("Tfrm_accdtl"));
 }

@@ -1,0 +1,130 @@
+#include "shell/zdocdtl2.h"
+
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/error_guard.h"
+#include "shell/zdocdtl.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+Tfrm_zdocdtl2::Tfrm_zdocdtl2(QWidget *parent)
+    : Tfrm_zlst3(parent)
+{
+    setWindowTitle(QStringLiteral("Document Sequence Summary"));
+    SetEnableOKBtn(false);
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    auto *form = new QFormLayout;
+    EditDocID = new QLineEdit(body);
+    EditDocID->setObjectName(QStringLiteral("EditDocID"));
+    EditDocID->setReadOnly(true);
+    EditSeqMethod = new QLineEdit(body);
+    EditSeqMethod->setObjectName(QStringLiteral("EditSeqMethod"));
+    EditSeqMethod->setReadOnly(true);
+    SpinYear = new QSpinBox(body);
+    SpinYear->setObjectName(QStringLiteral("SpinYear"));
+    SpinYear->setRange(1900, 9999);
+    ComboPrefix = new QComboBox(body);
+    ComboPrefix->setObjectName(QStringLiteral("ComboPrefix"));
+    form->addRow(QStringLiteral("Document No."), EditDocID);
+    form->addRow(QStringLiteral("Sequence Method"), EditSeqMethod);
+    form->addRow(QStringLiteral("Year"), SpinYear);
+    form->addRow(QStringLiteral("Prefix ID"), ComboPrefix);
+    layout->addLayout(form);
+    ListSummary = new QTreeWidget(body);
+    ListSummary->setObjectName(QStringLiteral("ListSummary"));
+    ListSummary->setRootIsDecorated(false);
+    ListSummary->setHeaderLabels({QStringLiteral("Prefix"), QStringLiteral("Month"), QStringLiteral("Last Seq. No."),
+                                  QStringLiteral("No. of Transaction"), QStringLiteral("Remark")});
+    layout->addWidget(ListSummary, 1);
+    auto *totals = new QFormLayout;
+    LabelTotalUsed = new QLabel(QStringLiteral("0"), body);
+    LabelTotalUsed->setObjectName(QStringLiteral("LabelTotalUsed"));
+    LabelTotalTransaction = new QLabel(QStringLiteral("0"), body);
+    LabelTotalTransaction->setObjectName(QStringLiteral("LabelTotalTransaction"));
+    totals->addRow(QStringLiteral("Total no. used"), LabelTotalUsed);
+    totals->addRow(QStringLiteral("Total Transaction"), LabelTotalTransaction);
+    layout->addLayout(totals);
+    setClientBody(body);
+    resize(560, 480);
+
+    connect(SpinYear, &QSpinBox::valueChanged, this, guarded(this, [this] { SpinYearChange(); }));
+    connect(ComboPrefix, &QComboBox::currentIndexChanged, this, guarded(this, [this] { SpinYearChange(); }));
+}
+
+void Tfrm_zdocdtl2::SetupForm()
+{
+    if (KeyValue.trimmed().isEmpty()) {
+        ShowFlag = QStringLiteral("N");
+        return;
+    }
+    RoutineDataset doc;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &doc,
+                     QStringLiteral("select * from rv_doc where DocID=") + quoted_str(KeyValue.trimmed()));
+    m_loading = true;
+    EditDocID->setText(doc.firstText(QStringLiteral("DOCID")));
+    m_doc.method = doc.firstText(QStringLiteral("SEQMETHOD"));
+    m_doc.typeId = doc.firstText(QStringLiteral("TYPEID"));
+    m_doc.tableName = doc.firstText(QStringLiteral("TABLENAME"));
+    m_doc.numName = doc.firstText(QStringLiteral("NUMNAME"));
+    m_doc.dateName = doc.firstText(QStringLiteral("DATENAME"));
+    m_doc.usePrefix = doc.firstText(QStringLiteral("USEPREFIX")) == QLatin1String("Y");
+    m_doc.useCoPrefix = doc.firstText(QStringLiteral("USECOPREFIX")) == QLatin1String("Y");
+    m_doc.firstPrefix = doc.firstText(QStringLiteral("PREFIXID"));
+    EditSeqMethod->setText(m_doc.method);
+    SpinYear->setValue(QDate::currentDate().year());
+    ComboPrefix->clear();
+    for (int n = 1; n <= 30; ++n)
+        ComboPrefix->addItem(doc.firstText(prefix_column(n)));
+    ComboPrefix->setCurrentIndex(-1);
+    m_loading = false;
+}
+
+void Tfrm_zdocdtl2::SpinYearChange()
+{
+    if (m_loading || ComboPrefix->currentIndex() < 0)
+        return;
+    const QString prefix = ComboPrefix->currentText().trimmed();
+    BusyCursor busy;
+    SetStatusText(PanelMsg, QStringLiteral("Processing..."));
+    ListSummary->clear();
+    LabelTotalUsed->setText(QStringLiteral("0"));
+    LabelTotalTransaction->setText(QStringLiteral("0"));
+    const int year = SpinYear->value();
+    RoutineDataset counters;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &counters,
+                     sequence_counters_sql(m_doc, prefix, year));
+    const QString lead = stored_number_lead(m_doc, prefix, rvglobal1().CompPfx());
+    long long used = 0;
+    long long transactions = 0;
+    for (counters.First(); !counters.Eof(); counters.Next()) {
+        const int month = counters.Field(0)->asInteger();
+        const int num = counters.Field(1)->asInteger();
+        int count = 0;
+        const QString sql = sequence_count_sql(m_doc, lead, year, month);
+        if (!sql.isEmpty()) {
+            RoutineDataset stored;
+            run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &stored, sql);
+            count = stored.firstText(QStringLiteral("RECCOUNT")).toInt();
+        }
+        const QStringList line = sequence_summary_line(prefix, month, num, count).split(QLatin1Char(';'));
+        new QTreeWidgetItem(ListSummary, line);
+        used += num;
+        transactions += count;
+    }
+    LabelTotalUsed->setText(QString::number(used));
+    LabelTotalTransaction->setText(QString::number(transactions));
+    SetStatusText(PanelMsg, QStringLiteral("Process is completed."));
+}
