@@ -24,6 +24,7 @@ DECLARE VARIABLE pgmdesc VARCHAR(120);
 DECLARE VARIABLE captions VARCHAR(200);
 DECLARE VARIABLE rights VARCHAR(12);
 DECLARE VARIABLE securedby VARCHAR(50);
+DECLARE VARIABLE rowuser VARCHAR(10);
 DECLARE VARIABLE listed SMALLINT;
 BEGIN
     fromuser = COALESCE(IFROMUSER, '');
@@ -61,27 +62,22 @@ BEGIN
                 rights = 'YYYYYYYYYYYY';
             ELSE
             BEGIN
-                SELECT IIF(FUNCTION1 = 'Y', 'Y', 'N') || IIF(FUNCTION2 = 'Y', 'Y', 'N')
+                /* his own row, else the equivalent user's */
+                rowuser = NULL;
+                SELECT FIRST 1
+                       IIF(FUNCTION1 = 'Y', 'Y', 'N') || IIF(FUNCTION2 = 'Y', 'Y', 'N')
                        || IIF(FUNCTION3 = 'Y', 'Y', 'N') || IIF(FUNCTION4 = 'Y', 'Y', 'N')
                        || IIF(FUNCTION5 = 'Y', 'Y', 'N') || IIF(FUNCTION6 = 'Y', 'Y', 'N')
                        || IIF(FUNCTION7 = 'Y', 'Y', 'N') || IIF(FUNCTION8 = 'Y', 'Y', 'N')
                        || IIF(FUNCTION9 = 'Y', 'Y', 'N') || IIF(FUNCTION10 = 'Y', 'Y', 'N')
-                       || IIF(FUNCTION11 = 'Y', 'Y', 'N') || IIF(FUNCTION12 = 'Y', 'Y', 'N')
-                  FROM RV_SECU WHERE USERID = :OUSERID AND PROGRAMID = :pgm
-                  INTO :rights;
-                IF (rights IS NULL AND equaluser <> '') THEN
-                BEGIN
-                    SELECT IIF(FUNCTION1 = 'Y', 'Y', 'N') || IIF(FUNCTION2 = 'Y', 'Y', 'N')
-                           || IIF(FUNCTION3 = 'Y', 'Y', 'N') || IIF(FUNCTION4 = 'Y', 'Y', 'N')
-                           || IIF(FUNCTION5 = 'Y', 'Y', 'N') || IIF(FUNCTION6 = 'Y', 'Y', 'N')
-                           || IIF(FUNCTION7 = 'Y', 'Y', 'N') || IIF(FUNCTION8 = 'Y', 'Y', 'N')
-                           || IIF(FUNCTION9 = 'Y', 'Y', 'N') || IIF(FUNCTION10 = 'Y', 'Y', 'N')
-                           || IIF(FUNCTION11 = 'Y', 'Y', 'N') || IIF(FUNCTION12 = 'Y', 'Y', 'N')
-                      FROM RV_SECU WHERE USERID = :equaluser AND PROGRAMID = :pgm
-                      INTO :rights;
-                    IF (rights IS NOT NULL) THEN
-                        securedby = equaluser;
-                END
+                       || IIF(FUNCTION11 = 'Y', 'Y', 'N') || IIF(FUNCTION12 = 'Y', 'Y', 'N'),
+                       USERID
+                  FROM RV_SECU
+                 WHERE PROGRAMID = :pgm AND (USERID = :OUSERID OR (USERID = :equaluser AND :equaluser <> ''))
+                 ORDER BY IIF(USERID = :OUSERID, 0, 1)
+                  INTO :rights, :rowuser;
+                IF (rights IS NOT NULL AND rowuser <> OUSERID) THEN
+                    securedby = rowuser;
             END
             IF (rights IS NOT NULL AND POSITION('Y' IN rights) > 0) THEN
             BEGIN

@@ -43,4 +43,7 @@ void Tfrm_zcompdtl::Prepare_screen()
     const bool editing = ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert;
     for (QWidget *w : std::as_const(m_editable))
         set_control_enabled(w, editing);
+    // the name is the record's key: shown, never typed into
+    EditName->setReadOnly(true);
+    set_control_enabled(EditName, false);
 }

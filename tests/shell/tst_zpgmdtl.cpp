@@ -129,7 +129,7 @@ void tst_zpgmdtl::newProgram_withLoadDefaultAndOneDescription_isStored()
     runForm(doEdit, QStringLiteral("ZTEST1"), [](Tfrm_zpgmdtl *form) {
         QVERIFY(!form->EditProgramID->isEnabled() || form->EditProgramID->isReadOnly());
         click(form->btn_loaddefault);
-        form->EditDescription->clear();
+        type_into(form->EditDescription, QString());
         type_into(form->EditDescription_C, QStringLiteral("Stock Test"));
     });
     QCOMPARE(m_session.scalar(QStringLiteral("select DESCRIPTION || '|' || FUNCTION1 || '|' || PRINTDOCOPTION from "
