@@ -28,6 +28,7 @@ private slots:
     void whwarning_belowMinimumAndAboveMaximum();
     void whdetail_movementsOfTheRangeInBothLanguages();
     void inwhmonth_receiptsAndSalesPerBusinessMonthAndVendor();
+    void programs_inTheCatalogueAndTheirMenus();
 
 private:
     void item(const QString &no, const QString &name, double minQty, double maxQty);
@@ -254,6 +255,27 @@ void tst_stock_query::inwhmonth_receiptsAndSalesPerBusinessMonthAndVendor()
     QCOMPARE(f.rows("select * from sp_inwhmonth('11/21/2025', '12/20/2025', '%V00000001%', '%%')").size(), 1);
     QCOMPARE(f.rows("select * from sp_inwhmonth('12/21/2025', '01/20/2026', '%V00000002%', '%%')").size(), 1);
     QCOMPARE(f.rows("select * from sp_inwhmonth('12/21/2025', '01/20/2026', '%%', '%nobody%')").size(), 0);
+}
+
+// Every database offers the stock programs in the warehouse and help menus, with the rights the screens
+// read (2 detail, 3 print, 12 amounts of the stock query) and the detail report run in the report centre.
+void tst_stock_query::programs_inTheCatalogueAndTheirMenus()
+{
+    const struct
+    {
+        const char *program, *parentMenu, *isReport;
+    } programs[] = {{"WHQUERY", "200", "N"},   {"WHWARNING", "200", "N"},  {"WHDETAIL", "200", "Y"},
+                    {"INWHMONTH", "200", "N"}, {"FASTRPTDGN", "900", "N"}};
+    for (const auto &p : programs) {
+        QCOMPARE(f.value("select PARENTMENUID from RV_MENUOPTION where PROGRAMID = ?", {p.program}).toString(),
+                 QLatin1String(p.parentMenu));
+        QCOMPARE(f.value("select ISREPORT from RV_PGM where PROGRAMID = ?", {p.program}).toString(),
+                 QLatin1String(p.isReport));
+    }
+    QCOMPARE(f.value("select FUNCTION2 || ',' || FUNCTION3 || ',' || FUNCTION12 from RV_PGM where PROGRAMID = 'WHQUERY'")
+                 .toString(),
+             QStringLiteral("Detail,Print,Price"));
+    QCOMPARE(f.count("select count(*) from RV_MENUOPTION where MENUID in (200, 900) and PROGRAMID is null"), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_stock_query)

@@ -136,6 +136,7 @@ void tst_whdetail::query_datesBackTo9000Days()
 {
     Tfrm_whdetail *f = openReport();
     f->Edit_ItemNO->setText(QStringLiteral("DTA1"));
+    f->cb_JingQueFind->setChecked(true);
     f->FromBookDate->setDate(QDate::currentDate().addDays(-9000));
     m_s.boxes->clear();
     click(f->btn_Query);

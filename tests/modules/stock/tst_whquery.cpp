@@ -154,12 +154,13 @@ void tst_whquery::query_sumsAveragePricesAndTheStockFlag()
 void tst_whquery::detailPages_loadOnceForEachRowWithFooters()
 {
     postStandardStock();
-    // a layer with 0.00005 left counts as used up; one with 0.0001 left is still there
+    // a layer with 0.00005 left counts as used up (the database keeps 4 decimals); one with 0.0001 left
+    // is still there
     const QDateTime t1(QDate::currentDate().addDays(-1), QTime(9, 0));
     const QString crumb = m_post->receive(QStringLiteral("STKA"), QStringLiteral("SW1"), 1, 1, t1);
     const QString tiny = m_post->receive(QStringLiteral("STKA"), QStringLiteral("SW1"), 1, 1, t1.addSecs(1));
-    m_s.exec(QStringLiteral("update WHM set CHAQTY = 0.00005 where KEYNO = '%1'").arg(crumb));
-    m_s.exec(QStringLiteral("update WHM set CHAQTY = 0.0001 where KEYNO = '%1'").arg(tiny));
+    m_s.exec(QStringLiteral("update WHM set USEQTY = 0.99995 where KEYNO = '%1'").arg(crumb));
+    m_s.exec(QStringLiteral("update WHM set USEQTY = 0.9999 where KEYNO = '%1'").arg(tiny));
     Tfrm_whquery *f = openQuery(QStringLiteral("STKA"));
     click(f->btn_Query);
     QVERIFY(f->ds_WHH->Locate(QStringLiteral("itemno;whvno"), {QStringLiteral("STKA"), QStringLiteral("SW1")}));
@@ -184,8 +185,8 @@ void tst_whquery::detailPages_loadOnceForEachRowWithFooters()
     QCOMPARE(f->ds_WHM->FieldByName("vendorcname")->asString(),
              m_s.scalar(QStringLiteral("select cname from vendor where vendorid='V00000002'")));
     QCOMPARE(f->footer_WHM->footer(QStringLiteral("inqty")), QStringLiteral("11.00"));
-    QCOMPARE(f->footer_WHM->footer(QStringLiteral("useqty")), QStringLiteral("5.00"));
-    QCOMPARE(f->footer_WHM->footer(QStringLiteral("chaqty")), QStringLiteral("5.00"));
+    QCOMPARE(f->footer_WHM->footer(QStringLiteral("useqty")), QStringLiteral("6.00")); // 5 + 0.9999
+    QCOMPARE(f->footer_WHM->footer(QStringLiteral("chaqty")), QStringLiteral("5.00")); // 5 + 0.0001
 
     // back and forth with the same row selected: nothing is reloaded
     m_post->receive(QStringLiteral("STKA"), QStringLiteral("SW1"), 3, 7, t1.addSecs(5));
