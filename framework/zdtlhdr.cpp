@@ -161,14 +161,28 @@ void Tfrm_zdtlhdr::setup_fun_btn()
     btn_detailview->setEnabled(any);
 }
 
+void Tfrm_zdtlhdr::setLinesReadOnly(bool readOnly)
+{
+    TdbOClientDataset *lines = DetailDataSet();
+    if (!lines)
+        return;
+    lines->setReadOnly(readOnly);
+    // the line's controls show the dataset's state at once, not only when the next row is shown
+    const QList<QWidget *> controls = page_detailscreen->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if (TFieldLink *link = field_link_of(control))
+            link->refresh();
+    }
+}
+
 void Tfrm_zdtlhdr::updateLineButtons()
 {
     const bool line = DetailLineOpen();
+    TdbOClientDataset *lines = DetailDataSet();
+    if (line && (LineCommand == doInsert || LineCommand == doEdit || LineCommand == doView))
+        enable_controls_by_fields(page_detailscreen, lines);
     btn_detailok->setEnabled(line && LineCommand != doView);
     btn_detailcancel->setEnabled(line);
-    TdbOClientDataset *lines = DetailDataSet();
-    if (line && (LineCommand == doInsert || LineCommand == doEdit))
-        enable_controls_by_fields(page_detailscreen, lines);
 }
 
 void Tfrm_zdtlhdr::RunLineCommand(Tdostatus LineCmd)
@@ -179,6 +193,8 @@ void Tfrm_zdtlhdr::RunLineCommand(Tdostatus LineCmd)
     if (!lines || !lines->Active())
         return;
     LineCommand = LineCmd;
+    // a line opened for viewing cannot be changed, whatever the host's command
+    setLinesReadOnly(LineCmd == doView || DtlStatus == doView);
     switch (LineCmd) {
     case doInsert: {
         if (!btn_detailnew->isEnabled() || !Valid_dolineinsert())
@@ -264,6 +280,7 @@ void Tfrm_zdtlhdr::btn_detailokClick()
     if (Check_DetailLineDuplicate(OldSeqNo))
         raise_error(QStringLiteral("Duplicate Seq no., no Update!"));
     lines->Post();
+    setLinesReadOnly(DtlStatus == doView);
     setup_fun_btn();
     showList();
     updateLineButtons();
@@ -277,9 +294,11 @@ void Tfrm_zdtlhdr::btn_detailcancelClick()
         if (lines->Modified()
             && show_message_kind(QStringLiteral("Cancel this Detail Line Operation Now?"), mkConfirmation) != mrYes)
             silent_abort();
-        // the line's own changes go; the other lines stay held for the header's save
-        lines->Cancel();
     }
+    // the line's own changes go (a viewed line never keeps any); the other lines stay held for the
+    // header's save
+    lines->Cancel();
+    setLinesReadOnly(DtlStatus == doView);
     setup_fun_btn();
     showList();
     updateLineButtons();

@@ -70,6 +70,7 @@ private:
     void showList();
     void showLine();
     void updateLineButtons();
+    void setLinesReadOnly(bool readOnly);
     void refuseByStatus(const QString &operation);
     QList<QVariant> lineNumbers() const;
 

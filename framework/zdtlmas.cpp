@@ -76,7 +76,7 @@ void Tfrm_zdtlmas::bindControl(QWidget *control, const QString &fieldName, TdbOC
         control->setObjectName(QStringLiteral("Edit") + fieldName);
     bind_field(control, ds, fieldName);
     if (options & Required)
-        m_required << fieldName.toUpper();
+        setRequired(fieldName);
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         if (options & UpperCase)
             upperCaseInput(edit);
@@ -307,11 +307,16 @@ void Tfrm_zdtlmas::CopyMaster()
 
 // --- the hooks of the base ---
 
-void Tfrm_zdtlmas::DtlBeforePost()
+void Tfrm_zdtlmas::armAuditStamps()
 {
     const QDateTime now = server_timestamp();
     arm_stamps(m_master, now);
     arm_stamps(m_detail, now);
+}
+
+void Tfrm_zdtlmas::DtlBeforePost()
+{
+    armAuditStamps();
 }
 
 bool Tfrm_zdtlmas::Valid_UserLevel()
@@ -347,14 +352,45 @@ void Tfrm_zdtlmas::DtlCancel()
 {
     if (m_master && m_master->Active())
         m_master->Cancel();
+    clearHeld();
+}
+
+// --- what the record's save sends besides its rows ---
+
+QStringList Tfrm_zdtlmas::HeldStatements() const
+{
+    QStringList statements;
+    for (const HeldPiece &piece : m_held)
+        statements += piece.statements;
+    return statements;
+}
+
+void Tfrm_zdtlmas::holdStatements(const QStringList &statements, const QString &key)
+{
+    if (!key.isEmpty()) {
+        for (auto it = m_held.begin(); it != m_held.end();) {
+            if (it->key == key)
+                it = m_held.erase(it);
+            else
+                ++it;
+        }
+    }
+    if (!statements.isEmpty())
+        m_held.append({key, statements});
+}
+
+void Tfrm_zdtlmas::clearHeld()
+{
     m_held.clear();
+    m_remarkDrafts.clear();
+    m_imageDrafts.clear();
 }
 
 // --- storing ---
 
 void Tfrm_zdtlmas::store(const QStringList &first)
 {
-    QStringList statements = m_held;
+    QStringList statements = HeldStatements();
     statements += first;
     statements += m_master->PendingStatements();
     if (m_detail && m_detail->Active()) {
@@ -364,7 +400,10 @@ void Tfrm_zdtlmas::store(const QStringList &first)
             statements += m_detail->PendingStatements();
     }
     store_in_one_request(*m_master, statements);
-    m_held.clear();
+    m_master->CommitUpdates();
+    if (m_detail)
+        m_detail->CommitUpdates();
+    clearHeld();
 }
 
 void Tfrm_zdtlmas::SaveMaster()
@@ -375,20 +414,48 @@ void Tfrm_zdtlmas::SaveMaster()
     }
     if (m_master->State() == TDataSetState::dsBrowse)
         m_master->Edit();
-    DtlBeforePost();
-    m_master->Post();
-    // Lines of a copy follow the key the record is saved under, which the user may have typed.
-    if (m_linesHeldLocally && m_detail->Active()) {
-        const QVariant link = m_master->FieldByName(LinkFieldName)->value();
-        m_detail->CheckBrowseMode();
-        for (int row = 1; row <= m_detail->RecordCount(); ++row) {
-            m_detail->setRecNo(row);
-            m_detail->Edit();
-            m_detail->FieldByName(LinkFieldName)->setValue(link);
-            m_detail->Post();
+    m_postRefused = false;
+    const bool inserting = m_master->State() == TDataSetState::dsInsert;
+    // The master is posted by the save alone, so its queue holds this post only and can be put back.
+    const bool ownQueue = !m_master->UpdatesPending();
+    QVariantList posted;
+    const auto afterPost = m_master->AfterPost;
+    m_master->AfterPost = [&posted, afterPost](TdbOClientDataset &ds) {
+        if (ds.CurrentRow() >= 0)
+            posted = ds.RowValues(ds.CurrentRow()); // with what the checks and stamps wrote
+        if (afterPost)
+            afterPost(ds);
+    };
+    try {
+        DtlBeforePost();
+        m_master->Post();
+        m_master->AfterPost = afterPost;
+        // Lines of a copy follow the key the record is saved under, which the user may have typed.
+        if (m_linesHeldLocally && m_detail->Active()) {
+            const QVariant link = m_master->FieldByName(LinkFieldName)->value();
+            m_detail->CheckBrowseMode();
+            for (int row = 1; row <= m_detail->RecordCount(); ++row) {
+                m_detail->setRecNo(row);
+                m_detail->Edit();
+                m_detail->FieldByName(LinkFieldName)->setValue(link);
+                m_detail->Post();
+            }
         }
+        store({});
+    } catch (...) {
+        m_master->AfterPost = afterPost;
+        // Refused by the server: the record goes back to the state it was saved from, with what it
+        // holds, so that the corrected save sends it once, and not the refused statement again.
+        if (ownQueue && !posted.isEmpty()) {
+            try {
+                put_back_refused_post(*m_master, inserting, posted);
+                m_postRefused = true;
+            } catch (const AppError &) {
+                // the server's refusal below is what the user must read
+            }
+        }
+        throw;
     }
-    store({});
     UpdateAllCacheDataset();
     const QString key = masterText(KeyFieldName);
     if (!key.isEmpty())
@@ -411,7 +478,8 @@ void Tfrm_zdtlmas::CancelMasterStatus()
 {
     m_master->Edit();
     m_master->FieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("X"));
-    DtlBeforePost();
+    // the status and the audit stamp only: a record is cancelled as it stands, without the save's checks
+    armAuditStamps();
     m_master->Post();
     store({});
     UpdateAllCacheDataset();

@@ -2,10 +2,31 @@
 
 #include "dataaccess/routines/rvglobal.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+// A remark as edited in the remark editor, not stored yet.
+struct TRemarkDraft
+{
+    QString text;
+    QString fontName;
+    int fontSize = 0;
+    int lineLimit = 0;
+    int contentWidth = 0;
+};
+
+// A new picture as chosen in the image editor, not stored yet.
+struct TImageDraft
+{
+    QString location;
+    QByteArray content;
+    int width = 0;
+    int height = 0;
+};
 
 class QCheckBox;
 class QComboBox;
@@ -111,9 +132,11 @@ public:
     void ProcessImageField(TdbOClientDataset *DataSet, const QString &FieldName);
     static void DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &RemarkID, int MaxWidth);
     static void DisplayImagePicture(QLabel *Image, const QString &ImageID, int MaxWidth);
-    // Statements held for the record's save (remarks and pictures changed while the command runs).
-    QStringList HeldStatements() const { return m_held; }
-    void holdStatements(const QStringList &statements) { m_held += statements; }
+    // Statements held for the record's save (remarks and pictures changed while the command runs), in
+    // the order they were held. Statements held under a key replace what was held under it before: a
+    // remark or a new picture edited again before the save is stored once, as last edited.
+    QStringList HeldStatements() const;
+    void holdStatements(const QStringList &statements, const QString &key = QString());
 
     // --- what ShowFieldInfo reads ---
     bool isRequiredField(const QString &fieldName) const;
@@ -136,8 +159,15 @@ protected:
     QWidget *Panel_master = nullptr;
     QFormLayout *masterLayout() const { return m_form; }
 
+    // Marks a field the save refuses empty: the field-information line names it required.
+    void setRequired(const QString &fieldName) { m_required << fieldName.toUpper(); }
     // Whatever is typed into the edit shows and is stored in capitals (codes).
     static void upperCaseInput(QLineEdit *edit);
+    // True when the last Save was refused by the server after the record was posted in the client;
+    // the record then waits in the state it was saved from.
+    bool SaveRefusedByServer() const { return m_postRefused; }
+    // Arms the audit stamps of the stamping datasets for their next post.
+    void armAuditStamps();
     // Puts the dataset's controls into edit state by their fields after insert, edit and copy.
     void enableBoundControls();
     // The value of a master field as text ("" without a row).
@@ -154,6 +184,7 @@ private:
     void setEditing(TdbOClientDataset *ds, Tdostatus command);
     QString linkCondition() const;
     void store(const QStringList &first);
+    void clearHeld();
 
     struct Saved
     {
@@ -165,7 +196,17 @@ private:
     TdbOClientDataset *m_detail = nullptr;
     QFormLayout *m_form = nullptr;
     QStringList m_required;
-    QStringList m_held;
+    struct HeldPiece
+    {
+        QString key;
+        QStringList statements;
+    };
+    QList<HeldPiece> m_held;
+    // Remarks and new pictures edited but not stored yet, by id: opened again before the save, the
+    // editors show them as last edited.
+    QMap<QString, TRemarkDraft> m_remarkDrafts;
+    QMap<QString, TImageDraft> m_imageDrafts;
+    bool m_postRefused = false;
     QList<Saved> m_saved;
     bool m_closed = false;
     // The lines of a copy: posted in the client only, all inserted by the save.

@@ -89,6 +89,29 @@ QStringList insert_statements_of_rows(TdbOClientDataset &ds)
     return statements;
 }
 
+void put_back_refused_post(TdbOClientDataset &ds, bool inserting, const QVariantList &posted)
+{
+    if (ds.State() != TDataSetState::dsBrowse || posted.isEmpty())
+        return;
+    // back to the rows as they were read: the refused insert or update is not sent again
+    ds.CancelUpdates();
+    if (inserting)
+        ds.Append();
+    else
+        ds.Edit();
+    const QList<TDataField *> &fields = ds.Fields();
+    for (int i = 0; i < fields.size() && i < posted.size(); ++i) {
+        TDataField *f = fields.at(i);
+        if (f->DatabaseKept())
+            continue; // the database's own figure: what was read stays
+        // a field the form keeps read-only (a key drawn on insert) gets its value back all the same
+        const bool readOnly = f->ReadOnly();
+        f->setReadOnly(false);
+        f->setValue(posted.at(i));
+        f->setReadOnly(readOnly);
+    }
+}
+
 double largest_line_number(const QList<QVariant> &numbers)
 {
     double largest = 0;

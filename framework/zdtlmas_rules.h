@@ -30,6 +30,13 @@ void store_in_one_request(const TdbOClientDataset &like, const QStringList &stat
 // The insert statements of every row a dataset holds, as it would send them for a new row each.
 QStringList insert_statements_of_rows(TdbOClientDataset &ds);
 
+// A record posted in the client whose save the server refused: the statements its post queued are
+// dropped and the row goes back to the insert (inserting) or edit state it was saved from, holding the
+// values it was posted with (posted, in field order), so that the corrected save sends one statement
+// for it, built from what it holds then. Only for a dataset whose queue held nothing but that post;
+// does nothing when the post did not happen (the row is still being inserted or edited).
+void put_back_refused_post(TdbOClientDataset &ds, bool inserting, const QVariantList &posted);
+
 // Line numbers: the largest of the numbers (0 for none; a value that is not a number counts 0).
 double largest_line_number(const QList<QVariant> &numbers);
 // True when another line than the one at index `self` carries the number newNumber, compared as

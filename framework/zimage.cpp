@@ -181,6 +181,27 @@ void Tfrm_zimage::LoadImage(const QString &imageId)
     EditImageID->setText(ImageID);
 }
 
+void Tfrm_zimage::LoadDraft(const QString &imageId, const TImageDraft &draft)
+{
+    m_draft = true;
+    ImageID = imageId;
+    NewImageID = imageId;
+    EditImageLocation->setText(draft.location);
+    m_picture = draft.content;
+    FitPicture();
+    EditImageID->setText(ImageID);
+}
+
+TImageDraft Tfrm_zimage::Draft() const
+{
+    TImageDraft draft;
+    draft.location = EditImageLocation->text();
+    draft.content = m_picture;
+    draft.width = TrackBarContentWidth->value();
+    draft.height = MaxSide - TrackBarContentHeight->value();
+    return draft;
+}
+
 void Tfrm_zimage::SetEditable(const QString &flag)
 {
     const bool editable = flag == QLatin1String("Y");
@@ -247,16 +268,16 @@ void Tfrm_zimage::btn_okClick()
 {
     if (!btn_ok->isEnabled())
         return;
-    m_statements.clear();
+    m_deletes.clear();
+    m_inserts.clear();
     if (Changed) {
         BusyCursor busy;
         const QString location = EditImageLocation->text();
-        QStringList statements;
         if (!location.isEmpty()) {
             const QByteArray content = read_file(pictureFile());
             if (ImageID != NewImageID) {
                 if (!ImageID.isEmpty())
-                    statements << QStringLiteral("delete from rv_image where ImageID=") + quoted_str(ImageID);
+                    m_deletes << QStringLiteral("delete from rv_image where ImageID=") + quoted_str(ImageID);
                 ImageID = NewImageID;
             }
             std::unique_ptr<TdbOClientDataset> row(clone_client_dataset(zdm_master->cds_image));
@@ -273,12 +294,12 @@ void Tfrm_zimage::btn_okClick()
             row->FieldByName(QStringLiteral("FIRSTSTAFF"))->setAsString(rvglobal1().UserCode());
             row->FieldByName(QStringLiteral("LASTSTAFF"))->setAsString(rvglobal1().UserCode());
             row->Post();
-            statements += row->PendingStatements();
+            m_inserts += row->PendingStatements();
         } else if (!ImageID.isEmpty()) {
-            statements << QStringLiteral("delete from rv_image where ImageID=") + quoted_str(ImageID);
+            if (!m_draft)
+                m_deletes << QStringLiteral("delete from rv_image where ImageID=") + quoted_str(ImageID);
             ImageID.clear();
         }
-        m_statements = statements;
     }
     done(QDialog::Accepted);
 }
@@ -305,17 +326,35 @@ void Tfrm_zimage::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 void Tfrm_zdtlmas::ProcessImageField(TdbOClientDataset *DataSet, const QString &FieldName)
 {
     std::unique_ptr<Tfrm_zimage> editor;
+    const QString id = DataSet->FieldByName(FieldName)->asString();
+    // a new picture chosen before in this command is not stored yet: the editor shows it from its draft
+    const bool draft = !id.isEmpty() && m_imageDrafts.contains(id);
     {
         BusyCursor busy;
         editor.reset(make_form<Tfrm_zimage>());
-        editor->LoadImage(DataSet->FieldByName(FieldName)->asString());
+        if (draft)
+            editor->LoadDraft(id, m_imageDrafts.value(id));
+        else
+            editor->LoadImage(id);
         editor->SetEditable(DtlStatus == doInsert || DtlStatus == doEdit || DtlStatus == doCopy
                                 ? QStringLiteral("Y")
                                 : QStringLiteral("N"));
     }
     if (editor->exec() != QDialog::Accepted)
         return;
-    holdStatements(editor->Statements());
+    if (editor->Changed) {
+        if (draft) {
+            // the earlier new picture is never stored: its insert goes
+            holdStatements({}, QStringLiteral("image:") + id);
+            m_imageDrafts.remove(id);
+        }
+        holdStatements(editor->DeleteStatements());
+        const QString newId = editor->GetImageID();
+        if (!newId.isEmpty()) {
+            holdStatements(editor->InsertStatements(), QStringLiteral("image:") + newId);
+            m_imageDrafts.insert(newId, editor->Draft());
+        }
+    }
     TDataField *field = DataSet->FieldByName(FieldName);
     if (editor->GetImageID() != field->asString()) {
         if (DataSet->State() == TDataSetState::dsBrowse)

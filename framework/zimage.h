@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QToolButton;
+struct TImageDraft;
 
 // Edits the picture of one record (RV_IMAGE, JPEG in the blob). A changed picture is stored under a new
 // id and the old row goes. Save stores nothing itself: it leaves the statements in Statements(), which
@@ -25,9 +26,17 @@ public:
     bool Shown = false;
 
     void LoadImage(const QString &imageId);
+    // A new picture chosen earlier in this command and not stored yet: shown as it was chosen. Its id
+    // is not stored, so a further change keeps the id and nothing of it is deleted.
+    void LoadDraft(const QString &imageId, const TImageDraft &draft);
+    // The picture as the editor holds it now.
+    TImageDraft Draft() const;
     void SetEditable(const QString &flag);
     QString GetImageID() const;
-    QStringList Statements() const { return m_statements; }
+    QStringList Statements() const { return m_deletes + m_inserts; }
+    // Save's statements apart: those that delete a stored picture, and the insert of the new one.
+    QStringList DeleteStatements() const { return m_deletes; }
+    QStringList InsertStatements() const { return m_inserts; }
 
     // The picture button after the file dialog: a bitmap is converted to JPEG first.
     void ChooseImageFile(const QString &path);
@@ -58,5 +67,7 @@ protected:
 private:
     QString pictureFile() const;
     QByteArray m_picture; // the JPEG shown
-    QStringList m_statements;
+    QStringList m_deletes;
+    QStringList m_inserts;
+    bool m_draft = false; // loaded from a draft: its id is not stored
 };

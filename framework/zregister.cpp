@@ -28,6 +28,9 @@ Tfrm_zregister::Tfrm_zregister(const TRegisterCode &code, QWidget *parent)
 {
     P_Main = Panel_master;
     P_Main->setObjectName(QStringLiteral("P_Main"));
+    setRequired(m_code.Field);
+    for (const QString &field : std::as_const(m_code.RequiredFields))
+        setRequired(field);
 }
 
 int Tfrm_zregister::tag_of(const QWidget *control)
@@ -182,36 +185,15 @@ void Tfrm_zregister::SaveMaster()
 {
     TdbOClientDataset *ds = MasterDataSet();
     const bool inserting = ds->State() == TDataSetState::dsInsert;
-    QVariantList typed;
-    // The values as they are posted; the save's checks have written theirs by then.
-    const auto keep = ds->AfterPost;
-    ds->AfterPost = [&typed, keep](TdbOClientDataset &d) {
-        if (d.CurrentRow() >= 0)
-            typed = d.RowValues(d.CurrentRow());
-        if (keep)
-            keep(d);
-    };
     try {
         Tfrm_zdtlmas::SaveMaster();
-        ds->AfterPost = keep;
     } catch (...) {
-        ds->AfterPost = keep;
-        // Posted in the client but refused by the server: the record goes back to the state it was
-        // saved from, with what the user typed, so that a corrected save sends it once.
-        if (!typed.isEmpty() && ds->State() == TDataSetState::dsBrowse) {
-            ds->CancelUpdates();
-            if (inserting)
-                ds->Append();
-            else
-                ds->Edit();
-            const QList<TDataField *> &fields = ds->Fields();
-            for (int i = 0; i < fields.size() && i < typed.size(); ++i) {
-                if (!fields.at(i)->ReadOnly())
-                    fields.at(i)->setValue(typed.at(i));
-            }
+        // Refused by the server after the checks passed: the base put the record back as it was typed.
+        // A code another workstation stored meanwhile is held unique by the database's key; it is
+        // named with the message the code's check gives.
+        if (inserting && SaveRefusedByServer()) {
             const QString code = field_text(*ds, m_code.Field.toLatin1().constData());
-            // the database's key holds the code unique when another workstation stored it first
-            if (inserting && !code.isEmpty() && register_code_exists(m_code, code))
+            if (!code.isEmpty() && register_code_exists(m_code, code))
                 raise_error(m_code.ExistsMessage);
         }
         throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TdbOClientDataset;
 
@@ -19,6 +20,9 @@ struct TRegisterCode
     bool CheckCharacters = true;
     QString Prefix;        // the code must begin with it; empty for none
     QString PrefixMessage;
+    // The other fields the screen's checks refuse empty; the field-information line marks them, and the
+    // code, as required.
+    QStringList RequiredFields;
 };
 
 // The refusal of a code with a character the lists cannot search for.

@@ -181,6 +181,26 @@ void Tfrm_zremark::LoadRemark(const QString &remarkId)
     EditRemarkID->setText(RemarkID);
 }
 
+void Tfrm_zremark::LoadDraft(const QString &remarkId, const TRemarkDraft &draft)
+{
+    applyFont(draft.fontName, draft.fontSize);
+    SpinLineLimit->setValue(draft.lineLimit);
+    MemoRemarkContent->setPlainText(draft.text);
+    RemarkID = remarkId;
+    EditRemarkID->setText(RemarkID);
+}
+
+TRemarkDraft Tfrm_zremark::Draft() const
+{
+    TRemarkDraft draft;
+    draft.text = MemoRemarkContent->toPlainText();
+    draft.fontName = ComboFontName->currentFont().family();
+    draft.fontSize = ComboFontSize->currentText().toInt();
+    draft.lineLimit = SpinLineLimit->value();
+    draft.contentWidth = TrackBarContentWidth->value();
+    return draft;
+}
+
 void Tfrm_zremark::SetEditable(const QString &flag)
 {
     const bool editable = flag == QLatin1String("Y");
@@ -298,19 +318,30 @@ void Tfrm_zremark::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 void Tfrm_zdtlmas::ProcessRemarkField(TdbOClientDataset *DataSet, const QString &FieldName, int WidthLimit)
 {
     std::unique_ptr<Tfrm_zremark> editor;
+    QString editedId;
     {
         BusyCursor busy;
         editor.reset(make_form<Tfrm_zremark>());
         editor->SetContentWidth(WidthLimit != 0 ? WidthLimit : Tfrm_zremark::MaxContentWidth);
-        TDataField *field = DataSet->FieldByName(FieldName);
-        editor->LoadRemark(field->asString());
+        const QString id = DataSet->FieldByName(FieldName)->asString();
+        // edited before in this command: the stored row is still the old one, the draft is what counts
+        if (const auto draft = m_remarkDrafts.constFind(id); !id.isEmpty() && draft != m_remarkDrafts.constEnd())
+            editor->LoadDraft(id, *draft);
+        else
+            editor->LoadRemark(id);
+        editedId = editor->RemarkID;
         editor->SetEditable(DtlStatus == doInsert || DtlStatus == doEdit || DtlStatus == doCopy
                                 ? QStringLiteral("Y")
                                 : QStringLiteral("N"));
     }
     if (editor->exec() != QDialog::Accepted)
         return;
-    holdStatements(editor->Statements());
+    // what an earlier edit of this remark held is replaced: the save stores the remark once
+    holdStatements(editor->Statements(), QStringLiteral("remark:") + editedId);
+    if (editor->RemarkID.isEmpty())
+        m_remarkDrafts.remove(editedId);
+    else
+        m_remarkDrafts.insert(editedId, editor->Draft());
     TDataField *field = DataSet->FieldByName(FieldName);
     if (editor->RemarkID != field->asString()) {
         if (DataSet->State() == TDataSetState::dsBrowse)

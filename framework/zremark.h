@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QSlider;
 class QSpinBox;
 class QToolButton;
+struct TRemarkDraft;
 
 // Edits the remark of one record (RV_REMARK2) with its font, line limit and width. Save stores nothing
 // itself: it leaves the statements that store the remark in Statements(), which the record-edit form
@@ -25,6 +26,10 @@ public:
     QString RemarkID;
 
     void LoadRemark(const QString &remarkId);
+    // A remark edited earlier in this command and not stored yet: shown as it was last edited.
+    void LoadDraft(const QString &remarkId, const TRemarkDraft &draft);
+    // The remark as the editor holds it now.
+    TRemarkDraft Draft() const;
     void SetEditable(const QString &flag);
     void SetContentWidth(int pixels);
     // What Save prepared for the record's save request.

@@ -1,7 +1,10 @@
 #include "shell/zmenuset.h"
 
 #include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
+#include "framework/ui_language.h"
 #include "framework/widget_helpers.h"
 
 #include <QCheckBox>
@@ -28,4 +31,11 @@ void Tfrm_zmenuset::Prepare_screen()
     for (QWidget *input : std::initializer_list<QWidget *>{EditMENUID, EditMENUTITLE, EditMENUTITLE_C,
                                                            EditPROGRAMID, EditPARENTMENUID, CheckISSHOWONMENU})
         set_control_enabled(input, supervisor && input->isEnabled());
+}
+
+void Tfrm_zmenuset::DtlBeforePost()
+{
+    Tfrm_zdtlmas::DtlBeforePost();
+    if (masterText(QStringLiteral("MENUID")).trimmed().isEmpty())
+        raise_error(text_by_language(QStringLiteral("菜单编号不能为空!"), QStringLiteral("Menu ID cannot be empty!")));
 }

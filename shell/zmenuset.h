@@ -15,6 +15,8 @@ public:
     explicit Tfrm_zmenuset(QWidget *parent = nullptr);
 
     void Prepare_screen() override;
+    // Refuses an option without a menu id in words before the database is asked.
+    void DtlBeforePost() override;
 
     QLineEdit *EditMENUID = nullptr;
     QLineEdit *EditMENUTITLE = nullptr;

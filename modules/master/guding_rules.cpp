@@ -22,6 +22,7 @@ TRegisterCode guding_register_code()
     code.ExistsMessage = QStringLiteral("资产编号已经存在,不能重复!");
     code.DeleteMessage = QStringLiteral("固定资产不能删除,可以按红色的X作废该物品!");
     code.CheckCharacters = false;
+    code.RequiredFields = {QStringLiteral("CNAME")};
     return code;
 }
 

@@ -16,6 +16,8 @@ TRegisterCode hetong_register_code()
     code.ExistsMessage = QStringLiteral("合同编号已经存在,不能重复!");
     code.DeleteMessage = QStringLiteral("合同编号不能删除,可以按红色的X作废该物品!");
     code.CheckCharacters = false;
+    code.RequiredFields = {QStringLiteral("HTTYPE"), QStringLiteral("YINAME"), QStringLiteral("YIDAIBIAO"),
+                           QStringLiteral("QIANYUEDATE"), QStringLiteral("ENDDATE")};
     return code;
 }
 

@@ -17,6 +17,7 @@ TPartyDefinition make_party(const QString &subject, const QString &table, const 
     p.Code.DeleteMessage = subject + QStringLiteral("编号不能删除,可以按红色的X作废该物品!");
     p.Code.Prefix = prefix;
     p.Code.PrefixMessage = subject + QStringLiteral("编号必须以 ") + prefix + QStringLiteral(" 开头!");
+    p.Code.RequiredFields = {QStringLiteral("CNAME")};
     p.Generator = generator;
     p.EmptyMessage = subject + QStringLiteral("编号不能为空!");
     p.CodeCaption = subject + QStringLiteral("编号");

@@ -72,6 +72,8 @@ TRegisterCode qxitem_register_code()
     code.ExistsSelect = QStringLiteral(" select itemno from qxitem where itemno=");
     code.ExistsMessage = QStringLiteral("物品编号已经存在,不能重复!");
     code.DeleteMessage = QStringLiteral("物品编号不能删除,可以按红色的X作废该物品!");
+    code.RequiredFields = {QStringLiteral("CNAME"), QStringLiteral("WHVNO"), QStringLiteral("WHCNAME"),
+                           QStringLiteral("UNITVNO"), QStringLiteral("UNITCNAME")};
     return code;
 }
 

@@ -75,6 +75,8 @@ private slots:
     void edit_savesWhatWasTypedAndRefreshesTheList();
     void insert_storesANewRecordUnderANewKey();
     void refusedSave_thenEscStillAsksToCancel();
+    void refusedByTheDatabase_correctedRecordSavesOnce_data();
+    void refusedByTheDatabase_correctedRecordSavesOnce();
     void view_exitClosesWithoutAQuestion();
     void delete_removesTheLinesInTheSameRequest();
     void chgStatus_cancelsTheRecord();
@@ -122,6 +124,8 @@ void tst_zdtl::initTestCase()
     for (const auto &p : params)
         exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TREC', %1, %2)")
                  .arg(quoted_str(p.first), quoted_str(p.second)));
+    // a code names one record: the database refuses a second one
+    exec(QStringLiteral("create unique index UQ_TRE_H_CODE on TRE_H (CODE)"));
     exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('BOSS', 'Boss', 7, 'O')"));
 
     const QString audit = QStringLiteral("FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
@@ -258,6 +262,54 @@ void tst_zdtl::refusedSave_thenEscStillAsksToCancel()
     QCOMPARE(texts, (QList<QString>{QStringLiteral("你确定要保存当前记录吗?"),
                                     QStringLiteral("你确定要取消当前的操作吗?")}));
     QCOMPARE(m_session.scalar(QStringLiteral("select NAME from TRE_H where KEYNO='K1'")), QStringLiteral("One"));
+}
+
+void tst_zdtl::refusedByTheDatabase_correctedRecordSavesOnce_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("new record") << int(doInsert) << "";
+    QTest::newRow("changed record") << int(doEdit) << "K2";
+}
+
+void tst_zdtl::refusedByTheDatabase_correctedRecordSavesOnce()
+{
+    QFETCH(int, command);
+    QFETCH(QString, key);
+    const QString rows = QStringLiteral("select list(KEYNO || ':' || CODE || ':' || NAME, ',') from "
+                                        "(select KEYNO, CODE, NAME from TRE_H order by KEYNO)");
+    const QString before = m_session.scalar(rows);
+    QString refusal, stateAfterRefusal, typedAfterRefusal, storedAfterRefusal, saved;
+    bool closed = false;
+    run(Tdostatus(command), key, [&](Tfrm_zdtl *host) {
+        auto *child = static_cast<Tfrm_TRECDTL *>(host->ChildForm());
+        type_into(child->EditCODE, QStringLiteral("c1")); // K1's code
+        type_into(child->EditNAME, QStringLiteral("Mine"));
+        m_session.boxes->clear();
+        click(host->btn_ok); // Yes to the question; the database refuses
+        refusal = m_session.boxes->last_text();
+        storedAfterRefusal = m_session.scalar(rows);
+        TdbOClientDataset *ds = child->MasterDataSet();
+        stateAfterRefusal = ds->State() == TDataSetState::dsInsert ? QStringLiteral("insert")
+                            : ds->State() == TDataSetState::dsEdit ? QStringLiteral("edit")
+                                                                   : QStringLiteral("browse");
+        typedAfterRefusal = child->EditCODE->text() + QLatin1Char('/') + child->EditNAME->text();
+        type_into(child->EditCODE, QStringLiteral("c9"));
+        click(host->btn_ok);
+        closed = !host->isVisible();
+        saved = host->SavedKeyValue;
+    });
+    QVERIFY2(refusal.contains(QStringLiteral("UQ_TRE_H_CODE")), qPrintable(refusal));
+    QCOMPARE(storedAfterRefusal, before);
+    QCOMPARE(stateAfterRefusal, command == doInsert ? QStringLiteral("insert") : QStringLiteral("edit"));
+    QCOMPARE(typedAfterRefusal, QStringLiteral("C1/Mine"));
+    QVERIFY(closed);
+    // the corrected record only: no second row, no row under the refused code
+    QCOMPARE(count(QStringLiteral("select count(*) from TRE_H where CODE='C9' and NAME='Mine'")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from TRE_H")), command == doInsert ? 3 : 2);
+    QCOMPARE(m_session.scalar(QStringLiteral("select NAME from TRE_H where CODE='C1'")), QStringLiteral("One"));
+    if (command == doEdit)
+        QCOMPARE(saved, QStringLiteral("K2"));
 }
 
 void tst_zdtl::view_exitClosesWithoutAQuestion()

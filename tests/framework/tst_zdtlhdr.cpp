@@ -69,6 +69,8 @@ private slots:
     void status_data();
     void status();
     void view_keepsTheLineCommandsShut();
+    void viewedLine_isReadOnlyAndRejectLeavesItAsStored_data();
+    void viewedLine_isReadOnlyAndRejectLeavesItAsStored();
 
 private:
     void exec(const QString &sql);
@@ -236,7 +238,8 @@ void tst_zdtlhdr::status()
     QFETCH(int, command);
     QFETCH(QString, message);
     exec(QStringLiteral("update TH_H set STATUS=%1").arg(quoted_str(status)));
-    m_session.boxes->queue_answers({mrNo});
+    if (message.isEmpty())
+        m_session.boxes->queue_answers({mrNo}); // the question comes only when nothing refuses first
     open(Tdostatus(command));
     QCOMPARE(raised_message([&] { m_host->RunEditCommand(); }), message);
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from TH_L")), QStringLiteral("4"));
@@ -253,6 +256,41 @@ void tst_zdtlhdr::view_keepsTheLineCommandsShut()
     QVERIFY(f->DetailLineOpen());
     QVERIFY(!f->btn_detailok->isEnabled());
     QVERIFY(f->btn_detailcancel->isEnabled());
+}
+
+void tst_zdtlhdr::viewedLine_isReadOnlyAndRejectLeavesItAsStored_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("viewed while the header is edited") << int(doEdit);
+    QTest::newRow("viewed while the header is viewed") << int(doView);
+}
+
+void tst_zdtlhdr::viewedLine_isReadOnlyAndRejectLeavesItAsStored()
+{
+    QFETCH(int, command);
+    Tfrm_THDRDTL *f = open(Tdostatus(command));
+    QVERIFY(f->DetailDataSet()->Locate(QStringLiteral("SEQNO"), 2));
+    f->RunLineCommand(doView);
+    QVERIFY(f->DetailLineOpen());
+    QVERIFY(f->EditITEM->isReadOnly());
+    QVERIFY(!f->EditITEM->isEnabled());
+    f->EditITEM->setEnabled(true); // even reached, the line takes nothing
+    type_into(f->EditITEM, QStringLiteral("changed"));
+    QCOMPARE(f->DetailDataSet()->State(), TDataSetState::dsBrowse);
+    f->btn_detailcancelClick();
+    QVERIFY(!f->DetailLineOpen());
+    QCOMPARE(f->DetailDataSet()->FieldByName(QStringLiteral("ITEM"))->asString(), QStringLiteral("I2"));
+    if (command == doEdit) {
+        // the lines can be changed again once the viewed line is left
+        QVERIFY(!f->DetailDataSet()->ReadOnly());
+        f->RunLineCommand(doEdit);
+        QVERIFY(!f->EditITEM->isReadOnly());
+        f->btn_detailcancelClick();
+        click(m_host->btn_ok);
+        QCOMPARE(storedLines(), QStringLiteral("I1:1,I2:2,I5:3,I7:4"));
+    } else {
+        QVERIFY(f->DetailDataSet()->ReadOnly());
+    }
 }
 
 QTEST_MAIN(tst_zdtlhdr)

@@ -29,6 +29,7 @@ TRegisterCode vendor_code()
     code.DeleteMessage = QStringLiteral("never deleted");
     code.Prefix = QStringLiteral("V");
     code.PrefixMessage = QStringLiteral("must begin with V");
+    code.RequiredFields = {QStringLiteral("CName")};
     return code;
 }
 
@@ -92,7 +93,8 @@ private slots:
     void newCode_checksInOrder();
     void codeStoredMeanwhile_refusedByTheKeyAndSavedOnceCorrected();
     void delete_alwaysRefused();
-    void chgStatus_cancelsToX();
+    void chgStatus_cancelsToXWithoutTheSaveChecks();
+    void fieldInfo_marksTheCodeAndTheDeclaredFieldsRequired();
     void copy_takesANewCodeAndStatusO();
 
 private:
@@ -294,14 +296,31 @@ void tst_zregister::delete_alwaysRefused()
              QStringLiteral("1"));
 }
 
-void tst_zregister::chgStatus_cancelsToX()
+void tst_zregister::chgStatus_cancelsToXWithoutTheSaveChecks()
 {
-    open(doChgStatus, m_vendor);
-    QCOMPARE(m_host->RunEditCommand(), int(QDialog::Accepted));
+    // a record the save's checks would refuse (no name) is cancelled all the same
+    exec(QStringLiteral("insert into vendor (vendorid, cname, status) values ('VNONAME', null, 'O')"));
+    open(doChgStatus, QStringLiteral("VNONAME"));
+    QCOMPARE(raised_message([&] { QCOMPARE(m_host->RunEditCommand(), int(QDialog::Accepted)); }), QString());
     QCOMPARE(m_s.boxes->shown().first().text, QStringLiteral("你确定要 作废 当前记录吗?"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select status from vendor where vendorid=") + quoted_str(m_vendor)),
-             QStringLiteral("X"));
-    exec(QStringLiteral("update vendor set status='O' where vendorid=") + quoted_str(m_vendor));
+    QCOMPARE(m_s.scalar(QStringLiteral("select status || coalesce(cname, '-') || laststaff from vendor "
+                                       "where vendorid='VNONAME'")),
+             QStringLiteral("X-") + QString::fromLatin1(DataModuleFixture::user));
+    exec(QStringLiteral("delete from vendor where vendorid='VNONAME'"));
+}
+
+void tst_zregister::fieldInfo_marksTheCodeAndTheDeclaredFieldsRequired()
+{
+    Tfrm_TREG *f = open(doEdit, m_vendor);
+    QStringList shown;
+    bind_field(f->Untagged, f->MasterDataSet(), QStringLiteral("EName")); // a field no check asks for
+    for (QWidget *control : std::initializer_list<QWidget *>{f->Edit_VENDORID, f->Edit_CName, f->Untagged}) {
+        m_host->ShowFieldInfo(control);
+        shown << m_host->statusText(Tfrm_zform::PanelMsg);
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("Field Name: VENDORID     Size: 15 (Required)"),
+                                 QStringLiteral("Field Name: CNAME     Size: 120 (Required)"),
+                                 QStringLiteral("Field Name: ENAME     Size: 60")}));
 }
 
 void tst_zregister::copy_takesANewCodeAndStatusO()

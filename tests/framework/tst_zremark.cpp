@@ -8,6 +8,7 @@
 #include "framework/zdtl.h"
 #include "framework/zdtlmas.h"
 #include "framework/zimage.h"
+#include "framework/zlst.h"
 #include "framework/zremark.h"
 
 #include <QImage>
@@ -47,7 +48,12 @@ private slots:
     void remark_changedAndRecordSaved_keepsItsIdAndQuotesTheText();
     void remark_emptiedInInsert_storesNothing();
     void picture_replacedAndSaved_getsANewIdAndTheOldRowGoes();
+    void remark_editedTwiceBeforeTheSave_showsTheFirstEditAndIsStoredOnce_data();
+    void remark_editedTwiceBeforeTheSave_showsTheFirstEditAndIsStoredOnce();
+    void picture_reopenedBeforeTheSave_keepsTheNewPicture_data();
+    void picture_reopenedBeforeTheSave_keepsTheNewPicture();
     void viewMode_editorsCannotSave();
+    void referenceSearch_picksFromTheRemarkLibrary();
 
 private:
     void exec(const QString &sql);
@@ -204,6 +210,96 @@ void tst_zremark::picture_replacedAndSaved_getsANewIdAndTheOldRowGoes()
     QVERIFY(q.value(0).toByteArray().startsWith(QByteArray::fromHex("FFD8")));
 }
 
+void tst_zremark::remark_editedTwiceBeforeTheSave_showsTheFirstEditAndIsStoredOnce_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("a stored remark") << int(doEdit) << "KEYNO='K1'";
+    QTest::newRow("a new record's remark") << int(doInsert) << "1=2";
+}
+
+void tst_zremark::remark_editedTwiceBeforeTheSave_showsTheFirstEditAndIsStoredOnce()
+{
+    QFETCH(int, command);
+    QFETCH(QString, filter);
+    Tfrm_TRMDTL *f = open(Tdostatus(command), filter);
+    editRemark(f, QStringLiteral("first"));
+    const QString id = f->MasterDataSet()->FieldByName(QStringLiteral("REMARKID"))->asString();
+    QString shown, shownId;
+    when_shown<Tfrm_zremark>([&](Tfrm_zremark *editor) {
+        shown = editor->MemoRemarkContent->toPlainText();
+        shownId = editor->EditRemarkID->text();
+        editor->MemoRemarkContent->setPlainText(QStringLiteral("second"));
+        click(editor->btn_ok);
+    });
+    f->ProcessRemarkField(f->MasterDataSet(), QStringLiteral("REMARKID"), 0);
+    QCOMPARE(shown, QStringLiteral("first"));
+    QCOMPARE(shownId, id);
+    m_host->btn_okClick();
+    QVERIFY(!m_host->isVisible());
+    const QString key = command == doInsert ? QStringLiteral("K9") : QStringLiteral("K1");
+    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKID from TRM_H where KEYNO=") + quoted_str(key)), id);
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) || ':' || list(REMARKCONTENT) from RV_REMARK2 "
+                                             "where REMARKID=") + quoted_str(id)),
+             QStringLiteral("1:second"));
+}
+
+void tst_zremark::picture_reopenedBeforeTheSave_keepsTheNewPicture_data()
+{
+    QTest::addColumn<bool>("changeAgain");
+    QTest::newRow("saved unchanged") << false;
+    QTest::newRow("changed again") << true;
+}
+
+void tst_zremark::picture_reopenedBeforeTheSave_keepsTheNewPicture()
+{
+    QFETCH(bool, changeAgain);
+    const QString folder = m_session.fx->temp.path();
+    const QString first = folder + QStringLiteral("/first.jpg");
+    const QString second = folder + QStringLiteral("/second.jpg");
+    for (const QString &path : {first, second}) {
+        QImage picture(path == first ? 40 : 20, 30, QImage::Format_RGB32);
+        picture.fill(path == first ? Qt::red : Qt::blue);
+        QVERIFY(picture.save(path, "JPG"));
+    }
+
+    Tfrm_TRMDTL *f = open(doEdit);
+    when_shown<Tfrm_zimage>([&](Tfrm_zimage *editor) {
+        editor->ChooseImageFile(first);
+        click(editor->btn_ok);
+    });
+    f->ProcessImageField(f->MasterDataSet(), QStringLiteral("IMAGEID"));
+    const QString newId = f->MasterDataSet()->FieldByName(QStringLiteral("IMAGEID"))->asString();
+    QVERIFY(!newId.isEmpty() && newId != QLatin1String("IM1"));
+
+    QString location;
+    bool picture = false;
+    when_shown<Tfrm_zimage>([&](Tfrm_zimage *editor) {
+        location = editor->EditImageLocation->text();
+        picture = !editor->ImageContent->pixmap().isNull();
+        if (changeAgain)
+            editor->ChooseImageFile(second);
+        click(editor->btn_ok);
+    });
+    f->ProcessImageField(f->MasterDataSet(), QStringLiteral("IMAGEID"));
+    QCOMPARE(location, first);
+    QVERIFY(picture);
+    m_host->btn_okClick();
+    QVERIFY(!m_host->isVisible());
+
+    // one picture: the last one chosen, under the record's id; the old one is gone
+    const QString stored = m_session.scalar(QStringLiteral("select IMAGEID from TRM_H where KEYNO='K1'"));
+    QCOMPARE(stored, newId);
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) || ':' || list(DESCRIPTION) from RV_IMAGE")),
+             QStringLiteral("1:") + (changeAgain ? second : first));
+    QSqlQuery q(m_session.fx->db.connection());
+    QVERIFY(q.exec(QStringLiteral("select IMAGECONTENT from RV_IMAGE where IMAGEID=") + quoted_str(stored)));
+    QVERIFY(q.next());
+    QImage storedPicture;
+    QVERIFY(storedPicture.loadFromData(q.value(0).toByteArray()));
+    QCOMPARE(storedPicture.width(), changeAgain ? 20 : 40);
+}
+
 void tst_zremark::viewMode_editorsCannotSave()
 {
     Tfrm_TRMDTL *f = open(doView);
@@ -224,6 +320,29 @@ void tst_zremark::viewMode_editorsCannotSave()
     QVERIFY(!imageSave);
     QVERIFY(!imageClear);
     QVERIFY(f->HeldStatements().isEmpty());
+}
+
+void tst_zremark::referenceSearch_picksFromTheRemarkLibrary()
+{
+    exec(QStringLiteral("insert into RV_REMARK (REMARKID, DESCRIPTION, REMARKCONTENT, CONTENTWIDTH) "
+                        "values ('LIBA', 'Terms', 'from the library', 400)"));
+    Tfrm_TRMDTL *f = open(doEdit);
+    QString memo;
+    int rows = -1;
+    when_shown<Tfrm_zremark>([&](Tfrm_zremark *editor) {
+        editor->EditRefRemark->setText(QStringLiteral("li"));
+        when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
+            rows = list->ds_master()->RecordCount();
+            list->btn_okClick();
+        });
+        click(editor->btn_refsearch);
+        memo = editor->MemoRemarkContent->toPlainText();
+        click(editor->btn_cancel);
+    });
+    f->ProcessRemarkField(f->MasterDataSet(), QStringLiteral("REMARKID"), 0);
+    exec(QStringLiteral("delete from RV_REMARK where REMARKID='LIBA'"));
+    QCOMPARE(rows, 1);
+    QCOMPARE(memo, QStringLiteral("old text\nfrom the library"));
 }
 
 QTEST_MAIN(tst_zremark)

@@ -60,6 +60,8 @@ private slots:
     void cleanupTestCase();
     void supervisor_changesAnOptionThroughTheMenuAndSeesItAtTheNextLogin();
     void otherUsers_neitherSeeTheProgramNorChangeAnOption();
+    void refusedOption_isStoredOnceCorrected();
+    void remarkLibrary_isReachedFromTheSystemMenu();
 
 private:
     QStringList menuOf(const QString &user);
@@ -70,6 +72,7 @@ void tst_zmenuset::initTestCase()
 {
     QVERIFY(m_session.start());
     register_login_forms();
+    register_framework_forms();
     dm_master1->LanguageID = QStringLiteral("C");
 }
 
@@ -158,6 +161,67 @@ void tst_zmenuset::otherUsers_neitherSeeTheProgramNorChangeAnOption()
         QVERIFY2(!input->isEnabled(), qPrintable(input->objectName()));
     host.reset();
     QVERIFY(!zdm_master->cds_MENUOPTION->Active());
+}
+
+void tst_zmenuset::refusedOption_isStoredOnceCorrected()
+{
+    rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
+    std::unique_ptr<Tfrm_zdtl> host(make_form<Tfrm_zdtl>());
+    host->ChildProgramID = QStringLiteral("ZMENUSET");
+    host->Command = doInsert;
+    host->KeyFieldName = QStringLiteral("MENUID");
+    host->MasterFilter = QStringLiteral("1=2");
+    host->EmbedChildForm();
+    host->show();
+    auto *form = qobject_cast<Tfrm_zmenuset *>(host->ChildForm());
+    QVERIFY(form);
+    const QString options = QStringLiteral("select count(*) from RV_MENUOPTION");
+    const QString before = m_session.scalar(options);
+    type_into(form->EditMENUTITLE, QStringLiteral("Mine"));
+    // no id: refused in words, the database is not asked
+    QCOMPARE(raised_message([&] { host->btn_okClick(); }), QStringLiteral("菜单编号不能为空!"));
+    // an id another option has: the database refuses it
+    type_into(form->EditMENUID, QStringLiteral("870"));
+    QVERIFY(!raised_message([&] { host->btn_okClick(); }).isEmpty());
+    QCOMPARE(m_session.scalar(options), before);
+    QCOMPARE(form->EditMENUTITLE->text(), QStringLiteral("Mine"));
+    type_into(form->EditMENUID, QStringLiteral("877"));
+    QCOMPARE(raised_message([&] { host->btn_okClick(); }), QString());
+    QCOMPARE(m_session.scalar(QStringLiteral("select MENUTITLE from RV_MENUOPTION where MENUID=877")),
+             QStringLiteral("Mine"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select MENUTITLE from RV_MENUOPTION where MENUID=870")),
+             QStringLiteral("&System"));
+    QCOMPARE(m_session.scalar(options).toInt(), before.toInt() + 1);
+    host.reset();
+    m_session.exec(QStringLiteral("delete from RV_MENUOPTION where MENUID=877"));
+}
+
+void tst_zmenuset::remarkLibrary_isReachedFromTheSystemMenu()
+{
+    const QStringList entries = menuOf(QStringLiteral("SUPERVISOR"));
+    QVERIFY2(entries.contains(QStringLiteral("系统(&S) > 备注参考 - ZRMKMAS")), qPrintable(entries.join('|')));
+
+    // the list of the library edits a remark in its own screen
+    std::unique_ptr<Tfrm_zmainmenu> menu(make_form<Tfrm_zmainmenu>());
+    bool listShown = false;
+    QString child;
+    when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
+        listShown = true;
+        when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *host) {
+            child = host->ChildForm() ? QString::fromLatin1(host->ChildForm()->metaObject()->className()) : QString();
+            auto *remarkId = host->ChildForm()->findChild<QLineEdit *>(QStringLiteral("EditREMARKID"));
+            QVERIFY(remarkId);
+            type_into(remarkId, QStringLiteral("lib1"));
+            press(host, Qt::Key_Return, Qt::ControlModifier);
+        });
+        QCOMPARE(raised_message([&] { list->setLstStatus(doInsert); }), QString());
+    });
+    menu->dispatch_program(QStringLiteral("ZRMKMAS"));
+    QVERIFY(listShown);
+    QCOMPARE(child, QStringLiteral("Tfrm_zrmkdtl"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_REMARK where REMARKID='LIB1'")),
+             QStringLiteral("1"));
+    m_session.exec(QStringLiteral("delete from RV_REMARK where REMARKID='LIB1'"));
 }
 
 QTEST_MAIN(tst_zmenuset)
