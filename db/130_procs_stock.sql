@@ -355,6 +355,33 @@ BEGIN
     EXECUTE PROCEDURE WHH_ADD(:item, :wh, :OQTY, :ISTAFF);
 END^
 
+/* Adds IQTY (negative: takes it back) to the counter of the source line whose key is ISOURCENO, as the
+   posting that alone may move it (see DB_POSTING above): ITABLE 'POL' received, 'SOL' delivered,
+   'ISSUEL' used, 'ISSUEPLANL' completed quantity. The line's trigger refuses a counter beyond its line. */
+CREATE OR ALTER PROCEDURE SOURCE_COUNTER_ADD (ITABLE VARCHAR(10), ISOURCENO VARCHAR(15),
+                                             IQTY DOUBLE PRECISION)
+AS
+BEGIN
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
+        IF (ITABLE = 'POL') THEN
+            UPDATE POL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOURCENO;
+        ELSE IF (ITABLE = 'SOL') THEN
+            UPDATE SOL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOURCENO;
+        ELSE IF (ITABLE = 'ISSUEL') THEN
+            UPDATE ISSUEL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOURCENO;
+        ELSE IF (ITABLE = 'ISSUEPLANL') THEN
+            UPDATE ISSUEPLANL SET FINISHQTY = ROUND(COALESCE(FINISHQTY, 0) + :IQTY, 4)
+             WHERE SOURCENO = :ISOURCENO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
+            EXCEPTION;
+        END
+    END
+END^
+
 /* The quantity on hand of an item in a warehouse: always one row, 0 when the item was never there. */
 CREATE OR ALTER PROCEDURE SP_GETWHQTY (IITEMNO VARCHAR(15), IWHVNO VARCHAR(30))
 RETURNS (QTY DOUBLE PRECISION)

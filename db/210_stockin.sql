@@ -34,16 +34,7 @@ AS
 BEGIN
     IF (COALESCE(TRIM(IPOSOURCENO), '') = '' OR ABS(COALESCE(IQTY, 0)) <= QTY_TOL()) THEN
         EXIT;
-    BEGIN
-        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
-        UPDATE POL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IPOSOURCENO;
-        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
-        WHEN ANY DO
-        BEGIN
-            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
-            EXCEPTION;
-        END
-    END
+    EXECUTE PROCEDURE SOURCE_COUNTER_ADD('POL', :IPOSOURCENO, :IQTY);
 END^
 
 /* Posts one receipt line, unless its receipt is cancelled. The header must be stored first: the line

@@ -28,16 +28,7 @@ AS
 BEGIN
     IF (COALESCE(TRIM(ISOSOURCENO), '') = '' OR ABS(COALESCE(IQTY, 0)) <= QTY_TOL()) THEN
         EXIT;
-    BEGIN
-        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
-        UPDATE SOL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOSOURCENO;
-        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
-        WHEN ANY DO
-        BEGIN
-            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
-            EXCEPTION;
-        END
-    END
+    EXECUTE PROCEDURE SOURCE_COUNTER_ADD('SOL', :ISOSOURCENO, :IQTY);
 END^
 
 /* Posts one delivery line, unless its delivery is cancelled. The header must be stored first: the

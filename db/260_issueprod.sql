@@ -28,17 +28,7 @@ BEGIN
     IF (IQTY > 0 AND NOT EXISTS (SELECT 1 FROM ISSUEPLANL l JOIN ISSUEPLANH h ON h.KEYNO = l.KEYNO
                                   WHERE l.SOURCENO = :IPLANSOURCENO AND COALESCE(h.STATUS, 'O') <> 'X')) THEN
         EXCEPTION E_ISSUEPROD_INVALID '错误:生产计划 [' || IPLANSOURCENO || '] 不存在或已作废 !';
-    BEGIN
-        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
-        UPDATE ISSUEPLANL SET FINISHQTY = ROUND(COALESCE(FINISHQTY, 0) + :IQTY, 4)
-         WHERE SOURCENO = :IPLANSOURCENO;
-        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
-        WHEN ANY DO
-        BEGIN
-            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
-            EXCEPTION;
-        END
-    END
+    EXECUTE PROCEDURE SOURCE_COUNTER_ADD('ISSUEPLANL', :IPLANSOURCENO, :IQTY);
 END^
 
 /* Raises (or with a negative quantity lowers) the used quantity of an issue line. */
@@ -52,16 +42,7 @@ BEGIN
     IF (IQTY > 0 AND NOT EXISTS (SELECT 1 FROM ISSUEL l JOIN ISSUEH h ON h.KEYNO = l.KEYNO
                                   WHERE l.SOURCENO = :IISSUESOURCENO AND COALESCE(h.STATUS, 'O') <> 'X')) THEN
         EXCEPTION E_COUNTER '错误:物品用料数量不能大于可领料数量 0 !';
-    BEGIN
-        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', 'Y');
-        UPDATE ISSUEL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :IISSUESOURCENO;
-        RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
-        WHEN ANY DO
-        BEGIN
-            RDB$SET_CONTEXT('USER_TRANSACTION', 'DB_POSTING', NULL);
-            EXCEPTION;
-        END
-    END
+    EXECUTE PROCEDURE SOURCE_COUNTER_ADD('ISSUEL', :IISSUESOURCENO, :IQTY);
 END^
 
 /* Books a valid receipt in: the product's layer, the plan line and the material lines. */

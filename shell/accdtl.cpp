@@ -35,8 +35,7 @@ struct Choice
 
 } // namespace
 
-Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
-    : Tfrm_zdtlmas(parent)
+Tfrm_accdtl::Tfrm_accdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
 {
     setWindowTitle(QStringLiteral("Account  Maintenance "));
     setMasterDataSet(dm_masterac->cds_acc);
@@ -58,16 +57,17 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     EditAccountNo = new QLineEdit(Panel_master);
     EditAccountNo->setObjectName(QStringLiteral("EditAccountNo"));
     bindControl(EditAccountNo, QStringLiteral("ACCOUNTNO"), nullptr, UpperCase);
-    masterLayout()->addRow(QStringLiteral("Account No."), lookupRow(EditAccountNo, QStringLiteral("&1"), [this] {
-                               lookup_picker(QStringLiteral("Account Search"), QStringLiteral("ACCMAS"),
-                                             QStringLiteral("AccountNo"), QStringLiteral("Status='O'"), EditAccountNo);
-                           }));
+    masterLayout()->addRow(
+        QStringLiteral("Account No."), lookupRow(EditAccountNo, QStringLiteral("&1"), [this] {
+            lookup_picker(QStringLiteral("Account Search"), QStringLiteral("ACCMAS"),
+                          QStringLiteral("AccountNo"), QStringLiteral("Status='O'"), EditAccountNo);
+        }));
     EditDescription = addEdit(QStringLiteral("DESCRIPTION"), QStringLiteral("Description"), Required);
     CheckInactive = addCheck(QStringLiteral("STATUS"), QStringLiteral("Inactive"), QStringLiteral("X"),
                              QStringLiteral("O"));
 
-    auto radioRow = [this](const QString &caption, const QString &column, std::initializer_list<Choice> choices,
-                           QList<QRadioButton *> &radios) {
+    auto radioRow = [this](const QString &caption, const QString &column,
+                           std::initializer_list<Choice> choices, QList<QRadioButton *> &radios) {
         auto *row = new QWidget(Panel_master);
         row->setObjectName(QStringLiteral("Radio") + column);
         auto *layout = new QHBoxLayout(row);
@@ -101,18 +101,20 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     bindControl(EditParentAccount, QStringLiteral("PARENTACCOUNT"), nullptr, UpperCase);
     masterLayout()->addRow(QStringLiteral("Parent Account"),
                            lookupRow(EditParentAccount, QStringLiteral("&2"), [this] {
-                               lookup_picker(QStringLiteral("Parent Account Search"), QStringLiteral("ACCMAS"),
-                                             QStringLiteral("AccountNo"), QStringLiteral("Status='O' and LevelNo='G'"),
-                                             EditParentAccount);
+                               lookup_picker(QStringLiteral("Parent Account Search"),
+                                             QStringLiteral("ACCMAS"), QStringLiteral("AccountNo"),
+                                             QStringLiteral("Status='O' and LevelNo='G'"), EditParentAccount);
                            }));
-    EditAccessLevel = addEdit(QStringLiteral("ACCESSBYUSERLEVELNO"), QStringLiteral("User Access Level (>=)"));
+    EditAccessLevel
+        = addEdit(QStringLiteral("ACCESSBYUSERLEVELNO"), QStringLiteral("User Access Level (>=)"));
     EditAccessLevel->setMaxLength(2);
     EditAccessLevel->setValidator(new QIntValidator(0, 99, EditAccessLevel));
     EditAccessLevel->setToolTip(QStringLiteral("(0 for no access limit)"));
     EditCurrencyID = new QLineEdit(Panel_master);
     EditCurrencyID->setObjectName(QStringLiteral("EditCurrencyID"));
     bindControl(EditCurrencyID, QStringLiteral("CURRENCYID"), nullptr, UpperCase);
-    masterLayout()->addRow(QStringLiteral("Default Currency"), lookupRow(EditCurrencyID, QStringLiteral("&3"), [this] {
+    masterLayout()->addRow(QStringLiteral("Default Currency"),
+                           lookupRow(EditCurrencyID, QStringLiteral("&3"), [this] {
                                lookup_picker(QStringLiteral("Currency Search"), QStringLiteral("ZCURMAS"),
                                              QStringLiteral("CurrencyID"), QString(), EditCurrencyID);
                            }));
@@ -210,10 +212,11 @@ void Tfrm_accdtl::Prepare_screen()
     const QString account = masterText(QStringLiteral("ACCOUNTNO"));
     if (!account.isEmpty()) {
         RoutineDataset codes;
-        run_remote_query(dm_masterac->client_connection, QStringLiteral("MetaSql"), &codes,
-                         QStringLiteral("select a.ano,c.description from aarefm a, acodem c where a.ano=c.ano and "
-                                        "accountno=")
-                             + quoted_str(account) + QStringLiteral(" order by a.ano"));
+        run_remote_query(
+            dm_masterac->client_connection, QStringLiteral("MetaSql"), &codes,
+            QStringLiteral("select a.ano,c.description from aarefm a, acodem c where a.ano=c.ano and "
+                           "accountno=")
+                + quoted_str(account) + QStringLiteral(" order by a.ano"));
         for (codes.First(); !codes.Eof(); codes.Next())
             ListANO->addItem(codes.Field(0)->asString().trimmed() + QLatin1Char(';')
                              + codes.Field(1)->asString().trimmed());
@@ -224,7 +227,8 @@ void Tfrm_accdtl::Prepare_screen()
 
 void Tfrm_accdtl::RadioLevelNoChange()
 {
-    GroupAnalysis->setVisible(GroupAnalysis->isVisible() && masterText(QStringLiteral("LEVELNO")) == QLatin1String("D"));
+    GroupAnalysis->setVisible(GroupAnalysis->isVisible()
+                              && masterText(QStringLiteral("LEVELNO")) == QLatin1String("D"));
 }
 
 void Tfrm_accdtl::ComboANOChange()
@@ -233,8 +237,10 @@ void Tfrm_accdtl::ComboANOChange()
         return;
     RoutineDataset code;
     run_remote_query(dm_masterac->client_connection, QStringLiteral("MetaSql"), &code,
-                     QStringLiteral("select description from acodem where ano=") + quoted_str(ComboANO->currentText()));
-    EditANODescription->setText(code.hasRows() ? code.Field(0)->asString().trimmed() : QStringLiteral("ERROR"));
+                     QStringLiteral("select description from acodem where ano=")
+                         + quoted_str(ComboANO->currentText()));
+    EditANODescription->setText(code.hasRows() ? code.Field(0)->asString().trimmed()
+                                               : QStringLiteral("ERROR"));
 }
 
 void Tfrm_accdtl::btn_newClick()

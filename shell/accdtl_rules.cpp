@@ -2,7 +2,8 @@
 
 #include "dataaccess/routines/sql_builders.h"
 
-QStringList analysis_code_statements(const QString &accountNo, const QStringList &codes, const QString &userCode)
+QStringList analysis_code_statements(const QString &accountNo, const QStringList &codes,
+                                     const QString &userCode)
 {
     const QString account = quoted_str(accountNo);
     QString remove = QStringLiteral("delete from aarefm where accountno=") + account;
@@ -15,9 +16,11 @@ QStringList analysis_code_statements(const QString &accountNo, const QStringList
     const QString user = quoted_str(userCode);
     for (const QString &code : codes) {
         const QString ano = quoted_str(code);
-        statements << QStringLiteral("insert into aarefm (accountno,ano,firststaff,laststaff) select ") + account
-                          + QLatin1Char(',') + ano + QLatin1Char(',') + user + QLatin1Char(',') + user
-                          + QStringLiteral(" from rdb$database where not exists (select 1 from aarefm where accountno=")
+        statements << QStringLiteral("insert into aarefm (accountno,ano,firststaff,laststaff) select ")
+                          + account + QLatin1Char(',') + ano + QLatin1Char(',') + user + QLatin1Char(',')
+                          + user
+                          + QStringLiteral(
+                              " from rdb$database where not exists (select 1 from aarefm where accountno=")
                           + account + QStringLiteral(" and ano=") + ano + QLatin1Char(')');
     }
     return statements;

@@ -9,7 +9,8 @@
 // The statements, sent together in one request, that leave exactly the codes listed for the account:
 // codes no longer listed are removed, listed codes not stored yet are added with userCode as their
 // first and last staff, and stored codes that stay keep their rows as they are (who added them first).
-QStringList analysis_code_statements(const QString &accountNo, const QStringList &codes, const QString &userCode);
+QStringList analysis_code_statements(const QString &accountNo, const QStringList &codes,
+                                     const QString &userCode);
 
 // The code of a list line "code;description".
 QString analysis_code_of_line(const QString &line);

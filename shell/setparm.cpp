@@ -57,7 +57,8 @@ private:
     bool m_upper;
 };
 
-QLineEdit *bound_edit(QWidget *page, const char *name, const char *column, int maxLength = 0, int letterCase = 0)
+QLineEdit *bound_edit(QWidget *page, const char *name, const char *column, int maxLength = 0,
+                      int letterCase = 0)
 {
     auto *edit = new QLineEdit(page);
     edit->setObjectName(QLatin1String(name));
@@ -110,8 +111,7 @@ struct SpinColumn
 
 } // namespace
 
-Tfrm_setparm::Tfrm_setparm(QWidget *parent)
-    : QWizard(parent)
+Tfrm_setparm::Tfrm_setparm(QWidget *parent) : QWizard(parent)
 {
     setObjectName(QStringLiteral("frm_setparm"));
     setWindowTitle(QStringLiteral("Setup System Parameter"));
@@ -126,7 +126,8 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     EditCurrencyID = bound_edit(company, "EditCurrencyID", "CURRENCYID", 3, 1);
     ComboDateFormat = new QComboBox(company);
     ComboDateFormat->setObjectName(QStringLiteral("ComboDateFormat"));
-    ComboDateFormat->addItems({QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"), QStringLiteral("yyyy/mm/dd")});
+    ComboDateFormat->addItems(
+        {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"), QStringLiteral("yyyy/mm/dd")});
     auto *language = new QWidget(company);
     auto *languageRow = new QHBoxLayout(language);
     languageRow->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +139,8 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     languageRow->addWidget(RadioChinese);
     EditDBOPort = bound_edit(company, "EditDBOPort", "DBOPORT");
     EditVersionNo = bound_edit(company, "EditVersionNo", "VERSIONNO");
-    CheckUserLevel = bound_check(company, "CheckUserLevel", QStringLiteral("User Level Hierarchy"), "USERLEVELCONTROL");
+    CheckUserLevel
+        = bound_check(company, "CheckUserLevel", QStringLiteral("User Level Hierarchy"), "USERLEVELCONTROL");
     SpinMaxTry = spin(company, "SpinMaxTry", 0, 99);
     CheckSecureMenu = bound_check(company, "CheckSecureMenu", QStringLiteral("Show Secured Menu Only"),
                                   "SHOWSECUREMENUONLY");
@@ -165,7 +167,8 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     auto *dueGrid = new QGridLayout(dueGroup);
     for (int n = 1; n <= 5; ++n) {
         // the columns are small integers
-        QSpinBox *day = spin(dueGroup, qPrintable(QStringLiteral("SpinDueDay%1").arg(n)), 0, n < 5 ? 32767 : 9999);
+        QSpinBox *day
+            = spin(dueGroup, qPrintable(QStringLiteral("SpinDueDay%1").arg(n)), 0, n < 5 ? 32767 : 9999);
         auto *range = new QLabel(dueGroup);
         range->setObjectName(QStringLiteral("LabelDueDay%1").arg(n));
         QLineEdit *letter = bound_edit(dueGroup, qPrintable(QStringLiteral("EditLETTERTYPE%1").arg(n)),
@@ -174,10 +177,12 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
         dueGrid->addWidget(day, n - 1, 1);
         dueGrid->addWidget(range, n - 1, 2);
         dueGrid->addWidget(new QLabel(QStringLiteral("=> Letter Type"), dueGroup), n - 1, 3);
-        dueGrid->addWidget(with_lookup(letter, this, [letter] {
-                               lookup_picker(QStringLiteral("Letter Type Search"), QStringLiteral("LETTYMAS"),
-                                             QStringLiteral("LetterTypeID"), QString(), letter);
-                           }),
+        dueGrid->addWidget(with_lookup(letter, this,
+                                       [letter] {
+                                           lookup_picker(QStringLiteral("Letter Type Search"),
+                                                         QStringLiteral("LETTYMAS"),
+                                                         QStringLiteral("LetterTypeID"), QString(), letter);
+                                       }),
                            n - 1, 4);
         SpinDueDay << day;
         LabelDueDay << range;
@@ -218,11 +223,12 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     EditClientMoneyAccount = bound_edit(account, "EditClientMoneyAccount", "CLIENTMONEYACCOUNT", 10, 1);
     EditAuthorisedShares = bound_edit(account, "EditAuthorisedShares", "COMPAUTHORISEDSHARE");
     EditAuthorisedShares->setValidator(new QIntValidator(0, 2147483647, EditAuthorisedShares));
-    CheckAccountSecurity = bound_check(account, "CheckAccountSecurity", QStringLiteral("Account No. Security"),
-                                       "ACCOUNTUSERLEVELCONTROL");
+    CheckAccountSecurity = bound_check(account, "CheckAccountSecurity",
+                                       QStringLiteral("Account No. Security"), "ACCOUNTUSERLEVELCONTROL");
     CheckAccountRate = bound_check(account, "CheckAccountRate", QStringLiteral("Account Sub-system"),
                                    "ACCOUNTRATECONTROL");
-    CheckOtherRate = bound_check(account, "CheckOtherRate", QStringLiteral("Other Sub-system"), "OTHERRATECONTROL");
+    CheckOtherRate
+        = bound_check(account, "CheckOtherRate", QStringLiteral("Other Sub-system"), "OTHERRATECONTROL");
     auto accountLookup = [this](const QString &caption, const QString &filter, QLineEdit *edit) {
         return with_lookup(edit, this, [caption, filter, edit] {
             lookup_picker(caption, QStringLiteral("ACCMAS"), QStringLiteral("AccountNo"), filter, edit);
@@ -230,14 +236,14 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     };
     f3->addRow(QStringLiteral("Period Start Month"), SpinPeriodMonth);
     f3->addRow(QStringLiteral("Current P/L Account"),
-               accountLookup(QStringLiteral("Detail Account Search"), QStringLiteral("Status='O' and TypeID='XX'"),
-                             EditCurrentPLAccount));
+               accountLookup(QStringLiteral("Detail Account Search"),
+                             QStringLiteral("Status='O' and TypeID='XX'"), EditCurrentPLAccount));
     f3->addRow(QStringLiteral("Retained Earning Account"),
-               accountLookup(QStringLiteral("Detail Account Search"), QStringLiteral("Status='O' and LevelNo='D'"),
-                             EditRetainEarningAccount));
+               accountLookup(QStringLiteral("Detail Account Search"),
+                             QStringLiteral("Status='O' and LevelNo='D'"), EditRetainEarningAccount));
     f3->addRow(QStringLiteral("Client Money Account"),
-               accountLookup(QStringLiteral("Detail Account Search"), QStringLiteral("Status='O' and LevelNo='D'"),
-                             EditClientMoneyAccount));
+               accountLookup(QStringLiteral("Detail Account Search"),
+                             QStringLiteral("Status='O' and LevelNo='D'"), EditClientMoneyAccount));
     f3->addRow(QStringLiteral("Authorised Shares"), EditAuthorisedShares);
     f3->addRow(QString(), CheckAccountSecurity);
     f3->addRow(QStringLiteral("Allow Change Ex. Rate"), CheckAccountRate);
@@ -250,7 +256,8 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     EditTopMargin = bound_edit(report, "EditTopMargin", "TOPMARGIN");
     EditTopMargin->setReadOnly(true);
     SpinTopAdjust = spin(report, "SpinTopAdjust", 0, 365);
-    CheckPrintCoName = bound_check(report, "CheckPrintCoName", QStringLiteral("Print Company Name"), "PRINTCONAME");
+    CheckPrintCoName
+        = bound_check(report, "CheckPrintCoName", QStringLiteral("Print Company Name"), "PRINTCONAME");
     SpinKeepJobDay = spin(report, "SpinKeepJobDay", 0, 365);
     EditReportPath = bound_edit(report, "EditReportPath", "REPORTPATH", 60, -1);
     f4->addRow(QStringLiteral("Standard Top Margin (mm)"), EditTopMargin);

@@ -34,7 +34,8 @@ bool letter_type_exists(const QString &letterType)
 {
     RoutineDataset ds;
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &ds,
-                     QStringLiteral("select 1 from lettertypem where lettertypeid=") + quoted_str(letterType));
+                     QStringLiteral("select 1 from lettertypem where lettertypeid=")
+                         + quoted_str(letterType));
     return ds.hasRows();
 }
 

@@ -29,14 +29,13 @@ QString description_column(int n)
     return n == 1 ? QStringLiteral("DESCRIPTION") : QStringLiteral("DESCRIPTION%1").arg(n);
 }
 
-Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent)
-    : Tfrm_zdtlmas(parent)
+Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
 {
     setWindowTitle(QStringLiteral("Document  Control"));
     setMasterDataSet(zdm_master->cds_doc);
 
-    EditDocID = addEdit(QStringLiteral("DOCID"), caption_by_language(QStringLiteral("Document No."),
-                                                                     QStringLiteral("文档编号")),
+    EditDocID = addEdit(QStringLiteral("DOCID"),
+                        caption_by_language(QStringLiteral("Document No."), QStringLiteral("文档编号")),
                         UpperCase | ReadOnlyControl);
     ComboTypeID = addCombo(QStringLiteral("TYPEID"),
                            caption_by_language(QStringLiteral("Document Type"), QStringLiteral("文档类型")),
@@ -46,9 +45,9 @@ Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent)
                               caption_by_language(QStringLiteral("Seq. Method"), QStringLiteral("编号方式")),
                               sequence_methods());
     ComboSeqMethod->setEditable(false);
-    EditDocIncrement = addEdit(QStringLiteral("DOCINCREMENT"),
-                               caption_by_language(QStringLiteral("Increment Value"), QStringLiteral("增量")),
-                               UpperCase);
+    EditDocIncrement
+        = addEdit(QStringLiteral("DOCINCREMENT"),
+                  caption_by_language(QStringLiteral("Increment Value"), QStringLiteral("增量")), UpperCase);
     EditTableName = addEdit(QStringLiteral("TABLENAME"),
                             caption_by_language(QStringLiteral("Table Name"), QStringLiteral("表名")),
                             UpperCase | ReadOnlyControl);
@@ -68,7 +67,8 @@ Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent)
     connect(btn_docexample, &QToolButton::clicked, this, guarded(this, [this] { btn_docexampleClick(); }));
 
     GroupPrefix = new QGroupBox(
-        caption_by_language(QStringLiteral(" Document Prefix Setup "), QStringLiteral("文档编号设置")), Panel_master);
+        caption_by_language(QStringLiteral(" Document Prefix Setup "), QStringLiteral("文档编号设置")),
+        Panel_master);
     GroupPrefix->setObjectName(QStringLiteral("GroupPrefix"));
     auto *grid = new QGridLayout(GroupPrefix);
     for (int n = 1; n <= 30; ++n) {
@@ -81,7 +81,8 @@ Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent)
             LabelSortPrefix->setText(QStringLiteral("1."));
             LabelSortPrefix->setAutoRaise(true);
             LabelSortPrefix->setToolTip(QStringLiteral("Click to sort Document Prefix (Ascending)"));
-            connect(LabelSortPrefix, &QToolButton::clicked, this, guarded(this, [this] { SortDocumentPrefix(); }));
+            connect(LabelSortPrefix, &QToolButton::clicked, this,
+                    guarded(this, [this] { SortDocumentPrefix(); }));
             label = LabelSortPrefix;
         } else {
             label = new QLabel(QStringLiteral("%1.").arg(n), GroupPrefix);
@@ -129,11 +130,10 @@ void Tfrm_zdocdtl::DtlBeforePost()
 
 QString Tfrm_zdocdtl::doc_number_example() const
 {
-    return ::doc_number_example(masterText(QStringLiteral("SEQMETHOD")), masterText(QStringLiteral("PREFIXID")),
-                                masterText(QStringLiteral("USEPREFIX")) == QLatin1String("Y"),
-                                rvglobal1().CompPfx(),
-                                masterText(QStringLiteral("USECOPREFIX")) == QLatin1String("Y"),
-                                QDate::currentDate());
+    return ::doc_number_example(
+        masterText(QStringLiteral("SEQMETHOD")), masterText(QStringLiteral("PREFIXID")),
+        masterText(QStringLiteral("USEPREFIX")) == QLatin1String("Y"), rvglobal1().CompPfx(),
+        masterText(QStringLiteral("USECOPREFIX")) == QLatin1String("Y"), QDate::currentDate());
 }
 
 void Tfrm_zdocdtl::btn_docexampleClick()

@@ -19,8 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tfrm_zdocdtl2::Tfrm_zdocdtl2(QWidget *parent)
-    : Tfrm_zlst3(parent)
+Tfrm_zdocdtl2::Tfrm_zdocdtl2(QWidget *parent) : Tfrm_zlst3(parent)
 {
     setWindowTitle(QStringLiteral("Document Sequence Summary"));
     SetEnableOKBtn(false);
@@ -46,8 +45,9 @@ Tfrm_zdocdtl2::Tfrm_zdocdtl2(QWidget *parent)
     ListSummary = new QTreeWidget(body);
     ListSummary->setObjectName(QStringLiteral("ListSummary"));
     ListSummary->setRootIsDecorated(false);
-    ListSummary->setHeaderLabels({QStringLiteral("Prefix"), QStringLiteral("Month"), QStringLiteral("Last Seq. No."),
-                                  QStringLiteral("No. of Transaction"), QStringLiteral("Remark")});
+    ListSummary->setHeaderLabels({QStringLiteral("Prefix"), QStringLiteral("Month"),
+                                  QStringLiteral("Last Seq. No."), QStringLiteral("No. of Transaction"),
+                                  QStringLiteral("Remark")});
     layout->addWidget(ListSummary, 1);
     auto *totals = new QFormLayout;
     LabelTotalUsed = new QLabel(QStringLiteral("0"), body);

@@ -15,12 +15,12 @@ namespace {
 const QStringList &valid_methods()
 {
     static const QStringList methods = {
-        QStringLiteral("yymmdd9999"),   QStringLiteral("yymm9999"),      QStringLiteral("yymm99999"),
-        QStringLiteral("yymm999999"),   QStringLiteral("yy9999"),        QStringLiteral("yy99999"),
-        QStringLiteral("yy/9999"),      QStringLiteral("yy-9999"),       QStringLiteral("9999/yy"),
-        QStringLiteral("yy/99999"),     QStringLiteral("99999"),         QStringLiteral("999999"),
-        QStringLiteral("yymm99"),       QStringLiteral("yymm999"),       QStringLiteral("yyyy9999"),
-        QStringLiteral("yymm99999999"), QStringLiteral("yymmdd99999"),   QStringLiteral("yymmdd999999"),
+        QStringLiteral("yymmdd9999"),    QStringLiteral("yymm9999"),    QStringLiteral("yymm99999"),
+        QStringLiteral("yymm999999"),    QStringLiteral("yy9999"),      QStringLiteral("yy99999"),
+        QStringLiteral("yy/9999"),       QStringLiteral("yy-9999"),     QStringLiteral("9999/yy"),
+        QStringLiteral("yy/99999"),      QStringLiteral("99999"),       QStringLiteral("999999"),
+        QStringLiteral("yymm99"),        QStringLiteral("yymm999"),     QStringLiteral("yyyy9999"),
+        QStringLiteral("yymm99999999"),  QStringLiteral("yymmdd99999"), QStringLiteral("yymmdd999999"),
         QStringLiteral("yymmdd9999999"),
     };
     return methods;
@@ -130,7 +130,8 @@ QString sequence_counters_sql(const DocNumbering &doc, const QString &prefix, in
     const QString type = doc.typeId.trimmed().isEmpty() ? QStringLiteral("A") : doc.typeId.trimmed();
     return QStringLiteral("select monthno,sum(num) num from rv_seq where yearno=") + QString::number(year)
            + QStringLiteral(" and prefixid=") + quoted_str(counted.trimmed().toUpper())
-           + QStringLiteral(" and typeid=") + quoted_str(type) + QStringLiteral(" group by monthno order by monthno");
+           + QStringLiteral(" and typeid=") + quoted_str(type)
+           + QStringLiteral(" group by monthno order by monthno");
 }
 
 QString sequence_count_sql(const DocNumbering &doc, const QString &lead, int year, int month)
@@ -145,14 +146,17 @@ QString sequence_count_sql(const DocNumbering &doc, const QString &lead, int yea
         if (!lead.isEmpty())
             sql += QStringLiteral(" and substring(") + num + QStringLiteral(" from 1 for ") + n
                    + QStringLiteral(")=") + quoted_str(lead);
-        sql += QStringLiteral(" and substring(") + num + QStringLiteral(" from ") + QString::number(lead.size() + 1)
+        sql += QStringLiteral(" and substring(") + num + QStringLiteral(" from ")
+               + QString::number(lead.size() + 1)
                + QStringLiteral(" for 1) in ('0','1','2','3','4','5','6','7','8','9')");
     }
     if (!doc.dateName.trimmed().isEmpty()) {
         const QString date = checked_identifier(doc.dateName);
-        sql += QStringLiteral(" and extract(year from ") + date + QStringLiteral(")=") + QString::number(year);
+        sql += QStringLiteral(" and extract(year from ") + date + QStringLiteral(")=")
+               + QString::number(year);
         if (doc.method.contains(QLatin1String("mm")))
-            sql += QStringLiteral(" and extract(month from ") + date + QStringLiteral(")=") + QString::number(month);
+            sql += QStringLiteral(" and extract(month from ") + date + QStringLiteral(")=")
+                   + QString::number(month);
     }
     return sql;
 }
@@ -173,14 +177,13 @@ int highest_sequence_used(TdbOClientConnection *connection, const SeqCounter &co
         prefixColumns += QStringLiteral(",PREFIXID") + QString::number(i);
     const QString type = counter.typeId.trimmed().isEmpty() ? QStringLiteral("A") : counter.typeId.trimmed();
     run_remote_query(connection, QStringLiteral("MetaSql"), &docs,
-                     QStringLiteral("select TABLENAME,NUMNAME,SEQMETHOD,USEPREFIX,USECOPREFIX,") + prefixColumns
-                         + QStringLiteral(" from rv_doc where coalesce(trim(typeid),'A')=") + quoted_str(type));
+                     QStringLiteral("select TABLENAME,NUMNAME,SEQMETHOD,USEPREFIX,USECOPREFIX,")
+                         + prefixColumns + QStringLiteral(" from rv_doc where coalesce(trim(typeid),'A')=")
+                         + quoted_str(type));
     const QString prefix = counter.prefixId.trimmed().toUpper();
     int highest = 0;
     for (docs.First(); !docs.Eof(); docs.Next()) {
-        auto text = [&](const QString &column) {
-            return docs.FieldByName(column)->asString().trimmed();
-        };
+        auto text = [&](const QString &column) { return docs.FieldByName(column)->asString().trimmed(); };
         const QString method = text(QStringLiteral("SEQMETHOD")).toLower();
         if (text(QStringLiteral("TABLENAME")).isEmpty() || text(QStringLiteral("NUMNAME")).isEmpty()
             || !valid_methods().contains(method))
@@ -194,8 +197,10 @@ int highest_sequence_used(TdbOClientConnection *connection, const SeqCounter &co
         bool numbersWithPrefix = false;
         if (usePrefix) {
             for (int i = 1; i <= 30 && !numbersWithPrefix; ++i)
-                numbersWithPrefix = text(i == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(i))
-                                        .toUpper() == prefix;
+                numbersWithPrefix
+                    = text(i == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(i))
+                          .toUpper()
+                      == prefix;
         } else {
             numbersWithPrefix = text(QStringLiteral("PREFIXID")).toUpper() == prefix;
         }
@@ -209,13 +214,14 @@ int highest_sequence_used(TdbOClientConnection *connection, const SeqCounter &co
         const QString nines(width, QLatin1Char('9'));
         const qsizetype at = method.indexOf(nines);
         const QString before = with_date_parts(method.left(at), counter.year, counter.month, counter.day);
-        const QString after = with_date_parts(method.mid(at + width), counter.year, counter.month, counter.day);
+        const QString after
+            = with_date_parts(method.mid(at + width), counter.year, counter.month, counter.day);
         const QString column = checked_identifier(text(QStringLiteral("NUMNAME")));
         RoutineDataset used;
         run_remote_query(connection, QStringLiteral("MetaSql"), &used,
                          QStringLiteral("select max(") + column + QStringLiteral(") from ")
-                             + checked_identifier(text(QStringLiteral("TABLENAME"))) + QStringLiteral(" where ")
-                             + column + QStringLiteral(" like ")
+                             + checked_identifier(text(QStringLiteral("TABLENAME")))
+                             + QStringLiteral(" where ") + column + QStringLiteral(" like ")
                              + quoted_str(like_escaped(lead + before) + QString(width, QLatin1Char('_'))
                                           + like_escaped(after))
                              + QStringLiteral(" escape '\\'"));

@@ -60,8 +60,7 @@ void select_text(QComboBox *combo, const QString &text)
 
 } // namespace
 
-Tfrm_zperddtl::Tfrm_zperddtl(QWidget *parent)
-    : Tfrm_zdtlmas(parent)
+Tfrm_zperddtl::Tfrm_zperddtl(QWidget *parent) : Tfrm_zdtlmas(parent)
 {
     setWindowTitle(QStringLiteral("Period  Control"));
     setMasterDataSet(zdm_master->cds_period);
@@ -77,7 +76,8 @@ Tfrm_zperddtl::Tfrm_zperddtl(QWidget *parent)
     masterLayout()->addRow(QStringLiteral("Period"), DBCBox_Month);
     DBCB_ISLOCKED = addCheck(QStringLiteral("ISLOCKED"), QStringLiteral("锁定"));
     DBCB_ISLOCKED->setObjectName(QStringLiteral("DBCB_ISLOCKED"));
-    auto *note = new QLabel(QStringLiteral("注意: 打钩为锁定，锁定后不可以新增和修改此月份的数据"), Panel_master);
+    auto *note
+        = new QLabel(QStringLiteral("注意: 打钩为锁定，锁定后不可以新增和修改此月份的数据"), Panel_master);
     note->setObjectName(QStringLiteral("LabelNote"));
     masterLayout()->addRow(note);
     TradingDays = hidden_day_boxes(Panel_master, QStringLiteral("TradingDay"));
@@ -132,7 +132,8 @@ void Tfrm_zperddtl::DtlBeforePost()
         ds->FieldByName(QStringLiteral("TRANYEAR"))->setAsString(tranYear);
         RoutineDataset found;
         run_remote_query(ds->Connection(), QStringLiteral("MetaSql"), &found,
-                         QStringLiteral(" select TRANYEAR from RV_PERIOD where TRANYEAR=") + quoted_str(tranYear));
+                         QStringLiteral(" select TRANYEAR from RV_PERIOD where TRANYEAR=")
+                             + quoted_str(tranYear));
         if (found.hasRows())
             raise_error(QStringLiteral("该年月已经存在,不能重复!"));
     }

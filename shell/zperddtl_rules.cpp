@@ -155,9 +155,8 @@ void remove_fiscal_year(int fiscalYear)
     if (!fiscal_year_exists(fiscalYear))
         raise_error(QStringLiteral("Fiscal Year not exists, no REMOVE!"));
     const BusyCursor busy;
-    const QString reason =
-        procedure_result(QStringLiteral("select oresult from SP_REMOVE_FISCALYEAR(") + QString::number(fiscalYear)
-                         + QStringLiteral(")"));
+    const QString reason = procedure_result(QStringLiteral("select oresult from SP_REMOVE_FISCALYEAR(")
+                                            + QString::number(fiscalYear) + QStringLiteral(")"));
     if (!reason.isEmpty())
         raise_error(reason);
 }
@@ -166,8 +165,8 @@ void run_month_end(int year, int month)
 {
     for (const char *ledger : {"'A'", "'T'"})
         raise_unless_done(QStringLiteral("select oresult from SP_UPDATE_ACCMONTHEND(") + QLatin1String(ledger)
-                          + QLatin1Char(',') + QString::number(year) + QLatin1Char(',') + QString::number(month)
-                          + QLatin1Char(')'));
+                          + QLatin1Char(',') + QString::number(year) + QLatin1Char(',')
+                          + QString::number(month) + QLatin1Char(')'));
 }
 
 void run_year_end(int fiscalYear)

@@ -10,8 +10,7 @@
 
 #include <QLineEdit>
 
-Tfrm_zseqdtl::Tfrm_zseqdtl(QWidget *parent)
-    : Tfrm_zdtlmas(parent)
+Tfrm_zseqdtl::Tfrm_zseqdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
 {
     setWindowTitle(QStringLiteral("Document  Sequence Control"));
     setMasterDataSet(zdm_master->cds_seq);
@@ -21,12 +20,13 @@ Tfrm_zseqdtl::Tfrm_zseqdtl(QWidget *parent)
     EditPrefixID = addEdit(QStringLiteral("PREFIXID"),
                            caption_by_language(QStringLiteral("Docment Prefix"), QStringLiteral("前缀")),
                            ReadOnlyControl);
-    EditYearNo = addEdit(QStringLiteral("YEARNO"), caption_by_language(QStringLiteral("Year"), QStringLiteral("年")),
-                         ReadOnlyControl);
-    EditMonthNo = addEdit(QStringLiteral("MONTHNO"),
-                          caption_by_language(QStringLiteral("Month"), QStringLiteral("月")), ReadOnlyControl);
-    EditDayNo = addEdit(QStringLiteral("DAYNO"), caption_by_language(QStringLiteral("Day"), QStringLiteral("日")),
-                        ReadOnlyControl);
+    EditYearNo = addEdit(QStringLiteral("YEARNO"),
+                         caption_by_language(QStringLiteral("Year"), QStringLiteral("年")), ReadOnlyControl);
+    EditMonthNo
+        = addEdit(QStringLiteral("MONTHNO"),
+                  caption_by_language(QStringLiteral("Month"), QStringLiteral("月")), ReadOnlyControl);
+    EditDayNo = addEdit(QStringLiteral("DAYNO"),
+                        caption_by_language(QStringLiteral("Day"), QStringLiteral("日")), ReadOnlyControl);
     EditNum = addEdit(QStringLiteral("NUM"),
                       caption_by_language(QStringLiteral("Last Sequence"), QStringLiteral("最新序号")));
     InsertFocusControl = EditNum;
@@ -51,8 +51,8 @@ void Tfrm_zseqdtl::DtlBeforePost()
     counter.month = ds->FieldByName(QStringLiteral("MONTHNO"))->asInteger();
     counter.day = ds->FieldByName(QStringLiteral("DAYNO"))->asInteger();
     const int num = ds->FieldByName(QStringLiteral("NUM"))->asInteger();
-    const QString refusal =
-        counter_lowering_refusal(num, highest_sequence_used(ds->Connection(), counter, rvglobal1().CompPfx()));
+    const QString refusal = counter_lowering_refusal(
+        num, highest_sequence_used(ds->Connection(), counter, rvglobal1().CompPfx()));
     if (!refusal.isEmpty()) {
         EditNum->setFocus();
         raise_error(refusal);

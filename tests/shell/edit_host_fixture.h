@@ -10,8 +10,8 @@
 #include <memory>
 
 // The edit host running program's form for command on the rows of filter, shown and active.
-inline std::unique_ptr<Tfrm_zdtl> open_edit_host(const QString &program, Tdostatus command, const QString &filter,
-                                                 const QString &keyField = QString())
+inline std::unique_ptr<Tfrm_zdtl> open_edit_host(const QString &program, Tdostatus command,
+                                                 const QString &filter, const QString &keyField = QString())
 {
     auto host = std::make_unique<Tfrm_zdtl>();
     host->ChildProgramID = program;

@@ -76,21 +76,24 @@ QRadioButton *tst_accdtl::radio(const QList<QRadioButton *> &radios, const QStri
 
 QString tst_accdtl::codeRows(const QString &account) const
 {
-    return m_s.scalar(QStringLiteral("select list(ano || ':' || firststaff || ':' || laststaff || ':' || "
-                                     "cast(firstupdate as varchar(30)), ',') from (select * from aarefm where "
-                                     "accountno='%1' order by ano)")
-                          .arg(account));
+    return m_s.scalar(
+        QStringLiteral("select list(ano || ':' || firststaff || ':' || laststaff || ':' || "
+                       "cast(firstupdate as varchar(30)), ',') from (select * from aarefm where "
+                       "accountno='%1' order by ano)")
+            .arg(account));
 }
 
 void tst_accdtl::codeStatements_keepStoredRowsAndQuoteValues()
 {
     const QStringList none = analysis_code_statements(QStringLiteral("1100"), {}, QStringLiteral("ANN"));
     QCOMPARE(none, QStringList{QStringLiteral("delete from aarefm where accountno='1100'")});
-    const QStringList two =
-        analysis_code_statements(QStringLiteral("O'1"), {QStringLiteral("A1"), QStringLiteral("A2")}, QStringLiteral("ANN"));
+    const QStringList two = analysis_code_statements(
+        QStringLiteral("O'1"), {QStringLiteral("A1"), QStringLiteral("A2")}, QStringLiteral("ANN"));
     QCOMPARE(two.size(), 3);
-    QCOMPARE(two.at(0), QStringLiteral("delete from aarefm where accountno='O''1' and ano not in ('A1','A2')"));
-    QVERIFY(two.at(1).contains(QLatin1String("where not exists (select 1 from aarefm where accountno='O''1' and ano='A1')")));
+    QCOMPARE(two.at(0),
+             QStringLiteral("delete from aarefm where accountno='O''1' and ano not in ('A1','A2')"));
+    QVERIFY(two.at(1).contains(
+        QLatin1String("where not exists (select 1 from aarefm where accountno='O''1' and ano='A1')")));
     QCOMPARE(analysis_code_of_line(QStringLiteral("A1;Sales")), QStringLiteral("A1"));
 }
 
@@ -127,23 +130,27 @@ void tst_accdtl::newAccounts_followTheDatasetRules()
         host->btn_ok->click();
         QCOMPARE(errors_shown(*m_s.boxes), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         if (!c.message.isEmpty()) {
-            QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from accm where accountno='%1' and description='%2'")
-                                    .arg(c.account, c.description)),
+            QCOMPARE(m_s.scalar(
+                         QStringLiteral("select count(*) from accm where accountno='%1' and description='%2'")
+                             .arg(c.account, c.description)),
                      QStringLiteral("0"));
             f->FormClose();
         }
     }
-    QCOMPARE(m_s.scalar(QStringLiteral("select list(accountno || typeid || levelno || coalesce(parentaccount, '-') || "
-                                       "currencyid || status, ',') from (select * from accm order by accountno)")),
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select list(accountno || typeid || levelno || coalesce(parentaccount, '-') || "
+                 "currencyid || status, ',') from (select * from accm order by accountno)")),
              QStringLiteral("1000ASG-RMBO,1100ASD1000RMBO,3000XXG-RMBO"));
 }
 
 void tst_accdtl::savingADetailAccountTwice_leavesTheSameCodeRows()
 {
-    m_s.exec(QStringLiteral("update or insert into accm (accountno, description, typeid, levelno, status, currencyid) "
-                            "values ('2000', 'Liabilities', 'LI', 'G', 'O', 'RMB') matching (accountno)"));
-    m_s.exec(QStringLiteral("insert into accm (accountno, description, typeid, levelno, parentaccount, status, "
-                            "currencyid) values ('2100', 'Payables', 'LI', 'D', '2000', 'O', 'RMB')"));
+    m_s.exec(QStringLiteral(
+        "update or insert into accm (accountno, description, typeid, levelno, status, currencyid) "
+        "values ('2000', 'Liabilities', 'LI', 'G', 'O', 'RMB') matching (accountno)"));
+    m_s.exec(
+        QStringLiteral("insert into accm (accountno, description, typeid, levelno, parentaccount, status, "
+                       "currencyid) values ('2100', 'Payables', 'LI', 'D', '2000', 'O', 'RMB')"));
     m_s.exec(QStringLiteral("insert into aarefm (accountno, ano, firststaff, laststaff, firstupdate) values "
                             "('2100', 'A1', 'WANG', 'WANG', '2025-01-02 10:00:00')"));
     m_s.exec(QStringLiteral("insert into aarefm (accountno, ano, firststaff, laststaff, firstupdate) values "
@@ -182,18 +189,22 @@ void tst_accdtl::savingADetailAccountTwice_leavesTheSameCodeRows()
     f->ListANO->setCurrentRow(0);
     f->btn_delClick();
     host->btn_ok->click();
-    QCOMPARE(m_s.scalar(QStringLiteral("select list(ano || firststaff || laststaff) from aarefm where accountno='2100'")),
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select list(ano || firststaff || laststaff) from aarefm where accountno='2100'")),
              QStringLiteral("A2SUPERVISORSUPERVISOR"));
 }
 
 void tst_accdtl::deletingAnAccount_removesItsCodes()
 {
-    m_s.exec(QStringLiteral("update or insert into accm (accountno, description, typeid, levelno, status, currencyid) "
-                            "values ('5000', 'Expenses', 'EX', 'G', 'O', 'RMB') matching (accountno)"));
-    m_s.exec(QStringLiteral("insert into accm (accountno, description, typeid, levelno, parentaccount, status, "
-                            "currencyid) values ('5100', 'Rent', 'EX', 'D', '5000', 'O', 'RMB')"));
-    m_s.exec(QStringLiteral("insert into aarefm (accountno, ano, firststaff, laststaff) values ('5100', 'A1', 'WANG', "
-                            "'WANG')"));
+    m_s.exec(QStringLiteral(
+        "update or insert into accm (accountno, description, typeid, levelno, status, currencyid) "
+        "values ('5000', 'Expenses', 'EX', 'G', 'O', 'RMB') matching (accountno)"));
+    m_s.exec(
+        QStringLiteral("insert into accm (accountno, description, typeid, levelno, parentaccount, status, "
+                       "currencyid) values ('5100', 'Rent', 'EX', 'D', '5000', 'O', 'RMB')"));
+    m_s.exec(QStringLiteral(
+        "insert into aarefm (accountno, ano, firststaff, laststaff) values ('5100', 'A1', 'WANG', "
+        "'WANG')"));
     auto host = std::make_unique<Tfrm_zdtl>();
     host->ChildProgramID = QStringLiteral("ACCDTL");
     host->Command = doDel;
@@ -201,8 +212,10 @@ void tst_accdtl::deletingAnAccount_removesItsCodes()
     host->MasterFilter = QStringLiteral("ACCOUNTNO='5100'");
     host->EmbedChildForm();
     QCOMPARE(host->RunEditCommand(), int(QDialog::Accepted));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from accm where accountno='5100'")), QStringLiteral("0"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from aarefm where accountno='5100'")), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from accm where accountno='5100'")),
+             QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from aarefm where accountno='5100'")),
+             QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_accdtl)

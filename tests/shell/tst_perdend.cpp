@@ -84,9 +84,10 @@ std::unique_ptr<Tfrm_zdtl> tst_perdend::openHost(Tdostatus command, const QStrin
 void tst_perdend::periodList_functionKeysOpenTheDialogsOnItsRow()
 {
     // F9 and F10 of the period list name the two dialogs; each gets the list row's month
-    QCOMPARE(m_s.scalar(QStringLiteral("select list(pvalue, ',') from (select pvalue from rv_parameter where "
-                                       "key1id='ZPERDDTL' and key2id in ('F9FORM', 'F10FORM') order by key2id)")),
-             QStringLiteral("PERDEND,ZPERDCTL"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select list(pvalue, ',') from (select pvalue from rv_parameter where "
+                                  "key1id='ZPERDDTL' and key2id in ('F9FORM', 'F10FORM') order by key2id)")),
+        QStringLiteral("PERDEND,ZPERDCTL"));
     QString removeYear;
     when_shown<Tfrm_zperdctl>([&](Tfrm_zperdctl *dialog) { removeYear = dialog->EditRemoveYear->text(); });
     QString key = QStringLiteral("202611");
@@ -117,16 +118,26 @@ void tst_perdend::typedYearsAndMonths_refusedWithTheirMessages_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("fiscalMonth");
     QTest::addColumn<QString>("message");
-    QTest::newRow("month 13") << "month" << "202613" << 1 << "Input Month Error";
-    QTest::newRow("month 0") << "month" << "202600" << 1 << "Input Month Error";
-    QTest::newRow("year 1999") << "month" << "199912" << 1 << "Input Month Error";
-    QTest::newRow("letters") << "month" << "2026ab" << 1 << "Input Error";
-    QTest::newRow("good month") << "month" << "202611" << 1 << "";
-    QTest::newRow("create letters") << "create" << "20x6" << 1 << "Fiscal Year input error!";
-    QTest::newRow("back dated") << "create" << "2014" << 1 << "Fiscal Year cannot back dated too long!";
-    QTest::newRow("10 years back") << "create" << "2016" << 1 << "";
-    QTest::newRow("9999 from January") << "create" << "9999" << 1 << "";
-    QTest::newRow("9999 into 10000") << "create" << "9999" << 4 << "Fiscal Year input error!";
+    QTest::newRow("month 13") << "month"
+                              << "202613" << 1 << "Input Month Error";
+    QTest::newRow("month 0") << "month"
+                             << "202600" << 1 << "Input Month Error";
+    QTest::newRow("year 1999") << "month"
+                               << "199912" << 1 << "Input Month Error";
+    QTest::newRow("letters") << "month"
+                             << "2026ab" << 1 << "Input Error";
+    QTest::newRow("good month") << "month"
+                                << "202611" << 1 << "";
+    QTest::newRow("create letters") << "create"
+                                    << "20x6" << 1 << "Fiscal Year input error!";
+    QTest::newRow("back dated") << "create"
+                                << "2014" << 1 << "Fiscal Year cannot back dated too long!";
+    QTest::newRow("10 years back") << "create"
+                                   << "2016" << 1 << "";
+    QTest::newRow("9999 from January") << "create"
+                                       << "9999" << 1 << "";
+    QTest::newRow("9999 into 10000") << "create"
+                                     << "9999" << 4 << "Fiscal Year input error!";
 }
 
 void tst_perdend::typedYearsAndMonths_refusedWithTheirMessages()
@@ -158,11 +169,13 @@ void tst_perdend::createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest(
     QVERIFY(!dialog.btn_ok->isVisible());
 
     // a calendar month of the year already taken: nothing of the year is stored
-    m_s.exec(QStringLiteral("insert into rv_period (tranyear, accountyear, accountperiod) values ('202503', 2099, 1)"));
+    m_s.exec(QStringLiteral(
+        "insert into rv_period (tranyear, accountyear, accountperiod) values ('202503', 2099, 1)"));
     dialog.EditNewYear->setText(QStringLiteral("2024"));
     dialog.btn_createyear->click();
     QVERIFY(!m_s.boxes->last_text().isEmpty());
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2024")), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2024")),
+             QStringLiteral("0"));
     QCOMPARE(dialog.ProcessedFlag, QStringLiteral("N"));
     m_s.exec(QStringLiteral("delete from rv_period where tranyear='202503'"));
 
@@ -170,12 +183,14 @@ void tst_perdend::createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest(
     dialog.btn_createyear->click();
     QCOMPARE(errors_shown(*m_s.boxes), QStringList());
     QCOMPARE(dialog.ProcessedFlag, QStringLiteral("Y"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select list(tranyear || ':' || accountperiod, ',') from (select tranyear, "
-                                       "accountperiod from rv_period where accountyear=2024 order by tranyear)")),
-             QStringLiteral("202404:1,202405:2,202406:3,202407:4,202408:5,202409:6,202410:7,202411:8,202412:9,"
-                            "202501:10,202502:11,202503:12"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2024 and "
-                                       "tradingmonthstatus='CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC' and firststaff is not null")),
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select list(tranyear || ':' || accountperiod, ',') from (select tranyear, "
+                                  "accountperiod from rv_period where accountyear=2024 order by tranyear)")),
+        QStringLiteral("202404:1,202405:2,202406:3,202407:4,202408:5,202409:6,202410:7,202411:8,202412:9,"
+                       "202501:10,202502:11,202503:12"));
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select count(*) from rv_period where accountyear=2024 and "
+                 "tradingmonthstatus='CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC' and firststaff is not null")),
              QStringLiteral("12"));
 
     // the same year again
@@ -191,27 +206,32 @@ void tst_perdend::removeYear_refusedWhileDocumentsOrLocksExist()
     Tfrm_zperdctl dialog;
     dialog.EditNewYear->setText(QStringLiteral("2031"));
     dialog.btn_createyear->click();
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2031")), QStringLiteral("12"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2031")),
+             QStringLiteral("12"));
     dialog.EditRemoveYear->setText(QStringLiteral("2031"));
 
     // a log entry of the business month 203101 (dated in December of the year before)
     m_s.exec(QStringLiteral("insert into rv_syslog (keyno, issuedate) values ('TSTRM1', '2030-12-28')"));
     m_s.boxes->clear();
     dialog.btn_removeyear->click();
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Documents of ZSYSLOG are dated in Fiscal Year 2031, no REMOVE!"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("Documents of ZSYSLOG are dated in Fiscal Year 2031, no REMOVE!"));
     m_s.exec(QStringLiteral("delete from rv_syslog where keyno='TSTRM1'"));
 
     m_s.exec(QStringLiteral("update rv_period set islocked='Y' where tranyear='203107'"));
     m_s.boxes->clear();
     dialog.btn_removeyear->click();
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Period 203107 is locked, the Fiscal Year cannot be removed!"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2031")), QStringLiteral("12"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("Period 203107 is locked, the Fiscal Year cannot be removed!"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2031")),
+             QStringLiteral("12"));
     QCOMPARE(dialog.ProcessedFlag, QStringLiteral("Y")); // from the creation
 
     m_s.exec(QStringLiteral("update rv_period set islocked='N' where tranyear='203107'"));
     m_s.boxes->clear();
     dialog.btn_removeyear->click();
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2031")), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2031")),
+             QStringLiteral("0"));
     dialog.btn_removeyear->click();
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Fiscal Year not exists, no REMOVE!"));
     dialog.EditRemoveYear->setText(QStringLiteral("abc"));
@@ -231,24 +251,29 @@ void tst_perdend::periodScreen_mapsThePeriodAndRefusesADuplicateOrAClockSetBack(
     QCOMPARE(form->DBCBox_Year->currentText(), QString::number(QDate::currentDate().year()));
     QVERIFY(form->DBCB_ISLOCKED->isChecked());
     form->DBCBox_Year->setFocus();
-    form->DBCBox_Year->setCurrentIndex(form->DBCBox_Year->findText(QString::number(QDate::currentDate().year() + 15)));
+    form->DBCBox_Year->setCurrentIndex(
+        form->DBCBox_Year->findText(QString::number(QDate::currentDate().year() + 15)));
     form->DBCBox_Month->setFocus();
     form->DBCBox_Month->setCurrentIndex(11); // period 12
     form->DBCB_ISLOCKED->setFocus();
     host->btn_ok->click();
     // period 12 of a fiscal year starting in April is March of the next calendar year
     const QString tranYear = QString::number(QDate::currentDate().year() + 16) + QStringLiteral("03");
-    QCOMPARE(m_s.scalar(QStringLiteral("select accountyear || '/' || accountperiod || '/' || islocked || '/' || "
-                                       "tradingmonthstatus from rv_period where tranyear='%1'")
-                            .arg(tranYear)),
-             QStringLiteral("%1/12/Y/%2").arg(QDate::currentDate().year() + 15).arg(QString(32, QLatin1Char('O'))));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select accountyear || '/' || accountperiod || '/' || islocked || '/' || "
+                                  "tradingmonthstatus from rv_period where tranyear='%1'")
+                       .arg(tranYear)),
+        QStringLiteral("%1/12/Y/%2")
+            .arg(QDate::currentDate().year() + 15)
+            .arg(QString(32, QLatin1Char('O'))));
 
     // the same month again
     m_s.boxes->clear();
     auto again = openHost(doInsert, QStringLiteral("1=0"));
     auto *second = qobject_cast<Tfrm_zperddtl *>(again->ChildForm());
     second->DBCBox_Year->setFocus();
-    second->DBCBox_Year->setCurrentIndex(second->DBCBox_Year->findText(QString::number(QDate::currentDate().year() + 15)));
+    second->DBCBox_Year->setCurrentIndex(
+        second->DBCBox_Year->findText(QString::number(QDate::currentDate().year() + 15)));
     second->DBCBox_Month->setFocus();
     second->DBCBox_Month->setCurrentIndex(11);
     second->DBCB_ISLOCKED->setFocus();
@@ -257,17 +282,19 @@ void tst_perdend::periodScreen_mapsThePeriodAndRefusesADuplicateOrAClockSetBack(
     second->FormClose();
 
     // changed last by a clock ahead of the server's: the edit cannot be saved
-    m_s.exec(QStringLiteral("update rv_period set lastupdate=dateadd(1 day to current_timestamp), islocked='N' "
-                            "where tranyear='%1'")
-                 .arg(tranYear));
+    m_s.exec(
+        QStringLiteral("update rv_period set lastupdate=dateadd(1 day to current_timestamp), islocked='N' "
+                       "where tranyear='%1'")
+            .arg(tranYear));
     m_s.boxes->clear();
     auto edit = openHost(doEdit, QStringLiteral("TRANYEAR='%1'").arg(tranYear));
     auto *third = qobject_cast<Tfrm_zperddtl *>(edit->ChildForm());
     QVERIFY(!third->DBCBox_Year->isEnabled());
     third->DBCB_ISLOCKED->click();
     edit->btn_ok->click();
-    QCOMPARE(m_s.boxes->last_text(),
-             QStringLiteral("错误:您的电脑日期时间好像不对,请与管理员联系(当前日期时间小于最后修改日期时间)!"));
+    QCOMPARE(
+        m_s.boxes->last_text(),
+        QStringLiteral("错误:您的电脑日期时间好像不对,请与管理员联系(当前日期时间小于最后修改日期时间)!"));
     QCOMPARE(m_s.scalar(QStringLiteral("select islocked from rv_period where tranyear='%1'").arg(tranYear)),
              QStringLiteral("N"));
     third->FormClose();
@@ -277,16 +304,18 @@ QStringList tst_perdend::storeOrder(const QString &vendorId, const QString &item
 {
     const QString key = m_s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
     const QString source = m_s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
-    m_s.exec(QStringLiteral("insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, GUIGE, WHUNITNO, UNITQTY, UNITNO, QTY,"
-                            " USEQTY, UNITPRICE, AMOUNT, PRODDATE, PICI, BUYUSER, SOURCENO, STATUS)"
-                            " select '%1', 1, itemno, cname, guige, unitvno, %2, unitvno, %2, 0, 1, %2,"
-                            " current_date + 1, 'B1', 'Amy', '%3', 'O' from qxitem where itemno='%4'")
+    m_s.exec(QStringLiteral(
+                 "insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, GUIGE, WHUNITNO, UNITQTY, UNITNO, QTY,"
+                 " USEQTY, UNITPRICE, AMOUNT, PRODDATE, PICI, BUYUSER, SOURCENO, STATUS)"
+                 " select '%1', 1, itemno, cname, guige, unitvno, %2, unitvno, %2, 0, 1, %2,"
+                 " current_date + 1, 'B1', 'Amy', '%3', 'O' from qxitem where itemno='%4'")
                  .arg(key)
                  .arg(qty)
                  .arg(source, itemNo));
-    m_s.exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
-                            " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'P%1', current_date, '%2', 'v', %3,"
-                            " 0, %3, 0, '', 'O')")
+    m_s.exec(QStringLiteral(
+                 "insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
+                 " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'P%1', current_date, '%2', 'v', %3,"
+                 " 0, %3, 0, '', 'O')")
                  .arg(key, vendorId)
                  .arg(qty));
     return {source};
@@ -298,13 +327,14 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     const QDate today = QDate::currentDate();
     const QDate earlier(today.addMonths(-1).year(), today.addMonths(-1).month(), 10);
     const QString closing = business_month_text(earlier);
-    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, accountyear, accountperiod, islocked, "
-                            "tradingmonthstatus, accountmonthstatus) values ('%1', %2, %3, 'N', '%4', '%4') "
-                            "matching (tranyear)")
-                 .arg(closing)
-                 .arg(earlier.year())
-                 .arg(earlier.month())
-                 .arg(QString(32, QLatin1Char('O'))));
+    m_s.exec(
+        QStringLiteral("update or insert into rv_period (tranyear, accountyear, accountperiod, islocked, "
+                       "tradingmonthstatus, accountmonthstatus) values ('%1', %2, %3, 'N', '%4', '%4') "
+                       "matching (tranyear)")
+            .arg(closing)
+            .arg(earlier.year())
+            .arg(earlier.month())
+            .arg(QString(32, QLatin1Char('O'))));
     QVERIFY(!is_month_locked(earlier));
 
     Tfrm_perdend dialog;
@@ -314,19 +344,21 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     QCOMPARE(dialog.EditYear->text(), closing.left(4));
     QVERIFY(!dialog.btn_ok->isVisible());
 
-    const QString firstOpen =
-        m_s.scalar(QStringLiteral("select min(tranyear) from rv_period where tranyear<'%1'").arg(closing));
+    const QString firstOpen
+        = m_s.scalar(QStringLiteral("select min(tranyear) from rv_period where tranyear<'%1'").arg(closing));
     if (!firstOpen.isEmpty()) {
         // months close in order: the first open month before it is named
         dialog.btn_monthend->click();
-        QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Error: Period %1 before %2 is not closed yet (accounting)")
-                                             .arg(firstOpen, closing));
+        QCOMPARE(m_s.boxes->last_text(),
+                 QStringLiteral("Error: Period %1 before %2 is not closed yet (accounting)")
+                     .arg(firstOpen, closing));
         QVERIFY(!is_month_locked(earlier));
         QCOMPARE(dialog.ProcessedFlag, QStringLiteral("Y"));
-        const QStringList before = m_s.scalar(QStringLiteral("select list(tranyear, ',') from (select tranyear from "
-                                                             "rv_period where tranyear<'%1' order by tranyear)")
-                                                  .arg(closing))
-                                       .split(QLatin1Char(','));
+        const QStringList before
+            = m_s.scalar(QStringLiteral("select list(tranyear, ',') from (select tranyear from "
+                                        "rv_period where tranyear<'%1' order by tranyear)")
+                             .arg(closing))
+                  .split(QLatin1Char(','));
         for (const QString &month : before) {
             dialog.EditMonth->setText(month);
             dialog.btn_monthend->click();
@@ -336,9 +368,11 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     m_s.boxes->clear();
     dialog.btn_monthend->click();
     QCOMPARE(errors_shown(*m_s.boxes), QStringList());
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Process Year %1 Month:%2 ?").arg(earlier.year()).arg(earlier.month()));
-    QCOMPARE(m_s.scalar(QStringLiteral("select islocked || substring(accountmonthstatus from 32 for 1) || "
-                                       "substring(tradingmonthstatus from 1 for 1) from rv_period where tranyear='%1'")
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("Process Year %1 Month:%2 ?").arg(earlier.year()).arg(earlier.month()));
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                            "select islocked || substring(accountmonthstatus from 32 for 1) || "
+                            "substring(tradingmonthstatus from 1 for 1) from rv_period where tranyear='%1'")
                             .arg(closing)),
              QStringLiteral("YCC"));
     QVERIFY(is_month_locked(earlier));
@@ -350,9 +384,10 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Error: Period 250001 does not exist"));
 
     // A receipt dated in the closed month is refused; dated today it is stored.
-    const QString vendorId = m_s.scalar(QStringLiteral("select vendorid from vendor order by vendorid rows 1"));
-    const QString itemNo = m_s.scalar(
-        QStringLiteral("select itemno from qxitem where unitvno='PCS' and whvno='WH01' order by itemno rows 1"));
+    const QString vendorId
+        = m_s.scalar(QStringLiteral("select vendorid from vendor order by vendorid rows 1"));
+    const QString itemNo = m_s.scalar(QStringLiteral(
+        "select itemno from qxitem where unitvno='PCS' and whvno='WH01' order by itemno rows 1"));
     storeOrder(vendorId, itemNo, 4);
     QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
     type_into(f->Lookup_VENDORID, vendorId);
@@ -376,7 +411,7 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     m_s.boxes->clear();
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                  "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh")), QStringLiteral("0"));
     f->ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->setValue(QDateTime(today, QTime(0, 0)));
     click(f->btn_ok);
@@ -395,9 +430,10 @@ void tst_perdend::yearEnd_runsTheMonthEndsAndLocksTheYear()
     m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'O'), "
                             "tradingmonthstatus=rpad('', 32, 'O') where accountyear=2041"));
     // an earlier year still open stops the year end: the months before the year are not closed
-    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, accountyear, accountperiod, "
-                            "accountmonthstatus, tradingmonthstatus) values ('204103', 2040, 12, rpad('', 32, 'C'), "
-                            "rpad('', 32, 'C')) matching (tranyear)"));
+    m_s.exec(QStringLiteral(
+        "update or insert into rv_period (tranyear, accountyear, accountperiod, "
+        "accountmonthstatus, tradingmonthstatus) values ('204103', 2040, 12, rpad('', 32, 'C'), "
+        "rpad('', 32, 'C')) matching (tranyear)"));
     m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'C'), "
                             "tradingmonthstatus=rpad('', 32, 'C') where tranyear<'204104'"));
 
@@ -409,16 +445,18 @@ void tst_perdend::yearEnd_runsTheMonthEndsAndLocksTheYear()
     dialog.btn_yearend->click(); // without its month ends
     QCOMPARE(m_s.boxes->last_text(),
              QStringLiteral("Error: Period 204104 is not closed yet (accounting); run the month end first"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2041 and islocked='Y'")),
-             QStringLiteral("0"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2041 and islocked='Y'")),
+        QStringLiteral("0"));
 
     dialog.CheckMonthEnd->setChecked(true);
     m_s.boxes->clear();
     dialog.btn_yearend->click();
     QCOMPARE(errors_shown(*m_s.boxes), QStringList());
     QCOMPARE(dialog.ProcessedFlag, QStringLiteral("Y"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2041 and islocked='Y' and "
-                                       "substring(tradingmonthstatus from 32 for 1)='C'")),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select count(*) from rv_period where accountyear=2041 and islocked='Y' and "
+                                "substring(tradingmonthstatus from 32 for 1)='C'")),
              QStringLiteral("12"));
     QVERIFY(is_month_locked(QDate(2042, 3, 10)));
     dialog.EditYear->setText(QStringLiteral("20x1"));

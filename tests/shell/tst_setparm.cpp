@@ -70,9 +70,10 @@ void tst_setparm::cleanupTestCase()
 
 QString tst_setparm::setupRow() const
 {
-    return m_s.scalar(QStringLiteral("select list(seqno || ':' || coalesce(compalias, '') || ':' || "
-                                     "coalesce(dateformat, '') || ':' || coalesce(periodmonth, '') || ':' || "
-                                     "coalesce(dueday2, '') || ':' || coalesce(languageid, ''), '|') from setup"));
+    return m_s.scalar(
+        QStringLiteral("select list(seqno || ':' || coalesce(compalias, '') || ':' || "
+                       "coalesce(dateformat, '') || ':' || coalesce(periodmonth, '') || ':' || "
+                       "coalesce(dueday2, '') || ':' || coalesce(languageid, ''), '|') from setup"));
 }
 
 void tst_setparm::dueDays_labelsAndOrder()
@@ -83,18 +84,22 @@ void tst_setparm::dueDays_labelsAndOrder()
     QCOMPARE(due_day_order_refusal({0, 30, 60, 90, 120}), QString());
     QCOMPARE(due_day_order_refusal({0, 30, 30, 90, 120}),
              QStringLiteral("Error: Due Day 2 must be smaller than Due Day 3!"));
-    QCOMPARE(due_day_order_refusal({50, 30, 10, 5, 1}), QStringLiteral("Error: Due Day 1 must be smaller than Due Day 2!"));
+    QCOMPARE(due_day_order_refusal({50, 30, 10, 5, 1}),
+             QStringLiteral("Error: Due Day 1 must be smaller than Due Day 2!"));
 }
 
 void tst_setparm::pageChecks_refuseTheMoveWithTheirMessages()
 {
     m_s.exec(QStringLiteral("insert into lettertypem (lettertypeid) values ('LT1')"));
-    m_s.exec(QStringLiteral("insert into accm (accountno, description, typeid, levelno, status, currencyid) values "
-                            "('3000', 'Capital', 'XX', 'G', 'O', 'RMB')"));
-    m_s.exec(QStringLiteral("insert into accm (accountno, description, typeid, levelno, status, currencyid) values "
-                            "('3100', 'Retained', 'LI', 'D', 'O', 'RMB')"));
-    m_s.exec(QStringLiteral("insert into accm (accountno, description, typeid, levelno, status, currencyid) values "
-                            "('3200', 'Group', 'LI', 'G', 'O', 'RMB')"));
+    m_s.exec(QStringLiteral(
+        "insert into accm (accountno, description, typeid, levelno, status, currencyid) values "
+        "('3000', 'Capital', 'XX', 'G', 'O', 'RMB')"));
+    m_s.exec(QStringLiteral(
+        "insert into accm (accountno, description, typeid, levelno, status, currencyid) values "
+        "('3100', 'Retained', 'LI', 'D', 'O', 'RMB')"));
+    m_s.exec(QStringLiteral(
+        "insert into accm (accountno, description, typeid, levelno, status, currencyid) values "
+        "('3200', 'Group', 'LI', 'G', 'O', 'RMB')"));
     Tfrm_setparm wizard;
     wizard.show();
     QCOMPARE(wizard.currentId(), int(Tfrm_setparm::pageCompany));
@@ -108,7 +113,8 @@ void tst_setparm::pageChecks_refuseTheMoveWithTheirMessages()
         QString message;
     };
     const QList<Case> casePage = {
-        {[&] { wizard.SpinDueDay.at(2)->setValue(30); }, QStringLiteral("Error: Due Day 2 must be smaller than Due Day 3!")},
+        {[&] { wizard.SpinDueDay.at(2)->setValue(30); },
+         QStringLiteral("Error: Due Day 2 must be smaller than Due Day 3!")},
         {[&] {
              wizard.SpinDueDay.at(2)->setValue(90);
              wizard.EditLetterType.at(3)->setText(QStringLiteral("NOPE"));
@@ -125,7 +131,8 @@ void tst_setparm::pageChecks_refuseTheMoveWithTheirMessages()
         c.set();
         wizard.next();
         QCOMPARE(m_s.boxes->last_text(), c.message);
-        QCOMPARE(wizard.currentId(), int(c.message.isEmpty() ? Tfrm_setparm::pageAccount : Tfrm_setparm::pageCASE));
+        QCOMPARE(wizard.currentId(),
+                 int(c.message.isEmpty() ? Tfrm_setparm::pageAccount : Tfrm_setparm::pageCASE));
     }
     wizard.btn_RefreshDueDayLabelClick();
     QCOMPARE(wizard.LabelDueDay.at(1)->text(), QStringLiteral("60-89"));
@@ -146,7 +153,8 @@ void tst_setparm::pageChecks_refuseTheMoveWithTheirMessages()
         c.set();
         wizard.next();
         QCOMPARE(m_s.boxes->last_text(), c.message);
-        QCOMPARE(wizard.currentId(), int(c.message.isEmpty() ? Tfrm_setparm::pageReport : Tfrm_setparm::pageAccount));
+        QCOMPARE(wizard.currentId(),
+                 int(c.message.isEmpty() ? Tfrm_setparm::pageReport : Tfrm_setparm::pageAccount));
     }
     wizard.reject();
 }
@@ -160,7 +168,8 @@ void tst_setparm::finish_storesSeqnoOneAndTheProgramUsesTheNewDateFormat()
         QVERIFY(wizard->EditDBOPort->isReadOnly());
         retype(wizard->EditCompAlias, QStringLiteral("new co"));
         QCOMPARE(wizard->EditCompAlias->text(), QStringLiteral("NEW CO"));
-        wizard->ComboDateFormat->setCurrentIndex(wizard->ComboDateFormat->findText(QStringLiteral("dd/mm/yyyy")));
+        wizard->ComboDateFormat->setCurrentIndex(
+            wizard->ComboDateFormat->findText(QStringLiteral("dd/mm/yyyy")));
         wizard->RadioEnglish->setChecked(true);
         wizard->next();
         wizard->SpinDueDay.at(1)->setValue(31);
@@ -223,8 +232,9 @@ void tst_setparm::emptyTable_finishMakesTheRowWithSeqnoOne()
         QCOMPARE(wizard.currentId(), int(Tfrm_setparm::pageEmail));
         wizard.button(QWizard::FinishButton)->click();
     }
-    QCOMPARE(m_s.scalar(QStringLiteral("select list(seqno || compalias || coalesce(userloginmaxtry, ''), ',') from "
-                                       "(select * from setup order by seqno)")),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select list(seqno || compalias || coalesce(userloginmaxtry, ''), ',') from "
+                                "(select * from setup order by seqno)")),
              QStringLiteral("1FIRST3,7OTHER"));
 }
 

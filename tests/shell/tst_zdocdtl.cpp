@@ -90,7 +90,8 @@ void tst_zdocdtl::cleanupTestCase()
     m_s.stop<Tfrm_zdtl>();
 }
 
-std::unique_ptr<Tfrm_zdtl> tst_zdocdtl::openHost(const QString &program, Tdostatus command, const QString &filter)
+std::unique_ptr<Tfrm_zdtl> tst_zdocdtl::openHost(const QString &program, Tdostatus command,
+                                                 const QString &filter)
 {
     return open_edit_host(program, command, filter);
 }
@@ -113,12 +114,24 @@ void tst_zdocdtl::example_everyMethodWithAndWithoutPrefixes_data()
     QTest::addColumn<QString>("body");
     // 7 March 2026: yy 26, yyyy 2026, mm 03, dd 07
     const QList<std::pair<const char *, const char *>> methods = {
-        {"yymm9999", "26030001"},      {"yymm999", "2603001"},         {"yy9999", "260001"},
-        {"yy/9999", "26/0001"},        {"yy-9999", "26-0001"},         {"yyyy9999", "20260001"},
-        {"yy99999", "2600001"},        {"99999", "00001"},             {"yymm99", "260301"},
-        {"9999/yy", "0001/26"},        {"yy/99999", "26/00001"},       {"999999", "000001"},
-        {"yymmdd9999", "2603070001"},  {"yymmdd99999", "26030700001"}, {"yymmdd999999", "260307000001"},
-        {"yymmdd9999999", "2603070000001"}, {"yymm99999", "260300001"}, {"yymm999999", "2603000001"},
+        {"yymm9999", "26030001"},
+        {"yymm999", "2603001"},
+        {"yy9999", "260001"},
+        {"yy/9999", "26/0001"},
+        {"yy-9999", "26-0001"},
+        {"yyyy9999", "20260001"},
+        {"yy99999", "2600001"},
+        {"99999", "00001"},
+        {"yymm99", "260301"},
+        {"9999/yy", "0001/26"},
+        {"yy/99999", "26/00001"},
+        {"999999", "000001"},
+        {"yymmdd9999", "2603070001"},
+        {"yymmdd99999", "26030700001"},
+        {"yymmdd999999", "260307000001"},
+        {"yymmdd9999999", "2603070000001"},
+        {"yymm99999", "260300001"},
+        {"yymm999999", "2603000001"},
         {"yymm99999999", "260300000001"},
     };
     QCOMPARE(methods.size(), 19);
@@ -131,7 +144,8 @@ void tst_zdocdtl::example_everyMethodWithAndWithoutPrefixes()
     QFETCH(QString, method);
     QFETCH(QString, body);
     const QDate date(2026, 3, 7);
-    QCOMPARE(doc_number_example(method, QStringLiteral("PO"), false, QStringLiteral("WL"), false, date), body);
+    QCOMPARE(doc_number_example(method, QStringLiteral("PO"), false, QStringLiteral("WL"), false, date),
+             body);
     QCOMPARE(doc_number_example(method, QStringLiteral("PO"), true, QStringLiteral("WL"), false, date),
              QStringLiteral("PO") + body);
     QCOMPARE(doc_number_example(method, QStringLiteral("PO"), false, QStringLiteral("WL"), true, date),
@@ -150,11 +164,12 @@ void tst_zdocdtl::example_unknownMethodGivesThePrefixesAlone()
     const QDate date(2026, 12, 31);
     QCOMPARE(doc_number_example(QString(), QStringLiteral("PO"), true, QStringLiteral("WL"), true, date),
              QStringLiteral("WLPO"));
-    QCOMPARE(doc_number_example(QStringLiteral("yyyymmdd"), QStringLiteral("PO"), false, QStringLiteral("WL"), false,
-                                date),
+    QCOMPARE(doc_number_example(QStringLiteral("yyyymmdd"), QStringLiteral("PO"), false, QStringLiteral("WL"),
+                                false, date),
              QString());
     // the day 29 of a "yymmdd" method holds nines: they stay date digits
-    QCOMPARE(doc_number_example(QStringLiteral("yymmdd9999"), QString(), false, QString(), false, QDate(2099, 9, 29)),
+    QCOMPARE(doc_number_example(QStringLiteral("yymmdd9999"), QString(), false, QString(), false,
+                                QDate(2099, 9, 29)),
              QStringLiteral("9909290001"));
 }
 
@@ -278,12 +293,13 @@ void tst_zdocdtl::summary_comparesMonthlySumsOfTheTypeWithStoredNumbers()
                             "usecoprefix, tablename, numname, datename) values ('TSTLOG', 'T', 'TA', 'TB', "
                             "'yymmdd9999', 'Y', 'Y', 'RV_SYSLOG', 'KEYNO', 'ISSUEDATE')"));
     auto counter = [&](const char *type, const char *prefix, int month, int day, int num) {
-        m_s.exec(QStringLiteral("insert into rv_seq (keyno, typeid, prefixid, yearno, monthno, dayno, num) "
-                                "values ((select tkeyno from genkeyno('genno')), '%1', '%2', 2025, %3, %4, %5)")
-                     .arg(QLatin1String(type), QLatin1String(prefix))
-                     .arg(month)
-                     .arg(day)
-                     .arg(num));
+        m_s.exec(
+            QStringLiteral("insert into rv_seq (keyno, typeid, prefixid, yearno, monthno, dayno, num) "
+                           "values ((select tkeyno from genkeyno('genno')), '%1', '%2', 2025, %3, %4, %5)")
+                .arg(QLatin1String(type), QLatin1String(prefix))
+                .arg(month)
+                .arg(day)
+                .arg(num));
     };
     counter("T", "TA", 3, 1, 5);
     counter("T", "TA", 3, 2, 7); // March: 12 numbers over two days
@@ -294,7 +310,8 @@ void tst_zdocdtl::summary_comparesMonthlySumsOfTheTypeWithStoredNumbers()
                      .arg(number, QLatin1String(date)));
     };
     for (int i = 1; i <= 11; ++i)
-        entry(QStringLiteral("WLTA25030%1%2").arg(i <= 5 ? 1 : 2).arg(i, 4, 10, QLatin1Char('0')), "2025-03-05");
+        entry(QStringLiteral("WLTA25030%1%2").arg(i <= 5 ? 1 : 2).arg(i, 4, 10, QLatin1Char('0')),
+              "2025-03-05");
     entry(QStringLiteral("WLTA2504090001"), "2025-04-09");
     entry(QStringLiteral("WLTA2504090002"), "2025-04-09");
     entry(QStringLiteral("WLTB2504090001"), "2025-04-09"); // another prefix
@@ -329,9 +346,10 @@ void tst_zdocdtl::summary_comparesMonthlySumsOfTheTypeWithStoredNumbers()
 
 void tst_zdocdtl::counter_cannotBeLoweredBelowANumberUsed()
 {
-    m_s.exec(QStringLiteral("insert into rv_doc (docid, typeid, prefixid, seqmethod, useprefix, usecoprefix, "
-                            "tablename, numname, datename) values ('TSTCNT', 'T', 'TC', 'yymm9999', 'Y', 'N', "
-                            "'RV_SYSLOG', 'KEYNO', 'ISSUEDATE')"));
+    m_s.exec(
+        QStringLiteral("insert into rv_doc (docid, typeid, prefixid, seqmethod, useprefix, usecoprefix, "
+                       "tablename, numname, datename) values ('TSTCNT', 'T', 'TC', 'yymm9999', 'Y', 'N', "
+                       "'RV_SYSLOG', 'KEYNO', 'ISSUEDATE')"));
     const QString key = m_s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
     m_s.exec(QStringLiteral("insert into rv_seq (keyno, typeid, prefixid, yearno, monthno, dayno, num) "
                             "values ('%1', 'T', 'TC', 2025, 6, 0, 9)")
@@ -357,11 +375,14 @@ void tst_zdocdtl::counter_cannotBeLoweredBelowANumberUsed()
         type_into(form->EditNum, QString::fromLatin1(c.typed));
         host->btn_ok->click();
         if (c.stored) {
-            QCOMPARE(m_s.scalar(QStringLiteral("select num from rv_seq where ") + filter), QString::fromLatin1(c.typed));
+            QCOMPARE(m_s.scalar(QStringLiteral("select num from rv_seq where ") + filter),
+                     QString::fromLatin1(c.typed));
         } else {
-            QCOMPARE(m_s.boxes->last_text(),
-                     QStringLiteral("Error: Last Sequence cannot be lower than the highest number used (7)!"));
-            QCOMPARE(m_s.scalar(QStringLiteral("select num from rv_seq where ") + filter), QStringLiteral("9"));
+            QCOMPARE(
+                m_s.boxes->last_text(),
+                QStringLiteral("Error: Last Sequence cannot be lower than the highest number used (7)!"));
+            QCOMPARE(m_s.scalar(QStringLiteral("select num from rv_seq where ") + filter),
+                     QStringLiteral("9"));
             form->FormClose();
         }
     }
