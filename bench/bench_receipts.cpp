@@ -55,6 +55,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -144,19 +145,18 @@ QList<Item> load_items()
     return items;
 }
 
-// One receipt through the document session, as the receipt screen makes and saves a new receipt: the
-// lines typed and confirmed with the receipt's own checks, then the save (month lock, number, the lines'
-// keys in one block, one server time, header and lines in one request).
-void save_receipt_as_screen(TDocumentSession &session, int receipt, const QString &vendorId,
-                            const QString &vendorName, const QList<Item> &items)
+// A new receipt in the session with lines typed and confirmed with the receipt's own checks, as the
+// receipt screen makes them: line i takes item(i), batch, quantity and price.
+void type_receipt(TDocumentSession &session, const QString &vendorId, const QString &vendorName, int lines,
+                  const std::function<const Item &(int)> &item, const QString &batch,
+                  const std::function<double(int)> &qty, double price)
 {
     const QDate today = QDate::currentDate();
     session.Open(TDocumentSession::omNew);
     session.SetHeader(QStringLiteral("VENDORID"), vendorId);
     session.SetHeader(QStringLiteral("VENDORCNAME"), vendorName);
-
-    for (int i = 1; i <= kLines; ++i) {
-        const Item &it = items.at((receipt * kLines + i) % items.size());
+    for (int i = 1; i <= lines; ++i) {
+        const Item &it = item(i);
         session.NewLine();
         TdbOClientDataset *l = &session.Lines();
         set(l, "BUYUSER", QStringLiteral("BENCH"));
@@ -168,13 +168,25 @@ void save_receipt_as_screen(TDocumentSession &session, int receipt, const QStrin
         set(l, "WHUNITNO", it.unitNo);
         set(l, "UNITNO", it.unitNo);
         set(l, "UNITNAME", it.unitName);
-        set(l, "PICI", QStringLiteral("B%1").arg(receipt));
+        set(l, "PICI", batch);
         set(l, "REMARK", QString());
         set(l, "PRODDATE", QDateTime(today, QTime()));
-        set(l, "UNITQTY", 1.0 + (i % 7));
-        set(l, "UNITPRICE", it.price > 0 ? it.price : 1.25);
+        set(l, "UNITQTY", qty(i));
+        set(l, "UNITPRICE", price > 0 ? price : (it.price > 0 ? it.price : 1.25));
         session.ConfirmLine(); // the receipt's line checks compute QTY and AMOUNT
     }
+}
+
+// One receipt through the document session, as the receipt screen makes and saves a new receipt: the
+// lines typed, then the save (month lock, number, the lines' keys in one block, one server time, header
+// and lines in one request).
+void save_receipt_as_screen(TDocumentSession &session, int receipt, const QString &vendorId,
+                            const QString &vendorName, const QList<Item> &items)
+{
+    type_receipt(
+        session, vendorId, vendorName, kLines,
+        [&](int i) -> const Item & { return items.at((receipt * kLines + i) % items.size()); },
+        QStringLiteral("B%1").arg(receipt), [](int i) { return 1.0 + (i % 7); }, 0);
     session.Save();
 }
 
@@ -182,27 +194,9 @@ void save_receipt_as_screen(TDocumentSession &session, int receipt, const QStrin
 DboRequest prepared_receipt(TDocumentSession &session, int receipt, const QString &vendorId,
                             const QString &vendorName, const QList<Item> &items)
 {
-    const QDate today = QDate::currentDate();
-    session.Open(TDocumentSession::omNew);
-    session.SetHeader(QStringLiteral("VENDORID"), vendorId);
-    session.SetHeader(QStringLiteral("VENDORCNAME"), vendorName);
-    for (int i = 1; i <= kLoadLines; ++i) {
-        const Item &it = items.at(i % kLoadItems);
-        session.NewLine();
-        TdbOClientDataset *l = &session.Lines();
-        set(l, "ITEMNO", it.itemNo);
-        set(l, "ITEMCNAME", it.name);
-        set(l, "WHVNO", it.whvno);
-        set(l, "WHCNAME", it.whcname);
-        set(l, "WHUNITNO", it.unitNo);
-        set(l, "UNITNO", it.unitNo);
-        set(l, "UNITNAME", it.unitName);
-        set(l, "PICI", QStringLiteral("L%1").arg(receipt));
-        set(l, "PRODDATE", QDateTime(today, QTime()));
-        set(l, "UNITQTY", 1.0 + (i % 3));
-        set(l, "UNITPRICE", 2.5);
-        session.ConfirmLine();
-    }
+    type_receipt(
+        session, vendorId, vendorName, kLoadLines, [&](int i) -> const Item & { return items.at(i % kLoadItems); },
+        QStringLiteral("L%1").arg(receipt), [](int i) { return 1.0 + (i % 3); }, 2.5);
     const TDocumentSession::TSaveRequest save = session.PrepareSave();
     session.Close();
     DboRequest request;
