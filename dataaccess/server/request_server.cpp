@@ -95,9 +95,10 @@ isc_db_handle attachment_handle(const QSqlDatabase &db)
 // comments.
 bool changes_schema(const DboRequest &request)
 {
-    static const QStringList words = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
-                                      QStringLiteral("RECREATE"), QStringLiteral("COMMENT"),
-                                      QStringLiteral("GRANT"), QStringLiteral("REVOKE"), QStringLiteral("DECLARE")};
+    static const QStringList words = {QStringLiteral("CREATE"),  QStringLiteral("ALTER"),
+                                      QStringLiteral("DROP"),    QStringLiteral("RECREATE"),
+                                      QStringLiteral("COMMENT"), QStringLiteral("GRANT"),
+                                      QStringLiteral("REVOKE"),  QStringLiteral("DECLARE")};
     for (const QString &statement : request.SQL) {
         QStringView s(statement);
         for (;;) {
@@ -683,11 +684,10 @@ private:
         if (!session)
             return;
         // A client never speaks before the challenge, and sends only its proof before the accept.
-        if (!session->greeted
-            || (!session->authenticated
-                && session->reader.bufferedSize() + socket->bytesAvailable() > 4 + qint64(DBO_MAX_HANDSHAKE_FRAME))) {
-            qWarning("Request server: %s sent what no client sends before the key is proven, connection closed",
-                     qPrintable(session->address.toString()));
+        const qint64 held = session->reader.bufferedSize() + socket->bytesAvailable();
+        if (!session->greeted || (!session->authenticated && held > 4 + qint64(DBO_MAX_HANDSHAKE_FRAME))) {
+            qWarning("Request server: %s sent what no client sends before the key is proven, "
+                     "connection closed", qPrintable(session->address.toString()));
             drop(socket);
             return;
         }
