@@ -583,8 +583,8 @@ private:
     {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             const QHostAddress address = socket->peerAddress();
-            // Connections in their connect pause cost a socket each: few of them wait at once, and no
-            // one address takes more than its part of that room.
+            // Connections in their connect pause cost a socket each: no more of them wait at once than
+            // the cap lets stay, in all and from one address.
             int waiting = 0, fromThere = 0;
             for (const Session *s : std::as_const(m_sessions)) {
                 if (s->authenticated || s->greeted)
@@ -593,8 +593,7 @@ private:
                 if (s->address.isEqual(address))
                     ++fromThere;
             }
-            const int room = qMax(1, qMin(m_settings.MaxUnprovenPerAddress, m_settings.MaxUnproven / 8));
-            if (waiting >= m_settings.MaxUnproven || fromThere >= room) {
+            if (waiting >= m_settings.MaxUnproven || fromThere >= m_settings.MaxUnprovenPerAddress) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
