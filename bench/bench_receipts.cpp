@@ -9,6 +9,12 @@
 // receipts than the 100 of the measurement, for a quick look. Prints the times and the lines
 //   RATE receipt_lines_per_s <lines per second through the screen's path>
 //   RATIO posting <screen's path time / direct time>
+//   LOAD writers <n> saves_per_s <x> failed <k>
+// The LOAD lines are clerks saving at once: n connections, each on a thread of its own, send the saves of
+// receipts of kLoadLines lines over the same kLoadItems items (made ready by the receipt's session
+// beforehand, number, keys and stamps drawn) as the screen's one request each; saves_per_s counts the
+// saves of all of them over the wall time, failed the saves the server refused. Afterwards the stock on
+// hand of those items must equal what the stored receipts brought in.
 //
 // The screen's path, per receipt of kLines lines: the receipt's document session on dm_master1's datasets,
 // a new receipt (its key from next_key_no), each line typed and confirmed through the receipt's line
@@ -36,6 +42,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMutex>
+#include <QThread>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -43,13 +52,21 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kDefaultReceipts = 100;
 constexpr int kLines = 100;
+// The load: this many saves for every number of writers, receipts of kLoadLines lines over kLoadItems items.
+constexpr int kLoadSaves = 200;
+constexpr int kLoadLines = 20;
+constexpr int kLoadItems = 4;
 
 struct Item
 {
@@ -79,6 +96,12 @@ QString scalar(QSqlDatabase db, const QString &sql)
     if (!q.exec(sql) || !q.next())
         throw AppError(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
     return q.value(0).toString();
+}
+
+double lookup_number(const QString &sql)
+{
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), zdm_master->cds_query1, sql);
+    return zdm_master->cds_query1->IsEmpty() ? 0.0 : zdm_master->cds_query1->Field(0)->asFloat();
 }
 
 void set(TdbOClientDataset *ds, const char *field, const QVariant &value)
@@ -122,19 +145,18 @@ QList<Item> load_items()
     return items;
 }
 
-// One receipt through the document session, as the receipt screen makes and saves a new receipt: the
-// lines typed and confirmed with the receipt's own checks, then the save (month lock, number, the lines'
-// keys in one block, one server time, header and lines in one request).
-void save_receipt_as_screen(TDocumentSession &session, int receipt, const QString &vendorId,
-                            const QString &vendorName, const QList<Item> &items)
+// A new receipt in the session with lines typed and confirmed with the receipt's own checks, as the
+// receipt screen makes them: line i takes item(i), batch, quantity and price.
+void type_receipt(TDocumentSession &session, const QString &vendorId, const QString &vendorName, int lines,
+                  const std::function<const Item &(int)> &item, const QString &batch,
+                  const std::function<double(int)> &qty, double price)
 {
     const QDate today = QDate::currentDate();
     session.Open(TDocumentSession::omNew);
     session.SetHeader(QStringLiteral("VENDORID"), vendorId);
     session.SetHeader(QStringLiteral("VENDORCNAME"), vendorName);
-
-    for (int i = 1; i <= kLines; ++i) {
-        const Item &it = items.at((receipt * kLines + i) % items.size());
+    for (int i = 1; i <= lines; ++i) {
+        const Item &it = item(i);
         session.NewLine();
         TdbOClientDataset *l = &session.Lines();
         set(l, "BUYUSER", QStringLiteral("BENCH"));
@@ -146,14 +168,178 @@ void save_receipt_as_screen(TDocumentSession &session, int receipt, const QStrin
         set(l, "WHUNITNO", it.unitNo);
         set(l, "UNITNO", it.unitNo);
         set(l, "UNITNAME", it.unitName);
-        set(l, "PICI", QStringLiteral("B%1").arg(receipt));
+        set(l, "PICI", batch);
         set(l, "REMARK", QString());
         set(l, "PRODDATE", QDateTime(today, QTime()));
-        set(l, "UNITQTY", 1.0 + (i % 7));
-        set(l, "UNITPRICE", it.price > 0 ? it.price : 1.25);
+        set(l, "UNITQTY", qty(i));
+        set(l, "UNITPRICE", price > 0 ? price : (it.price > 0 ? it.price : 1.25));
         session.ConfirmLine(); // the receipt's line checks compute QTY and AMOUNT
     }
+}
+
+// One receipt through the document session, as the receipt screen makes and saves a new receipt: the
+// lines typed, then the save (month lock, number, the lines' keys in one block, one server time, header
+// and lines in one request).
+void save_receipt_as_screen(TDocumentSession &session, int receipt, const QString &vendorId,
+                            const QString &vendorName, const QList<Item> &items)
+{
+    type_receipt(
+        session, vendorId, vendorName, kLines,
+        [&](int i) -> const Item & { return items.at((receipt * kLines + i) % items.size()); },
+        QStringLiteral("B%1").arg(receipt), [](int i) { return 1.0 + (i % 7); }, 0);
     session.Save();
+}
+
+// The request of one receipt's save, made ready through the receipt's session as the screen makes it.
+DboRequest prepared_receipt(TDocumentSession &session, int receipt, const QString &vendorId,
+                            const QString &vendorName, const QList<Item> &items)
+{
+    type_receipt(
+        session, vendorId, vendorName, kLoadLines, [&](int i) -> const Item & { return items.at(i % kLoadItems); },
+        QStringLiteral("L%1").arg(receipt), [](int i) { return 1.0 + (i % 3); }, 2.5);
+    const TDocumentSession::TSaveRequest save = session.PrepareSave();
+    session.Close();
+    DboRequest request;
+    request.FunctionCode = QStringLiteral("ExecCacheSQL");
+    request.SQL = save.Statements;
+    request.Params = save.Params;
+    return request;
+}
+
+struct LoadResult
+{
+    double savesPerSecond = 0;
+    int failed = 0;
+    QString firstFailure;
+};
+
+// n writers, each on its own thread and connection, send their share of the requests at once.
+LoadResult run_load(int writers, const QList<DboRequest> &requests, const QString &port, const QByteArray &key)
+{
+    std::atomic<int> failed{0};
+    QMutex mutex;
+    QString firstFailure;
+    std::vector<QThread *> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.push_back(QThread::create([&, w] {
+            TdbOClientConnection connection;
+            connection.Server = QStringLiteral("127.0.0.1");
+            connection.Port = port;
+            connection.ConnectionKey = key;
+            for (qsizetype r = w; r < requests.size(); r += writers) {
+                const DboAnswer answer = connection.request(requests.at(r));
+                if (answer.Status == DBO_STATUS_OK)
+                    continue;
+                ++failed;
+                QMutexLocker lock(&mutex);
+                if (firstFailure.isEmpty())
+                    firstFailure = answer.message();
+            }
+        }));
+    }
+    // The server answers on this thread: it keeps its event loop running while the writers wait.
+    QEventLoop loop;
+    int running = writers;
+    for (QThread *t : threads)
+        QObject::connect(t, &QThread::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+    QElapsedTimer t;
+    t.start();
+    for (QThread *thread : threads)
+        thread->start();
+    loop.exec();
+    const double elapsed = ms(t);
+    for (QThread *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    LoadResult result;
+    result.savesPerSecond = requests.size() / (elapsed / 1000.0);
+    result.failed = failed;
+    result.firstFailure = firstFailure;
+    return result;
+}
+
+// The program's data modules and its server on a database, pointed at each other as login does.
+struct Program
+{
+    Program(const QString &ini, const QString &database)
+    {
+        zdm = std::make_unique<Tzdm_master>(nullptr, ini);
+        server = std::make_unique<Tfrm_server>();
+        ac = std::make_unique<Tdm_masterac>();
+        m1 = std::make_unique<Tdm_master1>();
+        server->DatabaseFile = database;
+        server->PortText = QStringLiteral("0");
+        server->ConnectionKey = "bench-key";
+        server->Today = QDate::currentDate();
+        server->DataModuleCreate();
+        port = QString::number(server->ListeningPort());
+        for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
+            c->Server = QStringLiteral("127.0.0.1");
+            c->Port = port;
+            c->ConnectionKey = "bench-key";
+        }
+        rvglobal1().setUserCode(QStringLiteral("BENCH"));
+    }
+    ~Program()
+    {
+        m1.reset();
+        ac.reset();
+        server.reset();
+        zdm.reset();
+    }
+
+    std::unique_ptr<Tzdm_master> zdm;
+    std::unique_ptr<Tfrm_server> server;
+    std::unique_ptr<Tdm_masterac> ac;
+    std::unique_ptr<Tdm_master1> m1;
+    QString port;
+};
+
+// 1, 2, 4 and 8 writers, each time loadSaves receipts made ready first and then sent at once.
+QList<LoadResult> measure_load(const QString &port, const QString &vendorId, const QString &vendorName,
+                               const QList<Item> &items, int loadSaves)
+{
+    const QList<Item> loadItems = items.mid(0, kLoadItems);
+    if (loadItems.size() < kLoadItems)
+        throw AppError(QStringLiteral("The database has fewer than %1 items").arg(kLoadItems));
+    QStringList quotedItems;
+    for (const Item &it : loadItems)
+        quotedItems << quoted_str(it.itemNo);
+    const QString inItems = quotedItems.join(QLatin1Char(','));
+    auto onHand = [&] {
+        return lookup_number(
+            QStringLiteral("select coalesce(sum(qty),0) from whh where itemno in (%1)").arg(inItems));
+    };
+    auto received = [&] {
+        return lookup_number(
+            QStringLiteral("select coalesce(sum(qty),0) from stockinl where itemno in (%1)").arg(inItems));
+    };
+    QList<LoadResult> loads;
+    for (int writers : {1, 2, 4, 8}) {
+        QList<DboRequest> requests;
+        {
+            TDocumentSession session(stockin_document());
+            for (int r = 0; r < loadSaves; ++r)
+                requests << prepared_receipt(session, r, vendorId, vendorName, loadItems);
+        }
+        const double onHandBefore = onHand(), receivedBefore = received();
+        const LoadResult load = run_load(writers, requests, port, "bench-key");
+        const double stored = received() - receivedBefore;
+        const double moved = onHand() - onHandBefore;
+        if (std::abs(moved - stored) > 0.00005)
+            throw AppError(QStringLiteral("%1 writers: the stock on hand moved by %2, the stored receipts brought %3")
+                               .arg(writers)
+                               .arg(moved)
+                               .arg(stored));
+        if (load.failed > 0)
+            std::printf("%d writers, first refusal: %s\n", writers, qPrintable(load.firstFailure));
+        loads << load;
+    }
+    return loads;
 }
 
 // The stored rows of a table, every column, in key order; *columns gets the column names.
@@ -226,23 +412,7 @@ int main(int argc, char **argv)
     }
 
     try {
-        // The program's data modules and its server, pointed at each other as login does.
-        auto zdm = std::make_unique<Tzdm_master>(nullptr, dir.filePath(QStringLiteral("qxclientinfo.ini")));
-        auto server = std::make_unique<Tfrm_server>();
-        auto ac = std::make_unique<Tdm_masterac>();
-        auto m1 = std::make_unique<Tdm_master1>();
-        server->DatabaseFile = screenPath;
-        server->PortText = QStringLiteral("0");
-        server->ConnectionKey = "bench-key";
-        server->Today = QDate::currentDate();
-        server->DataModuleCreate();
-        const QString port = QString::number(server->ListeningPort());
-        for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
-            c->Server = QStringLiteral("127.0.0.1");
-            c->Port = port;
-            c->ConnectionKey = "bench-key";
-        }
-        rvglobal1().setUserCode(QStringLiteral("BENCH"));
+        auto program = std::make_unique<Program>(dir.filePath(QStringLiteral("qxclientinfo.ini")), screenPath);
 
         QString vendorName;
         const QString vendorId = load_vendor(&vendorName);
@@ -258,10 +428,7 @@ int main(int argc, char **argv)
         }
         const double screenMs = ms(t);
 
-        m1.reset();
-        ac.reset();
-        server.reset();
-        zdm.reset();
+        program.reset();
 
         // The rows the screen's path stored, inserted again into the second copy.
         QStringList headerColumns, lineColumns;
@@ -312,6 +479,22 @@ int main(int argc, char **argv)
         std::printf("screen's path %.1f ms, direct %.1f ms\n", screenMs, directMs);
         std::printf("RATE receipt_lines_per_s %.0f\n", total / (screenMs / 1000.0));
         std::printf("RATIO posting %.3f\n", screenMs / directMs);
+
+        // Clerks saving receipts of the same items at once, on the same database afterwards.
+        screenDb = QSqlDatabase();
+        direct = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("screen"));
+        QSqlDatabase::removeDatabase(QStringLiteral("direct"));
+        program = std::make_unique<Program>(dir.filePath(QStringLiteral("qxclientinfo.ini")), screenPath);
+        const QList<LoadResult> loads =
+            measure_load(program->port, vendorId, vendorName, items,
+                         argc > 2 ? qMin(kLoadSaves, 8 * (receipts / 8 + 1)) : kLoadSaves);
+        program.reset();
+        int writers = 1;
+        for (const LoadResult &load : loads) {
+            std::printf("LOAD writers %d saves_per_s %.1f failed %d\n", writers, load.savesPerSecond, load.failed);
+            writers *= 2;
+        }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

@@ -94,7 +94,8 @@ std::unique_ptr<QTcpSocket> stuck_client(quint16 port)
     if (!next(&payload) || !decode_challenge(payload, &serverNonce))
         return nullptr;
     const QByteArray clientNonce = dbo_random_bytes(DBO_NONCE_SIZE);
-    socket->write(dbo_frame(encode_auth(clientNonce, dbo_proof("bench-key", "client", serverNonce, clientNonce))));
+    const QByteArray proof = dbo_proof("bench-key", "client", serverNonce, clientNonce);
+    socket->write(dbo_frame(encode_auth(clientNonce, proof)));
     if (!next(&payload) || payload_kind(payload) != 'K')
         return nullptr;
     DboSealer seal("bench-key", "c2s", serverNonce, clientNonce);
@@ -135,10 +136,10 @@ int run_round(quint16 port, int n, qint64 seconds, const char *label)
         keys.insert(keys.end(), r.keyMs.begin(), r.keyMs.end());
         errors += r.errors;
     }
-    std::printf("LOAD clients %d%s rps %.0f p99_ms %.1f errors %d\n", n, label, double(all.size()) / elapsedS,
-                percentile(all, 0.99), errors);
-    std::printf("LATENCY clients %d%s small_p50_ms %.2f key_p50_ms %.2f\n", n, label, percentile(smalls, 0.5),
-                percentile(keys, 0.5));
+    std::printf("LOAD clients %d%s rps %.0f p99_ms %.1f errors %d\n", n, label,
+                double(all.size()) / elapsedS, percentile(all, 0.99), errors);
+    std::printf("LATENCY clients %d%s small_p50_ms %.2f key_p50_ms %.2f\n", n, label,
+                percentile(smalls, 0.5), percentile(keys, 0.5));
     std::fflush(stdout);
     return errors;
 }
@@ -192,7 +193,5 @@ int main(int argc, char **argv)
     std::printf("stuck clients connected: %d, worker threads: %d\n", int(stuck.size()),
                 server.dbOAppServer1()->workerCount());
     failed += run_round(port, 32, seconds, " stuck 8");
-    std::printf("worker threads after: %d, clients %d\n", server.dbOAppServer1()->workerCount(),
-                server.dbOAppServer1()->clientCount());
     return failed ? 1 : 0;
 }

@@ -1153,8 +1153,8 @@ QString TdbOClientDataset::keyWhere(const QVariantList &old, QStringList *params
             // stored value lies within the millisecond that was read.
             const QDateTime t = v.toDateTime();
             parts << version->FieldName() + QStringLiteral(">=") + sql_value(version->DataType(), t, params);
-            parts << version->FieldName() + QLatin1Char('<') +
-                         sql_value(version->DataType(), t.addMSecs(1), params);
+            parts << version->FieldName() + QLatin1Char('<')
+                         + sql_value(version->DataType(), t.addMSecs(1), params);
         } else {
             parts << version->FieldName() + QLatin1Char('=') + sql_value(version->DataType(), v, params);
         }
@@ -1197,21 +1197,22 @@ QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVarian
     }
     if (sets.isEmpty())
         return {};
-    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere(old, params)) +
-           DBO_KEYED_ROW_MARK;
+    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere(old, params))
+           + DBO_KEYED_ROW_MARK;
 }
 
 QString TdbOClientDataset::BuildDeleteSQL(const QVariantList &old, QStringList *params) const
 {
-    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere(old, params)) + DBO_KEYED_ROW_MARK;
+    return QStringLiteral("delete from %1 where %2").arg(m_tableName, keyWhere(old, params))
+           + DBO_KEYED_ROW_MARK;
 }
 
 QString TdbOClientDataset::BuildTouchSQL(const QVariantList &old, QStringList *params) const
 {
     // Setting the key to itself changes nothing but locks the row as an update does.
     const QString key = FieldByName(m_keyFields.value(0))->FieldName();
-    return QStringLiteral("update %1 set %2=%2 where %3").arg(m_tableName, key, keyWhere(old, params)) +
-           DBO_KEYED_ROW_MARK;
+    return QStringLiteral("update %1 set %2=%2 where %3").arg(m_tableName, key, keyWhere(old, params))
+           + DBO_KEYED_ROW_MARK;
 }
 
 QString TdbOClientDataset::BuildInsertSQL() const

@@ -443,7 +443,7 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
             }
             Statement st;
             st.sql = m_header->BuildUpdateSQL(header, m_headerOriginal, marks(st));
-            if (st.sql.isEmpty())
+            if (st.sql.isEmpty() && stamping) // a header without a stamp column
                 st.sql = m_header->BuildTouchSQL(m_headerOriginal, marks(st));
             all << st;
         }

@@ -95,9 +95,10 @@ isc_db_handle attachment_handle(const QSqlDatabase &db)
 // comments.
 bool changes_schema(const DboRequest &request)
 {
-    static const QStringList words = {QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
-                                      QStringLiteral("RECREATE"), QStringLiteral("COMMENT"),
-                                      QStringLiteral("GRANT"), QStringLiteral("REVOKE"), QStringLiteral("DECLARE")};
+    static const QStringList words = {QStringLiteral("CREATE"),  QStringLiteral("ALTER"),
+                                      QStringLiteral("DROP"),    QStringLiteral("RECREATE"),
+                                      QStringLiteral("COMMENT"), QStringLiteral("GRANT"),
+                                      QStringLiteral("REVOKE"),  QStringLiteral("DECLARE")};
     for (const QString &statement : request.SQL) {
         QStringView s(statement);
         for (;;) {
@@ -582,8 +583,8 @@ private:
     {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             const QHostAddress address = socket->peerAddress();
-            // Connections in their connect pause cost a socket each: few of them wait at once, and no
-            // one address takes more than its part of that room.
+            // Connections in their connect pause cost a socket each: no more of them wait at once than
+            // the cap lets stay, in all and from one address.
             int waiting = 0, fromThere = 0;
             for (const Session *s : std::as_const(m_sessions)) {
                 if (s->authenticated || s->greeted)
@@ -592,8 +593,7 @@ private:
                 if (s->address.isEqual(address))
                     ++fromThere;
             }
-            const int room = qMax(1, qMin(m_settings.MaxUnprovenPerAddress, m_settings.MaxUnproven / 8));
-            if (waiting >= m_settings.MaxUnproven || fromThere >= room) {
+            if (waiting >= m_settings.MaxUnproven || fromThere >= m_settings.MaxUnprovenPerAddress) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
@@ -683,11 +683,10 @@ private:
         if (!session)
             return;
         // A client never speaks before the challenge, and sends only its proof before the accept.
-        if (!session->greeted
-            || (!session->authenticated
-                && session->reader.bufferedSize() + socket->bytesAvailable() > 4 + qint64(DBO_MAX_HANDSHAKE_FRAME))) {
-            qWarning("Request server: %s sent what no client sends before the key is proven, connection closed",
-                     qPrintable(session->address.toString()));
+        const qint64 held = session->reader.bufferedSize() + socket->bytesAvailable();
+        if (!session->greeted || (!session->authenticated && held > 4 + qint64(DBO_MAX_HANDSHAKE_FRAME))) {
+            qWarning("Request server: %s sent what no client sends before the key is proven, "
+                     "connection closed", qPrintable(session->address.toString()));
             drop(socket);
             return;
         }

@@ -10,7 +10,8 @@ DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerCont
 {
     const QString path = packet_file_path(context, request.PacketFile);
     const std::shared_ptr<PacketFill> fill =
-        path.isEmpty() || !context.Packets ? nullptr : context.Packets->find(request.PacketFile, context.Session);
+        path.isEmpty() || !context.Packets ? nullptr
+                                           : context.Packets->find(request.PacketFile, context.Session);
     if (!fill || !QFile::exists(path))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
                                   QStringLiteral("Packet file not found: ") + request.PacketFile);

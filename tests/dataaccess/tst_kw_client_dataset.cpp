@@ -101,20 +101,24 @@ void TestKWClientDataset::stampsAuditColumns_data()
     const QDateTime old1(QDate(2020, 1, 1), QTime(8, 0));
     const QDateTime old2(QDate(2021, 1, 1), QTime(8, 0));
     const QString t = QStringLiteral("'05/06/2026 07:08:09.010'");
+    // An update is keyed by the row's version as read too.
+    const QString hkd = QStringLiteral(" where CURRENCYID='HKD' and LASTUPDATE>='01/01/2021 08:00:00' and "
+                                       "LASTUPDATE<'01/01/2021 08:00:00.001'") + DBO_KEYED_ROW_MARK;
+    const QString usd = QStringLiteral(" where CURRENCYID='USD' and LASTUPDATE is null") + DBO_KEYED_ROW_MARK;
     QTest::newRow("insert sets all four")
         << "insert" << true << "ANN" << kT0 << "ANN" << kT0
         << "insert into RV_CUR (CURRENCYID,FIRSTUPDATE,FIRSTSTAFF,LASTUPDATE,LASTSTAFF) values ('EU''R'," + t
                + ",'ANN'," + t + ",'ANN')";
     QTest::newRow("edit keeps the first pair")
         << "edit HKD" << true << "OLD" << old1 << "ANN" << kT0
-        << "update RV_CUR set DESCRIPTION='changed',LASTUPDATE=" + t + ",LASTSTAFF='ANN' where CURRENCYID='HKD'";
+        << "update RV_CUR set DESCRIPTION='changed',LASTUPDATE=" + t + ",LASTSTAFF='ANN'" + hkd;
     QTest::newRow("edit with an empty first staff sets the first pair")
         << "edit USD" << true << "ANN" << kT0 << "ANN" << kT0
         << "update RV_CUR set DESCRIPTION='changed',FIRSTUPDATE=" + t + ",FIRSTSTAFF='ANN',LASTUPDATE=" + t
-               + ",LASTSTAFF='ANN' where CURRENCYID='USD'";
+               + ",LASTSTAFF='ANN'" + usd;
     QTest::newRow("not armed: posted as typed")
         << "edit HKD" << false << "OLD" << old1 << "OLD" << old2
-        << "update RV_CUR set DESCRIPTION='changed' where CURRENCYID='HKD'";
+        << "update RV_CUR set DESCRIPTION='changed'" + hkd;
 }
 
 void TestKWClientDataset::stampsAuditColumns()

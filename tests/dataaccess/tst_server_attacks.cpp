@@ -37,7 +37,8 @@ const DboRequest kPing = make_request("MetaSql", {"select 1 from rdb$database"})
 const QString kHugeQuery = QStringLiteral("select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
                                           "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c");
 // Runs for minutes.
-const QString kLongStatement = QStringLiteral("select count(*) from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c");
+const QString kLongStatement =
+    QStringLiteral("select count(*) from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c");
 
 // The peak of this process's resident memory, in bytes, since the last reset_peak_memory().
 qint64 peak_memory()
@@ -100,7 +101,8 @@ private:
                 continue;
             for (auto it = fds.begin(); it != fds.end();) {
                 char buf[256];
-                if ((it->revents & (POLLIN | POLLHUP | POLLERR)) && ::recv(it->fd, buf, sizeof buf, 0) <= 0) {
+                const bool ended = it->revents & (POLLIN | POLLHUP | POLLERR);
+                if (ended && ::recv(it->fd, buf, sizeof buf, 0) <= 0) {
                     ::close(it->fd);
                     it = fds.erase(it);
                     ++m_closed;
@@ -149,7 +151,8 @@ private:
     std::vector<std::unique_ptr<TdbOClientConnection>> m_clients;
 };
 
-std::unique_ptr<Tfrm_server> tst_server_attacks::startServer(const TestDatabase &db, const ServerSettings &settings)
+std::unique_ptr<Tfrm_server> tst_server_attacks::startServer(const TestDatabase &db,
+                                                             const ServerSettings &settings)
 {
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
@@ -217,11 +220,13 @@ void tst_server_attacks::stuckClients_nextClientServedAtOnce()
             a->stopReading();
             a->write(a->sealed(encode_request(make_request("MetaSql", {kHugeQuery}))));
         } else if (attack == "lock") {
-            a->write(a->sealed(encode_request(make_request("ExecSql", {"update TST_ROW set A = 2 where K = 1"}))));
+            const DboRequest update = make_request("ExecSql", {"update TST_ROW set A = 2 where K = 1"});
+            a->write(a->sealed(encode_request(update)));
         } else if (attack == "packets") {
             // The first page comes; the fetch of the rest waits on the locked row. Each locks rows of
             // its own on the way, so they do not wait for each other.
-            const QString sql = QStringLiteral("select N from TST_PAGE where mod(N, 8) = %1 or N = 50 with lock");
+            const QString sql =
+                QStringLiteral("select N from TST_PAGE where mod(N, 8) = %1 or N = 50 with lock");
             a->write(a->sealed(encode_request(make_request("MetaSql", {sql.arg(i)}, 3))));
             QVERIFY2(payload_kind(a->nextAnswerFrame()) == 'R', qPrintable(QString::number(i)));
         } else {
@@ -239,7 +244,8 @@ void tst_server_attacks::stuckClients_nextClientServedAtOnce()
     QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     // Twice more, on two connections: nothing of the eight holds a thread the others need.
     for (int i = 0; i < 2; ++i)
-        QCOMPARE(client(*s)->request(make_request("MetaSql", {"select count(*) from TST_PAGE"})).Status, 200);
+        QCOMPARE(client(*s)->request(make_request("MetaSql", {"select count(*) from TST_PAGE"})).Status,
+                 200);
     QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
     if (attack == "packets") // the lists their fetches were filling went with them
         QTRY_COMPARE(QDir(s->PacketFolder()).entryList(QDir::Files).size(), 0);
@@ -275,7 +281,8 @@ void tst_server_attacks::slowReader_droppedWhileAFastOneIsServed()
 
     // One that reads at once gets a large answer whole under the same rule.
     const DboAnswer a = client(*s)->request(make_request(
-        "MetaSql", {"select first 100000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}));
+        "MetaSql",
+        {"select first 100000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}));
     QCOMPARE(a.Status, 200);
     QCOMPARE(a.Records.size(), 1 + 100000);
 }
@@ -365,10 +372,12 @@ void tst_server_attacks::valueOverTheCap_refusedWhileRead()
     for (const char *column : {"B", "M"}) {
         QVERIFY(reset_peak_memory());
         const qint64 before = peak_memory();
-        const DboAnswer a = c->request(make_request("MetaSql", {QStringLiteral("select %1 from TST_BLOB").arg(column)}));
+        const DboAnswer a =
+            c->request(make_request("MetaSql", {QStringLiteral("select %1 from TST_BLOB").arg(column)}));
         const qint64 rise = peak_memory() - before;
         QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
-        QVERIFY2(a.message().contains(QLatin1String("larger than the server's limit")), qPrintable(a.message()));
+        QVERIFY2(a.message().contains(QLatin1String("larger than the server's limit")),
+                 qPrintable(a.message()));
         QVERIFY2(rise < kValue / 2, qPrintable(QStringLiteral("%1: %2 MB").arg(column).arg(rise >> 20)));
     }
     QCOMPARE(c->request(kPing).Status, 200);
@@ -419,14 +428,16 @@ void tst_server_attacks::packetFolder_capped()
     auto s = startServer(db, settings);
     TdbOClientConnection *c = client(*s);
     const DboRequest list = make_request(
-        "MetaSql", {"select first 50000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}, 10);
+        "MetaSql", {"select first 50000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"},
+        10);
     const DboAnswer page = c->request(list);
     QCOMPARE(page.Status, 200);
     DboRequest rest = make_request("NextPacket", {}, 100000);
     rest.PacketFile = page.Records.last().at(1);
     const DboAnswer refused = c->request(rest);
     QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
-    QVERIFY2(refused.message().contains(QLatin1String("packet folder is full")), qPrintable(refused.message()));
+    QVERIFY2(refused.message().contains(QLatin1String("packet folder is full")),
+             qPrintable(refused.message()));
     QFileInfo file(QDir(s->PacketFolder()).filePath(rest.PacketFile));
     QVERIFY(file.size() <= settings.MaxPacketBytes + 4);
 
@@ -451,7 +462,8 @@ void tst_server_attacks::selfLockingNumberDraw_failsAfterOneTimeout()
     settings.LockTimeoutSec = 1;
     auto s = startServer(db, settings);
     TdbOClientConnection *c = client(*s);
-    const DboRequest draw = make_request("MetaSql", {"select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '')"});
+    const DboRequest draw =
+        make_request("MetaSql", {"select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '')"});
     const DboAnswer first = c->request(draw);
     QCOMPARE(first.Status, 200);
 
@@ -460,7 +472,8 @@ void tst_server_attacks::selfLockingNumberDraw_failsAfterOneTimeout()
     t.start();
     const DboAnswer a = c->request(make_request(
         "MetaSql", {"execute block returns (n varchar(15)) as begin update RV_SEQ set NUM = NUM; "
-                    "select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '') into :n; suspend; end"}));
+                    "select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '') into :n; "
+                    "suspend; end"}));
     QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
     QVERIFY2(a.message().contains(QLatin1String("lock"), Qt::CaseInsensitive), qPrintable(a.message()));
     QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
@@ -492,8 +505,8 @@ void tst_server_attacks::charactersOfNoneAndOctets_keepTheirFullWidth()
 {
     TestDatabase db;
     QSqlDatabase direct = db.connection();
-    TESTDB_EXEC(direct, "create table TST_CS (A char(8) character set none, B varchar(8) character set none, "
-                        "C char(4) character set octets, D char(8))");
+    TESTDB_EXEC(direct, "create table TST_CS (A char(8) character set none, "
+                        "B varchar(8) character set none, C char(4) character set octets, D char(8))");
     TESTDB_EXEC(direct, "insert into TST_CS values ('abcdefgh', 'abcdefgh', x'00ff4142', '中文abcdef')");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
@@ -507,7 +520,8 @@ void tst_server_attacks::charactersOfNoneAndOctets_keepTheirFullWidth()
                                            QStringLiteral("中文abcdef")}));
 
     const DboAnswer u = c->request(make_request(
-        "MetaSql", {"select gen_uuid(), char_to_uuid('A0BF4E45-3029-2A44-D493-4998C9B439A3') from rdb$database"}));
+        "MetaSql", {"select gen_uuid(), char_to_uuid('A0BF4E45-3029-2A44-D493-4998C9B439A3') "
+                    "from rdb$database"}));
     QCOMPARE(u.Status, 200);
     QCOMPARE(u.Records.at(1).at(0).size(), 16);
     QCOMPARE(u.Records.at(1).at(1).toLatin1().toHex(), QByteArray("a0bf4e4530292a44d4934998c9b439a3"));

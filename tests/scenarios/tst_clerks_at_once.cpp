@@ -1,0 +1,327 @@
+// Clerks at several workstations on one server. A receipt open on the screen at one workstation while
+// another workstation saves the same receipt: the screen's save is refused whole, its typing kept, and
+// reopened it shows the other clerk's version. A vendor record edited in the edit host while another
+// workstation changes it: refused the same way; saved right after it was read, stored. Workstations
+// saving receipts of the same items at the same moment: every save stored, the stock on hand their sum.
+
+#include "modules/sales/sales_test_data.h"
+
+#include "modules/master/register_host.h"
+
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/document/document_session.h"
+#include "framework/kwedits.h"
+#include "framework/zdtl.h"
+#include "modules/all/all_forms.h"
+#include "modules/master/party_register.h"
+#include "modules/stockin.h"
+#include "modules/vendor_item_document.h"
+#include "support/raised_message.h"
+
+#include <QEventLoop>
+#include <QMutex>
+#include <QLineEdit>
+#include <QPointer>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct ReceiptLine
+{
+    QString item;
+    double qty = 0;
+    double price = 0;
+};
+
+} // namespace
+
+class tst_clerks_at_once : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void receiptSavedElsewhere_screenSaveRefusedKeepsTyping_data();
+    void receiptSavedElsewhere_screenSaveRefusedKeepsTyping();
+    void vendorChangedElsewhere_hostSaveRefused();
+    void receiptsOfTheSameItemsSavedAtOnce_allStored();
+
+private:
+    double number(const QString &sql) const { return m_s.scalar(sql).toDouble(); }
+    // The other workstation: its own connection to the same server and its own receipt datasets.
+    std::unique_ptr<TDocumentSession> otherClerk();
+    // Types the receipt's lines into an open session and confirms each.
+    void typeLines(TDocumentSession &s, const QList<ReceiptLine> &lines) const;
+    QString unitOf(const QString &item) const
+    {
+        return m_s.scalar(QStringLiteral("select unitvno from qxitem where itemno='%1'").arg(item));
+    }
+
+    ScreenSession m_s;
+    SalesTestData m_d{m_s};
+    std::unique_ptr<TdbOClientConnection> m_other;
+    std::unique_ptr<QObject> m_otherDatasets;
+    std::unique_ptr<Tfrm_zdtl> m_host;
+};
+
+void tst_clerks_at_once::initTestCase()
+{
+    register_modules_forms();
+}
+
+void tst_clerks_at_once::init()
+{
+    QVERIFY(m_s.start());
+    m_other = std::make_unique<TdbOClientConnection>();
+    m_other->Server = dm_master1->client_connection->Server;
+    m_other->Port = dm_master1->client_connection->Port;
+    m_other->ConnectionKey = dm_master1->client_connection->ConnectionKey;
+}
+
+void tst_clerks_at_once::cleanup()
+{
+    m_host.reset();
+    m_otherDatasets.reset();
+    m_other.reset();
+    m_s.stop<Tfrm_zdocument>();
+}
+
+std::unique_ptr<TDocumentSession> tst_clerks_at_once::otherClerk()
+{
+    m_otherDatasets = std::make_unique<QObject>();
+    TdbOClientDataset *header = other_workstation_dataset(m_otherDatasets.get(), "cds_stockinh");
+    TdbOClientDataset *lines = other_workstation_dataset(m_otherDatasets.get(), "cds_stockinl");
+    header->setConnection(m_other.get());
+    lines->setConnection(m_other.get());
+    return std::make_unique<TDocumentSession>(stockin_document(), header, lines);
+}
+
+void tst_clerks_at_once::typeLines(TDocumentSession &s, const QList<ReceiptLine> &lines) const
+{
+    for (const ReceiptLine &l : lines) {
+        const QString unit = unitOf(l.item);
+        s.NewLine();
+        s.SetLine(QStringLiteral("ITEMNO"), l.item);
+        s.SetLine(QStringLiteral("ITEMCNAME"), l.item);
+        s.SetLine(QStringLiteral("WHVNO"),
+                  m_s.scalar(QStringLiteral("select whvno from qxitem where itemno='%1'").arg(l.item)));
+        s.SetLine(QStringLiteral("WHUNITNO"), unit);
+        s.SetLine(QStringLiteral("UNITNO"), unit);
+        s.SetLine(QStringLiteral("UNITQTY"), l.qty);
+        s.SetLine(QStringLiteral("UNITPRICE"), l.price);
+        s.ConfirmLine();
+    }
+}
+
+void tst_clerks_at_once::receiptSavedElsewhere_screenSaveRefusedKeepsTyping_data()
+{
+    QTest::addColumn<int>("otherLine"); // the line the other clerk prices anew; 0: the header's remark
+    QTest::addColumn<int>("screenLine");
+    QTest::newRow("the same line") << 1 << 1;
+    QTest::newRow("different lines") << 1 << 2;
+    QTest::newRow("the header elsewhere, a line here") << 0 << 2;
+}
+
+void tst_clerks_at_once::receiptSavedElsewhere_screenSaveRefusedKeepsTyping()
+{
+    QFETCH(int, otherLine);
+    QFETCH(int, screenLine);
+    const QString a = m_d.item(0), b = m_d.item(1);
+    QString keyNo;
+    {
+        TDocumentSession s(stockin_document());
+        s.Open(TDocumentSession::omNew);
+        s.SetHeader(QStringLiteral("VENDORID"), m_d.vendor());
+        typeLines(s, {{a, 10, 2}, {b, 5, 3}});
+        s.Save();
+        keyNo = s.HeaderText(QStringLiteral("KEYNO"));
+    }
+    const double onHandA = m_d.onHand(a), onHandB = m_d.onHand(b);
+
+    // Both workstations open the receipt.
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+    std::unique_ptr<TDocumentSession> other = otherClerk();
+    other->Open(TDocumentSession::omEdit, keyNo);
+
+    // The other clerk saves first.
+    if (otherLine == 0) {
+        other->SetHeader(QStringLiteral("REMARK"), QStringLiteral("checked"));
+    } else {
+        other->Lines().setRecNo(otherLine);
+        other->EditLine();
+        other->SetLine(QStringLiteral("UNITPRICE"), 2.5);
+        other->ConfirmLine();
+    }
+    other->Save();
+    const QString stored = m_s.scalar(QStringLiteral(
+        "select h.remark || ':' || h.allamt || ':' || (select list(l.unitprice || '@' || l.amount) from stockinl l "
+        "where l.keyno=h.keyno) from stockinh h where h.keyno='%1'").arg(keyNo));
+
+    // The clerk at the screen prices a line and saves: refused, nothing stored, the typing kept.
+    f->ds_qxl->setRecNo(screenLine);
+    click(f->btn_detailedit);
+    type_into(f->Edit_UNITPRICE, QStringLiteral("4"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    m_s.boxes->clear();
+    click(f->btn_ok);
+    QCOMPARE(m_s.boxes->last_text(), row_changed_message());
+    QVERIFY(!f.isNull() && f->isVisible());
+    QCOMPARE(f->ds_qxh->State(), TDataSetState::dsEdit);
+    f->ds_qxl->setRecNo(screenLine);
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("UNITPRICE"))->asFloat(), 4.0);
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select h.remark || ':' || h.allamt || ':' || (select list(l.unitprice || '@' || l.amount) from "
+                 "stockinl l where l.keyno=h.keyno) from stockinh h where h.keyno='%1'").arg(keyNo)),
+             stored);
+    QCOMPARE(m_d.onHand(a), onHandA);
+    QCOMPARE(m_d.onHand(b), onHandB);
+    // The header's total is still its lines' sum, as the other clerk stored it.
+    QCOMPARE(number(QStringLiteral("select allamt - (select sum(amount) from stockinl l where l.keyno=h.keyno)"
+                                   " from stockinh h where h.keyno='%1'").arg(keyNo)),
+             0.0);
+
+    // Reopened, the screen shows the other clerk's version, and a save over it is stored.
+    delete f.data();
+    f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+    if (otherLine == 0) {
+        QCOMPARE(f->ds_qxh->FieldByName(QStringLiteral("REMARK"))->asString(), QStringLiteral("checked"));
+    } else {
+        f->ds_qxl->setRecNo(otherLine);
+        QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("UNITPRICE"))->asFloat(), 2.5);
+    }
+    f->ds_qxl->setRecNo(screenLine);
+    click(f->btn_detailedit);
+    type_into(f->Edit_UNITPRICE, QStringLiteral("4"));
+    click(f->btn_detailok);
+    m_s.save(f);
+    QVERIFY2(f.isNull() || !f->isVisible(), qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(number(QStringLiteral("select unitprice from stockinl where keyno='%1' and iseq=%2")
+                        .arg(keyNo)
+                        .arg(screenLine)),
+             4.0);
+}
+
+void tst_clerks_at_once::vendorChangedElsewhere_hostSaveRefused()
+{
+    const QString vendor = m_d.vendor();
+    const QString cname = m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(vendor));
+
+    // Saved right after it was read: stored, whatever precision the stored stamp has.
+    m_s.exec(QStringLiteral("update vendor set lastupdate='2026-01-02 03:04:05.6789' where vendorid='%1'").arg(vendor));
+    auto *f = open_register<Tfrm_partyregister>(m_host, QStringLiteral("VENDOR"), QStringLiteral("VENDORID"), doEdit,
+                                                vendor);
+    QVERIFY(f);
+    type_into(f->Edit_CName, QStringLiteral("Mine"));
+    QCOMPARE(raised_message([&] { m_host->btn_okClick(); }), QString());
+    QCOMPARE(m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(vendor)),
+             QStringLiteral("Mine"));
+
+    // Opened here, then saved at another workstation: the save here is refused and stores nothing.
+    f = open_register<Tfrm_partyregister>(m_host, QStringLiteral("VENDOR"), QStringLiteral("VENDORID"), doEdit,
+                                          vendor);
+    m_s.exec(QStringLiteral("update vendor set cname='Other', lastupdate=current_timestamp where vendorid='%1'")
+                 .arg(vendor));
+    type_into(f->Edit_CName, QStringLiteral("Again"));
+    QCOMPARE(raised_message([&] { m_host->btn_okClick(); }), row_changed_message());
+    QCOMPARE(m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(vendor)),
+             QStringLiteral("Other"));
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(f->Edit_CName->text(), QStringLiteral("Again"));
+}
+
+void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
+{
+    // Receipts of 20 lines over the same 4 items, made ready one after the other (numbers, keys and
+    // stamps drawn), then sent by several workstations at the same moment.
+    constexpr int kWriters = 4;
+    constexpr int kSavesEach = 6;
+    const QStringList items = m_s.scalar(QStringLiteral("select list(itemno) from (select first 4 itemno from qxitem"
+                                                        " where status<>'X' and whvno<>'' and unitvno<>''"
+                                                        " order by itemno)"))
+                                  .split(QLatin1Char(','));
+    QCOMPARE(items.size(), 4);
+    QList<ReceiptLine> lines;
+    double perReceipt = 0;
+    for (int i = 0; i < 20; ++i) {
+        lines << ReceiptLine{items.at(i % 4), double(1 + i % 3), 2.0};
+        perReceipt += lines.last().qty;
+    }
+    QList<DboRequest> requests;
+    QString firstKey;
+    {
+        // The items are in stock already: their stock rows exist.
+        TDocumentSession s(stockin_document());
+        s.Open(TDocumentSession::omNew);
+        s.SetHeader(QStringLiteral("VENDORID"), m_d.vendor());
+        typeLines(s, lines.mid(0, 4));
+        s.Save();
+        firstKey = s.HeaderText(QStringLiteral("KEYNO"));
+        for (int r = 0; r < kWriters * kSavesEach; ++r) {
+            s.Open(TDocumentSession::omNew);
+            s.SetHeader(QStringLiteral("VENDORID"), m_d.vendor());
+            typeLines(s, lines);
+            const TDocumentSession::TSaveRequest save = s.PrepareSave();
+            DboRequest request;
+            request.FunctionCode = QStringLiteral("ExecCacheSQL");
+            request.SQL = save.Statements;
+            request.Params = save.Params;
+            requests << request;
+        }
+    }
+    const QString inItems = QStringLiteral("'") + items.join(QStringLiteral("','")) + QStringLiteral("'");
+    const double before = number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno in (%1)").arg(inItems));
+
+    std::atomic<int> refused{0};
+    QStringList messages;
+    QMutex mutex;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back(QThread::create([&, w] {
+            TdbOClientConnection connection;
+            connection.Server = m_other->Server;
+            connection.Port = m_other->Port;
+            connection.ConnectionKey = m_other->ConnectionKey;
+            for (qsizetype r = w; r < requests.size(); r += kWriters) {
+                const DboAnswer answer = connection.request(requests.at(r));
+                if (answer.Status != DBO_STATUS_OK) {
+                    ++refused;
+                    QMutexLocker lock(&mutex);
+                    messages << answer.message();
+                }
+            }
+        }));
+    // The server answers on this thread: its events go on while the workstations wait.
+    QEventLoop loop;
+    int running = kWriters;
+    for (const auto &t : threads)
+        connect(t.get(), &QThread::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+    for (const auto &t : threads)
+        t->start();
+    loop.exec();
+    for (const auto &t : threads)
+        t->wait();
+
+    QVERIFY2(refused == 0, qPrintable(messages.join(QLatin1Char('\n'))));
+    QCOMPARE(number(QStringLiteral("select count(*) from stockinh")), double(kWriters * kSavesEach + 1));
+    const double received = number(QStringLiteral("select sum(qty) from stockinl where itemno in (%1) and keyno<>'%2'")
+                                       .arg(inItems, firstKey));
+    QCOMPARE(received, kWriters * kSavesEach * perReceipt);
+    QCOMPARE(number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno in (%1)").arg(inItems)),
+             before + received);
+}
+
+QTEST_MAIN(tst_clerks_at_once)
+#include "tst_clerks_at_once.moc"
