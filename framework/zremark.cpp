@@ -325,7 +325,8 @@ void Tfrm_zdtlmas::ProcessRemarkField(TdbOClientDataset *DataSet, const QString 
         editor->SetContentWidth(WidthLimit != 0 ? WidthLimit : Tfrm_zremark::MaxContentWidth);
         const QString id = DataSet->FieldByName(FieldName)->asString();
         // edited before in this command: the stored row is still the old one, the draft is what counts
-        if (const auto draft = m_remarkDrafts.constFind(id); !id.isEmpty() && draft != m_remarkDrafts.constEnd())
+        const auto draft = m_remarkDrafts.constFind(id);
+        if (!id.isEmpty() && draft != m_remarkDrafts.constEnd())
             editor->LoadDraft(id, *draft);
         else
             editor->LoadRemark(id);

@@ -37,5 +37,6 @@ void Tfrm_zmenuset::DtlBeforePost()
 {
     Tfrm_zdtlmas::DtlBeforePost();
     if (masterText(QStringLiteral("MENUID")).trimmed().isEmpty())
-        raise_error(text_by_language(QStringLiteral("菜单编号不能为空!"), QStringLiteral("Menu ID cannot be empty!")));
+        raise_error(
+            text_by_language(QStringLiteral("菜单编号不能为空!"), QStringLiteral("Menu ID cannot be empty!")));
 }

@@ -307,7 +307,8 @@ void tst_zdtl::refusedByTheDatabase_correctedRecordSavesOnce()
     // the corrected record only: no second row, no row under the refused code
     QCOMPARE(count(QStringLiteral("select count(*) from TRE_H where CODE='C9' and NAME='Mine'")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from TRE_H")), command == doInsert ? 3 : 2);
-    QCOMPARE(m_session.scalar(QStringLiteral("select NAME from TRE_H where CODE='C1'")), QStringLiteral("One"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select NAME from TRE_H where CODE='C1'")),
+             QStringLiteral("One"));
     if (command == doEdit)
         QCOMPARE(saved, QStringLiteral("K2"));
 }

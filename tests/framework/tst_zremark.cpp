@@ -238,7 +238,8 @@ void tst_zremark::remark_editedTwiceBeforeTheSave_showsTheFirstEditAndIsStoredOn
     m_host->btn_okClick();
     QVERIFY(!m_host->isVisible());
     const QString key = command == doInsert ? QStringLiteral("K9") : QStringLiteral("K1");
-    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKID from TRM_H where KEYNO=") + quoted_str(key)), id);
+    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKID from TRM_H where KEYNO=") + quoted_str(key)),
+             id);
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) || ':' || list(REMARKCONTENT) from RV_REMARK2 "
                                              "where REMARKID=") + quoted_str(id)),
              QStringLiteral("1:second"));

@@ -208,7 +208,8 @@ void tst_zmenuset::remarkLibrary_isReachedFromTheSystemMenu()
     when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
         listShown = true;
         when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *host) {
-            child = host->ChildForm() ? QString::fromLatin1(host->ChildForm()->metaObject()->className()) : QString();
+            if (host->ChildForm())
+                child = QString::fromLatin1(host->ChildForm()->metaObject()->className());
             auto *remarkId = host->ChildForm()->findChild<QLineEdit *>(QStringLiteral("EditREMARKID"));
             QVERIFY(remarkId);
             type_into(remarkId, QStringLiteral("lib1"));
