@@ -19,7 +19,8 @@ public:
     QList<QToolButton *> pictures;
     QToolButton *picture(const QString &hint) const;
 
-    // True when an item is below its minimum stock; asked at start when the user wants the warning.
+    // True when the stock warning has an item to list (below its minimum or above its maximum); asked at
+    // start when the user wants the warning.
     static bool has_low_stock();
 
 protected:

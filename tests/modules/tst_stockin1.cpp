@@ -37,6 +37,12 @@ QString pdf_text(const QString &file)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+bool have_xlrd()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/python3"))
+        && QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")}) == 0;
+}
+
 } // namespace
 
 class tst_stockin1 : public QObject
@@ -61,8 +67,9 @@ private:
     QString storeReceipt(const QString &vendorName, int lines, const QDate &date, const QString &status = QStringLiteral("O"));
     Tfrm_stockin1 *openReport();
     QString previewPdf();
-    // The first row of the first sheet of an Excel file, read back with xlrd; empty when it cannot be read.
-    QStringList excelTitles(const QString &file);
+    // The first row of the first sheet of an Excel file, read back with xlrd, and the sheet's row count;
+    // empty when it cannot be read.
+    QStringList excelTitles(const QString &file, int *rows = nullptr);
 
     ScreenSession m_s;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -307,7 +314,7 @@ void tst_stockin1::enterInTheFilters_queriesWithoutPrinting()
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob")), QStringLiteral("0"));
 }
 
-QStringList tst_stockin1::excelTitles(const QString &file)
+QStringList tst_stockin1::excelTitles(const QString &file, int *rows)
 {
     QProcess py;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -316,17 +323,20 @@ QStringList tst_stockin1::excelTitles(const QString &file)
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
               QStringLiteral("import os, sys, xlrd; s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'), "
-                             "encoding_override='gbk').sheet_by_index(0); print('|'.join(str(v) for v in s.row_values(0)))"),
+                             "encoding_override='gbk').sheet_by_index(0); "
+                             "print(s.nrows); print('|'.join(str(v) for v in s.row_values(0)))"),
               file});
     py.waitForFinished();
-    const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
-    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('|'));
+    const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
+    if (rows)
+        *rows = out.value(0).toInt();
+    const QString titles = out.value(1).trimmed();
+    return titles.isEmpty() ? QStringList() : titles.split(QLatin1Char('|'));
 }
 
 void tst_stockin1::previewExcel_holdsOnlyTheColumnsShown()
 {
-    if (!QFile::exists(QStringLiteral("/usr/bin/python3")) ||
-        QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")}) != 0)
+    if (!have_xlrd())
         QSKIP("python3-xlrd is not installed");
     storeReceipt(QStringLiteral("甲供应商"), 2, QDate::currentDate());
     for (const bool right : {true, false}) {
@@ -376,8 +386,7 @@ void tst_stockin1::rules_statementConditions()
 
 void tst_stockin1::export_writesTheGridShownWithoutAmountsWhenNotAllowed()
 {
-    if (!QFile::exists(QStringLiteral("/usr/bin/python3")) ||
-        QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")}) != 0)
+    if (!have_xlrd())
         QSKIP("python3-xlrd is not installed");
     storeReceipt(QStringLiteral("甲供应商"), 2, QDate::currentDate());
     for (const bool right : {true, false}) {
@@ -393,20 +402,11 @@ void tst_stockin1::export_writesTheGridShownWithoutAmountsWhenNotAllowed()
         f->btn_DataToExcelClick();
         Tfrm_stockin1::setSaveFileAsker(nullptr);
         QVERIFY(proposed.startsWith(QStringLiteral("采购进货报表")) && proposed.endsWith(QStringLiteral(".xls")));
-        QProcess py;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
-        py.setProcessEnvironment(env);
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import os, sys, xlrd; s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'), encoding_override='gbk').sheet_by_index(0); "
-                                 "print(s.nrows); print('|'.join(str(v) for v in s.row_values(0)))"),
-                  file});
-        py.waitForFinished();
-        const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
-        QVERIFY2(out.value(0) == QLatin1String("3"), py.readAllStandardError().constData());
-        QVERIFY(out.value(1).startsWith(QStringLiteral("进货编号|序号|日期")));
-        QCOMPARE(out.value(1).contains(QStringLiteral("|金额|")), right);
+        int rows = 0;
+        const QStringList titles = excelTitles(file, &rows);
+        QCOMPARE(rows, 3);
+        QVERIFY(titles.join(QLatin1Char('|')).startsWith(QStringLiteral("进货编号|序号|日期")));
+        QCOMPARE(titles.contains(QStringLiteral("金额")), right);
     }
 }
 

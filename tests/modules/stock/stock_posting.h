@@ -6,6 +6,11 @@
 #include "support/screen_fixture.h"
 
 #include "dataaccess/dm/keys_docno.h"
+#include "framework/report_output.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 struct StockPosting
 {
@@ -73,4 +78,37 @@ struct StockPosting
     }
 
     ScreenSession &s;
+};
+
+// The text of a PDF (pdftotext -layout, pages split by form feeds); empty without pdftotext.
+inline bool have_pdftotext()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+inline QString pdf_text(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Takes every report preview into a PDF of its own in a temporary folder, for as long as it lives.
+struct PreviewCapture
+{
+    PreviewCapture()
+    {
+        set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
+            ++count;
+            pdf = dir.filePath(QStringLiteral("preview%1.pdf").arg(count));
+            write_report_pdf(pages, pdf, QStringLiteral("preview"));
+        });
+    }
+    ~PreviewCapture() { set_report_preview_handler(nullptr); }
+    QString text() const { return pdf_text(pdf); }
+
+    QTemporaryDir dir;
+    QString pdf; // the last preview
+    int count = 0;
 };

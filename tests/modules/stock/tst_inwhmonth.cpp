@@ -23,14 +23,6 @@
 
 namespace {
 
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString shipped_templates()
 {
     return qEnvironmentVariable("WOLAN_SOURCE_DIR") + QStringLiteral("/modules/stock/rptfiles");
@@ -56,9 +48,7 @@ private:
 
     ScreenSession m_s;
     std::unique_ptr<StockPosting> m_post;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_pdf;
-    int m_previews = 0;
+    std::unique_ptr<PreviewCapture> m_preview;
     int m_year = 0;
 };
 
@@ -67,13 +57,7 @@ void tst_inwhmonth::init()
     QVERIFY(m_s.start());
     register_modules_forms();
     m_post = std::make_unique<StockPosting>(m_s);
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_previews = 0;
-    set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
-        ++m_previews;
-        m_pdf = m_dir->filePath(QStringLiteral("preview%1.pdf").arg(m_previews));
-        write_report_pdf(pages, m_pdf, QStringLiteral("preview"));
-    });
+    m_preview = std::make_unique<PreviewCapture>();
     m_year = QDate::currentDate().year() - 1;
     m_post->item(QStringLiteral("MWA"), QStringLiteral("月料"));
     // month 01 of m_year: 21 December of the year before to 20 January
@@ -90,7 +74,7 @@ void tst_inwhmonth::init()
 
 void tst_inwhmonth::cleanup()
 {
-    set_report_preview_handler(nullptr);
+    m_preview.reset();
     m_post.reset();
     m_s.stop<Tfrm_inwhmonth>();
 }
@@ -162,14 +146,14 @@ void tst_inwhmonth::noRows_noPrintNoExport()
 void tst_inwhmonth::print_missingTemplateNamesItsPath()
 {
     Tfrm_inwhmonth *f = openReport(m_year, 1);
-    f->setTemplateFolder(m_dir->filePath(QStringLiteral("none")));
+    f->setTemplateFolder(m_preview->dir.filePath(QStringLiteral("none")));
     click(f->btn_Query);
     m_s.boxes->clear();
     click(f->btn_PrintRpt);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:找不到报表文件 (") +
-                                         QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("none/INWHMONTH.fr3"))) +
+                                         QDir::toNativeSeparators(m_preview->dir.filePath(QStringLiteral("none/INWHMONTH.fr3"))) +
                                          QStringLiteral(")! "));
-    QCOMPARE(m_previews, 0);
+    QCOMPARE(m_preview->count, 0);
     // without its own folder the screen looks beside the program
     Tfrm_inwhmonth *g = openReport(m_year, 1);
     QCOMPARE(g->templatePath(), report_template_path(QStringLiteral("INWHMONTH")));
@@ -182,10 +166,10 @@ void tst_inwhmonth::print_shippedTemplateWithPeriodAndUser()
     f->setTemplateFolder(shipped_templates());
     click(f->btn_Query);
     click(f->btn_PrintRpt);
-    QCOMPARE(m_previews, 1);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    QCOMPARE(m_preview->count, 1);
+    if (!have_pdftotext())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    const QString text = pdf_text(m_pdf);
+    const QString text = m_preview->text();
     QVERIFY2(text.contains(QStringLiteral("入仓按月分类报表")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("%1年12月21日至%2年01月20日").arg(m_year - 1).arg(m_year)));
     QVERIFY(text.contains(QStringLiteral("王会计")));

@@ -21,18 +21,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
-namespace {
-
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
 class tst_whdetail : public QObject
 {
     Q_OBJECT
@@ -50,9 +38,7 @@ private:
 
     ScreenSession m_s;
     std::unique_ptr<StockPosting> m_post;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_pdf;
-    int m_previews = 0;
+    std::unique_ptr<PreviewCapture> m_preview;
 };
 
 void tst_whdetail::init()
@@ -60,13 +46,7 @@ void tst_whdetail::init()
     QVERIFY(m_s.start());
     register_modules_forms();
     m_post = std::make_unique<StockPosting>(m_s);
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_previews = 0;
-    set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
-        ++m_previews;
-        m_pdf = m_dir->filePath(QStringLiteral("preview%1.pdf").arg(m_previews));
-        write_report_pdf(pages, m_pdf, QStringLiteral("preview"));
-    });
+    m_preview = std::make_unique<PreviewCapture>();
     m_post->warehouse(QStringLiteral("DW1"), QStringLiteral("明细仓"));
     m_post->item(QStringLiteral("DTA1"), QStringLiteral("明细一"));
     m_post->item(QStringLiteral("DTA12"), QStringLiteral("明细十二"));
@@ -81,7 +61,7 @@ void tst_whdetail::init()
 
 void tst_whdetail::cleanup()
 {
-    set_report_preview_handler(nullptr);
+    m_preview.reset();
     m_post.reset();
     if (dm_master1)
         dm_master1->LanguageID = QStringLiteral("C");
@@ -160,8 +140,8 @@ void tst_whdetail::amountRight_priceColumn()
         click(f->btn_Query);
         QCOMPARE(f->Grid_Master->columnOfField(QStringLiteral("ounitprice")) >= 0, right);
         click(f->btn_PrintRpt);
-        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-            const QString text = pdf_text(m_pdf);
+        if (have_pdftotext()) {
+            const QString text = m_preview->text();
             QCOMPARE(text.contains(QStringLiteral("单价")), right);
             QCOMPARE(text.contains(QStringLiteral("4.25")), right);
         }
@@ -170,7 +150,7 @@ void tst_whdetail::amountRight_priceColumn()
 
 void tst_whdetail::print_movementsOfTheRangePerItem()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!have_pdftotext())
         QSKIP("pdftotext (poppler-utils) is not installed");
     Tfrm_whdetail *f = openReport();
     f->Edit_ItemNO->setText(QStringLiteral("DT"));
@@ -181,7 +161,7 @@ void tst_whdetail::print_movementsOfTheRangePerItem()
     f->FromBookDate->setDate(QDate(2001, 1, 1));
     f->CB_NewPage->setChecked(false);
     click(f->btn_PrintRpt);
-    QString text = pdf_text(m_pdf);
+    QString text = m_preview->text();
     QVERIFY2(text.contains(QStringLiteral("从") + from + QStringLiteral(" 到 ") +
                            QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 物料进出库明细报表")),
              qPrintable(text));
@@ -194,7 +174,7 @@ void tst_whdetail::print_movementsOfTheRangePerItem()
     QCOMPARE(text.split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), 1);
     f->CB_NewPage->setChecked(true);
     click(f->btn_PrintRpt);
-    text = pdf_text(m_pdf);
+    text = m_preview->text();
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), 3);
     QVERIFY(pages[0].contains(QStringLiteral("DTA1")) && !pages[0].contains(QStringLiteral("DTB")));
@@ -222,8 +202,8 @@ void tst_whdetail::english_captionsTextsAndReport()
     f->ToBookDate->setDate(QDate::currentDate());
     click(f->btn_Query);
     click(f->btn_PrintRpt);
-    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        const QString text = pdf_text(m_pdf);
+    if (have_pdftotext()) {
+        const QString text = m_preview->text();
         QVERIFY2(text.contains(QStringLiteral("Item In/Out Warehouse Detail Report")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral(" From")) && text.contains(QStringLiteral("Item No.:")));
         QVERIFY(text.contains(QStringLiteral("Quantity")) && !text.contains(QStringLiteral("物品编号")));

@@ -24,23 +24,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-namespace {
-
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool have_pdftotext()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-} // namespace
-
 class tst_whquery : public QObject
 {
     Q_OBJECT
@@ -63,9 +46,7 @@ private:
 
     ScreenSession m_s;
     std::unique_ptr<StockPosting> m_post;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_pdf;
-    int m_previews = 0;
+    std::unique_ptr<PreviewCapture> m_preview;
     QString m_layer1, m_layer2;
 };
 
@@ -74,13 +55,7 @@ void tst_whquery::init()
     QVERIFY(m_s.start());
     register_modules_forms();
     m_post = std::make_unique<StockPosting>(m_s);
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_previews = 0;
-    set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
-        ++m_previews;
-        m_pdf = m_dir->filePath(QStringLiteral("preview%1.pdf").arg(m_previews));
-        write_report_pdf(pages, m_pdf, QStringLiteral("preview"));
-    });
+    m_preview = std::make_unique<PreviewCapture>();
     m_post->warehouse(QStringLiteral("SW1"), QStringLiteral("一号仓"));
     m_post->warehouse(QStringLiteral("SW2"), QStringLiteral("二号仓"));
     m_post->item(QStringLiteral("STKA"), QStringLiteral("甲料"));
@@ -89,7 +64,7 @@ void tst_whquery::init()
 
 void tst_whquery::cleanup()
 {
-    set_report_preview_handler(nullptr);
+    m_preview.reset();
     m_post.reset();
     m_s.stop<Tfrm_whquery>();
 }
@@ -248,7 +223,7 @@ void tst_whquery::rights_pagesPrintAndAmounts()
         f->cb_ListRpt->setChecked(summary);
         click(f->btn_PrintRpt);
         if (have_pdftotext()) {
-            const QString text = pdf_text(m_pdf);
+            const QString text = m_preview->text();
             QVERIFY2(text.contains(QStringLiteral("STKA")), qPrintable(text));
             for (const char *hidden : {"库存金额", "平均单价", "总金额", "30.00", "6.00"})
                 QVERIFY2(!text.contains(QString::fromUtf8(hidden)), hidden);
@@ -259,9 +234,9 @@ void tst_whquery::rights_pagesPrintAndAmounts()
     rvglobal1().setPgmFunkey(QStringLiteral("YYNYYYYYYYYY"));
     Tfrm_whquery *g = openQuery(QStringLiteral("STK"));
     click(g->btn_Query);
-    const int previews = m_previews;
+    const int previews = m_preview->count;
     QCOMPARE(raised_message([&] { g->btn_PrintRptClick(); }), QStringLiteral("你没有打印权限 !"));
-    QCOMPARE(m_previews, previews);
+    QCOMPARE(m_preview->count, previews);
     // with right 2 the pages open
     g->PageControl1->setCurrentIndex(2);
     QCOMPARE(g->PageControl1->currentIndex(), 2);
@@ -277,8 +252,8 @@ void tst_whquery::print_detailedAndSummaryReports()
     Tfrm_whquery *f = openQuery(QStringLiteral("STK"));
     click(f->btn_Query);
     click(f->btn_PrintRpt);
-    QCOMPARE(m_previews, 1);
-    QString text = pdf_text(m_pdf);
+    QCOMPARE(m_preview->count, 1);
+    QString text = m_preview->text();
     QString packed = QString(text).remove(QLatin1Char(' '));
     QVERIFY2(packed.contains(QStringLiteral("库存报表")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("测试公司")));
@@ -293,7 +268,7 @@ void tst_whquery::print_detailedAndSummaryReports()
 
     f->cb_ListRpt->setChecked(true);
     click(f->btn_PrintRpt);
-    text = pdf_text(m_pdf);
+    text = m_preview->text();
     packed = QString(text).remove(QLatin1Char(' '));
     QVERIFY2(packed.contains(QStringLiteral("库存汇总报表")), qPrintable(text));
     // one line per item, no warehouse lines
@@ -322,7 +297,7 @@ void tst_whquery::print_groupsSurviveATitleClick()
     f->Grid_whh->SortByTitle(QStringLiteral("whvno"));
     f->Grid_whh->SortByTitle(QStringLiteral("whvno"));
     click(f->btn_PrintRpt);
-    QCOMPARE(pdf_text(m_pdf).count(QStringLiteral("物品编号:")), 2);
+    QCOMPARE(m_preview->text().count(QStringLiteral("物品编号:")), 2);
 }
 
 void tst_whquery::averagePrice_zeroWithinTheTolerance()
@@ -381,9 +356,9 @@ void tst_whquery::warning_listsItemsOutsideTheirLimitsAndPrints()
     }
     QCOMPARE(f->statusText(Tfrm_zform::PanelMsg), stock_record_count_text(f->ds_warning->RecordCount()));
     click(f->btn_PrintRpt);
-    QCOMPARE(m_previews, 1);
+    QCOMPARE(m_preview->count, 1);
     if (have_pdftotext()) {
-        const QString text = pdf_text(m_pdf);
+        const QString text = m_preview->text();
         QVERIFY2(text.contains(QStringLiteral("库存预警报表")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("STKLOW")) && text.contains(QStringLiteral("少料")));
         QVERIFY(text.contains(QStringLiteral("10.00")) && text.contains(QStringLiteral("6.00")));
