@@ -2,6 +2,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/app_paths.h"
+#include "dataaccess/routines/ini_file.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -170,7 +171,11 @@ void write_band(QXmlStreamWriter &w, const TReportBand &band)
 
 QString report_template_password()
 {
-    return QStringLiteral("KVRTQN305812");
+    // A setting of the workstation (key RPTPASSWORD of section SYS), so that a company can change the
+    // value its templates are locked with; the default is the value the templates have always used.
+    const QString value = ini_read(application_folder() + QStringLiteral("qxclientinfo.ini"), QStringLiteral("SYS"),
+                                   QStringLiteral("RPTPASSWORD")).trimmed();
+    return value.isEmpty() ? QStringLiteral("KVRTQN305812") : value;
 }
 
 QString report_template_path(const QString &programId)

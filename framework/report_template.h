@@ -30,7 +30,8 @@
 // (left, center, right), format (a number or date display format) and visible="0" are optional.
 // The lock is the check value of the templates' password: a template without the right one is refused.
 
-// The password every template of the system carries.
+// The password every template of the system carries: setting RPTPASSWORD of section SYS, with the
+// value the templates have always used as its default.
 QString report_template_password();
 // rptfiles/<programId>.fr3 beside the program.
 QString report_template_path(const QString &programId);
