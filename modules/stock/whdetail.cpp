@@ -88,7 +88,7 @@ void Tfrm_whdetail::afterQuery()
     m_to = ToBookDate->date();
 }
 
-// A group per item with its code, name and specification; a row per movement; the quantity sum.
+// A group per item with its code, name and size text (GUIGE); a row per movement; the quantity sum.
 void Tfrm_whdetail::buildReports()
 {
     const bool e = m_english;
