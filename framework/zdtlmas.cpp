@@ -83,10 +83,8 @@ void Tfrm_zdtlmas::bindControl(QWidget *control, const QString &fieldName, TdbOC
         if (const TDataField *f = ds->FindField(fieldName); f && f->DataType() == TFieldType::ftString)
             edit->setMaxLength(f->Size() > 0 ? f->Size() : 32767);
     }
-    if (options & ReadOnlyControl) {
-        if (auto *edit = qobject_cast<QLineEdit *>(control))
-            edit->setReadOnly(true);
-    }
+    if (options & ReadOnlyControl)
+        set_show_only(control); // stays read-only whatever the link does when the dataset opens later
 }
 
 QLineEdit *Tfrm_zdtlmas::addEdit(const QString &fieldName, const QString &caption, int options)
