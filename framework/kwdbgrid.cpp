@@ -175,8 +175,8 @@ bool TKWDBGrid::isColumnReadOnly(int column) const
     // (a read-only field the model already keeps from typing)
     if (m_readOnlyFields.contains(field->FieldName().toUpper()))
         return true;
-    const TKWGridColumn *column = columnSpec(field->FieldName());
-    return column && column->ReadOnly;
+    const TKWGridColumn *settings = columnSpec(field->FieldName());
+    return settings && settings->ReadOnly;
 }
 
 const TKWGridColumn *TKWDBGrid::columnSpec(const QString &fieldName) const
