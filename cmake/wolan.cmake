@@ -51,6 +51,10 @@ function(wolan_tests folder)
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} wolan_testsupport Qt6::Test)
         if(WOLAN_PCH)
             target_precompile_headers(${target} REUSE_FROM wolan_testsupport)
+            # A test includes its own moc output, so the generated moc unit is empty: loading the
+            # precompiled header for it would cost seconds per test for nothing.
+            set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         else()
             wolan_prefix_headers(${target} ${WOLAN_PCH_GUI} <QtTest/QtTest>)
         endif()
