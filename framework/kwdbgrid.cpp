@@ -14,11 +14,16 @@
 #include <QIdentityProxyModel>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 // Shows the dataset model with the grid's titles, formats and title colours.
 class TKWGridProxy : public QIdentityProxyModel
 {
 public:
-    TKWGridProxy(TKWDBGrid *grid) : QIdentityProxyModel(grid), m_grid(grid) {}
+    TKWGridProxy(TKWDBGrid *grid)
+        : QIdentityProxyModel(grid)
+        , m_grid(grid)
+    {}
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -28,7 +33,8 @@ public:
             if (field)
                 return m_grid->formatValue(field, m_grid->m_model->data(source, Qt::EditRole));
         }
-        if (role == Qt::BackgroundRole && index.isValid() && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers
+        if (role == Qt::BackgroundRole && index.isValid()
+            && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers
             && m_grid->isColumnReadOnly(index.column()))
             return QBrush(QColor(200, 200, 200));
         return QIdentityProxyModel::data(index, role);
@@ -80,14 +86,16 @@ bool sql_orders_descending(const QString &sql)
 {
     static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression desc(QStringLiteral("\\bdesc\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression desc(QStringLiteral("\\bdesc\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     qsizetype start = -1;
     for (auto it = orderBy.globalMatch(sql); it.hasNext();)
         start = it.next().capturedEnd();
     return start >= 0 && desc.match(sql, start).hasMatch();
 }
 
-TKWDBGrid::TKWDBGrid(QWidget *parent) : QTableView(parent)
+TKWDBGrid::TKWDBGrid(QWidget *parent)
+    : QTableView(parent)
 {
     m_model = new DataSetModel(nullptr, this);
     m_proxy = new TKWGridProxy(this);
@@ -109,6 +117,8 @@ TKWDBGrid::TKWDBGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setFixedWidth(12);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
+    // a column set a pixel wide keeps a value out of sight; the style's least width would show it
+    horizontalHeader()->setMinimumSectionSize(1);
     // The hand over the titles tells that a click sorts.
     horizontalHeader()->setCursor(Qt::PointingHandCursor);
     setSortingEnabled(false);
@@ -120,6 +130,14 @@ TKWDBGrid::TKWDBGrid(QWidget *parent) : QTableView(parent)
         followDataSetRow(m_model->currentRow());
     });
     connect(m_model, &DataSetModel::currentRowChanged, this, [this](int row) { followDataSetRow(row); });
+    // New and changed rows may need wider columns: a line added on a document screen, a value typed.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { fitColumns(first, last, false); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.isValid() && bottomRight.isValid())
+                    fitColumns(topLeft.row(), bottomRight.row(), false);
+            });
     connect(m_model, &DataSetModel::editFailed, this, [](const QString &message) {
         if (!message.isEmpty())
             show_message_kind(message, mkError);
@@ -197,6 +215,32 @@ void TKWDBGrid::applyColumns()
         if (column && column->Width >= 0)
             setColumnWidth(c, column->Width);
     }
+    fitColumns(0, m_model->rowCount() - 1, true);
+}
+
+void TKWDBGrid::fitColumns(int first, int last, bool withTitles)
+{
+    const int columns = m_proxy->columnCount();
+    if (columns == 0)
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, first + FitRows - 1);
+    last = std::min(last, m_proxy->rowCount() - 1);
+    const int widest = fontMetrics().averageCharWidth() * MaxFitChars;
+    for (int c = 0; c < columns; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const TDataField *field = m_model->fieldAt(c);
+        const TKWGridColumn *spec = field ? columnSpec(field->FieldName()) : nullptr;
+        if (spec && spec->Width >= 0 && spec->Width < MinFitWidth)
+            continue;
+        int needed = withTitles ? horizontalHeader()->sectionSizeHint(c) : 0;
+        for (int r = first; r <= last; ++r)
+            needed = std::max(needed, sizeHintForIndex(m_proxy->index(r, c)).width());
+        needed = std::min(needed, widest);
+        if (needed > columnWidth(c))
+            setColumnWidth(c, needed);
+    }
 }
 
 TDataField *TKWDBGrid::fieldAt(int column) const
@@ -223,8 +267,8 @@ QString TKWDBGrid::formatValue(const TDataField *field, const QVariant &value) c
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    const QString systemFormat = rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd")
-                                                                       : rvglobal1().RptDateFormat();
+    const QString systemFormat =
+        rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd") : rvglobal1().RptDateFormat();
     switch (field->DataType()) {
     case TFieldType::ftDate:
         return value.toDate().toString(qt_date_format(systemFormat));
@@ -287,7 +331,8 @@ void TKWDBGrid::SortByTitle(const QString &FieldName)
         return;
     if (ds->Connection()) {
         // Rows of the request server keep the direction their statement asked for.
-        ds->SortBy(FieldName, sql_orders_descending(ds->SQLText()) ? Qt::DescendingOrder : Qt::AscendingOrder);
+        ds->SortBy(FieldName,
+                   sql_orders_descending(ds->SQLText()) ? Qt::DescendingOrder : Qt::AscendingOrder);
     } else if (FieldName.compare(GridColumnFieldname, Qt::CaseInsensitive) != 0 || m_memorySortTag == 1) {
         ds->SortBy(FieldName, Qt::AscendingOrder);
         m_memorySortTag = 0;

@@ -25,14 +25,23 @@ struct TKWGridColumn
 };
 
 // The in-house data grid: the house colours, a row indicator, whole-row selection and a local sort of
-// its rows when a column title is clicked. It takes no typing unless a screen sets edit triggers. It shows a dataset through DataSetModel; without columns set
-// it shows every field of the dataset.
+// its rows when a column title is clicked. It takes no typing unless a screen sets edit triggers. It shows
+// a dataset through DataSetModel; without columns set it shows every field of the dataset.
+// A column is never narrower than its title and the texts of its rows (a 12-character document number,
+// an item's specification), up to MaxFitChars characters: the width a screen sets is the least it gets.
+// A column set narrower than MinFitWidth pixels was made so on purpose (a value kept out of sight) and
+// keeps its width.
 class TKWDBGrid : public QTableView
 {
     Q_OBJECT
 public:
     static constexpr QRgb GridColor = 0xD9EAF7;  // the rows
     static constexpr QRgb FixedColor = 0xA4C4EB; // titles and the indicator column
+    static constexpr int MaxFitChars = 40;
+    static constexpr int MinFitWidth = 8;
+    // Rows looked at when a column is fitted to its texts: the first ones after a reload, the changed ones
+    // after an edit.
+    static constexpr int FitRows = 200;
 
     explicit TKWDBGrid(QWidget *parent = nullptr);
     ~TKWDBGrid() override;
@@ -87,6 +96,8 @@ private:
     const TKWGridColumn *columnSpec(const QString &fieldName) const;
     QString formatValue(const TDataField *field, const QVariant &value) const;
     void applyColumns();
+    // Widens the shown columns to their titles (withTitles) and the texts of rows first..last.
+    void fitColumns(int first, int last, bool withTitles);
     void followDataSetRow(int row);
     void titleClick(int column);
 

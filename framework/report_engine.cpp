@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 QString report_default_font_name()
@@ -47,11 +48,31 @@ QString report_value_text(const QVariant &value, const QString &format, const QS
         const QDateTime dt = value.toDateTime();
         if (format.isEmpty() && dt.time() == QTime(0, 0))
             return dt.date().toString(qt_date_format(dateFormat));
-        return dt.toString(qt_date_format(format.isEmpty() ? dateFormat + QStringLiteral(" hh:nn:ss") : format));
+        return dt.toString(
+            qt_date_format(format.isEmpty() ? dateFormat + QStringLiteral(" hh:nn:ss") : format));
     }
     default:
         return value.toString();
     }
+}
+
+QFont report_item_font(const TReportItem &item, const QString &text)
+{
+    QFont font = report_font(item.FontName, item.FontSize, item.Bold);
+    const double box = item.RectMm.width() * REPORT_UNITS_PER_MM;
+    if (text.isEmpty() || box <= 0)
+        return font;
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide <= box)
+        return font;
+    const int full = font.pixelSize();
+    const int least = std::max(1, int(std::ceil(full * REPORT_LEAST_FIT_SHARE)));
+    int size = std::max(least, int(std::floor(full * box / wide)));
+    font.setPixelSize(size);
+    // the advance is not quite proportional to the size: step down until it fits
+    while (size > least && QFontMetricsF(font).horizontalAdvance(text) > box)
+        font.setPixelSize(--size);
+    return font;
 }
 
 TReportItem &TReportBand::add(TReportItemKind kind, const QString &name, const QRectF &rectMm,
@@ -124,7 +145,9 @@ QString TBandReport::itemText(const TReportItem &item, int row, int firstRow, in
     case TReportItemKind::Memo:
         return report_value_text(value(item.Column, row), item.Format, DateFormat);
     case TReportItemKind::PageSet:
-        return (item.Text.isEmpty() ? QStringLiteral("Page %1 of %2") : item.Text).arg(page + 1).arg(pageCount());
+        return (item.Text.isEmpty() ? QStringLiteral("Page %1 of %2") : item.Text)
+            .arg(page + 1)
+            .arg(pageCount());
     case TReportItemKind::PrintTime:
         return PrintTime.toString(qt_date_format(DateTimeFormat));
     case TReportItemKind::Sum: {
@@ -153,8 +176,8 @@ double TBandReport::bandHeight(TReportBand &band, int row)
         if (text.isEmpty())
             continue;
         const QFontMetricsF metrics(report_font(it.FontName, it.FontSize, it.Bold));
-        const QRectF box = metrics.boundingRect(
-            QRectF(0, 0, it.RectMm.width() * REPORT_UNITS_PER_MM, 1e9), MEMO_FLAGS, text);
+        const QRectF box = metrics.boundingRect(QRectF(0, 0, it.RectMm.width() * REPORT_UNITS_PER_MM, 1e9),
+                                                MEMO_FLAGS, text);
         height = std::max(height, it.RectMm.top() + box.height() / REPORT_UNITS_PER_MM + 0.5);
     }
     return height;
@@ -172,7 +195,8 @@ void TBandReport::Prepare()
     PrintTime = QDateTime::currentDateTime();
 
     const int rows = DataSet && DataSet->Active() ? DataSet->RecordCount() : 0;
-    const double footerTop = Page.PaperMm.height() - Page.BottomMm - (PageFooter.Visible ? PageFooter.HeightMm : 0);
+    const double footerTop =
+        Page.PaperMm.height() - Page.BottomMm - (PageFooter.Visible ? PageFooter.HeightMm : 0);
     double y = 0;
     bool bodyOnPage = false;
 
@@ -286,8 +310,12 @@ void TBandReport::paintPage(int index, QPainter &painter)
             }
             if (it.Kind == TReportItemKind::Memo) {
                 painter.drawText(QRectF(rect.x(), rect.y(), rect.width(), 1e7), MEMO_FLAGS, text);
+            } else if (QFontMetricsF(painter.font()).horizontalAdvance(text) > rect.width()) {
+                // a number or a specification wider than its column is printed smaller rather than cut
+                painter.setFont(report_item_font(it, text));
+                fontSet = false;
+                painter.drawText(rect, int(it.Align) | Qt::TextSingleLine, text);
             } else {
-                // drawText keeps to the box: a text wider than it is cut, as on a printed form
                 painter.drawText(rect, int(it.Align) | Qt::TextSingleLine, text);
             }
         }
@@ -300,6 +328,79 @@ void TBandReport::paintPage(int index, QPainter &painter)
     painter.restore();
 }
 
+namespace {
+
+bool is_caption_label(const TReportItem &it)
+{
+    // a label with a [value] in it is a filled-in line (a period, a user), not a column's heading; one
+    // named "cap_" + column heads that column alone
+    return it.Kind == TReportItemKind::Label && it.Visible && !it.Text.trimmed().isEmpty()
+           && !it.Text.contains(QLatin1Char('['))
+           && !it.Name.startsWith(QLatin1String("cap_"), Qt::CaseInsensitive);
+}
+
+// The label that heads a column: in the bands above the rows, the one whose span across the page covers
+// the item's best (at least half of the two spans together); of equal ones, the lowest, nearest the rows.
+const TReportItem *heading_label(const QList<const TReportBand *> &headings, const TReportItem &item)
+{
+    const TReportItem *best = nullptr;
+    double bestShare = 0.5 - 1e-9;
+    for (const TReportBand *band : headings) {
+        if (!band->Visible)
+            continue;
+        for (const TReportItem &it : band->Items) {
+            if (!is_caption_label(it))
+                continue;
+            const double common = std::min(it.RectMm.right(), item.RectMm.right())
+                                  - std::max(it.RectMm.left(), item.RectMm.left());
+            const double both = std::max(it.RectMm.right(), item.RectMm.right())
+                                - std::min(it.RectMm.left(), item.RectMm.left());
+            if (common <= 0 || both <= 0)
+                continue;
+            const double share = common / both;
+            if (share > bestShare + 1e-9
+                || (best && std::abs(share - bestShare) <= 1e-9 && it.RectMm.top() > best->RectMm.top())) {
+                best = &it;
+                bestShare = share;
+            }
+        }
+    }
+    return best;
+}
+
+// The label just left of the item on its own line ("物品编号:" before the number), within a few millimetres.
+const TReportItem *beside_label(const TReportBand &band, const TReportItem &item)
+{
+    constexpr double Gap = 5;
+    const TReportItem *best = nullptr;
+    for (const TReportItem &it : band.Items) {
+        if (&it == &item || !is_caption_label(it))
+            continue;
+        const double overlap =
+            std::min(it.RectMm.bottom(), item.RectMm.bottom()) - std::max(it.RectMm.top(), item.RectMm.top());
+        if (overlap < std::min(it.RectMm.height(), item.RectMm.height()) / 2)
+            continue;
+        const double gap = item.RectMm.left() - it.RectMm.right();
+        if (gap < -1 || gap > Gap)
+            continue;
+        if (!best || it.RectMm.right() > best->RectMm.right())
+            best = &it;
+    }
+    return best;
+}
+
+QString caption_text(const QString &label)
+{
+    QString text = label.trimmed();
+    while (!text.isEmpty()
+           && (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A))
+               || text.endsWith(QLatin1Char('='))))
+        text = text.left(text.size() - 1).trimmed();
+    return text;
+}
+
+} // namespace
+
 QList<QPair<QString, QString>> report_shown_columns(const TBandReport &report)
 {
     QList<const TReportBand *> bands;
@@ -308,15 +409,34 @@ QList<QPair<QString, QString>> report_shown_columns(const TBandReport &report)
     bands << &report.Detail;
     for (auto g = report.Groups.crbegin(); g != report.Groups.crend(); ++g)
         bands << &g->Footer;
-    bands << &report.Title << &report.ColumnHeader << &report.Summary << &report.PageHeader << &report.PageFooter;
+    bands << &report.Title << &report.ColumnHeader << &report.Summary << &report.PageHeader
+          << &report.PageFooter;
 
-    const auto caption = [&bands](const QString &column) {
-        const QString name = QStringLiteral("cap_") + column;
-        for (const TReportBand *band : std::as_const(bands))
-            for (const TReportItem &it : band->Items)
+    // What heads the rows: the column header, the page header and the title, and the group headers.
+    QList<const TReportBand *> headings{&report.ColumnHeader, &report.PageHeader, &report.Title};
+    for (const TReportGroup &g : report.Groups)
+        headings << &g.Header;
+
+    const auto caption = [&](const TReportBand &band, const TReportItem &item) -> QString {
+        const QString name = QStringLiteral("cap_") + item.Text;
+        for (const TReportBand *b : std::as_const(bands))
+            for (const TReportItem &it : b->Items)
                 if (it.Kind == TReportItemKind::Label && it.Name.compare(name, Qt::CaseInsensitive) == 0)
                     return it.Text;
-        return column;
+        // The rows' columns (and the totals under them) are headed from above; a value a group header
+        // prints once is named beside it.
+        bool groupHeader = false;
+        for (const TReportGroup &g : report.Groups)
+            groupHeader = groupHeader || &band == &g.Header;
+        const TReportItem *label = nullptr;
+        if (&band == &report.Detail)
+            label = heading_label(headings, item);
+        else if (!groupHeader && &band != &report.PageHeader && &band != &report.Title)
+            label = heading_label({&report.ColumnHeader, &report.PageHeader, &report.Title}, item);
+        if (!label)
+            label = beside_label(band, item);
+        const QString text = label ? caption_text(label->Text) : QString();
+        return text.isEmpty() ? item.Text : text;
     };
     QList<QPair<QString, QString>> columns;
     QSet<QString> seen;
@@ -330,7 +450,7 @@ QList<QPair<QString, QString>> report_shown_columns(const TBandReport &report)
             if (seen.contains(it.Text.toUpper()))
                 continue;
             seen.insert(it.Text.toUpper());
-            columns << qMakePair(it.Text, caption(it.Text));
+            columns << qMakePair(it.Text, caption(*band, it));
         }
     }
     return columns;

@@ -44,10 +44,10 @@ struct TReportPageSetup
 };
 
 enum class TReportItemKind {
-    Label,    // Text
-    Field,    // the value of column Text of the current row
-    Memo,     // as Field, wrapped; the band grows with it
-    PageSet,  // "Page n of m", or Text with %1 the page number and %2 the page count
+    Label,   // Text
+    Field,   // the value of column Text of the current row
+    Memo,    // as Field, wrapped; the band grows with it
+    PageSet, // "Page n of m", or Text with %1 the page number and %2 the page count
     PrintTime,
     Sum,   // total of column Text over the rows of the band's range (group footer, summary)
     Count, // rows of that range
@@ -68,6 +68,12 @@ struct TReportItem
     bool Visible = true;
     int Column = -1; // resolved when the report is prepared
 };
+
+// The font an item's one line is painted in: its own, made smaller when the text is wider than the item's
+// box (down to REPORT_LEAST_FIT_SHARE of its size), so a long document number or an item's specification
+// shows whole instead of cut at the column's edge. Memos wrap instead.
+constexpr double REPORT_LEAST_FIT_SHARE = 0.6;
+QFont report_item_font(const TReportItem &item, const QString &text);
 
 struct TReportBand
 {
@@ -104,7 +110,7 @@ public:
     TdbOClientDataset *DataSet = nullptr;
     QString DocumentName;
     QDateTime PrintTime;
-    QString DateFormat = QStringLiteral("yyyy/mm/dd");   // system format of date fields
+    QString DateFormat = QStringLiteral("yyyy/mm/dd"); // system format of date fields
     QString DateTimeFormat = QStringLiteral("yyyy/mm/dd hh:nn:ss");
     // Called when the first pass ends (the run's end time is taken there).
     std::function<void()> OnFirstPassEnd;
@@ -136,8 +142,10 @@ private:
 };
 
 // The columns a report shows its reader: the column of every visible field or memo of its visible bands
-// (group headers, detail, group footers, then the others), each once, with the caption that heads it
-// (its label "cap_" + column, else the column's name). A column the report hides (an amount without the
+// (group headers, detail, group footers, then the others), each once, with the caption that heads it:
+// its label "cap_" + column; else for the rows' columns and their totals the label above that spans the
+// same part of the page (a template's column header), for a value printed once the label just left of it
+// ("物品编号:"); else the column's name. A column the report hides (an amount without the
 // right to see it) is not among them.
 QList<QPair<QString, QString>> report_shown_columns(const TBandReport &report);
 

@@ -9,6 +9,7 @@
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,8 +69,9 @@ bool read_only_by_field(QWidget *control, TdbOClientDataset *dataset)
 bool takes_enabled_colour(const QWidget *control)
 {
     return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QComboBox *>(control)
-        || qobject_cast<const QPlainTextEdit *>(control) || qobject_cast<const QTextEdit *>(control)
-        || qobject_cast<const QDateTimeEdit *>(control) || qobject_cast<const TKWDBCurrencyEdit *>(control);
+           || qobject_cast<const QPlainTextEdit *>(control) || qobject_cast<const QTextEdit *>(control)
+           || qobject_cast<const QDateTimeEdit *>(control)
+           || qobject_cast<const TKWDBCurrencyEdit *>(control);
 }
 
 // --- event routing ---
@@ -80,7 +82,9 @@ class EventRoute : public QObject
     Q_OBJECT
 public:
     EventRoute(QObject *component, const QString &eventName, ControlEventHandler handler)
-        : QObject(component), m_component(component), m_handler(std::move(handler))
+        : QObject(component)
+        , m_component(component)
+        , m_handler(std::move(handler))
     {
         setObjectName(route_name(eventName));
     }
@@ -125,7 +129,11 @@ struct FocusChain : QWidget
 class HideWatcher : public QObject
 {
 public:
-    HideWatcher(QWidget *window, QEventLoop *loop) : m_loop(loop) { window->installEventFilter(this); }
+    HideWatcher(QWidget *window, QEventLoop *loop)
+        : m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -267,6 +275,43 @@ void show_read_only_look(QWidget *control, bool readOnly)
     }
     control->setPalette(palette);
 }
+
+namespace {
+
+// Gives every edit of the program the read-only look whenever its read-only flag changes, whoever sets
+// it: a screen's own setReadOnly, the field link, a record-edit or document base switching modes. Edits
+// report the change to themselves (QEvent::ReadOnlyChange); one filter on the application sees them all.
+class ReadOnlyLook : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange && watched->isWidgetType()) {
+            auto *control = static_cast<QWidget *>(watched);
+            // The line edit inside a spin box or a combo box follows its owner, which gets the event too.
+            QWidget *owner = control->parentWidget();
+            if (!qobject_cast<QAbstractSpinBox *>(owner) && !qobject_cast<QComboBox *>(owner))
+                show_read_only_look(control, control_read_only(control));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void install_read_only_look()
+{
+    static QPointer<ReadOnlyLook> look;
+    if (look)
+        return;
+    look = new ReadOnlyLook(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(look);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_read_only_look)
 
 bool set_event_handler(QObject *component, const QString &eventName, ControlEventHandler handler)
 {

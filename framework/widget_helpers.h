@@ -57,7 +57,9 @@ QColor scroll_bar_colour();
 void set_show_only(QWidget *control);
 bool is_show_only(const QWidget *control);
 // The look of a read-only edit and of one that takes input: out of the Tab order and grey, or back to the
-// focus policy it had and the window colour. The field link uses it for every edit it binds.
+// focus policy it had and the window colour. Every line, memo, number and date edit of the program takes
+// it by itself whenever its read-only flag changes (a filter on the application, set up when the
+// application starts), so a screen only sets the flag.
 void show_read_only_look(QWidget *control, bool readOnly);
 
 // --- event routing ---
@@ -82,7 +84,7 @@ void run_modal_form(const std::function<QWidget *()> &create);
 // The form registered under that class name; raises "Class <name> not found" when there is none.
 void run_modal_form(const QString &formClass);
 // The same for a form class; a form whose creation step raises is freed as well.
-template<class T>
+template <class T>
 void run_modal_form()
 {
     run_modal_form([]() -> QWidget * {

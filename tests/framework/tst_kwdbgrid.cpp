@@ -82,6 +82,7 @@ private slots:
     void setupGridColumnsCountMismatch();
     void gridRowMovesDataset();
     void readOnlyColumnsRefuseTyping();
+    void columnsFitTheirTexts();
 };
 
 void tst_kwdbgrid::descendingStatement_data()
@@ -91,7 +92,8 @@ void tst_kwdbgrid::descendingStatement_data()
     QTest::newRow("order by desc") << "select * from poh order by bookdate desc" << true;
     QTest::newRow("DESC upper case, first key") << "select * from poh ORDER BY bookdate DESC, vtxno" << true;
     QTest::newRow("column named DESCRIPTION") << "select code, description from item order by code" << false;
-    QTest::newRow("order by DESCRIPTION") << "select code, description from item order by description" << false;
+    QTest::newRow("order by DESCRIPTION")
+        << "select code, description from item order by description" << false;
     QTest::newRow("desc only before the order by")
         << "select * from (select code from t order by code desc) x order by code" << false;
     QTest::newRow("no order by") << "select code, desc1 from item" << false;
@@ -109,13 +111,15 @@ void tst_kwdbgrid::serverRowsSortByStatementDirection_data()
     QTest::addColumn<QString>("orderBy");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("date column of a desc list") << "order by docdate desc" << "DOCDATE"
-                                                << QStringList{"C", "B", "A", "D"};
+    QTest::newRow("date column of a desc list") << "order by docdate desc"
+                                                << "DOCDATE" << QStringList{"C", "B", "A", "D"};
     // The statement lists DESCRIPTION, which must not make the sort descending.
-    QTest::newRow("ascending list") << "order by code" << "DOCDATE" << QStringList{"D", "A", "B", "C"};
-    QTest::newRow("amounts by value, negatives included")
-        << "order by code" << "QTY" << QStringList{"C", "A", "D", "B"};
-    QTest::newRow("texts") << "order by code" << "DESCRIPTION" << QStringList{"A", "B", "C", "D"};
+    QTest::newRow("ascending list") << "order by code"
+                                    << "DOCDATE" << QStringList{"D", "A", "B", "C"};
+    QTest::newRow("amounts by value, negatives included") << "order by code"
+                                                          << "QTY" << QStringList{"C", "A", "D", "B"};
+    QTest::newRow("texts") << "order by code"
+                           << "DESCRIPTION" << QStringList{"A", "B", "C", "D"};
 }
 
 void tst_kwdbgrid::serverRowsSortByStatementDirection()
@@ -195,14 +199,24 @@ void tst_kwdbgrid::formats_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("displayFormat");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("dates in the system format") << "yyyy/mm/dd" << "DOCDATE" << ""
-                                                << QStringList{"2026/01/02", "2025/12/31", "2026/03/01", "2024/06/30"};
-    QTest::newRow("dates day first") << "dd/mm/yyyy" << "DOCDATE" << ""
+    QTest::newRow("dates in the system format")
+        << "yyyy/mm/dd"
+        << "DOCDATE"
+        << "" << QStringList{"2026/01/02", "2025/12/31", "2026/03/01", "2024/06/30"};
+    QTest::newRow("dates day first") << "dd/mm/yyyy"
+                                     << "DOCDATE"
+                                     << ""
                                      << QStringList{"02/01/2026", "31/12/2025", "01/03/2026", "30/06/2024"};
-    QTest::newRow("float without format") << "yyyy/mm/dd" << "QTY" << "" << QStringList{"2", "-50", "", "-5"};
+    QTest::newRow("float without format") << "yyyy/mm/dd"
+                                          << "QTY"
+                                          << "" << QStringList{"2", "-50", "", "-5"};
     QTest::newRow("float with currency format")
-        << "yyyy/mm/dd" << "QTY" << ",0.00;-,0.00" << QStringList{"2.00", "-50.00", "", "-5.00"};
-    QTest::newRow("integers") << "yyyy/mm/dd" << "LINES" << "" << QStringList{"3", "12", "", "-1"};
+        << "yyyy/mm/dd"
+        << "QTY"
+        << ",0.00;-,0.00" << QStringList{"2.00", "-50.00", "", "-5.00"};
+    QTest::newRow("integers") << "yyyy/mm/dd"
+                              << "LINES"
+                              << "" << QStringList{"3", "12", "", "-1"};
 }
 
 void tst_kwdbgrid::formats()
@@ -227,8 +241,8 @@ void tst_kwdbgrid::setupGridColumns()
     ds.Open();
     TKWDBGrid grid;
     grid.setDataSet(&ds);
-    setup_grid_columns(&grid, QStringLiteral("Code,NODISPLAY,数量"), QStringLiteral("CODE:80,DESCRIPTION,QTY:x"),
-                       QStringLiteral("QTY"));
+    setup_grid_columns(&grid, QStringLiteral("Code,NODISPLAY,数量"),
+                       QStringLiteral("CODE:80,DESCRIPTION,QTY:x"), QStringLiteral("QTY"));
     QCOMPARE(grid.model()->columnCount(), 3);
     QCOMPARE(grid.columnTitle(0), QStringLiteral("Code"));
     QCOMPARE(grid.columnWidth(0), 80);
@@ -261,7 +275,8 @@ void tst_kwdbgrid::setupGridColumnsCountMismatch()
         setup_grid_columns(&grid, QStringLiteral("A,B,C"), QStringLiteral("CODE,QTY"), QString());
         QFAIL("a count mismatch was accepted");
     } catch (const AppError &e) {
-        QCOMPARE(e.message(), QStringLiteral("No. of string parameter not matched: CODE,QTY (2) <>A,B,C (3)"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("No. of string parameter not matched: CODE,QTY (2) <>A,B,C (3)"));
     }
     QVERIFY(grid.columns().isEmpty());
     QCOMPARE(grid.model()->columnCount(), ds.FieldCount());
@@ -309,16 +324,16 @@ void tst_kwdbgrid::readOnlyColumnsRefuseTyping()
     TKWGridColumn guige;
     guige.FieldName = QStringLiteral("GUIGE");
     guige.ReadOnly = true;
-    grid.setColumns({{QStringLiteral("ITEMNO")}, {QStringLiteral("ITEMCNAME")}, {QStringLiteral("QTY")}, guige});
+    grid.setColumns(
+        {{QStringLiteral("ITEMNO")}, {QStringLiteral("ITEMCNAME")}, {QStringLiteral("QTY")}, guige});
 
     const struct
     {
         const char *field;
         QVariant typed;
         bool editable;
-    } cases[] = {{"ITEMCNAME", QStringLiteral("2"), false},
-                 {"GUIGE", QStringLiteral("4"), false},
-                 {"QTY", 2.0, true}};
+    } cases[] = {
+        {"ITEMCNAME", QStringLiteral("2"), false}, {"GUIGE", QStringLiteral("4"), false}, {"QTY", 2.0, true}};
     for (const auto &c : cases) {
         const QString field = QLatin1String(c.field);
         const QModelIndex cell = grid.model()->index(0, grid.columnOfField(field));
@@ -341,3 +356,50 @@ void tst_kwdbgrid::readOnlyColumnsRefuseTyping()
 
 QTEST_MAIN(tst_kwdbgrid)
 #include "tst_kwdbgrid.moc"
+
+void tst_kwdbgrid::columnsFitTheirTexts()
+{
+    const QString number = QStringLiteral("PO2026120001");
+    const QString spec = QStringLiteral("六角螺栓 M8x40 GB/T5782 镀锌");
+    TdbOClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("VTXNO"), TFieldType::ftString, 15);
+    ds.AddFieldDef(QStringLiteral("GUIGE"), TFieldType::ftString, 60);
+    ds.AddFieldDef(QStringLiteral("PRICE"), TFieldType::ftFloat);
+    ds.AddFieldDef(QStringLiteral("QTY"), TFieldType::ftFloat);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("VTXNO"))->setValue(number);
+    ds.FieldByName(QStringLiteral("GUIGE"))->setValue(spec);
+    ds.FieldByName(QStringLiteral("PRICE"))->setValue(123456.75);
+    ds.FieldByName(QStringLiteral("QTY"))->setValue(1.0);
+    ds.Post();
+
+    TKWDBGrid grid;
+    grid.setDataSet(&ds);
+    const QString longTitle = QStringLiteral("本月累计已经送达的数量");
+    // widths a list's parameters might give: too narrow for the texts, and one column kept out of sight
+    setup_grid_columns(&grid, QStringLiteral("单号,规格,进货单价,") + longTitle,
+                       QStringLiteral("VTXNO:40,GUIGE:50,PRICE:1,QTY:30"), QString());
+    const QFontMetrics metrics(grid.font());
+    const auto fits = [&](const QString &field, const QString &text) {
+        return grid.columnWidth(grid.columnOfField(field)) > metrics.horizontalAdvance(text);
+    };
+    QVERIFY2(fits(QStringLiteral("VTXNO"), number), "a 12-character number is cut");
+    QVERIFY2(fits(QStringLiteral("GUIGE"), spec), "the specification is cut");
+    QVERIFY2(fits(QStringLiteral("QTY"), longTitle), "the title is cut");
+    QCOMPARE(grid.columnWidth(grid.columnOfField(QStringLiteral("PRICE"))), 1);
+
+    // a line added later widens its column too; a text beyond reason stops at the widest column
+    const QString longer = QStringLiteral("PO2026120001-0001-A");
+    ds.Append();
+    ds.FieldByName(QStringLiteral("VTXNO"))->setValue(longer);
+    ds.FieldByName(QStringLiteral("GUIGE"))->setValue(QString(300, QLatin1Char('W')));
+    ds.Post();
+    QVERIFY2(fits(QStringLiteral("VTXNO"), longer), "an added line's number is cut");
+    const int widest = metrics.averageCharWidth() * TKWDBGrid::MaxFitChars;
+    QCOMPARE(grid.columnWidth(grid.columnOfField(QStringLiteral("GUIGE"))), widest);
+
+    // reopened with narrow widths again, the columns fit once more
+    setup_grid_columns(&grid, QStringLiteral("单号,规格"), QStringLiteral("VTXNO:40,GUIGE:50"), QString());
+    QVERIFY(fits(QStringLiteral("VTXNO"), longer));
+}

@@ -4,6 +4,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
 #include "framework/report_engine.h"
+#include "framework/biff_writer.h"
 #include "framework/report_output.h"
 
 #include <QDialog>
@@ -47,7 +48,8 @@ void fill_rows(TdbOClientDataset &ds, int rows, int perGroup)
     ds.CreateDataSet();
     for (int r = 0; r < rows; ++r) {
         ds.Append();
-        ds.FieldByName(QStringLiteral("VTXNO"))->setValue(QStringLiteral("SI%1").arg(r / perGroup + 1, 4, 10, QLatin1Char('0')));
+        ds.FieldByName(QStringLiteral("VTXNO"))
+            ->setValue(QStringLiteral("SI%1").arg(r / perGroup + 1, 4, 10, QLatin1Char('0')));
         ds.FieldByName(QStringLiteral("ITEMNO"))->setValue(QStringLiteral("物品%1").arg(r + 1));
         ds.FieldByName(QStringLiteral("QTY"))->setValue(1.5);
         ds.Post();
@@ -58,10 +60,11 @@ void build_report(TBandReport &r, TdbOClientDataset *ds, bool newPagePerGroup)
 {
     r.DataSet = ds;
     r.PageHeader.HeightMm = 10;
-    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 0, 190, 8), QStringLiteral("进货报表"), 12,
-                     Qt::AlignCenter);
+    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 0, 190, 8),
+                     QStringLiteral("进货报表"), 12, Qt::AlignCenter);
     r.PageFooter.HeightMm = 6;
-    r.PageFooter.add(TReportItemKind::PageSet, QString(), QRectF(0, 0, 190, 5), QString(), 8, Qt::AlignCenter);
+    r.PageFooter.add(TReportItemKind::PageSet, QString(), QRectF(0, 0, 190, 5), QString(), 8,
+                     Qt::AlignCenter);
     TReportGroup g;
     g.FieldName = QStringLiteral("VTXNO");
     g.NewPage = newPagePerGroup;
@@ -78,8 +81,8 @@ void build_report(TBandReport &r, TdbOClientDataset *ds, bool newPagePerGroup)
     r.Detail.add(TReportItemKind::Field, QString(), QRectF(60, 0, 30, 5), QStringLiteral("QTY")).Format =
         QStringLiteral("#,##0.00");
     r.Summary.HeightMm = 6;
-    r.Summary.add(TReportItemKind::Label, QString(), QRectF(0, 0, 190, 5), QStringLiteral("*** End of Report ***"), 9,
-                  Qt::AlignCenter);
+    r.Summary.add(TReportItemKind::Label, QString(), QRectF(0, 0, 190, 5),
+                  QStringLiteral("*** End of Report ***"), 9, Qt::AlignCenter);
 }
 
 // Share of pixels that differ by more than a faint shade.
@@ -93,6 +96,28 @@ double image_difference(const QImage &a, const QImage &b)
             if (qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 40)
                 ++differ;
     return double(differ) / (double(a.width()) * a.height());
+}
+
+// The label cells of one row of a written sheet, by column, as the file holds their bytes.
+QMap<int, QByteArray> sheet_row_labels(const QString &file, int row)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    const auto u16 = [&bytes](qsizetype at) {
+        return quint16(quint8(bytes.at(at)) | (quint8(bytes.at(at + 1)) << 8));
+    };
+    QMap<int, QByteArray> labels;
+    for (qsizetype pos = 0; pos + 4 <= bytes.size();) {
+        const int type = u16(pos);
+        const int len = u16(pos + 2);
+        const qsizetype data = pos + 4;
+        if (type == 0x0204 && data + 8 <= bytes.size() && u16(data) == row)
+            labels.insert(u16(data + 2), bytes.mid(data + 8, u16(data + 6)));
+        pos = data + len;
+    }
+    return labels;
 }
 
 } // namespace
@@ -109,6 +134,9 @@ private slots:
     void archive_refusesOtherFiles();
     void shownColumns_onlyWhatTheReportShows();
     void preview_opensOnTheTopOfTheFirstPage();
+    void excel_headedByTheColumnTitlesTheReportPrints();
+    void longTexts_printSmallerToShowWhole_data();
+    void longTexts_printSmallerToShowWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -137,7 +165,8 @@ void tst_report_engine::pdf_pagesGroupsAndFooters()
     // one footer per receipt with its count and sum, and the summary after the last one
     QCOMPARE(text.count(QStringLiteral("条数 =")), 3);
     QVERIFY(text.contains(QStringLiteral("45.00")));
-    QVERIFY(text.indexOf(QStringLiteral("*** End of Report ***")) > text.lastIndexOf(QStringLiteral("物品90")));
+    QVERIFY(text.indexOf(QStringLiteral("*** End of Report ***"))
+            > text.lastIndexOf(QStringLiteral("物品90")));
 }
 
 void tst_report_engine::pdf_groupStartsNewPage()
@@ -193,14 +222,16 @@ void tst_report_engine::memo_growsTheBandAndWrapsAtItsWidth()
     TBandReport r;
     r.DataSet = &ds;
     r.Detail.HeightMm = 5;
-    r.Detail.add(TReportItemKind::Memo, QStringLiteral("memo"), QRectF(20, 0, 25.4, 5), QStringLiteral("TEXT"));
+    r.Detail.add(TReportItemKind::Memo, QStringLiteral("memo"), QRectF(20, 0, 25.4, 5),
+                 QStringLiteral("TEXT"));
     r.Prepare();
     const QString file = m_dir.filePath(QStringLiteral("memo.pdf"));
     write_report_pdf(r, file, QStringLiteral("memo"));
     // word boxes in points: every word lies within the memo's 25.4 mm (72 pt) from its left edge
     const QString boxes = pdf_text(file, true);
     const double left = (r.Page.LeftMm + 20) / 25.4 * 72;
-    QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">mw<"));
+    QRegularExpression word(
+        QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">mw<"));
     double right = 0, top = 1e9, bottom = 0;
     int count = 0;
     for (auto it = word.globalMatch(boxes); it.hasNext();) {
@@ -226,8 +257,9 @@ void tst_report_engine::archive_reopensTheSamePages()
     build_report(r, &ds, false);
     r.Prepare();
     const QString file = m_dir.filePath(QStringLiteral("run.raf"));
-    write_report_archive(r, file, {QStringLiteral("TEST1"), QStringLiteral("进货"), QStringLiteral("TESTER"),
-                                   QDateTime::currentDateTime(), r.pageSizeMm(), r.pageCount()});
+    write_report_archive(r, file,
+                         {QStringLiteral("TEST1"), QStringLiteral("进货"), QStringLiteral("TESTER"),
+                          QDateTime::currentDateTime(), r.pageSizeMm(), r.pageCount()});
     std::unique_ptr<TReportArchive> archive = TReportArchive::open(file);
     QCOMPARE(archive->pageCount(), r.pageCount());
     QCOMPARE(archive->header().ReportID, QStringLiteral("TEST1"));
@@ -240,7 +272,8 @@ void tst_report_engine::archive_reopensTheSamePages()
         QVERIFY2(diff < 0.002, qPrintable(QStringLiteral("page %1 differs by %2").arg(p + 1).arg(diff)));
     }
     // and the archive is not the same picture of every page
-    QVERIFY(image_difference(render_report_page(*archive, 0, 100), render_report_page(*archive, 1, 100)) > 0.001);
+    QVERIFY(image_difference(render_report_page(*archive, 0, 100), render_report_page(*archive, 1, 100))
+            > 0.001);
 }
 
 void tst_report_engine::archive_refusesOtherFiles()
@@ -259,7 +292,8 @@ void tst_report_engine::archive_refusesOtherFiles()
             TReportArchive::open(file);
             QFAIL("a file that is not an archive was read");
         } catch (const AppError &error) {
-            QVERIFY2(error.message().contains(QStringLiteral("is not a report file")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("is not a report file")),
+                     qPrintable(error.message()));
         }
     }
 }
@@ -270,10 +304,13 @@ void tst_report_engine::shownColumns_onlyWhatTheReportShows()
     fill_rows(ds, 3, 3);
     TBandReport r;
     build_report(r, &ds, false);
-    r.Detail.add(TReportItemKind::Field, QStringLiteral("unitprice"), QRectF(100, 0, 20, 5), QStringLiteral("UNITPRICE"))
+    r.Detail
+        .add(TReportItemKind::Field, QStringLiteral("unitprice"), QRectF(100, 0, 20, 5),
+             QStringLiteral("UNITPRICE"))
         .Visible = false;
     r.Detail.add(TReportItemKind::Field, QString(), QRectF(130, 0, 20, 5), QStringLiteral("qty"));
-    r.ColumnHeader.add(TReportItemKind::Label, QStringLiteral("cap_ITEMNO"), QRectF(10, 0, 40, 5), QStringLiteral("物品"));
+    r.ColumnHeader.add(TReportItemKind::Label, QStringLiteral("cap_ITEMNO"), QRectF(10, 0, 40, 5),
+                       QStringLiteral("物品"));
     r.Summary.add(TReportItemKind::Field, QString(), QRectF(0, 0, 20, 5), QStringLiteral("AMOUNT"));
     r.Summary.Visible = false;
     const QList<QPair<QString, QString>> expected{{QStringLiteral("VTXNO"), QStringLiteral("VTXNO")},
@@ -289,7 +326,8 @@ void tst_report_engine::shownColumns_onlyWhatTheReportShows()
     write_report_excel(options, file);
     QVERIFY(QFileInfo(file).size() > 0);
     options.ExcelColumns.clear();
-    QVERIFY_THROWS_EXCEPTION(AppError, write_report_excel(options, m_dir.filePath(QStringLiteral("none.xls"))));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             write_report_excel(options, m_dir.filePath(QStringLiteral("none.xls"))));
 }
 
 void tst_report_engine::preview_opensOnTheTopOfTheFirstPage()
@@ -325,3 +363,81 @@ void tst_report_engine::preview_opensOnTheTopOfTheFirstPage()
 
 QTEST_MAIN(tst_report_engine)
 #include "tst_report_engine.moc"
+
+// A report laid out as its template draws it: the column titles are plain labels above the rows, a
+// group's number has its caption beside it. The spreadsheet carries those titles, not the field names.
+void tst_report_engine::excel_headedByTheColumnTitlesTheReportPrints()
+{
+    TdbOClientDataset ds;
+    fill_rows(ds, 4, 2);
+    TBandReport r;
+    r.DataSet = &ds;
+    r.PageHeader.HeightMm = 30;
+    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 0, 190, 9),
+                     QStringLiteral("入库明细"));
+    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("user"), QRectF(120, 18, 70, 5),
+                     QStringLiteral("制表人: [VUSERNAME]"));
+    r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(0, 24, 40, 5), QStringLiteral("物品"));
+    r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(100, 24, 90, 5), QStringLiteral("说明"));
+    r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(121, 24, 34, 5), QStringLiteral("数量"));
+    TReportGroup g;
+    g.FieldName = QStringLiteral("VTXNO");
+    g.Header.HeightMm = 6;
+    g.Header.add(TReportItemKind::Label, QString(), QRectF(0, 0, 20, 5), QStringLiteral("进货编号:"));
+    g.Header.add(TReportItemKind::Field, QString(), QRectF(21, 0, 30, 5), QStringLiteral("VTXNO"));
+    r.Groups = {g};
+    r.Detail.HeightMm = 5;
+    r.Detail.add(TReportItemKind::Field, QString(), QRectF(0, 0, 40, 5), QStringLiteral("ITEMNO"));
+    r.Detail.add(TReportItemKind::Field, QString(), QRectF(121, 0, 34, 5), QStringLiteral("QTY"));
+
+    const QList<QPair<QString, QString>> expected{{QStringLiteral("VTXNO"), QStringLiteral("进货编号")},
+                                                  {QStringLiteral("ITEMNO"), QStringLiteral("物品")},
+                                                  {QStringLiteral("QTY"), QStringLiteral("数量")}};
+    QCOMPARE(report_shown_columns(r), expected);
+
+    TReportPreviewOptions options;
+    options.Data = &ds;
+    options.ExcelColumns = report_shown_columns(r);
+    const QString file = m_dir.filePath(QStringLiteral("titled.xls"));
+    write_report_excel(options, file);
+    const QMap<int, QByteArray> titles = sheet_row_labels(file, 0);
+    QCOMPARE(titles.size(), 3);
+    for (int c = 0; c < expected.size(); ++c)
+        QCOMPARE(titles.value(c), BiffWriter::encodeText(expected.at(c).second));
+    // the rows follow under them
+    QCOMPARE(sheet_row_labels(file, 1).value(0), BiffWriter::encodeText(QStringLiteral("SI0001")));
+}
+
+void tst_report_engine::longTexts_printSmallerToShowWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<QString>("fit"); // "same", "smaller", "least"
+    QTest::newRow("short number") << "SI0001" << 24.0 << "same";
+    QTest::newRow("12-character number") << "PO2026120001" << 16.0 << "smaller";
+    QTest::newRow("specification") << "六角螺栓 M8x40 GB/T5782 镀锌" << 30.0 << "smaller";
+    QTest::newRow("beyond reason") << QString(200, QLatin1Char('8')) << 16.0 << "least";
+}
+
+void tst_report_engine::longTexts_printSmallerToShowWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(double, widthMm);
+    QFETCH(QString, fit);
+    TReportItem item;
+    item.Kind = TReportItemKind::Field;
+    item.RectMm = QRectF(0, 0, widthMm, 5);
+    item.FontSize = 9;
+    const QFont full = report_font(QString(), 9);
+    const QFont font = report_item_font(item, text);
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    if (fit == QLatin1String("same")) {
+        QCOMPARE(font.pixelSize(), full.pixelSize());
+    } else if (fit == QLatin1String("smaller")) {
+        QVERIFY(QFontMetricsF(full).horizontalAdvance(text) > widthMm * REPORT_UNITS_PER_MM);
+        QVERIFY(font.pixelSize() < full.pixelSize());
+        QVERIFY2(advance <= widthMm * REPORT_UNITS_PER_MM, "the text is still wider than its column");
+    } else {
+        QCOMPARE(font.pixelSize(), int(std::ceil(full.pixelSize() * REPORT_LEAST_FIT_SHARE)));
+    }
+}

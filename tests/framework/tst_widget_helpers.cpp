@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -86,7 +87,8 @@ public:
     static inline int busyAtExec = -1;
     static inline bool modalWithoutOwner = false;
 
-    explicit ProbeDialog(QWidget *parent = nullptr) : QDialog(parent)
+    explicit ProbeDialog(QWidget *parent = nullptr)
+        : QDialog(parent)
     {
         busyAtCreate = BusyCursor::depth();
         if (throwInCtor)
@@ -134,6 +136,9 @@ private slots:
     void eventHandler();
     void focusControl();
     void focusNextWritesTheField();
+    void readOnlyEditsLookReadOnly_data();
+    void readOnlyEditsLookReadOnly();
+    void tabPassesReadOnlyEdits();
     void modalForm_data();
     void modalForm();
     void modalFormOfUnknownClass();
@@ -145,14 +150,22 @@ void tst_widget_helpers::editRange_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("allowEmpty");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("in order") << "A" << "B" << false << false;
-    QTest::newRow("equal") << "A" << "A" << false << false;
-    QTest::newRow("reversed") << "B" << "A" << true << true;
-    QTest::newRow("both empty allowed") << "" << "" << true << false;
-    QTest::newRow("both empty not allowed") << "" << "" << false << true;
-    QTest::newRow("only from") << "B" << "" << false << false;
-    QTest::newRow("only to") << "" << "A" << false << false;
-    QTest::newRow("character-code order") << "a" << "B" << true << true;
+    QTest::newRow("in order") << "A"
+                              << "B" << false << false;
+    QTest::newRow("equal") << "A"
+                           << "A" << false << false;
+    QTest::newRow("reversed") << "B"
+                              << "A" << true << true;
+    QTest::newRow("both empty allowed") << ""
+                                        << "" << true << false;
+    QTest::newRow("both empty not allowed") << ""
+                                            << "" << false << true;
+    QTest::newRow("only from") << "B"
+                               << "" << false << false;
+    QTest::newRow("only to") << ""
+                             << "A" << false << false;
+    QTest::newRow("character-code order") << "a"
+                                          << "B" << true << true;
 }
 
 void tst_widget_helpers::editRange()
@@ -167,8 +180,8 @@ void tst_widget_helpers::editRange()
     auto *fromEdit = new QLineEdit(from, &window);
     auto *toEdit = new QLineEdit(to, &window);
     auto *other = new QPushButton(QStringLiteral("Run"), &window);
-    for (QWidget *w : {static_cast<QWidget *>(fromEdit), static_cast<QWidget *>(toEdit),
-                       static_cast<QWidget *>(other)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(fromEdit), static_cast<QWidget *>(toEdit), static_cast<QWidget *>(other)})
         layout->addWidget(w);
     QVERIFY(showActive(window));
     other->setFocus();
@@ -219,8 +232,8 @@ void tst_widget_helpers::dateEditRange()
     auto *fromEdit = new TKWDateEdit(&window);
     auto *toEdit = new TKWDateEdit(&window);
     auto *other = new QPushButton(QStringLiteral("Run"), &window);
-    for (QWidget *w : {static_cast<QWidget *>(fromEdit), static_cast<QWidget *>(toEdit),
-                       static_cast<QWidget *>(other)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(fromEdit), static_cast<QWidget *>(toEdit), static_cast<QWidget *>(other)})
         layout->addWidget(w);
     from.isValid() ? fromEdit->setDate(from) : fromEdit->clear();
     to.isValid() ? toEdit->setDate(to) : toEdit->clear();
@@ -247,27 +260,44 @@ void tst_widget_helpers::readOnlyByControlClass_data()
     QTest::addColumn<bool>("startEnabled");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("edit on writable field") << "edit" << "NAME" << false << false << true;
-    QTest::newRow("edit on read-only field") << "edit" << "CODE" << false << true << false;
-    QTest::newRow("read-only edit on writable field") << "edit" << "NAME" << true << true << false;
-    QTest::newRow("unbound read-only edit") << "edit" << "" << true << false << true;
-    QTest::newRow("combo on writable field") << "combo" << "KIND" << false << false << true;
-    QTest::newRow("combo on read-only field") << "combo" << "CODE" << false << true << false;
-    QTest::newRow("memo on writable field") << "memo" << "REMARK" << false << false << true;
-    QTest::newRow("memo on read-only field") << "memo" << "CODE" << false << true << false;
-    QTest::newRow("read-only memo") << "memo" << "REMARK" << true << true << false;
-    QTest::newRow("date edit on writable field") << "date" << "DAY" << false << false << true;
-    QTest::newRow("date edit on read-only field") << "date" << "CODE" << false << true << false;
-    QTest::newRow("read-only date edit") << "date" << "DAY" << true << true << false;
-    QTest::newRow("check box on writable field") << "check" << "FLAG" << false << false << true;
-    QTest::newRow("check box on read-only field") << "check" << "CODE" << false << true << false;
-    QTest::newRow("disabled currency edit stays") << "currency" << "" << false << false << false;
-    QTest::newRow("enabled currency edit stays") << "currency" << "" << false << true << true;
-    QTest::newRow("bound currency edit stays disabled")
-        << "dbcurrency" << "AMOUNT" << false << false << false;
-    QTest::newRow("bound currency edit on read-only field stays enabled")
-        << "dbcurrency" << "CODE" << false << true << true;
-    QTest::newRow("other control is enabled") << "button" << "" << false << false << true;
+    QTest::newRow("edit on writable field") << "edit"
+                                            << "NAME" << false << false << true;
+    QTest::newRow("edit on read-only field") << "edit"
+                                             << "CODE" << false << true << false;
+    QTest::newRow("read-only edit on writable field") << "edit"
+                                                      << "NAME" << true << true << false;
+    QTest::newRow("unbound read-only edit") << "edit"
+                                            << "" << true << false << true;
+    QTest::newRow("combo on writable field") << "combo"
+                                             << "KIND" << false << false << true;
+    QTest::newRow("combo on read-only field") << "combo"
+                                              << "CODE" << false << true << false;
+    QTest::newRow("memo on writable field") << "memo"
+                                            << "REMARK" << false << false << true;
+    QTest::newRow("memo on read-only field") << "memo"
+                                             << "CODE" << false << true << false;
+    QTest::newRow("read-only memo") << "memo"
+                                    << "REMARK" << true << true << false;
+    QTest::newRow("date edit on writable field") << "date"
+                                                 << "DAY" << false << false << true;
+    QTest::newRow("date edit on read-only field") << "date"
+                                                  << "CODE" << false << true << false;
+    QTest::newRow("read-only date edit") << "date"
+                                         << "DAY" << true << true << false;
+    QTest::newRow("check box on writable field") << "check"
+                                                 << "FLAG" << false << false << true;
+    QTest::newRow("check box on read-only field") << "check"
+                                                  << "CODE" << false << true << false;
+    QTest::newRow("disabled currency edit stays") << "currency"
+                                                  << "" << false << false << false;
+    QTest::newRow("enabled currency edit stays") << "currency"
+                                                 << "" << false << true << true;
+    QTest::newRow("bound currency edit stays disabled") << "dbcurrency"
+                                                        << "AMOUNT" << false << false << false;
+    QTest::newRow("bound currency edit on read-only field stays enabled") << "dbcurrency"
+                                                                          << "CODE" << false << true << true;
+    QTest::newRow("other control is enabled") << "button"
+                                              << "" << false << false << true;
 }
 
 void tst_widget_helpers::readOnlyByControlClass()
@@ -371,8 +401,8 @@ void tst_widget_helpers::eventHandler()
     auto *first = new QLineEdit(&window);
     auto *second = new QLineEdit(&window);
     auto *button = new QPushButton(QStringLiteral("Go"), &window);
-    for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(second),
-                       static_cast<QWidget *>(button)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(first), static_cast<QWidget *>(second), static_cast<QWidget *>(button)})
         layout->addWidget(w);
     QVERIFY(showActive(window));
     button->setFocus();
@@ -428,9 +458,9 @@ void tst_widget_helpers::focusControl()
     auto *hidden = new QLineEdit(&window);
     auto *label = new QLabel(QStringLiteral("text"), &window);
     auto *target = new QLineEdit(&window);
-    for (QWidget *w : {static_cast<QWidget *>(start), static_cast<QWidget *>(disabled),
-                       static_cast<QWidget *>(hidden), static_cast<QWidget *>(label),
-                       static_cast<QWidget *>(target)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(start), static_cast<QWidget *>(disabled), static_cast<QWidget *>(hidden),
+          static_cast<QWidget *>(label), static_cast<QWidget *>(target)})
         layout->addWidget(w);
     disabled->setEnabled(false);
     hidden->hide();
@@ -456,8 +486,8 @@ void tst_widget_helpers::focusNextWritesTheField()
     auto *name = new QLineEdit(&window);
     auto *amount = new TKWDBCurrencyEdit(&window);
     auto *last = new QLineEdit(&window);
-    for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(amount),
-                       static_cast<QWidget *>(last)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(name), static_cast<QWidget *>(amount), static_cast<QWidget *>(last)})
         layout->addWidget(w);
     bind_field(name, &ds, QStringLiteral("NAME"));
     amount->setDataField(&ds, QStringLiteral("AMOUNT"));
@@ -520,7 +550,7 @@ void tst_widget_helpers::modalForm()
         } catch (const AppError &e) {
             message = e.message();
         }
-        QCOMPARE(message, throwInCtor ? QStringLiteral("cannot create")
+        QCOMPARE(message, throwInCtor   ? QStringLiteral("cannot create")
                           : throwInExec ? QStringLiteral("cannot run")
                                         : QString());
         QCOMPARE(ProbeDialog::busyAtCreate, 1); // hourglass while it is made
@@ -547,3 +577,57 @@ void tst_widget_helpers::modalFormOfUnknownClass()
 
 QTEST_MAIN(tst_widget_helpers)
 #include "tst_widget_helpers.moc"
+
+void tst_widget_helpers::readOnlyEditsLookReadOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"edit", "memo", "text", "date", "currency"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// Whoever sets the flag (a screen's setReadOnly, a base switching modes), the edit goes grey and out of the
+// Tab order, and takes input again with the look it had.
+void tst_widget_helpers::readOnlyEditsLookReadOnly()
+{
+    QFETCH(QString, kind);
+    QWidget window;
+    QWidget *control = kind == QLatin1String("text") ? new QTextEdit(&window)
+                                                     : makeControl(kind, &window, nullptr, QString());
+    const Qt::FocusPolicy policy = control->focusPolicy();
+    const QColor base = control->palette().color(QPalette::Base);
+    QVERIFY(policy & Qt::TabFocus);
+    QVERIFY(base != scroll_bar_colour());
+
+    QVERIFY(control->setProperty("readOnly", true));
+    QVERIFY2(!(control->focusPolicy() & Qt::TabFocus), "Tab still stops at a read-only edit");
+    QCOMPARE(control->palette().color(QPalette::Base), scroll_bar_colour());
+    // set twice, it still comes back to what it had
+    control->setProperty("readOnly", true);
+    QVERIFY(control->setProperty("readOnly", false));
+    QCOMPARE(control->focusPolicy(), policy);
+    QCOMPARE(control->palette().color(QPalette::Base), base);
+}
+
+void tst_widget_helpers::tabPassesReadOnlyEdits()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *shown = new QLineEdit(QStringLiteral("PO2026120001"), &window);
+    auto *memo = new QPlainTextEdit(&window);
+    auto *last = new QLineEdit(&window);
+    for (QWidget *w : std::initializer_list<QWidget *>{first, shown, memo, last})
+        layout->addWidget(w);
+    shown->setReadOnly(true);
+    memo->setReadOnly(true);
+    QVERIFY(showActive(window));
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTRY_VERIFY2(last->hasFocus(), "Tab stopped at a read-only edit");
+    // once it takes input again, Tab stops there again
+    shown->setReadOnly(false);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTRY_VERIFY(shown->hasFocus());
+}
