@@ -10,6 +10,7 @@
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "framework/doclookup.h"
@@ -17,6 +18,8 @@
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
+#include "framework/zselitem.h"
 
 #include <QCheckBox>
 #include <utility>
@@ -56,7 +59,8 @@ const QString Tfrm_zdocument::kGrey = QStringLiteral("background: #d4d0c8;");
 const QString Tfrm_zdocument::kWhite = QStringLiteral("background: white;");
 
 TClickLabel::TClickLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
-    : QLabel(text, parent), m_onClick(std::move(onClick))
+    : QLabel(text, parent)
+    , m_onClick(std::move(onClick))
 {
     setStyleSheet(QStringLiteral("color: blue;"));
     setCursor(Qt::PointingHandCursor);
@@ -119,7 +123,8 @@ bool Tfrm_zdocument::is_editing(const TdbOClientDataset *ds)
     return ds && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert);
 }
 
-Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
+Tfrm_zdocument::Tfrm_zdocument(QWidget *parent)
+    : Tfrm_zsimple(parent)
 {
     btn_ok->setToolTip(QStringLiteral("Ctrl+Enter - 全部保存并关闭"));
     btn_exit->setToolTip(QStringLiteral("Esc - 全部取消并退出"));
@@ -172,10 +177,14 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
     auto *listLayout = new QHBoxLayout(tabLIST);
     auto *buttons = new QVBoxLayout;
     m_listButtons = buttons;
-    btn_detailnew = make_button(tabLIST, "btn_detailnew", QStringLiteral("新增"), QStringLiteral("F2 - 新增记录"));
-    btn_detailedit = make_button(tabLIST, "btn_detailedit", QStringLiteral("修改"), QStringLiteral("F3 - 修改记录"));
-    btn_detaildel = make_button(tabLIST, "btn_detaildel", QStringLiteral("删除"), QStringLiteral("F4 - 删除记录"));
-    btn_DetailView = make_button(tabLIST, "btn_DetailView", QStringLiteral("浏览"), QStringLiteral("F6 - 浏览记录"));
+    btn_detailnew =
+        make_button(tabLIST, "btn_detailnew", QStringLiteral("新增"), QStringLiteral("F2 - 新增记录"));
+    btn_detailedit =
+        make_button(tabLIST, "btn_detailedit", QStringLiteral("修改"), QStringLiteral("F3 - 修改记录"));
+    btn_detaildel =
+        make_button(tabLIST, "btn_detaildel", QStringLiteral("删除"), QStringLiteral("F4 - 删除记录"));
+    btn_DetailView =
+        make_button(tabLIST, "btn_DetailView", QStringLiteral("浏览"), QStringLiteral("F6 - 浏览记录"));
     for (QToolButton *b : {btn_detailnew, btn_detailedit, btn_detaildel, btn_DetailView})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -195,8 +204,10 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
     detailLayout->addWidget(P_Detail, 1);
     auto *okRow = new QHBoxLayout;
     okRow->addStretch(1);
-    btn_detailok = make_button(tabDETAIL, "btn_detailok", QStringLiteral("确定"), QStringLiteral("Ctrl+Enter - 确定"));
-    btn_detailcancel = make_button(tabDETAIL, "btn_detailcancel", QStringLiteral("取消"), QStringLiteral("Esc - 取消"));
+    btn_detailok =
+        make_button(tabDETAIL, "btn_detailok", QStringLiteral("确定"), QStringLiteral("Ctrl+Enter - 确定"));
+    btn_detailcancel =
+        make_button(tabDETAIL, "btn_detailcancel", QStringLiteral("取消"), QStringLiteral("Esc - 取消"));
     okRow->addWidget(btn_detailok);
     okRow->addWidget(btn_detailcancel);
     detailLayout->addLayout(okRow);
@@ -210,22 +221,190 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent) : Tfrm_zsimple(parent)
     connect(btn_detaildel, &QToolButton::clicked, this, guarded(this, [this] { btn_detaildelClick(); }));
     connect(btn_DetailView, &QToolButton::clicked, this, guarded(this, [this] { btn_DetailViewClick(); }));
     connect(btn_detailok, &QToolButton::clicked, this, guarded(this, [this] { btn_detailokClick(); }));
-    connect(btn_detailcancel, &QToolButton::clicked, this, guarded(this, [this] { btn_detailcancelClick(); }));
+    connect(btn_detailcancel, &QToolButton::clicked, this,
+            guarded(this, [this] { btn_detailcancelClick(); }));
     connect(PC_detail, &QTabWidget::currentChanged, this, [this](int) {
         if (!m_pageChanging && m_page && PC_detail->currentWidget() != m_page)
             SetPage(m_page);
     });
 }
 
+Tfrm_zdocument::Tfrm_zdocument(const TDocumentDefinition &definition, QWidget *parent)
+    : Tfrm_zdocument(parent)
+{
+    m_definition = &definition;
+    if (!definition.NumberCaption.isEmpty())
+        lbl_VTXNO->setText(definition.NumberCaption);
+    BuildLookups(definition);
+    if (!definition.ImportSource.isEmpty()) {
+        btn_DaoRu = AddListButton("btn_DaoRu", QStringLiteral("导入"), definition.ImportHint);
+        connect(btn_DaoRu, &QToolButton::clicked, this, guarded(this, [this] { btn_DaoRuClick(); }));
+    }
+}
+
+void Tfrm_zdocument::btn_DaoRuClick()
+{
+    if (!Editing() || DetailShown())
+        return;
+    if (QWidget *remark = HeaderRemarkEdit(); remark && remark->isEnabled())
+        remark->setFocus();
+    CommitEditors();
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    const TDocumentDefinition &def = Definition();
+    if (!def.PartyField.isEmpty() && field_text(ds_qxh, def.PartyField.toLatin1().constData()).isEmpty())
+        raise_error(def.PartyMissingMessage);
+
+    std::unique_ptr<Tfrm_zSelItem> picker = MakeImportPicker();
+    if (!picker)
+        raise_error(
+            QStringLiteral("The document %1 has no picker for %2").arg(def.ProgramId, def.ImportSource));
+    picker->ensureFormCreated();
+    picker->KeyNo = field_text(ds_qxh, def.KeyField.toLatin1().constData());
+    picker->LineSeq = LastSeq();
+    ImportStarting(*picker);
+    picker->LoadSelItem();
+    picker->exec();
+    ImportFinished(*picker);
+    UpdateLineButtons();
+    UpdateActions();
+}
+
+std::unique_ptr<Tfrm_zSelItem> Tfrm_zdocument::MakeImportPicker()
+{
+    return nullptr;
+}
+
+void Tfrm_zdocument::ImportFinished(Tfrm_zSelItem &picker)
+{
+    Session().RowsImported(picker.LineSeq);
+}
+
 Tfrm_zdocument::~Tfrm_zdocument() = default;
+
+const TDocumentDefinition &Tfrm_zdocument::Definition() const
+{
+    if (!m_definition)
+        raise_error(QStringLiteral("The document screen %1 has no definition").arg(objectName()));
+    return *m_definition;
+}
+
+void Tfrm_zdocument::BuildLookups(const TDocumentDefinition &definition)
+{
+    if (!definition.PartyField.isEmpty() && !definition.PartyList.Sql.isEmpty()) {
+        TDocumentLookup party = definition.PartyList;
+        party.Field = definition.PartyField;
+        party.OnLines = false;
+        if (party.VisibleRows == 0)
+            party.VisibleRows = 20;
+        if (!definition.PartyNameField.isEmpty()) {
+            party.Fills = {{definition.PartyNameField, 1, false}};
+            m_partyName = line_edit(P_Master, "Edit_party");
+            m_partyName->setObjectName(QStringLiteral("Edit_") + definition.PartyNameField);
+            set_show_only(m_partyName);
+        }
+        AddLookup(party);
+        m_partyLabel = m_lookups.last().Label;
+        m_partyLookup = m_lookups.last().Box;
+    }
+    for (const TDocumentLookup &lookup : definition.Lookups)
+        AddLookup(lookup);
+}
+
+void Tfrm_zdocument::AddLookup(const TDocumentLookup &lookup)
+{
+    TBuiltLookup built;
+    built.Def = lookup;
+    if (built.Def.Name.isEmpty())
+        built.Def.Name = lookup.Field;
+    const QString name = built.Def.Name;
+    QWidget *panel = lookup.OnLines ? static_cast<QWidget *>(P_Detail) : static_cast<QWidget *>(P_Master);
+    built.Label = new TClickLabel(lookup.Caption, panel, [this, name] {
+        const TBuiltLookup *l = FindLookup(name);
+        if (l && (l->Def.ReloadWhenDisabled || l->Box->isEnabled()))
+            LoadLookup(name);
+    });
+    built.Box = new TDocLookup(panel);
+    built.Box->setObjectName(QStringLiteral("Lookup_") + name);
+    if (lookup.VisibleRows > 0)
+        built.Box->setMaxVisibleItems(lookup.VisibleRows);
+    if (!lookup.Columns.isEmpty()) {
+        QList<TLookupColumn> columns;
+        for (const TDocumentColumn &c : lookup.Columns)
+            columns << TLookupColumn{c.Field, c.Title, c.Width};
+        built.Box->SetListColumns(columns);
+    }
+    if (!lookup.NameFields.isEmpty())
+        built.Box->SetNameFields(lookup.NameFields);
+    built.Box->OnPicked = [this, name] {
+        const TBuiltLookup *l = FindLookup(name);
+        if (!l)
+            return;
+        TdbOClientDataset *record = l->Def.OnLines ? ds_qxl : ds_qxh;
+        for (const TDocumentFill &fill : l->Def.Fills) {
+            const QVariant value = l->Box->ListValue(fill.ListColumn);
+            ::set_field(*record, fill.Field.toLatin1().constData(),
+                        fill.Number ? QVariant(value.toDouble()) : QVariant(value.toString()));
+        }
+        LookupPicked(name);
+    };
+    m_lookups << built;
+}
+
+const Tfrm_zdocument::TBuiltLookup *Tfrm_zdocument::FindLookup(const QString &name) const
+{
+    for (const TBuiltLookup &l : m_lookups)
+        if (l.Def.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
+
+TDocLookup *Tfrm_zdocument::LookupBox(const QString &name) const
+{
+    const TBuiltLookup *l = FindLookup(name);
+    return l ? l->Box : nullptr;
+}
+
+QLabel *Tfrm_zdocument::LookupLabel(const QString &name) const
+{
+    const TBuiltLookup *l = FindLookup(name);
+    return l ? l->Label : nullptr;
+}
+
+void Tfrm_zdocument::LoadLookup(const QString &name)
+{
+    const TBuiltLookup *l = FindLookup(name);
+    if (!l)
+        raise_error(QStringLiteral("The document screen has no lookup %1").arg(name));
+    l->Box->LoadList(dm_master1->client_connection, zdm_master->cds_query1, l->Def.Sql);
+}
+
+void Tfrm_zdocument::FormCreate()
+{
+    Tfrm_zsimple::FormCreate();
+    if (const QString caption = Definition().NumberCaption; !caption.isEmpty())
+        lbl_VTXNO->setText(caption);
+    for (const TBuiltLookup &l : std::as_const(m_lookups))
+        LoadLookup(l.Def.Name);
+}
+
+void Tfrm_zdocument::BindLookups()
+{
+    for (const TBuiltLookup &l : std::as_const(m_lookups))
+        l.Box->setDataField(l.Def.OnLines ? ds_qxl : ds_qxh, l.Def.Field);
+    if (m_partyName)
+        bind_field(m_partyName, ds_qxh, Definition().PartyNameField);
+}
 
 bool Tfrm_zdocument::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == PC_detail && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+    if (watched == PC_detail
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        if (ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp
-                     || key->key() == Qt::Key_PageDown)) {
+        if (ctrl
+            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp
+                || key->key() == Qt::Key_PageDown)) {
             event->accept();
             return true;
         }
@@ -266,14 +445,18 @@ int Tfrm_zdocument::LineMode() const
 QToolButton *Tfrm_zdocument::AddListButton(const char *name, const QString &text, const QString &hint)
 {
     QToolButton *b = make_button(tabLIST, name, text, hint);
-    // under the last button, above the stretch
-    m_listButtons->insertWidget(m_listButtons->count() - 1, b);
+    // under the last button, above the stretch; the import button stays the last
+    const int importAt = btn_DaoRu ? m_listButtons->indexOf(btn_DaoRu) : -1;
+    m_listButtons->insertWidget(importAt >= 0 ? importAt : m_listButtons->count() - 1, b);
     return b;
 }
 
 QString Tfrm_zdocument::SavedMessage(const QString &number) const
 {
-    return QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !");
+    QString text = m_definition ? m_definition->SavedMessage : QString();
+    if (text.isEmpty())
+        text = QStringLiteral("保存成功,编号是 [ %1 ] !");
+    return text.replace(QStringLiteral("%1"), number);
 }
 
 bool Tfrm_zdocument::DetailShown() const
@@ -328,16 +511,20 @@ void Tfrm_zdocument::Prepare_screen()
     AmountRight = has_right_flag(rvglobal1().PgmFunkey(), 12);
     ShowAmounts(AmountRight);
     Edit_PREFIXID->setText(def.Prefix);
+    if (!def.NumberCaption.isEmpty())
+        lbl_VTXNO->setText(def.NumberCaption);
 
     grid_detail->setDataSet(nullptr);
     m_session.reset();
     m_session = std::make_unique<TDocumentSession>(def);
     ds_qxh = &m_session->Header();
     ds_qxl = &m_session->Lines();
-    m_session->Open(OpenMode == omNew ? TDocumentSession::omNew
-                                      : OpenMode == omEdit ? TDocumentSession::omEdit : TDocumentSession::omView,
+    m_session->Open(OpenMode == omNew    ? TDocumentSession::omNew
+                    : OpenMode == omEdit ? TDocumentSession::omEdit
+                                         : TDocumentSession::omView,
                     KeyNo);
 
+    BindLookups();
     BindControls();
     // A screen makes its header's editors after the pages of lines: they come first in the tab order, as
     // they stand on the screen, and the first one that takes input has the focus when the screen opens.
@@ -353,6 +540,8 @@ void Tfrm_zdocument::Prepare_screen()
         setup_grid_columns(grid_detail, def.GridTitles, def.GridColumns, def.LineSeqField.toLower());
     SetPage(tabLIST);
 
+    if (btn_DaoRu)
+        btn_DaoRu->setEnabled(Editing());
     if (Editing()) {
         UpdateLineButtons();
     } else {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "dataaccess/document/document_definition.h"
 #include "framework/zsimple.h"
 
 #include <QLabel>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -18,6 +20,7 @@ class QToolButton;
 class QVBoxLayout;
 class QWidget;
 class TDocLookup;
+class Tfrm_zSelItem;
 class TKWDBCurrencyEdit;
 class TKWDBDateEdit;
 class TKWDBGrid;
@@ -43,13 +46,17 @@ private:
 // definition; the commands run on a TDocumentSession, which also does the save, so that the screen holds
 // no document logic of its own.
 //
-// A document screen derives from this class, names its definition, builds its editors into P_Master and
-// P_Detail and binds them in BindControls.
+// A document screen derives from this class with its definition, lays its editors into P_Master and
+// P_Detail and binds them in BindControls. From the definition the base builds and binds the party with
+// its name and every lookup (loaded when the form is created, reloaded by a click on its label, the picked
+// row's fills written), names the number and shows the saved message.
 class Tfrm_zdocument : public Tfrm_zsimple
 {
     Q_OBJECT
 public:
     explicit Tfrm_zdocument(QWidget *parent = nullptr);
+    // A screen that hands its definition at construction gets its party and lookups built here.
+    explicit Tfrm_zdocument(const TDocumentDefinition &definition, QWidget *parent = nullptr);
     ~Tfrm_zdocument() override;
 
     void Prepare_screen() override;
@@ -67,10 +74,24 @@ public:
     void btn_detailokClick();
     void btn_detailcancelClick();
     void cb_AutoClick();
+    // Import ("导入", a definition with an import source): the picker's ticked rows become lines.
+    void btn_DaoRuClick();
 
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
     bool DetailShown() const;
+
+    // The party's label, box and name editor (null for a document without a party), and the lookup boxes
+    // and labels of the definition by name.
+    QLabel *PartyLabel() const { return m_partyLabel; }
+    TDocLookup *PartyLookup() const { return m_partyLookup; }
+    QLineEdit *PartyNameEdit() const { return m_partyName; }
+    TDocLookup *LookupBox(const QString &name) const;
+    QLabel *LookupLabel(const QString &name) const;
+    // Reloads a lookup's list (its label's click does, while the box is enabled).
+    void LoadLookup(const QString &name);
+    // The message after a new document was stored under a drawn number.
+    QString SavedMessage(const QString &number) const;
 
     // The document being edited; valid once the screen is prepared.
     TDocumentSession &Session() const;
@@ -95,6 +116,7 @@ public:
     QToolButton *btn_detailedit = nullptr;
     QToolButton *btn_detaildel = nullptr;
     QToolButton *btn_DetailView = nullptr;
+    QToolButton *btn_DaoRu = nullptr; // only with an import source
     TKWDBGrid *grid_detail = nullptr;
     QFrame *P_Detail = nullptr;
     QToolButton *btn_detailok = nullptr;
@@ -102,7 +124,8 @@ public:
 
 protected:
     // --- what each document states ---
-    virtual const TDocumentDefinition &Definition() const = 0;
+    // The definition handed at construction; a screen made without one states it here.
+    virtual const TDocumentDefinition &Definition() const;
     // Binds the editors to the fields once the datasets are open.
     virtual void BindControls() {}
     // Shows or hides prices and amounts.
@@ -117,8 +140,17 @@ protected:
     virtual void UpdateActions() {}
     // The header remark: line OK passes the focus through it so that the last editor stores its value.
     virtual QWidget *HeaderRemarkEdit() const { return nullptr; }
-    // The message after a new document was stored under a drawn number.
-    virtual QString SavedMessage(const QString &number) const;
+    // The picker of the definition's import source, made over this screen's lines.
+    virtual std::unique_ptr<Tfrm_zSelItem> MakeImportPicker();
+    // Before the picker loads: what it needs beyond the document's key and last line number.
+    virtual void ImportStarting(Tfrm_zSelItem &picker) { Q_UNUSED(picker); }
+    // After it closed: the lines it added before it stopped count (their numbering and the sums).
+    virtual void ImportFinished(Tfrm_zSelItem &picker);
+
+    // After a lookup's row was picked and its fills written: what a screen does beyond them.
+    virtual void LookupPicked(const QString &name) { Q_UNUSED(name); }
+
+    void FormCreate() override;
 
     // Puts a further command button under the line buttons of the list page.
     QToolButton *AddListButton(const char *name, const QString &text, const QString &hint);
@@ -154,8 +186,23 @@ protected:
     void SetPage(QWidget *page);
 
 private:
+    struct TBuiltLookup
+    {
+        TDocumentLookup Def;
+        QLabel *Label = nullptr;
+        TDocLookup *Box = nullptr;
+    };
+    void BuildLookups(const TDocumentDefinition &definition);
+    void AddLookup(const TDocumentLookup &lookup);
+    void BindLookups();
+    const TBuiltLookup *FindLookup(const QString &name) const;
     void SaveDocument(const QString &typedNumber, bool autoNumber, QString *number);
 
+    const TDocumentDefinition *m_definition = nullptr;
+    QList<TBuiltLookup> m_lookups;
+    QLabel *m_partyLabel = nullptr;
+    TDocLookup *m_partyLookup = nullptr;
+    QLineEdit *m_partyName = nullptr;
     std::unique_ptr<TDocumentSession> m_session;
     bool m_saving = false;
     bool m_pageChanging = false; // only the screen's own commands change pages

@@ -16,12 +16,11 @@
 
 namespace {
 
-Tfrm_docvendoritem::TCaptions po_captions()
+Tfrm_zitemdocument::TCaptions po_captions()
 {
-    Tfrm_docvendoritem::TCaptions c;
+    Tfrm_zitemdocument::TCaptions c;
     c.BookDate = QStringLiteral("下单日期");
     c.UnitQty = QStringLiteral("订单数量");
-    c.UnitNo = QStringLiteral("单位");
     c.UseQty = QStringLiteral("来货数量");
     c.ProdDate = QStringLiteral("预计来货日期");
     c.UnitPrice = QStringLiteral("单价");
@@ -32,20 +31,16 @@ Tfrm_docvendoritem::TCaptions po_captions()
 
 } // namespace
 
-Tfrm_po::Tfrm_po(QWidget *parent) : Tfrm_docvendoritem(po_captions(), parent)
+Tfrm_po::Tfrm_po(QWidget *parent)
+    : Tfrm_docvendoritem(po_document(), po_captions(), parent)
 {
     setWindowTitle(QStringLiteral("采购订单"));
-    lbl_VTXNO->setText(QStringLiteral("订单编号"));
     LayoutLines();
-    connect(Edit_OTAMT, &QAbstractSpinBox::editingFinished, this, guarded(this, [this] { Edit_OTAMTExit(); }));
+    connect(Edit_OTAMT, &QAbstractSpinBox::editingFinished, this,
+            guarded(this, [this] { Edit_OTAMTExit(); }));
 }
 
 Tfrm_po::~Tfrm_po() = default;
-
-const TDocumentDefinition &Tfrm_po::Definition() const
-{
-    return po_document();
-}
 
 void Tfrm_po::LineEditStarted()
 {

@@ -14,6 +14,5 @@ public:
     void Edit_OTAMTExit();
 
 protected:
-    const TDocumentDefinition &Definition() const override;
     void LineEditStarted() override;
 };

@@ -26,15 +26,11 @@
 
 namespace {
 
-const QString kWarehouseSql = QStringLiteral(
-    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
-
-Tfrm_docvendoritem::TCaptions stockin_captions()
+Tfrm_zitemdocument::TCaptions stockin_captions()
 {
-    Tfrm_docvendoritem::TCaptions c;
+    Tfrm_zitemdocument::TCaptions c;
     c.BookDate = QStringLiteral("进货日期");
     c.UnitQty = QStringLiteral("进货数量");
-    c.UnitNo = QStringLiteral("进货单位");
     c.UseQty = QStringLiteral("已用数量");
     c.ProdDate = QStringLiteral("生产日期");
     c.UnitPrice = QStringLiteral("进货单价");
@@ -46,15 +42,14 @@ Tfrm_docvendoritem::TCaptions stockin_captions()
 
 } // namespace
 
-Tfrm_stockin::Tfrm_stockin(QWidget *parent) : Tfrm_docvendoritem(stockin_captions(), parent)
+Tfrm_stockin::Tfrm_stockin(QWidget *parent)
+    : Tfrm_docvendoritem(stockin_document(), stockin_captions(), parent)
 {
     setWindowTitle(QStringLiteral("采购入库"));
-    lbl_VTXNO->setText(QStringLiteral("进货编号"));
-    btn_DaoRu = AddListButton("btn_DaoRu", QStringLiteral("导入"), QStringLiteral("从采购订单中导入订单数据"));
     Edit_ALLAMT->setEnabled(false);
 
-    lbl_WHNO = new TClickLabel(QStringLiteral("存放仓库"), P_Detail, [this] { lblWHNOClick(); });
-    Lookup_WHVNO = lookup(P_Detail, "Lookup_WHVNO");
+    lbl_WHNO = LookupLabel(QStringLiteral("WHVNO"));
+    Lookup_WHVNO = LookupBox(QStringLiteral("WHVNO"));
     Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
     set_show_only(Edit_WHCNAME);
     Edit_ENDDATE = date_edit(P_Detail, "Edit_ENDDATE");
@@ -65,66 +60,20 @@ Tfrm_stockin::Tfrm_stockin(QWidget *parent) : Tfrm_docvendoritem(stockin_caption
     QWidget *beforeHeader = lbl_BOOKDATE->previousInFocusChain();
     while (beforeHeader != this && beforeHeader->focusPolicy() == Qt::NoFocus)
         beforeHeader = beforeHeader->previousInFocusChain();
-    setTabOrder(beforeHeader, btn_DaoRu);
+    if (beforeHeader != btn_DaoRu)
+        setTabOrder(beforeHeader, btn_DaoRu);
     setTabOrder(Edit_GUIGE, Lookup_WHVNO);
     setTabOrder(Lookup_WHVNO, Edit_WHCNAME);
     setTabOrder(Edit_PRODDATE, Edit_ENDDATE);
-
-    Lookup_WHVNO->SetListColumns({{QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0},
-                                  {QStringLiteral("OCNAME"), QStringLiteral("中文名称"), 0},
-                                  {QStringLiteral("OENAME"), QStringLiteral("英文名称"), 0}});
-    Lookup_WHVNO->SetNameFields({QStringLiteral("OCNAME"), QStringLiteral("OENAME")});
-    Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPropertiesEditValueChanged(); };
-    connect(btn_DaoRu, &QToolButton::clicked, this, guarded(this, [this] { btn_DaoRuClick(); }));
 }
 
 Tfrm_stockin::~Tfrm_stockin() = default;
 
-void Tfrm_stockin::FormCreate()
-{
-    Tfrm_docvendoritem::FormCreate();
-    LoadWarehouses();
-}
-
-void Tfrm_stockin::LoadWarehouses()
-{
-    Lookup_WHVNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kWarehouseSql);
-}
-
-void Tfrm_stockin::lblWHNOClick()
-{
-    if (Lookup_WHVNO->isEnabled())
-        LoadWarehouses();
-}
-
-const TDocumentDefinition &Tfrm_stockin::Definition() const
-{
-    return stockin_document();
-}
-
 void Tfrm_stockin::BindControls()
 {
     Tfrm_docvendoritem::BindControls();
-    Lookup_WHVNO->setDataField(ds_qxl, QStringLiteral("WHVNO"));
     bind_field(Edit_WHCNAME, ds_qxl, QStringLiteral("WHCNAME"));
     bind_field(Edit_ENDDATE, ds_qxl, QStringLiteral("ENDDATE"));
-}
-
-void Tfrm_stockin::SetViewMode()
-{
-    btn_DaoRu->setEnabled(false);
-    Tfrm_docvendoritem::SetViewMode();
-}
-
-void Tfrm_stockin::UpdateActions()
-{
-    Tfrm_docvendoritem::UpdateActions();
-    btn_DaoRu->setEnabled(Editing());
-}
-
-QString Tfrm_stockin::SavedMessage(const QString &number) const
-{
-    return QStringLiteral("保存成功,进货编号是 [ ") + number + QStringLiteral(" ] !");
 }
 
 void Tfrm_stockin::SetLineEditorsEnabled(bool on)
@@ -144,39 +93,19 @@ void Tfrm_stockin::LineEditStarted()
     Edit_LREMARK->setFocus();
 }
 
-void Tfrm_stockin::btn_DaoRuClick()
+std::unique_ptr<Tfrm_zSelItem> Tfrm_stockin::MakeImportPicker()
 {
-    if (!Editing() || DetailShown())
-        return;
-    if (Edit_REMARK->isEnabled())
-        Edit_REMARK->setFocus();
-    CommitEditors();
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
-    if (field_text(ds_qxh, "VENDORID").isEmpty())
-        raise_error(QStringLiteral("错误:请先输入供应商信息 !"));
-
-    auto picker = std::make_unique<Tfrm_SelPO>(ds_qxl, this);
-    picker->ensureFormCreated();
-    picker->KeyNo = field_text(ds_qxh, "KEYNO");
-    picker->LineSeq = LastSeq();
-    picker->SelCondition = stockin_vendor_condition(field_text(ds_qxh, "VENDORID"));
-    picker->LoadSelItem();
-    picker->exec();
-
-    // Lines the picker added before it stopped count as well; the sums follow the lines as they stand.
-    Session().RowsImported(picker->LineSeq);
-    UpdateLineButtons();
-    UpdateActions();
+    return std::make_unique<Tfrm_SelPO>(ds_qxl, this);
 }
 
-void Tfrm_stockin::Lookup_ITEMNOPropertiesEditValueChanged()
+void Tfrm_stockin::ImportStarting(Tfrm_zSelItem &picker)
 {
-    Tfrm_docvendoritem::Lookup_ITEMNOPropertiesEditValueChanged();
-    Lookup_WHVNO->Refresh();
+    picker.SelCondition = stockin_vendor_condition(field_text(ds_qxh, "VENDORID"));
 }
 
-void Tfrm_stockin::Lookup_WHVNOPropertiesEditValueChanged()
+void Tfrm_stockin::LookupPicked(const QString &name)
 {
-    set_field(ds_qxl, "WHCNAME", Lookup_WHVNO->ListValue(1).toString());
+    // A picked item brings its warehouse.
+    if (name == QLatin1String("ITEMNO"))
+        Lookup_WHVNO->Refresh();
 }

@@ -25,6 +25,12 @@ void read_line(const TDocumentSession &s, Line &line)
     line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
 }
 
+const QString kVendorSql =
+    QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");
+const QString kVendorItemSql = QStringLiteral(
+    " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,b.vendorunitprice from QXITEM b"
+    " where b.status<>'X' order by b.itemno");
+
 QDateTime day(const QDate &date)
 {
     return QDateTime(date, QTime(0, 0));
@@ -40,7 +46,14 @@ TDocumentDefinition item_line_document(const QString &programId, const QString &
     d.Prefix = prefix;
     d.PartyField = party.Field;
     d.PartyNameField = party.NameField;
+    d.PartyList = party.List;
+    d.PartyMissingMessage = party.MissingMessage;
     d.LineKind = TDocumentDefinition::TLineKind::ItemLines;
+    d.LineAmountField = QStringLiteral("AMOUNT");
+    d.LineSumField = QStringLiteral("DTLSUMAMT");
+    d.OtherAmountField = QStringLiteral("OTAMT");
+    d.TotalField = QStringLiteral("ALLAMT");
+    d.HeaderZeroFields = {QStringLiteral("PAIDAMT")};
     d.CheckLineAllowed = [party](TDocumentSession &s) {
         if (s.HeaderText(party.Field).isEmpty())
             raise_error(party.MissingMessage);
@@ -54,27 +67,81 @@ TDocumentDefinition item_line_document(const QString &programId, const QString &
     return d;
 }
 
-TDocumentDefinition vendor_item_document(const QString &programId, const QString &prefix)
+TDocumentLookup item_lookup(const QString &itemSql, const QString &priceField, const QString &priceTitle,
+                            int priceWidth)
+{
+    // columns: itemno, cname, whvno, whcname, unitvno, guige, unitcname, the item's price
+    TDocumentLookup l;
+    l.Field = QStringLiteral("ITEMNO");
+    l.OnLines = true;
+    l.Caption = QStringLiteral("物品信息");
+    l.Sql = itemSql;
+    l.Columns = {{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                 {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
+                 {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                 {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0},
+                 {QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0},
+                 {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 0},
+                 {QStringLiteral("UNITCNAME"), QStringLiteral("单位名称"), 0},
+                 {priceField, priceTitle, priceWidth}};
+    l.Fills = {{QStringLiteral("ITEMCNAME"), 1, false}, {QStringLiteral("GUIGE"), 5, false},
+               {QStringLiteral("WHVNO"), 2, false},     {QStringLiteral("WHCNAME"), 3, false},
+               {QStringLiteral("WHUNITNO"), 4, false},  {QStringLiteral("UNITNO"), 4, false},
+               {QStringLiteral("UNITNAME"), 6, false},  {QStringLiteral("UNITPRICE"), 7, true}};
+    return l;
+}
+
+TDocumentLookup unit_lookup(const QString &caption)
+{
+    return basic_code_lookup(QStringLiteral("UNITNO"), true, caption, kUnitCodes, QStringLiteral("单位编号"),
+                             QStringLiteral("UNITNAME"));
+}
+
+TDocumentDefinition vendor_item_document(const QString &programId, const QString &prefix,
+                                         const QString &unitCaption)
 {
     TItemDocumentParty vendor;
     vendor.Field = QStringLiteral("VENDORID");
     vendor.NameField = QStringLiteral("VENDORCNAME");
     vendor.MissingMessage = QStringLiteral("错误:请先输入供应商信息 !");
     vendor.LineUserField = QStringLiteral("BUYUSER");
-    return item_line_document(programId, prefix, vendor);
+    vendor.List.Caption = QStringLiteral("供应商");
+    vendor.List.Sql = kVendorSql;
+    vendor.List.Columns = {{QStringLiteral("VENDORID"), QStringLiteral("供应商编号"), 0},
+                           {QStringLiteral("CNAME"), QStringLiteral("供应商名称"), 0}};
+    TDocumentDefinition d = item_line_document(programId, prefix, vendor);
+    d.Lookups = {
+        item_lookup(kVendorItemSql, QStringLiteral("VENDORUNITPRICE"), QStringLiteral("进货单价"), 1),
+        unit_lookup(unitCaption)};
+    d.RecomputeLine = [](TDocumentSession &s) {
+        TPoLineValues line;
+        line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
+        line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+        line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
+        line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
+        if (line.UnitNo.isEmpty() || line.WhUnitNo.isEmpty())
+            return;
+        po_recompute_line(line, conversion_factor);
+        s.SetLine(QStringLiteral("QTY"), line.Qty);
+        s.SetLine(QStringLiteral("AMOUNT"), line.Amount);
+    };
+    return d;
 }
 
 const TDocumentDefinition &po_document()
 {
     static const TDocumentDefinition d = [] {
-        TDocumentDefinition d = vendor_item_document(QStringLiteral("PO"), QStringLiteral("PO"));
+        TDocumentDefinition d =
+            vendor_item_document(QStringLiteral("PO"), QStringLiteral("PO"), QStringLiteral("单位"));
+        d.NumberCaption = QStringLiteral("订单编号");
         d.HeaderDataSet = [] { return dm_master1->cds_poh; };
         d.LineDataSet = [] { return dm_master1->cds_pol; };
         d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,批次,订单数量,订单单位,单位名称,来货数量,"
                                       "预计来货日期,采购人,备注,输入人,输入日期,修改人,修改日期");
-        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
-                                       "UNITNAME:80,USEQTY,PRODDATE,BUYUSER:60,remark:60,firststaff,firstupdate,"
-                                       "laststaff,lastupdate");
+        d.GridColumns =
+            QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
+                           "UNITNAME:80,USEQTY,PRODDATE,BUYUSER:60,remark:60,firststaff,firstupdate,"
+                           "laststaff,lastupdate");
         const auto common = d.NewLineValues;
         d.NewLineValues = [common](TDocumentSession &s) {
             common(s);
@@ -86,13 +153,16 @@ const TDocumentDefinition &po_document()
             TPoLineValues line;
             read_line(s, line);
             line.ProdDate = s.Lines().FieldByName(QStringLiteral("PRODDATE"))->asDate();
-            run_item_line_checks(s, line,
-                            [](TPoLineValues &l) { po_check_line(l, QDate::currentDate(), conversion_factor); });
+            run_item_line_checks(
+                s, line, [](TPoLineValues &l) { po_check_line(l, QDate::currentDate(), conversion_factor); });
         };
-        d.CheckDeleteLine = [](TDocumentSession &s) { po_check_line_delete(s.LineFloat(QStringLiteral("USEQTY"))); };
+        d.CheckDeleteLine = [](TDocumentSession &s) {
+            po_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
+        };
         d.CheckHeader = [](TDocumentSession &s) {
-            po_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
-                            QStringLiteral("下单日期"), s.HeaderText(QStringLiteral("VENDORID")),
+            po_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
+                            QDate::currentDate(), QStringLiteral("下单日期"),
+                            s.HeaderText(QStringLiteral("VENDORID")),
                             s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
         };
         d.NumberExistsSql = po_number_exists_sql;
@@ -104,17 +174,26 @@ const TDocumentDefinition &po_document()
 const TDocumentDefinition &stockin_document()
 {
     static const TDocumentDefinition d = [] {
-        TDocumentDefinition d = vendor_item_document(QStringLiteral("STOCKIN"), QStringLiteral("SI"));
+        TDocumentDefinition d =
+            vendor_item_document(QStringLiteral("STOCKIN"), QStringLiteral("SI"), QStringLiteral("进货单位"));
+        d.NumberCaption = QStringLiteral("进货编号");
+        d.SavedMessage = QStringLiteral("保存成功,进货编号是 [ %1 ] !");
+        d.Lookups << basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("存放仓库"),
+                                       kWarehouseCodes, QStringLiteral("仓库编号"),
+                                       QStringLiteral("WHCNAME"));
         d.HeaderDataSet = [] { return dm_master1->cds_stockinh; };
         d.LineDataSet = [] { return dm_master1->cds_stockinl; };
         // The stock layer of a line is keyed by the line's own key.
         d.LineKeyCopies = {QStringLiteral("WHLKEYNO")};
         d.ImportSource = QStringLiteral("SELPO");
-        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,批次,进货数量,数量单位,单位名称,已用数量,有效期至,"
-                                      "存放仓库,采购人,备注,订单编号,订单来源,输入人,输入日期,修改人,修改日期");
-        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
-                                       "UNITNAME:80,USEQTY,ENDDATE:80,WHVNO:60,BUYUSER:60,remark:60,POVTXNO:70,"
-                                       "POSOURCENO:70,firststaff,firstupdate,laststaff,lastupdate");
+        d.ImportHint = QStringLiteral("从采购订单中导入订单数据");
+        d.GridTitles =
+            QStringLiteral("序号,物品编号,物品名称,规格,批次,进货数量,数量单位,单位名称,已用数量,有效期至,"
+                           "存放仓库,采购人,备注,订单编号,订单来源,输入人,输入日期,修改人,修改日期");
+        d.GridColumns =
+            QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,PICI:50,UNITQTY,UNITNO:80,"
+                           "UNITNAME:80,USEQTY,ENDDATE:80,WHVNO:60,BUYUSER:60,remark:60,POVTXNO:70,"
+                           "POSOURCENO:70,firststaff,firstupdate,laststaff,lastupdate");
         const auto common = d.NewLineValues;
         d.NewLineValues = [common](TDocumentSession &s) {
             const QDate today = QDate::currentDate();
@@ -135,16 +214,18 @@ const TDocumentDefinition &stockin_document()
             // An imported line can be lowered, not raised above the quantity it had when its edit began.
             if (!line.PoSourceNo.isEmpty() && s.LineMode() == TDocumentSession::lmEdit)
                 line.ImportMaxQty = l.FieldByName(QStringLiteral("QTY"))->oldValue().toDouble();
-            run_item_line_checks(s, line,
-                            [](TStockinLineValues &v) { stockin_check_line(v, QDate::currentDate(), conversion_factor); });
+            run_item_line_checks(s, line, [](TStockinLineValues &v) {
+                stockin_check_line(v, QDate::currentDate(), conversion_factor);
+            });
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {
             stockin_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
         };
         d.CheckHeader = [](TDocumentSession &s) {
-            stockin_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
-                                 s.HeaderText(QStringLiteral("VENDORID")), s.HeaderFloat(QStringLiteral("PAIDAMT")),
-                                 s.HeaderTotal(), [](const QDate &date) { return is_month_locked(date); });
+            stockin_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
+                                 QDate::currentDate(), s.HeaderText(QStringLiteral("VENDORID")),
+                                 s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal(),
+                                 [](const QDate &date) { return is_month_locked(date); });
         };
         d.NumberExistsSql = stockin_number_exists_sql;
         return d;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <functional>
 
@@ -41,5 +42,9 @@ enum class FirstStamp {
 using AuditWrite = std::function<void(TDataField *, const QVariant &)>;
 void stamp_audit_columns(TdbOClientDataset &ds, const QDateTime &time, const QString &user,
                          FirstStamp first = FirstStamp::NewOrUnset, const AuditWrite &write = {});
+// The same stamp on a row's values (a row to be sent, not the dataset's current record): the columns are
+// found in ds's layout, isNew says whether the row is new to the database.
+void stamp_audit_values(const TdbOClientDataset &ds, QVariantList &row, bool isNew, const QDateTime &time,
+                        const QString &user, FirstStamp first = FirstStamp::NewOrUnset);
 // True when the dataset has any audit column, so that a stamp needs the server's time.
 bool has_audit_columns(const TdbOClientDataset &ds);

@@ -1,11 +1,74 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class TDocumentSession;
+
+// One column of a list a document's value is picked from: the list's field, its title and its width in
+// pixels (0: as wide as its contents).
+struct TDocumentColumn
+{
+    QString Field;
+    QString Title;
+    int Width = 0;
+};
+
+// What picking a row of such a list writes: the record's field from the list's column (by position),
+// as a number or as text.
+struct TDocumentFill
+{
+    QString Field;
+    int ListColumn = 0;
+    bool Number = false;
+};
+
+// A code on the header or on a line picked from a list: the box is named "Lookup_" + Name (Field when
+// empty), its label shows Caption and a click on it reloads the list. Sql's first column is the code
+// written into Field; Fills are written when a row is picked.
+struct TDocumentLookup
+{
+    QString Field;
+    bool OnLines = false;
+    QString Name;
+    QString Caption;
+    QString Sql;
+    QList<TDocumentColumn> Columns;
+    QStringList NameFields; // list fields whose start narrows the list besides the code; empty: the second
+    QList<TDocumentFill> Fills;
+    int VisibleRows = 0;             // 0: the box's default
+    bool ReloadWhenDisabled = false; // the label's click reloads the list even while the box is disabled
+};
+
+// The types of basic codes the documents pick from.
+inline const QString kUnitCodes = QStringLiteral("60000000000302");
+inline const QString kWarehouseCodes = QStringLiteral("60000000000306");
+inline const QString kDepartmentCodes = QStringLiteral("60000000000307");
+
+// A lookup over one type of basic codes (units, warehouses, departments): the code under codeTitle, the
+// Chinese and the English name, narrowed by either name; a pick writes the Chinese name into nameField.
+inline TDocumentLookup basic_code_lookup(const QString &field, bool onLines, const QString &caption,
+                                         const QString &typeKey, const QString &codeTitle,
+                                         const QString &nameField)
+{
+    TDocumentLookup l;
+    l.Field = field;
+    l.OnLines = onLines;
+    l.Caption = caption;
+    l.Sql = QStringLiteral(" select ovno as %1,ocname,oename from sp_getqxtype('%2','ALL') order by ovno")
+                .arg(field, typeKey);
+    l.Columns = {{field, codeTitle, 0},
+                 {QStringLiteral("OCNAME"), QStringLiteral("中文名称"), 0},
+                 {QStringLiteral("OENAME"), QStringLiteral("英文名称"), 0}};
+    l.NameFields = {QStringLiteral("OCNAME"), QStringLiteral("OENAME")};
+    if (!nameField.isEmpty())
+        l.Fills = {{nameField, 1, false}};
+    return l;
+}
+
 class TdbOClientDataset;
 
 // What a header-with-lines document is: its tables, its key and number fields, what its header and lines
@@ -21,33 +84,68 @@ struct TDocumentDefinition
     std::function<TdbOClientDataset *()> HeaderDataSet;
     std::function<TdbOClientDataset *()> LineDataSet;
 
-    QString KeyField = QStringLiteral("KEYNO");      // the header's key, shared by its lines
-    QString NumberField = QStringLiteral("VTXNO");   // the document number the clerk sees
-    QString LineSeqField = QStringLiteral("ISEQ");   // the line's number within the document
+    // The document's key, number and line numbering: the names every document table of this system uses,
+    // cleared by a document that has none of its own (a code list has no number).
+    QString KeyField = QStringLiteral("KEYNO");        // the header's key, shared by its lines
+    QString NumberField = QStringLiteral("VTXNO");     // the document number the clerk sees
+    QString LineSeqField = QStringLiteral("ISEQ");     // the line's number within the document
     QString LineKeyField = QStringLiteral("SOURCENO"); // the line's own key, drawn when it is first stored
     // Further line fields that take the line's own key with it (the receipt's stock layer WHLKEYNO).
     QStringList LineKeyCopies;
+    // The caption of the number ("订单编号"), and the message after a new document was stored under a
+    // drawn number, "%1" standing for the number; empty: "编号" and "保存成功,编号是 [ %1 ] !".
+    QString NumberCaption;
+    QString SavedMessage;
 
-    QString PartyField;       // "VENDORID", or empty for a document without a party
-    QString PartyNameField;   // "VENDORCNAME"
-    QString HeaderItemField;  // an item on the header (a plan's product), or empty
+    // What a new header is given when its table has the column: the prefix, today's date, the open status
+    // and an empty remark.
+    QString PrefixField = QStringLiteral("PREFIXID");
+    QString DateField = QStringLiteral("BOOKDATE");
+    QString StatusField = QStringLiteral("STATUS");
+    QString OpenStatus = QStringLiteral("O");
+    QString RemarkField = QStringLiteral("REMARK");
+
+    // Who the document deals with: the party's code and name on the header, or empty for a document
+    // without a party, and the list it is picked from (its Field and Fills follow from the two fields; its
+    // second column is the name).
+    QString PartyField;
+    QString PartyNameField;
+    TDocumentLookup PartyList;
+    QString PartyMissingMessage; // the refusal of a line or an import before the party is chosen
+    // Further codes picked from lists on the header or the lines, in the order they load.
+    QList<TDocumentLookup> Lookups;
+    QString HeaderItemField; // an item on the header (a plan's product), or empty
     TLineKind LineKind = TLineKind::ItemLines;
 
     // Amounts; LineAmountField empty: a document without amounts.
-    QString LineAmountField = QStringLiteral("AMOUNT");
-    QString LineSumField = QStringLiteral("DTLSUMAMT"); // sum of the lines' amounts
-    QString OtherAmountField = QStringLiteral("OTAMT"); // added to the sum for the total
-    QString TotalField = QStringLiteral("ALLAMT");
+    QString LineAmountField;
+    QString LineSumField;     // sum of the lines' amounts
+    QString OtherAmountField; // added to the sum for the total
+    QString TotalField;
+    // Further header amounts a new document starts at 0 (what was paid of it).
+    QStringList HeaderZeroFields;
+    // The line columns a new line starts at 0; empty: an item line's quantities and price.
+    QStringList LineZeroFields;
+    QStringList NewLineZeroFields() const
+    {
+        if (!LineZeroFields.isEmpty() || LineKind != TLineKind::ItemLines)
+            return LineZeroFields;
+        return {QStringLiteral("UNITQTY"), QStringLiteral("QTY"), QStringLiteral("UNITPRICE")};
+    }
 
-    // The program id of the picker lines are imported from, or empty.
+    // The program id of the picker lines are imported from, or empty, and the hint of its button.
     QString ImportSource;
+    QString ImportHint;
 
     // The grid: titles and "FIELD:width" columns, comma separated.
     QString GridTitles;
     QString GridColumns;
 
-    // Defaults beyond KEYNO, PREFIXID, BOOKDATE, zero amounts, STATUS 'O' and REMARK of a new header, and
-    // beyond ISEQ, KEYNO and zero quantities and amounts of a new line.
+    // Recomputes the open line's quantity in the stock unit and its amount after its quantity or price
+    // was typed (item lines), or empty.
+    std::function<void(TDocumentSession &)> RecomputeLine;
+
+    // Defaults of a new header and a new line beyond those the fields above give.
     std::function<void(TDocumentSession &)> NewHeaderValues;
     std::function<void(TDocumentSession &)> NewLineValues;
 
@@ -56,7 +154,7 @@ struct TDocumentDefinition
     std::function<void(TDocumentSession &)> CheckLine;        // line OK, in its order; sets QTY, AMOUNT
     std::function<void(TDocumentSession &)> LineConfirming;   // after the checks, before the line is kept
     std::function<void(TDocumentSession &)> CheckDeleteLine;
-    std::function<void(TDocumentSession &)> CheckHeader;      // the save's header checks, before numbering
+    std::function<void(TDocumentSession &)> CheckHeader; // the save's header checks, before numbering
     // The query that finds another document with a typed number.
     std::function<QString(const QString &keyNo, const QString &number)> NumberExistsSql;
 };

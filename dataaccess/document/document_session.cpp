@@ -1,5 +1,6 @@
 #include "dataaccess/document/document_session.h"
 
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/keys_docno.h"
@@ -30,12 +31,13 @@ void run(const std::function<void(TDocumentSession &)> &hook, TDocumentSession &
 
 TDocumentSession::TDocumentSession(const TDocumentDefinition &definition, TdbOClientDataset *header,
                                    TdbOClientDataset *lines)
-    : m_def(definition),
-      m_header(header ? header : (definition.HeaderDataSet ? definition.HeaderDataSet() : nullptr)),
-      m_lines(lines ? lines : (definition.LineDataSet ? definition.LineDataSet() : nullptr))
+    : m_def(definition)
+    , m_header(header ? header : (definition.HeaderDataSet ? definition.HeaderDataSet() : nullptr))
+    , m_lines(lines ? lines : (definition.LineDataSet ? definition.LineDataSet() : nullptr))
 {
     if (!m_header || !m_lines)
-        raise_error(QStringLiteral("The document %1 has no header or line dataset").arg(definition.ProgramId));
+        raise_error(
+            QStringLiteral("The document %1 has no header or line dataset").arg(definition.ProgramId));
 }
 
 TDocumentSession::~TDocumentSession()
@@ -107,18 +109,19 @@ void TDocumentSession::Open(TOpenMode mode, const QString &keyNo)
         m_header->Open();
         m_header->Append();
         SetHeader(keyField, next_key_no(QStringLiteral("genno")));
-        if (m_header->FindField(QStringLiteral("PREFIXID")))
-            SetHeader(QStringLiteral("PREFIXID"), m_def.Prefix);
-        if (m_header->FindField(QStringLiteral("BOOKDATE")))
-            SetHeader(QStringLiteral("BOOKDATE"), QDateTime(QDate::currentDate(), QTime()));
-        for (const QString &f : {m_def.LineSumField, m_def.OtherAmountField, m_def.TotalField,
-                                 QStringLiteral("PAIDAMT")})
+        const auto setIfPresent = [this](const QString &field, const QVariant &value) {
+            if (!field.isEmpty() && m_header->FindField(field))
+                SetHeader(field, value);
+        };
+        setIfPresent(m_def.PrefixField, m_def.Prefix);
+        setIfPresent(m_def.DateField, QDateTime(QDate::currentDate(), QTime()));
+        QStringList zeros{m_def.LineSumField, m_def.OtherAmountField, m_def.TotalField};
+        zeros << m_def.HeaderZeroFields;
+        for (const QString &f : std::as_const(zeros))
             if (!f.isEmpty() && m_header->FindField(f) && !m_header->FindField(f)->ReadOnly())
                 SetHeader(f, 0.0);
-        if (m_header->FindField(QStringLiteral("STATUS")))
-            SetHeader(QStringLiteral("STATUS"), QStringLiteral("O"));
-        if (m_header->FindField(QStringLiteral("REMARK")))
-            SetHeader(QStringLiteral("REMARK"), QString());
+        setIfPresent(m_def.StatusField, m_def.OpenStatus);
+        setIfPresent(m_def.RemarkField, QString());
         run(m_def.NewHeaderValues, *this);
     } else {
         m_header->setFilter(keyField.toLower() + QLatin1Char('=') + quoted_str(keyNo));
@@ -132,7 +135,8 @@ void TDocumentSession::Open(TOpenMode mode, const QString &keyNo)
 
     // Lines without numbers of their own (a code list) come in the order of the table's key.
     const bool numbered = !m_def.LineSeqField.isEmpty();
-    m_lines->setOrderBy(numbered ? m_def.LineSeqField.toLower() : m_lines->KeyFields().join(QLatin1Char(',')).toLower());
+    m_lines->setOrderBy(numbered ? m_def.LineSeqField.toLower()
+                                 : m_lines->KeyFields().join(QLatin1Char(',')).toLower());
     m_lines->setFilter(keyField.toLower() + QLatin1Char('=') + quoted_str(HeaderText(keyField)));
     m_lines->Open();
     const TDataField *seq = numbered ? m_lines->FieldByName(m_def.LineSeqField) : nullptr;
@@ -220,10 +224,9 @@ void TDocumentSession::NewLine()
     if (!m_def.LineSeqField.isEmpty())
         SetLine(m_def.LineSeqField, m_lastSeq);
     SetLine(m_def.KeyField, HeaderText(m_def.KeyField));
-    if (m_def.LineKind == TDocumentDefinition::TLineKind::ItemLines)
-        for (const char *f : {"UNITQTY", "QTY", "UNITPRICE"})
-            if (const TDataField *field = m_lines->FindField(QString::fromLatin1(f)); field && !field->ReadOnly())
-                SetLine(QString::fromLatin1(f), 0.0);
+    for (const QString &f : m_def.NewLineZeroFields())
+        if (const TDataField *field = m_lines->FindField(f); field && !field->ReadOnly())
+            SetLine(f, 0.0);
     if (!m_def.LineAmountField.isEmpty() && m_lines->FindField(m_def.LineAmountField))
         SetLine(m_def.LineAmountField, 0.0);
     run(m_def.NewLineValues, *this);
@@ -340,7 +343,8 @@ double TDocumentSession::LineSum() const
 
 double TDocumentSession::HeaderTotal() const
 {
-    const TDataField *other = m_def.OtherAmountField.isEmpty() ? nullptr : m_header->FindField(m_def.OtherAmountField);
+    const TDataField *other =
+        m_def.OtherAmountField.isEmpty() ? nullptr : m_header->FindField(m_def.OtherAmountField);
     return LineSum() + (other ? other->asFloat() : 0.0);
 }
 
@@ -359,27 +363,13 @@ void TDocumentSession::WriteSums()
 QVariantList TDocumentSession::stamped(const QVariantList &row, const QDateTime &stamp, bool first) const
 {
     QVariantList out = row;
-    const QString user = rvglobal1().UserCode();
-    auto put = [&](const char *name, const QVariant &v) {
-        if (const TDataField *f = m_lines->FindField(QString::fromLatin1(name)))
-            out[f->Index()] = v;
-    };
-    put("LASTUPDATE", stamp);
-    put("LASTSTAFF", user);
-    const TDataField *firstUpdate = m_lines->FindField(QStringLiteral("FIRSTUPDATE"));
-    const TDataField *firstStaff = m_lines->FindField(QStringLiteral("FIRSTSTAFF"));
-    if (first || (firstUpdate && out.value(firstUpdate->Index()).isNull())
-        || (firstStaff && out.value(firstStaff->Index()).toString().isEmpty())) {
-        put("FIRSTUPDATE", stamp);
-        put("FIRSTSTAFF", user);
-    }
+    stamp_audit_values(*m_lines, out, first, stamp, rvglobal1().UserCode());
     return out;
 }
 
 QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStringList> *params) const
 {
     const bool stamping = stamp.isValid();
-    const QString user = rvglobal1().UserCode();
 
     struct Statement
     {
@@ -392,10 +382,6 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
     // The header: its row as a whole when new, else only what changed.
     QVariantList header = m_header->RowValues(m_header->CurrentRow());
     const bool newHeader = m_mode == omNew;
-    auto headerPut = [&](const char *name, const QVariant &v) {
-        if (const TDataField *f = m_header->FindField(QString::fromLatin1(name)))
-            header[f->Index()] = v;
-    };
     QList<Statement> lineStatements;
     QHash<QString, bool> present;
     for (int row = 0; row < m_lines->RowCount(); ++row) {
@@ -407,7 +393,8 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
         if (original == m_linesOriginal.constEnd()) {
             st.sql = m_lines->BuildInsertSQL(stamping ? stamped(values, stamp, true) : values, marks(st));
         } else if (!m_lines->BuildUpdateSQL(values, *original).isEmpty()) {
-            st.sql = m_lines->BuildUpdateSQL(stamping ? stamped(values, stamp, false) : values, *original, marks(st));
+            st.sql = m_lines->BuildUpdateSQL(stamping ? stamped(values, stamp, false) : values, *original,
+                                             marks(st));
         }
         if (!st.sql.isEmpty())
             lineStatements << st;
@@ -422,12 +409,8 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
 
     QList<Statement> all;
     if (newHeader) {
-        if (stamping) {
-            for (const char *f : {"FIRSTUPDATE", "LASTUPDATE"})
-                headerPut(f, stamp);
-            for (const char *f : {"FIRSTSTAFF", "LASTSTAFF"})
-                headerPut(f, user);
-        }
+        if (stamping)
+            stamp_audit_values(*m_header, header, true, stamp, rvglobal1().UserCode());
         Statement st;
         st.sql = m_header->BuildInsertSQL(header, marks(st));
         all << st;
@@ -437,10 +420,10 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
         // changed is changed as a whole, so that two clerks who edited different lines of it, or the
         // header and a line, cannot both store theirs; the second is refused.
         if (stamping || changed || !deletes.isEmpty() || !lineStatements.isEmpty()) {
-            if (stamping) {
-                headerPut("LASTUPDATE", stamp);
-                headerPut("LASTSTAFF", user);
-            }
+            // The header's first stamp stays as it was stored.
+            if (stamping)
+                stamp_audit_values(*m_header, header, false, stamp, rvglobal1().UserCode(),
+                                   FirstStamp::NewOnly);
             Statement st;
             st.sql = m_header->BuildUpdateSQL(header, m_headerOriginal, marks(st));
             if (st.sql.isEmpty() && stamping) // a header without a stamp column
@@ -538,7 +521,8 @@ TDocumentSession::TSaveRequest TDocumentSession::PrepareSave(bool autoNumber, co
             run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
                              m_def.NumberExistsSql(HeaderText(m_def.KeyField), number));
             if (!probe.IsEmpty())
-                raise_error(numberCaption + QStringLiteral(" [") + number + QStringLiteral("] 已经存在,不能重复 !"));
+                raise_error(numberCaption + QStringLiteral(" [") + number
+                            + QStringLiteral("] 已经存在,不能重复 !"));
         }
     }
 
@@ -547,8 +531,8 @@ TDocumentSession::TSaveRequest TDocumentSession::PrepareSave(bool autoNumber, co
     TdbOClientDataset drawn;
     drawn.OnDataDone = m_header->OnDataDone;
     const TSaveStart start =
-        draw_save_start(m_header->Connection(), &drawn, drawNumber ? m_def.ProgramId : QString(), m_def.Prefix,
-                        QDate::currentDate(), int(newLines.size()));
+        draw_save_start(m_header->Connection(), &drawn, drawNumber ? m_def.ProgramId : QString(),
+                        m_def.Prefix, QDate::currentDate(), int(newLines.size()));
     if (drawNumber) {
         if (start.Number.isEmpty())
             raise_error(QStringLiteral("Sequence No. Error, contact EDP!"));

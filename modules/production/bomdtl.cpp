@@ -29,9 +29,28 @@ Tfrm_productionlines::TLineFields bill_lines()
     return f;
 }
 
+const TDocumentDefinition &bill_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = bomdtl_document();
+        d.SavedMessage = QStringLiteral("BOM 保存成功 !");
+        // The product (columns: productno, cname, unitvno, guige, unitcname) after the lines' items.
+        TDocumentLookup product = production_item_lookup(
+            QStringLiteral("PRODUCTNO"), false, QStringLiteral("ProductNo"), QStringLiteral("产品信息"),
+            QStringLiteral("产品编号"), QStringLiteral("产品名称"), bomdtl_product_list_sql());
+        product.Fills = {{QStringLiteral("PRODUCTCNAME"), 1, false},
+                         {QStringLiteral("GUIGE"), 3, false},
+                         {QStringLiteral("WHUNITNO"), 2, false}};
+        d.Lookups = {Tfrm_productionlines::LineItemLookup(), product};
+        return d;
+    }();
+    return d;
+}
+
 } // namespace
 
-Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_productionlines(bill_lines(), parent)
+Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent)
+    : Tfrm_productionlines(bill_document(), bill_lines(), parent)
 {
     setWindowTitle(QStringLiteral("BOM表"));
     // A bill has no number.
@@ -39,10 +58,8 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_productionlines(bill_lines(), p
     Edit_VTXNO->setVisible(false);
 
     auto *header = new QGridLayout;
-    lbl_ProductNo = new TClickLabel(QStringLiteral("产品信息"), P_Master, [this] { lbl_ProductNoClick(); });
-    Lookup_ProductNo = lookup(P_Master, "Lookup_ProductNo");
-    Lookup_ProductNo->SetListColumns(
-        production_item_columns(QStringLiteral("PRODUCTNO"), QStringLiteral("产品编号"), QStringLiteral("产品名称")));
+    lbl_ProductNo = LookupLabel(QStringLiteral("ProductNo"));
+    Lookup_ProductNo = LookupBox(QStringLiteral("ProductNo"));
     Edit_PRODUCTCNAME = line_edit(P_Master, "Edit_PRODUCTCNAME");
     set_show_only(Edit_PRODUCTCNAME);
     Edit_HGUIGE = line_edit(P_Master, "Edit_HGUIGE");
@@ -74,37 +91,12 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent) : Tfrm_productionlines(bill_lines(), p
     Edit_SEQNO = Edit_LineSeq;
     Edit_REQUIREQTY = Edit_LineQty;
     LayoutLines();
-
-    Lookup_ProductNo->OnPicked = [this] { Lookup_ProductNoPropertiesEditValueChanged(); };
 }
 
 Tfrm_bomdtl::~Tfrm_bomdtl() = default;
 
-void Tfrm_bomdtl::FormCreate()
-{
-    Tfrm_productionlines::FormCreate();
-    LoadProducts();
-}
-
-void Tfrm_bomdtl::LoadProducts()
-{
-    Lookup_ProductNo->LoadList(dm_master1->client_connection, zdm_master->cds_query1, bomdtl_product_list_sql());
-}
-
-void Tfrm_bomdtl::lbl_ProductNoClick()
-{
-    if (Lookup_ProductNo->isEnabled())
-        LoadProducts();
-}
-
-const TDocumentDefinition &Tfrm_bomdtl::Definition() const
-{
-    return bomdtl_document();
-}
-
 void Tfrm_bomdtl::BindControls()
 {
-    Lookup_ProductNo->setDataField(ds_qxh, QStringLiteral("PRODUCTNO"));
     bind_field(Edit_PRODUCTCNAME, ds_qxh, QStringLiteral("PRODUCTCNAME"));
     bind_field(Edit_HGUIGE, ds_qxh, QStringLiteral("GUIGE"));
     bind_field(Edit_HWHUNITNO, ds_qxh, QStringLiteral("WHUNITNO"));
@@ -142,18 +134,4 @@ void Tfrm_bomdtl::LineEditStarted()
 QWidget *Tfrm_bomdtl::HeaderRemarkEdit() const
 {
     return Edit_REMARKH;
-}
-
-QString Tfrm_bomdtl::SavedMessage(const QString &number) const
-{
-    Q_UNUSED(number);
-    return QStringLiteral("BOM 保存成功 !");
-}
-
-void Tfrm_bomdtl::Lookup_ProductNoPropertiesEditValueChanged()
-{
-    // columns: productno, cname, unitvno, guige, unitcname
-    set_field(ds_qxh, "PRODUCTCNAME", Lookup_ProductNo->ListValue(1).toString());
-    set_field(ds_qxh, "GUIGE", Lookup_ProductNo->ListValue(3).toString());
-    set_field(ds_qxh, "WHUNITNO", Lookup_ProductNo->ListValue(2).toString());
 }

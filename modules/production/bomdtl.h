@@ -18,8 +18,6 @@ public:
     explicit Tfrm_bomdtl(QWidget *parent = nullptr);
     ~Tfrm_bomdtl() override;
 
-    void lbl_ProductNoClick();
-    void Lookup_ProductNoPropertiesEditValueChanged();
 
     // Header panel.
     QLabel *lbl_ProductNo = nullptr;
@@ -38,15 +36,9 @@ public:
     TKWDBCurrencyEdit *Edit_REQUIREQTY = nullptr;
 
 protected:
-    void FormCreate() override;
-    const TDocumentDefinition &Definition() const override;
     void BindControls() override;
     void SetViewMode() override;
     void LineEditStarted() override;
     void UpdateActions() override;
     QWidget *HeaderRemarkEdit() const override;
-    QString SavedMessage(const QString &number) const override;
-
-private:
-    void LoadProducts();
 };

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-Tfrm_docproduct::Tfrm_docproduct(QWidget *parent) : Tfrm_zdocument(parent) {}
+Tfrm_docproduct::Tfrm_docproduct(const TDocumentDefinition &definition, QWidget *parent)
+    : Tfrm_zdocument(definition, parent)
+{}
 
 Tfrm_docproduct::~Tfrm_docproduct() = default;
 
@@ -130,7 +132,8 @@ void Tfrm_docproduct::Edit_UnitPriceExit()
     for (QWidget *editor : {static_cast<QWidget *>(Edit_UNITPRICE), static_cast<QWidget *>(Edit_QTY)})
         if (TFieldLink *link = field_link_of(editor); link && link->isModified())
             link->updateRecord();
-    set_field(ds_qxh, "AMOUNT", production_amount(field_float(ds_qxh, "QTY"), field_float(ds_qxh, "UNITPRICE")));
+    set_field(ds_qxh, "AMOUNT",
+              production_amount(field_float(ds_qxh, "QTY"), field_float(ds_qxh, "UNITPRICE")));
 }
 
 void Tfrm_docproduct::Btn_QueryAllQtyClick()

@@ -19,7 +19,7 @@ class Tfrm_docproduct : public Tfrm_zdocument
 {
     Q_OBJECT
 public:
-    explicit Tfrm_docproduct(QWidget *parent = nullptr);
+    explicit Tfrm_docproduct(const TDocumentDefinition &definition, QWidget *parent = nullptr);
     ~Tfrm_docproduct() override;
 
     void btn_detailnewClick() override;

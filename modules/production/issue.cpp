@@ -31,30 +31,78 @@
 
 namespace {
 
-const QString kDepartmentSql = QStringLiteral(
-    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000307','ALL') order by ovno");
-const QString kOnHandSql = QStringLiteral(
-    " select h.keyno whhkeyno,h.itemno,b.cname,h.whvno,l.cname whcname,h.qty,b.unitvno,b.guige,b.unitcname from whh h"
-    " inner join qxitem b on h.itemno=b.itemno inner join qxtypel l on (l.keyno='60000000000306' and l.vno=h.whvno)"
-    " where h.qty>0.0000999 and  b.status<>'X' order by h.itemno,h.whvno");
-const QString kUnitSql = QStringLiteral(
-    " select ovno as UNITNO,ocname,oename from sp_getqxtype('60000000000302','ALL') order by ovno");
-const QString kWarehouseSql = QStringLiteral(
-    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
+const QString kOnHandSql =
+    QStringLiteral(" select h.keyno whhkeyno,h.itemno,b.cname,h.whvno,l.cname "
+                   "whcname,h.qty,b.unitvno,b.guige,b.unitcname from whh h"
+                   " inner join qxitem b on h.itemno=b.itemno inner join qxtypel l on "
+                   "(l.keyno='60000000000306' and l.vno=h.whvno)"
+                   " where h.qty>0.0000999 and  b.status<>'X' order by h.itemno,h.whvno");
 const QString kQty4 = QStringLiteral("#,##0.####");
+
+const TDocumentDefinition &issue_screen_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = issue_document();
+        d.NumberCaption = QStringLiteral("领料编号");
+        d.SavedMessage = QStringLiteral("保存成功,领料编号是 [ %1 ] !");
+        // The product (columns: itemno, cname, unitvno, guige, unitcname) and the department on the header.
+        TDocumentLookup product = production_item_lookup(
+            QStringLiteral("ITEMNO"), false, QStringLiteral("ITEMNOH"), QStringLiteral("生产物品"),
+            QStringLiteral("物品编号"), QStringLiteral("物品名称"), production_item_list_sql());
+        product.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
+                         {QStringLiteral("GUIGE"), 3, false},
+                         {QStringLiteral("WHUNITNO"), 2, false}};
+        TDocumentLookup department =
+            basic_code_lookup(QStringLiteral("WHVNO"), false, QStringLiteral("领料部门"), kDepartmentCodes,
+                              QStringLiteral("部门编号"), QStringLiteral("WHCNAME"));
+        department.Name = QStringLiteral("WHVNOH");
+        // The on-hand row of a line (columns: whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige,
+        // unitcname), narrowed by the item's code or name as well as by its key.
+        TDocumentLookup onHand;
+        onHand.Field = QStringLiteral("WHHKEYNO");
+        onHand.OnLines = true;
+        onHand.Name = QStringLiteral("ITEMNO");
+        onHand.Caption = QStringLiteral("物品信息");
+        onHand.Sql = kOnHandSql;
+        onHand.Columns = {{QStringLiteral("WHHKEYNO"), QStringLiteral("编号"), 0},
+                          {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                          {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
+                          {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                          {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
+                          {QStringLiteral("UNITCNAME"), QStringLiteral("数量单位"), 0},
+                          {QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0},
+                          {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 0},
+                          {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}};
+        onHand.NameFields = {QStringLiteral("ITEMNO"), QStringLiteral("CNAME")};
+        onHand.Fills = {{QStringLiteral("ITEMNO"), 1, false},   {QStringLiteral("ITEMCNAME"), 2, false},
+                        {QStringLiteral("GUIGE"), 7, false},    {QStringLiteral("UNITQTY"), 5, true},
+                        {QStringLiteral("UNITNO"), 6, false},   {QStringLiteral("WHVNO"), 3, false},
+                        {QStringLiteral("WHUNITNO"), 6, false}, {QStringLiteral("UNITNAME"), 8, false},
+                        {QStringLiteral("WHCNAME"), 4, false}};
+        d.Lookups = {product, department, onHand,
+                     basic_code_lookup(QStringLiteral("UNITNO"), true, QStringLiteral("数量单位"), kUnitCodes,
+                                       QStringLiteral("单位编号"), QStringLiteral("UNITNAME")),
+                     basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("领料仓库"),
+                                       kWarehouseCodes, QStringLiteral("仓库编号"),
+                                       QStringLiteral("WHCNAME"))};
+        return d;
+    }();
+    return d;
+}
 
 } // namespace
 
-Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbOClientDataset(this))
+Tfrm_issue::Tfrm_issue(QWidget *parent)
+    : Tfrm_zdocument(issue_screen_document(), parent)
+    , ProdM(new TdbOClientDataset(this))
 {
     setWindowTitle(QStringLiteral("生产领料"));
-    lbl_VTXNO->setText(QStringLiteral("领料编号"));
 
     // Header panel.
     auto *header = new QGridLayout;
     Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
-    lbl_ItemH = new TClickLabel(QStringLiteral("生产物品"), P_Master, [this] { lbl_ItemHClick(); });
-    Lookup_ITEMNOH = lookup(P_Master, "Lookup_ITEMNOH");
+    lbl_ItemH = LookupLabel(QStringLiteral("ITEMNOH"));
+    Lookup_ITEMNOH = LookupBox(QStringLiteral("ITEMNOH"));
     Edit_HITEMCNAME = line_edit(P_Master, "Edit_HITEMCNAME");
     set_show_only(Edit_HITEMCNAME);
     Edit_HGUIGE = line_edit(P_Master, "Edit_HGUIGE");
@@ -63,8 +111,8 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     Edit_HQTY = amount_edit(P_Master, "Edit_HQTY");
     Edit_HQTY->setDisplayFormat(kQty4);
     lbl_HWHUNITNO = new QLabel(P_Master);
-    lblWHNOH = new TClickLabel(QStringLiteral("领料部门"), P_Master, [this] { lblWHNOHClick(); });
-    Lookup_WHVNOH = lookup(P_Master, "Lookup_WHVNOH");
+    lblWHNOH = LookupLabel(QStringLiteral("WHVNOH"));
+    Lookup_WHVNOH = LookupBox(QStringLiteral("WHVNOH"));
     Edit_HWHCNAME = line_edit(P_Master, "Edit_HWHCNAME");
     set_show_only(Edit_HWHCNAME);
     DBComBox_ISSUETYPE = new QComboBox(P_Master);
@@ -101,8 +149,8 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     // Line editors.
     Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
     Edit_ISEQ->setEnabled(false);
-    lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
-    Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
+    lbl_Item = LookupLabel(QStringLiteral("ITEMNO"));
+    Lookup_ITEMNO = LookupBox(QStringLiteral("ITEMNO"));
     Edit_ITEMNO = line_edit(P_Detail, "Edit_ITEMNO");
     set_show_only(Edit_ITEMNO);
     Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
@@ -111,16 +159,16 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     set_show_only(Edit_GUIGE);
     Edit_UNITQTY = amount_edit(P_Detail, "Edit_UNITQTY");
     Edit_UNITQTY->setDisplayFormat(kQty4);
-    lbl_UnitNo = new TClickLabel(QStringLiteral("数量单位"), P_Detail, [this] { lbl_UnitNoClick(); });
-    Lookup_UNITNO = lookup(P_Detail, "Lookup_UNITNO");
+    lbl_UnitNo = LookupLabel(QStringLiteral("UNITNO"));
+    Lookup_UNITNO = LookupBox(QStringLiteral("UNITNO"));
     Edit_UNITNAME = line_edit(P_Detail, "Edit_UNITNAME");
     set_show_only(Edit_UNITNAME);
     Edit_QTY = amount_edit(P_Detail, "Edit_QTY");
     Edit_QTY->setDisplayFormat(kQty4);
     set_show_only(Edit_QTY);
     lbl_WHUNITNO = new QLabel(P_Detail);
-    lblWHNO = new TClickLabel(QStringLiteral("领料仓库"), P_Detail, [this] { lblWHNOClick(); });
-    Lookup_WHVNO = lookup(P_Detail, "Lookup_WHVNO");
+    lblWHNO = LookupLabel(QStringLiteral("WHVNO"));
+    Lookup_WHVNO = LookupBox(QStringLiteral("WHVNO"));
     Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
     set_show_only(Edit_WHCNAME);
     Edit_USEQTY = amount_edit(P_Detail, "Edit_USEQTY");
@@ -175,7 +223,10 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     btn_KSCancel->setText(QStringLiteral("返回"));
     title->addWidget(new QLabel(QStringLiteral("序号"), Tab_KouShu));
     title->addWidget(lbl_KSISEQ);
-    title->addWidget(new TClickLabel(QStringLiteral("物品"), Tab_KouShu, [this] { lbl_ItemClick(); }));
+    title->addWidget(new TClickLabel(QStringLiteral("物品"), Tab_KouShu, [this] {
+        if (Lookup_ITEMNO->isEnabled())
+            LoadLookup(QStringLiteral("ITEMNO"));
+    }));
     title->addWidget(lbl_KSItem);
     title->addWidget(new QLabel(QStringLiteral("用料数量"), Tab_KouShu));
     title->addWidget(lbl_KSQTY);
@@ -189,29 +240,8 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
     PC_detail->addTab(Tab_KouShu, QStringLiteral("扣数明显"));
     PC_detail->setTabVisible(PC_detail->indexOf(Tab_KouShu), false);
 
-    // The drop-downs' titles; the on-hand list is narrowed by the item's code or name as well as by its key.
-    Lookup_ITEMNOH->SetListColumns(
-        production_item_columns(QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称")));
-    set_basic_code_columns(Lookup_WHVNOH, QStringLiteral("WHVNO"), QStringLiteral("部门编号"));
-    Lookup_ITEMNO->SetListColumns({{QStringLiteral("WHHKEYNO"), QStringLiteral("编号"), 0},
-                                   {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
-                                   {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
-                                   {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
-                                   {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
-                                   {QStringLiteral("UNITCNAME"), QStringLiteral("数量单位"), 0},
-                                   {QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0},
-                                   {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 0},
-                                   {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}});
-    Lookup_ITEMNO->SetNameFields({QStringLiteral("ITEMNO"), QStringLiteral("CNAME")});
-    set_basic_code_columns(Lookup_UNITNO, QStringLiteral("UNITNO"), QStringLiteral("单位编号"));
-    set_basic_code_columns(Lookup_WHVNO, QStringLiteral("WHVNO"), QStringLiteral("仓库编号"));
-
-    Lookup_ITEMNOH->OnPicked = [this] { Lookup_ITEMNOHPropertiesEditValueChanged(); };
-    Lookup_WHVNOH->OnPicked = [this] { Lookup_WHVNOHPropertiesEditValueChanged(); };
-    Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPropertiesEditValueChanged(); };
-    Lookup_UNITNO->OnPicked = [this] { Lookup_UNITNOPropertiesEditValueChanged(); };
-    Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPropertiesEditValueChanged(); };
-    connect(Edit_UNITQTY, &QAbstractSpinBox::editingFinished, this, guarded(this, [this] { Edit_UNITQTYExit(); }));
+    connect(Edit_UNITQTY, &QAbstractSpinBox::editingFinished, this,
+            guarded(this, [this] { Edit_UNITQTYExit(); }));
     connect(DBComBox_ISSUETYPE, &QComboBox::currentIndexChanged, this,
             guarded(this, [this](int) { DBComBox_ISSUETYPEChange(); }));
     connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
@@ -225,76 +255,6 @@ Tfrm_issue::Tfrm_issue(QWidget *parent) : Tfrm_zdocument(parent), ProdM(new TdbO
 
 Tfrm_issue::~Tfrm_issue() = default;
 
-void Tfrm_issue::FormCreate()
-{
-    Tfrm_zdocument::FormCreate();
-    LoadProducts();
-    LoadDepartments();
-    LoadOnHand();
-    LoadUnits();
-    LoadWarehouses();
-}
-
-void Tfrm_issue::LoadProducts()
-{
-    Lookup_ITEMNOH->LoadList(dm_master1->client_connection, zdm_master->cds_query1, production_item_list_sql());
-}
-
-void Tfrm_issue::LoadDepartments()
-{
-    Lookup_WHVNOH->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kDepartmentSql);
-}
-
-void Tfrm_issue::LoadOnHand()
-{
-    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kOnHandSql);
-}
-
-void Tfrm_issue::LoadUnits()
-{
-    Lookup_UNITNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kUnitSql);
-}
-
-void Tfrm_issue::LoadWarehouses()
-{
-    Lookup_WHVNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kWarehouseSql);
-}
-
-void Tfrm_issue::lbl_ItemHClick()
-{
-    if (Lookup_ITEMNOH->isEnabled())
-        LoadProducts();
-}
-
-void Tfrm_issue::lblWHNOHClick()
-{
-    if (Lookup_WHVNOH->isEnabled())
-        LoadDepartments();
-}
-
-void Tfrm_issue::lbl_ItemClick()
-{
-    if (Lookup_ITEMNO->isEnabled())
-        LoadOnHand();
-}
-
-void Tfrm_issue::lbl_UnitNoClick()
-{
-    if (Lookup_UNITNO->isEnabled())
-        LoadUnits();
-}
-
-void Tfrm_issue::lblWHNOClick()
-{
-    if (Lookup_WHVNO->isEnabled())
-        LoadWarehouses();
-}
-
-const TDocumentDefinition &Tfrm_issue::Definition() const
-{
-    return issue_document();
-}
-
 void Tfrm_issue::Prepare_screen()
 {
     Tfrm_zdocument::Prepare_screen();
@@ -303,7 +263,8 @@ void Tfrm_issue::Prepare_screen()
         DBComBox_ISSUETYPE->setCurrentIndex(DBComBox_ISSUETYPE->findText(field_text(ds_qxh, "ISSUETYPE")));
     }
     // The deduction rows are the supervisor's.
-    const bool supervisor = rvglobal1().UserCode().trimmed().compare(QLatin1String("SUPERVISOR"), Qt::CaseInsensitive) == 0;
+    const bool supervisor =
+        rvglobal1().UserCode().trimmed().compare(QLatin1String("SUPERVISOR"), Qt::CaseInsensitive) == 0;
     btn_KSView->setVisible(supervisor);
     PC_detail->setTabVisible(PC_detail->indexOf(Tab_KouShu), supervisor);
     UpdateActions();
@@ -314,27 +275,22 @@ void Tfrm_issue::BindControls()
     bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("VTXNO"));
     bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
     bind_field(Edit_BOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
-    Lookup_ITEMNOH->setDataField(ds_qxh, QStringLiteral("ITEMNO"));
     bind_field(Edit_HITEMCNAME, ds_qxh, QStringLiteral("ITEMCNAME"));
     bind_field(Edit_HGUIGE, ds_qxh, QStringLiteral("GUIGE"));
     bind_field(Edit_HQTY, ds_qxh, QStringLiteral("QTY"));
     bind_field(lbl_HWHUNITNO, ds_qxh, QStringLiteral("WHUNITNO"));
-    Lookup_WHVNOH->setDataField(ds_qxh, QStringLiteral("WHVNO"));
     bind_field(Edit_HWHCNAME, ds_qxh, QStringLiteral("WHCNAME"));
     bind_field(Edit_VUSER, ds_qxh, QStringLiteral("VUSER"));
     bind_field(Edit_REMARK, ds_qxh, QStringLiteral("REMARK"));
 
     bind_field(Edit_ISEQ, ds_qxl, QStringLiteral("ISEQ"));
-    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("WHHKEYNO"));
     bind_field(Edit_ITEMNO, ds_qxl, QStringLiteral("ITEMNO"));
     bind_field(Edit_ITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
     bind_field(Edit_GUIGE, ds_qxl, QStringLiteral("GUIGE"));
     bind_field(Edit_UNITQTY, ds_qxl, QStringLiteral("UNITQTY"));
-    Lookup_UNITNO->setDataField(ds_qxl, QStringLiteral("UNITNO"));
     bind_field(Edit_UNITNAME, ds_qxl, QStringLiteral("UNITNAME"));
     bind_field(Edit_QTY, ds_qxl, QStringLiteral("QTY"));
     bind_field(lbl_WHUNITNO, ds_qxl, QStringLiteral("WHUNITNO"));
-    Lookup_WHVNO->setDataField(ds_qxl, QStringLiteral("WHVNO"));
     bind_field(Edit_WHCNAME, ds_qxl, QStringLiteral("WHCNAME"));
     bind_field(Edit_USEQTY, ds_qxl, QStringLiteral("USEQTY"));
     bind_field(Edit_LREMARK, ds_qxl, QStringLiteral("REMARK"));
@@ -354,15 +310,16 @@ void Tfrm_issue::UpdateActions()
     // line exists, and only while the list is shown.
     const bool open = OpenMode == omNew && ds_qxl && ds_qxl->Active() && ds_qxl->IsEmpty()
                       && PC_detail->currentWidget() == tabLIST;
-    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNOH, Lookup_WHVNOH, Edit_HQTY, DBComBox_ISSUETYPE})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Lookup_ITEMNOH, Lookup_WHVNOH, Edit_HQTY, DBComBox_ISSUETYPE})
         w->setEnabled(open);
     DBComBox_ISSUETYPE->setStyleSheet(open ? kWhite : kGrey);
 }
 
 void Tfrm_issue::SetLineEditorsEnabled(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_UNITQTY, Lookup_UNITNO, Lookup_WHVNO,
-                                                       Edit_LREMARK})
+    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_UNITQTY, Lookup_UNITNO,
+                                                       Lookup_WHVNO, Edit_LREMARK})
         w->setEnabled(on);
     Edit_LREMARK->setStyleSheet(on ? kWhite : kGrey);
 }
@@ -375,7 +332,8 @@ void Tfrm_issue::FocusFirstLineEditor()
 void Tfrm_issue::LineEditStarted()
 {
     // A stored line keeps its stock row, quantity, unit and warehouse: only its remark changes.
-    for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_UNITQTY, Lookup_UNITNO, Lookup_WHVNO})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_UNITQTY, Lookup_UNITNO, Lookup_WHVNO})
         w->setEnabled(false);
     Edit_LREMARK->setFocus();
 }
@@ -383,11 +341,6 @@ void Tfrm_issue::LineEditStarted()
 QWidget *Tfrm_issue::HeaderRemarkEdit() const
 {
     return Edit_REMARK;
-}
-
-QString Tfrm_issue::SavedMessage(const QString &number) const
-{
-    return QStringLiteral("保存成功,领料编号是 [ ") + number + QStringLiteral(" ] !");
 }
 
 bool Tfrm_issue::LineEditing() const
@@ -439,7 +392,8 @@ void Tfrm_issue::Edit_UNITQTYExit()
     const QString whUnitNo = field_text(ds_qxl, "WHUNITNO");
     if (unitNo.isEmpty() || whUnitNo.isEmpty())
         return;
-    set_field(ds_qxl, "QTY", round_to(4, field_float(ds_qxl, "UNITQTY") * conversion_factor(unitNo, whUnitNo)));
+    set_field(ds_qxl, "QTY",
+              round_to(4, field_float(ds_qxl, "UNITQTY") * conversion_factor(unitNo, whUnitNo)));
 }
 
 void Tfrm_issue::btn_BomClick()
@@ -453,8 +407,8 @@ void Tfrm_issue::btn_BomClick()
         focused->clearFocus();
     const QString productNo = field_text(ds_qxh, "ITEMNO");
     const double productQty = field_float(ds_qxh, "QTY");
-    issue_check_kit_allowed(field_text(ds_qxh, "WHVNO"), field_text(ds_qxh, "ISSUETYPE"), productNo, productQty,
-                            !ds_qxl->IsEmpty());
+    issue_check_kit_allowed(field_text(ds_qxh, "WHVNO"), field_text(ds_qxh, "ISSUETYPE"), productNo,
+                            productQty, !ds_qxl->IsEmpty());
 
     TdbOClientDataset answer;
     answer.OnDataDone = dm_master1->cds_query->OnDataDone;
@@ -506,7 +460,8 @@ void Tfrm_issue::btn_KSViewClick()
     TdbOClientDataset answer;
     answer.OnDataDone = dm_master1->cds_query->OnDataDone;
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &answer,
-                     issue_deduction_sql(field_text(ds_qxl, "KEYNO"), ds_qxl->FieldByName(QStringLiteral("ISEQ"))->asInteger()));
+                     issue_deduction_sql(field_text(ds_qxl, "KEYNO"),
+                                         ds_qxl->FieldByName(QStringLiteral("ISEQ"))->asInteger()));
     Grid_ProdM->setDataSet(nullptr);
     ProdM->CopyFrom(answer);
     Grid_ProdM->setDataSet(ProdM);
@@ -532,43 +487,13 @@ void Tfrm_issue::FormClose(QCloseEvent *event)
     Tfrm_zdocument::FormClose(event);
 }
 
-void Tfrm_issue::Lookup_ITEMNOHPropertiesEditValueChanged()
+void Tfrm_issue::LookupPicked(const QString &name)
 {
-    // columns: itemno, cname, unitvno, guige, unitcname
-    set_field(ds_qxh, "ITEMCNAME", Lookup_ITEMNOH->ListValue(1).toString());
-    set_field(ds_qxh, "GUIGE", Lookup_ITEMNOH->ListValue(3).toString());
-    set_field(ds_qxh, "WHUNITNO", Lookup_ITEMNOH->ListValue(2).toString());
-}
-
-void Tfrm_issue::Lookup_WHVNOHPropertiesEditValueChanged()
-{
-    set_field(ds_qxh, "WHCNAME", Lookup_WHVNOH->ListValue(1).toString());
-}
-
-void Tfrm_issue::Lookup_ITEMNOPropertiesEditValueChanged()
-{
-    // columns: whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige, unitcname
-    set_field(ds_qxl, "ITEMNO", Lookup_ITEMNO->ListValue(1).toString());
-    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(2).toString());
-    set_field(ds_qxl, "GUIGE", Lookup_ITEMNO->ListValue(7).toString());
-    set_field(ds_qxl, "UNITQTY", Lookup_ITEMNO->ListValue(5).toDouble());
-    set_field(ds_qxl, "UNITNO", Lookup_ITEMNO->ListValue(6).toString());
-    set_field(ds_qxl, "WHVNO", Lookup_ITEMNO->ListValue(3).toString());
-    set_field(ds_qxl, "WHUNITNO", field_text(ds_qxl, "UNITNO"));
-    set_field(ds_qxl, "UNITNAME", Lookup_ITEMNO->ListValue(8).toString());
-    set_field(ds_qxl, "WHCNAME", Lookup_ITEMNO->ListValue(4).toString());
-    Lookup_UNITNO->Refresh();
-    Lookup_WHVNO->Refresh();
-}
-
-void Tfrm_issue::Lookup_UNITNOPropertiesEditValueChanged()
-{
-    set_field(ds_qxl, "UNITNAME", Lookup_UNITNO->ListValue(1).toString());
-    // Leaving the unit recomputes the stock-unit quantity like leaving the quantity.
-    Edit_UNITQTYExit();
-}
-
-void Tfrm_issue::Lookup_WHVNOPropertiesEditValueChanged()
-{
-    set_field(ds_qxl, "WHCNAME", Lookup_WHVNO->ListValue(1).toString());
+    if (name == QLatin1String("ITEMNO")) {
+        Lookup_UNITNO->Refresh();
+        Lookup_WHVNO->Refresh();
+    } else if (name == QLatin1String("UNITNO")) {
+        // Leaving the unit recomputes the stock-unit quantity like leaving the quantity.
+        Edit_UNITQTYExit();
+    }
 }

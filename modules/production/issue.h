@@ -37,17 +37,6 @@ public:
     void Edit_UNITQTYExit();
     void DBComBox_ISSUETYPEChange();
 
-    void lbl_ItemHClick();
-    void lblWHNOHClick();
-    void lbl_ItemClick();
-    void lbl_UnitNoClick();
-    void lblWHNOClick();
-    void Lookup_ITEMNOHPropertiesEditValueChanged();
-    void Lookup_WHVNOHPropertiesEditValueChanged();
-    void Lookup_ITEMNOPropertiesEditValueChanged();
-    void Lookup_UNITNOPropertiesEditValueChanged();
-    void Lookup_WHVNOPropertiesEditValueChanged();
-
     bool DeductionShown() const;
 
     // Header panel.
@@ -100,23 +89,16 @@ public:
     TdbOClientDataset *ProdM = nullptr; // the deduction rows shown
 
 protected:
-    void FormCreate() override;
-    const TDocumentDefinition &Definition() const override;
     void BindControls() override;
+    void LookupPicked(const QString &name) override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;
     void LineEditStarted() override;
     void UpdateActions() override;
     QWidget *HeaderRemarkEdit() const override;
-    QString SavedMessage(const QString &number) const override;
     void FormClose(QCloseEvent *event) override;
 
 private:
-    void LoadProducts();
-    void LoadDepartments();
-    void LoadOnHand();
-    void LoadUnits();
-    void LoadWarehouses();
     bool LineEditing() const;
 };

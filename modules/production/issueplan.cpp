@@ -16,15 +16,15 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-Tfrm_productionlines::Tfrm_productionlines(const TLineFields &fields, QWidget *parent)
-    : Tfrm_zdocument(parent), m_fields(fields)
+Tfrm_productionlines::Tfrm_productionlines(const TDocumentDefinition &definition, const TLineFields &fields,
+                                           QWidget *parent)
+    : Tfrm_zdocument(definition, parent)
+    , m_fields(fields)
 {
     Edit_LineSeq = line_edit(P_Detail, "Edit_LineSeq");
     Edit_LineSeq->setEnabled(false);
-    lbl_Item = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
-    Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
-    Lookup_ITEMNO->SetListColumns(
-        production_item_columns(QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称")));
+    lbl_Item = LookupLabel(QStringLiteral("ITEMNO"));
+    Lookup_ITEMNO = LookupBox(QStringLiteral("ITEMNO"));
     Edit_ITEMCNAME = line_edit(P_Detail, "Edit_ITEMCNAME");
     set_show_only(Edit_ITEMCNAME);
     Edit_GUIGE = line_edit(P_Detail, "Edit_GUIGE");
@@ -34,7 +34,6 @@ Tfrm_productionlines::Tfrm_productionlines(const TLineFields &fields, QWidget *p
     Edit_WHUNITNO = line_edit(P_Detail, "Edit_WHUNITNO");
     set_show_only(Edit_WHUNITNO);
     Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", fields.RemarkLength);
-    Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPropertiesEditValueChanged(); };
 }
 
 Tfrm_productionlines::~Tfrm_productionlines() = default;
@@ -70,27 +69,20 @@ void Tfrm_productionlines::LayoutLines(const QList<QList<QWidget *>> &rowsAfterQ
     grey_read_only_editors(this, kGrey);
 }
 
-void Tfrm_productionlines::FormCreate()
+TDocumentLookup Tfrm_productionlines::LineItemLookup()
 {
-    Tfrm_zdocument::FormCreate();
-    LoadItems();
-}
-
-void Tfrm_productionlines::LoadItems()
-{
-    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, production_item_list_sql());
-}
-
-void Tfrm_productionlines::lbl_ItemClick()
-{
-    if (Lookup_ITEMNO->isEnabled())
-        LoadItems();
+    TDocumentLookup l = production_item_lookup(QStringLiteral("ITEMNO"), true, QString(),
+                                               QStringLiteral("物品信息"), QStringLiteral("物品编号"),
+                                               QStringLiteral("物品名称"), production_item_list_sql());
+    l.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
+               {QStringLiteral("GUIGE"), 3, false},
+               {QStringLiteral("WHUNITNO"), 2, false}};
+    return l;
 }
 
 void Tfrm_productionlines::BindControls()
 {
     bind_field(Edit_LineSeq, ds_qxl, m_fields.SeqField);
-    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("ITEMNO"));
     bind_field(Edit_ITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
     bind_field(Edit_GUIGE, ds_qxl, QStringLiteral("GUIGE"));
     bind_field(Edit_LineQty, ds_qxl, m_fields.QtyField);
@@ -110,14 +102,6 @@ void Tfrm_productionlines::FocusFirstLineEditor()
     Lookup_ITEMNO->setFocus();
 }
 
-void Tfrm_productionlines::Lookup_ITEMNOPropertiesEditValueChanged()
-{
-    // columns: itemno, cname, unitvno, guige, unitcname
-    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(1).toString());
-    set_field(ds_qxl, "GUIGE", Lookup_ITEMNO->ListValue(3).toString());
-    set_field(ds_qxl, "WHUNITNO", Lookup_ITEMNO->ListValue(2).toString());
-}
-
 // --- the production plan ---
 
 namespace {
@@ -133,12 +117,23 @@ Tfrm_productionlines::TLineFields plan_lines()
     return f;
 }
 
+const TDocumentDefinition &plan_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = issueplan_document();
+        d.NumberCaption = QStringLiteral("计划编号");
+        d.Lookups = {Tfrm_productionlines::LineItemLookup()};
+        return d;
+    }();
+    return d;
+}
+
 } // namespace
 
-Tfrm_issueplan::Tfrm_issueplan(QWidget *parent) : Tfrm_productionlines(plan_lines(), parent)
+Tfrm_issueplan::Tfrm_issueplan(QWidget *parent)
+    : Tfrm_productionlines(plan_document(), plan_lines(), parent)
 {
     setWindowTitle(QStringLiteral("生产计划"));
-    lbl_VTXNO->setText(QStringLiteral("计划编号"));
 
     auto *header = new QGridLayout;
     lbl_BOOKDATE = new QLabel(QStringLiteral("计划日期"), P_Master);
@@ -160,11 +155,6 @@ Tfrm_issueplan::Tfrm_issueplan(QWidget *parent) : Tfrm_productionlines(plan_line
 }
 
 Tfrm_issueplan::~Tfrm_issueplan() = default;
-
-const TDocumentDefinition &Tfrm_issueplan::Definition() const
-{
-    return issueplan_document();
-}
 
 void Tfrm_issueplan::BindControls()
 {

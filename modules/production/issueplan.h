@@ -25,11 +25,13 @@ public:
         int RemarkLength = 120;
     };
 
-    explicit Tfrm_productionlines(const TLineFields &fields, QWidget *parent = nullptr);
+    Tfrm_productionlines(const TDocumentDefinition &definition, const TLineFields &fields,
+                         QWidget *parent = nullptr);
     ~Tfrm_productionlines() override;
 
-    void lbl_ItemClick();
-    void Lookup_ITEMNOPropertiesEditValueChanged();
+    // The item lookup of the lines (columns: itemno, cname, unitvno, guige, unitcname) with what a pick
+    // copies; a document of this kind puts it into its definition.
+    static TDocumentLookup LineItemLookup();
 
     // Line editors.
     QLineEdit *Edit_LineSeq = nullptr;
@@ -46,15 +48,12 @@ protected:
     // screen calls it once from its constructor.
     void LayoutLines(const QList<QList<QWidget *>> &rowsAfterQty = {});
 
-    void FormCreate() override;
     // Binds the line editors; a screen binds its header and its own editors after it.
     void BindControls() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;
 
 private:
-    void LoadItems();
-
     TLineFields m_fields;
 };
 
@@ -79,7 +78,6 @@ public:
     TKWDBCurrencyEdit *Edit_FINISHQTY = nullptr;
 
 protected:
-    const TDocumentDefinition &Definition() const override;
     void BindControls() override;
     void SetViewMode() override;
     void LineEditStarted() override;

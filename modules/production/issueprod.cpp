@@ -28,13 +28,14 @@
 
 namespace {
 
-const QString kProductSql = QStringLiteral(
-    " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname from QXITEM b where b.status<>'X'"
-    " order by b.itemno");
+const QString kProductSql =
+    QStringLiteral(" select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname from QXITEM b "
+                   "where b.status<>'X'"
+                   " order by b.itemno");
 const QString kWarehouseSql = QStringLiteral(
     " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
-const QString kDepartmentSql = QStringLiteral(
-    " select ovno as DEPTVNO,ocname cname,oename ename from sp_getqxtype('60000000000307','ALL') order by ovno");
+const QString kDepartmentSql = QStringLiteral(" select ovno as DEPTVNO,ocname cname,oename ename from "
+                                              "sp_getqxtype('60000000000307','ALL') order by ovno");
 
 QLineEdit *read_only(QLineEdit *e)
 {
@@ -42,12 +43,23 @@ QLineEdit *read_only(QLineEdit *e)
     return e;
 }
 
+const TDocumentDefinition &issueprod_screen_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = issueprod_document();
+        d.NumberCaption = QStringLiteral("入库编号");
+        d.SavedMessage = QStringLiteral("保存成功,入库编号是 [ %1 ] !");
+        return d;
+    }();
+    return d;
+}
+
 } // namespace
 
-Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_docproduct(parent)
+Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
+    : Tfrm_docproduct(issueprod_screen_document(), parent)
 {
     setWindowTitle(QStringLiteral("生产入库"));
-    lbl_VTXNO->setText(QStringLiteral("入库编号"));
 
     // Header.
     auto *header = new QGridLayout;
@@ -95,11 +107,12 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_docproduct(parent)
     header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), row, 0);
     header->addWidget(Edit_REMARK, row++, 1, 1, 3);
 
-    CreateAmountPanel(QStringLiteral("入库单价"), QStringLiteral(",0.00##;-,0.00##"), [this](QHBoxLayout *amounts) {
-        lbl_WHUNITNO = new QLabel(P_AMT);
-        amounts->addWidget(new QLabel(QStringLiteral("/"), P_AMT));
-        amounts->addWidget(lbl_WHUNITNO);
-    });
+    CreateAmountPanel(QStringLiteral("入库单价"), QStringLiteral(",0.00##;-,0.00##"),
+                      [this](QHBoxLayout *amounts) {
+                          lbl_WHUNITNO = new QLabel(P_AMT);
+                          amounts->addWidget(new QLabel(QStringLiteral("/"), P_AMT));
+                          amounts->addWidget(lbl_WHUNITNO);
+                      });
     header->addWidget(P_AMT, row, 0, 1, 4);
     stretch_editor_columns(header);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
@@ -145,8 +158,8 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_docproduct(parent)
     stretch_editor_columns(lines);
 
     // The drop-downs' titles; the plan and material lists are narrowed by the item's code or name as well.
-    QList<TLookupColumn> products =
-        production_item_columns(QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称"));
+    QList<TLookupColumn> products = production_item_columns(
+        QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称"));
     products << TLookupColumn{QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}
              << TLookupColumn{QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0};
     Lookup_ITEMNOH->SetListColumns(products);
@@ -182,11 +195,6 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent) : Tfrm_docproduct(parent)
 }
 
 Tfrm_issueprod::~Tfrm_issueprod() = default;
-
-const TDocumentDefinition &Tfrm_issueprod::Definition() const
-{
-    return issueprod_document();
-}
 
 void Tfrm_issueprod::FormCreate()
 {
@@ -333,11 +341,6 @@ void Tfrm_issueprod::UpdateActions()
     btn_Bom->setEnabled(Editing() && !DetailShown());
 }
 
-QString Tfrm_issueprod::SavedMessage(const QString &number) const
-{
-    return QStringLiteral("保存成功,入库编号是 [ ") + number + QStringLiteral(" ] !");
-}
-
 void Tfrm_issueprod::CheckNewLine()
 {
     if (QWidget *focused = focusWidget())
@@ -436,9 +439,11 @@ void Tfrm_issueprod::btn_BomClick()
 
     TdbOClientDataset kit;
     kit.OnDataDone = ds_qxh->OnDataDone;
-    run_remote_query(ds_qxh->Connection(), QStringLiteral("MetaSql"), &kit, issueprod_kit_sql(product, qty, dept));
+    run_remote_query(ds_qxh->Connection(), QStringLiteral("MetaSql"), &kit,
+                     issueprod_kit_sql(product, qty, dept));
     if (kit.IsEmpty()) {
-        show_message_kind(QStringLiteral("入库物品 [") + product + QStringLiteral("] 在BOM表没数据,请检查 !"), mkError);
+        show_message_kind(QStringLiteral("入库物品 [") + product + QStringLiteral("] 在BOM表没数据,请检查 !"),
+                          mkError);
         return;
     }
     struct TKitRow
@@ -448,7 +453,9 @@ void Tfrm_issueprod::btn_BomClick()
     };
     QList<TKitRow> rows;
     for (int r = 0; r < kit.RecordCount(); ++r) {
-        auto value = [&](const char *name) { return kit.FieldValue(r, kit.FieldByName(QString::fromLatin1(name))->Index()); };
+        auto value = [&](const char *name) {
+            return kit.FieldValue(r, kit.FieldByName(QString::fromLatin1(name))->Index());
+        };
         if (value("OHAVEERROR").toString().trimmed() == QLatin1String("Y")) {
             // Nothing of the kit stays: the materials come from the department's issues or not at all.
             clear_running_totals(Session());
@@ -458,9 +465,10 @@ void Tfrm_issueprod::btn_BomClick()
                               mkError);
             return;
         }
-        rows.append({value("OITEMNO").toString().trimmed(), value("OCNAME").toString(), value("OGUIGE").toString(),
-                     value("OWHVNO").toString().trimmed(), value("OSOURCENO").toString().trimmed(),
-                     value("OUNITVNO").toString().trimmed(), value("OISSUEQTY").toDouble()});
+        rows.append({value("OITEMNO").toString().trimmed(), value("OCNAME").toString(),
+                     value("OGUIGE").toString(), value("OWHVNO").toString().trimmed(),
+                     value("OSOURCENO").toString().trimmed(), value("OUNITVNO").toString().trimmed(),
+                     value("OISSUEQTY").toDouble()});
     }
     const QStringList keys = next_key_block(int(rows.size()), QStringLiteral("genno"));
     const QString keyNo = field_text(ds_qxh, "KEYNO");

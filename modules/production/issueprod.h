@@ -58,11 +58,9 @@ public:
 
 protected:
     void FormCreate() override;
-    const TDocumentDefinition &Definition() const override;
     void BindControls() override;
     void SetViewMode() override;
     void UpdateActions() override;
-    QString SavedMessage(const QString &number) const override;
     // The receipt's checks before a new line; the department's open issue lines for the first one.
     void CheckNewLine() override;
     void CheckDeleteLine() override;

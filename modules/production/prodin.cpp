@@ -31,12 +31,23 @@ QLineEdit *read_only(QLineEdit *e)
 
 const QString kTwoDecimals = QStringLiteral(",0.00;-,0.00");
 
+const TDocumentDefinition &prodin_screen_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = prodin_document();
+        d.NumberCaption = QStringLiteral("生产编号");
+        d.SavedMessage = QStringLiteral("保存成功,生产编号是 [ %1 ] !");
+        return d;
+    }();
+    return d;
+}
+
 } // namespace
 
-Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_docproduct(parent)
+Tfrm_prodin::Tfrm_prodin(QWidget *parent)
+    : Tfrm_docproduct(prodin_screen_document(), parent)
 {
     setWindowTitle(QStringLiteral("库存生产"));
-    lbl_VTXNO->setText(QStringLiteral("生产编号"));
 
     auto *header = new QGridLayout;
     CreateProductEditors();
@@ -103,11 +114,6 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent) : Tfrm_docproduct(parent)
 
 Tfrm_prodin::~Tfrm_prodin() = default;
 
-const TDocumentDefinition &Tfrm_prodin::Definition() const
-{
-    return prodin_document();
-}
-
 void Tfrm_prodin::FormCreate()
 {
     Tfrm_docproduct::FormCreate();
@@ -117,7 +123,8 @@ void Tfrm_prodin::FormCreate()
 
 void Tfrm_prodin::LoadProducts()
 {
-    Lookup_ITEMNOH->LoadList(dm_master1->client_connection, zdm_master->cds_query1, prodin_product_list_sql());
+    Lookup_ITEMNOH->LoadList(dm_master1->client_connection, zdm_master->cds_query1,
+                             prodin_product_list_sql());
 }
 
 void Tfrm_prodin::LoadStock()
@@ -176,11 +183,6 @@ void Tfrm_prodin::UpdateActions()
         Lookup_ITEMNOH->setEnabled(!DetailShown() && ds_qxl->Active() && ds_qxl->IsEmpty());
     else
         Lookup_ITEMNOH->setEnabled(false);
-}
-
-QString Tfrm_prodin::SavedMessage(const QString &number) const
-{
-    return QStringLiteral("保存成功,生产编号是 [ ") + number + QStringLiteral(" ] !");
 }
 
 void Tfrm_prodin::CheckNewLine()

@@ -24,11 +24,9 @@ public:
 
 protected:
     void FormCreate() override;
-    const TDocumentDefinition &Definition() const override;
     void BindControls() override;
     void SetViewMode() override;
     void UpdateActions() override;
-    QString SavedMessage(const QString &number) const override;
     void CheckNewLine() override;
     void CheckDeleteLine() override;
     // "查看仓库总数": the stock of the line's item in its warehouse.

@@ -17,6 +17,21 @@ QList<TLookupColumn> production_item_columns(const QString &codeField, const QSt
             {QStringLiteral("UNITCNAME"), QStringLiteral("单位名称"), 0}};
 }
 
+TDocumentLookup production_item_lookup(const QString &field, bool onLines, const QString &name,
+                                       const QString &caption, const QString &codeTitle,
+                                       const QString &nameTitle, const QString &sql)
+{
+    TDocumentLookup l;
+    l.Field = field;
+    l.OnLines = onLines;
+    l.Name = name;
+    l.Caption = caption;
+    l.Sql = sql;
+    for (const TLookupColumn &c : production_item_columns(field, codeTitle, nameTitle))
+        l.Columns << TDocumentColumn{c.Field, c.Title, c.Width};
+    return l;
+}
+
 void set_basic_code_columns(TDocLookup *lookup, const QString &codeField, const QString &codeTitle,
                             const QString &cnameField, const QString &enameField)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataaccess/document/document_definition.h"
 #include "framework/doclookup.h"
 
 class QGridLayout;
@@ -12,6 +13,11 @@ class QWidget;
 // code and the name, which differ between products and materials.
 QList<TLookupColumn> production_item_columns(const QString &codeField, const QString &codeTitle,
                                              const QString &nameTitle);
+
+// The same list as a definition's lookup of field (named name), captioned caption, over sql.
+TDocumentLookup production_item_lookup(const QString &field, bool onLines, const QString &name,
+                                       const QString &caption, const QString &codeTitle,
+                                       const QString &nameTitle, const QString &sql);
 
 // A basic-code list: the code under its title, then the Chinese and the English name, by which typing
 // narrows the list as well as by the code.

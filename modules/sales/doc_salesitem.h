@@ -1,25 +1,20 @@
 #pragma once
 
-#include "modules/doc_vendoritem.h"
+#include "framework/zitemdocument.h"
 
 // A document sold to a customer, one item per line (sales order, delivery): the item-line screen with the
-// customer as party, the salesman as the line's user, and a line's contract number and rebate. A line
+// customer as its party, the salesman as the line's user, and a line's contract number and rebate. A line
 // that later documents used is refused for delete before the clerk is asked.
-class Tfrm_docsalesitem : public Tfrm_docvendoritem
+class Tfrm_docsalesitem : public Tfrm_zitemdocument
 {
     Q_OBJECT
 public:
     ~Tfrm_docsalesitem() override;
 
-    // Handlers bound to leaving and picking in the editors beyond the common ones.
-    void Edit_UNITQTYExit() override;
-    void lbl_VendorClick() override;
-    void lbl_CustomerClick() { lbl_VendorClick(); }
-    void Lookup_CUSTIDPropertiesEditValueChanged() { Lookup_VENDORIDPropertiesEditValueChanged(); }
     // Delete line (button and F4): the screen's own refusal first, then the question and the delete.
     void btn_detaildelClick() override;
 
-    // The customer's controls are the party controls of the base.
+    // The customer and the salesman, the base's party and line user.
     QLabel *lbl_Customer = nullptr;
     TDocLookup *Lookup_CUSTID = nullptr;
     QLineEdit *Edit_CUSTCNAME = nullptr;
@@ -28,8 +23,8 @@ public:
     TKWDBCurrencyEdit *Edit_HUIKOUAMT = nullptr;
 
 protected:
-    // captions with the customer, the salesman and the sales item list filled in.
-    explicit Tfrm_docsalesitem(TCaptions captions, QWidget *parent = nullptr);
+    // captions with the salesman filled in.
+    Tfrm_docsalesitem(const TDocumentDefinition &definition, TCaptions captions, QWidget *parent = nullptr);
 
     // Lays the line editors out with the contract number and the converted quantity shown.
     void LayoutSalesLines(const QList<TGridRow> &rowsAfterItem = {});

@@ -30,37 +30,21 @@
 
 namespace {
 
-const QString kWarehouseSql = QStringLiteral(
-    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
-
-Tfrm_docvendoritem::TCaptions sale_captions()
+Tfrm_zitemdocument::TCaptions sale_captions()
 {
-    Tfrm_docvendoritem::TCaptions c;
+    Tfrm_zitemdocument::TCaptions c;
     c.BookDate = QStringLiteral("出货日期");
     c.UnitQty = QStringLiteral("出货数量");
-    c.UnitNo = QStringLiteral("数量单位");
     c.UseQty = QStringLiteral("退货数量");
     c.UnitPrice = QStringLiteral("出货单价");
-    c.ItemSql = sale_stock_rows_sql();
-    // The stock rows: the code (item and stock row together) only finds a row, the quantity on hand
-    // shows; the widths fill the 700 pixels of the drop-down.
-    c.ItemColumns = {{QStringLiteral("ITEMNOKEYNO"), QStringLiteral("编号"), 1},
-                     {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 80},
-                     {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 160},
-                     {QStringLiteral("GUIGE"), QStringLiteral("规格"), 100},
-                     {QStringLiteral("QTY"), QStringLiteral("数量"), 80},
-                     {QStringLiteral("UNITCNAME"), QStringLiteral("单位"), 50},
-                     {QStringLiteral("WHCNAME"), QStringLiteral("仓库"), 80},
-                     {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 70},
-                     {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 74},
-                     {QStringLiteral("CUSTUNITPRICE"), QStringLiteral("销售单价"), 1}};
     // The delivery shows its total only.
     c.ShowDtlSum = false;
     c.ShowAllAmt = true;
     return c;
 }
 
-QToolButton *tool_button(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
+QToolButton *tool_button(QWidget *parent, const char *name, const QString &text,
+                         const QString &hint = QString())
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -71,10 +55,23 @@ QToolButton *tool_button(QWidget *parent, const char *name, const QString &text,
 
 } // namespace
 
-Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), parent), m_definition(sale_document(&m_state))
+std::unique_ptr<Tfrm_sale::TSaleDocument> Tfrm_sale::make_document()
+{
+    auto document = std::make_unique<TSaleDocument>();
+    document->Definition = sale_document(&document->State);
+    return document;
+}
+
+Tfrm_sale::Tfrm_sale(QWidget *parent)
+    : Tfrm_sale(make_document(), parent)
+{}
+
+Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
+    : Tfrm_docsalesitem(document->Definition, sale_captions(), parent)
+    , m_document(std::move(document))
+    , m_state(m_document->State)
 {
     setWindowTitle(QStringLiteral("销售出货"));
-    lbl_VTXNO->setText(QStringLiteral("出货编号"));
     Edit_ALLAMT->setEnabled(false);
     Edit_UNITPRICE->setDisplayFormat(QStringLiteral(",0.00##;-,0.00##"));
 
@@ -87,25 +84,25 @@ Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), paren
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(sender);
 
     btn_KSView = AddListButton("btn_KSView", QStringLiteral("扣数"), QStringLiteral("查看扣数明细"));
-    btn_DaoRu = AddListButton("btn_DaoRu", QStringLiteral("导入"), QStringLiteral("从销售订单中导入订单数据"));
 
     // The item lookup lists stock rows; the line's item shows beside the label "物品信息".
-    lbl_Item->setText(QStringLiteral("按编号查找"));
     lbl_Item->setToolTip(QStringLiteral("按物品编号查找"));
     lbl_Item->setStyleSheet(QStringLiteral("color: green;"));
-    Lookup_ITEMNO->setMaxVisibleItems(20);
-    Lookup_ITEMNO->SetNameFields({QStringLiteral("CNAME")});
     Lookup_ITEMNO->installEventFilter(this);
-    auto *itemInfo = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] { lbl_ItemClick(); });
+    auto *itemInfo = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] {
+        if (Lookup_ITEMNO->isEnabled())
+            LoadLookup(QStringLiteral("ITEMNO"));
+    });
     Edit_ITEMNO = line_edit(P_Detail, "Edit_ITEMNO");
     set_show_only(Edit_ITEMNO);
     auto *note = new QLabel(QStringLiteral("注意:出货数量一但保存就不能修改！"), P_Detail);
     note->setStyleSheet(QStringLiteral("color: blue;"));
-    lbl_WHNO = new TClickLabel(QStringLiteral("出货仓库"), P_Detail, [this] { lblWHNOClick(); });
-    Lookup_WHVNO = lookup(P_Detail, "Lookup_WHVNO");
+    lbl_WHNO = LookupLabel(QStringLiteral("WHVNO"));
+    Lookup_WHVNO = LookupBox(QStringLiteral("WHVNO"));
     Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
     set_show_only(Edit_WHCNAME);
     Btn_QueryAllQty = tool_button(P_Detail, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"));
+    setTabOrder(Edit_ITEMNO, Lookup_WHVNO);
     LayoutSalesLines({{itemInfo, Edit_ITEMNO}, {lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME, Btn_QueryAllQty}});
     // The picked item's name and size show beside its code under "物品信息"; the note takes their place
     // beside the stock-row lookup.
@@ -118,7 +115,6 @@ Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), paren
     grid->addWidget(Edit_ITEMCNAME, itemRow, 2);
     grid->addWidget(Edit_GUIGE, itemRow, 3);
     grid->addWidget(note, lookupRow, 2, 1, 2);
-    Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPropertiesEditValueChanged(); };
 
     // The deduction page stands in for the list and the line pages while it is shown.
     Tab_KouShu = new QFrame(PC_detail->parentWidget());
@@ -129,7 +125,8 @@ Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), paren
     lbl_KSQty = new QLabel(Tab_KouShu);
     lbl_KSSeq = new QLabel(Tab_KouShu);
     btn_KSCancel = tool_button(Tab_KouShu, "btn_KSCancel", QStringLiteral("返回"));
-    title->addWidget(new TClickLabel(QStringLiteral("物品"), Tab_KouShu, [this] { LoadItems(); }));
+    title->addWidget(new TClickLabel(QStringLiteral("物品"), Tab_KouShu,
+                                     [this] { LoadLookup(QStringLiteral("ITEMNO")); }));
     title->addWidget(lbl_KSItem);
     title->addWidget(new QLabel(QStringLiteral("出货数量"), Tab_KouShu));
     title->addWidget(lbl_KSQty);
@@ -147,34 +144,12 @@ Tfrm_sale::Tfrm_sale(QWidget *parent) : Tfrm_docsalesitem(sale_captions(), paren
     DeductionList = new TdbOClientDataset(this);
     DeductionList->setObjectName(QStringLiteral("DeductionList"));
 
-    connect(btn_DaoRu, &QToolButton::clicked, this, guarded(this, [this] { btn_DaoRuClick(); }));
     connect(btn_KSView, &QToolButton::clicked, this, guarded(this, [this] { btn_KSViewClick(); }));
     connect(btn_KSCancel, &QToolButton::clicked, this, guarded(this, [this] { btn_KSCancelClick(); }));
     connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
 }
 
 Tfrm_sale::~Tfrm_sale() = default;
-
-const TDocumentDefinition &Tfrm_sale::Definition() const
-{
-    return m_definition;
-}
-
-void Tfrm_sale::FormCreate()
-{
-    Tfrm_docsalesitem::FormCreate();
-    LoadWarehouses();
-}
-
-void Tfrm_sale::LoadWarehouses()
-{
-    Lookup_WHVNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kWarehouseSql);
-}
-
-void Tfrm_sale::lblWHNOClick()
-{
-    LoadWarehouses();
-}
 
 void Tfrm_sale::BindControls()
 {
@@ -183,35 +158,23 @@ void Tfrm_sale::BindControls()
     // together, which no column holds.
     Lookup_ITEMNO->setDataField(ds_qxl, QString());
     bind_field(Edit_ITEMNO, ds_qxl, QStringLiteral("ITEMNO"));
-    Lookup_WHVNO->setDataField(ds_qxl, QStringLiteral("WHVNO"));
     bind_field(Edit_WHCNAME, ds_qxl, QStringLiteral("WHCNAME"));
     bind_field(Edit_SENDREN, ds_qxh, QStringLiteral("SENDREN"));
 }
 
 void Tfrm_sale::SetViewMode()
 {
-    btn_DaoRu->setEnabled(false);
     Edit_SENDREN->setStyleSheet(kGrey);
     Edit_SENDREN->setEnabled(false);
     Tfrm_docsalesitem::SetViewMode();
-}
-
-void Tfrm_sale::UpdateActions()
-{
-    Tfrm_docsalesitem::UpdateActions();
-    btn_DaoRu->setEnabled(Editing());
-}
-
-QString Tfrm_sale::SavedMessage(const QString &number) const
-{
-    return QStringLiteral("保存成功,出货编号是 [ ") + number + QStringLiteral(" ] !");
 }
 
 void Tfrm_sale::SetLineEditorsEnabled(bool on)
 {
     Tfrm_docsalesitem::SetLineEditorsEnabled(on);
     // Once a stock row is picked the warehouse is that row's.
-    Lookup_WHVNO->setEnabled(on && !(ds_qxl && ds_qxl->Active() && !field_text(ds_qxl, "WHHKEYNO").isEmpty()));
+    Lookup_WHVNO->setEnabled(on
+                             && !(ds_qxl && ds_qxl->Active() && !field_text(ds_qxl, "WHHKEYNO").isEmpty()));
 }
 
 void Tfrm_sale::LineEditStarted()
@@ -255,8 +218,10 @@ void Tfrm_sale::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     Tfrm_docsalesitem::FormKeyDown(key, shift);
 }
 
-void Tfrm_sale::Lookup_ITEMNOPropertiesEditValueChanged()
+void Tfrm_sale::LookupPicked(const QString &name)
 {
+    if (name != QLatin1String("ITEMNO"))
+        return;
     // columns: itemnokeyno, whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige, unitcname,
     // custunitprice. Read before anything is written: each write shows the line again, and the lookup,
     // bound to no column, then shows no row.
@@ -282,11 +247,6 @@ void Tfrm_sale::Lookup_ITEMNOPropertiesEditValueChanged()
     Edit_UNITQTYExit();
 }
 
-void Tfrm_sale::Lookup_WHVNOPropertiesEditValueChanged()
-{
-    set_field(ds_qxl, "WHCNAME", Lookup_WHVNO->ListValue(1).toString());
-}
-
 void Tfrm_sale::CheckStockQty(const QString &key, double quantity)
 {
     sale_check_stock(key, quantity, m_state.Stock, m_state.OnHand ? m_state.OnHand : TOnHand(sale_on_hand));
@@ -304,8 +264,8 @@ void Tfrm_sale::Btn_QueryAllQtyClick()
         return;
     }
     const double qty = sale_on_hand(itemNo, whVno);
-    show_message_kind(QStringLiteral("库存总数=") + format_float(QStringLiteral("#,##0.####"), qty) + QLatin1Char(' ')
-                          + lbl_WHUNITNO->text() + QStringLiteral(" !"),
+    show_message_kind(QStringLiteral("库存总数=") + format_float(QStringLiteral("#,##0.####"), qty)
+                          + QLatin1Char(' ') + lbl_WHUNITNO->text() + QStringLiteral(" !"),
                       mkInformation);
 }
 
@@ -319,8 +279,9 @@ void Tfrm_sale::btn_KSViewClick()
     if (!ds_qxl || !ds_qxl->Active() || ds_qxl->IsEmpty() || field_text(ds_qxl, "KEYNO").isEmpty())
         raise_error(QStringLiteral("错误:表格中没有数据可以查看扣数明细!"));
     TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     sale_deduction_sql(field_text(ds_qxl, "KEYNO"), ds_qxl->FieldByName("ISEQ")->asInteger()));
+    run_remote_query(
+        dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+        sale_deduction_sql(field_text(ds_qxl, "KEYNO"), ds_qxl->FieldByName("ISEQ")->asInteger()));
     Grid_SaleM->setDataSet(nullptr);
     DeductionList->Close();
     DeductionList->CopyFrom(*q);
@@ -328,13 +289,16 @@ void Tfrm_sale::btn_KSViewClick()
     Grid_SaleM->setDataSet(DeductionList);
     // The layers' purchase prices are shown only to those who may see prices.
     if (AmountRight)
-        setup_grid_columns(Grid_SaleM, QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号,参考进货单价"),
-                           QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno,unitprice:120"),
-                           QStringLiteral("vseq"));
+        setup_grid_columns(
+            Grid_SaleM,
+            QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号,参考进货单价"),
+            QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno,unitprice:120"),
+            QStringLiteral("vseq"));
     else
-        setup_grid_columns(Grid_SaleM, QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号"),
-                           QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno"),
-                           QStringLiteral("vseq"));
+        setup_grid_columns(
+            Grid_SaleM, QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号"),
+            QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno"),
+            QStringLiteral("vseq"));
     lbl_KSItem->setText(field_text(ds_qxl, "ITEMNO") + QLatin1Char(' ') + field_text(ds_qxl, "ITEMCNAME"));
     lbl_KSQty->setText(format_float(QStringLiteral("#,##0.####"), field_float(ds_qxl, "UNITQTY")));
     lbl_KSSeq->setText(field_text(ds_qxl, "ISEQ"));
@@ -351,33 +315,25 @@ void Tfrm_sale::btn_KSCancelClick()
     ShowList();
 }
 
-void Tfrm_sale::btn_DaoRuClick()
+std::unique_ptr<Tfrm_zSelItem> Tfrm_sale::MakeImportPicker()
 {
-    if (!Editing() || DetailShown())
-        return;
-    if (Edit_REMARK->isEnabled())
-        Edit_REMARK->setFocus();
-    CommitEditors();
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
-    if (field_text(ds_qxh, "CUSTID").isEmpty())
-        raise_error(QStringLiteral("错误:请先输入客户信息 !"));
+    return std::make_unique<Tfrm_SelSO>(ds_qxl, this);
+}
 
-    auto picker = std::make_unique<Tfrm_SelSO>(ds_qxl, this);
-    picker->ensureFormCreated();
-    picker->KeyNo = field_text(ds_qxh, "KEYNO");
-    picker->LineSeq = LastSeq();
-    picker->CustomerID = field_text(ds_qxh, "CUSTID");
-    picker->Stock = m_state.Stock;
-    picker->LoadSelItem();
-    picker->exec();
+void Tfrm_sale::ImportStarting(Tfrm_zSelItem &picker)
+{
+    auto &orders = static_cast<Tfrm_SelSO &>(picker);
+    orders.CustomerID = field_text(ds_qxh, "CUSTID");
+    orders.Stock = m_state.Stock;
+}
 
+void Tfrm_sale::ImportFinished(Tfrm_zSelItem &picker)
+{
     // Lines the picker added before it stopped count as well: the numbering, the sums and the tally
     // follow the lines as they stand.
-    if (picker->SelResult == QLatin1String("OK") && picker->LineSeq != LastSeq()) {
-        Session().RowsImported(picker->LineSeq);
-        m_state.Stock = picker->Stock;
+    auto &orders = static_cast<Tfrm_SelSO &>(picker);
+    if (orders.SelResult == QLatin1String("OK") && orders.LineSeq != LastSeq()) {
+        Session().RowsImported(orders.LineSeq);
+        m_state.Stock = orders.Stock;
     }
-    UpdateLineButtons();
-    UpdateActions();
 }

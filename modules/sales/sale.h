@@ -3,6 +3,8 @@
 #include "modules/sales/doc_salesitem.h"
 #include "modules/sales/sales_document.h"
 
+#include <memory>
+
 class QFrame;
 class QToolButton;
 class TKWDBGrid;
@@ -21,26 +23,22 @@ public:
     ~Tfrm_sale() override;
 
     // Commands of the list page and the line editors.
-    void btn_DaoRuClick();
     void btn_KSViewClick();
     void btn_KSCancelClick();
     void Btn_QueryAllQtyClick();
-    void Lookup_ITEMNOPropertiesEditValueChanged() override;
-    void Lookup_WHVNOPropertiesEditValueChanged();
-    void lblWHNOClick();
 
     // Refuses when quantity of key (ITEMNO + ";&" + WHVNO) exceeds the stock on hand; "ALL" tests every
     // item and warehouse of the lines added in this window.
     void CheckStockQty(const QString &key, double quantity);
     // The stock taken by the lines added in this window.
-    const TSaleStockTally &StockTally() const { return m_state.Stock; }
+    const TSaleStockTally &StockTally() const { return m_document->State.Stock; }
     bool DeductionShown() const;
 
     QLineEdit *Edit_SENDREN = nullptr;
     QToolButton *btn_KSView = nullptr;
-    QToolButton *btn_DaoRu = nullptr;
 
-    // Line editors beyond the common ones: the stock-row lookup is the base's item lookup.
+    // Line editors beyond the common ones: the stock-row lookup is the base's item lookup, the warehouse
+    // lookup the definition's.
     QLabel *lbl_FindByNo = nullptr;
     QLineEdit *Edit_ITEMNO = nullptr;
     QLabel *lbl_WHNO = nullptr;
@@ -58,22 +56,29 @@ public:
     TdbOClientDataset *DeductionList = nullptr;
 
 protected:
-    void FormCreate() override;
-    const TDocumentDefinition &Definition() const override;
     void BindControls() override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void LineEditStarted() override;
-    void UpdateActions() override;
-    QString SavedMessage(const QString &number) const override;
     void CheckDeleteFirst() override;
+    void LookupPicked(const QString &name) override;
+    std::unique_ptr<Tfrm_zSelItem> MakeImportPicker() override;
+    void ImportStarting(Tfrm_zSelItem &picker) override;
+    void ImportFinished(Tfrm_zSelItem &picker) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // While the deduction page is shown the line keys do nothing and Esc goes back to the list.
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
 private:
-    void LoadWarehouses();
+    // The delivery's definition works on the screen's state; both are made before the screen's base.
+    struct TSaleDocument
+    {
+        TSaleState State;
+        TDocumentDefinition Definition;
+    };
+    static std::unique_ptr<TSaleDocument> make_document();
+    Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent);
 
-    TSaleState m_state;
-    TDocumentDefinition m_definition;
+    std::unique_ptr<TSaleDocument> m_document;
+    TSaleState &m_state;
 };

@@ -19,7 +19,37 @@ TItemDocumentParty customer_party()
     p.NameField = QStringLiteral("CUSTCNAME");
     p.MissingMessage = QStringLiteral("错误:请先输入客户信息 !");
     p.LineUserField = QStringLiteral("YWUSER");
+    p.List.Caption = QStringLiteral("客户信息");
+    p.List.Sql =
+        QStringLiteral("select c.custid,c.cname from customer c where c.status<>'X' order by c.custid ");
+    p.List.Columns = {{QStringLiteral("CUSTID"), QStringLiteral("客户编号"), 0},
+                      {QStringLiteral("CNAME"), QStringLiteral("客户名称"), 0}};
+    // The customers are reloaded even while the lookup is disabled.
+    p.List.ReloadWhenDisabled = true;
     return p;
+}
+
+// The common part of the sales documents: the customer, the salesman, the sales recompute of a line
+// (with its rebate) and the unit captioned unitCaption.
+TDocumentDefinition sales_item_document(const QString &programId, const QString &prefix,
+                                        const QString &unitCaption)
+{
+    TDocumentDefinition d = item_line_document(programId, prefix, customer_party());
+    d.RecomputeLine = [](TDocumentSession &s) {
+        TSalesLineValues line;
+        line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
+        line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+        line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
+        line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
+        line.HuikouAmt = s.LineFloat(QStringLiteral("HUIKOUAMT"));
+        if (line.UnitNo.isEmpty() || line.WhUnitNo.isEmpty())
+            return;
+        sales_recompute_line(line, conversion_factor);
+        s.SetLine(QStringLiteral("QTY"), line.Qty);
+        s.SetLine(QStringLiteral("AMOUNT"), line.Amount);
+    };
+    d.Lookups = {unit_lookup(unitCaption)};
+    return d;
 }
 
 TSalesLineValues read_line(const TDocumentSession &s)
@@ -75,7 +105,8 @@ TOnHand on_hand_at_save(const TSaleState *state)
 double sale_on_hand(const QString &itemNo, const QString &whVno)
 {
     TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sale_on_hand_sql(itemNo, whVno));
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+                     sale_on_hand_sql(itemNo, whVno));
     const double qty = q->IsEmpty() ? 0.0 : q->Field(0)->asFloat();
     q->Close();
     return qty;
@@ -84,13 +115,25 @@ double sale_on_hand(const QString &itemNo, const QString &whVno)
 const TDocumentDefinition &so_document()
 {
     static const TDocumentDefinition d = [] {
-        TDocumentDefinition d = item_line_document(QStringLiteral("SO"), QStringLiteral("SD"), customer_party());
+        TDocumentDefinition d =
+            sales_item_document(QStringLiteral("SO"), QStringLiteral("SD"), QStringLiteral("单位"));
+        d.NumberCaption = QStringLiteral("订单编号");
+        d.SavedMessage = QStringLiteral("保存成功,订单编号是 [ %1 ] !");
+        TDocumentLookup items = item_lookup(
+            QStringLiteral(" select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,"
+                           "b.custunitprice from QXITEM b where b.status<>'X' order by b.itemno"),
+            QStringLiteral("CUSTUNITPRICE"), QStringLiteral("销售单价"), 0);
+        items.Columns[4].Title = QStringLiteral("仓库");
+        items.Columns[6].Title = QStringLiteral("单位");
+        d.Lookups.prepend(items);
         d.HeaderDataSet = [] { return dm_master1->cds_SOH; };
         d.LineDataSet = [] { return dm_master1->cds_SOL; };
-        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,订单数量,数量单位,单位名称,送货数量,合同编号,业务员,备注,"
-                                      "输入人,输入日期,修改人,修改日期");
-        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,USEQTY,"
-                                       "HETONGNO:60,YWUSER:60,remark:60,firststaff,firstupdate,laststaff,lastupdate");
+        d.GridTitles = QStringLiteral(
+            "序号,物品编号,物品名称,规格,订单数量,数量单位,单位名称,送货数量,合同编号,业务员,备注,"
+            "输入人,输入日期,修改人,修改日期");
+        d.GridColumns =
+            QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,USEQTY,"
+                           "HETONGNO:60,YWUSER:60,remark:60,firststaff,firstupdate,laststaff,lastupdate");
         const auto common = d.NewLineValues;
         d.NewLineValues = [common](TDocumentSession &s) {
             common(s);
@@ -102,10 +145,12 @@ const TDocumentDefinition &so_document()
             TSalesLineValues line = read_line(s);
             run_item_line_checks(s, line, [](TSalesLineValues &l) { so_check_line(l, conversion_factor); });
         };
-        d.CheckDeleteLine = [](TDocumentSession &s) { so_check_line_delete(s.LineFloat(QStringLiteral("USEQTY"))); };
+        d.CheckDeleteLine = [](TDocumentSession &s) {
+            so_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
+        };
         d.CheckHeader = [](TDocumentSession &s) {
-            so_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
-                            s.HeaderText(QStringLiteral("CUSTID")));
+            so_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
+                            QDate::currentDate(), s.HeaderText(QStringLiteral("CUSTID")));
         };
         d.NumberExistsSql = so_number_exists_sql;
         return d;
@@ -115,16 +160,47 @@ const TDocumentDefinition &so_document()
 
 TDocumentDefinition sale_document(TSaleState *state)
 {
-    TDocumentDefinition d = item_line_document(QStringLiteral("SALE"), QStringLiteral("SO"), customer_party());
+    TDocumentDefinition d =
+        sales_item_document(QStringLiteral("SALE"), QStringLiteral("SO"), QStringLiteral("数量单位"));
+    d.NumberCaption = QStringLiteral("出货编号");
+    d.SavedMessage = QStringLiteral("保存成功,出货编号是 [ %1 ] !");
+    d.ImportHint = QStringLiteral("从销售订单中导入订单数据");
+    // The stock rows: the code (item and stock row together) only finds a row, the quantity on hand
+    // shows; the widths fill the 700 pixels of the drop-down. The screen writes a picked row itself.
+    TDocumentLookup rows;
+    rows.Field = QStringLiteral("ITEMNO");
+    rows.OnLines = true;
+    rows.Caption = QStringLiteral("按编号查找");
+    rows.Sql = sale_stock_rows_sql();
+    rows.Columns = {{QStringLiteral("ITEMNOKEYNO"), QStringLiteral("编号"), 1},
+                    {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 80},
+                    {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 160},
+                    {QStringLiteral("GUIGE"), QStringLiteral("规格"), 100},
+                    {QStringLiteral("QTY"), QStringLiteral("数量"), 80},
+                    {QStringLiteral("UNITCNAME"), QStringLiteral("单位"), 50},
+                    {QStringLiteral("WHCNAME"), QStringLiteral("仓库"), 80},
+                    {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 70},
+                    {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 74},
+                    {QStringLiteral("CUSTUNITPRICE"), QStringLiteral("销售单价"), 1}};
+    rows.NameFields = {QStringLiteral("CNAME")};
+    rows.VisibleRows = 20;
+    d.Lookups.prepend(rows);
+    TDocumentLookup warehouses =
+        basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("出货仓库"), kWarehouseCodes,
+                          QStringLiteral("仓库编号"), QStringLiteral("WHCNAME"));
+    warehouses.ReloadWhenDisabled = true;
+    d.Lookups << warehouses;
     d.HeaderDataSet = [] { return dm_master1->cds_SaleH; };
     d.LineDataSet = [] { return dm_master1->cds_SaleL; };
     d.ImportSource = QStringLiteral("SELSO");
-    d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,出货数量,数量单位,单位名称,退货数量,出货仓库,合同编号,业务员,备注,"
-                                  "订单编号,订单来源,输入人,输入日期,修改人,修改日期");
+    d.GridTitles = QStringLiteral(
+        "序号,物品编号,物品名称,规格,出货数量,数量单位,单位名称,退货数量,出货仓库,合同编号,业务员,备注,"
+        "订单编号,订单来源,输入人,输入日期,修改人,修改日期");
     // The order number (12 characters) needs 110 pixels to show whole.
-    d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,useqty,"
-                                   "WHVNO:60,HETONGNO:60,YWUSER:60,remark:60,SOVTXNO:110,SOSOURCENO:70,firststaff,"
-                                   "firstupdate,laststaff,lastupdate");
+    d.GridColumns =
+        QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,useqty,"
+                       "WHVNO:60,HETONGNO:60,YWUSER:60,remark:60,SOVTXNO:110,SOSOURCENO:70,firststaff,"
+                       "firstupdate,laststaff,lastupdate");
     const auto common = d.NewLineValues;
     d.NewLineValues = [common](TDocumentSession &s) {
         common(s);
@@ -170,9 +246,10 @@ TDocumentDefinition sale_document(TSaleState *state)
         state->Stock.Remove(stock_key(s), s.LineFloat(QStringLiteral("QTY")));
     };
     d.CheckHeader = [state](TDocumentSession &s) {
-        sale_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
-                          s.HeaderText(QStringLiteral("CUSTID")), [](const QDate &date) { return is_month_locked(date); },
-                          s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
+        sale_check_header(
+            s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
+            s.HeaderText(QStringLiteral("CUSTID")), [](const QDate &date) { return is_month_locked(date); },
+            s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
         sale_check_stock(QStringLiteral("ALL"), 0, state->Stock, on_hand_at_save(state));
     };
     d.NumberExistsSql = sale_number_exists_sql;

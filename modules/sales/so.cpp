@@ -11,12 +11,11 @@
 
 namespace {
 
-Tfrm_docvendoritem::TCaptions so_captions()
+Tfrm_zitemdocument::TCaptions so_captions()
 {
-    Tfrm_docvendoritem::TCaptions c;
+    Tfrm_zitemdocument::TCaptions c;
     c.BookDate = QStringLiteral("订单日期");
     c.UnitQty = QStringLiteral("订单数量");
-    c.UnitNo = QStringLiteral("单位");
     c.UseQty = QStringLiteral("送货数量");
     c.UnitPrice = QStringLiteral("单价");
     // The order shows the sum of its lines only.
@@ -26,19 +25,14 @@ Tfrm_docvendoritem::TCaptions so_captions()
 
 } // namespace
 
-Tfrm_so::Tfrm_so(QWidget *parent) : Tfrm_docsalesitem(so_captions(), parent)
+Tfrm_so::Tfrm_so(QWidget *parent)
+    : Tfrm_docsalesitem(so_document(), so_captions(), parent)
 {
     setWindowTitle(QStringLiteral("销售订单"));
-    lbl_VTXNO->setText(QStringLiteral("订单编号"));
     LayoutSalesLines();
 }
 
 Tfrm_so::~Tfrm_so() = default;
-
-const TDocumentDefinition &Tfrm_so::Definition() const
-{
-    return so_document();
-}
 
 void Tfrm_so::LineEditStarted()
 {
@@ -46,11 +40,6 @@ void Tfrm_so::LineEditStarted()
     if (so_line_delivered(field_float(ds_qxl, "USEQTY")))
         Lookup_ITEMNO->setEnabled(false);
     Edit_LREMARK->setFocus();
-}
-
-QString Tfrm_so::SavedMessage(const QString &number) const
-{
-    return QStringLiteral("保存成功,订单编号是 [ ") + number + QStringLiteral(" ] !");
 }
 
 void Tfrm_so::CheckDeleteFirst()

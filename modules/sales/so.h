@@ -13,8 +13,6 @@ public:
     ~Tfrm_so() override;
 
 protected:
-    const TDocumentDefinition &Definition() const override;
     void LineEditStarted() override;
-    QString SavedMessage(const QString &number) const override;
     void CheckDeleteFirst() override;
 };

@@ -36,6 +36,9 @@ private slots:
     void line_commands_and_sums();
     void new_document_saved_in_one_request();
     void edit_sends_only_changes_and_keeps_counters();
+    void edit_stamps_fill_missing_first_stamp_of_lines_only();
+    void new_header_values_come_from_definition_data();
+    void new_header_values_come_from_definition();
     void typed_number_refusals_data();
     void typed_number_refusals();
     void failed_save_stores_nothing_and_can_be_retried();
@@ -60,15 +63,20 @@ void tst_document_session::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY(f->ready());
     QSqlDatabase db = f->db.connection();
-    TESTDB_EXEC(db, QStringLiteral(
-        "create table doch (KEYNO varchar(15) not null primary key, PREFIXID varchar(3), VTXNO varchar(15),"
-        " BOOKDATE timestamp, TOTAL double precision, STATUS char(1), REMARK varchar(120),"
-        " FIRSTUPDATE timestamp, FIRSTSTAFF varchar(20), LASTUPDATE timestamp, LASTSTAFF varchar(20))"));
-    TESTDB_EXEC(db, QStringLiteral(
-        "create table docl (KEYNO varchar(15) not null, ISEQ integer not null, SOURCENO varchar(15),"
-        " NOTE varchar(60), AMOUNT double precision, USEQTY double precision, FIRSTUPDATE timestamp,"
-        " FIRSTSTAFF varchar(20), LASTUPDATE timestamp, LASTSTAFF varchar(20), primary key (KEYNO, ISEQ),"
-        " check (note <> 'bad'))"));
+    TESTDB_EXEC(
+        db,
+        QStringLiteral(
+            "create table doch (KEYNO varchar(15) not null primary key, PREFIXID varchar(3), VTXNO "
+            "varchar(15),"
+            " BOOKDATE timestamp, TOTAL double precision, STATUS char(1), REMARK varchar(120),"
+            " FIRSTUPDATE timestamp, FIRSTSTAFF varchar(20), LASTUPDATE timestamp, LASTSTAFF varchar(20))"));
+    TESTDB_EXEC(
+        db,
+        QStringLiteral(
+            "create table docl (KEYNO varchar(15) not null, ISEQ integer not null, SOURCENO varchar(15),"
+            " NOTE varchar(60), AMOUNT double precision, USEQTY double precision, FIRSTUPDATE timestamp,"
+            " FIRSTSTAFF varchar(20), LASTUPDATE timestamp, LASTSTAFF varchar(20), primary key (KEYNO, ISEQ),"
+            " check (note <> 'bad'))"));
 
     header = std::make_unique<TdbOClientDataset>();
     lines = std::make_unique<TdbOClientDataset>();
@@ -86,8 +94,7 @@ void tst_document_session::init()
     def.ProgramId = QStringLiteral("DOCT");
     def.Prefix = QStringLiteral("DT");
     def.LineKind = TDocumentDefinition::TLineKind::AmountLines;
-    def.LineSumField.clear();
-    def.OtherAmountField.clear();
+    def.LineAmountField = QStringLiteral("AMOUNT");
     def.TotalField = QStringLiteral("TOTAL");
     def.CheckLine = [](TDocumentSession &s) {
         if (s.LineText(QStringLiteral("NOTE")).isEmpty())
@@ -224,7 +231,8 @@ void tst_document_session::line_commands_and_sums()
 void tst_document_session::new_document_saved_in_one_request()
 {
     const qint64 before = next_key_no().toLongLong();
-    const QString keyNo = saveNew(QStringLiteral("D-1"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    const QString keyNo =
+        saveNew(QStringLiteral("D-1"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     QCOMPARE(value(QStringLiteral("select vtxno from doch where keyno='%1'").arg(keyNo)).toString(),
              QStringLiteral("D-1"));
     QCOMPARE(value(QStringLiteral("select total from doch")).toDouble(), 60.0);
@@ -236,13 +244,15 @@ void tst_document_session::new_document_saved_in_one_request()
     QCOMPARE(value(QStringLiteral("select min(sourceno) from docl")).toLongLong(), keyOfHeader + 1);
     QCOMPARE(value(QStringLiteral("select max(sourceno) from docl")).toLongLong(), keyOfHeader + 3);
     // One server time for every stamp of the save; new rows get their first stamps too.
-    QCOMPARE(value(QStringLiteral("select count(distinct lastupdate) from (select lastupdate from doch union all"
-                                  " select lastupdate from docl union all select firstupdate from docl)"))
-                 .toInt(),
-             1);
-    QCOMPARE(value(QStringLiteral("select count(*) from docl where firststaff='TESTER' and laststaff='TESTER'"))
-                 .toInt(),
-             3);
+    QCOMPARE(
+        value(QStringLiteral("select count(distinct lastupdate) from (select lastupdate from doch union all"
+                             " select lastupdate from docl union all select firstupdate from docl)"))
+            .toInt(),
+        1);
+    QCOMPARE(
+        value(QStringLiteral("select count(*) from docl where firststaff='TESTER' and laststaff='TESTER'"))
+            .toInt(),
+        3);
     QCOMPARE(value(QStringLiteral("select sum(useqty) from docl")).toDouble(), 0.0);
 }
 
@@ -281,7 +291,8 @@ void tst_document_session::edit_sends_only_changes_and_keeps_counters()
     QVERIFY(pending.at(1).startsWith(QLatin1String("delete from docl")));
     // keyed by the line as it was read: its key and its version
     QVERIFY2(pending.at(2).startsWith(
-                 QStringLiteral("update docl set NOTE='a2' where KEYNO='%1' and ISEQ=1 and LASTUPDATE>=").arg(keyNo)),
+                 QStringLiteral("update docl set NOTE='a2' where KEYNO='%1' and ISEQ=1 and LASTUPDATE>=")
+                     .arg(keyNo)),
              qPrintable(pending.at(2)));
     QVERIFY(pending.at(2).endsWith(DBO_KEYED_ROW_MARK));
     QVERIFY(pending.at(3).startsWith(QLatin1String("insert into docl")));
@@ -299,6 +310,83 @@ void tst_document_session::edit_sends_only_changes_and_keeps_counters()
     lines->First();
     QCOMPARE(raised_message([&] { s.DeleteLine(); }), QStringLiteral("line used"));
     QCOMPARE(lines->RecordCount(), 2);
+}
+
+void tst_document_session::edit_stamps_fill_missing_first_stamp_of_lines_only()
+{
+    const QString keyNo = saveNew(QStringLiteral("D-4"), {QStringLiteral("a"), QStringLiteral("b")});
+    // Rows stored by an older program: line 1 without its first stamp, the header by someone else.
+    QSqlDatabase db = f->db.connection();
+    TESTDB_EXEC(db, QStringLiteral("update docl set firststaff=null, firstupdate=null where iseq=1"));
+    TESTDB_EXEC(db, QStringLiteral("update doch set firststaff='OLD', laststaff='OLD'"));
+    db.commit();
+
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omEdit, keyNo);
+    lines->First();
+    s.EditLine();
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a2"));
+    s.ConfirmLine();
+    s.Save();
+
+    QCOMPARE(value(QStringLiteral("select firststaff from docl where iseq=1")).toString(),
+             QStringLiteral("TESTER"));
+    QVERIFY(!value(QStringLiteral("select firstupdate from docl where iseq=1")).isNull());
+    QCOMPARE(value(QStringLiteral("select firstupdate from docl where iseq=1")),
+             value(QStringLiteral("select lastupdate from docl where iseq=1")));
+    // The header is stamped as changed; its first stamp stays whose it was.
+    QCOMPARE(value(QStringLiteral("select firststaff from doch")).toString(), QStringLiteral("OLD"));
+    QCOMPARE(value(QStringLiteral("select laststaff from doch")).toString(), QStringLiteral("TESTER"));
+    QCOMPARE(value(QStringLiteral("select lastupdate from doch")),
+             value(QStringLiteral("select lastupdate from docl where iseq=1")));
+}
+
+void tst_document_session::new_header_values_come_from_definition_data()
+{
+    QTest::addColumn<QString>("statusField");
+    QTest::addColumn<QString>("openStatus");
+    QTest::addColumn<QString>("dateField");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("dated");
+    QTest::newRow("the house's") << "STATUS"
+                                 << "O"
+                                 << "BOOKDATE"
+                                 << "O" << true;
+    QTest::newRow("another open status") << "STATUS"
+                                         << "N"
+                                         << "BOOKDATE"
+                                         << "N" << true;
+    QTest::newRow("no status, no date") << ""
+                                        << "O"
+                                        << ""
+                                        << "" << false;
+}
+
+void tst_document_session::new_header_values_come_from_definition()
+{
+    QFETCH(QString, statusField);
+    QFETCH(QString, openStatus);
+    QFETCH(QString, dateField);
+    QFETCH(QString, status);
+    QFETCH(bool, dated);
+    def.StatusField = statusField;
+    def.OpenStatus = openStatus;
+    def.DateField = dateField;
+    {
+        TDocumentSession s(def, header.get(), lines.get());
+        s.Open(TDocumentSession::omNew);
+        QCOMPARE(s.HeaderText(QStringLiteral("STATUS")), status);
+        QCOMPARE(s.HeaderText(QStringLiteral("PREFIXID")), QStringLiteral("DT"));
+        QCOMPARE(header->FieldByName(QStringLiteral("BOOKDATE"))->asDate() == QDate::currentDate(), dated);
+        s.NewLine();
+        QCOMPARE(lines->FieldByName(QStringLiteral("AMOUNT"))->value(), QVariant(0.0));
+    }
+    // A document without line amounts leaves its lines' amount alone.
+    def.LineAmountField.clear();
+    TDocumentSession bare(def, header.get(), lines.get());
+    bare.Open(TDocumentSession::omNew);
+    bare.NewLine();
+    QVERIFY(lines->FieldByName(QStringLiteral("AMOUNT"))->isNull());
 }
 
 void tst_document_session::typed_number_refusals_data()
@@ -344,7 +432,8 @@ void tst_document_session::failed_save_stores_nothing_and_can_be_retried()
     s.SetLine(QStringLiteral("NOTE"), QStringLiteral("c"));
     s.ConfirmLine();
     s.Save(false, QStringLiteral("D-4"));
-    QCOMPARE(value(QStringLiteral("select list(sourceno) from (select sourceno from docl order by iseq)")).toString(),
+    QCOMPARE(value(QStringLiteral("select list(sourceno) from (select sourceno from docl order by iseq)"))
+                 .toString(),
              keys.join(QLatin1Char(',')));
 }
 
@@ -392,12 +481,18 @@ void tst_document_session::second_clerk_refused_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("both the header") << "header" << "header";
-    QTest::newRow("different lines") << "line1" << "line2";
-    QTest::newRow("a line, then the header") << "line1" << "header";
-    QTest::newRow("the header, then a line") << "header" << "line2";
-    QTest::newRow("a line deleted, then changed") << "delete2" << "line2";
-    QTest::newRow("both a new line") << "new" << "new";
+    QTest::newRow("both the header") << "header"
+                                     << "header";
+    QTest::newRow("different lines") << "line1"
+                                     << "line2";
+    QTest::newRow("a line, then the header") << "line1"
+                                             << "header";
+    QTest::newRow("the header, then a line") << "header"
+                                             << "line2";
+    QTest::newRow("a line deleted, then changed") << "delete2"
+                                                  << "line2";
+    QTest::newRow("both a new line") << "new"
+                                     << "new";
 }
 
 void tst_document_session::second_clerk_refused()
@@ -422,15 +517,18 @@ void tst_document_session::second_clerk_refused()
     change(s1, first, QStringLiteral("first"));
     change(s2, second, QStringLiteral("second"));
     s1.Save();
-    const QString stored = value(QStringLiteral(
-        "select (select remark from doch) || ':' || (select list(note) from (select note from docl order by iseq))"
-        " from rdb$database")).toString();
+    const QString stored = value(QStringLiteral("select (select remark from doch) || ':' || (select "
+                                                "list(note) from (select note from docl order by iseq))"
+                                                " from rdb$database"))
+                               .toString();
 
     QCOMPARE(raised_message([&] { s2.Save(); }), row_changed_message());
     // Nothing of the second save is stored; it stays in editing with what was typed.
-    QCOMPARE(value(QStringLiteral(
-        "select (select remark from doch) || ':' || (select list(note) from (select note from docl order by iseq))"
-        " from rdb$database")).toString(), stored);
+    QCOMPARE(value(QStringLiteral("select (select remark from doch) || ':' || (select list(note) from "
+                                  "(select note from docl order by iseq))"
+                                  " from rdb$database"))
+                 .toString(),
+             stored);
     QVERIFY(!s2.Saved());
     QVERIFY(s2.Editing());
     QVERIFY(holds(s2, QStringLiteral("second")));

@@ -43,6 +43,7 @@ private slots:
     void enterAfterQuantity_showsNewAmount();
     void vendorFoundByTypingTheStartOfItsName();
     void vendorName_onlyShownAcrossRefreshesModesAndTab();
+    void captionClick_reloadsItsListOnlyWhileEnabled();
 
 private:
     // Adds a line through the line editors: item, quantity and price typed, then OK.
@@ -80,15 +81,20 @@ void tst_po::addLine(Tfrm_po *f, const QString &item, const QString &qty, const 
 QString tst_po::storeOrderWithReceipts(const QList<double> &received)
 {
     const QString key = QStringLiteral("T%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
-    const QString vendor = m_s.scalar(QStringLiteral("select first 1 vendorid from vendor order by vendorid"));
+    const QString vendor =
+        m_s.scalar(QStringLiteral("select first 1 vendorid from vendor order by vendorid"));
     const QString item = m_s.scalar(QStringLiteral("select first 1 itemno from qxitem order by itemno"));
     const QString unit = m_s.scalar(QStringLiteral("select unitvno from qxitem where itemno='%1'").arg(item));
     double sum = 0;
     for (int i = 0; i < received.size(); ++i) {
-        m_s.exec(QStringLiteral("insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY,"
-                                " UNITPRICE, AMOUNT, PRODDATE, SOURCENO, STATUS) values ('%1', %2, '%3', 'x', '%4', 5,"
-                                " '%4', 5, 0, 2, 10, current_date + 1, '%1%2', 'O')")
-                     .arg(key).arg(i + 1).arg(item, unit));
+        m_s.exec(
+            QStringLiteral(
+                "insert into pol (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY,"
+                " UNITPRICE, AMOUNT, PRODDATE, SOURCENO, STATUS) values ('%1', %2, '%3', 'x', '%4', 5,"
+                " '%4', 5, 0, 2, 10, current_date + 1, '%1%2', 'O')")
+                .arg(key)
+                .arg(i + 1)
+                .arg(item, unit));
         // what receipts took of the line, as their postings record it
         m_s.exec(posting(QStringLiteral("update pol set useqty=%1 where keyno='%2' and iseq=%3")
                              .arg(received.at(i), 0, 'f', 5)
@@ -96,11 +102,13 @@ QString tst_po::storeOrderWithReceipts(const QList<double> &received)
                              .arg(i + 1)));
         sum += 10;
     }
-    m_s.exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
-                            " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'PX%1', current_date, '%2', 'v', %3, 0,"
-                            " %3, 0, '', 'O')")
-                 .arg(key, vendor)
-                 .arg(sum));
+    m_s.exec(
+        QStringLiteral(
+            "insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
+            " ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'PO', 'PX%1', current_date, '%2', 'v', %3, 0,"
+            " %3, 0, '', 'O')")
+            .arg(key, vendor)
+            .arg(sum));
     return key;
 }
 
@@ -118,8 +126,10 @@ void tst_po::receivedQuantity_readOnlyAndKeptBySave()
     // A receipt is stored against the line between opening and saving the order.
     m_s.exec(posting(QStringLiteral("update pol set useqty=4 where keyno='%1'").arg(keyNo)));
     m_s.save(f);
-    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 4.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select remark from pol where keyno='%1'").arg(keyNo)), QStringLiteral("late"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from pol where keyno='%1'").arg(keyNo)).toDouble(),
+             4.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select remark from pol where keyno='%1'").arg(keyNo)),
+             QStringLiteral("late"));
 }
 
 void tst_po::ctrlTab_withOpenLine_staysOnLinePage()
@@ -128,7 +138,8 @@ void tst_po::ctrlTab_withOpenLine_staysOnLinePage()
     type_into(f->Lookup_VENDORID, vendorCode(f));
     click(f->btn_detailnew);
     QVERIFY(f->DetailShown());
-    for (auto modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+    for (auto modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
         QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : f->Lookup_ITEMNO;
         QTest::keyClick(focused, Qt::Key_Tab, modifiers);
         QTest::keyClick(focused, Qt::Key_Backtab, modifiers);
@@ -178,14 +189,21 @@ void tst_po::newOrder_storesLinesTotalAndNumber()
     const QString number = m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("PO")), qPrintable(number));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 57.5);
-    QCOMPARE(m_s.scalar(QStringLiteral("select remark from poh where keyno='%1'").arg(keyNo)), QStringLiteral("first order"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 57.5);
-    QCOMPARE(m_s.scalar(QStringLiteral("select qty from pol where keyno='%1' and iseq=2").arg(keyNo)).toDouble(), 3.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(),
+             57.5);
+    QCOMPARE(m_s.scalar(QStringLiteral("select remark from poh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("first order"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)),
+             QStringLiteral("2"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(),
+             57.5);
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select qty from pol where keyno='%1' and iseq=2").arg(keyNo)).toDouble(),
+        3.0);
     // every line carries its own source key
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(distinct sourceno) from pol where keyno='%1' and sourceno<>''")
-                            .arg(keyNo)),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select count(distinct sourceno) from pol where keyno='%1' and sourceno<>''")
+                     .arg(keyNo)),
              QStringLiteral("2"));
 
     // editing keeps the number and changes the sum with the line
@@ -200,7 +218,8 @@ void tst_po::newOrder_storesLinesTotalAndNumber()
     click(e->btn_ok);
     QCOMPARE(m_s.boxes->shown().size(), 1); // only the question: no number message when editing
     QCOMPARE(m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
-    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 27.5);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(),
+             27.5);
 }
 
 void tst_po::lineChecks_refuseInOrder()
@@ -259,8 +278,9 @@ void tst_po::receivedLines_guardDeleteAndQuantity()
     type_into(f->Edit_UNITQTY, QStringLiteral("0.0001"));
     m_s.boxes->clear();
     click(f->btn_detailok);
-    QCOMPARE(m_s.boxes->last_text(),
-             QStringLiteral("错误:转换成库存单位的数量(订单数量)不能小于来货数量,可能是单位转换设置不正确 !"));
+    QCOMPARE(
+        m_s.boxes->last_text(),
+        QStringLiteral("错误:转换成库存单位的数量(订单数量)不能小于来货数量,可能是单位转换设置不正确 !"));
     type_into(f->Edit_UNITQTY, QStringLiteral("0.0002"));
     click(f->btn_detailok);
     QVERIFY(!f->DetailShown());
@@ -271,9 +291,12 @@ void tst_po::receivedLines_guardDeleteAndQuantity()
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     QCOMPARE(f->LastSeq(), 1);
     click(f->btn_ok);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select unitqty from pol where keyno='%1'").arg(keyNo)).toDouble(), 0.0002);
-    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 0.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)),
+             QStringLiteral("1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select unitqty from pol where keyno='%1'").arg(keyNo)).toDouble(),
+             0.0002);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(),
+             0.0);
 }
 
 void tst_po::cancelLine_keepsCacheAndSumsInAgreement()
@@ -292,9 +315,12 @@ void tst_po::cancelLine_keepsCacheAndSumsInAgreement()
     addLine(f, itemCode(f), QStringLiteral("1"), QStringLiteral("7"));
     QCOMPARE(f->LastSeq(), 2); // the deleted first line leaves a gap
     click(f->btn_ok);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), 7.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)),
+             QStringLiteral("1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select sum(amount) from pol where keyno='%1'").arg(keyNo)).toDouble(),
+             7.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(),
+             7.0);
 }
 
 void tst_po::withoutAmountRight_amountsHiddenButStored()
@@ -313,8 +339,10 @@ void tst_po::withoutAmountRight_amountsHiddenButStored()
     const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
     click(f->btn_ok);
     QVERIFY(price > 0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select amount from pol where keyno='%1'").arg(keyNo)).toDouble(), price * 10);
-    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(), price * 10);
+    QCOMPARE(m_s.scalar(QStringLiteral("select amount from pol where keyno='%1'").arg(keyNo)).toDouble(),
+             price * 10);
+    QCOMPARE(m_s.scalar(QStringLiteral("select dtlsumamt from poh where keyno='%1'").arg(keyNo)).toDouble(),
+             price * 10);
 
     rvglobal1().setPgmFunkey(ScreenSession::allRights());
     Tfrm_po *g = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
@@ -337,16 +365,20 @@ void tst_po::failedSave_storesNothingAndKeepsTheNumber()
     click(f->btn_ok);
     QVERIFY(!f.isNull() && f->isVisible());
     QVERIFY(f->isEnabled());
-    QVERIFY2(m_s.boxes->last_text().contains(QLatin1String("second line refused")), qPrintable(m_s.boxes->last_text()));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from poh where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
+    QVERIFY2(m_s.boxes->last_text().contains(QLatin1String("second line refused")),
+             qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from poh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)),
+             QStringLiteral("0"));
     const QString number = f->Edit_VTXNO->text();
     QVERIFY(number.startsWith(QLatin1String("PO")));
 
     m_s.exec(QStringLiteral("drop trigger TST_POL_REFUSE"));
     click(f->btn_ok);
     QCOMPARE(m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)),
+             QStringLiteral("2"));
 
     // the database keeps numbers unique even past the screen's own query
     const QString refused = raised_message([&] {
@@ -379,7 +411,8 @@ void tst_po::vendorFoundByTypingTheStartOfItsName()
         return result.join(QLatin1Char(','));
     };
     QCOMPARE(titles(box), QStringLiteral("供应商编号,供应商名称"));
-    QCOMPARE(titles(f->Lookup_ITEMNO), QStringLiteral("物品编号,物品名称,规格,仓库编号,仓库名称,单位编号,单位名称,进货单价"));
+    QCOMPARE(titles(f->Lookup_ITEMNO),
+             QStringLiteral("物品编号,物品名称,规格,仓库编号,仓库名称,单位编号,单位名称,进货单价"));
     QCOMPARE(f->Lookup_ITEMNO->ListView()->columnWidth(7), 1); // the price travels with the row, unseen
     QCOMPARE(f->Lookup_ITEMNO->ListView()->model()->index(0, 2).data().toString(),
              m_s.scalar(QStringLiteral("select guige from qxitem where itemno='%1'").arg(itemCode(f))));
@@ -387,7 +420,8 @@ void tst_po::vendorFoundByTypingTheStartOfItsName()
     QCOMPARE(box->maxVisibleItems(), 20);
     QVERIFY(box->NarrowedCodes().size() >= 3);
 
-    const QString code = m_s.scalar(QStringLiteral("select vendorid from vendor order by vendorid rows 2 to 2"));
+    const QString code =
+        m_s.scalar(QStringLiteral("select vendorid from vendor order by vendorid rows 2 to 2"));
     const QString name = m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(code));
     QVERIFY(name.size() > 2);
     box->setFocus();
@@ -420,7 +454,8 @@ void tst_po::vendorName_onlyShownAcrossRefreshesModesAndTab()
     };
     onlyShows("opened");
     const QString code = vendorCode(f);
-    const QString vendorName = m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(code));
+    const QString vendorName =
+        m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(code));
     QVERIFY(!vendorName.isEmpty());
     type_into(f->Lookup_VENDORID, code);
     QCOMPARE(name->text().trimmed(), vendorName);
@@ -445,7 +480,8 @@ void tst_po::vendorName_onlyShownAcrossRefreshesModesAndTab()
     QCOMPARE(f->ds_qxh->FieldByName("VENDORCNAME")->asString().trimmed(), vendorName);
 
     const QString keyNo = m_s.save(f);
-    QCOMPARE(m_s.scalar(QStringLiteral("select vendorcname from poh where keyno='%1'").arg(keyNo)), vendorName);
+    QCOMPARE(m_s.scalar(QStringLiteral("select vendorcname from poh where keyno='%1'").arg(keyNo)),
+             vendorName);
 
     // the stored order opened for editing and for viewing
     for (const int mode : {int(Tfrm_zsimple::omEdit), int(Tfrm_zsimple::omView)}) {
@@ -460,6 +496,23 @@ void tst_po::vendorName_onlyShownAcrossRefreshesModesAndTab()
         }
         delete g.data();
     }
+}
+
+void tst_po::captionClick_reloadsItsListOnlyWhileEnabled()
+{
+    QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
+    m_s.exec(
+        QStringLiteral("insert into vendor (vendorid, cname, status) values ('VLATE', 'Late vendor', 'O')"));
+    // the list was read when the screen opened; a disabled box's caption reads nothing
+    QVERIFY(!f->Lookup_VENDORID->Pick(QStringLiteral("VLATE")));
+    f->Lookup_VENDORID->setEnabled(false);
+    QTest::mouseClick(f->lbl_Vendor, Qt::LeftButton);
+    QVERIFY(!f->Lookup_VENDORID->Pick(QStringLiteral("VLATE")));
+    f->Lookup_VENDORID->setEnabled(true);
+    QTest::mouseClick(f->lbl_Vendor, Qt::LeftButton);
+    QVERIFY(f->Lookup_VENDORID->Pick(QStringLiteral("VLATE")));
+    QCOMPARE(f->ds_qxh->FieldByName("VENDORCNAME")->asString(), QStringLiteral("Late vendor"));
+    QCOMPARE(f->Edit_VENDORCNAME->text(), QStringLiteral("Late vendor"));
 }
 
 QTEST_MAIN(tst_po)

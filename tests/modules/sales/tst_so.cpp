@@ -22,6 +22,7 @@ private slots:
     void amounts_rebateAndFreeLines();
     void salesmanCarriedOver_andCustomerFixedByLines();
     void save_numbersAndLockedMonth();
+    void customerCaption_reloadsEvenWhileFixed();
 
 private:
     Tfrm_so *newOrder();
@@ -159,8 +160,10 @@ void tst_so::salesmanCarriedOver_andCustomerFixedByLines()
 void tst_so::save_numbersAndLockedMonth()
 {
     // Orders are saved in a locked month.
-    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-                 .arg(business_month_text(QDate::currentDate())));
+    m_s.exec(
+        QStringLiteral(
+            "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+            .arg(business_month_text(QDate::currentDate())));
     QPointer<Tfrm_so> f = newOrder();
     click(f->btn_detailnew);
     type_into(f->Lookup_ITEMNO, m_d.item());
@@ -169,7 +172,8 @@ void tst_so::save_numbersAndLockedMonth()
     const QString keyNo = m_s.save(f);
     const QString number = m_s.scalar(QStringLiteral("select vtxno from soh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("SD")), qPrintable(number));
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,订单编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("保存成功,订单编号是 [ ") + number + QStringLiteral(" ] !"));
 
     // a typed number: empty and taken are refused
     QPointer<Tfrm_so> g = newOrder();
@@ -183,10 +187,12 @@ void tst_so::save_numbersAndLockedMonth()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("订单编号不能为空!"));
     g->Edit_VTXNO->setText(number);
     click(g->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("订单编号 [") + number + QStringLiteral("] 已经存在,不能重复 !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("订单编号 [") + number + QStringLiteral("] 已经存在,不能重复 !"));
     g->Edit_VTXNO->setText(QStringLiteral("SD-TYPED-1"));
     click(g->btn_ok);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from soh where vtxno='SD-TYPED-1'")), QStringLiteral("1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from soh where vtxno='SD-TYPED-1'")),
+             QStringLiteral("1"));
 
     // a date far back is refused
     QPointer<Tfrm_so> h = newOrder();
@@ -194,6 +200,19 @@ void tst_so::save_numbersAndLockedMonth()
     m_s.boxes->clear();
     click(h->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("请输入正确的出货日期 !"));
+}
+
+void tst_so::customerCaption_reloadsEvenWhileFixed()
+{
+    QPointer<Tfrm_so> f = newOrder();
+    m_s.exec(QStringLiteral(
+        "insert into customer (custid, cname, status) values ('CLATE', 'Late customer', 'O')"));
+    QVERIFY(!f->Lookup_CUSTID->Pick(QStringLiteral("CLATE")));
+    // the customers are read again on a click of their caption, also while the customer is fixed
+    f->Lookup_CUSTID->setEnabled(false);
+    QTest::mouseClick(f->lbl_Customer, Qt::LeftButton);
+    QVERIFY(f->Lookup_CUSTID->Pick(QStringLiteral("CLATE")));
+    QCOMPARE(f->ds_qxh->FieldByName("CUSTCNAME")->asString(), QStringLiteral("Late customer"));
 }
 
 QTEST_MAIN(tst_so)
