@@ -20,6 +20,7 @@
 #include "shell/zusrdtl.h"
 #include "shell/single_instance.h"
 #include "shell/zpass.h"
+#include "shell/zbakdata.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -120,12 +121,28 @@ bool wait_for_server_start(Tfrm_server &server)
     return !server.Starting();
 }
 
+void connect_database_file_service(Tfrm_server *server)
+{
+    using Restore = DatabaseFileService::Restore;
+    set_database_file_service({[server] { return server->Database1().databaseName(); },
+                               [server](const QString &target) { return server->BackupDatabase(target); },
+                               [server](const QString &file) {
+                                   const Tfrm_server::RestoreResult r = server->RestoreDatabase(file);
+                                   static_assert(int(Tfrm_server::RestoreResult::Failed) == int(Restore::Failed)
+                                                 && int(Tfrm_server::RestoreResult::OthersConnected)
+                                                        == int(Restore::OthersConnected));
+                                   return Restore{Restore::Outcome(int(r.outcome)), r.Detail, r.Workstations,
+                                                  r.Reopened, r.SafetyCopy};
+                               }});
+}
+
 void register_program_forms()
 {
     register_framework_forms();
     register_modules_forms();
     register_login_forms();
     register_admin_forms();
+    register_backup_forms();
 }
 
 int run_program(int argc, char **argv, const ProgramOptions &options)
@@ -189,6 +206,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         show_creation_notices(*ac);
         show_creation_notices(*dm1);
         set_login_modules(modules_of_the_program(server.get()));
+        connect_database_file_service(server.get());
 
         run_guarded([&] { login.reset(make_form<Tfrm_login>()); });
         if (!login)

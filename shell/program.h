@@ -26,6 +26,9 @@ class Tfrm_server;
 // meanwhile; false when the program is ending instead. The login button waits with it.
 bool wait_for_server_start(Tfrm_server &server);
 
+// Points the backup screen at server's database (the server's methods behind the screen's service).
+void connect_database_file_service(Tfrm_server *server);
+
 // Registers every screen the program opens by name: the framework's, the business subsystems' and the
 // shell's own. Called once at start; the registry test walks what it registers.
 void register_program_forms();

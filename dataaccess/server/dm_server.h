@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 
@@ -63,6 +64,43 @@ public:
     void CloseDatabase();
     bool OpenDatabase();
 
+    // ---- backup and restore of the database file, while the program runs ----
+
+    // The connections of other computers that have proven the key, by address (this computer's own
+    // connections, the program's included, are left out), each named once.
+    QStringList OtherWorkstations() const;
+
+    // A consistent copy of the open database written to target while requests go on: the engine holds
+    // its writes back in a delta file while the file is copied, and the copy is made an ordinary
+    // database and opened once before it takes target's name. Empty when done, else why not; a copy that
+    // fails leaves nothing under target's name (nor a part file).
+    QString BackupDatabase(const QString &target);
+
+    struct RestoreResult
+    {
+        enum Outcome {
+            Restored,
+            NotADatabase,  // the file is no database of this system: nothing was closed
+            OthersConnected, // other workstations are connected (Workstations names them): nothing closed
+            Failed         // the original database was put back (Reopened tells whether it opened)
+        };
+        Outcome outcome = Failed;
+        QString Detail;           // the engine's or the file system's message
+        QStringList Workstations;
+        bool Reopened = true;
+        QString SafetyCopy;       // kept when the original could not be put back under its name
+    };
+    // Puts the database in file in the place of the open one. A copy of file beside the database is
+    // checked first (it opens and its setup row names the version of the open database); then every
+    // attachment of the server is closed, the open database becomes the safety copy, the copy takes its
+    // name and is opened; the safety copy goes only then. Any failure after the close puts the original
+    // back and opens it again.
+    RestoreResult RestoreDatabase(const QString &file);
+
+    // Tests make a step of the two fail by raising AppError here.
+    enum class MaintenanceStep { BackupCopied, RestoreClosed, RestoreSafetyMade, RestoreMoved };
+    std::function<void(MaintenanceStep)> FailAt;
+
     QSqlDatabase Database1() const { return m_database; }
     RequestBroker &dbORequestBroker1() { return m_broker; }
     RequestServer *dbOAppServer1() const { return m_appServer; }
@@ -77,6 +115,12 @@ signals:
 
 private:
     struct FirstAttachment;
+    void failAt(MaintenanceStep step) const
+    {
+        if (FailAt)
+            FailAt(step);
+    }
+    QString readVersion(const QString &file) const;
     void requestTerminate();
     void finishStart();
     void endFirstAttachment();

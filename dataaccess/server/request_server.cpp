@@ -559,12 +559,22 @@ public:
         process(socket);
     }
 
+    QList<RequestServer::Peer> provenClients() const
+    {
+        QList<RequestServer::Peer> peers;
+        for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it)
+            if (it.value()->authenticated)
+                peers.append({it.value()->address, it.value()->port});
+        return peers;
+    }
+
 private:
     struct Session
     {
         quint64 id = 0;
         QByteArray serverNonce;
         QHostAddress address;
+        quint16 port = 0;
         bool greeted = false;
         quint64 greetedOrder = 0; // the order of the greetings
         bool authenticated = false;
@@ -601,6 +611,7 @@ private:
             auto *session = new Session;
             session->id = ++m_lastId;
             session->address = address;
+            session->port = socket->peerPort();
             session->serverNonce = dbo_random_bytes(DBO_NONCE_SIZE);
             m_sessions.insert(socket, session);
             m_byId.insert(session->id, socket);
@@ -899,4 +910,13 @@ void RequestServer::attach()
 {
     if (m_pool)
         m_pool->setOnline(true);
+}
+
+QList<RequestServer::Peer> RequestServer::provenClients() const
+{
+    QList<Peer> peers;
+    if (m_io)
+        QMetaObject::invokeMethod(
+            m_io, [&] { peers = m_io->provenClients(); }, Qt::BlockingQueuedConnection);
+    return peers;
 }

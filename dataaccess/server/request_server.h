@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -81,6 +82,14 @@ public:
     // requests fail as with a closed database until attach() is called.
     void detach();
     void attach();
+
+    // The connections that have proven the key, as address and port of the client's end.
+    struct Peer
+    {
+        QHostAddress Address;
+        quint16 Port = 0;
+    };
+    QList<Peer> provenClients() const;
 
 private:
     RequestBroker *m_broker;

@@ -39,6 +39,8 @@ private slots:
     void countersWrittenByUpdateKeepTheirValue();
     void countersOfNewLinesStartAtZero_data();
     void countersOfNewLinesStartAtZero();
+    void lineKeysDrawnWhenMissingAndKept_data();
+    void lineKeysDrawnWhenMissingAndKept();
     void aFailedPostingLeavesNoLicenceBehind();
     void staleHeaderTotalsAreRecomputed_data();
     void staleHeaderTotalsAreRecomputed();
@@ -340,6 +342,71 @@ void tst_derived_figures::countersOfNewLinesStartAtZero()
     const QString lines = insert.section(QLatin1Char(' '), 2, 2);
     QCOMPARE(f.number(QStringLiteral("select %1 from %2 where SOURCENO = ?").arg(column, lines), {source}),
              0.0);
+}
+
+// A line stored without its own key gets the next one drawn, a second line another; a change that sends
+// no key keeps the stored one, whatever the line's table.
+void tst_derived_figures::lineKeysDrawnWhenMissingAndKept_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("keyColumn");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("order line")
+        << "POH"
+        << "POL"
+        << "SOURCENO"
+        << "(KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT) values (?, ?, 'ITEM-A', "
+           "'WH01', 10, 1, 10)";
+    QTest::newRow("sales order line") << "SOH"
+                                      << "SOL"
+                                      << "SOURCENO"
+                                      << "(KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT) values (?, ?, "
+                                         "'ITEM-A', 'WH01', 10, 1, 10)";
+    QTest::newRow("plan line") << "ISSUEPLANH"
+                               << "ISSUEPLANL"
+                               << "SOURCENO"
+                               << "(KEYNO, ISEQ, ITEMNO, QTY) values (?, ?, 'PROD-P', 10)";
+    QTest::newRow("issue line") << "ISSUEH"
+                                << "ISSUEL"
+                                << "SOURCENO"
+                                << "(KEYNO, ISEQ, ITEMNO, QTY, WHVNO) values (?, ?, 'ITEM-A', 10, 'WH01')";
+    QTest::newRow("receipt line") << "STOCKINH"
+                                  << "STOCKINL"
+                                  << "WHLKEYNO"
+                                  << "(KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT) values (?, ?, "
+                                     "'ITEM-A', 'WH01', 10, 1, 10)";
+    QTest::newRow("delivery line") << "SALEH"
+                                   << "SALEL"
+                                   << "SOURCENO"
+                                   << "(KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT) values (?, ?, "
+                                      "'ITEM-A', 'WH01', 1, 1, 1)";
+}
+
+void tst_derived_figures::lineKeysDrawnWhenMissingAndKept()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, lines);
+    QFETCH(QString, keyColumn);
+    QFETCH(QString, values);
+    const QString key = header(table, kDept);
+    const QString insert = QStringLiteral("insert into %1 %2").arg(lines, values);
+    QCOMPARE(f.run(insert, {key, 1}), QString());
+    QCOMPARE(f.run(insert, {key, 2}), QString());
+    const QString select =
+        QStringLiteral("select %1 from %2 where KEYNO = ? and ISEQ = ?").arg(keyColumn, lines);
+    const QString first = f.value(select, {key, 1}).toString().trimmed();
+    const QString second = f.value(select, {key, 2}).toString().trimmed();
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY(first != second);
+
+    for (const QString &blank : {QStringLiteral(""), QStringLiteral("   ")}) {
+        QCOMPARE(
+            f.run(QStringLiteral("update %1 set %2 = ? where KEYNO = ? and ISEQ = 1").arg(lines, keyColumn),
+                  {blank, key}),
+            QString());
+        QCOMPARE(f.value(select, {key, 1}).toString().trimmed(), first);
+    }
 }
 
 // A posting that fails clears its licence to move counters, so a client going on in the same
