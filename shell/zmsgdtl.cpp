@@ -122,9 +122,11 @@ void Tfrm_zmsgdtl::Prepare_screen()
     ComboUserID->setEditText(current);
     ComboUserID->blockSignals(false);
 
+    btn_sendmsg->setEnabled(false);
     const bool editing = DtlStatus == doInsert || DtlStatus == doEdit || DtlStatus == doCopy;
     // Only the receiver sets the status and notes the action; the others read them.
-    GroupBoxReceiver->setEnabled(editing && receiverIsUser());
+    m_receiverEdits = editing && receiverIsUser();
+    GroupBoxReceiver->setEnabled(m_receiverEdits);
     const QString status = masterText(QStringLiteral("STATUS")).trimmed().toUpper();
     StatusButtons->button(status == QLatin1String("R") ? 1 : 0)->setChecked(true);
 }
@@ -132,7 +134,7 @@ void Tfrm_zmsgdtl::Prepare_screen()
 void Tfrm_zmsgdtl::DtlBeforePost()
 {
     Tfrm_zdtlmas::DtlBeforePost();
-    if (!GroupBoxReceiver->isEnabled())
+    if (!m_receiverEdits)
         return;
     const int chosen = qBound(0, StatusButtons->checkedId(), 1);
     TDataField *status = MasterDataSet()->FieldByName(QStringLiteral("STATUS"));

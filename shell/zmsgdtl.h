@@ -35,6 +35,7 @@ public:
 
 private:
     bool receiverIsUser() const;
+    bool m_receiverEdits = false;
 };
 
 // "User Message Log Advance Select": the date range, sender, receiver, texts contained and status of

@@ -111,12 +111,12 @@ void tst_zcheck::stockChangedByHand_isFound_andRepairedOnlyAfterItsOwnQuestion()
     QCOMPARE(m_form->ErrorCounter, 2);
     QCOMPARE(m_form->statusText(0), QStringLiteral("Completed with Error=2"));
     QVERIFY(questions().contains(QStringLiteral("View the Error file Now?")));
+    QCOMPARE(m_form->Grid_check->model()->rowCount(), 2);
     QCOMPARE(
         m_session.scalar(QStringLiteral("select list(CHECKID || ':' || ITEMNO || ':' || cast(FOUNDQTY as "
                                         "integer) || ':' || cast(EXPECTQTY as integer), ' ') from (select * "
                                         "from Z_CHECKLIST where STAFF = 'SESS-CHECK-1' order by SEQNO)")),
         QStringLiteral("WHH-WHL:ITM-A:13:10 WHH-WHM:ITM-A:13:10"));
-    QCOMPARE(m_form->Grid_check->model()->rowCount(), 2);
 
     // "Update Error" ticked but its own question answered No: only checked, nothing changed
     run({mrYes, mrNo, mrCancel}, true);
@@ -134,9 +134,9 @@ void tst_zcheck::stockChangedByHand_isFound_andRepairedOnlyAfterItsOwnQuestion()
                                              "where STAFF = 'SESS-CHECK-1'")),
              QStringLiteral("WHH-WHL:Y"));
     lines = run({mrYes});
-    QCOMPARE(lines.value(2), QStringLiteral("*** NO ERROR ***"));
     // a run shows only the rows of its own session
     QCOMPARE(m_form->Grid_check->model()->rowCount(), 0);
+    QCOMPARE(lines.value(2), QStringLiteral("*** NO ERROR ***"));
 }
 
 void tst_zcheck::orderCounter_isCheckedAgainstItsReceipts()
@@ -178,12 +178,14 @@ void tst_zcheck::declinedFirstQuestion_leavesTheFileAlone()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("earlier run\n");
     file.close();
+    m_session.exec(QStringLiteral("update WHH set QTY = 14 where KEYNO = 'TH1'"));
     const QStringList lines = run({mrCancel});
+    m_session.exec(QStringLiteral("update WHH set QTY = 10 where KEYNO = 'TH1'"));
     QCOMPARE(lines.value(0), QStringLiteral("earlier run"));
     QCOMPARE(questions().size(), 1);
-    QCOMPARE(
-        m_session.scalar(QStringLiteral("select count(*) from Z_CHECKLIST where STAFF = 'SESS-CHECK-1'")),
-        QStringLiteral("0"));
+    // nothing was checked: the wrong figure was not found
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from Z_CHECKLIST where FOUNDQTY = 14")),
+             QStringLiteral("0"));
 }
 
 void tst_zcheck::monthSpin_staysWithinTheYear_andFebruaryEndsOnItsLastDay()
