@@ -19,6 +19,7 @@
 #include "shell/login_modules.h"
 #include "shell/zusrdtl.h"
 #include "shell/single_instance.h"
+#include "shell/zcheck.h"
 #include "shell/zpass.h"
 #include "shell/zbakdata.h"
 
@@ -143,6 +144,7 @@ void register_program_forms()
     register_login_forms();
     register_admin_forms();
     register_backup_forms();
+    register_admin3_forms();
 }
 
 int run_program(int argc, char **argv, const ProgramOptions &options)

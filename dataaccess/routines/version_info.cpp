@@ -1,6 +1,8 @@
 #include "dataaccess/routines/version_info.h"
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/app_paths.h"
+#include "dataaccess/routines/ini_file.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -54,7 +56,20 @@ QString exe_version_caption()
     return QStringLiteral("Ver: ") + program_version();
 }
 
+namespace {
+int g_developerOverride = -1;
+}
+
 bool developer_mode()
 {
-    return false;
+    if (g_developerOverride >= 0)
+        return g_developerOverride == 1;
+    const QString value = ini_read(application_folder() + QStringLiteral("qxclientinfo.ini"),
+                                   QStringLiteral("SYS"), QStringLiteral("DEVELOPERMODE"));
+    return value.trimmed().toUpper() == QLatin1String("Y");
+}
+
+void set_developer_mode_override(int mode)
+{
+    g_developerOverride = mode < 0 ? -1 : (mode ? 1 : 0);
 }

@@ -13,5 +13,8 @@ void exe_version_info(QString &version, QString &text);
 QString exe_version_caption();
 
 // Editing of the protected texts of the help, history-log, program-parameter and setup screens is for
-// the developer only; this edition offers no developer mode, so those texts stay read-only.
+// the developer only: the workstation's setting DEVELOPERMODE=Y in section SYS of qxclientinfo.ini beside
+// the program turns it on; without it those texts stay read-only.
 bool developer_mode();
+// For tests: 1 on, 0 off, -1 back to the setting.
+void set_developer_mode_override(int mode);

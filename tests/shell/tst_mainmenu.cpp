@@ -104,7 +104,7 @@ void tst_mainmenu::initTestCase()
         {"CHECK", "N", "", "Check"},       {"TNORIGHT", "N", "", "No right"},
     };
     for (const auto &p : programs)
-        exec(QStringLiteral("insert into RV_PGM (PROGRAMID, ISREPORT, REPORTGROUP, DESCRIPTION, DESCRIPTION_C) "
+        exec(QStringLiteral("update or insert into RV_PGM (PROGRAMID, ISREPORT, REPORTGROUP, DESCRIPTION, DESCRIPTION_C) "
                             "values ('%1', '%2', '%3', '%4', '%4')")
                  .arg(QLatin1String(p[0]), QLatin1String(p[1]), QLatin1String(p[2]), QLatin1String(p[3])));
     exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLIST', 'MASTERTABLE', 'POH')"));

@@ -1,0 +1,296 @@
+/* The database check and the housekeeping.
+
+   SP_CHECKLIST compares what the postings keep against the documents they come from and writes one
+   row of Z_CHECKLIST per difference, tagged with the caller's session id (STAFF); a run first removes
+   the rows of its own session, so the check screen shows only the findings of its last run. It answers
+   the number of findings. Checked (CHECKID):
+     WHH-WHL      stock on hand of an item and warehouse against the sum of its ledger rows
+     WHL-WHH      ledger rows of an item and warehouse that have no on-hand row
+     WHH-WHM      stock on hand against what is left in the open receipt layers
+     POL-RECEIVED received quantity of an order line against the valid receipt lines naming it
+     SOL-DELIVER  delivered quantity of a sales-order line against the valid delivery lines naming it
+     PLAN-FINISH  completed quantity of a plan line against the valid production receipts naming it
+     ISSUEL-USED  used quantity of an issue line against the valid production-receipt lines naming it
+     AP-RECEIPT   the payable of a valid goods receipt: present once, valid, of the receipt's total
+     AR-SALE      the receivable of a valid delivery: present once, valid, of the delivery's total
+   Stock is checked as it stands; the other checks take the documents dated from IFROMDATE to the whole
+   day of ITODATE.
+
+   With IUPDATE 'Y' the differences that the documents settle are repaired in the same transaction:
+   the on-hand quantity is set to its ledger, a counter to its documents (through the posting that
+   alone may move it, so the line's own refusals still hold), a payable's or receivable's amount to its
+   document's total. REPAIRED says 'Y' for
+   a repaired row; what needs a person (layers, missing or doubled payables) stays 'N'.
+
+   SP_HOUSEKEEPING removes what the program leaves behind: archived report runs not marked for keeping
+   once they are older than the company's keeping days (SETUP.KEEPJOBDAY; none when it is 0 or empty),
+   check findings written before today (their session has long ended) and, when ISTAFF names a session,
+   that session's findings at once. */
+
+CREATE TABLE Z_CHECKLIST (
+    STAFF       VARCHAR(15) NOT NULL,
+    SEQNO       INTEGER NOT NULL,
+    CHECKID     VARCHAR(15),
+    REFNO       VARCHAR(30),
+    ITEMNO      VARCHAR(15),
+    WHVNO       VARCHAR(15),
+    FOUNDQTY    DOUBLE PRECISION,
+    EXPECTQTY   DOUBLE PRECISION,
+    DESCRIPTION VARCHAR(200),
+    REPAIRED    VARCHAR(1),
+    CHECKTIME   TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT PK_Z_CHECKLIST PRIMARY KEY (STAFF, SEQNO)
+);
+CREATE INDEX IX_Z_CHECKLIST_TIME ON Z_CHECKLIST (CHECKTIME);
+CREATE INDEX IX_STOCKINL_POSOURCENO ON STOCKINL (POSOURCENO);
+CREATE INDEX IX_SALEL_SOSOURCENO ON SALEL (SOSOURCENO);
+CREATE INDEX IX_ISSUEPRODH_PLANSRC ON ISSUEPRODH (PLANSOURCENO);
+CREATE INDEX IX_ISSUEPRODL_ISSUESRC ON ISSUEPRODL (ISSUESOURCENO);
+CREATE INDEX IX_APH_SOURCENO ON APH (SOURCENO);
+CREATE INDEX IX_ARH_SOURCENO ON ARH (SOURCENO);
+
+SET TERM ^ ;
+
+/* One finding of a run. */
+CREATE OR ALTER PROCEDURE CHECKLIST_ADD (ISTAFF VARCHAR(15), ISEQNO INTEGER, ICHECKID VARCHAR(15),
+                                         IREFNO VARCHAR(30), IITEMNO VARCHAR(15), IWHVNO VARCHAR(15),
+                                         IFOUND DOUBLE PRECISION, IEXPECT DOUBLE PRECISION,
+                                         IDESCRIPTION VARCHAR(200), IREPAIRED VARCHAR(1))
+AS
+BEGIN
+    INSERT INTO Z_CHECKLIST (STAFF, SEQNO, CHECKID, REFNO, ITEMNO, WHVNO, FOUNDQTY, EXPECTQTY, DESCRIPTION,
+                             REPAIRED, CHECKTIME)
+    VALUES (:ISTAFF, :ISEQNO, :ICHECKID, :IREFNO, :IITEMNO, :IWHVNO, :IFOUND, :IEXPECT, :IDESCRIPTION,
+            COALESCE(:IREPAIRED, 'N'), CURRENT_TIMESTAMP);
+END^
+
+CREATE OR ALTER PROCEDURE SP_CHECKLIST (ISTAFF VARCHAR(15), IFROMDATE TIMESTAMP, ITODATE TIMESTAMP,
+                                        IUPDATE VARCHAR(1))
+RETURNS (OCOUNTER INTEGER)
+AS
+DECLARE VARIABLE fromdate TIMESTAMP;
+DECLARE VARIABLE todate TIMESTAMP;
+DECLARE VARIABLE fix SMALLINT;
+DECLARE VARIABLE done VARCHAR(1);
+DECLARE VARIABLE item VARCHAR(15);
+DECLARE VARIABLE wh VARCHAR(15);
+DECLARE VARIABLE src VARCHAR(15);
+DECLARE VARIABLE refno VARCHAR(30);
+DECLARE VARIABLE found DOUBLE PRECISION;
+DECLARE VARIABLE expect DOUBLE PRECISION;
+DECLARE VARIABLE total DOUBLE PRECISION;
+DECLARE VARIABLE n INTEGER;
+DECLARE VARIABLE ledger DOUBLE PRECISION;
+DECLARE VARIABLE layers DOUBLE PRECISION;
+BEGIN
+    OCOUNTER = 0;
+    IF (COALESCE(TRIM(ISTAFF), '') = '') THEN
+        EXCEPTION E_STOCK_INVALID 'Check without a session id';
+    fromdate = COALESCE(IFROMDATE, TIMESTAMP '1900-01-01 00:00:00');
+    todate = DATEADD(1 DAY TO CAST(CAST(COALESCE(ITODATE, TIMESTAMP '2999-12-31 00:00:00') AS DATE) AS TIMESTAMP));
+    fix = IIF(UPPER(COALESCE(IUPDATE, 'N')) = 'Y', 1, 0);
+    DELETE FROM Z_CHECKLIST WHERE STAFF = :ISTAFF;
+
+    /* Stock on hand against its ledger (repairable) and then against its open layers. */
+    FOR SELECT h.ITEMNO, h.WHVNO, COALESCE(h.QTY, 0),
+               COALESCE((SELECT SUM(l.QTY) FROM WHL l WHERE l.ITEMNO = h.ITEMNO AND l.WHVNO = h.WHVNO), 0)
+          FROM WHH h ORDER BY h.ITEMNO, h.WHVNO
+          INTO :item, :wh, :found, :ledger DO
+    BEGIN
+        IF (ABS(found - ledger) > QTY_TOL()) THEN
+        BEGIN
+            done = 'N';
+            IF (fix = 1 AND ledger >= 0) THEN
+            BEGIN
+                UPDATE WHH SET QTY = ROUND(:ledger, 4) WHERE ITEMNO = :item AND WHVNO = :wh;
+                done = 'Y';
+            END
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'WHH-WHL', NULL, :item, :wh, :found, :ledger,
+                '库存数量与库存流水合计不符 (on hand against the ledger)', :done);
+            /* the layers are compared with what on hand holds now */
+            IF (done = 'Y') THEN
+                found = ROUND(ledger, 4);
+        END
+        layers = COALESCE((SELECT SUM(m.CHAQTY) FROM WHM m
+                            WHERE m.ITEMNO = :item AND m.WHVNO = :wh AND m.ISOPEN = 1), 0);
+        IF (ABS(found - layers) > QTY_TOL()) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'WHH-WHM', NULL, :item, :wh, :found, :layers,
+                '库存数量与入库批次余量不符 (on hand against the receipt layers)', 'N');
+        END
+    END
+    FOR SELECT l.ITEMNO, l.WHVNO, SUM(l.QTY) FROM WHL l
+         WHERE NOT EXISTS (SELECT 1 FROM WHH h WHERE h.ITEMNO = l.ITEMNO AND h.WHVNO = l.WHVNO)
+         GROUP BY l.ITEMNO, l.WHVNO
+        HAVING ABS(SUM(l.QTY)) > QTY_TOL()
+          INTO :item, :wh, :ledger DO
+    BEGIN
+        OCOUNTER = OCOUNTER + 1;
+        EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'WHL-WHH', NULL, :item, :wh, 0, :ledger,
+            '库存流水没有库存记录 (ledger without an on-hand row)', 'N');
+    END
+
+    /* Counters of source lines against the documents that name them. */
+    FOR SELECT h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
+               COALESCE((SELECT SUM(r.QTY) FROM STOCKINL r JOIN STOCKINH rh ON rh.KEYNO = r.KEYNO
+                          WHERE r.POSOURCENO = l.SOURCENO AND COALESCE(rh.STATUS, 'O') <> 'X'), 0)
+          FROM POL l JOIN POH h ON h.KEYNO = l.KEYNO
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(TRIM(l.SOURCENO), '') <> ''
+         ORDER BY h.VTXNO, l.ISEQ
+          INTO :refno, :src, :item, :found, :expect DO
+        IF (ABS(found - expect) > QTY_TOL()) THEN
+        BEGIN
+            done = 'N';
+            IF (fix = 1) THEN
+            BEGIN
+                EXECUTE PROCEDURE SOURCE_COUNTER_ADD('POL', :src, ROUND(:expect - :found, 4));
+                done = 'Y';
+                WHEN ANY DO done = 'N';
+            END
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'POL-RECEIVED', :refno, :item, NULL, :found,
+                :expect, '采购订单已收数量与入库单不符 (order received against the receipts)', :done);
+        END
+
+    FOR SELECT h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
+               COALESCE((SELECT SUM(d.QTY) FROM SALEL d JOIN SALEH dh ON dh.KEYNO = d.KEYNO
+                          WHERE d.SOSOURCENO = l.SOURCENO AND COALESCE(dh.STATUS, 'O') <> 'X'), 0)
+          FROM SOL l JOIN SOH h ON h.KEYNO = l.KEYNO
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(TRIM(l.SOURCENO), '') <> ''
+         ORDER BY h.VTXNO, l.ISEQ
+          INTO :refno, :src, :item, :found, :expect DO
+        IF (ABS(found - expect) > QTY_TOL()) THEN
+        BEGIN
+            done = 'N';
+            IF (fix = 1) THEN
+            BEGIN
+                EXECUTE PROCEDURE SOURCE_COUNTER_ADD('SOL', :src, ROUND(:expect - :found, 4));
+                done = 'Y';
+                WHEN ANY DO done = 'N';
+            END
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'SOL-DELIVER', :refno, :item, NULL, :found,
+                :expect, '销售订单已出数量与出货单不符 (order delivered against the deliveries)', :done);
+        END
+
+    FOR SELECT h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.FINISHQTY, 0),
+               COALESCE((SELECT SUM(p.QTY) FROM ISSUEPRODH p
+                          WHERE p.PLANSOURCENO = l.SOURCENO AND COALESCE(p.STATUS, 'O') <> 'X'), 0)
+          FROM ISSUEPLANL l JOIN ISSUEPLANH h ON h.KEYNO = l.KEYNO
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(TRIM(l.SOURCENO), '') <> ''
+         ORDER BY h.VTXNO, l.ISEQ
+          INTO :refno, :src, :item, :found, :expect DO
+        IF (ABS(found - expect) > QTY_TOL()) THEN
+        BEGIN
+            done = 'N';
+            IF (fix = 1) THEN
+            BEGIN
+                EXECUTE PROCEDURE SOURCE_COUNTER_ADD('ISSUEPLANL', :src, ROUND(:expect - :found, 4));
+                done = 'Y';
+                WHEN ANY DO done = 'N';
+            END
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'PLAN-FINISH', :refno, :item, NULL, :found,
+                :expect, '生产计划完成数量与生产入库不符 (plan finished against the production receipts)', :done);
+        END
+
+    FOR SELECT h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
+               COALESCE((SELECT SUM(p.QTY) FROM ISSUEPRODL p JOIN ISSUEPRODH ph ON ph.KEYNO = p.KEYNO
+                          WHERE p.ISSUESOURCENO = l.SOURCENO AND COALESCE(ph.STATUS, 'O') <> 'X'), 0)
+          FROM ISSUEL l JOIN ISSUEH h ON h.KEYNO = l.KEYNO
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(TRIM(l.SOURCENO), '') <> ''
+         ORDER BY h.VTXNO, l.ISEQ
+          INTO :refno, :src, :item, :found, :expect DO
+        IF (ABS(found - expect) > QTY_TOL()) THEN
+        BEGIN
+            done = 'N';
+            IF (fix = 1) THEN
+            BEGIN
+                EXECUTE PROCEDURE SOURCE_COUNTER_ADD('ISSUEL', :src, ROUND(:expect - :found, 4));
+                done = 'Y';
+                WHEN ANY DO done = 'N';
+            END
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'ISSUEL-USED', :refno, :item, NULL, :found,
+                :expect, '领料已用数量与生产入库不符 (issue used against the production receipts)', :done);
+        END
+
+    /* Payables and receivables against their documents. */
+    FOR SELECT h.VTXNO, ROUND(COALESCE(h.ALLAMT, 0), 2),
+               (SELECT COUNT(*) FROM APH a WHERE a.SOURCENO = h.VTXNO AND COALESCE(a.STATUS, 'O') <> 'X'),
+               (SELECT SUM(a.AMOUNT) FROM APH a WHERE a.SOURCENO = h.VTXNO AND COALESCE(a.STATUS, 'O') <> 'X')
+          FROM STOCKINH h
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(h.STATUS, 'O') <> 'X'
+         ORDER BY h.VTXNO
+          INTO :refno, :expect, :n, :total DO
+    BEGIN
+        IF (n <> 1) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AP-RECEIPT', :refno, NULL, NULL, :n, 1,
+                '入库单的应付帐数目不符 (payables of the receipt)', 'N');
+        END
+        ELSE IF (ABS(COALESCE(total, 0) - expect) > 0.005) THEN
+        BEGIN
+            done = 'N';
+            IF (fix = 1) THEN
+            BEGIN
+                UPDATE APH SET AMOUNT = :expect WHERE SOURCENO = :refno AND COALESCE(STATUS, 'O') <> 'X';
+                done = 'Y';
+                WHEN ANY DO done = 'N';
+            END
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AP-RECEIPT', :refno, NULL, NULL, :total, :expect,
+                '应付帐金额与入库单金额不符 (payable against the receipt total)', :done);
+        END
+    END
+
+    FOR SELECT h.VTXNO, ROUND(COALESCE(h.ALLAMT, 0), 2),
+               (SELECT COUNT(*) FROM ARH a WHERE a.SOURCENO = h.VTXNO AND COALESCE(a.STATUS, 'O') <> 'X'),
+               (SELECT SUM(a.AMOUNT) FROM ARH a WHERE a.SOURCENO = h.VTXNO AND COALESCE(a.STATUS, 'O') <> 'X')
+          FROM SALEH h
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(h.STATUS, 'O') <> 'X'
+         ORDER BY h.VTXNO
+          INTO :refno, :expect, :n, :total DO
+    BEGIN
+        IF (n <> 1) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AR-SALE', :refno, NULL, NULL, :n, 1,
+                '出货单的应收帐数目不符 (receivables of the delivery)', 'N');
+        END
+        ELSE IF (ABS(COALESCE(total, 0) - expect) > 0.005) THEN
+        BEGIN
+            done = 'N';
+            IF (fix = 1) THEN
+            BEGIN
+                UPDATE ARH SET AMOUNT = :expect WHERE SOURCENO = :refno AND COALESCE(STATUS, 'O') <> 'X';
+                done = 'Y';
+                WHEN ANY DO done = 'N';
+            END
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AR-SALE', :refno, NULL, NULL, :total, :expect,
+                '应收帐金额与出货单金额不符 (receivable against the delivery total)', :done);
+        END
+    END
+
+    SUSPEND;
+END^
+
+CREATE OR ALTER PROCEDURE SP_HOUSEKEEPING (ISTAFF VARCHAR(15))
+AS
+DECLARE VARIABLE keepdays INTEGER;
+BEGIN
+    keepdays = NULL;
+    SELECT FIRST 1 KEEPJOBDAY FROM SETUP ORDER BY SEQNO INTO :keepdays;
+    IF (COALESCE(keepdays, 0) > 0) THEN
+        DELETE FROM RV_RPTJOB
+         WHERE JOBDATE < DATEADD(-:keepdays DAY TO CURRENT_DATE) AND COALESCE(KEEPING, 'N') = 'N';
+    DELETE FROM Z_CHECKLIST WHERE CHECKTIME < CURRENT_DATE;
+    IF (COALESCE(TRIM(ISTAFF), '') <> '') THEN
+        DELETE FROM Z_CHECKLIST WHERE STAFF = :ISTAFF;
+END^
+
+SET TERM ; ^
