@@ -11,6 +11,7 @@
 #include "framework/field_link.h"
 #include "framework/widget_helpers.h"
 #include "framework/zdtlmas_rules.h"
+#include "dataaccess/document/document_unit_of_work.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,8 +157,8 @@ void Tfrm_zdtlmas::LoadDocSettings(const QString &docId)
     QVariant generate;
     SystemGenerate = QStringLiteral("N");
     if (lookup_value(zdm_master->client_connection, zdm_master->cds_query1,
-                     QStringLiteral("select TYPEID,SYSTEMGENERATE,CHECKPERIOD from rv_doc where docid=") +
-                         quoted_str(docId),
+                     QStringLiteral("select TYPEID,SYSTEMGENERATE,CHECKPERIOD from rv_doc where docid=")
+                         + quoted_str(docId),
                      QStringLiteral("SYSTEMGENERATE"), generate))
         SystemGenerate = generate.toString();
 }
@@ -169,7 +170,8 @@ void Tfrm_zdtlmas::rememberSettings(TdbOClientDataset *ds)
     for (const Saved &s : std::as_const(m_saved))
         if (s.ds == ds)
             return;
-    m_saved.append({ds, ds->Filter(), ds->OrderBy(), ds->ReadOnly(), ds->RemoteUpdate(), ds->CachedUpdates()});
+    m_saved.append(
+        {ds, ds->Filter(), ds->OrderBy(), ds->ReadOnly(), ds->RemoteUpdate(), ds->CachedUpdates()});
 }
 
 void Tfrm_zdtlmas::restoreSettings()
@@ -287,8 +289,8 @@ void Tfrm_zdtlmas::CopyMaster()
     openLines(QStringLiteral("1=2"));
     TdbOClientDataset *copy = zdm_master->cds_copy;
     run_remote_query(m_master->Connection(), QStringLiteral("MetaSql"), copy,
-                     QStringLiteral("select * from ") + m_detail->ServerTableName() + QStringLiteral(" where ") +
-                         sourceLink);
+                     QStringLiteral("select * from ") + m_detail->ServerTableName()
+                         + QStringLiteral(" where ") + sourceLink);
     auto closeCopy = qScopeGuard([copy] { copy->Close(); });
     if (qobject_cast<TKWClientDataset *>(m_detail))
         arm_stamps(m_detail, server_timestamp());
@@ -388,19 +390,20 @@ void Tfrm_zdtlmas::clearHeld()
 
 void Tfrm_zdtlmas::store(const QStringList &first)
 {
-    QStringList statements = HeldStatements();
-    statements += first;
-    statements += m_master->PendingStatements();
+    // A refused save keeps what was typed and queued, so that the corrected save sends it again.
+    TDocumentUnitOfWork work(*m_master);
+    work.Add(HeldStatements());
+    work.Add(first);
+    work.AddPending(*m_master);
     if (m_detail && m_detail->Active()) {
         if (m_linesHeldLocally)
-            statements += insert_statements_of_rows(*m_detail); // the lines of a copy
+            work.Add(insert_statements_of_rows(*m_detail)); // the lines of a copy
         else
-            statements += m_detail->PendingStatements();
+            work.AddPending(*m_detail);
     }
-    store_in_one_request(*m_master, statements);
-    m_master->CommitUpdates();
+    work.Commit();
     if (m_detail)
-        m_detail->CommitUpdates();
+        m_detail->CommitUpdates(); // a copy's lines went as inserts of their rows
     clearHeld();
 }
 
@@ -465,8 +468,8 @@ void Tfrm_zdtlmas::DeleteMaster()
     // The lines go in the same request: a record is never deleted without them.
     QStringList lines;
     if (m_detail && !LinkFieldName.isEmpty() && !m_detail->ServerTableName().isEmpty())
-        lines << QStringLiteral("delete from ") + m_detail->ServerTableName() + QStringLiteral(" where ") +
-                     linkCondition();
+        lines << QStringLiteral("delete from ") + m_detail->ServerTableName() + QStringLiteral(" where ")
+                     + linkCondition();
     m_master->Delete();
     store(lines);
     UpdateAllCacheDataset();

@@ -3,6 +3,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/document/document_unit_of_work.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
@@ -60,17 +61,9 @@ QString user_level_message()
 
 void store_in_one_request(const TdbOClientDataset &like, const QStringList &statements)
 {
-    if (statements.isEmpty())
-        return;
-    TdbOClientDataset request;
-    request.setConnection(like.Connection());
-    request.setServer(like.Server());
-    request.setPort(like.Port());
-    request.OnDataDone = like.OnDataDone;
-    request.setFunctionCode(QStringLiteral("ExecCacheSQL"));
-    request.setSQL(statements);
-    request.Open();
-    request.Close();
+    TDocumentUnitOfWork work(like);
+    work.Add(statements);
+    work.Commit();
 }
 
 QStringList insert_statements_of_rows(TdbOClientDataset &ds)

@@ -22,8 +22,8 @@ bool user_level_allows(const TdbOClientDataset &master);
 // The one message of a refused user level.
 QString user_level_message();
 
-// Sends the statements as one "ExecCacheSQL" request through the connection of like (its done-handler
-// hears the outcome), so the database stores all of them or none. Nothing is sent for an empty list.
+// A unit of work of these statements alone (see TDocumentUnitOfWork), through the connection of like
+// (its done-handler hears the outcome): all of them stored or none. Nothing is sent for an empty list.
 // Raises when the request fails.
 void store_in_one_request(const TdbOClientDataset &like, const QStringList &statements);
 

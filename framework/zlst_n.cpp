@@ -12,6 +12,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/document/document_unit_of_work.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "framework/display_format.h"
 #include "framework/error_guard.h"
@@ -29,13 +30,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -119,64 +118,25 @@ QDateTime parse_date_time(const QString &text)
 QString month_lock_message()
 {
     return QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
-        + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
+           + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
 }
 
-// Several statements sent as one "ExecCacheSQL" request, which the server runs in one transaction: all
-// of them are stored or none. Failures go to the dataset's done-handler and raise, as with a query.
-void run_in_one_transaction(TdbOClientConnection *connection, TdbOClientDataset *dataset,
-                            const QStringList &statements)
+// The lines views installed by the subsystems, by CHILDFORM in upper case.
+QHash<QString, Tfrm_zlst_n::LinesViewFactory> &lines_views()
 {
-    if (connection->Port == NOT_CONNECTED_PORT)
-        return;
-    dataset->Close();
-    dataset->setConnection(connection);
-    dataset->setPort(connection->Port);
-    dataset->setServer(connection->Server);
-    dataset->setFunctionCode(QStringLiteral("ExecCacheSQL"));
-    dataset->setSQL(statements);
-    dataset->Open();
+    static QHash<QString, Tfrm_zlst_n::LinesViewFactory> views;
+    return views;
 }
-
-// The columns of a trustee case's line display. The amounts and percentages are shown as text in the
-// form "%8.2n" (thousands separators, two decimals, at least eight characters) and totalled below.
-struct CaseLineColumn
-{
-    const char *name;
-    TFieldType type;
-    int size;
-    bool amount;
-};
-const CaseLineColumn kCaseLineColumns[] = {
-    {"seqno", TFieldType::ftFloat, 0, false},        {"creditorid", TFieldType::ftString, 10, false},
-    {"creditorname", TFieldType::ftString, 50, false}, {"soaamount", TFieldType::ftString, 15, true},
-    {"soapercentdisp", TFieldType::ftString, 15, true}, {"prediv", TFieldType::ftString, 1, false},
-    {"podreturned", TFieldType::ftString, 1, false},   {"podamount", TFieldType::ftString, 15, true},
-    {"podpercentdisp", TFieldType::ftString, 15, true}, {"preamount", TFieldType::ftString, 15, true},
-    {"prepercentdisp", TFieldType::ftString, 15, true}, {"totalpaiddisp", TFieldType::ftString, 15, true},
-    {"totalreservedisp", TFieldType::ftString, 15, true},
-};
-
-QString format_line_amount(double value)
-{
-    return format_float(QStringLiteral("#,##0.00"), value).rightJustified(8, QLatin1Char(' '));
-}
-
-// Every column of a case's line display reads right-aligned, the text columns too.
-class RightAlignedDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
 
 } // namespace
+
+void Tfrm_zlst_n::setLinesView(const QString &childForm, LinesViewFactory factory)
+{
+    if (factory)
+        lines_views().insert(childForm.trimmed().toUpper(), std::move(factory));
+    else
+        lines_views().remove(childForm.trimmed().toUpper());
+}
 
 void Tfrm_zlst_n::setReportLauncher(ReportLauncher launcher)
 {
@@ -317,7 +277,11 @@ void Tfrm_zlst_n::LoadNewListParameters()
 {
     m_params = load_list_parameters(dm_master1->client_connection, dm_master1->cds_query, ProgramID);
     setWindowTitle(Parameter(QStringLiteral("FORMCAPTION")));
-    m_jobCase = is_case_list();
+    m_linesView.reset();
+    Grid_footer->hide();
+    const auto view = lines_views().constFind(Parameter(QStringLiteral("CHILDFORM")).trimmed().toUpper());
+    if (view != lines_views().cend())
+        m_linesView = (*view)();
 
     g_state.condition = QStringLiteral("1=2");
     g_state.order.clear();
@@ -335,92 +299,47 @@ void Tfrm_zlst_n::LoadNewListParameters()
     m_detached = false;
 
     Grid_master->setDataSet(master);
-    if (m_jobCase)
-        prepareCaseLineDisplay();
+    if (m_linesView)
+        m_linesView->Attach(*this);
     else
         Grid_detail->setDataSet(dm_master1->cds_DetailList);
     setup_grid_columns(Grid_master, Parameter(QStringLiteral("MASTERGRIDCOL")),
-                       Parameter(QStringLiteral("MASTERVIEWCOL")), Parameter(QStringLiteral("MASTERORDERBY")));
+                       Parameter(QStringLiteral("MASTERVIEWCOL")),
+                       Parameter(QStringLiteral("MASTERORDERBY")));
     setup_grid_columns(Grid_detail, Parameter(QStringLiteral("DETAILGRIDCOL")),
-                       Parameter(QStringLiteral("DETAILVIEWCOL")), Parameter(QStringLiteral("DETAILORDERBY")));
+                       Parameter(QStringLiteral("DETAILVIEWCOL")),
+                       Parameter(QStringLiteral("DETAILORDERBY")));
     Grid_master->GridColumnFieldname = Parameter(QStringLiteral("MASTERFILTER"));
-    if (m_jobCase) {
-        Grid_master->GridColumnFieldname = QStringLiteral("caseno");
+    if (m_linesView) {
+        if (!m_linesView->SearchColumn().isEmpty())
+            Grid_master->GridColumnFieldname = m_linesView->SearchColumn();
         // the list opens empty: no lines yet, whatever an earlier list left in the line dataset
-        fillCaseLineDisplay(false);
+        fillLinesView(false);
     }
     P_Bottom->setVisible(!Parameter(QStringLiteral("DETAILTABLE")).isEmpty());
 }
 
-void Tfrm_zlst_n::prepareCaseLineDisplay()
+void Tfrm_zlst_n::fillLinesView(bool fromLines)
 {
-    if (!cds_DisplayLines) {
-        cds_DisplayLines = new TdbOClientDataset(this);
-        cds_DisplayLines->setObjectName(QStringLiteral("cds_DisplayLines"));
-        for (const CaseLineColumn &c : kCaseLineColumns)
-            cds_DisplayLines->AddFieldDef(QLatin1String(c.name), c.type, c.size);
-        Grid_detail->setItemDelegate(new RightAlignedDelegate(Grid_detail));
+    if (fromLines) {
+        m_linesView->Fill(*this, *dm_master1->cds_DetailList);
+    } else {
+        TdbOClientDataset none;
+        m_linesView->Fill(*this, none);
     }
-    if (!cds_DisplayLines->Active())
-        cds_DisplayLines->CreateDataSet();
-    Grid_detail->setDataSet(cds_DisplayLines);
-    Grid_footer->show();
 }
 
-void Tfrm_zlst_n::fillCaseLineDisplay(bool fromLines)
+void Tfrm_zlst_n::ShowDetailFooter(const QHash<QString, QString> &texts)
 {
-    TdbOClientDataset *lines = dm_master1->cds_DetailList;
-    TdbOClientDataset *display = cds_DisplayLines;
-    display->EmptyDataSet();
-    QHash<QString, double> totals;
-    for (const CaseLineColumn &c : kCaseLineColumns) {
-        if (c.amount)
-            totals.insert(QLatin1String(c.name), 0.0);
-    }
-    const auto lineValue = [lines](int row, const char *name) {
-        const TDataField *f = lines->FindField(QLatin1String(name));
-        return f ? lines->FieldValue(row, f->Index()) : QVariant();
-    };
-    const int rows = fromLines && lines->Active() ? lines->RowCount() : 0;
-    for (int row = 0; row < rows; ++row) {
-        // lines paid before the dividend stay out of the proof-of-debt totals
-        const bool preDividend = lineValue(row, "prediv").toString().trimmed() == QLatin1String("Y");
-        display->Append();
-        for (const CaseLineColumn &c : kCaseLineColumns) {
-            const QString name = QLatin1String(c.name);
-            const QVariant value = lineValue(row, c.name);
-            TDataField *target = display->FieldByName(name);
-            if (c.amount) {
-                // the total is that of the column as shown, to the cent
-                const double shown = std::round(value.toDouble() * 100.0) / 100.0;
-                target->setValue(format_line_amount(shown));
-                const bool proofOfDebt =
-                    name == QLatin1String("podamount") || name == QLatin1String("podpercentdisp");
-                if (!(preDividend && proofOfDebt))
-                    totals[name] += shown;
-            } else if (value.isNull()) {
-                target->Clear();
-            } else if (c.type == TFieldType::ftFloat) {
-                target->setValue(value.toDouble());
-            } else {
-                target->setValue(value.toString().left(c.size));
-            }
-        }
-        display->Post();
-    }
-    if (!display->IsEmpty())
-        display->First();
-
     alignFooter();
     for (int column = 0; column < Grid_footer->columnCount(); ++column) {
         const TDataField *field = Grid_detail->fieldAt(column);
         const QString name = field ? field->FieldName().toLower() : QString();
-        const QString text =
-            totals.contains(name) ? format_float(QStringLiteral("#,##0.00"), totals.value(name)) : QString();
-        auto *item = new QTableWidgetItem(text);
+        auto *item = new QTableWidgetItem(texts.value(name));
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Grid_footer->setItem(0, column, item);
     }
+    Grid_footer->show();
 }
 
 void Tfrm_zlst_n::alignFooter()
@@ -436,7 +355,7 @@ void Tfrm_zlst_n::alignFooter()
 
 QString Tfrm_zlst_n::DetailFooterText(const QString &fieldName) const
 {
-    if (!m_jobCase)
+    if (Grid_footer->isHidden())
         return QString();
     const int column = Grid_detail->columnOfField(fieldName);
     const QTableWidgetItem *item =
@@ -446,14 +365,15 @@ QString Tfrm_zlst_n::DetailFooterText(const QString &fieldName) const
 
 void Tfrm_zlst_n::openMaster()
 {
-    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("MASTERSELECTCOL")) + QStringLiteral(" from ")
-        + Parameter(QStringLiteral("MASTERTABLE"));
+    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("MASTERSELECTCOL"))
+                  + QStringLiteral(" from ") + Parameter(QStringLiteral("MASTERTABLE"));
     if (!g_state.condition.isEmpty())
         sql += QStringLiteral(" where ") + g_state.condition;
     if (!g_state.order.isEmpty())
         sql += QStringLiteral(" order by ") + g_state.order;
     m_masterSql = sql;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_MasterList, sql);
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_MasterList,
+                     sql);
     if (m_detached)
         return;
     UpdateNewListButtons();
@@ -466,12 +386,13 @@ void Tfrm_zlst_n::loadDetail()
         return;
     const QString link = Parameter(QStringLiteral("LINKFIELD"));
     const QString value = currentValue(link);
-    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("DETAILSELECTCOL")) + QStringLiteral(" from ")
-        + table + QStringLiteral(" where ");
+    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("DETAILSELECTCOL"))
+                  + QStringLiteral(" from ") + table + QStringLiteral(" where ");
     sql += value.isEmpty() ? QStringLiteral("1=2") : link + QStringLiteral("=") + quoted_str(value);
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_DetailList, sql);
-    if (m_jobCase)
-        fillCaseLineDisplay(true);
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_DetailList,
+                     sql);
+    if (m_linesView)
+        fillLinesView(true);
 }
 
 bool Tfrm_zlst_n::masterHasField(const QString &fieldName) const
@@ -510,15 +431,14 @@ void Tfrm_zlst_n::UpdateNewListButtons()
 
     const QStringList hints = rvglobal1().PgmFunList().split(QLatin1Char(','));
     auto hint = [&hints](int i) { return i < hints.size() ? hints.at(i) : QString(); };
-    QToolButton *const first[] = {btn_help, btn_new, btn_edit, btn_del, btn_chgstatus, btn_view, btn_copy,
-                                  btn_report};
+    QToolButton *const first[] = {btn_help,      btn_new,  btn_edit, btn_del,
+                                  btn_chgstatus, btn_view, btn_copy, btn_report};
     for (int i = 0; i < 8; ++i)
         first[i]->setToolTip(hint(i));
-    const bool jobCase = is_case_list();
     QToolButton *const fkeys[] = {btn_F9, btn_F10, btn_F11, btn_F12};
     for (int i = 0; i < 4; ++i) {
         const int number = 9 + i;
-        if (hint(8 + i).isEmpty() || (number == 12 && jobCase))
+        if (hint(8 + i).isEmpty() || (m_linesView && m_linesView->KeepsPlainKey(number)))
             continue;
         fkeys[i]->setToolTip(hint(8 + i) + QStringLiteral(" (F%1)").arg(number));
         fkeys[i]->setText(Parameter(QStringLiteral("F%1CAPTION").arg(number)));
@@ -559,9 +479,9 @@ void Tfrm_zlst_n::OpenBusinessForm(int Mode)
         // the document is not among the rows of the current search: show it alone on the next refresh
         g_state.condition = QStringLiteral("keyno=") + quoted_str(key);
         m_masterSql = QStringLiteral("select ") + Parameter(QStringLiteral("MASTERSELECTCOL"))
-            + QStringLiteral(" from ") + Parameter(QStringLiteral("MASTERTABLE")) + QStringLiteral(" where ")
-            + g_state.condition
-            + (g_state.order.isEmpty() ? QString() : QStringLiteral(" order by ") + g_state.order);
+                      + QStringLiteral(" from ") + Parameter(QStringLiteral("MASTERTABLE"))
+                      + QStringLiteral(" where ") + g_state.condition
+                      + (g_state.order.isEmpty() ? QString() : QStringLiteral(" order by ") + g_state.order);
         dm_master1->cds_MasterList->setSQL(m_masterSql);
     }
     if (!key.isEmpty())
@@ -630,11 +550,12 @@ void Tfrm_zlst_n::btn_delClick()
     }
     // lines and header go together: a header the database refuses to delete keeps its lines
     try {
-        run_in_one_transaction(zdm_master->client_connection, dm_master1->cds_work1,
-                               {QStringLiteral("delete from ") + detailTable + QStringLiteral(" where keyno=")
-                                    + quoted_str(key),
-                                QStringLiteral("delete from ") + masterTable + QStringLiteral(" where keyno=")
-                                    + quoted_str(key)});
+        TDocumentUnitOfWork work(zdm_master->client_connection, dm_master1->cds_work1->OnDataDone);
+        work.Add(QStringLiteral("delete from ") + detailTable + QStringLiteral(" where keyno=")
+                 + quoted_str(key));
+        work.Add(QStringLiteral("delete from ") + masterTable + QStringLiteral(" where keyno=")
+                 + quoted_str(key));
+        work.Commit();
     } catch (const RequestError &e) {
         // what the server said first, then what it means here
         show_error_box(e);
@@ -654,8 +575,8 @@ void Tfrm_zlst_n::btn_chgstatusClick()
         return;
     const QString status = currentValue(QStringLiteral("status")).toUpper();
     const bool cancel = status == QLatin1String("O");
-    const QString question = cancel ? QStringLiteral("你确定要 作废 当前记录吗?")
-                                    : QStringLiteral("你确定要 恢复 当前记录吗?");
+    const QString question =
+        cancel ? QStringLiteral("你确定要 作废 当前记录吗?") : QStringLiteral("你确定要 恢复 当前记录吗?");
     const QString newStatus = cancel ? QStringLiteral("X") : QStringLiteral("O");
     if (show_message_kind(question, mkConfirmation) != mrYes)
         return;
@@ -727,7 +648,8 @@ void Tfrm_zlst_n::btn_quicksearchClick()
         Edit_search->setText(text);
     }
     const QString column = Grid_master->GridColumnFieldname;
-    const TDataField *field = masterHasField(column) ? dm_master1->cds_MasterList->FindField(column) : nullptr;
+    const TDataField *field =
+        masterHasField(column) ? dm_master1->cds_MasterList->FindField(column) : nullptr;
     if (!field)
         throw AppError(QStringLiteral("Field '%1' not found").arg(column));
     QString condition;
@@ -740,10 +662,12 @@ void Tfrm_zlst_n::btn_quicksearchClick()
     } else if (is_date_type(field->DataType())) {
         const QDateTime value = parse_date_time(text);
         if (!value.isValid())
-            throw AppError(QStringLiteral("错误: ") + text + QStringLiteral(" 不是一个正确的日期! 正确日期如: ")
+            throw AppError(QStringLiteral("错误: ") + text
+                           + QStringLiteral(" 不是一个正确的日期! 正确日期如: ")
                            + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
         // a DATE column does not take a literal with a time of day
-        condition = column + QStringLiteral(" = ")
+        condition =
+            column + QStringLiteral(" = ")
             + (field->DataType() == TFieldType::ftDate ? quoted_date(value.date()) : quoted_date_time(value));
     } else {
         QString pattern = text;
@@ -770,7 +694,7 @@ void Tfrm_zlst_n::RequestTabControlChange(int index)
     } else if (index == 1) {
         const bool english = dm_master1 && dm_master1->LanguageID == QLatin1String("E");
         const QString question = english ? QStringLiteral("Are you sure you want ALL the records?")
-                                          : QStringLiteral("你确定要查看所有的记录吗?");
+                                         : QStringLiteral("你确定要查看所有的记录吗?");
         if (show_message_kind(question, mkConfirmation) != mrYes) {
             switchTab(g_state.tabIndex);
             return;
@@ -829,10 +753,4 @@ void Tfrm_zlst_n::FunctionKeyDown(int &key)
         key = 0;
         btn_quicksearchClick();
     }
-}
-
-bool Tfrm_zlst_n::is_case_list() const
-{
-    return Parameter(QStringLiteral("CHILDFORM")).compare(QLatin1String("JOBCASE_N"), Qt::CaseInsensitive)
-        == 0;
 }

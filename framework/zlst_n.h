@@ -3,7 +3,10 @@
 #include "framework/list_parameters.h"
 #include "framework/zsimple.h"
 
+#include <QHash>
+
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -14,6 +17,29 @@ class QTableWidget;
 class QToolButton;
 class TKWDBGrid;
 class TdbOClientDataset;
+
+class Tfrm_zlst_n;
+
+// What a list shows for the lines of its current header instead of the raw line rows, for the lists of
+// one kind of document (their CHILDFORM). The subsystem that owns those documents installs it at start
+// (Tfrm_zlst_n::setLinesView); a list without one shows the lines as read.
+class TListLinesView
+{
+public:
+    virtual ~TListLinesView() = default;
+    // Once, when the list has read its parameters: the line grid's dataset and look.
+    virtual void Attach(Tfrm_zlst_n &list) = 0;
+    // Whenever the lines of the current header were read; lines is closed or empty when there are none.
+    virtual void Fill(Tfrm_zlst_n &list, const TdbOClientDataset &lines) = 0;
+    // The column the quick search starts on; empty for the list's MASTERFILTER.
+    virtual QString SearchColumn() const { return QString(); }
+    // True when the function key (9 to 12) keeps its plain caption and no hint in this kind of list.
+    virtual bool KeepsPlainKey(int number) const
+    {
+        Q_UNUSED(number);
+        return false;
+    }
+};
 
 // The list through which the document screens are reached: the header rows of one table with the lines
 // of the current header below, a quick search by one column, and the document screen named by CHILDFORM
@@ -54,8 +80,16 @@ public:
     QString Parameter(const QString &name) const { return m_params.value(name); }
     // The master query last sent.
     QString MasterSQL() const { return m_masterSql; }
-    // The footer text under a column of the line grid (trustee case lists only), empty without one.
+    // The footer text under a column of the line grid, empty without one.
     QString DetailFooterText(const QString &fieldName) const;
+    // Shows the footer under the line grid, lined up with its columns, with texts under the columns of
+    // the fields named (lower-case names), right-aligned; the other columns stay blank.
+    void ShowDetailFooter(const QHash<QString, QString> &texts);
+
+    // How the lists of documents of one CHILDFORM show their lines; a null factory removes it.
+    using LinesViewFactory = std::function<std::unique_ptr<TListLinesView>()>;
+    static void setLinesView(const QString &childForm, LinesViewFactory factory);
+    TListLinesView *LinesView() const { return m_linesView.get(); }
 
     // How the list hands a report id and a record key to the report centre; the report centre installs
     // it. Without one, printing says the report centre is missing.
@@ -75,9 +109,7 @@ public:
     TKWDBGrid *Grid_master = nullptr;
     TKWDBGrid *Grid_detail = nullptr;
     QFrame *P_Bottom = nullptr;
-    // Trustee case lists (CHILDFORM "JOBCASE_N") show their lines through a display table with totals
-    // below; both stay unused, and the footer hidden, in every other list.
-    TdbOClientDataset *cds_DisplayLines = nullptr;
+    // Totals under the line grid, for a lines view that has some; hidden otherwise.
     QTableWidget *Grid_footer = nullptr;
 
 protected:
@@ -91,13 +123,11 @@ private:
     bool masterHasField(const QString &fieldName) const;
     void rerunMaster();
     void switchTab(int index);
-    bool is_case_list() const;
-    void prepareCaseLineDisplay();
-    void fillCaseLineDisplay(bool fromLines);
+    void fillLinesView(bool fromLines);
     void alignFooter();
 
     ListParameters m_params;
     bool m_detached = true;
-    bool m_jobCase = false;
+    std::unique_ptr<TListLinesView> m_linesView;
     QString m_masterSql;
 };

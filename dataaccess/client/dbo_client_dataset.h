@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dataaccess/client/cached_update_log.h"
+#include "dataaccess/client/dataset_answer_decoder.h"
 #include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/dataset_sql_values.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/wire/dbo_protocol.h"
 
@@ -19,9 +22,6 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
-// The text a stored value of a column type travels as in a statement's '?' mark; the database converts it
-// to the column's type as it would the literal. A null QString for NULL.
-QString sql_param_text(TFieldType type, const QVariant &value);
 using TLocateOptions = int; // TLocateOption flags or-ed together
 
 // The client dataset of the request middleware.
@@ -50,6 +50,11 @@ using TLocateOptions = int; // TLocateOption flags or-ed together
 //
 // The Before* events may raise to stop the operation; the dataset is then left as it was.
 // The signals at the bottom are for views (DataSetModel), not for business rules.
+//
+// The implementation is read in parts: dbo_client_dataset.cpp sends the requests and loads their answers
+// (decoded by DboAnswerDecoder), dbo_client_dataset_rows.cpp keeps the fields and rows and their editing,
+// dbo_client_dataset_statements.cpp builds the statements a post or delete sends and keeps the cached
+// updates (TCachedUpdateLog); the values in them are written by dataset_sql_values.h.
 class TdbOClientDataset : public QObject
 {
     Q_OBJECT
@@ -129,7 +134,7 @@ public:
     // --- fields ---
     const QList<TDataField *> &Fields() const { return m_fields; }
     int FieldCount() const { return int(m_fields.size()); }
-    TDataField *FindField(const QString &name) const; // case-insensitive, nullptr when missing
+    TDataField *FindField(const QString &name) const;   // case-insensitive, nullptr when missing
     TDataField *FieldByName(const QString &name) const; // raises "Field '<name>' not found"
     TDataField *Field(int index) const { return m_fields.at(index); }
     QVariant FieldValue(int row, int column) const; // any loaded row, without moving
@@ -183,8 +188,8 @@ public:
     // --- cached updates ---
     bool CachedUpdates() const { return m_cachedUpdates; }
     void setCachedUpdates(bool on); // switching off drops what is queued (as CancelUpdates)
-    bool UpdatesPending() const { return !m_pendingSql.isEmpty(); }
-    QStringList PendingStatements() const { return m_pendingSql; }
+    bool UpdatesPending() const { return !m_updateLog.IsEmpty(); }
+    QStringList PendingStatements() const { return m_updateLog.Statements(); }
     void ApplyUpdates();  // one "ExecCacheSQL"; raises on failure and keeps the queue
     void CancelUpdates(); // drops the queue and puts back the rows as they were at the last apply
     // The queue went to the server in another request (a document's unit of work): dropped, rows kept.
@@ -200,7 +205,8 @@ public:
     // that the server prepares one text for every row of a document; without, they are literals.
     QVariantList RowValues(int row) const;
     QString BuildInsertSQL(const QVariantList &row, QStringList *params = nullptr) const;
-    QString BuildUpdateSQL(const QVariantList &row, const QVariantList &old, QStringList *params = nullptr) const;
+    QString BuildUpdateSQL(const QVariantList &row, const QVariantList &old,
+                           QStringList *params = nullptr) const;
     QString BuildDeleteSQL(const QVariantList &old, QStringList *params = nullptr) const;
     // An update that changes nothing in the row as it was, so that saving a record's lines moves the
     // record's own version too (and waits for, or loses to, another save of the same record).
@@ -241,30 +247,21 @@ protected:
 private:
     friend class TDataField;
 
-    struct FieldDef {
-        QString name;
-        TFieldType type;
-        int size;
-    };
+    using FieldDef = DatasetColumn;
 
     TDataField *ensureField(const FieldDef &def);
     void activateFields(const QList<FieldDef> &defs);
-    // The rows of an answer, decoded frame by frame as they arrive (WireLoad), or from the records of an
-    // answer that came whole (loadAnswer, where sendRequest is answered without a server). Either way
-    // they reach the dataset only once the whole answer is in.
-    class WireLoad;
-    DboAnswer executeLoad(const DboRequest &request, WireLoad *load);
+    // The rows of an answer, decoded frame by frame as they arrive (DboAnswerDecoder), or from the
+    // records of an answer that came whole (loadAnswer, where sendRequest is answered without a server).
+    // Either way they reach the dataset only once the whole answer is in.
+    DboAnswer executeLoad(const DboRequest &request, DboAnswerDecoder *load);
     void loadAnswer(const DboAnswer &answer, bool firstPacket);
-    void applyLoad(WireLoad &load, bool firstPacket);
+    void applyLoad(DboAnswerDecoder &load, bool firstPacket);
     void showFirstAnswer(const QList<FieldDef> &defs, QList<QVariantList> &&rows);
     void appendLoadedRows(QList<QVariantList> &&rows);
     // Notes the packet file of a trailing marker record; returns where the rows end.
     qsizetype takePacketMarker(const QList<QStringList> &records, qsizetype begin);
-    static void appendWireRows(const QList<QStringList> &records, qsizetype begin, qsizetype end,
-                               const QList<FieldDef> &columns, QList<QVariantList> *rows);
     QList<FieldDef> columnDefs() const; // of the fields shown
-    // A further packet may repeat the column record; it is not a row.
-    bool isColumnRecord(const QStringList &record) const;
     void setState(TDataSetState state);
     void moveTo(int row, bool scrollEvent = true);
     void beginNewRow(int position);
@@ -276,7 +273,8 @@ private:
     QString keyWhere(const QVariantList &old, QStringList *params = nullptr) const;
     void markDatabaseKept(TDataField *field) const;
     void sendOrQueue(const QString &statement);
-    void snapshotForCache();
+    // The rows as they were before the change now being queued.
+    QList<QVariantList> rowsBeforeChange() const;
     bool isRemote() const;
     void fire(const TDataSetNotifyEvent &event);
 
@@ -287,9 +285,9 @@ private:
     QStringList m_sql;
     QList<QStringList> m_params;
     int m_packetSize = 0;
-    QString m_packetFile;     // packet file of the open answer while rows remain on the server
-    QString m_lastPacketFile; // named in the next open, so the server drops it
-    WireLoad *m_loading = nullptr; // where sendRequest hands the frames of the answer being loaded
+    QString m_packetFile;                  // packet file of the open answer while rows remain on the server
+    QString m_lastPacketFile;              // named in the next open, so the server drops it
+    DboAnswerDecoder *m_loading = nullptr; // where sendRequest hands the frames of the answer being loaded
 
     QString m_tableName;
     QString m_fieldLayout;
@@ -315,9 +313,7 @@ private:
     bool m_modified = false;
 
     bool m_cachedUpdates = false;
-    QStringList m_pendingSql;
-    bool m_haveSnapshot = false;
-    QList<QVariantList> m_snapshot;
+    TCachedUpdateLog m_updateLog;
 
     int m_lastErrorCode = 0;
     QString m_lastErrorMessage;

@@ -55,7 +55,6 @@ private slots:
     void copyRefusedWithLines_viewAndNewOpen();
     void delete_refusalsAndSuccess();
     void delete_refusedHeaderKeepsItsLines();
-    void caseList_linesShownFormattedWithTotals();
     void statusChange_cancelsAndRestores();
     void print_needsAReportAndPassesTheKey();
 
@@ -97,51 +96,24 @@ void tst_zlst_n::initTestCase()
     exec(QStringLiteral("create table TLH (KEYNO varchar(20) not null primary key, DOCNO varchar(20), "
                         "BOOKDATE date, STATUS varchar(1), AMOUNT double precision, LASTUPDATE timestamp, "
                         "LASTSTAFF varchar(10))"));
-    exec(QStringLiteral("create table TLL (KEYNO varchar(20), SEQ integer, ITEMNO varchar(20), CASENO varchar(10))"));
+    exec(QStringLiteral(
+        "create table TLL (KEYNO varchar(20), SEQ integer, ITEMNO varchar(20), CASENO varchar(10))"));
     // a header the database itself refuses to delete
     exec(QStringLiteral("create exception TLH_KEPT 'this header is kept'"));
     exec(QStringLiteral("create trigger TLH_BD for TLH before delete as begin "
                         "if (old.STATUS = 'L') then exception TLH_KEPT; end"));
-    // the lines of a trustee case as the case list reads them
-    exec(QStringLiteral("create table TJCL (KEYNO varchar(15), SEQNO integer, CREDITORID varchar(10), "
-                        "CREDITORNAME varchar(60), SOAAMOUNT double precision, "
-                        "SOAPERCENTDISP double precision, "
-                        "PREDIV varchar(1), PODRETURNED varchar(1), PODAMOUNT double precision, "
-                        "PODPERCENTDISP double precision, PREAMOUNT double precision, "
-                        "PREPERCENTDISP double precision, TOTALPAIDDISP double precision, "
-                        "TOTALRESERVEDISP double precision)"));
-    const QList<QPair<QString, QString>> caseParams = {
-        {"FORMCAPTION", "Cases"}, {"MASTERTABLE", "JOBCASE"},
-        {"MASTERSELECTCOL", "keyno,courtno,caseno,clientname,status"}, {"MASTERFILTER", "clientname"},
-        {"DETAILTABLE", "TJCL"}, {"DETAILSELECTCOL", "*"}, {"LINKFIELD", "keyno"},
-        {"CHILDFORM", "JOBCASE_N"}, {"F9CAPTION", "Nine"}, {"F12CAPTION", "Twelve"},
-    };
-    for (const auto &p : caseParams)
-        exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TJOB', '%1', '%2')")
-                 .arg(p.first, p.second));
-    exec(QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS) values "
-                        "('J1', 'HCB1', 'C77', 'CHAN', 'O')"));
-    exec(QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS) values "
-                        "('J2', 'HCB2', 'C78', 'WONG', 'O')"));
-    const char *const caseLines[] = {
-        "'J1', 1, 'CR1', 'First Bank', 1234567.891, 12.5, 'N', 'Y', 1000, 40, 0, 0, 250.256, 10",
-        "'J1', 2, 'CR2', 'Second Bank', 5, 0.004, 'Y', 'N', 500, 60, 500, 100, -1234.5, 0",
-        "'J1', 3, 'CR3', NULL, NULL, 87.5, 'N', 'N', 250.5, 20, 0, 0, 0, 0",
-        "'J2', 1, 'CR9', 'Ninth Bank', 99, 100, 'N', 'N', 99, 100, 0, 0, 0, 0",
-    };
-    for (const char *line : caseLines)
-        exec(QStringLiteral("insert into TJCL values (%1)").arg(QLatin1String(line)));
     const QList<QPair<QString, QString>> params = {
-        {"FORMCAPTION", "Test list"}, {"MASTERTABLE", "TLH"}, {"MASTERSELECTCOL", "*"},
-        {"MASTERORDERBY", "DOCNO"},  {"MASTERFILTER", "DOCNO"}, {"DETAILTABLE", "TLL"},
-        {"DETAILSELECTCOL", "*"},    {"LINKFIELD", "KEYNO"},   {"CHILDFORM", "TESTDOC"},
-        {"REPORTFORM", " TLRPT "},   {"F9CAPTION", "Nine"},
+        {"FORMCAPTION", "Test list"}, {"MASTERTABLE", "TLH"},    {"MASTERSELECTCOL", "*"},
+        {"MASTERORDERBY", "DOCNO"},   {"MASTERFILTER", "DOCNO"}, {"DETAILTABLE", "TLL"},
+        {"DETAILSELECTCOL", "*"},     {"LINKFIELD", "KEYNO"},    {"CHILDFORM", "TESTDOC"},
+        {"REPORTFORM", " TLRPT "},    {"F9CAPTION", "Nine"},
     };
     for (const auto &p : params) {
         exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLST', '%1', '%2')")
                  .arg(p.first, p.second));
         if (p.first != QLatin1String("DETAILTABLE") && p.first != QLatin1String("REPORTFORM"))
-            exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLST2', '%1', '%2')")
+            exec(QStringLiteral(
+                     "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLST2', '%1', '%2')")
                      .arg(p.first, p.second));
     }
 }
@@ -207,6 +179,10 @@ void tst_zlst_n::open_isEmptyWithButtonsByRights()
     QCOMPARE(m_list->btn_F9->text(), QStringLiteral("Nine"));
     QCOMPARE(m_list->btn_F10->text(), QStringLiteral("F10"));
     QVERIFY(m_list->P_Bottom->isVisibleTo(m_list));
+    // no lines view is installed for its documents: the raw lines and no footer
+    QCOMPARE(m_list->Grid_detail->dataSet(), m_fx->m1->cds_DetailList);
+    QVERIFY(!m_list->Grid_footer->isVisibleTo(m_list));
+    QCOMPARE(m_list->DetailFooterText(QStringLiteral("SEQ")), QString());
 
     showAll();
     QCOMPARE(master->RecordCount(), 3);
@@ -254,18 +230,26 @@ void tst_zlst_n::quickSearch_data()
     QTest::addColumn<int>("match"); // 0 contains, 1 starts, 2 equals
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("text contains, upper-cased") << "DOCNO" << " po00 " << 0 << "" << QStringList{"K3", "K1"};
-    QTest::newRow("text with a quote") << "DOCNO" << "o'b" << 0 << "" << QStringList{"K2"};
-    QTest::newRow("text equals") << "DOCNO" << "PO0001" << 2 << "" << QStringList{"K1"};
-    QTest::newRow("text starts with") << "DOCNO" << "0001" << 1 << "" << QStringList{};
-    QTest::newRow("number") << "AMOUNT" << "100" << 0 << "" << QStringList{"K1", "K3"};
-    QTest::newRow("number refused") << "AMOUNT" << "12x" << 0 << "错误: 12X 不是一个正确的数字 !"
-                                    << QStringList{};
-    QTest::newRow("injection as number refused") << "AMOUNT" << "1 or 1=1" << 0
-                                                 << "错误: 1 OR 1=1 不是一个正确的数字 !" << QStringList{};
-    QTest::newRow("date") << "BOOKDATE" << "2025/03/25" << 0 << "" << QStringList{"K3"};
-    QTest::newRow("date refused") << "BOOKDATE" << "yesterday" << 0 << "错误: YESTERDAY 不是一个正确的日期! 正确日期如: "
-                                  << QStringList{};
+    QTest::newRow("text contains, upper-cased") << "DOCNO"
+                                                << " po00 " << 0 << "" << QStringList{"K3", "K1"};
+    QTest::newRow("text with a quote") << "DOCNO"
+                                       << "o'b" << 0 << "" << QStringList{"K2"};
+    QTest::newRow("text equals") << "DOCNO"
+                                 << "PO0001" << 2 << "" << QStringList{"K1"};
+    QTest::newRow("text starts with") << "DOCNO"
+                                      << "0001" << 1 << "" << QStringList{};
+    QTest::newRow("number") << "AMOUNT"
+                            << "100" << 0 << "" << QStringList{"K1", "K3"};
+    QTest::newRow("number refused") << "AMOUNT"
+                                    << "12x" << 0 << "错误: 12X 不是一个正确的数字 !" << QStringList{};
+    QTest::newRow("injection as number refused")
+        << "AMOUNT"
+        << "1 or 1=1" << 0 << "错误: 1 OR 1=1 不是一个正确的数字 !" << QStringList{};
+    QTest::newRow("date") << "BOOKDATE"
+                          << "2025/03/25" << 0 << "" << QStringList{"K3"};
+    QTest::newRow("date refused") << "BOOKDATE"
+                                  << "yesterday" << 0
+                                  << "错误: YESTERDAY 不是一个正确的日期! 正确日期如: " << QStringList{};
 }
 
 void tst_zlst_n::quickSearch()
@@ -413,74 +397,6 @@ void tst_zlst_n::delete_refusedHeaderKeepsItsLines()
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K2'")), QStringLiteral("1"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLL where KEYNO='K2'")), QStringLiteral("1"));
     QCOMPARE(m_fx->m1->cds_MasterList->RecordCount(), 3);
-}
-
-void tst_zlst_n::caseList_linesShownFormattedWithTotals()
-{
-    rvglobal1().setPgmFunList(QStringLiteral("Help,New,Edit,Del,Status,View,Copy,Print,Nine,,,Close case"));
-    openList(QStringLiteral("TJOB"));
-    // the function key of a case list keeps its own caption and hint
-    QCOMPARE(m_list->btn_F12->text(), QStringLiteral("F12"));
-    QCOMPARE(m_list->btn_F12->toolTip(), QString());
-    QCOMPARE(m_list->btn_F9->text(), QStringLiteral("Nine"));
-    QCOMPARE(m_list->Grid_master->GridColumnFieldname, QStringLiteral("caseno"));
-    QVERIFY(m_list->cds_DisplayLines);
-    QCOMPARE(m_list->Grid_detail->dataSet(), m_list->cds_DisplayLines);
-    QVERIFY(m_list->Grid_footer->isVisibleTo(m_list));
-
-    m_list->Edit_search->setText(QStringLiteral("c77"));
-    m_list->btn_quicksearchClick();
-    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
-    QCOMPARE(master->RecordCount(), 1);
-    QCOMPARE(master->FieldByName(QStringLiteral("KEYNO"))->asString(), QStringLiteral("J1"));
-
-    TKWDBGrid *grid = m_list->Grid_detail;
-    TdbOClientDataset *display = m_list->cds_DisplayLines;
-    QCOMPARE(display->RecordCount(), 3);
-    const auto cell = [&](int row, const char *field) {
-        const int column = grid->columnOfField(QLatin1String(field));
-        return column < 0 ? QStringLiteral("<no column>") : grid->displayText(row, column);
-    };
-    display->SortBy(QStringLiteral("seqno"));
-    struct Expected
-    {
-        int row;
-        const char *field;
-        const char *text;
-    };
-    const Expected cells[] = {
-        {0, "creditorname", "First Bank"}, {0, "soaamount", "1,234,567.89"},
-        {0, "soapercentdisp", "   12.50"},  {0, "totalpaiddisp", "  250.26"},
-        {1, "soaamount", "    5.00"},       {1, "soapercentdisp", "    0.00"},
-        {1, "totalpaiddisp", "-1,234.50"},  {1, "prediv", "Y"},
-        {2, "soaamount", "    0.00"},       {2, "creditorname", ""},
-    };
-    for (const Expected &e : cells)
-        QCOMPARE(cell(e.row, e.field), QString::fromUtf8(e.text));
-
-    // totals of the columns as shown; lines paid before the dividend stay out of the proof of debt
-    const QPair<const char *, const char *> footers[] = {
-        {"soaamount", "1,234,572.89"}, {"soapercentdisp", "100.00"}, {"podamount", "1,250.50"},
-        {"podpercentdisp", "60.00"},   {"preamount", "500.00"},      {"prepercentdisp", "100.00"},
-        {"totalpaiddisp", "-984.24"},  {"totalreservedisp", "10.00"}, {"creditorname", ""},
-    };
-    for (const auto &f : footers)
-        QCOMPARE(m_list->DetailFooterText(QLatin1String(f.first)), QLatin1String(f.second));
-
-    // the display follows the current case
-    showAll();
-    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("J2")));
-    QCOMPARE(display->RecordCount(), 1);
-    QCOMPARE(cell(0, "creditorid"), QStringLiteral("CR9"));
-    QCOMPARE(m_list->DetailFooterText(QStringLiteral("podamount")), QStringLiteral("99.00"));
-
-    // an ordinary list shows its raw lines and no footer
-    delete m_list;
-    m_list = nullptr;
-    openList(QStringLiteral("TLST"));
-    QCOMPARE(m_list->Grid_detail->dataSet(), m_fx->m1->cds_DetailList);
-    QVERIFY(!m_list->Grid_footer->isVisibleTo(m_list));
-    QCOMPARE(m_list->DetailFooterText(QStringLiteral("SEQ")), QString());
 }
 
 void tst_zlst_n::statusChange_cancelsAndRestores()
