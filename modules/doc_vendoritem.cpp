@@ -1,5 +1,6 @@
 #include "modules/doc_vendoritem.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_dataset.h"
@@ -25,8 +26,7 @@ const QString kVendorSql =
 const QString kItemSql = QStringLiteral(
     " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,b.vendorunitprice from QXITEM b"
     " where b.status<>'X' order by b.itemno");
-const QString kUnitSql = QStringLiteral(
-    " select ovno as UNITNO,ocname,oename from sp_getqxtype('60000000000302','ALL') order by ovno");
+const QString kUnitSql = basic_code_lookup_sql(kUnitTypeKey, QStringLiteral("UNITNO"));
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "modules/stockin.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_dataset.h"
@@ -26,8 +27,7 @@
 
 namespace {
 
-const QString kWarehouseSql = QStringLiteral(
-    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
+const QString kWarehouseSql = warehouse_lookup_sql();
 
 Tfrm_docvendoritem::TCaptions stockin_captions()
 {

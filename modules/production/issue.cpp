@@ -1,5 +1,6 @@
 #include "modules/production/issue.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
@@ -31,16 +32,13 @@
 
 namespace {
 
-const QString kDepartmentSql = QStringLiteral(
-    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000307','ALL') order by ovno");
+const QString kDepartmentSql = basic_code_lookup_sql(kDepartmentTypeKey, QStringLiteral("WHVNO"));
 const QString kOnHandSql = QStringLiteral(
     " select h.keyno whhkeyno,h.itemno,b.cname,h.whvno,l.cname whcname,h.qty,b.unitvno,b.guige,b.unitcname from whh h"
-    " inner join qxitem b on h.itemno=b.itemno inner join qxtypel l on (l.keyno='60000000000306' and l.vno=h.whvno)"
-    " where h.qty>0.0000999 and  b.status<>'X' order by h.itemno,h.whvno");
-const QString kUnitSql = QStringLiteral(
-    " select ovno as UNITNO,ocname,oename from sp_getqxtype('60000000000302','ALL') order by ovno");
-const QString kWarehouseSql = QStringLiteral(
-    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
+    " inner join qxitem b on h.itemno=b.itemno inner join qxtypel l on (l.keyno='%1' and l.vno=h.whvno)"
+    " where h.qty>QTY_TOL() and  b.status<>'X' order by h.itemno,h.whvno").arg(kWarehouseTypeKey);
+const QString kUnitSql = basic_code_lookup_sql(kUnitTypeKey, QStringLiteral("UNITNO"));
+const QString kWarehouseSql = warehouse_lookup_sql();
 const QString kQty4 = QStringLiteral("#,##0.####");
 
 } // namespace
@@ -465,7 +463,7 @@ void Tfrm_issue::btn_BomClick()
         show_message_kind(issue_kit_no_bill_message(productNo), mkError);
         return;
     }
-    TIssueStockTotals totals = issue_stock_totals(Session());
+    TStockTally totals = issue_stock_totals(Session());
     // A component the warehouses cannot cover stops the whole kit: no line of it is kept.
     if (const TIssueKitRow *shortage = issue_kit_first_shortage(rows)) {
         totals.Clear();
@@ -478,7 +476,7 @@ void Tfrm_issue::btn_BomClick()
     Session().ImportRows(int(rows.size()), [&](TdbOClientDataset &lines, int iseq) {
         const TIssueKitRow &row = rows.at(next);
         issue_append_kit_line(lines, keyNo, iseq, row);
-        totals.Add(TIssueStockTotals::Key(row.ItemNo, row.WhVno), row.IssueQty);
+        totals.Add(TStockTally::Key(row.ItemNo, row.WhVno), row.IssueQty);
         ++next;
     });
     set_issue_stock_totals(Session(), totals);
@@ -496,7 +494,8 @@ void Tfrm_issue::Btn_QueryAllQtyClick()
         show_message_kind(QStringLiteral("请先输入物品信息,仓库编号等信息 !"), mkInformation);
         return;
     }
-    show_message_kind(issue_onhand_message(whh_on_hand(itemNo, whVno), lbl_WHUNITNO->text()), mkInformation);
+    show_message_kind(issue_onhand_message(database_on_hand(itemNo, whVno), lbl_WHUNITNO->text()),
+                      mkInformation);
 }
 
 void Tfrm_issue::btn_KSViewClick()

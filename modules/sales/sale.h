@@ -33,7 +33,7 @@ public:
     // item and warehouse of the lines added in this window.
     void CheckStockQty(const QString &key, double quantity);
     // The stock taken by the lines added in this window.
-    const TSaleStockTally &StockTally() const { return m_state.Stock; }
+    const TStockTally &StockTally() const { return m_state.Stock; }
     bool DeductionShown() const;
 
     QLineEdit *Edit_SENDREN = nullptr;
