@@ -291,7 +291,7 @@ int main(int argc, char **argv)
             const TDocumentDefinition def = sale_document(&state);
             TDocumentSession session(def);
             for (int d = 0; d < deliveries; ++d) {
-                state.Stock = TSaleStockTally(); // a new delivery window
+                state.Stock = TStockTally(); // a new delivery window
                 save_delivery_as_screen(session, d, custId, items);
             }
         }

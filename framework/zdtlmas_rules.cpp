@@ -1,6 +1,7 @@
 #include "framework/zdtlmas_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_unit_of_work.h"
@@ -11,14 +12,6 @@
 #include <cmath>
 
 namespace {
-
-QString field_text(const TdbOClientDataset &ds, const char *name)
-{
-    if (!ds.Active() || ds.CurrentRow() < 0)
-        return QString();
-    const TDataField *f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->asString().trimmed() : QString();
-}
 
 double number_of(const QVariant &value, bool *ok = nullptr)
 {
@@ -33,10 +26,10 @@ double number_of(const QVariant &value, bool *ok = nullptr)
 
 QString record_owner(const TdbOClientDataset &master)
 {
-    const QString last = field_text(master, "LASTSTAFF");
+    const QString last = field_trimmed(master, "LASTSTAFF");
     if (!last.isEmpty())
         return last;
-    return field_text(master, "FIRSTSTAFF");
+    return field_trimmed(master, "FIRSTSTAFF");
 }
 
 bool user_level_allows(const TdbOClientDataset &master)

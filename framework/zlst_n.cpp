@@ -115,12 +115,6 @@ QDateTime parse_date_time(const QString &text)
     return QDateTime();
 }
 
-QString month_lock_message()
-{
-    return QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
-           + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
-}
-
 // The lines views installed by the subsystems, by CHILDFORM in upper case.
 QHash<QString, Tfrm_zlst_n::LinesViewFactory> &lines_views()
 {
@@ -504,7 +498,7 @@ void Tfrm_zlst_n::btn_editClick()
         && masterHasField(QStringLiteral("bookdate"))) {
         const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
         if (is_month_locked(date.toDate()))
-            throw AppError(month_lock_message());
+            throw AppError(month_locked_message());
     }
     OpenBusinessForm(omEdit);
 }
@@ -546,7 +540,7 @@ void Tfrm_zlst_n::btn_delClick()
     if (masterHasField(QStringLiteral("bookdate"))) {
         const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
         if (is_month_locked(date.toDate()))
-            throw AppError(month_lock_message());
+            throw AppError(month_locked_message());
     }
     // lines and header go together: a header the database refuses to delete keeps its lines
     try {
@@ -584,7 +578,7 @@ void Tfrm_zlst_n::btn_chgstatusClick()
     if (masterHasField(QStringLiteral("bookdate"))) {
         const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
         if (is_month_locked(date.toDate()))
-            throw AppError(month_lock_message());
+            throw AppError(month_locked_message());
     }
     const QString masterTable = Parameter(QStringLiteral("MASTERTABLE"));
     const QString key = currentValue(QStringLiteral("keyno"));

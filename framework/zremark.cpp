@@ -1,6 +1,7 @@
 #include "framework/zremark.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/keys_docno.h"
@@ -35,18 +36,6 @@ namespace {
 
 const QString kRemarkColumns =
     QStringLiteral("select LineLimit,RemarkFontName,RemarkFontSize,ContentWidth,RemarkContent from ");
-
-QString text_of(TdbOClientDataset *ds, const char *name)
-{
-    const TDataField *f = ds->FindField(QString::fromLatin1(name));
-    return f ? f->asString() : QString();
-}
-
-int int_of(TdbOClientDataset *ds, const char *name)
-{
-    const TDataField *f = ds->FindField(QString::fromLatin1(name));
-    return f ? f->asInteger() : 0;
-}
 
 // Reads one remark row of a table into ds; false when there is none.
 bool read_remark(TdbOClientDataset *ds, const QString &table, const QString &remarkId)
@@ -169,9 +158,9 @@ void Tfrm_zremark::LoadRemark(const QString &remarkId)
     TdbOClientDataset *q = zdm_master->cds_query1;
     if (!remarkId.isEmpty()) {
         if (read_remark(q, QStringLiteral("RV_remark2"), remarkId)) {
-            applyFont(text_of(q, "RemarkFontName"), int_of(q, "RemarkFontSize"));
-            SpinLineLimit->setValue(int_of(q, "LineLimit"));
-            MemoRemarkContent->setPlainText(text_of(q, "RemarkContent"));
+            applyFont(field_text(*q, "RemarkFontName"), field_integer(*q, "RemarkFontSize"));
+            SpinLineLimit->setValue(field_integer(*q, "LineLimit"));
+            MemoRemarkContent->setPlainText(field_text(*q, "RemarkContent"));
         }
         q->Close();
         RemarkID = remarkId;
@@ -218,10 +207,10 @@ void Tfrm_zremark::EditRefRemarkButtonClick()
         return;
     TdbOClientDataset *q = zdm_master->cds_query1;
     if (read_remark(q, QStringLiteral("RV_remark"), ref)) {
-        applyFont(text_of(q, "RemarkFontName"), int_of(q, "RemarkFontSize"));
-        if (int_of(q, "ContentWidth") > 0)
-            SetContentWidth(int_of(q, "ContentWidth"));
-        MemoRemarkContent->appendPlainText(text_of(q, "RemarkContent"));
+        applyFont(field_text(*q, "RemarkFontName"), field_integer(*q, "RemarkFontSize"));
+        if (field_integer(*q, "ContentWidth") > 0)
+            SetContentWidth(field_integer(*q, "ContentWidth"));
+        MemoRemarkContent->appendPlainText(field_text(*q, "RemarkContent"));
     }
     q->Close();
 }
@@ -359,16 +348,16 @@ void Tfrm_zdtlmas::DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &Remark
     BusyCursor busy;
     TdbOClientDataset *q = zdm_master->cds_query1;
     if (read_remark(q, QStringLiteral("RV_remark2"), RemarkID)) {
-        const QString font = text_of(q, "RemarkFontName");
+        const QString font = field_text(*q, "RemarkFontName");
         if (!font.isEmpty()) {
             QFont f(font);
-            if (int_of(q, "RemarkFontSize") > 0)
-                f.setPointSize(int_of(q, "RemarkFontSize"));
+            if (field_integer(*q, "RemarkFontSize") > 0)
+                f.setPointSize(field_integer(*q, "RemarkFontSize"));
             Memo->setFont(f);
         }
-        const int width = int_of(q, "ContentWidth");
+        const int width = field_integer(*q, "ContentWidth");
         Memo->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
-        Memo->setPlainText(text_of(q, "RemarkContent"));
+        Memo->setPlainText(field_text(*q, "RemarkContent"));
     }
     q->Close();
 }

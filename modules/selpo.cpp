@@ -2,6 +2,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "modules/stockin_rules.h"
@@ -10,33 +11,23 @@
 
 namespace {
 
-QString text_of(const TdbOClientDataset *ds, const char *name)
-{
-    return ds->FieldByName(QString::fromLatin1(name))->asString().trimmed();
-}
-
-double float_of(const TdbOClientDataset *ds, const char *name)
-{
-    return ds->FieldByName(QString::fromLatin1(name))->asFloat();
-}
-
 TStockinImportRow current_row(const TdbOClientDataset *rows)
 {
     TStockinImportRow row;
-    row.PoVtxNo = text_of(rows, "vtxno");
-    row.ItemNo = text_of(rows, "itemno");
-    row.ItemCName = text_of(rows, "itemcname");
-    row.Guige = text_of(rows, "guige");
-    row.Pici = text_of(rows, "pici");
-    row.BuyUser = text_of(rows, "buyuser");
-    row.SourceNo = text_of(rows, "sourceno");
-    row.WhUnitNo = text_of(rows, "whunitno");
-    row.UnitCName = text_of(rows, "unitcname");
-    row.WhVno = text_of(rows, "whvno");
-    row.WhCName = text_of(rows, "whcname");
+    row.PoVtxNo = field_trimmed(*rows, "vtxno");
+    row.ItemNo = field_trimmed(*rows, "itemno");
+    row.ItemCName = field_trimmed(*rows, "itemcname");
+    row.Guige = field_trimmed(*rows, "guige");
+    row.Pici = field_trimmed(*rows, "pici");
+    row.BuyUser = field_trimmed(*rows, "buyuser");
+    row.SourceNo = field_trimmed(*rows, "sourceno");
+    row.WhUnitNo = field_trimmed(*rows, "whunitno");
+    row.UnitCName = field_trimmed(*rows, "unitcname");
+    row.WhVno = field_trimmed(*rows, "whvno");
+    row.WhCName = field_trimmed(*rows, "whcname");
     // the difference of two stored quantities, held to the stored precision
-    row.OpenQty = round_to(4, float_of(rows, "chaqty"));
-    row.UnitPrice = float_of(rows, "unitprice");
+    row.OpenQty = round_to(4, field_number(*rows, "chaqty"));
+    row.UnitPrice = field_number(*rows, "unitprice");
     return row;
 }
 
@@ -65,7 +56,7 @@ void Tfrm_SelPO::LoadSelItem()
 void Tfrm_SelPO::ProcessSelItem()
 {
     if (!SelTable->Active() || SelTable->IsEmpty()
-        || (SelTable->RecordCount() == 1 && text_of(SelTable, "vtxno").isEmpty()))
+        || (SelTable->RecordCount() == 1 && field_trimmed(*SelTable, "vtxno").isEmpty()))
         raise_error(QStringLiteral("错误:没有可导入的订单数据 !"));
     if (!m_lines || !m_lines->Active())
         raise_error(QStringLiteral("错误:没有可导入的订单数据 !"));
@@ -74,7 +65,7 @@ void Tfrm_SelPO::ProcessSelItem()
     TakeOverSteps steps;
     // An order line goes into a receipt once.
     steps.Taken = [this] {
-        return m_lines->Locate(QStringLiteral("POSOURCENO"), text_of(SelTable, "sourceno"));
+        return m_lines->Locate(QStringLiteral("POSOURCENO"), field_trimmed(*SelTable, "sourceno"));
     };
     steps.Check = [this] { stockin_check_import_row(current_row(SelTable)); };
     steps.Add = [this, today] {

@@ -1,5 +1,6 @@
 #include "modules/stockin.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_dataset.h"

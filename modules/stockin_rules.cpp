@@ -1,8 +1,10 @@
 #include "modules/stockin_rules.h"
 
-#include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/month_lock.h"
+#include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
 
@@ -48,14 +50,14 @@ void stockin_check_line(TStockinLineValues &line, const QDate &today, const TUni
                          QStringLiteral("进货单价")},
                         line.Qty);
     line.Amount = stockin_line_amount(line.Qty, line.UnitPrice);
-    if (!line.PoSourceNo.trimmed().isEmpty() && line.Qty - line.ImportMaxQty > stockin_tolerance)
+    if (!line.PoSourceNo.trimmed().isEmpty() && line.Qty - line.ImportMaxQty > qty_tolerance)
         raise_error(QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=")
                     + format_qty_2to4(line.ImportMaxQty) + QStringLiteral(" !"));
 }
 
 bool stockin_price_locked(double useQty)
 {
-    return useQty > stockin_tolerance;
+    return useQty > qty_tolerance;
 }
 
 void stockin_check_line_delete(double useQty)
@@ -69,14 +71,11 @@ void stockin_check_line_delete(double useQty)
 void stockin_check_header(const QDate &bookDate, const QDate &today, const QString &vendorId, double paidAmt,
                           double allAmt, const std::function<bool(const QDate &)> &monthLocked)
 {
-    if (!bookDate.isValid() || bookDate < today.addDays(-8000))
-        raise_error(QStringLiteral("请输入正确的进货日期 !"));
+    check_book_date(bookDate, today, QStringLiteral("进货日期"));
     if (vendorId.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:供应商不能为空 !"));
-    if (monthLocked && monthLocked(bookDate))
-        raise_error(QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
-                    + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
-    if (paidAmt - allAmt > stockin_tolerance)
+    check_month_open(bookDate, monthLocked);
+    if (paidAmt - allAmt > qty_tolerance)
         raise_error(QStringLiteral("错误:已付金额不能大于总金额 !"));
 }
 
@@ -89,11 +88,14 @@ QString stockin_number_exists_sql(const QString &keyNo, const QString &number)
 QString stockin_open_po_lines_sql()
 {
     return QStringLiteral(
-        " select h.bookdate,h.vtxno,l.itemno,l.itemcname,l.guige,l.qty,l.useqty, l.qty-l.useqty chaqty,"
-        "l.whunitno,l.pici,l.buyuser,l.sourceno,l.unitprice, i.unitcname,i.whvno,i.whcname from poh h"
-        " inner join pol l on h.keyno=l.keyno inner join qxitem i on i.itemno=l.itemno inner join qxtypel tl"
-        " on l.whunitno=tl.vno and tl.keyno='60000000000302'  where h.status<>'X' and i.status<>'X' and"
-        " l.qty-l.useqty>0.0000999 ");
+               " select h.bookdate,h.vtxno,l.itemno,l.itemcname,l.guige,l.qty,l.useqty, l.qty-l.useqty "
+               "chaqty,"
+               "l.whunitno,l.pici,l.buyuser,l.sourceno,l.unitprice, i.unitcname,i.whvno,i.whcname from poh h"
+               " inner join pol l on h.keyno=l.keyno inner join qxitem i on i.itemno=l.itemno inner join "
+               "qxtypel tl"
+               " on l.whunitno=tl.vno and tl.keyno=")
+           + quoted_str(kUnitTypeKey)
+           + QStringLiteral("  where h.status<>'X' and i.status<>'X' and l.qty-l.useqty>QTY_TOL() ");
 }
 
 QString stockin_vendor_condition(const QString &vendorId)
@@ -107,11 +109,11 @@ void stockin_check_import_row(const TStockinImportRow &row)
         raise_error(QStringLiteral("错误:物品信息不能为空 !"));
     if (row.WhVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:仓库编号不能为空 !"));
-    if (row.OpenQty < stockin_tolerance)
+    if (row.OpenQty < qty_tolerance)
         raise_error(QStringLiteral("错误:进货数量必须大于 0 !"));
     if (row.WhUnitNo.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:进货单位或库存单位不能为空 !"));
-    if (row.UnitPrice < -stockin_tolerance)
+    if (row.UnitPrice < -qty_tolerance)
         raise_error(QStringLiteral("错误:进货单价不能小于 0 !"));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,8 +12,6 @@ class TdbOClientDataset;
 
 // The goods receipt's checks, sums and imported lines, free of windows so that tests and the bench call
 // them directly. Every check raises AppError with the message the clerk sees.
-
-inline constexpr double stockin_tolerance = po_tolerance;
 
 // The values of one receipt line that its checks read and its computation sets.
 struct TStockinLineValues
@@ -67,7 +65,7 @@ struct TStockinImportRow
     QString Guige;
     QString Pici;
     QString BuyUser;
-    QString SourceNo;  // the order line's SOURCENO
+    QString SourceNo; // the order line's SOURCENO
     QString WhUnitNo;
     QString UnitCName;
     QString WhVno;

@@ -93,7 +93,7 @@ TDocumentLookup item_lookup(const QString &itemSql, const QString &priceField, c
 
 TDocumentLookup unit_lookup(const QString &caption)
 {
-    return basic_code_lookup(QStringLiteral("UNITNO"), true, caption, kUnitCodes, QStringLiteral("单位编号"),
+    return basic_code_lookup(QStringLiteral("UNITNO"), true, caption, kUnitTypeKey, QStringLiteral("单位编号"),
                              QStringLiteral("UNITNAME"));
 }
 
@@ -179,7 +179,7 @@ const TDocumentDefinition &stockin_document()
         d.NumberCaption = QStringLiteral("进货编号");
         d.SavedMessage = QStringLiteral("保存成功,进货编号是 [ %1 ] !");
         d.Lookups << basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("存放仓库"),
-                                       kWarehouseCodes, QStringLiteral("仓库编号"),
+                                       kWarehouseTypeKey, QStringLiteral("仓库编号"),
                                        QStringLiteral("WHCNAME"));
         d.HeaderDataSet = [] { return dm_master1->cds_stockinh; };
         d.LineDataSet = [] { return dm_master1->cds_stockinl; };

@@ -14,35 +14,6 @@ int dataset_record_count(const TdbOClientDataset *dataset)
     return dataset ? dataset->RecordCount() : 0;
 }
 
-QString field_text(const TdbOClientDataset &ds, const char *field)
-{
-    const TDataField *f = ds.FindField(QString::fromLatin1(field));
-    return f ? f->asString() : QString();
-}
-
-double field_number(const TdbOClientDataset &ds, const char *field)
-{
-    const TDataField *f = ds.FindField(QString::fromLatin1(field));
-    return f ? f->asFloat() : 0.0;
-}
-
-int field_integer(const TdbOClientDataset &ds, const char *field)
-{
-    const TDataField *f = ds.FindField(QString::fromLatin1(field));
-    return f ? f->asInteger() : 0;
-}
-
-bool field_text_empty(const TdbOClientDataset &ds, const char *field, bool trimmed)
-{
-    const QString text = field_text(ds, field);
-    return trimmed ? text.trimmed().isEmpty() : text.isEmpty();
-}
-
-void set_field(TdbOClientDataset &ds, const char *field, const QVariant &value)
-{
-    ds.FieldByName(QString::fromLatin1(field))->setValue(value);
-}
-
 bool has_audit_columns(const TdbOClientDataset &ds)
 {
     for (const char *name : {"LASTUPDATE", "LASTSTAFF", "FIRSTUPDATE", "FIRSTSTAFF"})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataaccess/client/field_values.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -20,16 +22,6 @@ int dataset_record_count(const TdbOClientDataset *dataset);
 // The one equality of values: null equals only null; a number equals the text of the same number (a
 // value read back from the server against one typed by the user); otherwise compare_field_values.
 bool field_values_equal(const QVariant &a, const QVariant &b);
-
-// Field helpers of the current row, by column name (case-insensitive). A column the dataset does not have
-// reads as empty, 0 or "empty text" and is never an error: rules test optional columns with them.
-QString field_text(const TdbOClientDataset &ds, const char *field);
-double field_number(const TdbOClientDataset &ds, const char *field);
-int field_integer(const TdbOClientDataset &ds, const char *field);
-// True when the column's text is empty (after trimming when asked); a missing column counts as empty.
-bool field_text_empty(const TdbOClientDataset &ds, const char *field, bool trimmed = false);
-// Writes a column that must exist; raises "Field '<name>' not found" otherwise.
-void set_field(TdbOClientDataset &ds, const char *field, const QVariant &value);
 
 // When the two "first" audit columns are stamped.
 enum class FirstStamp {

@@ -5,6 +5,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/routine_dataset.h"
+#include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 
 QString business_month_text(const QDate &date)
@@ -34,4 +35,15 @@ bool is_month_locked(const QDate &date)
 bool is_month_locked(const QDateTime &date)
 {
     return is_month_locked(date.date());
+}
+
+QString month_locked_message()
+{
+    return QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
+}
+
+void check_month_open(const QDate &date, const std::function<bool(const QDate &)> &monthLocked)
+{
+    if (monthLocked && monthLocked(date))
+        raise_error(month_locked_message());
 }

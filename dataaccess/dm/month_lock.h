@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // The business month of a date as YYYYMM: a day after the 20th belongs to the next month (December's
 // last days to January of the next year).
 QString business_month_text(const QDate &date);
@@ -13,3 +15,8 @@ QString business_month_text(const QDate &date);
 // exactly "N" means open, so a missing row or any other answer counts as locked.
 bool is_month_locked(const QDateTime &date);
 bool is_month_locked(const QDate &date);
+
+// The refusal of a document that would go into a locked month (or leave one by a changed date).
+QString month_locked_message();
+// Raises that refusal when monthLocked reports the date's month locked; an empty monthLocked locks nothing.
+void check_month_open(const QDate &date, const std::function<bool(const QDate &)> &monthLocked);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataaccess/client/basic_codes.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,11 +45,6 @@ struct TDocumentLookup
     bool ReloadWhenDisabled = false; // the label's click reloads the list even while the box is disabled
 };
 
-// The types of basic codes the documents pick from.
-inline const QString kUnitCodes = QStringLiteral("60000000000302");
-inline const QString kWarehouseCodes = QStringLiteral("60000000000306");
-inline const QString kDepartmentCodes = QStringLiteral("60000000000307");
-
 // A lookup over one type of basic codes (units, warehouses, departments): the code under codeTitle, the
 // Chinese and the English name, narrowed by either name; a pick writes the Chinese name into nameField.
 inline TDocumentLookup basic_code_lookup(const QString &field, bool onLines, const QString &caption,
@@ -58,8 +55,7 @@ inline TDocumentLookup basic_code_lookup(const QString &field, bool onLines, con
     l.Field = field;
     l.OnLines = onLines;
     l.Caption = caption;
-    l.Sql = QStringLiteral(" select ovno as %1,ocname,oename from sp_getqxtype('%2','ALL') order by ovno")
-                .arg(field, typeKey);
+    l.Sql = basic_code_lookup_sql(typeKey, field);
     l.Columns = {{field, codeTitle, 0},
                  {QStringLiteral("OCNAME"), QStringLiteral("中文名称"), 0},
                  {QStringLiteral("OENAME"), QStringLiteral("英文名称"), 0}};

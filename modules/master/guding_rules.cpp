@@ -5,14 +5,9 @@
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/small_helpers.h"
+#include "modules/lines/item_lines.h"
 
 #include <QDateTime>
-
-namespace {
-
-constexpr double Tolerance = -0.0000999;
-
-} // namespace
 
 TRegisterCode guding_register_code()
 {
@@ -62,15 +57,16 @@ void guding_check(TdbOClientDataset &ds)
         raise_error(QStringLiteral("资产编号不能为空!"));
     if (field_text_empty(ds, "CNAME", true))
         raise_error(QStringLiteral("资产名称不能为空!"));
-    if (field_number(ds, "QTY") < Tolerance)
+    if (field_number(ds, "QTY") < -qty_tolerance)
         raise_error(QStringLiteral("资产数量不能小于0!"));
-    if (field_number(ds, "AMOUNT") < Tolerance)
+    if (field_number(ds, "AMOUNT") < -qty_tolerance)
         raise_error(QStringLiteral("资产单价不能小于0!"));
-    if (field_number(ds, "ALLAMT") < Tolerance)
+    if (field_number(ds, "ALLAMT") < -qty_tolerance)
         raise_error(QStringLiteral("资产总价值不能小于0!"));
     const TDataField *bought = ds.FieldByName(QStringLiteral("BUYDATE"));
     const TDataField *warrantyEnd = ds.FieldByName(QStringLiteral("BAOXIUDATE"));
-    if (!bought->isNull() && !warrantyEnd->isNull() &&
-        bought->asDateTime().date() > warrantyEnd->asDateTime().date())
-        raise_error(QStringLiteral("保修结束日期不能小于采购日期,如果是没保修期的资产请把保修结束日期设为采购日期!"));
+    if (!bought->isNull() && !warrantyEnd->isNull()
+        && bought->asDateTime().date() > warrantyEnd->asDateTime().date())
+        raise_error(
+            QStringLiteral("保修结束日期不能小于采购日期,如果是没保修期的资产请把保修结束日期设为采购日期!"));
 }

@@ -3,11 +3,9 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "modules/lines/item_lines.h"
 
 namespace {
-
-// Amounts within this distance below zero count as zero.
-constexpr double kTolerance = 0.0000999;
 
 const QString kGridTail =
     QStringLiteral("CNAME:150,QXDATE:80,QXQTY:80,UNITPRICE,YXFLAG:40,QXREN:80,LIANXI:80,REMARK:150,"
@@ -55,7 +53,8 @@ QString quotation_item_search_sql(const QString &code, const QString &name)
 {
     return QStringLiteral(" select i.itemno,i.cname,i.ename,i.vdesc from qxitem i where i.status<>'X' and "
                           "i.itemno like ")
-           + quoted_str(QLatin1Char('%') + code.trimmed() + QLatin1Char('%')) + QStringLiteral(" and i.cname like ")
+           + quoted_str(QLatin1Char('%') + code.trimmed() + QLatin1Char('%'))
+           + QStringLiteral(" and i.cname like ")
            + quoted_str(QLatin1Char('%') + name.trimmed() + QLatin1Char('%'));
 }
 
@@ -68,8 +67,8 @@ void check_quotation(const TPriceQuotationKind &kind, const QString &party, doub
 {
     if (party.trimmed().isEmpty())
         raise_error(kind.EmptyPartyMessage);
-    if (unitPrice < -kTolerance)
+    if (unitPrice < -qty_tolerance)
         raise_error(QStringLiteral("错误:单价不能小于 0 !"));
-    if (qty < -kTolerance)
+    if (qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:定额数量不能小于 0 !"));
 }

@@ -28,17 +28,18 @@ Tfrm_qxitem::Tfrm_qxitem(QWidget *parent)
     addTextEdit(QStringLiteral("Edit_VDesc"), QStringLiteral("物品描述"), 254);
     addTextEdit(QStringLiteral("Edit_EName"), QStringLiteral("英文名称"), 60);
     addTextEdit(QStringLiteral("Edit_guige"), QStringLiteral("规格"), 60);
-    lbl_VType = addCodePair(ItemTypeKey, QStringLiteral("物品类型"), "TYPEVNO", "TYPECNAME", Comb_TYPEVNO,
+    lbl_VType = addCodePair(kItemTypeKey, QStringLiteral("物品类型"), "TYPEVNO", "TYPECNAME", Comb_TYPEVNO,
                             Comb_TYPECNAME);
-    lbl_Color = addCodePair(ColourKey, QStringLiteral("颜色"), "COLORVNO", "COLORCNAME", Comb_COLORVNO,
+    lbl_Color = addCodePair(kColourTypeKey, QStringLiteral("颜色"), "COLORVNO", "COLORCNAME", Comb_COLORVNO,
                             Comb_COLORCNAME);
-    lbl_Unit = addCodePair(UnitKey, QStringLiteral("库存单位"), "UNITVNO", "UNITCNAME", Comb_UNITVNO,
+    lbl_Unit = addCodePair(kUnitTypeKey, QStringLiteral("库存单位"), "UNITVNO", "UNITCNAME", Comb_UNITVNO,
                            Comb_UNITCNAME);
     auto *note = new QLabel(QStringLiteral("注意:库存单位设定后不能修改，本系统只可保存4位小数"), P_Main);
     note->setObjectName(QStringLiteral("lbl_UnitNote"));
     note->setStyleSheet(QStringLiteral("color: blue"));
     masterLayout()->addRow(QString(), note);
-    lbl_WH = addCodePair(WarehouseKey, QStringLiteral("仓库编号"), "WHVNO", "WHCNAME", Comb_WHVNO, Comb_WHCNAME);
+    lbl_WH =
+        addCodePair(kWarehouseTypeKey, QStringLiteral("仓库编号"), "WHVNO", "WHCNAME", Comb_WHVNO, Comb_WHCNAME);
     addNumberEdit(QStringLiteral("Edit_WEIGHT"), QStringLiteral("重量"), 2);
     const auto captionOf = [this](QWidget *edit, const char *name) {
         auto *label = qobject_cast<QLabel *>(masterLayout()->labelForField(edit));
@@ -196,7 +197,7 @@ void Tfrm_qxitem::InsertDefaults()
 {
     qxitem_insert_defaults(*MasterDataSet());
     for (Pair &pair : m_pairs) {
-        if (pair.key == UnitKey) {
+        if (pair.key == kUnitTypeKey) {
             fill(pair, -1); // the unit is the clerk's own choice
             continue;
         }

@@ -7,33 +7,29 @@
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "modules/lines/item_lines.h"
 
 #include <QScopeGuard>
-
-namespace {
-
-constexpr double Tolerance = -0.0000999;
-
-} // namespace
 
 QString item_code_lists_sql(const QString &typeKey)
 {
     const QString type = typeKey == QLatin1String("ALL") ? QStringLiteral("'ALL'") : quoted_str(typeKey);
-    return QStringLiteral("select okeyno,ovtype,ovno,ocname,oename from sp_getqxtype(") + type +
-           QStringLiteral(",'ALL')");
+    return QStringLiteral("select okeyno,ovtype,ovno,ocname,oename from sp_getqxtype(") + type
+           + QStringLiteral(",'ALL')");
 }
 
 QMap<QString, TCodeList> load_item_code_lists(const QString &typeKey)
 {
     QMap<QString, TCodeList> lists;
-    const QStringList used{ItemTypeKey, ColourKey, UnitKey, WarehouseKey};
+    const QStringList used{kItemTypeKey, kColourTypeKey, kUnitTypeKey, kWarehouseTypeKey};
     for (const QString &key : used) {
         if (typeKey == QLatin1String("ALL") || typeKey == key)
             lists.insert(key, TCodeList());
     }
     TdbOClientDataset *q = zdm_master->cds_query1;
     auto close = qScopeGuard([q] { q->Close(); });
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q, item_code_lists_sql(typeKey));
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                     item_code_lists_sql(typeKey));
     for (q->First(); !q->Eof(); q->Next()) {
         const QString key = field_text(*q, "okeyno").trimmed();
         if (!lists.contains(key))
@@ -113,10 +109,11 @@ void qxitem_check(TdbOClientDataset &ds, const QString &minCaption, const QStrin
     if (field_text_empty(ds, "UNITVNO", true))
         raise_error(QStringLiteral("库存单位不能为空!"));
     const double minQty = field_number(ds, "MINWHQTY");
-    if (minQty < Tolerance)
+    if (minQty < -qty_tolerance)
         raise_error(minCaption + QStringLiteral("不能小于0 !"));
-    if (field_number(ds, "MAXWHQTY") - minQty < Tolerance)
+    if (field_number(ds, "MAXWHQTY") - minQty < -qty_tolerance)
         raise_error(maxCaption + QStringLiteral("不能小于") + minCaption + QStringLiteral(" !"));
-    if (field_number(ds, "CUSTUNITPRICE") < Tolerance || field_number(ds, "VENDORUNITPRICE") < Tolerance)
+    if (field_number(ds, "CUSTUNITPRICE") < -qty_tolerance
+        || field_number(ds, "VENDORUNITPRICE") < -qty_tolerance)
         raise_error(QStringLiteral("单价不能小于 0 !"));
 }

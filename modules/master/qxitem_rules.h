@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataaccess/client/basic_codes.h"
 #include "framework/zregister_rules.h"
 
 #include <QMap>
@@ -9,12 +10,6 @@
 class TdbOClientDataset;
 
 // The item master's rules: the basic-code lists it picks from, its defaults and its checks.
-
-// The fixed keys of the basic-code types the item picks from.
-inline const QString ItemTypeKey = QStringLiteral("60000000000303");
-inline const QString ColourKey = QStringLiteral("60000000000301");
-inline const QString UnitKey = QStringLiteral("60000000000302");
-inline const QString WarehouseKey = QStringLiteral("60000000000306");
 
 // The codes of one basic-code type and their names, entry i of one belonging to entry i of the other.
 struct TCodeList

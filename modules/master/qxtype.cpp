@@ -82,7 +82,21 @@ Tfrm_qxtype::~Tfrm_qxtype() = default;
 
 const TDocumentDefinition &Tfrm_qxtype::Definition() const
 {
-    return qxtype_document();
+    // A code another line has already is told as information, not as an error: the line stays open for
+    // another code.
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = qxtype_document();
+        d.CheckLine = [check = d.CheckLine](TDocumentSession &s) {
+            try {
+                check(s);
+            } catch (const TCodeTakenError &e) {
+                show_message_kind(e.message(), mkInformation);
+                silent_abort();
+            }
+        };
+        return d;
+    }();
+    return d;
 }
 
 void Tfrm_qxtype::FormCreate()

@@ -6,7 +6,6 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
-#include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 
@@ -27,7 +26,8 @@ void qxtype_check_delete_allowed(const QString &userCode, const QString &code)
     if (!may_change_basic_codes(userCode))
         raise_error(QStringLiteral("基本类型只有 ADMIN 用户才能删除,其他用户只能增加 !"));
     if (code.trimmed() == kReservedBasicCode)
-        raise_error(QStringLiteral("编号[ ") + code.trimmed() + QStringLiteral(" ] 为系统预留编号,不能删除 !"));
+        raise_error(QStringLiteral("编号[ ") + code.trimmed()
+                    + QStringLiteral(" ] 为系统预留编号,不能删除 !"));
 }
 
 QList<TBasicCodeUse> basic_code_uses(const QString &typeKey)
@@ -41,14 +41,13 @@ QList<TBasicCodeUse> basic_code_uses(const QString &typeKey)
     const QString key = typeKey.trimmed();
     if (key == kWarehouseTypeKey)
         return in({"qxitem"}, "whvno")
-               + in({"pol", "stockinl", "sol", "salel", "issueh", "issuel", "issueprodh", "issueprodl", "prodh",
-                     "prodl", "balancel", "returnvl", "returncl", "returnil", "scrapl"},
+               + in({"pol", "stockinl", "sol", "salel", "issueh", "issuel", "issueprodh", "issueprodl",
+                     "prodh", "prodl", "balancel", "returnvl", "returncl", "returnil", "scrapl"},
                     "whvno")
                + in({"tranwhh"}, "fromwhvno") + in({"tranwhh"}, "towhvno")
                + in({"whh", "whl", "whm", "salem", "issuem", "prodm"}, "whvno");
     if (key == kUnitTypeKey)
-        return in({"qxitem"}, "unitvno")
-               + in({"pol", "stockinl", "sol", "salel", "issuel"}, "unitno")
+        return in({"qxitem"}, "unitvno") + in({"pol", "stockinl", "sol", "salel", "issuel"}, "unitno")
                + in({"pol", "stockinl", "sol", "salel", "issueplanl", "issueh", "issuel", "issueprodh",
                      "issueprodl", "bomh", "boml", "balancel", "returnvl", "returncl", "returnil", "scrapl",
                      "tranwhl"},
@@ -80,9 +79,7 @@ QString qxtype_check_line_code(const QString &typed, bool newLine, const QString
     if (newLine) {
         for (const QString &other : otherCodes)
             if (other.trimmed().toUpper() == code) {
-                // told as information, not as an error: the line stays open for another code
-                show_message_kind(QStringLiteral("错误:该编号已经存在于表格中!"), mkInformation);
-                silent_abort();
+                throw TCodeTakenError(QStringLiteral("错误:该编号已经存在于表格中!"));
             }
     }
     return code;
@@ -157,9 +154,9 @@ const TDocumentDefinition &qxtype_document()
             s.SetLine(QStringLiteral("STATUS"), QStringLiteral("O"));
         };
         d.CheckLine = [](TDocumentSession &s) {
-            const QString code = qxtype_check_line_code(s.Lines().FieldByName(QStringLiteral("VNO"))->asString(),
-                                                        s.LineMode() == TDocumentSession::lmNew,
-                                                        other_line_codes(s.Lines()));
+            const QString code =
+                qxtype_check_line_code(s.Lines().FieldByName(QStringLiteral("VNO"))->asString(),
+                                       s.LineMode() == TDocumentSession::lmNew, other_line_codes(s.Lines()));
             s.SetLine(QStringLiteral("VNO"), code);
             // Names left blank are stored empty, not null.
             for (const char *f : {"CNAME", "ENAME"})

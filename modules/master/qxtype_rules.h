@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/document/document_definition.h"
+#include "dataaccess/routines/app_error.h"
 
 #include <QList>
 #include <QString>
@@ -14,13 +16,6 @@
 
 // The code every type keeps for itself; the item master preselects it.
 inline const QString kReservedBasicCode = QStringLiteral("000");
-
-// The fixed keys of the types.
-inline const QString kColourTypeKey = QStringLiteral("60000000000301");
-inline const QString kUnitTypeKey = QStringLiteral("60000000000302");
-inline const QString kItemTypeKey = QStringLiteral("60000000000303");
-inline const QString kWarehouseTypeKey = QStringLiteral("60000000000306");
-inline const QString kDepartmentTypeKey = QStringLiteral("60000000000307");
 
 // Only these users change or delete codes; everybody may add them.
 bool may_change_basic_codes(const QString &userCode);
@@ -44,9 +39,16 @@ QList<TBasicCodeUse> basic_code_uses(const QString &typeKey);
 using TValueInUse = std::function<bool(const QString &table, const QString &column, const QString &value)>;
 void qxtype_check_not_in_use(const QString &typeKey, const QString &code, const TValueInUse &inUse);
 
+// The refusal of a new line whose code another line of the type has already: the screen tells it as
+// information, not as an error, and the line stays open for another code.
+class TCodeTakenError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 // The code of a line being confirmed: trimmed and upper case; refused when empty or, for a new line, when
-// another line of the type already has it (otherCodes: the codes of the other lines), which the clerk is
-// told in an information box before the confirm ends silently.
+// another line of the type already has it (otherCodes: the codes of the other lines) with TCodeTakenError.
 QString qxtype_check_line_code(const QString &typed, bool newLine, const QStringList &otherCodes);
 
 // The query that finds another stored header of the type (by its name or its fixed key).

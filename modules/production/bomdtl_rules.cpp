@@ -7,7 +7,7 @@
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
 #include "modules/production/issueplan_rules.h"
 
 #include <QDateTime>
@@ -37,7 +37,12 @@ bool component_on_other_line(const TDocumentSession &s, const QString &itemNo)
     for (int row = 0; row < lines.RowCount(); ++row) {
         if (row == lines.CurrentRow())
             continue;
-        if (lines.RowValues(row).value(item->Index()).toString().trimmed().compare(itemNo, Qt::CaseInsensitive) == 0)
+        if (lines.RowValues(row)
+                .value(item->Index())
+                .toString()
+                .trimmed()
+                .compare(itemNo, Qt::CaseInsensitive)
+            == 0)
             return true;
     }
     return false;
@@ -57,7 +62,7 @@ void bomdtl_check_line(const TBomLineValues &line)
         raise_error(QStringLiteral("错误:物品信息不能为空 !"));
     if (line.ItemNo.trimmed().compare(line.ProductNo.trimmed(), Qt::CaseInsensitive) == 0)
         raise_error(QStringLiteral("错误:物品信息不能和产品信息相同!"));
-    if (line.RequireQty < po_tolerance)
+    if (line.RequireQty < qty_tolerance)
         raise_error(QStringLiteral("错误:需求数量必须大于 0 !"));
 }
 
@@ -88,9 +93,11 @@ const TDocumentDefinition &bomdtl_document()
         d.LineSeqField = QStringLiteral("SEQNO");
         d.LineKeyField.clear();
         d.HeaderItemField = QStringLiteral("PRODUCTNO");
-        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,需求数量,单位编号,备注,输入人,输入日期,修改人,修改日期");
-        d.GridColumns = QStringLiteral("SEQNO:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,REQUIREQTY,WHUNITNO,remark:60,"
-                                       "firststaff,firstupdate,laststaff,lastupdate");
+        d.GridTitles = QStringLiteral(
+            "序号,物品编号,物品名称,规格,需求数量,单位编号,备注,输入人,输入日期,修改人,修改日期");
+        d.GridColumns =
+            QStringLiteral("SEQNO:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,REQUIREQTY,WHUNITNO,remark:60,"
+                           "firststaff,firstupdate,laststaff,lastupdate");
         d.NewHeaderValues = [](TDocumentSession &s) {
             s.SetHeader(QStringLiteral("EFFECTIVEDATE"), QDateTime(QDate::currentDate(), QTime(0, 0)));
             s.SetHeader(QStringLiteral("VERNO"), 1);
@@ -123,7 +130,8 @@ const TDocumentDefinition &bomdtl_document()
         };
         d.LineConfirming = [](TDocumentSession &s) {
             if (s.LineMode() == TDocumentSession::lmNew)
-                s.SetLine(QStringLiteral("LINENO"), s.Lines().FieldByName(QStringLiteral("SEQNO"))->asInteger());
+                s.SetLine(QStringLiteral("LINENO"),
+                          s.Lines().FieldByName(QStringLiteral("SEQNO"))->asInteger());
         };
         d.CheckHeader = [](TDocumentSession &s) {
             bomdtl_check_header(s.HeaderText(QStringLiteral("PRODUCTNO")));
@@ -131,7 +139,8 @@ const TDocumentDefinition &bomdtl_document()
                 raise_error(QStringLiteral("该产品信息的BOM表已经存在,不能重复 !"));
             if (s.Values.value(kLinesChanged).toBool()) {
                 if (!s.Values.contains(kVersionOpened))
-                    s.Values.insert(kVersionOpened, s.Header().FieldByName(QStringLiteral("VERNO"))->asInteger());
+                    s.Values.insert(kVersionOpened,
+                                    s.Header().FieldByName(QStringLiteral("VERNO"))->asInteger());
                 s.SetHeader(QStringLiteral("VERNO"), s.Values.value(kVersionOpened).toInt() + 1);
             }
         };

@@ -7,7 +7,7 @@
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
 #include "framework/widget_helpers.h"
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
 #include "modules/production/issueprod_rules.h"
 
 #include <QFrame>

@@ -1,5 +1,6 @@
 #include "modules/production/issue.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
@@ -31,12 +32,10 @@
 
 namespace {
 
-const QString kOnHandSql =
-    QStringLiteral(" select h.keyno whhkeyno,h.itemno,b.cname,h.whvno,l.cname "
-                   "whcname,h.qty,b.unitvno,b.guige,b.unitcname from whh h"
-                   " inner join qxitem b on h.itemno=b.itemno inner join qxtypel l on "
-                   "(l.keyno='60000000000306' and l.vno=h.whvno)"
-                   " where h.qty>0.0000999 and  b.status<>'X' order by h.itemno,h.whvno");
+const QString kOnHandSql = QStringLiteral(
+    " select h.keyno whhkeyno,h.itemno,b.cname,h.whvno,l.cname whcname,h.qty,b.unitvno,b.guige,b.unitcname from whh h"
+    " inner join qxitem b on h.itemno=b.itemno inner join qxtypel l on (l.keyno='%1' and l.vno=h.whvno)"
+    " where h.qty>QTY_TOL() and  b.status<>'X' order by h.itemno,h.whvno").arg(kWarehouseTypeKey);
 const QString kQty4 = QStringLiteral("#,##0.####");
 
 const TDocumentDefinition &issue_screen_document()
@@ -53,7 +52,7 @@ const TDocumentDefinition &issue_screen_document()
                          {QStringLiteral("GUIGE"), 3, false},
                          {QStringLiteral("WHUNITNO"), 2, false}};
         TDocumentLookup department =
-            basic_code_lookup(QStringLiteral("WHVNO"), false, QStringLiteral("领料部门"), kDepartmentCodes,
+            basic_code_lookup(QStringLiteral("WHVNO"), false, QStringLiteral("领料部门"), kDepartmentTypeKey,
                               QStringLiteral("部门编号"), QStringLiteral("WHCNAME"));
         department.Name = QStringLiteral("WHVNOH");
         // The on-hand row of a line (columns: whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige,
@@ -80,10 +79,10 @@ const TDocumentDefinition &issue_screen_document()
                         {QStringLiteral("WHUNITNO"), 6, false}, {QStringLiteral("UNITNAME"), 8, false},
                         {QStringLiteral("WHCNAME"), 4, false}};
         d.Lookups = {product, department, onHand,
-                     basic_code_lookup(QStringLiteral("UNITNO"), true, QStringLiteral("数量单位"), kUnitCodes,
+                     basic_code_lookup(QStringLiteral("UNITNO"), true, QStringLiteral("数量单位"), kUnitTypeKey,
                                        QStringLiteral("单位编号"), QStringLiteral("UNITNAME")),
                      basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("领料仓库"),
-                                       kWarehouseCodes, QStringLiteral("仓库编号"),
+                                       kWarehouseTypeKey, QStringLiteral("仓库编号"),
                                        QStringLiteral("WHCNAME"))};
         return d;
     }();
@@ -419,7 +418,7 @@ void Tfrm_issue::btn_BomClick()
         show_message_kind(issue_kit_no_bill_message(productNo), mkError);
         return;
     }
-    TIssueStockTotals totals = issue_stock_totals(Session());
+    TStockTally totals = issue_stock_totals(Session());
     // A component the warehouses cannot cover stops the whole kit: no line of it is kept.
     if (const TIssueKitRow *shortage = issue_kit_first_shortage(rows)) {
         totals.Clear();
@@ -432,7 +431,7 @@ void Tfrm_issue::btn_BomClick()
     Session().ImportRows(int(rows.size()), [&](TdbOClientDataset &lines, int iseq) {
         const TIssueKitRow &row = rows.at(next);
         issue_append_kit_line(lines, keyNo, iseq, row);
-        totals.Add(TIssueStockTotals::Key(row.ItemNo, row.WhVno), row.IssueQty);
+        totals.Add(TStockTally::Key(row.ItemNo, row.WhVno), row.IssueQty);
         ++next;
     });
     set_issue_stock_totals(Session(), totals);
@@ -450,7 +449,8 @@ void Tfrm_issue::Btn_QueryAllQtyClick()
         show_message_kind(QStringLiteral("请先输入物品信息,仓库编号等信息 !"), mkInformation);
         return;
     }
-    show_message_kind(issue_onhand_message(whh_on_hand(itemNo, whVno), lbl_WHUNITNO->text()), mkInformation);
+    show_message_kind(issue_onhand_message(database_on_hand(itemNo, whVno), lbl_WHUNITNO->text()),
+                      mkInformation);
 }
 
 void Tfrm_issue::btn_KSViewClick()

@@ -1,6 +1,7 @@
 #include "modules/production/issue_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-const QString kSeparator = QStringLiteral(";&");
+// The quantity the stock tests name.
+const QString kQtyWord = QStringLiteral("领料数量");
 const QString kStockKeys = QStringLiteral("StockKeys");
 const QString kStockQtys = QStringLiteral("StockQtys");
 const QString kRework = QStringLiteral("返工领料");
@@ -27,17 +29,16 @@ QString plain_qty(double value)
     return format_float(QStringLiteral("###0.####"), value);
 }
 
-void set_field(TdbOClientDataset &ds, const char *name, const QVariant &value)
-{
-    ds.FieldByName(QString::fromLatin1(name))->setValue(value);
-}
-
 } // namespace
 
 QStringList issue_types()
 {
-    return {QStringLiteral("生产领料"), QStringLiteral("生产补料"), QStringLiteral("外发领料"),
-            QStringLiteral("外发补料"), kRework, QStringLiteral("其他领料")};
+    return {QStringLiteral("生产领料"),
+            QStringLiteral("生产补料"),
+            QStringLiteral("外发领料"),
+            QStringLiteral("外发补料"),
+            kRework,
+            QStringLiteral("其他领料")};
 }
 
 bool issue_type_allows_product(const QString &issueType)
@@ -53,9 +54,9 @@ bool issue_type_allows_kit(const QString &issueType)
 
 void issue_check_header_filled(const QString &productNo, const QString &deptNo, const QString &issueType)
 {
-    for (const auto &[value, caption] : {std::pair{productNo, QStringLiteral("生产物品")},
-                                        std::pair{deptNo, QStringLiteral("领料部门")},
-                                        std::pair{issueType, QStringLiteral("领料类型")}})
+    for (const auto &[value, caption] :
+         {std::pair{productNo, QStringLiteral("生产物品")}, std::pair{deptNo, QStringLiteral("领料部门")},
+          std::pair{issueType, QStringLiteral("领料类型")}})
         if (value.trimmed().isEmpty())
             raise_error(QStringLiteral("错误:") + caption + QStringLiteral("不能为空 !"));
 }
@@ -69,111 +70,45 @@ void issue_check_line(TIssueLineValues &line, const TUnitFactor &factor)
         raise_error(QStringLiteral("错误:物品信息不能和生产物品相同,只有 返工领料 才能相同 !"));
     if (line.WhVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:领料仓库不能为空 !"));
-    if (line.UnitQty < issue_tolerance)
+    if (line.UnitQty < qty_tolerance)
         raise_error(QStringLiteral("错误:领料数量必须大于 0 !"));
     if (line.UnitNo.trimmed().isEmpty() || line.WhUnitNo.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:数量单位或库存单位不能为空 !"));
     line.Qty = round_to(4, line.UnitQty * factor(line.UnitNo, line.WhUnitNo));
-    if (line.Qty < issue_tolerance)
+    if (line.Qty < qty_tolerance)
         raise_error(QStringLiteral("错误:转换成库存单位的数量(领料数量)必须大于 0 !"));
-}
-
-void issue_check_edited_qty(double qty, double qtyWhenEditBegan)
-{
-    if (std::abs(qty - qtyWhenEditBegan) > issue_tolerance)
-        raise_error(QStringLiteral("错误:修改时转换数量发生改变,不能保存,此情况可能是转换单位中的数据发生变化影起的!"));
 }
 
 void issue_check_line_delete(double useQty)
 {
-    if (useQty > issue_tolerance)
+    if (useQty > qty_tolerance)
         raise_error(QStringLiteral("错误:领料物品的已用数量大于0,不能删除领料信息!"));
 }
 
-// --- running totals ---
+// --- stock ---
 
-QString TIssueStockTotals::Key(const QString &itemNo, const QString &whVno)
+void issue_add_checked(TStockTally &tally, const QString &key, double qty, const TOnHand &onHand)
 {
-    return itemNo + kSeparator + whVno;
+    check_stock(key, tally.Sum(key) + qty, kQtyWord, onHand);
+    tally.Add(key, qty);
 }
 
-double TIssueStockTotals::Total(const QString &key) const
+void issue_check_stock(const TStockTally &tally, const TOnHand &onHand)
 {
-    const qsizetype i = Keys.indexOf(key);
-    return i < 0 ? 0.0 : Qtys.value(i).toDouble();
-}
-
-void TIssueStockTotals::AddChecked(const QString &key, double qty, const TOnHandQty &onHand)
-{
-    const double candidate = Total(key) + qty;
-    issue_check_stock_qty(key, candidate, onHand);
-    Add(key, qty);
-}
-
-void TIssueStockTotals::Add(const QString &key, double qty)
-{
-    const qsizetype i = Keys.indexOf(key);
-    if (i < 0) {
-        Keys << key;
-        Qtys << plain_qty(qty);
-    } else {
-        Qtys[i] = plain_qty(Qtys.at(i).toDouble() + qty);
-    }
-}
-
-void TIssueStockTotals::Lower(const QString &key, double qty)
-{
-    const qsizetype i = Keys.indexOf(key);
-    if (i < 0)
-        return;
-    const double rest = Qtys.at(i).toDouble() - qty;
-    if (rest <= issue_tolerance) {
-        Keys.removeAt(i);
-        Qtys.removeAt(i);
-    } else {
-        Qtys[i] = plain_qty(rest);
-    }
-}
-
-void TIssueStockTotals::CheckAll(const TOnHandQty &onHand) const
-{
-    for (qsizetype i = 0; i < Keys.size(); ++i)
-        issue_check_stock_qty(Keys.at(i), Qtys.value(i).toDouble(), onHand);
-}
-
-void TIssueStockTotals::Clear()
-{
-    Keys.clear();
-    Qtys.clear();
-}
-
-void issue_check_stock_qty(const QString &key, double qty, const TOnHandQty &onHand)
-{
-    const QString missing = QStringLiteral("检查库存数量出错,物品编号或仓库编号不能为空!");
-    const qsizetype at = key.indexOf(kSeparator);
-    if (key.isEmpty() || at < 0)
-        raise_error(missing);
-    const QString itemNo = key.left(at);
-    const QString whVno = key.mid(at + kSeparator.size(), 30);
-    const double have = onHand(itemNo, whVno);
-    if (qty - have > issue_tolerance)
-        raise_error(QStringLiteral("错误:物品编号[ ") + itemNo + QStringLiteral(" ]领料数量不能大于库存数量")
-                    + format_qty(have));
+    check_tally_stock(tally, kQtyWord, onHand);
 }
 
 void issue_check_header(const QDate &bookDate, const QDate &today, const QString &productNo,
                         const QString &deptNo, const QString &issueType, const QDate &storedDate,
                         const std::function<bool(const QDate &)> &monthLocked)
 {
-    if (!bookDate.isValid() || bookDate < today.addDays(-8000))
-        raise_error(QStringLiteral("请输入正确的领料日期 !"));
+    check_book_date(bookDate, today, QStringLiteral("领料日期"));
     issue_check_header_filled(productNo, deptNo, issueType);
     // Stock leaves the warehouse on the issue's date: no save may put an issue into a closed month, nor
     // take a stored one out of it by changing its date.
-    const auto locked = [&](const QDate &date) { return monthLocked && monthLocked(date); };
-    if (locked(bookDate) || (storedDate.isValid() && storedDate != bookDate && locked(storedDate)))
-        raise_error(QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
-                    + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+    check_month_open(bookDate, monthLocked);
+    if (storedDate.isValid() && storedDate != bookDate)
+        check_month_open(storedDate, monthLocked);
 }
 
 // --- kit ---
@@ -187,7 +122,7 @@ void issue_check_kit_allowed(const QString &deptNo, const QString &issueType, co
         raise_error(QStringLiteral("错误:只有领料类型为 生产领料 和 外发领料 才能用BOM成套领料 !"));
     if (productNo.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:生产物品不能为空 !"));
-    if (productQty < issue_tolerance)
+    if (productQty < qty_tolerance)
         raise_error(QStringLiteral("错误:数量必须大于0才能使用该功能!"));
     if (haveLines)
         raise_error(QStringLiteral("错误:表格中已存在领料数据,不能用BOM表批量领料 !"));
@@ -195,8 +130,9 @@ void issue_check_kit_allowed(const QString &deptNo, const QString &issueType, co
 
 QString issue_kit_sql(const QString &productNo, double productQty)
 {
-    return QStringLiteral(" select ohaveerror,oitemno,ocname,oguige,oneedqty,oissueqty,owhvno,osourceno,ounitvno,"
-                          "ounitcname,owhcname from SP_ISSUEBOM(")
+    return QStringLiteral(
+               " select ohaveerror,oitemno,ocname,oguige,oneedqty,oissueqty,owhvno,osourceno,ounitvno,"
+               "ounitcname,owhcname from SP_ISSUEBOM(")
            + quoted_str(productNo) + QLatin1Char(',') + plain_qty(productQty) + QLatin1Char(')');
 }
 
@@ -278,12 +214,6 @@ void issue_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int i
 
 // --- queries ---
 
-QString issue_onhand_sql(const QString &itemNo, const QString &whVno)
-{
-    return QStringLiteral("select qty from SP_GETWHQTY(") + quoted_str(itemNo) + QLatin1Char(',')
-           + quoted_str(whVno) + QLatin1Char(')');
-}
-
 QString issue_saved_line_sql(const QString &sourceNo)
 {
     return QStringLiteral(" select KEYNO from IssueL where SOURCENO=") + quoted_str(sourceNo);
@@ -291,8 +221,9 @@ QString issue_saved_line_sql(const QString &sourceNo)
 
 QString issue_deduction_sql(const QString &keyNo, int iseq)
 {
-    return QStringLiteral(" select m.vseq,m.bookdate,m.vendorid,v.cname,m.qty,m.useqty,m.whvno,m.unitprice from issuem m"
-                          " left join vendor v on m.vendorid=v.vendorid where keyno=")
+    return QStringLiteral(
+               " select m.vseq,m.bookdate,m.vendorid,v.cname,m.qty,m.useqty,m.whvno,m.unitprice from issuem m"
+               " left join vendor v on m.vendorid=v.vendorid where keyno=")
            + quoted_str(keyNo) + QStringLiteral(" and iseq=") + QString::number(iseq);
 }
 
@@ -319,28 +250,17 @@ QString issue_number_exists_sql(const QString &keyNo, const QString &number)
            + QStringLiteral(" and VTXNO=") + quoted_str(number);
 }
 
-double whh_on_hand(const QString &itemNo, const QString &whVno)
-{
-    TdbOClientDataset probe;
-    probe.OnDataDone = dm_master1->cds_query->OnDataDone;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &probe,
-                     issue_onhand_sql(itemNo, whVno));
-    if (!probe.Active() || probe.IsEmpty())
-        return 0.0;
-    return probe.Field(0)->asFloat();
-}
-
 // --- the document ---
 
-TIssueStockTotals issue_stock_totals(const TDocumentSession &session)
+TStockTally issue_stock_totals(const TDocumentSession &session)
 {
-    TIssueStockTotals totals;
+    TStockTally totals;
     totals.Keys = session.Values.value(kStockKeys).toStringList();
     totals.Qtys = session.Values.value(kStockQtys).toStringList();
     return totals;
 }
 
-void set_issue_stock_totals(TDocumentSession &session, const TIssueStockTotals &totals)
+void set_issue_stock_totals(TDocumentSession &session, const TStockTally &totals)
 {
     session.Values.insert(kStockKeys, totals.Keys);
     session.Values.insert(kStockQtys, totals.Qtys);
@@ -362,10 +282,12 @@ const TDocumentDefinition &issue_document()
         d.HeaderDataSet = [] { return dm_master1->cds_IssueH; };
         d.LineDataSet = [] { return dm_master1->cds_IssueL; };
         d.HeaderItemField = QStringLiteral("ITEMNO");
-        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,领料数量,数量单位,单位名称,转换数量,已用数量,领料仓库,"
-                                      "备注,输入人,输入日期,修改人,修改日期");
-        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,QTY,"
-                                       "USEQTY,WHVNO:60,remark:60,firststaff,firstupdate,laststaff,lastupdate");
+        d.GridTitles = QStringLiteral(
+            "序号,物品编号,物品名称,规格,领料数量,数量单位,单位名称,转换数量,已用数量,领料仓库,"
+            "备注,输入人,输入日期,修改人,修改日期");
+        d.GridColumns =
+            QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,UNITQTY,UNITNO:80,UNITNAME:80,QTY,"
+                           "USEQTY,WHVNO:60,remark:60,firststaff,firstupdate,laststaff,lastupdate");
         d.NewHeaderValues = [](TDocumentSession &s) {
             for (const char *f : {"ITEMNO", "ITEMCNAME", "GUIGE"})
                 s.SetHeader(QString::fromLatin1(f), QString());
@@ -375,7 +297,8 @@ const TDocumentDefinition &issue_document()
             s.SetHeader(QStringLiteral("ISSUETYPE"), issue_types().first());
         };
         d.CheckLineAllowed = [](TDocumentSession &s) {
-            issue_check_header_filled(s.HeaderText(QStringLiteral("ITEMNO")), s.HeaderText(QStringLiteral("WHVNO")),
+            issue_check_header_filled(s.HeaderText(QStringLiteral("ITEMNO")),
+                                      s.HeaderText(QStringLiteral("WHVNO")),
                                       s.HeaderText(QStringLiteral("ISSUETYPE")));
         };
         d.CheckLine = [](TDocumentSession &s) {
@@ -394,14 +317,16 @@ const TDocumentDefinition &issue_document()
                     s.SetLine(QStringLiteral("QTY"), line.Qty);
                 throw;
             }
-            const double qtyWhenEditBegan = s.Lines().FieldByName(QStringLiteral("QTY"))->oldValue().toDouble();
+            const double qtyWhenEditBegan =
+                s.Lines().FieldByName(QStringLiteral("QTY"))->oldValue().toDouble();
             s.SetLine(QStringLiteral("QTY"), line.Qty);
             if (s.LineMode() == TDocumentSession::lmNew) {
-                TIssueStockTotals totals = issue_stock_totals(s);
-                totals.AddChecked(TIssueStockTotals::Key(line.ItemNo, line.WhVno), line.Qty, whh_on_hand);
+                TStockTally totals = issue_stock_totals(s);
+                issue_add_checked(totals, TStockTally::Key(line.ItemNo, line.WhVno), line.Qty,
+                                  database_on_hand);
                 set_issue_stock_totals(s, totals);
             } else if (s.LineMode() == TDocumentSession::lmEdit) {
-                issue_check_edited_qty(line.Qty, qtyWhenEditBegan);
+                check_edited_qty(line.Qty, qtyWhenEditBegan);
             }
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {
@@ -409,9 +334,10 @@ const TDocumentDefinition &issue_document()
             // Only a line added since the screen opened is in the totals.
             if (s.Mode() == TDocumentSession::omEdit && line_saved_before(s))
                 return;
-            TIssueStockTotals totals = issue_stock_totals(s);
-            totals.Lower(TIssueStockTotals::Key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO"))),
-                         s.LineFloat(QStringLiteral("QTY")));
+            TStockTally totals = issue_stock_totals(s);
+            totals.Remove(
+                TStockTally::Key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO"))),
+                s.LineFloat(QStringLiteral("QTY")));
             set_issue_stock_totals(s, totals);
         };
         d.CheckHeader = [](TDocumentSession &s) {
@@ -421,7 +347,8 @@ const TDocumentDefinition &issue_document()
                                s.HeaderText(QStringLiteral("WHVNO")),
                                s.HeaderText(QStringLiteral("ISSUETYPE")), stored,
                                [](const QDate &d) { return is_month_locked(d); });
-            issue_stock_totals(s).CheckAll(whh_on_hand);
+            const TStockTally totals = issue_stock_totals(s);
+            issue_check_stock(totals, tally_on_hand(totals));
         };
         d.NumberExistsSql = issue_number_exists_sql;
         return d;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
+#include "modules/lines/stock_tally.h"
 
 #include <QDate>
 #include <QList>
@@ -15,8 +16,6 @@ class TdbOClientDataset;
 
 // The material issue's checks, running stock totals and kit, free of windows so that tests call them
 // directly. Every check raises AppError with the message the clerk sees.
-
-inline constexpr double issue_tolerance = po_tolerance;
 
 // The six issue types in the order of the drop-down; the first is a new issue's.
 QStringList issue_types();
@@ -44,40 +43,14 @@ struct TIssueLineValues
 // The line checks of line OK up to the stock-unit quantity, in their order.
 void issue_check_line(TIssueLineValues &line, const TUnitFactor &factor);
 
-// A saved line keeps its quantity: an edit whose recomputed quantity moved (the unit conversion changed
-// since) is refused.
-void issue_check_edited_qty(double qty, double qtyWhenEditBegan);
-
 // Raises the refusal of deleting a line production receipts used.
 void issue_check_line_delete(double useQty);
 
-// The on-hand quantity of an item in a warehouse.
-using TOnHandQty = std::function<double(const QString &itemNo, const QString &whVno)>;
-
-// The stock-unit quantities of the lines added since the screen opened, summed per item and warehouse
-// (key ITEMNO + ";&" + WHVNO, totals written "###0.####"). Saved lines are not in them: the database has
-// taken those out of the on-hand quantity already.
-struct TIssueStockTotals
-{
-    QStringList Keys;
-    QStringList Qtys;
-
-    static QString Key(const QString &itemNo, const QString &whVno);
-    double Total(const QString &key) const; // 0 for a key not held
-    // A new line: the key's total plus qty is tested against the on-hand quantity and kept only when it
-    // passes.
-    void AddChecked(const QString &key, double qty, const TOnHandQty &onHand);
-    // A kit line: kept without a test (the kit reports shortages itself).
-    void Add(const QString &key, double qty);
-    // A deleted line: the key's total lowered; a total at or below the tolerance goes with its key.
-    void Lower(const QString &key, double qty);
-    // The save: every total tested in list order, the first failure raising.
-    void CheckAll(const TOnHandQty &onHand) const;
-    void Clear();
-};
-
-// The stock test of one running-total key against the on-hand quantity.
-void issue_check_stock_qty(const QString &key, double qty, const TOnHandQty &onHand);
+// The stock test of a new line: the sum of the item and warehouse in tally plus qty against the stock on
+// hand; on success the line's quantity joins the tally.
+void issue_add_checked(TStockTally &tally, const QString &key, double qty, const TOnHand &onHand);
+// The save's stock test: every sum of tally, in its order.
+void issue_check_stock(const TStockTally &tally, const TOnHand &onHand);
 
 // The save's header checks in their order: the date, the filled fields and the month lock of the date
 // saved and, when a stored issue's date changes, of the date it had (storedDate; invalid for a new
@@ -117,8 +90,7 @@ const TIssueKitRow *issue_kit_first_shortage(const QList<TIssueKitRow> &rows);
 // Appends and posts the issue line of a kit row into the lines' cache.
 void issue_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq, const TIssueKitRow &row);
 
-// The on-hand query of an item in a warehouse, the stored-line test and the deduction rows of a line.
-QString issue_onhand_sql(const QString &itemNo, const QString &whVno);
+// The stored-line test and the deduction rows of a line.
 QString issue_saved_line_sql(const QString &sourceNo);
 QString issue_deduction_sql(const QString &keyNo, int iseq);
 // The deduction grid's titles and columns; the unit price only with the amount right.
@@ -130,13 +102,9 @@ QString issue_onhand_message(double qty, const QString &unitNo);
 // The query that finds another issue with a typed number.
 QString issue_number_exists_sql(const QString &keyNo, const QString &number);
 
-// The on-hand quantity of an item in a warehouse as the database reports it now (whh through
-// SP_GETWHQTY); 0 when it reports no row.
-double whh_on_hand(const QString &itemNo, const QString &whVno);
-
-// The running totals a session keeps for its screen.
-TIssueStockTotals issue_stock_totals(const TDocumentSession &session);
-void set_issue_stock_totals(TDocumentSession &session, const TIssueStockTotals &totals);
+// The stock tally a session keeps for its screen.
+TStockTally issue_stock_totals(const TDocumentSession &session);
+void set_issue_stock_totals(TDocumentSession &session, const TStockTally &totals);
 
 // The material issue ("ISSUE", prefix "IS") on dm_master1's datasets.
 const TDocumentDefinition &issue_document();

@@ -7,29 +7,29 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
 
 QString production_item_list_sql()
 {
-    return QStringLiteral(
-        " select b.itemno,b.cname,b.unitvno,b.guige,b.unitcname from QXITEM b where b.status<>'X' order by b.itemno");
+    return QStringLiteral(" select b.itemno,b.cname,b.unitvno,b.guige,b.unitcname from QXITEM b where "
+                          "b.status<>'X' order by b.itemno");
 }
 
 void issueplan_check_line(const TIssuePlanLineValues &line)
 {
     if (line.ItemNo.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:物品信息不能为空 !"));
-    if (line.Qty < po_tolerance)
+    if (line.Qty < qty_tolerance)
         raise_error(QStringLiteral("错误:计划数量必须大于 0 !"));
     if (line.WhUnitNo.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:单位不能为空 !"));
-    if (round_to(4, line.Qty - line.FinishQty) < -po_tolerance)
+    if (round_to(4, line.Qty - line.FinishQty) < -qty_tolerance)
         raise_error(QStringLiteral("错误:计划数量不能小于完成数量 !"));
 }
 
 bool issueplan_line_completed(double finishQty)
 {
-    return finishQty > po_tolerance;
+    return finishQty > qty_tolerance;
 }
 
 void issueplan_check_line_delete(double finishQty)
@@ -41,8 +41,7 @@ void issueplan_check_line_delete(double finishQty)
 
 void issueplan_check_header(const QDate &bookDate, const QDate &today, const QString &dateCaption)
 {
-    if (!bookDate.isValid() || bookDate < today.addDays(-8000))
-        raise_error(QStringLiteral("请输入正确的") + dateCaption + QStringLiteral(" !"));
+    check_book_date(bookDate, today, dateCaption);
 }
 
 QString issueplan_number_exists_sql(const QString &keyNo, const QString &number)
@@ -70,9 +69,11 @@ const TDocumentDefinition &issueplan_document()
         TDocumentDefinition d = production_document(QStringLiteral("ISSUEPLAN"), QStringLiteral("IO"));
         d.HeaderDataSet = [] { return dm_master1->cds_issueplanh; };
         d.LineDataSet = [] { return dm_master1->cds_issueplanl; };
-        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,计划数量,完成数量,单位,备注,输入人,输入日期,修改人,修改日期");
-        d.GridColumns = QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,QTY,FINISHQTY,WHUNITNO:60,remark:60,"
-                                       "firststaff,firstupdate,laststaff,lastupdate");
+        d.GridTitles = QStringLiteral(
+            "序号,物品编号,物品名称,规格,计划数量,完成数量,单位,备注,输入人,输入日期,修改人,修改日期");
+        d.GridColumns =
+            QStringLiteral("ISEQ:40,ITEMNO:70,ITEMCNAME:100,GUIGE:50,QTY,FINISHQTY,WHUNITNO:60,remark:60,"
+                           "firststaff,firstupdate,laststaff,lastupdate");
         d.CheckLine = [](TDocumentSession &s) {
             TIssuePlanLineValues line;
             line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
@@ -85,8 +86,8 @@ const TDocumentDefinition &issueplan_document()
             issueplan_check_line_delete(s.LineFloat(QStringLiteral("FINISHQTY")));
         };
         d.CheckHeader = [](TDocumentSession &s) {
-            issueplan_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
-                                   QStringLiteral("计划日期"));
+            issueplan_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
+                                   QDate::currentDate(), QStringLiteral("计划日期"));
         };
         d.NumberExistsSql = issueplan_number_exists_sql;
         return d;

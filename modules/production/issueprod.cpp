@@ -1,5 +1,6 @@
 #include "modules/production/issueprod.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -14,7 +15,7 @@
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
 #include "framework/widget_helpers.h"
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
 #include "modules/production/issueprod_rules.h"
 #include "modules/production/production_controls.h"
 
@@ -28,14 +29,13 @@
 
 namespace {
 
-const QString kProductSql =
-    QStringLiteral(" select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname from QXITEM b "
-                   "where b.status<>'X'"
-                   " order by b.itemno");
-const QString kWarehouseSql = QStringLiteral(
-    " select ovno as WHVNO,ocname,oename from sp_getqxtype('60000000000306','ALL') order by ovno");
-const QString kDepartmentSql = QStringLiteral(" select ovno as DEPTVNO,ocname cname,oename ename from "
-                                              "sp_getqxtype('60000000000307','ALL') order by ovno");
+const QString kProductSql = QStringLiteral(
+    " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname from QXITEM b where b.status<>'X'"
+    " order by b.itemno");
+const QString kWarehouseSql = warehouse_lookup_sql();
+const QString kDepartmentSql = QStringLiteral(
+    " select ovno as DEPTVNO,ocname cname,oename ename from sp_getqxtype('%1','ALL') order by ovno")
+        .arg(kDepartmentTypeKey);
 
 QLineEdit *read_only(QLineEdit *e)
 {
@@ -299,7 +299,7 @@ void Tfrm_issueprod::Prepare_screen()
 {
     Tfrm_docproduct::Prepare_screen();
     set_plan_maximum(Session(), OpenMode == omEdit ? field_float(ds_qxh, "QTY") : 0.0);
-    if (Editing() && field_float(ds_qxh, "USEQTY") > production_tolerance)
+    if (Editing() && field_float(ds_qxh, "USEQTY") > qty_tolerance)
         Edit_UNITPRICE->setEnabled(false);
     UpdateActions();
     if (!field_text(ds_qxh, "DEPTVNO").isEmpty())

@@ -10,7 +10,7 @@
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/display_format.h"
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
 #include "modules/production/product_rules.h"
 
 namespace {
@@ -78,42 +78,39 @@ double plan_maximum(const TDocumentSession &s)
     return s.Values.value(kPlanMaximum).toDouble();
 }
 
-void check_month_not_locked(const QDate &bookDate, const std::function<bool(const QDate &)> &monthLocked)
-{
-    if (monthLocked && monthLocked(bookDate))
-        raise_error(QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,") + QStringLiteral("\n\r")
-                    + QStringLiteral("如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
-}
-
 QString issueprod_open_issue_qty_sql(const QString &issueSourceNo)
 {
     return QStringLiteral(" select l.qty-l.useqty as qty from issuel l inner join issueh h on l.keyno=h.keyno"
                           " where h.status<>'X' and l.sourceno=")
-           + quoted_str(issueSourceNo) + QStringLiteral(" and l.qty-l.useqty>0.0000999");
+           + quoted_str(issueSourceNo) + QStringLiteral(" and l.qty-l.useqty>QTY_TOL()");
 }
 
 QString issueprod_material_list_sql(const QString &deptVno)
 {
     // The issue line's key comes first: it is what a material line stores.
-    return QStringLiteral(" select l.sourceno issuesourceno,b.itemno,b.cname,b.guige,round(l.qty-l.useqty,4) qty,"
-                          "b.UNITVNO WHUNITNO,h.whvno  from issuel l inner join issueh h on l.keyno=h.keyno"
-                          " inner join qxitem b on l.itemno=b.itemno where h.status<>'X' and  b.status<>'X' and"
-                          " h.whvno=")
-           + quoted_str(deptVno) + QStringLiteral(" and l.qty-l.useqty>0.0000999 order by b.itemno ");
+    return QStringLiteral(
+               " select l.sourceno issuesourceno,b.itemno,b.cname,b.guige,round(l.qty-l.useqty,4) qty,"
+               "b.UNITVNO WHUNITNO,h.whvno  from issuel l inner join issueh h on l.keyno=h.keyno"
+               " inner join qxitem b on l.itemno=b.itemno where h.status<>'X' and  b.status<>'X' and"
+               " h.whvno=")
+           + quoted_str(deptVno) + QStringLiteral(" and l.qty-l.useqty>QTY_TOL() order by b.itemno ");
 }
 
 QString issueprod_plan_list_sql()
 {
-    return QStringLiteral(" select ph.vtxno planno,pl.itemno,pl.itemcname,pl.guige,pl.qty-pl.finishqty qty,"
-                          "pl.whunitno,pl.sourceno from issueplanl pl inner join issueplanh ph on ph.keyno=pl.keyno"
-                          " where ph.status<>'X' and pl.qty-pl.finishqty>0.0000999 order by ph.vtxno");
+    return QStringLiteral(
+        " select ph.vtxno planno,pl.itemno,pl.itemcname,pl.guige,pl.qty-pl.finishqty qty,"
+        "pl.whunitno,pl.sourceno from issueplanl pl inner join issueplanh ph on ph.keyno=pl.keyno"
+        " where ph.status<>'X' and pl.qty-pl.finishqty>QTY_TOL() order by ph.vtxno");
 }
 
 QString issueprod_kit_sql(const QString &productNo, double qty, const QString &deptVno)
 {
-    return QStringLiteral(" select ohaveerror,oitemno,ocname,oguige,oneedqty,oissueqty,owhvno,osourceno,ounitvno"
-                          " from SP_ISSUEPRODBOM(")
-           + quoted_str(productNo) + QLatin1Char(',')
+    return QStringLiteral(
+               " select ohaveerror,oitemno,ocname,oguige,oneedqty,oissueqty,owhvno,osourceno,ounitvno"
+               " from SP_ISSUEPRODBOM(")
+           + quoted_str(productNo)
+           + QLatin1Char(',')
            // the quantity always with a point, whatever the workstation's language: a comma would split it
            + format_float(QStringLiteral("###0.####"), qty) + QLatin1Char(',') + quoted_str(deptVno)
            + QLatin1Char(')');
@@ -128,7 +125,7 @@ void issueprod_check_new_line(const QString &itemNo, const QString &deptVno, dou
                               const QString &prodType)
 {
     require_product_dept_type(itemNo, deptVno, prodType, [useQty] {
-        if (useQty > production_tolerance)
+        if (useQty > qty_tolerance)
             raise_error(QStringLiteral("错误:入库物品的已用数量大于0,不能新增用料了!"));
     });
 }
@@ -144,10 +141,10 @@ void issueprod_check_line(const TIssueProdLineValues &line)
         raise_error(QStringLiteral("错误:物品不能为空 !"));
     if (line.ItemNo.trimmed() == line.ProductNo.trimmed() && line.ProdType.trimmed() != kReworkReceipt)
         raise_error(QStringLiteral("错误:原料物品不能和入库物品相同,只有 返工入库 才能相同 !"));
-    if (line.Qty < -production_tolerance)
+    if (line.Qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:用料数量不能小于 0 !"));
     // A line of nothing would be refused by the database at save; the clerk hears it here.
-    if (line.Qty < production_tolerance)
+    if (line.Qty < qty_tolerance)
         raise_error(QStringLiteral("错误:用料数量必须大于 0 !"));
 }
 
@@ -155,13 +152,13 @@ void issueprod_check_issued_qty(const QString &key, double qty, double openQty)
 {
     if (key.trimmed().isEmpty())
         raise_error(QStringLiteral("检查库存数量出错,物品编号不能为空!"));
-    if (qty - openQty > production_tolerance)
+    if (qty - openQty > qty_tolerance)
         raise_error(QStringLiteral("错误:物品用料数量不能大于可领料数量 ") + format_qty(openQty));
 }
 
 void issueprod_check_delete_line(double headerUseQty)
 {
-    if (headerUseQty > production_tolerance)
+    if (headerUseQty > qty_tolerance)
         raise_error(QStringLiteral("错误:入库物品的已用数量大于0,不能删除用料信息!"));
 }
 
@@ -170,9 +167,9 @@ void issueprod_check_kit(const QString &itemNo, double headerUseQty, double qty,
 {
     if (itemNo.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:入库物品不能为空,请先输入入库物品 !"));
-    if (headerUseQty > production_tolerance)
+    if (headerUseQty > qty_tolerance)
         raise_error(QStringLiteral("错误:入库物品的已用数量大于0,不能增加用料了!"));
-    if (qty < production_tolerance)
+    if (qty < qty_tolerance)
         raise_error(QStringLiteral("错误:入库数量必须大于 0 !"));
     if (lineCount > 0)
         raise_error(QStringLiteral("错误:表格中已存在用料数据,不能用BOM表增加用料 !"));
@@ -189,33 +186,32 @@ void issueprod_check_kit(const QString &itemNo, double headerUseQty, double qty,
 void issueprod_check_header(const TIssueProdHeaderValues &h, const QDate &today,
                             const std::function<bool(const QDate &)> &monthLocked)
 {
-    if (!h.BookDate.isValid() || h.BookDate < today.addDays(-8000))
-        raise_error(QStringLiteral("请输入正确的入库日期 !"));
-    if (h.UnitPrice < -production_tolerance)
+    check_book_date(h.BookDate, today, QStringLiteral("入库日期"));
+    if (h.UnitPrice < -qty_tolerance)
         raise_error(QStringLiteral("错误:入库单价不能小于 0 !"));
     if (h.ItemNo.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:入库物品不能为空 !"));
     if (h.WhVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:存放仓库不能为空 !"));
-    if (h.Qty < -production_tolerance)
+    if (h.Qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:入库数量不能小于 0 !"));
     // A receipt of nothing books nothing; the database refuses it as well.
-    if (h.Qty < production_tolerance)
+    if (h.Qty < qty_tolerance)
         raise_error(QStringLiteral("错误:入库数量必须大于 0 !"));
-    if (h.UseQty - h.Qty > production_tolerance)
+    if (h.UseQty - h.Qty > qty_tolerance)
         raise_error(QStringLiteral("错误:入库数量不能小于已用数量 !"));
     if (h.DeptVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:") + kDeptCaption + QStringLiteral("不能为空 !"));
     if (h.ProdType.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:") + kTypeCaption + QStringLiteral("不能为空 !"));
     if (!h.PlanSourceNo.trimmed().isEmpty()) {
-        if (h.Qty - h.PlanMaximum > production_tolerance)
+        if (h.Qty - h.PlanMaximum > qty_tolerance)
             raise_error(QStringLiteral("错误:从计划中选择的数量不能改大,只能改小,最大数量=")
                         + format_float(QStringLiteral("#,##0.00##"), h.PlanMaximum) + QStringLiteral(" !"));
         if (h.LineCount == 0)
             raise_error(QStringLiteral("错误:有生产计划的入库,物料不能为空,下面的表格中至少要有一条数据 !"));
     }
-    check_month_not_locked(h.BookDate, monthLocked);
+    check_month_open(h.BookDate, monthLocked);
 }
 
 double production_amount(double qty, double unitPrice)
@@ -227,8 +223,8 @@ QString issueprod_kit_shortage_message(const QString &itemNo, double needQty, co
                                        double openQty)
 {
     return QStringLiteral("原料编号 [") + itemNo + QStringLiteral("] 需求数量(") + format_qty(needQty)
-           + QStringLiteral(") > 领料中部门编号 [") + deptVno + QStringLiteral("] 的可用数量(") + format_qty(openQty)
-           + QStringLiteral("),请领料后再做入库 !");
+           + QStringLiteral(") > 领料中部门编号 [") + deptVno + QStringLiteral("] 的可用数量(")
+           + format_qty(openQty) + QStringLiteral("),请领料后再做入库 !");
 }
 
 double issueprod_open_issue_qty(const TDocumentSession &s, const QString &issueSourceNo)
@@ -265,8 +261,9 @@ const TDocumentDefinition &issueprod_document()
         d.LineSumField.clear();
         d.OtherAmountField.clear();
         d.TotalField.clear();
-        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,用料数量,单位编号,扣料部门,来源编号,备注,输入人,"
-                                      "输入日期,修改人,修改日期");
+        d.GridTitles =
+            QStringLiteral("序号,物品编号,物品名称,规格,用料数量,单位编号,扣料部门,来源编号,备注,输入人,"
+                           "输入日期,修改人,修改日期");
         d.GridColumns = QStringLiteral("iseq:40,itemno:70,itemcname:100,guige:70,qty:80,WHUNITNO:80,whvno:80,"
                                        "issuesourceno,remark:60,firststaff,firstupdate,laststaff,lastupdate");
         d.NewHeaderValues = [](TDocumentSession &s) {
@@ -305,7 +302,8 @@ const TDocumentDefinition &issueprod_document()
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {
             issueprod_check_delete_line(s.HeaderFloat(QStringLiteral("USEQTY")));
-            release_deleted_material(s, s.LineText(QStringLiteral("ISSUESOURCENO")), issueprod_saved_line_sql);
+            release_deleted_material(s, s.LineText(QStringLiteral("ISSUESOURCENO")),
+                                     issueprod_saved_line_sql);
         };
         d.CheckHeader = [](TDocumentSession &s) {
             if (s.HeaderText(QStringLiteral("PLANNO")).isEmpty())
@@ -322,7 +320,8 @@ const TDocumentDefinition &issueprod_document()
             h.PlanSourceNo = s.HeaderText(QStringLiteral("PLANSOURCENO"));
             h.PlanMaximum = plan_maximum(s);
             h.LineCount = s.Lines().RecordCount();
-            issueprod_check_header(h, QDate::currentDate(), [](const QDate &date) { return is_month_locked(date); });
+            issueprod_check_header(h, QDate::currentDate(),
+                                   [](const QDate &date) { return is_month_locked(date); });
             issueprod_check_issued(s, QStringLiteral("ALL"), 0);
             s.SetHeader(QStringLiteral("AMOUNT"), production_amount(h.Qty, h.UnitPrice));
         };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataaccess/document/document_definition.h"
+#include "modules/lines/item_lines.h"
 
 #include <QDate>
 #include <QString>
@@ -12,8 +13,6 @@ class TDocumentSession;
 
 // The production receipt's checks, statements and running totals, free of windows so that tests call them
 // directly. Every check raises AppError with the message the clerk sees.
-
-inline constexpr double production_tolerance = 0.0000999;
 
 // The receipt types in the order the drop-down offers them.
 QStringList issueprod_receipt_types();
@@ -32,9 +31,6 @@ void clear_running_totals(TDocumentSession &s);
 void set_plan_maximum(TDocumentSession &s, double qty);
 double plan_maximum(const TDocumentSession &s);
 
-// Refusal of a date in a locked month, as receipts and deliveries refuse it.
-void check_month_not_locked(const QDate &bookDate, const std::function<bool(const QDate &)> &monthLocked);
-
 // --- statements ---
 QString issueprod_open_issue_qty_sql(const QString &issueSourceNo);
 QString issueprod_material_list_sql(const QString &deptVno);
@@ -51,8 +47,8 @@ void issueprod_check_line_allowed(const QString &itemNo, const QString &deptVno,
 
 struct TIssueProdLineValues
 {
-    QString ItemNo;     // the material
-    QString ProductNo;  // the header's product
+    QString ItemNo;    // the material
+    QString ProductNo; // the header's product
     QString ProdType;
     double Qty = 0;
 };

@@ -8,7 +8,8 @@ namespace {
 // The date range, the last day whole, and the five filters.
 QString prodin1_conditions(const Prodin1Filter &f)
 {
-    return report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate, TReportRangeEnd::WholeToDate)
+    return report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate,
+                                 TReportRangeEnd::WholeToDate)
            + report_like_conditions({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
                                      {QStringLiteral(" and h.itemno like "), f.ItemNo},
                                      {QStringLiteral(" and h.itemcname like "), f.ItemName},
@@ -20,10 +21,11 @@ QString prodin1_conditions(const Prodin1Filter &f)
 
 QString prodin1_lines_sql(const Prodin1Filter &f)
 {
-    return QStringLiteral(" select h.vtxno,h.bookdate,h.itemno,h.itemcname,h.qty,h.useqty,h.whvno,h.unitprice,"
-                          " h.amount,h.remark, l.itemno itemnol,l.itemcname itemcnamel,l.qty qtyl,l.whvno whvnol,"
-                          "l.remark remarkl from prodh h inner join prodl l on h.keyno=l.keyno where h.status<>'X'"
-                          " and")
+    return QStringLiteral(
+               " select h.vtxno,h.bookdate,h.itemno,h.itemcname,h.qty,h.useqty,h.whvno,h.unitprice,"
+               " h.amount,h.remark, l.itemno itemnol,l.itemcname itemcnamel,l.qty qtyl,l.whvno whvnol,"
+               "l.remark remarkl from prodh h inner join prodl l on h.keyno=l.keyno where h.status<>'X'"
+               " and")
            + prodin1_conditions(f);
 }
 
@@ -37,51 +39,57 @@ QString prodin1_documents_sql(const Prodin1Filter &f)
 
 QString prodin1_grid_titles(bool amountRight)
 {
-    return amountRight ? QStringLiteral("生产编号,日期,生产物品,生产物品名称,生产数量,已用数量,生产物品仓库,生产单价,金额,"
-                                        "用料编号,用料名称,用料数量,用料物品仓库,备注1,备注2")
-                       : QStringLiteral("生产编号,日期,生产物品,生产物品名称,生产数量,已用数量,生产物品仓库,用料编号,"
-                                        "用料名称,用料数量,用料物品仓库,备注1,备注2");
+    return amountRight
+               ? QStringLiteral(
+                   "生产编号,日期,生产物品,生产物品名称,生产数量,已用数量,生产物品仓库,生产单价,金额,"
+                   "用料编号,用料名称,用料数量,用料物品仓库,备注1,备注2")
+               : QStringLiteral("生产编号,日期,生产物品,生产物品名称,生产数量,已用数量,生产物品仓库,用料编号,"
+                                "用料名称,用料数量,用料物品仓库,备注1,备注2");
 }
 
 QString prodin1_grid_fields(bool amountRight)
 {
-    return amountRight ? QStringLiteral("vtxno:80,bookdate,itemno:70,itemcname:100,qty:60,useQty:60,whvno,"
-                                        "unitprice:70,amount:70,itemnol,itemcnamel:100,qtyl,whvnoL,remark:100,"
-                                        "remarkl:100")
-                       : QStringLiteral("vtxno:80,bookdate,itemno:70,itemcname:100,qty:60,useQty:60,whvno,itemnol,"
-                                        "itemcnamel:100,qtyl,whvnoL,remark:100,remarkl:100");
+    return amountRight
+               ? QStringLiteral("vtxno:80,bookdate,itemno:70,itemcname:100,qty:60,useQty:60,whvno,"
+                                "unitprice:70,amount:70,itemnol,itemcnamel:100,qtyl,whvnoL,remark:100,"
+                                "remarkl:100")
+               : QStringLiteral("vtxno:80,bookdate,itemno:70,itemcname:100,qty:60,useQty:60,whvno,itemnol,"
+                                "itemcnamel:100,qtyl,whvnoL,remark:100,remarkl:100");
 }
 
 QStringList issueqty_issue_types()
 {
-    return {QStringLiteral("所有类型"), QStringLiteral("生产领料"), QStringLiteral("生产补料"), QStringLiteral("外发领料"),
-            QStringLiteral("外发补料"), QStringLiteral("返工领料"), QStringLiteral("其他领料")};
+    return {QStringLiteral("所有类型"), QStringLiteral("生产领料"), QStringLiteral("生产补料"),
+            QStringLiteral("外发领料"), QStringLiteral("外发补料"), QStringLiteral("返工领料"),
+            QStringLiteral("其他领料")};
 }
 
 QString issueqty_query_sql(const IssueQtyFilter &f)
 {
-    QString sql = QStringLiteral(" select h.vtxno,h.bookdate,h.remark,h.issuetype,h.VUSER, l.itemno,l.itemcname,l.qty,"
-                                 "l.useqty,l.qty-l.useqty chaqty, l.guige,l.whunitno,h.whcname,l.unitqty,l.unitno,"
-                                 "l.unitname, h.whvno,l.remark remarkl from issueh h inner join issuel l on"
-                                 " h.keyno=l.keyno where h.status<>'X' and")
-                  + report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate,
-                                          TReportRangeEnd::WholeToDate)
-                  + report_like_conditions({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
-                                             {QStringLiteral(" and l.itemno like "), f.ItemNo},
-                                             {QStringLiteral(" and l.itemcname like "), f.ItemName},
-                                             {QStringLiteral(" and h.whvno like "), f.DeptVno},
-                                             {QStringLiteral(" and h.VUSER like "), f.VUser}});
+    QString sql =
+        QStringLiteral(" select h.vtxno,h.bookdate,h.remark,h.issuetype,h.VUSER, l.itemno,l.itemcname,l.qty,"
+                       "l.useqty,l.qty-l.useqty chaqty, l.guige,l.whunitno,h.whcname,l.unitqty,l.unitno,"
+                       "l.unitname, h.whvno,l.remark remarkl from issueh h inner join issuel l on"
+                       " h.keyno=l.keyno where h.status<>'X' and")
+        + report_date_range_sql(QStringLiteral("h.bookdate"), f.FromDate, f.ToDate,
+                                TReportRangeEnd::WholeToDate)
+        + report_like_conditions({{QStringLiteral(" and h.vtxno like "), f.VtxNo},
+                                  {QStringLiteral(" and l.itemno like "), f.ItemNo},
+                                  {QStringLiteral(" and l.itemcname like "), f.ItemName},
+                                  {QStringLiteral(" and h.whvno like "), f.DeptVno},
+                                  {QStringLiteral(" and h.VUSER like "), f.VUser}});
     if (!f.IssueType.trimmed().isEmpty())
         sql += QStringLiteral(" and h.issuetype=") + quoted_str(f.IssueType.trimmed());
     if (f.OnlyAvailable)
-        sql += QStringLiteral(" and l.qty-l.useqty>0.0000999");
+        sql += QStringLiteral(" and l.qty-l.useqty>QTY_TOL()");
     return sql;
 }
 
 QString issueqty_grid_titles()
 {
-    return QStringLiteral("编号,日期,物品编号,物品名称,规格,领料数量,单位编号,单位名称,已用数量,可用数量,库存单位,"
-                          "转换数量,领料部门,部门名称,领料类型,领料人,备注1,备注2");
+    return QStringLiteral(
+        "编号,日期,物品编号,物品名称,规格,领料数量,单位编号,单位名称,已用数量,可用数量,库存单位,"
+        "转换数量,领料部门,部门名称,领料类型,领料人,备注1,备注2");
 }
 
 QString issueqty_grid_fields()

@@ -9,7 +9,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
 #include "modules/production/issueprod_rules.h"
 #include "modules/production/product_rules.h"
 
@@ -37,19 +37,21 @@ QString prodin_stock_key(const QString &itemNo, const QString &whVno)
 
 QString prodin_product_list_sql()
 {
-    return QStringLiteral("select b.itemno,b.cname,b.whvno from qxitem b where b.status<>'X' order by b.itemno ");
+    return QStringLiteral(
+        "select b.itemno,b.cname,b.whvno from qxitem b where b.status<>'X' order by b.itemno ");
 }
 
 QString prodin_stock_list_sql()
 {
-    return QStringLiteral(" select b.itemno,b.cname,h.whvno,round(h.qty,4) qty from whh h inner join qxitem b on"
-                          " h.itemno=b.itemno where h.qty>0.0000999 and  b.status<>'X' order by b.itemno,h.whvno ");
+    return QStringLiteral(
+        " select b.itemno,b.cname,h.whvno,round(h.qty,4) qty from whh h inner join qxitem b on"
+        " h.itemno=b.itemno where h.qty>QTY_TOL() and  b.status<>'X' order by b.itemno,h.whvno ");
 }
 
 QString prodin_stock_sql(const QString &itemNo, const QString &whVno)
 {
-    return QStringLiteral("select qty from whh where itemno=") + quoted_str(itemNo) + QStringLiteral(" and whvno=")
-           + quoted_str(whVno);
+    return QStringLiteral("select qty from whh where itemno=") + quoted_str(itemNo)
+           + QStringLiteral(" and whvno=") + quoted_str(whVno);
 }
 
 QString prodin_saved_line_sql(const QString &sourceNo)
@@ -60,7 +62,7 @@ QString prodin_saved_line_sql(const QString &sourceNo)
 void prodin_check_new_line(const QString &productNo, double headerUseQty)
 {
     prodin_check_line_allowed(productNo);
-    if (headerUseQty > production_tolerance)
+    if (headerUseQty > qty_tolerance)
         raise_error(QStringLiteral("错误:生产物品的已用数量大于0,不能新增用料了!"));
 }
 
@@ -76,10 +78,10 @@ void prodin_check_line(const TProdinLineValues &line)
         raise_error(QStringLiteral("错误:物品不能为空 !"));
     if (line.ItemNo.trimmed() == line.ProductNo.trimmed())
         raise_error(QStringLiteral("错误:原料物品不能和生产物品相同 !"));
-    if (line.Qty < -production_tolerance)
+    if (line.Qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:用料数量不能小于 0 !"));
     // A line of nothing would be refused by the database at save; the clerk hears it here.
-    if (line.Qty < production_tolerance)
+    if (line.Qty < qty_tolerance)
         raise_error(QStringLiteral("错误:用料数量必须大于 0 !"));
     if (line.WhVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:仓库编号不能为空 !"));
@@ -89,45 +91,45 @@ void prodin_check_stock_qty(const QString &itemNo, double qty, double stock)
 {
     if (itemNo.trimmed().isEmpty())
         raise_error(QStringLiteral("检查库存数量出错,物品编号不能为空!"));
-    if (qty - stock > production_tolerance)
+    if (qty - stock > qty_tolerance)
         raise_error(QStringLiteral("错误:物品编号[ ") + itemNo + QStringLiteral(" ]用料数量不能大于库存数量")
                     + format_qty(stock));
 }
 
 void prodin_check_delete_line(double headerUseQty)
 {
-    if (headerUseQty > production_tolerance)
+    if (headerUseQty > qty_tolerance)
         raise_error(QStringLiteral("错误:生产物品的已用数量大于0,不能删除用料信息!"));
 }
 
 void prodin_check_header(const TProdinHeaderValues &h, const QDate &today,
                          const std::function<bool(const QDate &)> &monthLocked)
 {
-    if (!h.BookDate.isValid() || h.BookDate < today.addDays(-8000))
-        raise_error(QStringLiteral("请输入正确的生产日期 !"));
-    if (h.UnitPrice < -production_tolerance)
+    check_book_date(h.BookDate, today, QStringLiteral("生产日期"));
+    if (h.UnitPrice < -qty_tolerance)
         raise_error(QStringLiteral("错误:生产单价不能小于 0 !"));
     if (h.ItemNo.trimmed().isEmpty() || h.ItemCName.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:生产的物品不能为空 !"));
     // The product is booked into its warehouse; without one the database refuses the document.
     if (h.WhVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:生产物品的仓库不能为空 !"));
-    if (h.Qty < -production_tolerance)
+    if (h.Qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:生产数量不能小于 0 !"));
-    if (h.Qty < production_tolerance)
+    if (h.Qty < qty_tolerance)
         raise_error(QStringLiteral("错误:生产数量必须大于 0 !"));
-    if (h.UseQty - h.Qty > production_tolerance)
+    if (h.UseQty - h.Qty > qty_tolerance)
         raise_error(QStringLiteral("错误:生产数量不能小于已用数量 !"));
     if (h.LineCount == 0)
         raise_error(QStringLiteral("错误:生产物料不能为空,下面的表格中至少要有一条数据 !"));
-    check_month_not_locked(h.BookDate, monthLocked);
+    check_month_open(h.BookDate, monthLocked);
 }
 
 double prodin_stock(const TDocumentSession &s, const QString &itemNo, const QString &whVno)
 {
     TdbOClientDataset probe;
     probe.OnDataDone = s.Header().OnDataDone;
-    run_remote_query(s.Header().Connection(), QStringLiteral("MetaSql"), &probe, prodin_stock_sql(itemNo, whVno));
+    run_remote_query(s.Header().Connection(), QStringLiteral("MetaSql"), &probe,
+                     prodin_stock_sql(itemNo, whVno));
     return probe.IsEmpty() ? 0.0 : probe.Field(0)->asFloat();
 }
 
@@ -157,7 +159,8 @@ const TDocumentDefinition &prodin_document()
         d.LineSumField.clear();
         d.OtherAmountField.clear();
         d.TotalField.clear();
-        d.GridTitles = QStringLiteral("序号,物品编号,物品名称,用料数量,仓库编号,备注,输入人,输入日期,修改人,修改日期");
+        d.GridTitles =
+            QStringLiteral("序号,物品编号,物品名称,用料数量,仓库编号,备注,输入人,输入日期,修改人,修改日期");
         d.GridColumns = QStringLiteral("iseq:40,itemno:70,itemcname:100,qty:60,whvno,remark:60,firststaff,"
                                        "firstupdate,laststaff,lastupdate");
         d.NewHeaderValues = [](TDocumentSession &s) {
@@ -191,7 +194,8 @@ const TDocumentDefinition &prodin_document()
         d.CheckDeleteLine = [](TDocumentSession &s) {
             prodin_check_delete_line(s.HeaderFloat(QStringLiteral("USEQTY")));
             release_deleted_material(
-                s, prodin_stock_key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO"))),
+                s,
+                prodin_stock_key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO"))),
                 prodin_saved_line_sql);
         };
         d.CheckHeader = [](TDocumentSession &s) {
@@ -204,7 +208,8 @@ const TDocumentDefinition &prodin_document()
             h.Qty = s.HeaderFloat(QStringLiteral("QTY"));
             h.UseQty = s.HeaderFloat(QStringLiteral("USEQTY"));
             h.LineCount = s.Lines().RecordCount();
-            prodin_check_header(h, QDate::currentDate(), [](const QDate &date) { return is_month_locked(date); });
+            prodin_check_header(h, QDate::currentDate(),
+                                [](const QDate &date) { return is_month_locked(date); });
             prodin_check_stock(s, QStringLiteral("ALL"), 0);
             s.SetHeader(QStringLiteral("AMOUNT"), production_amount(h.Qty, h.UnitPrice));
         };

@@ -1,5 +1,6 @@
 #include "modules/sales/sale.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -249,7 +250,8 @@ void Tfrm_sale::LookupPicked(const QString &name)
 
 void Tfrm_sale::CheckStockQty(const QString &key, double quantity)
 {
-    sale_check_stock(key, quantity, m_state.Stock, m_state.OnHand ? m_state.OnHand : TOnHand(sale_on_hand));
+    sale_check_stock(key, quantity, m_state.Stock,
+                     m_state.OnHand ? m_state.OnHand : TOnHand(database_on_hand));
 }
 
 void Tfrm_sale::Btn_QueryAllQtyClick()
@@ -263,9 +265,9 @@ void Tfrm_sale::Btn_QueryAllQtyClick()
         show_message_kind(QStringLiteral("请先输入物品信息,仓库编号等信息 !"), mkInformation);
         return;
     }
-    const double qty = sale_on_hand(itemNo, whVno);
-    show_message_kind(QStringLiteral("库存总数=") + format_float(QStringLiteral("#,##0.####"), qty)
-                          + QLatin1Char(' ') + lbl_WHUNITNO->text() + QStringLiteral(" !"),
+    const double qty = database_on_hand(itemNo, whVno);
+    show_message_kind(QStringLiteral("库存总数=") + format_float(QStringLiteral("#,##0.####"), qty) + QLatin1Char(' ')
+                          + lbl_WHUNITNO->text() + QStringLiteral(" !"),
                       mkInformation);
 }
 

@@ -31,7 +31,7 @@ public:
     // item and warehouse of the lines added in this window.
     void CheckStockQty(const QString &key, double quantity);
     // The stock taken by the lines added in this window.
-    const TSaleStockTally &StockTally() const { return m_document->State.Stock; }
+    const TStockTally &StockTally() const { return m_document->State.Stock; }
     bool DeductionShown() const;
 
     QLineEdit *Edit_SENDREN = nullptr;

@@ -68,49 +68,21 @@ TSalesLineValues read_line(const TDocumentSession &s)
 
 QString stock_key(const TDocumentSession &s)
 {
-    return TSaleStockTally::Key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO")));
+    return TStockTally::Key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO")));
 }
 
 TOnHand on_hand_of(const TSaleState *state)
 {
-    return state->OnHand ? state->OnHand : TOnHand(sale_on_hand);
+    return state->OnHand ? state->OnHand : TOnHand(database_on_hand);
 }
 
-// The stock on hand of every item and warehouse of the tally, read in one request; a key the answer
-// misses falls back to its own query.
+// The stock on hand of every item and warehouse of the tally, read in one request.
 TOnHand on_hand_at_save(const TSaleState *state)
 {
-    if (state->OnHand)
-        return state->OnHand;
-    const QString sql = sale_on_hand_all_sql(state->Stock);
-    if (sql.isEmpty())
-        return TOnHand(sale_on_hand);
-    QHash<QString, double> stock;
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
-    for (q->First(); !q->Eof(); q->Next()) {
-        const int i = q->Field(0)->asInteger();
-        if (i >= 0 && i < state->Stock.Keys.size())
-            stock.insert(state->Stock.Keys.at(i), q->Field(1)->asFloat());
-    }
-    q->Close();
-    return [stock](const QString &itemNo, const QString &whVno) {
-        const auto it = stock.constFind(TSaleStockTally::Key(itemNo, whVno));
-        return it != stock.constEnd() ? it.value() : sale_on_hand(itemNo, whVno);
-    };
+    return state->OnHand ? state->OnHand : tally_on_hand(state->Stock);
 }
 
 } // namespace
-
-double sale_on_hand(const QString &itemNo, const QString &whVno)
-{
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     sale_on_hand_sql(itemNo, whVno));
-    const double qty = q->IsEmpty() ? 0.0 : q->Field(0)->asFloat();
-    q->Close();
-    return qty;
-}
 
 const TDocumentDefinition &so_document()
 {
@@ -186,7 +158,7 @@ TDocumentDefinition sale_document(TSaleState *state)
     rows.VisibleRows = 20;
     d.Lookups.prepend(rows);
     TDocumentLookup warehouses =
-        basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("出货仓库"), kWarehouseCodes,
+        basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("出货仓库"), kWarehouseTypeKey,
                           QStringLiteral("仓库编号"), QStringLiteral("WHCNAME"));
     warehouses.ReloadWhenDisabled = true;
     d.Lookups << warehouses;
@@ -215,10 +187,10 @@ TDocumentDefinition sale_document(TSaleState *state)
             sale_check_line(l, conversion_factor);
             if (s.LineMode() == TDocumentSession::lmNew) {
                 // The new line is tested with the lines of the same item and warehouse added before it.
-                const QString key = TSaleStockTally::Key(l.ItemNo, l.WhVno);
+                const QString key = TStockTally::Key(l.ItemNo, l.WhVno);
                 sale_check_stock(key, l.Qty + state->Stock.Sum(key), state->Stock, on_hand_of(state));
             } else {
-                sale_check_edited_qty(l.Qty, state->EditQty);
+                check_edited_qty(l.Qty, state->EditQty);
             }
         });
     };

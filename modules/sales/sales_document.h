@@ -9,14 +9,11 @@
 
 struct TSaleState
 {
-    TSaleStockTally Stock;
+    TStockTally Stock;
     double EditQty = 0; // QTY of the line when its edit began
-    TOnHand OnHand;     // empty: sale_on_hand
+    TOnHand OnHand;     // empty: the database's
 };
 
 const TDocumentDefinition &so_document();
 // The definition keeps state; both must outlive every session opened on it.
 TDocumentDefinition sale_document(TSaleState *state);
-
-// The stock on hand of an item in a warehouse, asked through the business connection.
-double sale_on_hand(const QString &itemNo, const QString &whVno);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "modules/po_rules.h"
+#include "modules/lines/item_lines.h"
+#include "modules/lines/stock_tally.h"
 
 #include <QDate>
 #include <QString>
@@ -12,8 +13,6 @@ class TdbOClientDataset;
 
 // The checks, sums and statements of the sales order and the delivery, free of windows so that tests and
 // the bench call them directly. Every check raises AppError with the message the clerk sees.
-
-inline constexpr double sales_tolerance = po_tolerance;
 
 // The values of one sales-order or delivery line that its checks read and its computation sets.
 struct TSalesLineValues
@@ -48,10 +47,6 @@ bool so_line_delivered(double useQty);
 void so_check_line_delete(double useQty);
 // A delivery line with returns cannot be deleted.
 void sale_check_line_delete(double useQty);
-// A confirmed delivery line's quantity in the stock unit never changes: a changed unit conversion is
-// caught when the line is confirmed again.
-void sale_check_edited_qty(double qty, double editQty);
-
 // The save's header checks of the order and of the delivery, in their order; monthLocked is asked only
 // once the earlier ones pass.
 void so_check_header(const QDate &bookDate, const QDate &today, const QString &custId);
@@ -62,40 +57,10 @@ void sale_check_header(const QDate &bookDate, const QDate &today, const QString 
 QString so_number_exists_sql(const QString &keyNo, const QString &number);
 QString sale_number_exists_sql(const QString &keyNo, const QString &number);
 
-// The quantity of each item and warehouse taken by the delivery lines added since the screen opened:
-// the basis of the stock tests at line OK and at save. Lines stored earlier are already in the stock on
-// hand and are not counted.
-class TSaleStockTally
-{
-public:
-    // ITEMNO + ";&" + WHVNO
-    static QString Key(const QString &itemNo, const QString &whVno);
-    // The item and warehouse of a key; false for a key without ";&".
-    static bool Split(const QString &key, QString *itemNo, QString *whVno);
-
-    double Sum(const QString &key) const; // 0 for a key not listed
-    // Adds qty to the key's sum; a new key goes to the end of the list.
-    void Add(const QString &key, double qty);
-    // Lowers the key's sum by qty; a sum left at or below the tolerance removes the key.
-    void Remove(const QString &key, double qty);
-
-    // Parallel lists: the keys in the order they came, and their sums written "###0.####".
-    QStringList Keys;
-    QStringList Qtys;
-};
-
-// The stock on hand of an item in a warehouse.
-using TOnHand = std::function<double(const QString &itemNo, const QString &whVno)>;
-
 // Refuses quantity for key (an item and a warehouse) when it exceeds the stock on hand; "ALL" tests
 // every entry of tally in its order and names the first that fails.
-void sale_check_stock(const QString &key, double quantity, const TSaleStockTally &tally, const TOnHand &onHand);
+void sale_check_stock(const QString &key, double quantity, const TStockTally &tally, const TOnHand &onHand);
 
-// The stock on hand of an item in a warehouse as the database reports it.
-QString sale_on_hand_sql(const QString &itemNo, const QString &whVno);
-// The stock on hand of every key of the tally in one query: rows (position in Keys, qty), the same
-// procedure as sale_on_hand_sql; empty for an empty tally or one with a malformed key.
-QString sale_on_hand_all_sql(const TSaleStockTally &tally);
 // The stock rows a delivery line picks from, and the consumed layers of one stored line.
 QString sale_stock_rows_sql();
 QString sale_deduction_sql(const QString &keyNo, int iseq);
@@ -118,7 +83,7 @@ struct TSelSoRow
     QString HetongNo;
     QString SoSourceNo; // the order line's SOURCENO
     QString YwUser;
-    QString WhhKeyNo;   // the proposed stock row
+    QString WhhKeyNo;     // the proposed stock row
     double EnableQty = 0; // what can be delivered now
     double SendQty = 0;   // what this delivery takes
     double UnitPrice = 0;
@@ -132,4 +97,5 @@ bool selso_row_importable(const TSelSoRow &row);
 void sale_check_import_row(const TSelSoRow &row);
 // Appends and posts (into the lines' cache) the delivery line of an imported row numbered iseq on the
 // delivery keyNo; its own key is drawn when the delivery is saved. Returns its AMOUNT.
-double sale_append_imported_line(TdbOClientDataset &lines, const QString &keyNo, int iseq, const TSelSoRow &row);
+double sale_append_imported_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
+                                 const TSelSoRow &row);

@@ -13,35 +13,25 @@ namespace {
 const QString kSendQty = QStringLiteral("osendqty");
 const QString kSelFlag = QStringLiteral("selflag");
 
-QString text_of(const TdbOClientDataset *ds, const char *name)
-{
-    return field_text(*ds, name).trimmed();
-}
-
-double float_of(const TdbOClientDataset *ds, const char *name)
-{
-    return field_number(*ds, name);
-}
-
 TSelSoRow current_row(const TdbOClientDataset *rows)
 {
     TSelSoRow row;
-    row.SoVtxNo = text_of(rows, "ovtxno");
-    row.ItemNo = text_of(rows, "oitemno");
-    row.ItemCName = text_of(rows, "oitemcname");
-    row.Guige = text_of(rows, "oguige");
-    row.WhUnitNo = text_of(rows, "owhunitno");
-    row.UnitCName = text_of(rows, "ounitcname");
-    row.WhVno = text_of(rows, "owhvno");
-    row.WhCName = text_of(rows, "owhcname");
-    row.HetongNo = text_of(rows, "ohetongno");
-    row.SoSourceNo = text_of(rows, "ososourceno");
-    row.YwUser = text_of(rows, "oywuser");
-    row.WhhKeyNo = text_of(rows, "owhhkeyno");
-    row.EnableQty = float_of(rows, "oenableqty");
+    row.SoVtxNo = field_trimmed(*rows, "ovtxno");
+    row.ItemNo = field_trimmed(*rows, "oitemno");
+    row.ItemCName = field_trimmed(*rows, "oitemcname");
+    row.Guige = field_trimmed(*rows, "oguige");
+    row.WhUnitNo = field_trimmed(*rows, "owhunitno");
+    row.UnitCName = field_trimmed(*rows, "ounitcname");
+    row.WhVno = field_trimmed(*rows, "owhvno");
+    row.WhCName = field_trimmed(*rows, "owhcname");
+    row.HetongNo = field_trimmed(*rows, "ohetongno");
+    row.SoSourceNo = field_trimmed(*rows, "ososourceno");
+    row.YwUser = field_trimmed(*rows, "oywuser");
+    row.WhhKeyNo = field_trimmed(*rows, "owhhkeyno");
+    row.EnableQty = field_number(*rows, "oenableqty");
     // typed by the clerk: held to the stored precision
-    row.SendQty = round_to(4, float_of(rows, "osendqty"));
-    row.UnitPrice = float_of(rows, "ounitprice");
+    row.SendQty = round_to(4, field_number(*rows, "osendqty"));
+    row.UnitPrice = field_number(*rows, "ounitprice");
     return row;
 }
 
@@ -107,7 +97,8 @@ void Tfrm_SelSO::ProcessSelItem()
     if (SelTable->State() == TDataSetState::dsEdit)
         SelTable->Post();
     if (!SelTable->Active() || SelTable->IsEmpty()
-        || (SelTable->RecordCount() == 1 && text_of(SelTable, "ovtxno").isEmpty()) || !m_lines || !m_lines->Active())
+        || (SelTable->RecordCount() == 1 && field_trimmed(*SelTable, "ovtxno").isEmpty()) || !m_lines
+        || !m_lines->Active())
         raise_error(QStringLiteral("错误:没有可导入的订单数据 !"));
 
     TakeOverSteps steps;
@@ -122,7 +113,7 @@ void Tfrm_SelSO::ProcessSelItem()
         const TSelSoRow row = current_row(SelTable);
         ImportedAmount += sale_append_imported_line(*m_lines, KeyNo, LineSeq + 1, row);
         ++LineSeq;
-        Stock.Add(TSaleStockTally::Key(row.ItemNo, row.WhVno), row.SendQty);
+        Stock.Add(TStockTally::Key(row.ItemNo, row.WhVno), row.SendQty);
     };
     TakeOverTickedRows(steps);
 }

@@ -20,7 +20,7 @@ public:
 
     QString CustomerID;
     // A copy of the delivery's tally, handed back with the imported lines added.
-    TSaleStockTally Stock;
+    TStockTally Stock;
 
     void LoadSelItem() override;
     void ProcessSelItem() override;

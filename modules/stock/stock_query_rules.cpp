@@ -18,35 +18,41 @@ QString like_pattern(const QString &text)
 
 QString whquery_sql(const QString &itemNo, const QString &itemName, const QString &whVNo, bool onlyInStock)
 {
-    return QStringLiteral(" select itemno,cname,whvno,whcname,qty,unitvno,unitcname,weight,ename,avgprice,allamt,guige "
-                          "from SP_WHQUERY(") +
-           like_pattern(itemNo) + QLatin1Char(',') + like_pattern(itemName) + QLatin1Char(',') + like_pattern(whVNo) +
-           QLatin1Char(',') + quoted_str(onlyInStock ? QStringLiteral("N") : QStringLiteral("Y")) + QLatin1Char(')');
+    return QStringLiteral(
+               " select itemno,cname,whvno,whcname,qty,unitvno,unitcname,weight,ename,avgprice,allamt,guige "
+               "from SP_WHQUERY(")
+           + like_pattern(itemNo) + QLatin1Char(',') + like_pattern(itemName) + QLatin1Char(',')
+           + like_pattern(whVNo) + QLatin1Char(',')
+           + quoted_str(onlyInStock ? QStringLiteral("N") : QStringLiteral("Y")) + QLatin1Char(')');
 }
 
 QString whquery_ledger_sql(const QString &itemNo, const QString &whVNo)
 {
-    return QStringLiteral(" select l.bookdate,l.itemno,l.prefixid,l.vendorcustid,l.qty,l.unitprice,l.whvno,l.sourceno, "
-                          "l.kssourceno,l.remark,b.cname,v.ocname,l.firstupdate,l.firststaff,l.lastupdate,l.laststaff "
-                          "from whl l left join qxitem b on l.itemno=b.itemno left join SP_VENDORCUSTOMER('ALL') v "
-                          "on l.vendorcustid=v.ovendorcustid where l.itemno=") +
-           quoted_str(itemNo) + QStringLiteral(" and l.whvno=") + quoted_str(whVNo);
+    return QStringLiteral(
+               " select l.bookdate,l.itemno,l.prefixid,l.vendorcustid,l.qty,l.unitprice,l.whvno,l.sourceno, "
+               "l.kssourceno,l.remark,b.cname,v.ocname,l.firstupdate,l.firststaff,l.lastupdate,l.laststaff "
+               "from whl l left join qxitem b on l.itemno=b.itemno left join SP_VENDORCUSTOMER('ALL') v "
+               "on l.vendorcustid=v.ovendorcustid where l.itemno=")
+           + quoted_str(itemNo) + QStringLiteral(" and l.whvno=") + quoted_str(whVNo);
 }
 
 QString whquery_layers_sql(const QString &itemNo, const QString &whVNo)
 {
-    return QStringLiteral(" select m.firstupdate,m.bookdate,m.itemno,m.whvno,m.inqty,m.useqty,m.chaqty,m.vendorid,"
-                          "m.unitprice, b.cname,b.guige,v.cname vendorcname from whm m  left join qxitem b on "
-                          "m.itemno=b.itemno left join vendor v on v.vendorid=m.vendorid where m.itemno=") +
-           quoted_str(itemNo) + QStringLiteral(" and m.whvno=") + quoted_str(whVNo) +
-           QStringLiteral(" and m.chaqty>0.0000999");
+    return QStringLiteral(
+               " select m.firstupdate,m.bookdate,m.itemno,m.whvno,m.inqty,m.useqty,m.chaqty,m.vendorid,"
+               "m.unitprice, b.cname,b.guige,v.cname vendorcname from whm m  left join qxitem b on "
+               "m.itemno=b.itemno left join vendor v on v.vendorid=m.vendorid where m.itemno=")
+           + quoted_str(itemNo) + QStringLiteral(" and m.whvno=") + quoted_str(whVNo)
+           + QStringLiteral(" and m.chaqty>QTY_TOL()");
 }
 
 QString whquery_onhand_titles(bool amountRight)
 {
-    return amountRight ? QStringLiteral("物品编号,物品名称,规格,仓库,仓库名称,库存数量,单位,单位名称,单件重量,英文名称,"
-                                        "库存金额,平均单价")
-                       : QStringLiteral("物品编号,物品名称,规格,仓库,仓库名称,库存数量,单位,单位名称,单件重量,英文名称 ");
+    return amountRight ? QStringLiteral(
+               "物品编号,物品名称,规格,仓库,仓库名称,库存数量,单位,单位名称,单件重量,英文名称,"
+               "库存金额,平均单价")
+                       : QStringLiteral(
+                           "物品编号,物品名称,规格,仓库,仓库名称,库存数量,单位,单位名称,单件重量,英文名称 ");
 }
 
 QString whquery_onhand_fields(bool amountRight)
@@ -58,32 +64,36 @@ QString whquery_onhand_fields(bool amountRight)
 
 QString whquery_ledger_titles(bool amountRight)
 {
-    return amountRight ? QStringLiteral("进仓日期,参考日期,物品编号,物品名称,厂家编号,厂家名称,数量,备注,单价,前缀,"
-                                        "仓库编号,来源编号,扣数编号,输入日期,输入人,修改日期,修改人")
-                       : QStringLiteral("进仓日期,参考日期,物品编号,物品名称,厂家编号,厂家名称,数量,备注,前缀,"
-                                        "仓库编号,来源编号,扣数编号,输入日期,输入人,修改日期,修改人");
+    return amountRight
+               ? QStringLiteral("进仓日期,参考日期,物品编号,物品名称,厂家编号,厂家名称,数量,备注,单价,前缀,"
+                                "仓库编号,来源编号,扣数编号,输入日期,输入人,修改日期,修改人")
+               : QStringLiteral("进仓日期,参考日期,物品编号,物品名称,厂家编号,厂家名称,数量,备注,前缀,"
+                                "仓库编号,来源编号,扣数编号,输入日期,输入人,修改日期,修改人");
 }
 
 QString whquery_ledger_fields(bool amountRight)
 {
     return QStringLiteral("LASTUPDATE:120,bookdate:80,itemno:70,cname:100,vendorcustid:70,ocname:100,qty:70,"
-                          "remark:100,") +
-           (amountRight ? QStringLiteral("unitprice:70,") : QString()) +
-           QStringLiteral("prefixid:40,whvno,sourceno,kssourceno,FIRSTUPDATE,FIRSTSTAFF,LASTUPDATE,LASTSTAFF");
+                          "remark:100,")
+           + (amountRight ? QStringLiteral("unitprice:70,") : QString())
+           + QStringLiteral(
+               "prefixid:40,whvno,sourceno,kssourceno,FIRSTUPDATE,FIRSTSTAFF,LASTUPDATE,LASTSTAFF");
 }
 
 QString whquery_layer_titles(bool amountRight)
 {
-    return QStringLiteral("入库日期,参考日期,物品编号,物品名称,规格,仓库,入库数量,已用数量,可用数量,厂家,厂家名称") +
-           (amountRight ? QStringLiteral(",单价") : QString());
+    return QStringLiteral(
+               "入库日期,参考日期,物品编号,物品名称,规格,仓库,入库数量,已用数量,可用数量,厂家,厂家名称")
+           + (amountRight ? QStringLiteral(",单价") : QString());
 }
 
 QString whquery_layer_fields(bool amountRight)
 {
-    return amountRight ? QStringLiteral("firstupdate:120,bookdate:70,itemno:70,cname:100,guige:60,whvno:60,inqty:100,"
-                                        "useqty:100,chaqty:100,vendorid:60,vendorcname:80,unitprice")
-                       : QStringLiteral("firstupdate:120,bookdate:70,itemno:70,cname:100,guige:60,whvno:60,inqty:80,"
-                                        "useqty:80,chaqty:80,vendorid:60,vendorcname:80");
+    return amountRight
+               ? QStringLiteral("firstupdate:120,bookdate:70,itemno:70,cname:100,guige:60,whvno:60,inqty:100,"
+                                "useqty:100,chaqty:100,vendorid:60,vendorcname:80,unitprice")
+               : QStringLiteral("firstupdate:120,bookdate:70,itemno:70,cname:100,guige:60,whvno:60,inqty:80,"
+                                "useqty:80,chaqty:80,vendorid:60,vendorcname:80");
 }
 
 QString whquery_footer_text(double sum)
@@ -101,8 +111,9 @@ QString stock_average_price_text(double amount, double qty, const QString &zeroT
 
 QString whwarning_sql()
 {
-    return QStringLiteral(" select itemno,cname,ename,guige,qty,minqty,maxqty,chaqty,unitvno,unitcname,remark,sortflag "
-                          "from SP_WHWARNING");
+    return QStringLiteral(
+        " select itemno,cname,ename,guige,qty,minqty,maxqty,chaqty,unitvno,unitcname,remark,sortflag "
+        "from SP_WHWARNING");
 }
 
 QString whwarning_startup_sql()
@@ -114,11 +125,13 @@ QString whwarning_startup_sql()
 QString whdetail_sql(const QDate &from, const QDate &to, const QString &language, const QString &itemNo,
                      const QString &itemName, bool exact)
 {
-    QString sql = QStringLiteral(" select obookdate,oitemno,oitemcname,oguige,oprefixid,ovendorcustid,ovendorcustcname,"
-                                 "oqty,ounitprice, oremark,owhvno,owhcname,ounitvno,ounitcname from SP_WHDETAIL(") +
-                  quoted_str(QStringLiteral("ALL")) + QLatin1Char(',') + quoted_date_time(QDateTime(from, QTime(0, 0))) +
-                  QLatin1Char(',') + quoted_date_time(QDateTime(to, QTime(0, 0))) + QLatin1Char(',') +
-                  quoted_str(language) + QStringLiteral(") where 1=1 ");
+    QString sql =
+        QStringLiteral(" select obookdate,oitemno,oitemcname,oguige,oprefixid,ovendorcustid,ovendorcustcname,"
+                       "oqty,ounitprice, oremark,owhvno,owhcname,ounitvno,ounitcname from SP_WHDETAIL(")
+        + quoted_str(QStringLiteral("ALL")) + QLatin1Char(',')
+        + quoted_date_time(QDateTime(from, QTime(0, 0))) + QLatin1Char(',')
+        + quoted_date_time(QDateTime(to, QTime(0, 0))) + QLatin1Char(',') + quoted_str(language)
+        + QStringLiteral(") where 1=1 ");
     const QString code = itemNo.trimmed(), name = itemName.trimmed();
     if (exact) {
         if (!code.isEmpty())
@@ -137,28 +150,31 @@ QString whdetail_sql(const QDate &from, const QDate &to, const QString &language
 QString whdetail_grid_titles(bool amountRight, bool english)
 {
     if (english)
-        return QStringLiteral("Date,Item No.,Item Name,Format,Quantity,Unit Name,Description,Warehouse,Vendor/Customer,"
-                              "Unit No.,WHS No.,Vendor/Customer ID") +
-               (amountRight ? QStringLiteral(",Price") : QString());
-    return QStringLiteral("日期,物品编号,物品名称,规格,数量,单位,说明,仓库,厂商,单位编号,仓库编号,厂商编号") +
-           (amountRight ? QStringLiteral(",单价") : QString());
+        return QStringLiteral(
+                   "Date,Item No.,Item Name,Format,Quantity,Unit Name,Description,Warehouse,Vendor/Customer,"
+                   "Unit No.,WHS No.,Vendor/Customer ID")
+               + (amountRight ? QStringLiteral(",Price") : QString());
+    return QStringLiteral("日期,物品编号,物品名称,规格,数量,单位,说明,仓库,厂商,单位编号,仓库编号,厂商编号")
+           + (amountRight ? QStringLiteral(",单价") : QString());
 }
 
 QString whdetail_grid_fields(bool amountRight)
 {
-    return amountRight ? QStringLiteral("obookdate:70,oitemno:175,oitemcname:80,oguige:60,oqty,ounitcname:60,oremark:80,"
-                                        "owhcname:70,ovendorcustcname:80,ounitvno:70,owhvno:70,ovendorcustid:70,ounitprice")
-                       : QStringLiteral("obookdate:70,oitemno:175,oitemcname:80,oguige:60,oqty,ounitcname:60,oremark:80,"
-                                        "owhcname:70,ovendorcustcname:140,ounitvno:70,owhvno:70,ovendorcustid:100");
+    return amountRight ? QStringLiteral(
+               "obookdate:70,oitemno:175,oitemcname:80,oguige:60,oqty,ounitcname:60,oremark:80,"
+               "owhcname:70,ovendorcustcname:80,ounitvno:70,owhvno:70,ovendorcustid:70,ounitprice")
+                       : QStringLiteral(
+                           "obookdate:70,oitemno:175,oitemcname:80,oguige:60,oqty,ounitcname:60,oremark:80,"
+                           "owhcname:70,ovendorcustcname:140,ounitvno:70,owhvno:70,ovendorcustid:100");
 }
 
 QString inwhmonth_sql(int year, int month, const QString &vendorId, const QString &vendorName)
 {
     QDate end;
     const QDate start = fiscal_month_range(year, month, end);
-    return QStringLiteral(" select odates,ovendorid,ovendorcname,oin_amt,oout_amt from sp_inwhmonth(") +
-           quoted_date(start) + QLatin1Char(',') + quoted_date(end) + QLatin1Char(',') + like_pattern(vendorId) +
-           QLatin1Char(',') + like_pattern(vendorName) + QLatin1Char(')');
+    return QStringLiteral(" select odates,ovendorid,ovendorcname,oin_amt,oout_amt from sp_inwhmonth(")
+           + quoted_date(start) + QLatin1Char(',') + quoted_date(end) + QLatin1Char(',')
+           + like_pattern(vendorId) + QLatin1Char(',') + like_pattern(vendorName) + QLatin1Char(')');
 }
 
 QString inwhmonth_period_text(const QString &period)

@@ -2,13 +2,16 @@
 # test links all of data access), so this reads the includes themselves.
 #   routines <- wire <- client <- dm <- document;  server <- wire, included only by the program start, tests and bench;
 #   data access includes nothing above it, and the framework nothing of the shell, modules or trustee;
-#   the business subsystems (modules/<name>) build on purchasing's shared parts, not on each other.
+#   the business subsystems (modules/<name>) build on the item lines (modules/lines), not on each other;
+#   the item lines include no subsystem, and production no longer reaches into purchasing.
 # Run: cmake -DSOURCE_DIR=<root> -P check_includes.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
 
+# purchasing's units, which sit at the top of modules/
+set(purchasing "modules/po modules/stockin modules/selpo modules/doc_vendoritem modules/vendor_item_document")
 # folder of the including file -> include prefixes it may not use
 set(rules
     "dataaccess/routines|dataaccess/wire/ dataaccess/client/ dataaccess/dm/ dataaccess/document/ dataaccess/server/"
@@ -20,9 +23,10 @@ set(rules
     "dataaccess|framework/ shell/ modules/ trustee/ app/"
     "framework|dataaccess/server/ shell/ modules/ trustee/ app/"
     "modules|dataaccess/server/ shell/ trustee/ app/"
+    "modules/lines|modules/master/ modules/sales/ modules/production/ modules/stock/ modules/all/ ${purchasing}"
     "modules/master|modules/sales/ modules/production/ modules/all/"
     "modules/sales|modules/master/ modules/production/ modules/all/"
-    "modules/production|modules/master/ modules/sales/ modules/all/"
+    "modules/production|modules/master/ modules/sales/ modules/all/ ${purchasing}"
     "modules/stock|modules/master/ modules/sales/ modules/production/ modules/all/"
     "trustee|dataaccess/server/ shell/ modules/ app/"
     "shell|dataaccess/server/ app/")

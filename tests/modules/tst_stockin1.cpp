@@ -378,7 +378,7 @@ void tst_stockin1::rules_statementConditions()
     const QString sql = stockin1_query_sql(f, QDate(2024, 2, 1));
     QVERIFY(sql.contains(QStringLiteral(" and h.vtxno like '%A%'")));
     QVERIFY(sql.contains(QStringLiteral(" and h.vendorcname like '%O''Neil%'")));
-    QVERIFY(sql.contains(QStringLiteral(" and l.enddate <='03/02/2024 00:00:00' and l.qty-l.useqty>0.0000999")));
+    QVERIFY(sql.contains(QStringLiteral(" and l.enddate <='03/02/2024 00:00:00' and l.qty-l.useqty>QTY_TOL()")));
     QCOMPARE(report_export_file_name(QStringLiteral("采购进货报表"), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
                                      QStringLiteral("K")),
              QStringLiteral("采购进货报表240305140709K.xls"));

@@ -281,7 +281,7 @@ void tst_qxitem::labelClick_reloadsOneListAndKeepsTheUnit()
                         "values ('60000000000302', 'TON', '吨', 'Ton', 'O')"));
     exec(QStringLiteral("insert into qxtypel (keyno, vno, cname, ename, status) "
                         "values ('60000000000301', 'GREEN', '绿色', 'Green', 'O')"));
-    QCOMPARE(f->lbl_Unit->toolTip(), UnitKey);
+    QCOMPARE(f->lbl_Unit->toolTip(), kUnitTypeKey);
     QCOMPARE(f->lbl_Unit->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(f->lbl_Unit, Qt::LeftButton);
     QVERIFY(f->Comb_UNITVNO->findText(QStringLiteral("TON")) >= 0);

@@ -55,12 +55,11 @@ void tst_qxtype_rules::lineCode_data()
     QTest::addColumn<bool>("newLine");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("information");
-    QTest::newRow("upper case, trimmed") << " kg " << true << "KG" << "" << "";
-    QTest::newRow("empty") << "  " << true << "" << "错误:编号不能为空" << "";
-    QTest::newRow("taken by another line")
-        << "pcs" << true << "" << "<silent abort>" << "错误:该编号已经存在于表格中!";
-    QTest::newRow("an edited line keeps its code") << "PCS" << false << "PCS" << "" << "";
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("upper case, trimmed") << " kg " << true << "KG" << "" << false;
+    QTest::newRow("empty") << "  " << true << "" << "错误:编号不能为空" << false;
+    QTest::newRow("taken by another line") << "pcs" << true << "" << "错误:该编号已经存在于表格中!" << true;
+    QTest::newRow("an edited line keeps its code") << "PCS" << false << "PCS" << "" << false;
 }
 
 void tst_qxtype_rules::lineCode()
@@ -69,19 +68,22 @@ void tst_qxtype_rules::lineCode()
     QFETCH(bool, newLine);
     QFETCH(QString, code);
     QFETCH(QString, message);
-    QFETCH(QString, information);
+    QFETCH(bool, taken);
     MessageBoxAnswerer boxes(mrYes);
+    const QStringList others{QStringLiteral("000"), QStringLiteral("PCS ")};
     QString result;
-    QCOMPARE(raised_message([&] {
-                 result = qxtype_check_line_code(typed, newLine, {QStringLiteral("000"), QStringLiteral("PCS ")});
-             }),
-             message);
+    QCOMPARE(raised_message([&] { result = qxtype_check_line_code(typed, newLine, others); }), message);
     QCOMPARE(result, code);
-    QCOMPARE(boxes.shown().size(), information.isEmpty() ? 0 : 1);
-    if (!information.isEmpty()) {
-        QCOMPARE(boxes.last_text(), information);
-        QCOMPARE(boxes.shown().first().kind, mkInformation);
+    // The rule only raises: the screen decides how the refusal is shown.
+    QVERIFY(boxes.shown().isEmpty());
+    bool raisedTaken = false;
+    try {
+        qxtype_check_line_code(typed, newLine, others);
+    } catch (const TCodeTakenError &) {
+        raisedTaken = true;
+    } catch (const AppError &) {
     }
+    QCOMPARE(raisedTaken, taken);
 }
 
 void tst_qxtype_rules::inUse_firstTableNamed()

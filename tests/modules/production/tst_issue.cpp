@@ -129,9 +129,9 @@ void tst_issue::kitIssue_takesTheBillOutOfStock()
     QVERIFY(!f->Lookup_ITEMNOH->isEnabled());
     QVERIFY(!f->Edit_HQTY->isEnabled());
     QVERIFY(!f->DBComBox_ISSUETYPE->isEnabled());
-    const TIssueStockTotals totals = issue_stock_totals(f->Session());
-    QCOMPARE(totals.Total(TIssueStockTotals::Key(kA, QStringLiteral("WH01"))), 10.0);
-    QCOMPARE(totals.Total(TIssueStockTotals::Key(kB, QStringLiteral("WH01"))), 5.0);
+    const TStockTally totals = issue_stock_totals(f->Session());
+    QCOMPARE(totals.Sum(TStockTally::Key(kA, QStringLiteral("WH01"))), 10.0);
+    QCOMPARE(totals.Sum(TStockTally::Key(kB, QStringLiteral("WH01"))), 5.0);
 
     const QString keyNo = m_s.save(f);
     QVERIFY(f.isNull() || !f->isVisible());
@@ -220,7 +220,7 @@ void tst_issue::typedLines_runningTotalsAgainstStock()
     typeLine(f, kA, QStringLiteral("WH01"), QStringLiteral("50"));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品编号[ MA ]领料数量不能大于库存数量100"));
     QVERIFY(f->DetailShown());
-    QCOMPARE(issue_stock_totals(f->Session()).Total(TIssueStockTotals::Key(kA, QStringLiteral("WH01"))), 60.0);
+    QCOMPARE(issue_stock_totals(f->Session()).Sum(TStockTally::Key(kA, QStringLiteral("WH01"))), 60.0);
     click(f->btn_detailcancel);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
 

@@ -14,11 +14,11 @@ struct Stock
 {
     QHash<QString, double> qty;
     int asked = 0;
-    TOnHandQty fn()
+    TOnHand fn()
     {
         return [this](const QString &item, const QString &wh) {
             ++asked;
-            return qty.value(TIssueStockTotals::Key(item, wh));
+            return qty.value(TStockTally::Key(item, wh));
         };
     }
 };
@@ -39,8 +39,6 @@ private slots:
     void lineChecks_data();
     void lineChecks();
     void runningTotals_keepOnlyWhatPasses();
-    void runningTotals_saveTestsEveryKeyInOrder();
-    void stockKeyWithoutItemOrWarehouse();
     void kitPreconditions_inOrder_data();
     void kitPreconditions_inOrder();
     void kitQuery_quantityWithADecimalPoint();
@@ -97,60 +95,31 @@ void tst_issue_rules::lineChecks()
 void tst_issue_rules::runningTotals_keepOnlyWhatPasses()
 {
     Stock stock;
-    stock.qty.insert(TIssueStockTotals::Key(kA, "WH01"), 100);
-    stock.qty.insert(TIssueStockTotals::Key(kA, "WH02"), 20);
-    TIssueStockTotals totals;
-    const QString wh1 = TIssueStockTotals::Key(kA, "WH01");
-    const QString wh2 = TIssueStockTotals::Key(kA, "WH02");
-    totals.AddChecked(wh1, 60, stock.fn());
-    QCOMPARE(raised_message([&] { totals.AddChecked(wh1, 40.0002, stock.fn()); }),
+    stock.qty.insert(TStockTally::Key(kA, "WH01"), 100);
+    stock.qty.insert(TStockTally::Key(kA, "WH02"), 20);
+    TStockTally totals;
+    const QString wh1 = TStockTally::Key(kA, "WH01");
+    const QString wh2 = TStockTally::Key(kA, "WH02");
+    issue_add_checked(totals, wh1, 60, stock.fn());
+    QCOMPARE(raised_message([&] { issue_add_checked(totals, wh1, 40.0002, stock.fn()); }),
              QStringLiteral("错误:物品编号[ MA ]领料数量不能大于库存数量100"));
-    QCOMPARE(totals.Total(wh1), 60.0); // the refused line left the total as it was
-    totals.AddChecked(wh1, 40.00009, stock.fn()); // within the tolerance
-    totals.AddChecked(wh2, 20, stock.fn());
+    QCOMPARE(totals.Sum(wh1), 60.0); // the refused line left the total as it was
+    issue_add_checked(totals, wh1, 40.00009, stock.fn()); // within the tolerance
+    issue_add_checked(totals, wh2, 20, stock.fn());
     QCOMPARE(totals.Keys, QStringList({wh1, wh2}));
     QCOMPARE(totals.Qtys, QStringList({QStringLiteral("100.0001"), QStringLiteral("20")}));
 
-    totals.Lower(wh2, 19.99995); // at the tolerance the key goes
+    totals.Remove(wh2, 19.99995); // at the tolerance the key goes
     QCOMPARE(totals.Keys, QStringList({wh1}));
-    totals.Lower(wh1, 0.5);
-    QCOMPARE(totals.Total(wh1), 99.5001);
-    totals.Lower(TIssueStockTotals::Key(kA, "WH09"), 5); // not held: nothing
+    totals.Remove(wh1, 0.5);
+    QCOMPARE(totals.Sum(wh1), 99.5001);
+    totals.Remove(TStockTally::Key(kA, "WH09"), 5); // not held: nothing
     QCOMPARE(totals.Keys.size(), 1);
     totals.Add(wh2, 500); // a kit line: no question asked
     const int asked = stock.asked;
     totals.Add(wh2, 1);
     QCOMPARE(stock.asked, asked);
-    QCOMPARE(totals.Total(wh2), 501.0);
-}
-
-void tst_issue_rules::runningTotals_saveTestsEveryKeyInOrder()
-{
-    Stock stock;
-    TIssueStockTotals totals;
-    QCOMPARE(raised_message([&] { totals.CheckAll(stock.fn()); }), QString());
-    QCOMPARE(stock.asked, 0); // nothing added: nothing asked
-    stock.qty.insert(TIssueStockTotals::Key("X1", "WH01"), 5);
-    stock.qty.insert(TIssueStockTotals::Key("X2", "WH01"), 1);
-    stock.qty.insert(TIssueStockTotals::Key("X3", "WH01"), 1);
-    totals.Add(TIssueStockTotals::Key("X1", "WH01"), 5);
-    totals.Add(TIssueStockTotals::Key("X2", "WH01"), 2);
-    totals.Add(TIssueStockTotals::Key("X3", "WH01"), 3);
-    QCOMPARE(raised_message([&] { totals.CheckAll(stock.fn()); }),
-             QStringLiteral("错误:物品编号[ X2 ]领料数量不能大于库存数量1"));
-    QCOMPARE(stock.asked, 2);
-}
-
-void tst_issue_rules::stockKeyWithoutItemOrWarehouse()
-{
-    Stock stock;
-    const QString message = QStringLiteral("检查库存数量出错,物品编号或仓库编号不能为空!");
-    QCOMPARE(raised_message([&] { issue_check_stock_qty(QString(), 1, stock.fn()); }), message);
-    QCOMPARE(raised_message([&] { issue_check_stock_qty(QStringLiteral("MAWH01"), 1, stock.fn()); }), message);
-    // the warehouse is read after the first separator only
-    stock.qty.insert(TIssueStockTotals::Key(kA, "W;&2"), 3);
-    QCOMPARE(raised_message([&] { issue_check_stock_qty(TIssueStockTotals::Key(kA, "W;&2"), 3, stock.fn()); }),
-             QString());
+    QCOMPARE(totals.Sum(wh2), 501.0);
 }
 
 void tst_issue_rules::kitPreconditions_inOrder_data()

@@ -3,13 +3,12 @@
 
 #include <QtTest>
 
-// The stock tally of a delivery and its tests against the stock on hand, and the statements that carry
-// the clerk's texts to the server.
+// The delivery's tests of its stock tally against the stock on hand, and the statements that carry the
+// clerk's texts to the server.
 class tst_sales_rules : public QObject
 {
     Q_OBJECT
 private slots:
-    void tally_sumsPerItemAndWarehouse();
     void stockCheck_data();
     void stockCheck();
     void statementsQuoteTheirTexts();
@@ -28,28 +27,6 @@ QString refusal(const std::function<void()> &work)
 }
 
 } // namespace
-
-void tst_sales_rules::tally_sumsPerItemAndWarehouse()
-{
-    TSaleStockTally t;
-    const QString a = TSaleStockTally::Key(QStringLiteral("I1"), QStringLiteral("WH01"));
-    const QString b = TSaleStockTally::Key(QStringLiteral("I1"), QStringLiteral("WH02"));
-    QCOMPARE(a, QStringLiteral("I1;&WH01"));
-    t.Add(a, 6);
-    t.Add(b, 0.12345);
-    t.Add(a, 1.5);
-    QCOMPARE(t.Keys, (QStringList{a, b}));
-    QCOMPARE(t.Qtys, (QStringList{QStringLiteral("7.5"), QStringLiteral("0.1235")}));
-    QCOMPARE(t.Sum(a), 7.5);
-    QCOMPARE(t.Sum(QStringLiteral("I9;&WH01")), 0.0);
-
-    t.Remove(a, 1.5);
-    QCOMPARE(t.Qtys.first(), QStringLiteral("6"));
-    t.Remove(QStringLiteral("I9;&WH01"), 3); // not listed: nothing
-    // a sum left within the tolerance removes its key
-    t.Remove(a, 5.99995);
-    QCOMPARE(t.Keys, QStringList{b});
-}
 
 void tst_sales_rules::stockCheck_data()
 {
@@ -79,7 +56,7 @@ void tst_sales_rules::stockCheck()
         asked << item + QLatin1Char('/') + wh;
         return stock.value(item + QLatin1Char('/') + wh);
     };
-    TSaleStockTally tally;
+    TStockTally tally;
     tally.Add(QStringLiteral("I1;&WH01"), 2);
     tally.Add(QStringLiteral("I2;&WH02"), 4);
     tally.Add(QStringLiteral("I3;&WH01"), 1);
@@ -92,17 +69,6 @@ void tst_sales_rules::statementsQuoteTheirTexts()
 {
     const QString evil = QStringLiteral("C1' or '1'='1");
     QVERIFY(sale_open_so_lines_sql(evil).endsWith(QStringLiteral("sp_selso('C1'' or ''1''=''1')")));
-    QVERIFY(sale_on_hand_sql(QStringLiteral("I'1"), QStringLiteral("W")).endsWith(
-        QStringLiteral("SP_GETWHQTY('I''1','W')")));
-    TSaleStockTally tally;
-    tally.Add(TSaleStockTally::Key(QStringLiteral("I'1"), QStringLiteral("W")), 1);
-    tally.Add(TSaleStockTally::Key(QStringLiteral("I2"), QStringLiteral("W'2")), 1);
-    QCOMPARE(sale_on_hand_all_sql(tally),
-             QStringLiteral("select cast(0 as integer) i, qty from SP_GETWHQTY('I''1','W') union all "
-                            "select cast(1 as integer) i, qty from SP_GETWHQTY('I2','W''2')"));
-    // A key without its separator is left to the per-key test, which refuses it.
-    tally.Keys << QStringLiteral("broken");
-    QVERIFY(sale_on_hand_all_sql(tally).isEmpty());
     QVERIFY(sale_number_exists_sql(QStringLiteral("K"), QStringLiteral("SO'1")).endsWith(
         QStringLiteral("VTXNO='SO''1'")));
     QVERIFY(so_number_exists_sql(QStringLiteral("K"), QStringLiteral("SD'1")).endsWith(

@@ -321,7 +321,7 @@ void tst_whquery::rules_statementsQuoteEveryText()
     QVERIFY(whquery_ledger_sql(QStringLiteral("A'1"), QStringLiteral("W1"))
                 .endsWith(QStringLiteral("where l.itemno='A''1' and l.whvno='W1'")));
     QVERIFY(whquery_layers_sql(QStringLiteral("A'1"), QStringLiteral("W1"))
-                .endsWith(QStringLiteral("where m.itemno='A''1' and m.whvno='W1' and m.chaqty>0.0000999")));
+                .endsWith(QStringLiteral("where m.itemno='A''1' and m.whvno='W1' and m.chaqty>QTY_TOL()")));
     const QString detail =
         whdetail_sql(QDate(2024, 1, 2), QDate(2024, 2, 3), QStringLiteral("E"), QStringLiteral("X'"), QString(), true);
     QVERIFY2(detail.contains(QStringLiteral("SP_WHDETAIL('ALL','01/02/2024 00:00:00','02/03/2024 00:00:00','E') where 1=1 "

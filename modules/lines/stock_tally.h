@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The stock taken by the lines a clerk added since the document opened, summed per item and warehouse:
+// the basis of the stock tests at line OK and at save of the documents that take stock out (delivery,
+// material issue). Lines stored earlier are in the stock on hand already and are not counted.
+class TStockTally
+{
+public:
+    // ITEMNO + ";&" + WHVNO
+    static QString Key(const QString &itemNo, const QString &whVno);
+    // The item and warehouse of a key (the warehouse read after the first separator); false for a key
+    // without ";&".
+    static bool Split(const QString &key, QString *itemNo, QString *whVno);
+
+    double Sum(const QString &key) const; // 0 for a key not listed
+    // Adds qty to the key's sum; a new key goes to the end of the list.
+    void Add(const QString &key, double qty);
+    // Lowers the key's sum by qty; a sum left at or below the tolerance removes the key.
+    void Remove(const QString &key, double qty);
+    void Clear();
+
+    // Parallel lists: the keys in the order they came, and their sums written "###0.####".
+    QStringList Keys;
+    QStringList Qtys;
+};
+
+// The stock on hand of an item in a warehouse.
+using TOnHand = std::function<double(const QString &itemNo, const QString &whVno)>;
+
+// Refuses quantity for key (an item and a warehouse) when it exceeds the stock on hand: "错误:物品编号[ "
+// item " ]" + qtyWord + "不能大于库存数量" + the stock. A key without item or warehouse is refused too.
+void check_stock(const QString &key, double quantity, const QString &qtyWord, const TOnHand &onHand);
+// The save: every sum of tally tested in its order, the first failure raising.
+void check_tally_stock(const TStockTally &tally, const QString &qtyWord, const TOnHand &onHand);
+
+// The stock on hand of an item in a warehouse as the database reports it.
+QString on_hand_sql(const QString &itemNo, const QString &whVno);
+// The stock on hand of every key of the tally in one query: rows (position in Keys, qty), the same
+// procedure as on_hand_sql; empty for an empty tally or one with a malformed key.
+QString on_hand_all_sql(const TStockTally &tally);
+
+// The stock on hand asked through the business connection now; 0 when the database reports no row.
+double database_on_hand(const QString &itemNo, const QString &whVno);
+// The stock on hand of every key of the tally read in one request; a key the answer misses (or a tally the
+// one query cannot hold) is asked on its own.
+TOnHand tally_on_hand(const TStockTally &tally);
