@@ -1,5 +1,7 @@
 #include "shell/zpgmparm.h"
 
+#include "shell/setup_text.h"
+
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -140,14 +142,7 @@ void Tfrm_zpgmparm::FormCreate()
     const bool editable = editingAllowed();
     SetEnableOKBtn(editable);
     MemoParameter->setReadOnly(!editable);
-    if (!dm_master1)
-        return;
-    TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select pgmparameter from setup"));
-    const TDataField *text = q->Active() && !q->IsEmpty() ? q->FindField(QStringLiteral("pgmparameter")) : nullptr;
-    MemoParameter->setPlainText(text ? text->asString() : QString());
-    q->Close();
+    MemoParameter->setPlainText(read_setup_text(QStringLiteral("pgmparameter")));
 }
 
 void Tfrm_zpgmparm::btn_okClick()
@@ -156,27 +151,6 @@ void Tfrm_zpgmparm::btn_okClick()
     if (!editingAllowed())
         return;
     Tfrm_zsimple::btn_okClick();
-    TdbOClientDataset *setup = dm_master1->cds_setup;
-    const QString filter = setup->Filter();
-    setup->Close();
-    setup->setFilter(QStringLiteral("SEQNO=1"));
-    struct Restore
-    {
-        TdbOClientDataset *ds;
-        QString filter;
-        ~Restore()
-        {
-            ds->Close();
-            ds->setFilter(filter);
-        }
-    } restore{setup, filter};
-    setup->Open();
-    if (setup->IsEmpty())
-        raise_error(QStringLiteral("Setup record not found!"));
-    setup->Edit();
-    setup->FieldByName(QStringLiteral("PGMPARAMETER"))->setAsString(MemoParameter->toPlainText());
-    setup->Post();
-    if (setup->CachedUpdates())
-        setup->ApplyUpdates();
+    store_setup_text(QStringLiteral("PGMPARAMETER"), MemoParameter->toPlainText());
     accept();
 }

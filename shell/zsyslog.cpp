@@ -1,5 +1,7 @@
 #include "shell/zsyslog.h"
 
+#include "shell/setup_text.h"
+
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -166,15 +168,7 @@ void Tfrm_zhistlog::FormCreate()
     const bool editable = developer_mode();
     SetEnableOKBtn(editable);
     MemoHistoryLog->setReadOnly(!editable);
-    if (!dm_master1)
-        return;
-    TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select historylog from setup"));
-    const TDataField *text =
-        q->Active() && !q->IsEmpty() ? q->FindField(QStringLiteral("historylog")) : nullptr;
-    MemoHistoryLog->setPlainText(text ? text->asString() : QString());
-    q->Close();
+    MemoHistoryLog->setPlainText(read_setup_text(QStringLiteral("historylog")));
 }
 
 void Tfrm_zhistlog::btn_okClick()
@@ -183,27 +177,6 @@ void Tfrm_zhistlog::btn_okClick()
     if (!developer_mode())
         return;
     Tfrm_zsimple::btn_okClick();
-    TdbOClientDataset *setup = dm_master1->cds_setup;
-    const QString filter = setup->Filter();
-    setup->Close();
-    setup->setFilter(QStringLiteral("SEQNO=1"));
-    struct Restore
-    {
-        TdbOClientDataset *ds;
-        QString filter;
-        ~Restore()
-        {
-            ds->Close();
-            ds->setFilter(filter);
-        }
-    } restore{setup, filter};
-    setup->Open();
-    if (setup->IsEmpty())
-        raise_error(QStringLiteral("Setup record not found!"));
-    setup->Edit();
-    setup->FieldByName(QStringLiteral("HISTORYLOG"))->setAsString(MemoHistoryLog->toPlainText());
-    setup->Post();
-    if (setup->CachedUpdates())
-        setup->ApplyUpdates();
+    store_setup_text(QStringLiteral("HISTORYLOG"), MemoHistoryLog->toPlainText());
     accept();
 }

@@ -8,7 +8,7 @@
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
-#include "modules/vendor_item_document.h"
+#include "modules/lines/item_document.h"
 
 namespace {
 

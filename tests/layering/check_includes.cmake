@@ -3,7 +3,7 @@
 #   routines <- wire <- client <- dm <- document;  server <- wire, included only by the program start, tests and bench;
 #   data access includes nothing above it, and the framework nothing of the shell, modules or trustee;
 #   the business subsystems (modules/<name>) build on the item lines (modules/lines), not on each other;
-#   the item lines include no subsystem, and production no longer reaches into purchasing.
+#   the item lines include no subsystem, and neither sales nor production reaches into purchasing.
 # Run: cmake -DSOURCE_DIR=<root> -P check_includes.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
@@ -25,7 +25,7 @@ set(rules
     "modules|dataaccess/server/ shell/ trustee/ app/"
     "modules/lines|modules/master/ modules/sales/ modules/production/ modules/stock/ modules/all/ ${purchasing}"
     "modules/master|modules/sales/ modules/production/ modules/all/"
-    "modules/sales|modules/master/ modules/production/ modules/all/"
+    "modules/sales|modules/master/ modules/production/ modules/all/ ${purchasing}"
     "modules/production|modules/master/ modules/sales/ modules/all/ ${purchasing}"
     "modules/stock|modules/master/ modules/sales/ modules/production/ modules/all/"
     "trustee|dataaccess/server/ shell/ modules/ app/"
