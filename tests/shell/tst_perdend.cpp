@@ -5,6 +5,7 @@
 
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/app_error.h"
+#include "framework/doclookup.h"
 #include "framework/zdtl.h"
 #include "modules/selpo.h"
 #include "modules/stockin.h"
