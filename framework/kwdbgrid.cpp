@@ -231,8 +231,8 @@ void TKWDBGrid::fitColumns(int first, int last, bool withTitles)
         if (isColumnHidden(c))
             continue;
         const TDataField *field = m_model->fieldAt(c);
-        const TKWGridColumn *spec = field ? columnSpec(field->FieldName()) : nullptr;
-        if (spec && spec->Width >= 0 && spec->Width < MinFitWidth)
+        const TKWGridColumn *set = field ? columnSpec(field->FieldName()) : nullptr;
+        if (set && set->Width >= 0 && set->Width < MinFitWidth)
             continue;
         int needed = withTitles ? horizontalHeader()->sectionSizeHint(c) : 0;
         for (int r = first; r <= last; ++r)

@@ -28,7 +28,7 @@ struct TKWGridColumn
 // its rows when a column title is clicked. It takes no typing unless a screen sets edit triggers. It shows
 // a dataset through DataSetModel; without columns set it shows every field of the dataset.
 // A column is never narrower than its title and the texts of its rows (a 12-character document number,
-// an item's specification), up to MaxFitChars characters: the width a screen sets is the least it gets.
+// an item's size text), up to MaxFitChars characters: the width a screen sets is the least it gets.
 // A column set narrower than MinFitWidth pixels was made so on purpose (a value kept out of sight) and
 // keeps its width.
 class TKWDBGrid : public QTableView

@@ -311,7 +311,7 @@ void TBandReport::paintPage(int index, QPainter &painter)
             if (it.Kind == TReportItemKind::Memo) {
                 painter.drawText(QRectF(rect.x(), rect.y(), rect.width(), 1e7), MEMO_FLAGS, text);
             } else if (QFontMetricsF(painter.font()).horizontalAdvance(text) > rect.width()) {
-                // a number or a specification wider than its column is printed smaller rather than cut
+                // a number or a size text wider than its column is printed smaller rather than cut
                 painter.setFont(report_item_font(it, text));
                 fontSet = false;
                 painter.drawText(rect, int(it.Align) | Qt::TextSingleLine, text);

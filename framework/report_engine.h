@@ -70,7 +70,7 @@ struct TReportItem
 };
 
 // The font an item's one line is painted in: its own, made smaller when the text is wider than the item's
-// box (down to REPORT_LEAST_FIT_SHARE of its size), so a long document number or an item's specification
+// box (down to REPORT_LEAST_FIT_SHARE of its size), so a long document number or an item's size text
 // shows whole instead of cut at the column's edge. Memos wrap instead.
 constexpr double REPORT_LEAST_FIT_SHARE = 0.6;
 QFont report_item_font(const TReportItem &item, const QString &text);

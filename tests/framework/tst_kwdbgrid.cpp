@@ -360,7 +360,7 @@ QTEST_MAIN(tst_kwdbgrid)
 void tst_kwdbgrid::columnsFitTheirTexts()
 {
     const QString number = QStringLiteral("PO2026120001");
-    const QString spec = QStringLiteral("六角螺栓 M8x40 GB/T5782 镀锌");
+    const QString sizeText = QStringLiteral("六角螺栓 M8x40 GB/T5782 镀锌");
     TdbOClientDataset ds;
     ds.AddFieldDef(QStringLiteral("VTXNO"), TFieldType::ftString, 15);
     ds.AddFieldDef(QStringLiteral("GUIGE"), TFieldType::ftString, 60);
@@ -369,7 +369,7 @@ void tst_kwdbgrid::columnsFitTheirTexts()
     ds.CreateDataSet();
     ds.Append();
     ds.FieldByName(QStringLiteral("VTXNO"))->setValue(number);
-    ds.FieldByName(QStringLiteral("GUIGE"))->setValue(spec);
+    ds.FieldByName(QStringLiteral("GUIGE"))->setValue(sizeText);
     ds.FieldByName(QStringLiteral("PRICE"))->setValue(123456.75);
     ds.FieldByName(QStringLiteral("QTY"))->setValue(1.0);
     ds.Post();
@@ -385,7 +385,7 @@ void tst_kwdbgrid::columnsFitTheirTexts()
         return grid.columnWidth(grid.columnOfField(field)) > metrics.horizontalAdvance(text);
     };
     QVERIFY2(fits(QStringLiteral("VTXNO"), number), "a 12-character number is cut");
-    QVERIFY2(fits(QStringLiteral("GUIGE"), spec), "the specification is cut");
+    QVERIFY2(fits(QStringLiteral("GUIGE"), sizeText), "the size text is cut");
     QVERIFY2(fits(QStringLiteral("QTY"), longTitle), "the title is cut");
     QCOMPARE(grid.columnWidth(grid.columnOfField(QStringLiteral("PRICE"))), 1);
 

@@ -415,7 +415,7 @@ void tst_report_engine::longTexts_printSmallerToShowWhole_data()
     QTest::addColumn<QString>("fit"); // "same", "smaller", "least"
     QTest::newRow("short number") << "SI0001" << 24.0 << "same";
     QTest::newRow("12-character number") << "PO2026120001" << 16.0 << "smaller";
-    QTest::newRow("specification") << "六角螺栓 M8x40 GB/T5782 镀锌" << 30.0 << "smaller";
+    QTest::newRow("size text") << "六角螺栓 M8x40 GB/T5782 镀锌" << 30.0 << "smaller";
     QTest::newRow("beyond reason") << QString(200, QLatin1Char('8')) << 16.0 << "least";
 }
 
