@@ -154,14 +154,21 @@ void TDocLookup::SetNameFields(const QStringList &fields)
 
 void TDocLookup::applyColumns(QTableView *view) const
 {
+    // A width under 8 pixels keeps a value out of sight (a price the clerk may not see); any other width is
+    // the least the column gets, so that long codes and size texts are not cut.
+    constexpr int HiddenWidth = 8;
     QHeaderView *header = view->horizontalHeader();
+    header->setMinimumSectionSize(1);
     int total = 0;
     for (int c = 0; c < m_rows->columnCount(); ++c) {
         const int width = c < m_columns.size() ? m_columns.at(c).Width : 0;
-        if (width > 0)
+        if (width > 0 && width < HiddenWidth) {
             view->setColumnWidth(c, width);
-        else
+        } else {
             view->resizeColumnToContents(c);
+            if (header->sectionSize(c) < width)
+                view->setColumnWidth(c, width);
+        }
         total += header->sectionSize(c);
     }
     view->setMinimumWidth(total + 4);

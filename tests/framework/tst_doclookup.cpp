@@ -151,6 +151,17 @@ void tst_doclookup::columns_titlesWidthsAndTheCodeFirst()
                     QStringLiteral("select CODE, CNAME, ENAME from TDL order by CODE"));
     QCOMPARE(rows->headerData(0, Qt::Horizontal).toString(), QStringLiteral("编号"));
     QCOMPARE(m_box->currentText(), QStringLiteral("AB3"));
+
+    // a 12-character number is wider than the width set: the column grows to show it whole; the
+    // 1-pixel column stays out of sight
+    const QString number = QStringLiteral("PO2026120001");
+    m_box->LoadList(dm_master1->client_connection, zdm_master->cds_query1,
+                    QStringLiteral("select cast('%1' as varchar(12)) as CODE, CNAME, ENAME from TDL").arg(number));
+    for (QTableView *view : {m_box->ListView(), m_box->NarrowedView()}) {
+        QVERIFY2(view->columnWidth(0) >= view->fontMetrics().horizontalAdvance(number),
+                 qPrintable(QString::number(view->columnWidth(0))));
+        QCOMPARE(view->columnWidth(2), 1);
+    }
 }
 
 void tst_doclookup::notEditing_typingWritesNothing()
