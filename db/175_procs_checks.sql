@@ -82,6 +82,11 @@ DECLARE VARIABLE total DOUBLE PRECISION;
 DECLARE VARIABLE n INTEGER;
 DECLARE VARIABLE ledger DOUBLE PRECISION;
 DECLARE VARIABLE layers DOUBLE PRECISION;
+DECLARE VARIABLE tbl VARCHAR(15);
+DECLARE VARIABLE checkname VARCHAR(20);
+DECLARE VARIABLE descr VARCHAR(100);
+DECLARE VARIABLE seq INTEGER;
+DECLARE VARIABLE kind INTEGER;
 BEGIN
     OCOUNTER = 0;
     IF (COALESCE(TRIM(ISTAFF), '') = '') THEN
@@ -132,89 +137,53 @@ BEGIN
             '库存流水没有库存记录 (ledger without an on-hand row)', 'N');
     END
 
-    /* Counters of source lines against the documents that name them. */
-    FOR SELECT h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
+    /* Counters of source lines against the documents that name them: one pass over the four kinds of
+       counted lines, each with the table it is kept in, its check name and its description. */
+    FOR SELECT 1, CAST('POL' AS VARCHAR(15)), CAST('POL-RECEIVED' AS VARCHAR(20)),
+               CAST('采购订单已收数量与入库单不符 (order received against the receipts)' AS VARCHAR(100)),
+               h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
                COALESCE((SELECT SUM(r.QTY) FROM STOCKINL r JOIN STOCKINH rh ON rh.KEYNO = r.KEYNO
-                          WHERE r.POSOURCENO = l.SOURCENO AND COALESCE(rh.STATUS, 'O') <> 'X'), 0)
+                          WHERE r.POSOURCENO = l.SOURCENO AND COALESCE(rh.STATUS, 'O') <> 'X'), 0), l.ISEQ
           FROM POL l JOIN POH h ON h.KEYNO = l.KEYNO
          WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(TRIM(l.SOURCENO), '') <> ''
-         ORDER BY h.VTXNO, l.ISEQ
-          INTO :refno, :src, :item, :found, :expect DO
-        IF (ABS(found - expect) > QTY_TOL()) THEN
-        BEGIN
-            done = 'N';
-            IF (fix = 1) THEN
-            BEGIN
-                EXECUTE PROCEDURE SOURCE_COUNTER_ADD('POL', :src, ROUND(:expect - :found, 4));
-                done = 'Y';
-                WHEN ANY DO done = 'N';
-            END
-            OCOUNTER = OCOUNTER + 1;
-            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'POL-RECEIVED', :refno, :item, NULL, :found,
-                :expect, '采购订单已收数量与入库单不符 (order received against the receipts)', :done);
-        END
-
-    FOR SELECT h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
+        UNION ALL
+        SELECT 2, CAST('SOL' AS VARCHAR(15)), CAST('SOL-DELIVER' AS VARCHAR(20)),
+               CAST('销售订单已出数量与出货单不符 (order delivered against the deliveries)' AS VARCHAR(100)),
+               h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
                COALESCE((SELECT SUM(d.QTY) FROM SALEL d JOIN SALEH dh ON dh.KEYNO = d.KEYNO
-                          WHERE d.SOSOURCENO = l.SOURCENO AND COALESCE(dh.STATUS, 'O') <> 'X'), 0)
+                          WHERE d.SOSOURCENO = l.SOURCENO AND COALESCE(dh.STATUS, 'O') <> 'X'), 0), l.ISEQ
           FROM SOL l JOIN SOH h ON h.KEYNO = l.KEYNO
          WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(TRIM(l.SOURCENO), '') <> ''
-         ORDER BY h.VTXNO, l.ISEQ
-          INTO :refno, :src, :item, :found, :expect DO
-        IF (ABS(found - expect) > QTY_TOL()) THEN
-        BEGIN
-            done = 'N';
-            IF (fix = 1) THEN
-            BEGIN
-                EXECUTE PROCEDURE SOURCE_COUNTER_ADD('SOL', :src, ROUND(:expect - :found, 4));
-                done = 'Y';
-                WHEN ANY DO done = 'N';
-            END
-            OCOUNTER = OCOUNTER + 1;
-            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'SOL-DELIVER', :refno, :item, NULL, :found,
-                :expect, '销售订单已出数量与出货单不符 (order delivered against the deliveries)', :done);
-        END
-
-    FOR SELECT h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.FINISHQTY, 0),
+        UNION ALL
+        SELECT 3, CAST('ISSUEPLANL' AS VARCHAR(15)), CAST('PLAN-FINISH' AS VARCHAR(20)),
+               CAST('生产计划完成数量与生产入库不符 (plan finished against the production receipts)' AS VARCHAR(100)),
+               h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.FINISHQTY, 0),
                COALESCE((SELECT SUM(p.QTY) FROM ISSUEPRODH p
-                          WHERE p.PLANSOURCENO = l.SOURCENO AND COALESCE(p.STATUS, 'O') <> 'X'), 0)
+                          WHERE p.PLANSOURCENO = l.SOURCENO AND COALESCE(p.STATUS, 'O') <> 'X'), 0), l.ISEQ
           FROM ISSUEPLANL l JOIN ISSUEPLANH h ON h.KEYNO = l.KEYNO
          WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(TRIM(l.SOURCENO), '') <> ''
-         ORDER BY h.VTXNO, l.ISEQ
-          INTO :refno, :src, :item, :found, :expect DO
-        IF (ABS(found - expect) > QTY_TOL()) THEN
-        BEGIN
-            done = 'N';
-            IF (fix = 1) THEN
-            BEGIN
-                EXECUTE PROCEDURE SOURCE_COUNTER_ADD('ISSUEPLANL', :src, ROUND(:expect - :found, 4));
-                done = 'Y';
-                WHEN ANY DO done = 'N';
-            END
-            OCOUNTER = OCOUNTER + 1;
-            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'PLAN-FINISH', :refno, :item, NULL, :found,
-                :expect, '生产计划完成数量与生产入库不符 (plan finished against the production receipts)', :done);
-        END
-
-    FOR SELECT h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
+        UNION ALL
+        SELECT 4, CAST('ISSUEL' AS VARCHAR(15)), CAST('ISSUEL-USED' AS VARCHAR(20)),
+               CAST('领料已用数量与生产入库不符 (issue used against the production receipts)' AS VARCHAR(100)),
+               h.VTXNO, l.SOURCENO, l.ITEMNO, COALESCE(l.USEQTY, 0),
                COALESCE((SELECT SUM(p.QTY) FROM ISSUEPRODL p JOIN ISSUEPRODH ph ON ph.KEYNO = p.KEYNO
-                          WHERE p.ISSUESOURCENO = l.SOURCENO AND COALESCE(ph.STATUS, 'O') <> 'X'), 0)
+                          WHERE p.ISSUESOURCENO = l.SOURCENO AND COALESCE(ph.STATUS, 'O') <> 'X'), 0), l.ISEQ
           FROM ISSUEL l JOIN ISSUEH h ON h.KEYNO = l.KEYNO
          WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(TRIM(l.SOURCENO), '') <> ''
-         ORDER BY h.VTXNO, l.ISEQ
-          INTO :refno, :src, :item, :found, :expect DO
+         ORDER BY 1, 5, 10
+          INTO :kind, :tbl, :checkname, :descr, :refno, :src, :item, :found, :expect, :seq DO
         IF (ABS(found - expect) > QTY_TOL()) THEN
         BEGIN
             done = 'N';
             IF (fix = 1) THEN
             BEGIN
-                EXECUTE PROCEDURE SOURCE_COUNTER_ADD('ISSUEL', :src, ROUND(:expect - :found, 4));
+                EXECUTE PROCEDURE SOURCE_COUNTER_ADD(:tbl, :src, ROUND(:expect - :found, 4));
                 done = 'Y';
                 WHEN ANY DO done = 'N';
             END
             OCOUNTER = OCOUNTER + 1;
-            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'ISSUEL-USED', :refno, :item, NULL, :found,
-                :expect, '领料已用数量与生产入库不符 (issue used against the production receipts)', :done);
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, :checkname, :refno, :item, NULL, :found,
+                :expect, :descr, :done);
         END
 
     /* Payables and receivables against their documents. */
