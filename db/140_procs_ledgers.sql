@@ -2,7 +2,9 @@
    document, SOURCENO = the document's number ("SI..." or "SO..."), kept at the document's total,
    party and date, cancelled and restored with it. Payments (PAIDAMT, the payment lines APL/ARL)
    stop the document from being cancelled, deleted or lowered below what was paid. IKIND 'AP' or
-   'AR' picks the table; IDOCNAME names the document in messages. */
+   'AR' picks the table; IDOCNAME names the document in messages. Only these procedures may write
+   such a payable or receivable: they mark their writes with the transaction's WOLAN_LEDGER, without
+   which the money triggers (290_money.sql) refuse to delete, cancel or change it. */
 
 CREATE EXCEPTION E_LEDGER_PAID 'Document already paid';
 CREATE EXCEPTION E_LEDGER_INVALID 'Invalid payable or receivable';
@@ -66,9 +68,11 @@ DECLARE VARIABLE paid DOUBLE PRECISION;
 DECLARE VARIABLE amt DOUBLE PRECISION;
 DECLARE VARIABLE docno VARCHAR(15);
 DECLARE VARIABLE lookup VARCHAR(15);
+DECLARE VARIABLE mark VARCHAR(255);
 BEGIN
     IF (COALESCE(TRIM(IDOCNO), '') = '') THEN
         EXCEPTION E_LEDGER_INVALID IDOCNAME || '编号不能为空!';
+    mark = RDB$GET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER');
     amt = ROUND(COALESCE(IAMOUNT, 0), 2);
     lookup = COALESCE(NULLIF(TRIM(IOLDDOCNO), ''), IDOCNO);
     k = NULL;
@@ -86,16 +90,25 @@ BEGIN
             EXCEPTION E_LEDGER_PAID '错误:' || IDOCNAME || ' [' || IDOCNO || '] 的总金额 ' || STOCK_NUM_TEXT(amt)
                 || IIF(IKIND = 'AP', ' 不能小于应付帐已付金额 ', ' 不能小于应收帐已收金额 ')
                 || STOCK_NUM_TEXT(paid) || ' !';
-        IF (IKIND = 'AP') THEN
-            UPDATE APH SET SOURCENO = :IDOCNO, BOOKDATE = :IBOOKDATE, VENDORID = :IPARTY,
-                           VENDORCNAME = :IPARTYNAME, AMOUNT = :amt, STATUS = :ISTATUS,
-                           LASTUPDATE = CURRENT_TIMESTAMP, LASTSTAFF = :ISTAFF
-             WHERE KEYNO = :k;
-        ELSE
-            UPDATE ARH SET SOURCENO = :IDOCNO, BOOKDATE = :IBOOKDATE, CUSTID = :IPARTY,
-                           CUSTCNAME = :IPARTYNAME, AMOUNT = :amt, STATUS = :ISTATUS,
-                           LASTUPDATE = CURRENT_TIMESTAMP, LASTSTAFF = :ISTAFF
-             WHERE KEYNO = :k;
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', '1');
+            IF (IKIND = 'AP') THEN
+                UPDATE APH SET SOURCENO = :IDOCNO, BOOKDATE = :IBOOKDATE, VENDORID = :IPARTY,
+                               VENDORCNAME = :IPARTYNAME, AMOUNT = :amt, STATUS = :ISTATUS,
+                               LASTUPDATE = CURRENT_TIMESTAMP, LASTSTAFF = :ISTAFF
+                 WHERE KEYNO = :k;
+            ELSE
+                UPDATE ARH SET SOURCENO = :IDOCNO, BOOKDATE = :IBOOKDATE, CUSTID = :IPARTY,
+                               CUSTCNAME = :IPARTYNAME, AMOUNT = :amt, STATUS = :ISTATUS,
+                               LASTUPDATE = CURRENT_TIMESTAMP, LASTSTAFF = :ISTAFF
+                 WHERE KEYNO = :k;
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', mark);
+            WHEN ANY DO
+            BEGIN
+                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', mark);
+                EXCEPTION;
+            END
+        END
         EXIT;
     END
 
@@ -104,16 +117,25 @@ BEGIN
     SELECT ODOCNO FROM SP_GETNEWDOCNO(:IKIND, CURRENT_TIMESTAMP, :IKIND) INTO :docno;
     IF (COALESCE(docno, '') = '') THEN
         EXCEPTION E_LEDGER_INVALID 'Sequence No. Error, contact EDP!';
-    IF (IKIND = 'AP') THEN
-        INSERT INTO APH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, AMOUNT, PAIDAMT, REMARK,
-                         SOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-        VALUES (:k, 'AP', :docno, :IBOOKDATE, :IPARTY, :IPARTYNAME, :amt, 0, '', :IDOCNO, :ISTATUS,
-                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
-    ELSE
-        INSERT INTO ARH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, AMOUNT, PAIDAMT, REMARK,
-                         SOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-        VALUES (:k, 'AR', :docno, :IBOOKDATE, :IPARTY, :IPARTYNAME, :amt, 0, '', :IDOCNO, :ISTATUS,
-                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', '1');
+        IF (IKIND = 'AP') THEN
+            INSERT INTO APH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, AMOUNT, PAIDAMT, REMARK,
+                             SOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:k, 'AP', :docno, :IBOOKDATE, :IPARTY, :IPARTYNAME, :amt, 0, '', :IDOCNO, :ISTATUS,
+                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        ELSE
+            INSERT INTO ARH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, AMOUNT, PAIDAMT, REMARK,
+                             SOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:k, 'AR', :docno, :IBOOKDATE, :IPARTY, :IPARTYNAME, :amt, 0, '', :IDOCNO, :ISTATUS,
+                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', mark);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', mark);
+            EXCEPTION;
+        END
+    END
 END^
 
 /* Moves the line total (DTLSUMAMT) of a document header by the change of one line's amount; the header's
@@ -166,13 +188,24 @@ END^
 /* Deletes the payable or receivable of a deleted document (which DOC_CHECK_UNPAID let go). */
 CREATE OR ALTER PROCEDURE DOC_DELETE_LEDGER (IKIND VARCHAR(2), IDOCNO VARCHAR(15))
 AS
+DECLARE VARIABLE mark VARCHAR(255);
 BEGIN
     IF (COALESCE(TRIM(IDOCNO), '') = '') THEN
         EXIT;
-    IF (IKIND = 'AP') THEN
-        DELETE FROM APH WHERE SOURCENO = :IDOCNO;
-    ELSE
-        DELETE FROM ARH WHERE SOURCENO = :IDOCNO;
+    mark = RDB$GET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER');
+    BEGIN
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', '1');
+        IF (IKIND = 'AP') THEN
+            DELETE FROM APH WHERE SOURCENO = :IDOCNO;
+        ELSE
+            DELETE FROM ARH WHERE SOURCENO = :IDOCNO;
+        RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', mark);
+        WHEN ANY DO
+        BEGIN
+            RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', mark);
+            EXCEPTION;
+        END
+    END
 END^
 
 SET TERM ; ^

@@ -206,9 +206,15 @@ BEGIN
             done = 'N';
             IF (fix = 1) THEN
             BEGIN
+                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', '1');
                 UPDATE APH SET AMOUNT = :expect WHERE SOURCENO = :refno AND COALESCE(STATUS, 'O') <> 'X';
+                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', NULL);
                 done = 'Y';
-                WHEN ANY DO done = 'N';
+                WHEN ANY DO
+                BEGIN
+                    RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', NULL);
+                    done = 'N';
+                END
             END
             OCOUNTER = OCOUNTER + 1;
             EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AP-RECEIPT', :refno, NULL, NULL, :total, :expect,
@@ -235,9 +241,15 @@ BEGIN
             done = 'N';
             IF (fix = 1) THEN
             BEGIN
+                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', '1');
                 UPDATE ARH SET AMOUNT = :expect WHERE SOURCENO = :refno AND COALESCE(STATUS, 'O') <> 'X';
+                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', NULL);
                 done = 'Y';
-                WHEN ANY DO done = 'N';
+                WHEN ANY DO
+                BEGIN
+                    RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', NULL);
+                    done = 'N';
+                END
             END
             OCOUNTER = OCOUNTER + 1;
             EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AR-SALE', :refno, NULL, NULL, :total, :expect,

@@ -135,6 +135,9 @@ void tst_dm_master1::cash_line_gets_all_four_columns_on_insert()
 {
     DataModuleFixture f;
     QVERIFY(f.ready());
+    // a movement belongs to a stored account
+    TESTDB_EXEC(f.db.connection(),
+                "insert into CASHH (KEYNO, ACCNO, ACCGLR, STATUS) values ('C1', 'A1', 'g', 'O')");
     TdbOClientDataset *ds = f.m1->cds_cashl;
     start_row(ds, {{"KEYNO", "C1"}, {"ISEQ", 1}, {"AMOUNT", 5.0}});
     ds->Post();

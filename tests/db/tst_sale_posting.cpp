@@ -389,7 +389,12 @@ void tst_sale_posting::receivableFollowsAndPaymentsHold()
     QCOMPARE(f.value("select VENDORCUSTID from WHL where SOURCENO = ?", {d.sources[0]}).toString(),
              QStringLiteral("C000002"));
 
-    QCOMPARE(f.run("update ARH set PAIDAMT = 20 where SOURCENO = ?", {d.vtxno}), QString());
+    QCOMPARE(f.run("insert into CASHH (KEYNO, ACCNO, ACCGLR, STATUS) values ('BANK', 'BANK', 'g', 'O')"),
+             QString());
+    QCOMPARE(f.run("insert into ARL (KEYNO, ISEQ, FROMACCNO, PAIDAMT, STATUS) select KEYNO, 1, 'BANK', 20, "
+                   "'O' from ARH where SOURCENO = ?",
+                   {d.vtxno}),
+             QString());
     e = f.run("update SALEH set STATUS = 'X' where KEYNO = ?", {d.key});
     QVERIFY2(e.contains(QStringLiteral("应收帐已收金额=20")) && e.contains(QStringLiteral("不能作废")), qPrintable(e));
     // a lower price takes the total (its line plus the charge of 5) below what was received
@@ -399,7 +404,8 @@ void tst_sale_posting::receivableFollowsAndPaymentsHold()
     QVERIFY2(e.contains(QStringLiteral("不能删除")), qPrintable(e));
     QCOMPARE(f.onHand(kItem, kWh), 18.0);
 
-    QCOMPARE(f.run("update ARH set PAIDAMT = 0 where SOURCENO = ?", {d.vtxno}), QString());
+    QCOMPARE(f.run("delete from ARL where KEYNO = (select KEYNO from ARH where SOURCENO = ?)", {d.vtxno}),
+             QString());
     QCOMPARE(f.run("delete from SALEH where KEYNO = ?", {d.key}), QString());
     QCOMPARE(f.count("select count(*) from ARH where SOURCENO = ?", {d.vtxno}), 0);
     QCOMPARE(f.count("select count(*) from SALEL where KEYNO = ?", {d.key}), 0);

@@ -509,7 +509,12 @@ void tst_stock_posting::cancellingIsRefused_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
-    QTest::newRow("payable paid") << "update APH set PAIDAMT = 5 where SOURCENO = :vtxno" << "已付金额=5";
+    // payments come out of the account BANK, which holds 100
+    QTest::newRow("payable paid in two payments")
+        << "insert into APL (KEYNO, ISEQ, BOOKDATE, FROMACCNO, PAIDAMT, SOURCENO, STATUS) select KEYNO, s.n, "
+           "current_date, 'BANK', s.n, 'P' || s.n, 'O' from APH, (select 2 n from rdb$database union all "
+           "select 3 from rdb$database) s where SOURCENO = :vtxno"
+        << "已付金额=5";
     QTest::newRow("payment line stored")
         << "insert into APL (KEYNO, ISEQ, BOOKDATE, FROMACCNO, PAIDAMT, SOURCENO, STATUS) select KEYNO, 1, "
            "current_date, 'BANK', 5, 'P1', 'O' from APH where SOURCENO = :vtxno"
@@ -526,6 +531,10 @@ void tst_stock_posting::cancellingIsRefused()
     QString e = receive({{10, 2.5, po}}, &r);
     QVERIFY2(e.isEmpty(), qPrintable(e));
     setup.replace(":vtxno", "'" + r.vtxno + "'").replace(":layer", "'" + r.lineKeys[0] + "'");
+    QCOMPARE(run("insert into CASHH (KEYNO, ACCNO, ACCGLR, STATUS) values ('BANK', 'BANK', 'g', 'O')"),
+             QString());
+    QCOMPARE(run("insert into CASHL (KEYNO, ISEQ, AMOUNT, VUSENAME) values ('BANK', 1, 100, 'u')"),
+             QString());
     QCOMPARE(run(setup), QString());
 
     e = run("update STOCKINH set status = 'X' where keyno = ?", {r.key});
@@ -560,7 +569,14 @@ void tst_stock_posting::payableFollowsTheReceipt()
     QCOMPARE(value("select VENDORCUSTID from WHL where KEYNO = ?", {r.lineKeys[0]}).toString(),
              QStringLiteral("V0002"));
 
-    QCOMPARE(run("update APH set PAIDAMT = 28 where SOURCENO = ?", {r.vtxno}), QString());
+    QCOMPARE(run("insert into CASHH (KEYNO, ACCNO, ACCGLR, STATUS) values ('BANK', 'BANK', 'g', 'O')"),
+             QString());
+    QCOMPARE(run("insert into CASHL (KEYNO, ISEQ, AMOUNT, VUSENAME) values ('BANK', 1, 100, 'u')"),
+             QString());
+    QCOMPARE(run("insert into APL (KEYNO, ISEQ, FROMACCNO, PAIDAMT, STATUS) select KEYNO, 1, 'BANK', 28, 'O' "
+                 "from APH where SOURCENO = ?",
+                 {r.vtxno}),
+             QString());
     e = run("update STOCKINH set OTAMT = 0, ALLAMT = 25 where KEYNO = ?", {r.key});
     QVERIFY2(e.contains(QStringLiteral("不能小于应付帐已付金额 28")), qPrintable(e));
     QCOMPARE(payable(r.vtxno).amount, 30.0);
