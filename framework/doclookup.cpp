@@ -58,7 +58,10 @@ protected:
         if (!m_list || !m_list->Active() || m_list->FieldCount() == 0 || sourceRow >= m_list->RowCount())
             return false;
         const auto startsWithText = [&](int column) {
-            return m_list->FieldValue(sourceRow, column).toString().trimmed().startsWith(m_text, Qt::CaseInsensitive);
+            return m_list->FieldValue(sourceRow, column)
+                .toString()
+                .trimmed()
+                .startsWith(m_text, Qt::CaseInsensitive);
         };
         if (startsWithText(0))
             return true;
@@ -95,7 +98,9 @@ QTableView *make_list_view(QWidget *parent)
 
 } // namespace
 
-TDocLookup::TDocLookup(QWidget *parent) : QComboBox(parent), m_list(new TdbOClientDataset(this))
+TDocLookup::TDocLookup(QWidget *parent)
+    : QComboBox(parent)
+    , m_list(new TdbOClientDataset(this))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -137,6 +142,14 @@ void TDocLookup::LoadList(TdbOClientConnection *connection, TdbOClientDataset *q
     m_list->CopyFrom(*query);
     m_loading = false;
     query->Close();
+    refill();
+}
+
+void TDocLookup::ClearList()
+{
+    m_loading = true;
+    m_list->Close();
+    m_loading = false;
     refill();
 }
 
@@ -243,7 +256,8 @@ void TDocLookup::Refresh()
 QVariant TDocLookup::ListValue(int column) const
 {
     const int row = currentIndex();
-    if (row < 0 || !m_list->Active() || column < 0 || column >= m_list->FieldCount() || row >= m_list->RowCount())
+    if (row < 0 || !m_list->Active() || column < 0 || column >= m_list->FieldCount()
+        || row >= m_list->RowCount())
         return QVariant();
     return m_list->FieldValue(row, column);
 }

@@ -44,6 +44,8 @@ public:
     // Fetches the rows of sql with "MetaSql" into query, copies them into the memory table and closes
     // the query. The box is detached from its rows while they reload.
     void LoadList(TdbOClientConnection *connection, TdbOClientDataset *query, const QString &sql);
+    // Empties the list (a list that depends on what is not chosen yet); nothing is asked of the server.
+    void ClearList();
     TdbOClientDataset *List() const { return m_list; }
 
     void setDataField(TdbOClientDataset *dataset, const QString &fieldName);

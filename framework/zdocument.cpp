@@ -13,6 +13,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
+#include "framework/display_format.h"
 #include "framework/doclookup.h"
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
@@ -22,10 +23,12 @@
 #include "framework/zselitem.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <utility>
 #include <QKeyEvent>
 #include <QDate>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +104,78 @@ TDocLookup *Tfrm_zdocument::lookup(QWidget *parent, const char *name)
     auto *l = new TDocLookup(parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
+}
+
+QLineEdit *Tfrm_zdocument::TextField(TPanel panel, const char *name, const QString &field, int maxLength)
+{
+    QLineEdit *e = line_edit(panel == TPanel::Lines ? P_Detail : P_Master, name, maxLength);
+    BindField(e, panel, field);
+    return e;
+}
+
+QLineEdit *Tfrm_zdocument::ShownField(TPanel panel, const char *name, const QString &field)
+{
+    QLineEdit *e = TextField(panel, name, field);
+    set_show_only(e);
+    e->setStyleSheet(kGrey);
+    return e;
+}
+
+TKWDBCurrencyEdit *Tfrm_zdocument::NumberField(TPanel panel, const char *name, const QString &field,
+                                               const QString &format, bool shownOnly)
+{
+    TKWDBCurrencyEdit *e = amount_edit(panel == TPanel::Lines ? P_Detail : P_Master, name);
+    e->setDisplayFormat(format);
+    if (shownOnly) {
+        set_show_only(e);
+        e->setStyleSheet(kGrey);
+    }
+    BindField(e, panel, field);
+    return e;
+}
+
+TKWDBDateEdit *Tfrm_zdocument::DateField(TPanel panel, const char *name, const QString &field)
+{
+    TKWDBDateEdit *e = date_edit(panel == TPanel::Lines ? P_Detail : P_Master, name);
+    BindField(e, panel, field);
+    return e;
+}
+
+QLabel *Tfrm_zdocument::FieldLabel(TPanel panel, const QString &field)
+{
+    auto *l = new QLabel(panel == TPanel::Lines ? P_Detail : P_Master);
+    BindField(l, panel, field);
+    return l;
+}
+
+void Tfrm_zdocument::BindField(QWidget *control, TPanel panel, const QString &field)
+{
+    m_bindings << TBinding{control, panel, field};
+}
+
+QGridLayout *Tfrm_zdocument::LayRows(QWidget *panel, const QList<TRow> &rows)
+{
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (const TRow &cells : rows) {
+        int column = 0;
+        for (const TCell &cell : cells) {
+            QWidget *w = cell.Widget ? cell.Widget : new QLabel(cell.Caption, panel);
+            grid->addWidget(w, row, column, 1, cell.Span);
+            column += cell.Span;
+        }
+        ++row;
+    }
+    grid->setColumnStretch(0, 0);
+    for (int column = 1; column < grid->columnCount(); ++column)
+        grid->setColumnStretch(column, 1);
+    if (auto *stacked = qobject_cast<QVBoxLayout *>(panel->layout())) {
+        stacked->addLayout(grid);
+    } else {
+        grid->setRowStretch(row, 1);
+        panel->setLayout(grid);
+    }
+    return grid;
 }
 
 double Tfrm_zdocument::field_float(TdbOClientDataset *ds, const char *name)
@@ -236,15 +311,17 @@ Tfrm_zdocument::Tfrm_zdocument(const TDocumentDefinition &definition, QWidget *p
     if (!definition.NumberCaption.isEmpty())
         lbl_VTXNO->setText(definition.NumberCaption);
     BuildLookups(definition);
+    if (definition.Deduction.Sql)
+        BuildDeductionPage(definition.Deduction);
     if (!definition.ImportSource.isEmpty()) {
         btn_DaoRu = AddListButton("btn_DaoRu", QStringLiteral("导入"), definition.ImportHint);
         connect(btn_DaoRu, &QToolButton::clicked, this, guarded(this, [this] { btn_DaoRuClick(); }));
     }
 }
 
-void Tfrm_zdocument::btn_DaoRuClick()
+void Tfrm_zdocument::ImportLines(const std::function<void()> &run)
 {
-    if (!Editing() || DetailShown())
+    if (!Editing() || DetailShown() || DeductionShown())
         return;
     if (QWidget *remark = HeaderRemarkEdit(); remark && remark->isEnabled())
         remark->setFocus();
@@ -254,20 +331,113 @@ void Tfrm_zdocument::btn_DaoRuClick()
     const TDocumentDefinition &def = Definition();
     if (!def.PartyField.isEmpty() && field_text(ds_qxh, def.PartyField.toLatin1().constData()).isEmpty())
         raise_error(def.PartyMissingMessage);
+    const auto follow = qScopeGuard([this] {
+        UpdateLineButtons();
+        UpdateActions();
+    });
+    run();
+}
 
-    std::unique_ptr<Tfrm_zSelItem> picker = MakeImportPicker();
-    if (!picker)
-        raise_error(
-            QStringLiteral("The document %1 has no picker for %2").arg(def.ProgramId, def.ImportSource));
-    picker->ensureFormCreated();
-    picker->KeyNo = field_text(ds_qxh, def.KeyField.toLatin1().constData());
-    picker->LineSeq = LastSeq();
-    ImportStarting(*picker);
-    picker->LoadSelItem();
-    picker->exec();
-    ImportFinished(*picker);
-    UpdateLineButtons();
+void Tfrm_zdocument::btn_DaoRuClick()
+{
+    ImportLines([this] {
+        const TDocumentDefinition &def = Definition();
+        std::unique_ptr<Tfrm_zSelItem> picker = MakeImportPicker();
+        if (!picker)
+            raise_error(
+                QStringLiteral("The document %1 has no picker for %2").arg(def.ProgramId, def.ImportSource));
+        picker->ensureFormCreated();
+        picker->KeyNo = field_text(ds_qxh, def.KeyField.toLatin1().constData());
+        picker->LineSeq = LastSeq();
+        ImportStarting(*picker);
+        picker->LoadSelItem();
+        picker->exec();
+        ImportFinished(*picker);
+    });
+}
+
+void Tfrm_zdocument::BuildDeductionPage(const TDocumentDeduction &deduction)
+{
+    btn_KSView = AddListButton("btn_KSView", QStringLiteral("扣数"), QStringLiteral("查看扣数明细"));
+    Tab_KouShu = new QWidget;
+    Tab_KouShu->setObjectName(QStringLiteral("Tab_KouShu"));
+    auto *page = new QVBoxLayout(Tab_KouShu);
+    auto *title = new QHBoxLayout;
+    lbl_KSISEQ = new QLabel(Tab_KouShu);
+    lbl_KSItem = new QLabel(Tab_KouShu);
+    lbl_KSQTY = new QLabel(Tab_KouShu);
+    btn_KSCancel = make_button(Tab_KouShu, "btn_KSCancel", QStringLiteral("返回"), QString());
+    const QString itemLookup = deduction.ItemLookup;
+    const bool always = deduction.ItemReloadAlways;
+    title->addWidget(new QLabel(QStringLiteral("序号"), Tab_KouShu));
+    title->addWidget(lbl_KSISEQ);
+    title->addWidget(new TClickLabel(QStringLiteral("物品"), Tab_KouShu, [this, itemLookup, always] {
+        if (!FindLookup(itemLookup))
+            return;
+        always ? LoadLookup(itemLookup) : LabelClicked(itemLookup);
+    }));
+    title->addWidget(lbl_KSItem);
+    title->addWidget(new QLabel(deduction.QtyCaption, Tab_KouShu));
+    title->addWidget(lbl_KSQTY);
+    title->addStretch(1);
+    title->addWidget(btn_KSCancel);
+    Grid_KouShu = new TKWDBGrid(Tab_KouShu);
+    Grid_KouShu->setObjectName(deduction.GridName.isEmpty() ? QStringLiteral("Grid_KouShu")
+                                                            : deduction.GridName);
+    Grid_KouShu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    page->addLayout(title);
+    page->addWidget(Grid_KouShu, 1);
+    PC_detail->addTab(Tab_KouShu, deduction.PageCaption);
+    PC_detail->setTabVisible(PC_detail->indexOf(Tab_KouShu), false);
+    DeductionList = new TdbOClientDataset(this);
+    DeductionList->setObjectName(QStringLiteral("DeductionList"));
+    connect(btn_KSView, &QToolButton::clicked, this, guarded(this, [this] { btn_KSViewClick(); }));
+    connect(btn_KSCancel, &QToolButton::clicked, this, guarded(this, [this] { btn_KSCancelClick(); }));
+}
+
+bool Tfrm_zdocument::DeductionShown() const
+{
+    return Tab_KouShu && PC_detail->currentWidget() == Tab_KouShu;
+}
+
+void Tfrm_zdocument::btn_KSViewClick()
+{
+    const TDocumentDefinition &def = Definition();
+    if (!Tab_KouShu || !def.Deduction.Sql)
+        return;
+    const QByteArray keyField = def.KeyField.toLatin1();
+    const QByteArray seqField = def.LineSeqField.toLatin1();
+    if (!ds_qxl || !ds_qxl->Active() || ds_qxl->IsEmpty()
+        || field_text(ds_qxl, keyField.constData()).isEmpty())
+        raise_error(QStringLiteral("错误:表格中没有数据可以查看扣数明细!"));
+    TdbOClientDataset answer;
+    answer.OnDataDone = dm_master1->cds_query->OnDataDone;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &answer,
+                     def.Deduction.Sql(field_text(ds_qxl, keyField.constData()),
+                                       field_integer(*ds_qxl, seqField.constData())));
+    Grid_KouShu->setDataSet(nullptr);
+    DeductionList->Close();
+    DeductionList->CopyFrom(answer);
+    Grid_KouShu->setDataSet(DeductionList);
+    // The layers' purchase prices are shown only to those who may see prices.
+    setup_grid_columns(Grid_KouShu, AmountRight ? def.Deduction.PricedTitles : def.Deduction.Titles,
+                       AmountRight ? def.Deduction.PricedColumns : def.Deduction.Columns,
+                       QStringLiteral("vseq"));
+    lbl_KSISEQ->setText(field_text(ds_qxl, seqField.constData()));
+    lbl_KSItem->setText(field_text(ds_qxl, "ITEMNO") + QLatin1Char(' ') + field_text(ds_qxl, "ITEMCNAME"));
+    lbl_KSQTY->setText(format_float(QStringLiteral("#,##0.####"),
+                                    field_float(ds_qxl, def.Deduction.QtyField.toLatin1().constData())));
+    SetPage(Tab_KouShu);
     UpdateActions();
+}
+
+void Tfrm_zdocument::btn_KSCancelClick()
+{
+    if (!Tab_KouShu)
+        return;
+    Grid_KouShu->setDataSet(nullptr);
+    DeductionList->Close();
+    ShowList();
 }
 
 std::unique_ptr<Tfrm_zSelItem> Tfrm_zdocument::MakeImportPicker()
@@ -319,11 +489,7 @@ void Tfrm_zdocument::AddLookup(const TDocumentLookup &lookup)
         built.Def.Name = lookup.Field;
     const QString name = built.Def.Name;
     QWidget *panel = lookup.OnLines ? static_cast<QWidget *>(P_Detail) : static_cast<QWidget *>(P_Master);
-    built.Label = new TClickLabel(lookup.Caption, panel, [this, name] {
-        const TBuiltLookup *l = FindLookup(name);
-        if (l && (l->Def.ReloadWhenDisabled || l->Box->isEnabled()))
-            LoadLookup(name);
-    });
+    built.Label = new TClickLabel(lookup.Caption, panel, [this, name] { LabelClicked(name); });
     built.Box = new TDocLookup(panel);
     built.Box->setObjectName(QStringLiteral("Lookup_") + name);
     if (lookup.VisibleRows > 0)
@@ -346,9 +512,26 @@ void Tfrm_zdocument::AddLookup(const TDocumentLookup &lookup)
             ::set_field(*record, fill.Field.toLatin1().constData(),
                         fill.Number ? QVariant(value.toDouble()) : QVariant(value.toString()));
         }
+        const bool header = !l->Def.OnLines;
         LookupPicked(name);
+        if (header)
+            FollowHeader();
     };
     m_lookups << built;
+}
+
+void Tfrm_zdocument::LabelClicked(const QString &name)
+{
+    const TBuiltLookup *l = FindLookup(name);
+    if (l && (l->Def.ReloadWhenDisabled || l->Box->isEnabled()))
+        LoadLookup(name);
+}
+
+void Tfrm_zdocument::FollowHeader()
+{
+    for (const TBuiltLookup &l : std::as_const(m_lookups))
+        if (l.Def.HeaderSql && ds_qxh && ds_qxh->Active() && l.Def.HeaderSql(*ds_qxh) != l.LoadedSql)
+            LoadLookup(l.Def.Name);
 }
 
 const Tfrm_zdocument::TBuiltLookup *Tfrm_zdocument::FindLookup(const QString &name) const
@@ -373,10 +556,21 @@ QLabel *Tfrm_zdocument::LookupLabel(const QString &name) const
 
 void Tfrm_zdocument::LoadLookup(const QString &name)
 {
-    const TBuiltLookup *l = FindLookup(name);
-    if (!l)
+    auto l = std::find_if(m_lookups.begin(), m_lookups.end(), [&name](const TBuiltLookup &b) {
+        return b.Def.Name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (l == m_lookups.end())
         raise_error(QStringLiteral("The document screen has no lookup %1").arg(name));
-    l->Box->LoadList(dm_master1->client_connection, zdm_master->cds_query1, l->Def.Sql);
+    if (!l->Def.HeaderSql) {
+        l->Box->LoadList(dm_master1->client_connection, zdm_master->cds_query1, l->Def.Sql);
+        return;
+    }
+    const QString sql = ds_qxh && ds_qxh->Active() ? l->Def.HeaderSql(*ds_qxh) : QString();
+    l->LoadedSql = sql;
+    if (sql.isEmpty())
+        l->Box->ClearList();
+    else
+        l->Box->LoadList(dm_master1->client_connection, zdm_master->cds_query1, sql);
 }
 
 void Tfrm_zdocument::FormCreate()
@@ -525,6 +719,14 @@ void Tfrm_zdocument::Prepare_screen()
                     KeyNo);
 
     BindLookups();
+    // The number and the prefix where the header has them, then the screen's own editors.
+    for (const auto &[edit, field] :
+         {std::pair{Edit_VTXNO, def.NumberField}, std::pair{Edit_PREFIXID, def.PrefixField}})
+        if (!field.isEmpty() && ds_qxh->FindField(field))
+            bind_field(edit, ds_qxh, field);
+    for (const TBinding &b : std::as_const(m_bindings))
+        if (b.Control)
+            bind_field(b.Control, b.Panel == TPanel::Lines ? ds_qxl : ds_qxh, b.Field);
     BindControls();
     // A screen makes its header's editors after the pages of lines: they come first in the tab order, as
     // they stand on the screen, and the first one that takes input has the focus when the screen opens.
@@ -553,6 +755,16 @@ void Tfrm_zdocument::Prepare_screen()
         SetViewMode();
         UpdateLineButtons();
     }
+    FollowHeader();
+    if (Tab_KouShu) {
+        // The deduction rows of some documents are the supervisor's alone.
+        const bool shown =
+            !def.Deduction.SupervisorOnly
+            || rvglobal1().UserCode().trimmed().compare(QLatin1String("SUPERVISOR"), Qt::CaseInsensitive)
+                   == 0;
+        btn_KSView->setVisible(shown);
+        PC_detail->setTabVisible(PC_detail->indexOf(Tab_KouShu), shown);
+    }
     UpdateActions();
     for (QWidget *w : std::as_const(header))
         if (w->isEnabled() && w->isVisibleTo(this)) {
@@ -575,6 +787,7 @@ void Tfrm_zdocument::btn_detailnewClick()
     if (!Editing())
         return;
     CommitEditors();
+    FollowHeader();
     Session().NewLine();
     if (!Session().LineOpen())
         return;
@@ -588,6 +801,7 @@ void Tfrm_zdocument::btn_detaileditClick()
     if (!Editing() || ds_qxl->IsEmpty())
         return;
     CommitEditors();
+    FollowHeader();
     Session().EditLine();
     if (!Session().LineOpen())
         return;
@@ -701,6 +915,15 @@ void Tfrm_zdocument::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         key = 0;
         return;
     }
+    if (DeductionShown()) {
+        // The deduction page is left only by 返回 (or Esc); no line command and no save runs behind it.
+        if (key == Qt::Key_Escape)
+            btn_KSCancelClick();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2
+            || key == Qt::Key_F3 || key == Qt::Key_F4 || key == Qt::Key_F6)
+            key = 0;
+        return;
+    }
     const bool detail = DetailShown();
     if (key == Qt::Key_Escape) {
         key = 0;
@@ -741,6 +964,10 @@ void Tfrm_zdocument::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 void Tfrm_zdocument::FormClose(QCloseEvent *event)
 {
     grid_detail->setDataSet(nullptr);
+    if (Grid_KouShu) {
+        Grid_KouShu->setDataSet(nullptr);
+        DeductionList->Close();
+    }
     if (m_session)
         m_session->Close();
     Tfrm_zsimple::FormClose(event);

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -13,6 +14,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -76,6 +78,10 @@ public:
     void cb_AutoClick();
     // Import ("导入", a definition with an import source): the picker's ticked rows become lines.
     void btn_DaoRuClick();
+    // The deduction page of a definition with one: the current line's rows ("扣数") and back ("返回").
+    void btn_KSViewClick();
+    void btn_KSCancelClick();
+    bool DeductionShown() const;
 
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
@@ -88,7 +94,8 @@ public:
     QLineEdit *PartyNameEdit() const { return m_partyName; }
     TDocLookup *LookupBox(const QString &name) const;
     QLabel *LookupLabel(const QString &name) const;
-    // Reloads a lookup's list (its label's click does, while the box is enabled).
+    // Reloads a lookup's list (its label's click does, while the box is enabled). A list that follows the
+    // header is built from the header's values as they stand, and emptied while they lack what it needs.
     void LoadLookup(const QString &name);
     // The message after a new document was stored under a drawn number.
     QString SavedMessage(const QString &number) const;
@@ -122,6 +129,17 @@ public:
     QToolButton *btn_detailok = nullptr;
     QToolButton *btn_detailcancel = nullptr;
 
+    // The deduction page (a definition with one; null otherwise): "扣数" on the list page, the page with
+    // the line's number, item and quantity over the grid of its rows, and "返回".
+    QToolButton *btn_KSView = nullptr;
+    QWidget *Tab_KouShu = nullptr;
+    QLabel *lbl_KSISEQ = nullptr;
+    QLabel *lbl_KSItem = nullptr;
+    QLabel *lbl_KSQTY = nullptr;
+    QToolButton *btn_KSCancel = nullptr;
+    TKWDBGrid *Grid_KouShu = nullptr;
+    TdbOClientDataset *DeductionList = nullptr;
+
 protected:
     // --- what each document states ---
     // The definition handed at construction; a screen made without one states it here.
@@ -140,6 +158,11 @@ protected:
     virtual void UpdateActions() {}
     // The header remark: line OK passes the focus through it so that the last editor stores its value.
     virtual QWidget *HeaderRemarkEdit() const { return nullptr; }
+    // Lines brought in at once (a picker's ticked rows, a bill of materials): nothing happens while the
+    // document is only viewed or a line is open; the editors' pending text reaches the header, the focus
+    // leaves the editors and a document with a party refuses before it is chosen. After run, also when it
+    // raised, the line buttons and the header's editors follow the lines.
+    void ImportLines(const std::function<void()> &run);
     // The picker of the definition's import source, made over this screen's lines.
     virtual std::unique_ptr<Tfrm_zSelItem> MakeImportPicker();
     // Before the picker loads: what it needs beyond the document's key and last line number.
@@ -166,6 +189,42 @@ protected:
     // The header's sum and total from the lines.
     void WriteSums();
 
+    // --- a screen's own editors, bound to their fields when the screen is prepared ---
+    enum class TPanel { Header, Lines };
+    // A text editor of the header or the lines, and one that only shows what a lookup or the database
+    // wrote (read-only, grey).
+    QLineEdit *TextField(TPanel panel, const char *name, const QString &field, int maxLength = 0);
+    QLineEdit *ShownField(TPanel panel, const char *name, const QString &field);
+    // A quantity or amount shown with format (kQtyFormat...), read-only when shownOnly.
+    TKWDBCurrencyEdit *NumberField(TPanel panel, const char *name, const QString &field,
+                                   const QString &format, bool shownOnly = false);
+    TKWDBDateEdit *DateField(TPanel panel, const char *name, const QString &field);
+    // A label showing the field (a unit beside its quantity).
+    QLabel *FieldLabel(TPanel panel, const QString &field);
+    // Binds an editor the screen made itself when the screen is prepared.
+    void BindField(QWidget *control, TPanel panel, const QString &field);
+
+    // One cell of a panel's rows: an editor, a label or a caption text that becomes a label, over span
+    // columns.
+    struct TCell
+    {
+        TCell(QWidget *widget, int span = 1)
+            : Widget(widget)
+            , Span(span)
+        {}
+        TCell(const QString &caption)
+            : Caption(caption)
+        {}
+        QWidget *Widget = nullptr;
+        QString Caption;
+        int Span = 1;
+    };
+    using TRow = QList<TCell>;
+    // Lays rows of cells out from column 0 on: on P_Master under the number, on P_Detail as its grid with
+    // the space left under the last row. The captions' column keeps its width, the editors' columns share
+    // the rest.
+    QGridLayout *LayRows(QWidget *panel, const QList<TRow> &rows);
+
     // Editors of a screen's own panels, named for the tests and the grid's settings.
     static QLineEdit *line_edit(QWidget *parent, const char *name, int maxLength = 0);
     static TKWDBCurrencyEdit *amount_edit(QWidget *parent, const char *name);
@@ -191,10 +250,17 @@ private:
         TDocumentLookup Def;
         QLabel *Label = nullptr;
         TDocLookup *Box = nullptr;
+        QString LoadedSql; // what a list that follows the header was last built from
     };
     void BuildLookups(const TDocumentDefinition &definition);
     void AddLookup(const TDocumentLookup &lookup);
     void BindLookups();
+    // A label's click: the lookup's list again while its box takes input (or whenever it says so).
+    void LabelClicked(const QString &name);
+    // Reloads every list that follows the header whose statement changed since it was loaded: when the
+    // screen is prepared, after a header lookup was picked and before a line opens.
+    void FollowHeader();
+    void BuildDeductionPage(const TDocumentDeduction &deduction);
     const TBuiltLookup *FindLookup(const QString &name) const;
     void SaveDocument(const QString &typedNumber, bool autoNumber, QString *number);
 
@@ -203,6 +269,13 @@ private:
     QLabel *m_partyLabel = nullptr;
     TDocLookup *m_partyLookup = nullptr;
     QLineEdit *m_partyName = nullptr;
+    struct TBinding
+    {
+        QPointer<QWidget> Control;
+        TPanel Panel;
+        QString Field;
+    };
+    QList<TBinding> m_bindings;
     std::unique_ptr<TDocumentSession> m_session;
     bool m_saving = false;
     bool m_pageChanging = false; // only the screen's own commands change pages

@@ -1,6 +1,7 @@
 #include "shell/zaddsecu.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/date_routines.h"
@@ -32,16 +33,10 @@ TdbOClientConnection *security_connection()
     return secu && secu->Connection() ? secu->Connection() : zdm_master->client_connection;
 }
 
-QString field_text(TdbOClientDataset *ds, const QString &name)
-{
-    const TDataField *f = ds->FindField(name);
-    return f && !ds->IsEmpty() ? f->asString().trimmed() : QString();
-}
-
 QString today_text()
 {
-    const QString format = rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd")
-                                                                 : rvglobal1().RptDateFormat();
+    const QString format =
+        rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd") : rvglobal1().RptDateFormat();
     return QDate::currentDate().toString(qt_date_format(format));
 }
 
@@ -173,7 +168,7 @@ void Tfrm_zaddsecu::load_rights_screen()
                          QStringLiteral("select UserID from rv_usr where status='O' and UserID<>'SUPERVISOR' "
                                         "order by UseriD"));
         for (q->First(); q->Active() && !q->Eof(); q->Next())
-            ComboUser->addItem(q->Field(0)->asString().trimmed());
+            ComboUser->addItem(field_trimmed(*q, "UserID"));
         q->Close();
         ComboUser->setCurrentIndex(ComboUser->count() > 0 ? 0 : -1);
     }
@@ -181,18 +176,19 @@ void Tfrm_zaddsecu::load_rights_screen()
         const QSignalBlocker block(ComboPgm);
         m_programs->removeRows(0, m_programs->rowCount());
         TdbOClientDataset *programs = zdm_master->cds_query2;
-        run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), programs,
-                         QStringLiteral(" select p.programid,p.description,p.description_c from rv_pgm p inner "
-                                        "join rv_menuoption m on p.programid=m.programid where "
-                                        "m.isshowonmenu='Y' Order by programid"));
+        run_remote_query(
+            zdm_master->client_connection, QStringLiteral("MetaSql"), programs,
+            QStringLiteral(" select p.programid,p.description,p.description_c from rv_pgm p inner "
+                           "join rv_menuoption m on p.programid=m.programid where "
+                           "m.isshowonmenu='Y' Order by programid"));
         for (programs->First(); programs->Active() && !programs->Eof(); programs->Next()) {
-            const QString id = programs->FieldByName(QStringLiteral("programid"))->asString().trimmed();
+            const QString id = field_trimmed(*programs, "programid");
             // a program on two menus is listed once
             if (!m_programs->findItems(id, Qt::MatchExactly, 0).isEmpty())
                 continue;
             m_programs->appendRow({new QStandardItem(id),
-                                   new QStandardItem(programs->FieldByName(QStringLiteral("description_c"))->asString()),
-                                   new QStandardItem(programs->FieldByName(QStringLiteral("description"))->asString())});
+                                   new QStandardItem(field_text(*programs, "description_c")),
+                                   new QStandardItem(field_text(*programs, "description"))});
         }
         programs->Close();
         ComboPgm->setCurrentIndex(-1);
@@ -207,15 +203,17 @@ void Tfrm_zaddsecu::ComboPgmPropertiesChange()
     EditDescription->setText(row < 0 ? QString() : m_programs->item(row, 1)->text());
     m_captions.clear();
     TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral(" Select ProgramID,Function1,Function2,Function3,Function4,Function5,Function6,"
-                                    "Function7, Function8,Function9,Function10,Function11,Function12 from RV_PGM "
-                                    "where ProgramID=") +
-                         quoted_str(program));
+    run_remote_query(
+        zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+        QStringLiteral(" Select ProgramID,Function1,Function2,Function3,Function4,Function5,Function6,"
+                       "Function7, Function8,Function9,Function10,Function11,Function12 from RV_PGM "
+                       "where ProgramID=")
+            + quoted_str(program));
     const bool found = q->Active() && !q->IsEmpty();
     for (int n = 0; n < kPositions; ++n) {
         const QString caption =
-            found ? q->FieldByName(QStringLiteral("Function%1").arg(n + 1))->asString().trimmed() : QString();
+            found ? field_trimmed(*q, QStringLiteral("Function%1").arg(n + 1).toLatin1().constData())
+                  : QString();
         m_captions << caption;
         lbl_function.at(n)->setText(caption);
         CheckBoxes.at(n)->setVisible(function_offered(caption));
@@ -236,11 +234,12 @@ void Tfrm_zaddsecu::load_user_rights(const QString &userId, const QString &progr
     if (userId.isEmpty() || programId.isEmpty())
         return;
     TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(security_connection(), QStringLiteral("MetaSql"), q,
-                     QStringLiteral("Select UserID,ProgramID,Function1,Function2,Function3,Function4,Function5,"
-                                    "Function6,Function7,Function8,Function9,Function10,Function11,Function12, "
-                                    "LastUpdate,LastStaff from RV_SECU where UserID=") +
-                         quoted_str(userId) + QStringLiteral(" and ProgramID=") + quoted_str(programId));
+    run_remote_query(
+        security_connection(), QStringLiteral("MetaSql"), q,
+        QStringLiteral("Select UserID,ProgramID,Function1,Function2,Function3,Function4,Function5,"
+                       "Function6,Function7,Function8,Function9,Function10,Function11,Function12, "
+                       "LastUpdate,LastStaff from RV_SECU where UserID=")
+            + quoted_str(userId) + QStringLiteral(" and ProgramID=") + quoted_str(programId));
     if (!q->Active() || q->IsEmpty()) {
         for (QCheckBox *box : std::as_const(CheckBoxes))
             box->setChecked(false);
@@ -248,10 +247,11 @@ void Tfrm_zaddsecu::load_user_rights(const QString &userId, const QString &progr
         EditStaff->setText(rvglobal1().UserCode());
     } else {
         for (int n = 0; n < kPositions; ++n)
-            CheckBoxes.at(n)->setChecked(field_text(q, QStringLiteral("Function%1").arg(n + 1)) ==
-                                         QLatin1String("Y"));
-        EditLastUpdate->setText(q->FieldByName(QStringLiteral("LastUpdate"))->asString());
-        EditStaff->setText(field_text(q, QStringLiteral("LastStaff")));
+            CheckBoxes.at(n)->setChecked(
+                field_trimmed(*q, QStringLiteral("Function%1").arg(n + 1).toLatin1().constData())
+                == QLatin1String("Y"));
+        EditLastUpdate->setText(field_text(*q, "LastUpdate"));
+        EditStaff->setText(field_trimmed(*q, "LastStaff"));
     }
     q->Close();
 }
@@ -272,8 +272,8 @@ void Tfrm_zaddsecu::btn_okClick()
     check_grant_target(user, program, ui_language_code());
     TdbOClientDataset *q = zdm_master->cds_query1;
     run_remote_query(security_connection(), QStringLiteral("MetaSql"), q,
-                     QStringLiteral(" Select UserID,ProgramID from RV_SECU where UserID=") + quoted_str(user) +
-                         QStringLiteral(" and ProgramID=") + quoted_str(program));
+                     QStringLiteral(" Select UserID,ProgramID from RV_SECU where UserID=") + quoted_str(user)
+                         + QStringLiteral(" and ProgramID=") + quoted_str(program));
     const bool exists = q->Active() && !q->IsEmpty();
     q->Close();
     QList<bool> ticked;
@@ -283,8 +283,8 @@ void Tfrm_zaddsecu::btn_okClick()
     const QString staff = exists || EditStaff->text().trimmed().isEmpty() ? rvglobal1().UserCode()
                                                                           : EditStaff->text().trimmed();
     run_remote_query(security_connection(), QStringLiteral("ExecSql"), q,
-                     grant_statement(exists, user, program, rights_to_store(ticked, m_captions), server_timestamp(),
-                                     staff));
+                     grant_statement(exists, user, program, rights_to_store(ticked, m_captions),
+                                     server_timestamp(), staff));
     load_user_rights(user, program);
     SetStatusText(PanelMsg, rights_saved_text(program, ui_language_code()));
 }

@@ -5,6 +5,7 @@
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/request_error.h"
@@ -36,13 +37,6 @@ Tfrm_zmainmenu::ListOpener g_listOpener;
 QString class_not_found(const QString &className)
 {
     return QStringLiteral("Class %1 not found").arg(className);
-}
-
-QString text_of(const TdbOClientDataset *ds, int row, const char *field)
-{
-    const TDataField *f = ds->FindField(QLatin1String(field));
-    return f ? ds->FieldValue(row, int(ds->Fields().indexOf(const_cast<TDataField *>(f)))).toString().trimmed()
-             : QString();
 }
 
 bool chinese()
@@ -101,7 +95,8 @@ void Tfrm_zmainmenu::FormCreate()
     QAction *aboutItem =
         about->addAction(c ? QStringLiteral("(&Y)关于 - QXABORT") : QStringLiteral("(&Y)Abort - QXABORT"));
     aboutItem->setData(QStringLiteral("QXABORT"));
-    connect(aboutItem, &QAction::triggered, this, guarded(this, [this, aboutItem] { ItemOnClick(aboutItem); }));
+    connect(aboutItem, &QAction::triggered, this,
+            guarded(this, [this, aboutItem] { ItemOnClick(aboutItem); }));
     QAction *calc = about->addAction(c ? QStringLiteral("(&J) 计算器") : QStringLiteral("(&J) Calc"));
     connect(calc, &QAction::triggered, this, guarded(this, [this] { Calculator1Click(); }));
     QAction *quit = about->addAction(c ? QStringLiteral("(&Q) 退出") : QStringLiteral("(&Q) Quit"));
@@ -113,7 +108,7 @@ void Tfrm_zmainmenu::FormCreate()
             run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
                              QStringLiteral("select pgmparameter from setup"));
             if (ds->Active() && !ds->IsEmpty())
-                rvglobal1().setPgmParameter(text_of(ds, 0, "pgmparameter"));
+                rvglobal1().setPgmParameter(field_trimmed(*ds, "pgmparameter"));
             ds->Close();
         });
     }
@@ -131,19 +126,19 @@ void Tfrm_zmainmenu::build_main_menu()
     const bool all = programs == QLatin1String("*");
 
     TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
-                     QStringLiteral(" select menuid,menutitle,programid,parentmenuid,description from SP_GETMENUITEM(")
-                         + quoted_str(dm_master1 ? dm_master1->LanguageID : QStringLiteral("C"))
-                         + QStringLiteral(" ) order by menuid"));
+    run_remote_query(
+        zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
+        QStringLiteral(" select menuid,menutitle,programid,parentmenuid,description from SP_GETMENUITEM(")
+            + quoted_str(dm_master1 ? dm_master1->LanguageID : QStringLiteral("C"))
+            + QStringLiteral(" ) order by menuid"));
     QHash<QString, QMenu *> topLevel;
     QHash<QString, QMenu *> secondLevel;
-    const int rows = ds->Active() ? ds->RowCount() : 0;
-    for (int row = 0; row < rows; ++row) {
-        const QString menuId = text_of(ds, row, "menuid");
-        const QString title = text_of(ds, row, "menutitle");
-        const QString programId = text_of(ds, row, "programid");
-        const QString parent = text_of(ds, row, "parentmenuid");
-        const QString description = text_of(ds, row, "description");
+    for (ds->First(); ds->Active() && !ds->Eof(); ds->Next()) {
+        const QString menuId = field_trimmed(*ds, "menuid");
+        const QString title = field_trimmed(*ds, "menutitle");
+        const QString programId = field_trimmed(*ds, "programid");
+        const QString parent = field_trimmed(*ds, "parentmenuid");
+        const QString description = field_trimmed(*ds, "description");
         const QString upperId = programId.toUpper();
         if ((upperId == QLatin1String("CHECK") || upperId == QLatin1String("ZPGMMAS")
              || upperId == QLatin1String("ZMENUSET"))
@@ -215,9 +210,10 @@ bool Tfrm_zmainmenu::is_new_list_program(const QString &programId)
 {
     TdbOClientDataset *ds = zdm_master->cds_query1;
     run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
-                     QStringLiteral("select m.reportgroup from rv_pgm m where m.programid=") + quoted_str(programId));
+                     QStringLiteral("select m.reportgroup from rv_pgm m where m.programid=")
+                         + quoted_str(programId));
     const bool pgm2 = ds->Active() && !ds->IsEmpty()
-        && text_of(ds, 0, "reportgroup").toUpper() == QLatin1String("PGM2");
+                      && field_trimmed(*ds, "reportgroup").toUpper() == QLatin1String("PGM2");
     ds->Close();
     return pgm2;
 }
@@ -228,14 +224,15 @@ namespace {
 bool program_definition(const QString &programId, QString &isReport, QString &key1id)
 {
     TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
-                     QStringLiteral("select p.programid,p.isreport, r.key1id from rv_pgm p left join rv_parameter r "
-                                    "on p.programid=r.key1id where p.programid=")
-                         + quoted_str(programId));
+    run_remote_query(
+        zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
+        QStringLiteral("select p.programid,p.isreport, r.key1id from rv_pgm p left join rv_parameter r "
+                       "on p.programid=r.key1id where p.programid=")
+            + quoted_str(programId));
     const bool found = ds->Active() && !ds->IsEmpty();
     if (found) {
-        isReport = text_of(ds, 0, "isreport");
-        key1id = text_of(ds, 0, "key1id");
+        isReport = field_trimmed(*ds, "isreport");
+        key1id = field_trimmed(*ds, "key1id");
     }
     ds->Close();
     return found;
@@ -245,11 +242,15 @@ bool program_definition(const QString &programId, QString &isReport, QString &ke
 struct ProgramStatus
 {
     ProgramStatus(Tfrm_zform *form, const QString &id)
-        : form(form), id(id)
+        : form(form)
+        , id(id)
     {
         form->SetStatusText(0, QStringLiteral("Program ") + id + QStringLiteral(" is executing..."));
     }
-    ~ProgramStatus() { form->SetStatusText(0, QStringLiteral("Program ") + id + QStringLiteral(" is completed.")); }
+    ~ProgramStatus()
+    {
+        form->SetStatusText(0, QStringLiteral("Program ") + id + QStringLiteral(" is completed."));
+    }
     Tfrm_zform *form;
     QString id;
 };
@@ -386,9 +387,8 @@ void Tfrm_zmainmenu::write_parameter_dump(const QString &path)
     lines << QStringLiteral("'<PgmParameter>'+");
     QString current;
     bool open = false;
-    const int rows = ds->Active() ? ds->RowCount() : 0;
-    for (int row = 0; row < rows; ++row) {
-        const QString key1 = text_of(ds, row, "key1id");
+    for (ds->First(); ds->Active() && !ds->Eof(); ds->Next()) {
+        const QString key1 = field_trimmed(*ds, "key1id");
         if (!open || key1 != current) {
             if (open)
                 lines << QStringLiteral("'    />'+");
@@ -396,7 +396,7 @@ void Tfrm_zmainmenu::write_parameter_dump(const QString &path)
             current = key1;
             open = true;
         }
-        lines << QStringLiteral("'    ") + text_of(ds, row, "parmstring") + QStringLiteral("'+");
+        lines << QStringLiteral("'    ") + field_trimmed(*ds, "parmstring") + QStringLiteral("'+");
     }
     if (open)
         lines << QStringLiteral("'    />'+");

@@ -9,6 +9,7 @@
 #include <functional>
 
 class TDocumentSession;
+class TdbOClientDataset;
 
 // One column of a list a document's value is picked from: the list's field, its title and its width in
 // pixels (0: as wide as its contents).
@@ -43,6 +44,11 @@ struct TDocumentLookup
     QList<TDocumentFill> Fills;
     int VisibleRows = 0;             // 0: the box's default
     bool ReloadWhenDisabled = false; // the label's click reloads the list even while the box is disabled
+    // A list that depends on the header (a department's open issue lines): the statement built from the
+    // header's current values, each through the one quoting routine, or empty while the header lacks what
+    // the list needs (the list is then empty). Sql is not used. The screen reloads the list whenever the
+    // statement it would send differs from the one it last sent.
+    std::function<QString(const TdbOClientDataset &header)> HeaderSql;
 };
 
 // A lookup over one type of basic codes (units, warehouses, departments): the code under codeTitle, the
@@ -65,7 +71,28 @@ inline TDocumentLookup basic_code_lookup(const QString &field, bool onLines, con
     return l;
 }
 
-class TdbOClientDataset;
+// The stock layers the database took a stored line's quantity from, shown on the deduction page ("扣数")
+// of a document whose lines take stock out.
+struct TDocumentDeduction
+{
+    // The rows of the line keyNo/iseq; empty: the document has no deduction page.
+    std::function<QString(const QString &keyNo, int iseq)> Sql;
+    QString GridName;    // the grid's object name
+    QString PageCaption; // the page's tab
+    // The grid's titles and "field:width" columns for every user, and for those who may see prices.
+    QString Titles;
+    QString Columns;
+    QString PricedTitles;
+    QString PricedColumns;
+    // The line's quantity in the page's title: its caption and field.
+    QString QtyCaption;
+    QString QtyField;
+    // The line lookup the page's "物品" caption reloads: as that lookup's own caption does (while it takes
+    // input), or whenever it is clicked.
+    QString ItemLookup = QStringLiteral("ITEMNO");
+    bool ItemReloadAlways = false;
+    bool SupervisorOnly = false; // the button and the page only for the user SUPERVISOR
+};
 
 // What a header-with-lines document is: its tables, its key and number fields, what its header and lines
 // hold and its own checks. The session does the rest the same way for every document; a screen lays its
@@ -132,6 +159,9 @@ struct TDocumentDefinition
     // The program id of the picker lines are imported from, or empty, and the hint of its button.
     QString ImportSource;
     QString ImportHint;
+
+    // The deduction page, for a document whose lines take stock out.
+    TDocumentDeduction Deduction;
 
     // The grid: titles and "FIELD:width" columns, comma separated.
     QString GridTitles;

@@ -25,7 +25,7 @@ Tfrm_docproduct::~Tfrm_docproduct() = default;
 void Tfrm_docproduct::CreateProductEditors()
 {
     Edit_BOOKDATE = date_edit(P_Master, "Edit_BOOKDATE");
-    Lookup_ITEMNOH = lookup(P_Master, "Lookup_ITEMNOH");
+    Lookup_ITEMNOH = LookupBox(QStringLiteral("ITEMNOH"));
     Edit_ITEMCNAME = line_edit(P_Master, "Edit_ITEMCNAME");
     set_show_only(Edit_ITEMCNAME);
 }
@@ -74,7 +74,6 @@ void Tfrm_docproduct::BindProductHeader()
     bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("VTXNO"));
     bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
     bind_field(Edit_BOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
-    Lookup_ITEMNOH->setDataField(ds_qxh, QStringLiteral("ITEMNO"));
     bind_field(Edit_ITEMCNAME, ds_qxh, QStringLiteral("ITEMCNAME"));
 }
 

@@ -14,7 +14,8 @@ class TKWDBDateEdit;
 // A production document with a product on the header and material lines (the production receipt, the
 // production from stock): the editors both have, the amount from the quantity and the unit price, the
 // material line that keeps its item and quantity once confirmed, and the line commands that make the
-// document's own checks before the common ones.
+// document's own checks before the common ones. The product ("ITEMNOH") and the material ("ITEMNO") are
+// lookups of the definition.
 class Tfrm_docproduct : public Tfrm_zdocument
 {
     Q_OBJECT

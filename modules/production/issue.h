@@ -24,20 +24,14 @@ public:
     ~Tfrm_issue() override;
 
     void Prepare_screen() override;
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     void btn_detaildelClick() override;
 
     // Kit from the bill of materials ("BOM").
     void btn_BomClick();
-    // The deduction rows of the current line ("扣数") and back ("返回").
-    void btn_KSViewClick();
-    void btn_KSCancelClick();
     // The on-hand quantity of the line's item and warehouse ("查看仓库总数").
     void Btn_QueryAllQtyClick();
     void Edit_UNITQTYExit();
     void DBComBox_ISSUETYPEChange();
-
-    bool DeductionShown() const;
 
     // Header panel.
     TKWDBDateEdit *Edit_BOOKDATE = nullptr;
@@ -57,7 +51,6 @@ public:
 
     // List page.
     QToolButton *btn_Bom = nullptr;
-    QToolButton *btn_KSView = nullptr;
 
     // Line editors.
     QLineEdit *Edit_ISEQ = nullptr;
@@ -79,17 +72,11 @@ public:
     QLineEdit *Edit_LREMARK = nullptr;
     QToolButton *Btn_QueryAllQty = nullptr;
 
-    // Deduction page.
-    QWidget *Tab_KouShu = nullptr;
-    QLabel *lbl_KSISEQ = nullptr;
-    QLabel *lbl_KSItem = nullptr;
-    QLabel *lbl_KSQTY = nullptr;
+    // The deduction page is the base's, built from the definition; its grid and rows by their names here.
     TKWDBGrid *Grid_ProdM = nullptr;
-    QToolButton *btn_KSCancel = nullptr;
     TdbOClientDataset *ProdM = nullptr; // the deduction rows shown
 
 protected:
-    void BindControls() override;
     void LookupPicked(const QString &name) override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
@@ -97,8 +84,9 @@ protected:
     void LineEditStarted() override;
     void UpdateActions() override;
     QWidget *HeaderRemarkEdit() const override;
-    void FormClose(QCloseEvent *event) override;
 
 private:
     bool LineEditing() const;
+    // The kit's lines from the bill of materials, once the import's preamble passed.
+    void FillKit();
 };

@@ -10,6 +10,8 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/small_helpers.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/client/field_values.h"
 #include "framework/doclookup.h"
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
@@ -29,26 +31,84 @@
 
 namespace {
 
-const QString kProductSql = QStringLiteral(
-    " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname from QXITEM b where b.status<>'X'"
-    " order by b.itemno");
-const QString kWarehouseSql = warehouse_lookup_sql();
-const QString kDepartmentSql = QStringLiteral(
-    " select ovno as DEPTVNO,ocname cname,oename ename from sp_getqxtype('%1','ALL') order by ovno")
-        .arg(kDepartmentTypeKey);
-
 QLineEdit *read_only(QLineEdit *e)
 {
     set_show_only(e);
     return e;
 }
 
+// The receipt with its lists: the product, its warehouse and department, the plan line it fulfils, and the
+// materials, which are the open issue lines of the header's department and follow it.
 const TDocumentDefinition &issueprod_screen_document()
 {
     static const TDocumentDefinition d = [] {
         TDocumentDefinition d = issueprod_document();
         d.NumberCaption = QStringLiteral("入库编号");
         d.SavedMessage = QStringLiteral("保存成功,入库编号是 [ %1 ] !");
+        // columns: itemno, cname, whvno, whcname, unitvno, guige, unitcname
+        TDocumentLookup product = production_item_lookup(
+            QStringLiteral("ITEMNO"), false, QStringLiteral("ITEMNOH"), QStringLiteral("入库物品"),
+            QStringLiteral("物品编号"), QStringLiteral("物品名称"),
+            QStringLiteral(
+                " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname from QXITEM b"
+                " where b.status<>'X' order by b.itemno"));
+        product.Columns << TDocumentColumn{QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}
+                        << TDocumentColumn{QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0};
+        product.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
+                         {QStringLiteral("GUIGE"), 5, false},
+                         {QStringLiteral("WHVNO"), 2, false},
+                         {QStringLiteral("WHCNAME"), 3, false},
+                         {QStringLiteral("WHUNITNO"), 4, false}};
+        TDocumentLookup warehouse =
+            basic_code_lookup(QStringLiteral("WHVNO"), false, QStringLiteral("仓库"), kWarehouseTypeKey,
+                              QStringLiteral("仓库编号"), QStringLiteral("WHCNAME"));
+        TDocumentLookup department;
+        department.Field = QStringLiteral("DEPTVNO");
+        department.Caption = QStringLiteral("入库部门");
+        department.Sql =
+            QStringLiteral(" select ovno as DEPTVNO,ocname cname,oename ename from sp_getqxtype(")
+            + quoted_str(kDepartmentTypeKey) + QStringLiteral(",'ALL') order by ovno");
+        department.Columns = {{QStringLiteral("DEPTVNO"), QStringLiteral("部门编号"), 0},
+                              {QStringLiteral("CNAME"), QStringLiteral("中文名称"), 0},
+                              {QStringLiteral("ENAME"), QStringLiteral("英文名称"), 0}};
+        department.NameFields = {QStringLiteral("CNAME"), QStringLiteral("ENAME")};
+        department.Fills = {{QStringLiteral("DEPTCNAME"), 1, false}};
+        // The plan line fixes the product, its quantity and the plan maximum: the screen writes it.
+        TDocumentLookup plan;
+        plan.Field = QStringLiteral("PLANNO");
+        plan.Name = QStringLiteral("PlanNo");
+        plan.Caption = QStringLiteral("计划编号");
+        plan.Sql = issueprod_plan_list_sql();
+        plan.Columns = {{QStringLiteral("PLANNO"), QStringLiteral("计划编号"), 0},
+                        {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                        {QStringLiteral("ITEMCNAME"), QStringLiteral("物品名称"), 0},
+                        {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                        {QStringLiteral("QTY"), QStringLiteral("计划数量"), 0},
+                        {QStringLiteral("WHUNITNO"), QStringLiteral("单位编号"), 0},
+                        {QStringLiteral("SOURCENO"), QStringLiteral("来源编号"), 0}};
+        plan.NameFields = {QStringLiteral("ITEMNO"), QStringLiteral("ITEMCNAME")};
+        // columns: issuesourceno, itemno, cname, guige, open qty, whunitno, whvno
+        TDocumentLookup materials;
+        materials.Field = QStringLiteral("ISSUESOURCENO");
+        materials.OnLines = true;
+        materials.Name = QStringLiteral("ITEMNO");
+        materials.Caption = QStringLiteral("原料物品");
+        materials.HeaderSql = [](const TdbOClientDataset &header) {
+            const QString dept = field_trimmed(header, "DEPTVNO");
+            return dept.isEmpty() ? QString() : issueprod_material_list_sql(dept);
+        };
+        materials.Columns = {{QStringLiteral("ISSUESOURCENO"), QStringLiteral("来源编号"), 0},
+                             {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                             {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                             {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                             {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
+                             {QStringLiteral("WHUNITNO"), QStringLiteral("单位"), 0},
+                             {QStringLiteral("WHVNO"), QStringLiteral("部门编号"), 0}};
+        materials.NameFields = {QStringLiteral("ITEMNO"), QStringLiteral("CNAME")};
+        materials.Fills = {{QStringLiteral("ITEMNO"), 1, false},   {QStringLiteral("ITEMCNAME"), 2, false},
+                           {QStringLiteral("GUIGE"), 3, false},    {QStringLiteral("QTY"), 4, true},
+                           {QStringLiteral("WHUNITNO"), 5, false}, {QStringLiteral("WHVNO"), 6, false}};
+        d.Lookups = {product, warehouse, department, plan, materials};
         return d;
     }();
     return d;
@@ -66,27 +126,22 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
     CreateProductEditors();
     Edit_GUIGE = read_only(line_edit(P_Master, "Edit_GUIGE"));
     CreateQuantityEditors(kQtyFormat);
-    Lookup_WHVNO = lookup(P_Master, "Lookup_WHVNO");
+    Lookup_WHVNO = LookupBox(QStringLiteral("WHVNO"));
     Edit_WHCNAME = read_only(line_edit(P_Master, "Edit_WHCNAME"));
-    Lookup_DEPTVNO = lookup(P_Master, "Lookup_DEPTVNO");
+    Lookup_DEPTVNO = LookupBox(QStringLiteral("DEPTVNO"));
     Edit_DEPTCNAME = read_only(line_edit(P_Master, "Edit_DEPTCNAME"));
     DBComBox_PRODTYPE = new QComboBox(P_Master);
     DBComBox_PRODTYPE->setObjectName(QStringLiteral("DBComBox_PRODTYPE"));
     DBComBox_PRODTYPE->addItems(issueprod_receipt_types());
     Edit_VUSER = line_edit(P_Master, "Edit_VUSER", 20);
-    Lookup_PlanNo = lookup(P_Master, "Lookup_PlanNo");
+    Lookup_PlanNo = LookupBox(QStringLiteral("PlanNo"));
     Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
-
-    auto *lbl_Item = new TClickLabel(QStringLiteral("入库物品"), P_Master, [this] { lbl_ItemClick(); });
-    auto *lbl_WHNO = new TClickLabel(QStringLiteral("仓库"), P_Master, [this] { lblWHNOClick(); });
-    auto *lbl_DEPTVNO = new TClickLabel(QStringLiteral("入库部门"), P_Master, [this] { lbl_DEPTVNOClick(); });
-    auto *lbl_PlanNo = new TClickLabel(QStringLiteral("计划编号"), P_Master, [this] { lbl_PlanNoClick(); });
     int row = 0;
     header->addWidget(new QLabel(QStringLiteral("入库日期"), P_Master), row, 0);
     header->addWidget(Edit_BOOKDATE, row, 1);
-    header->addWidget(lbl_PlanNo, row, 2);
+    header->addWidget(LookupLabel(QStringLiteral("PlanNo")), row, 2);
     header->addWidget(Lookup_PlanNo, row++, 3);
-    header->addWidget(lbl_Item, row, 0);
+    header->addWidget(LookupLabel(QStringLiteral("ITEMNOH")), row, 0);
     header->addWidget(Lookup_ITEMNOH, row, 1);
     header->addWidget(Edit_ITEMCNAME, row, 2);
     header->addWidget(Edit_GUIGE, row++, 3);
@@ -94,10 +149,10 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
     header->addWidget(Edit_QTY, row, 1);
     header->addWidget(new QLabel(QStringLiteral("已用数量"), P_Master), row, 2);
     header->addWidget(Edit_USEQTY, row++, 3);
-    header->addWidget(lbl_WHNO, row, 0);
+    header->addWidget(LookupLabel(QStringLiteral("WHVNO")), row, 0);
     header->addWidget(Lookup_WHVNO, row, 1);
     header->addWidget(Edit_WHCNAME, row++, 2);
-    header->addWidget(lbl_DEPTVNO, row, 0);
+    header->addWidget(LookupLabel(QStringLiteral("DEPTVNO")), row, 0);
     header->addWidget(Lookup_DEPTVNO, row, 1);
     header->addWidget(Edit_DEPTCNAME, row++, 2);
     header->addWidget(new QLabel(QStringLiteral("入库类型"), P_Master), row, 0);
@@ -123,8 +178,7 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
     auto *lines = new QGridLayout(P_Detail);
     Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
     Edit_ISEQ->setEnabled(false);
-    auto *lbl_ItemL = new TClickLabel(QStringLiteral("原料物品"), P_Detail, [this] { lbl_ItemLClick(); });
-    Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
+    Lookup_ITEMNO = LookupBox(QStringLiteral("ITEMNO"));
     Edit_LITEMNO = read_only(line_edit(P_Detail, "Edit_LITEMNO"));
     Edit_LITEMCNAME = read_only(line_edit(P_Detail, "Edit_LITEMCNAME"));
     Edit_LGUIGE = read_only(line_edit(P_Detail, "Edit_LGUIGE"));
@@ -137,7 +191,7 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
     row = 0;
     lines->addWidget(new QLabel(QStringLiteral("序号"), P_Detail), row, 0);
     lines->addWidget(Edit_ISEQ, row++, 1);
-    lines->addWidget(lbl_ItemL, row, 0);
+    lines->addWidget(LookupLabel(QStringLiteral("ITEMNO")), row, 0);
     lines->addWidget(Lookup_ITEMNO, row, 1);
     lines->addWidget(Edit_LITEMNO, row, 2);
     lines->addWidget(Edit_LITEMCNAME, row, 3);
@@ -157,37 +211,6 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
     lines->setRowStretch(row, 1);
     stretch_editor_columns(lines);
 
-    // The drop-downs' titles; the plan and material lists are narrowed by the item's code or name as well.
-    QList<TLookupColumn> products = production_item_columns(
-        QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), QStringLiteral("物品名称"));
-    products << TLookupColumn{QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}
-             << TLookupColumn{QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0};
-    Lookup_ITEMNOH->SetListColumns(products);
-    set_basic_code_columns(Lookup_WHVNO, QStringLiteral("WHVNO"), QStringLiteral("仓库编号"));
-    set_basic_code_columns(Lookup_DEPTVNO, QStringLiteral("DEPTVNO"), QStringLiteral("部门编号"),
-                           QStringLiteral("CNAME"), QStringLiteral("ENAME"));
-    Lookup_PlanNo->SetListColumns({{QStringLiteral("PLANNO"), QStringLiteral("计划编号"), 0},
-                                   {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
-                                   {QStringLiteral("ITEMCNAME"), QStringLiteral("物品名称"), 0},
-                                   {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
-                                   {QStringLiteral("QTY"), QStringLiteral("计划数量"), 0},
-                                   {QStringLiteral("WHUNITNO"), QStringLiteral("单位编号"), 0},
-                                   {QStringLiteral("SOURCENO"), QStringLiteral("来源编号"), 0}});
-    Lookup_PlanNo->SetNameFields({QStringLiteral("ITEMNO"), QStringLiteral("ITEMCNAME")});
-    Lookup_ITEMNO->SetListColumns({{QStringLiteral("ISSUESOURCENO"), QStringLiteral("来源编号"), 0},
-                                   {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
-                                   {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
-                                   {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
-                                   {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
-                                   {QStringLiteral("WHUNITNO"), QStringLiteral("单位"), 0},
-                                   {QStringLiteral("WHVNO"), QStringLiteral("部门编号"), 0}});
-    Lookup_ITEMNO->SetNameFields({QStringLiteral("ITEMNO"), QStringLiteral("CNAME")});
-
-    Lookup_ITEMNOH->OnPicked = [this] { Lookup_ITEMNOHPicked(); };
-    Lookup_WHVNO->OnPicked = [this] { Lookup_WHVNOPicked(); };
-    Lookup_DEPTVNO->OnPicked = [this] { Lookup_DEPTVNOPicked(); };
-    Lookup_PlanNo->OnPicked = [this] { Lookup_PlanNoPicked(); };
-    Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPicked(); };
     connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
     grey_read_only_editors(this, kGrey);
     // the plan stands beside the date and is chosen before the product it fixes
@@ -195,71 +218,6 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
 }
 
 Tfrm_issueprod::~Tfrm_issueprod() = default;
-
-void Tfrm_issueprod::FormCreate()
-{
-    Tfrm_docproduct::FormCreate();
-    LoadProducts();
-    LoadWarehouses();
-    LoadDepartments();
-    LoadPlans();
-}
-
-void Tfrm_issueprod::LoadProducts()
-{
-    Lookup_ITEMNOH->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kProductSql);
-}
-
-void Tfrm_issueprod::LoadWarehouses()
-{
-    Lookup_WHVNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kWarehouseSql);
-}
-
-void Tfrm_issueprod::LoadDepartments()
-{
-    Lookup_DEPTVNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, kDepartmentSql);
-}
-
-void Tfrm_issueprod::LoadPlans()
-{
-    Lookup_PlanNo->LoadList(dm_master1->client_connection, zdm_master->cds_query1, issueprod_plan_list_sql());
-}
-
-void Tfrm_issueprod::LoadMaterials()
-{
-    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1,
-                            issueprod_material_list_sql(field_text(ds_qxh, "DEPTVNO")));
-}
-
-void Tfrm_issueprod::lbl_ItemClick()
-{
-    if (Lookup_ITEMNOH->isEnabled())
-        LoadProducts();
-}
-
-void Tfrm_issueprod::lblWHNOClick()
-{
-    if (Lookup_WHVNO->isEnabled())
-        LoadWarehouses();
-}
-
-void Tfrm_issueprod::lbl_DEPTVNOClick()
-{
-    if (Lookup_DEPTVNO->isEnabled())
-        LoadDepartments();
-}
-
-void Tfrm_issueprod::lbl_PlanNoClick()
-{
-    if (Lookup_PlanNo->isEnabled())
-        LoadPlans();
-}
-
-void Tfrm_issueprod::lbl_ItemLClick()
-{
-    if (Lookup_ITEMNO->isEnabled())
-        LoadMaterials();
-}
 
 double Tfrm_issueprod::PlanMaximum() const
 {
@@ -272,20 +230,16 @@ void Tfrm_issueprod::BindControls()
     bind_field(Edit_GUIGE, ds_qxh, QStringLiteral("GUIGE"));
     bind_field(Edit_QTY, ds_qxh, QStringLiteral("QTY"));
     bind_field(Edit_USEQTY, ds_qxh, QStringLiteral("USEQTY"));
-    Lookup_WHVNO->setDataField(ds_qxh, QStringLiteral("WHVNO"));
     bind_field(Edit_WHCNAME, ds_qxh, QStringLiteral("WHCNAME"));
-    Lookup_DEPTVNO->setDataField(ds_qxh, QStringLiteral("DEPTVNO"));
     bind_field(Edit_DEPTCNAME, ds_qxh, QStringLiteral("DEPTCNAME"));
     bind_field(DBComBox_PRODTYPE, ds_qxh, QStringLiteral("PRODTYPE"));
     bind_field(Edit_VUSER, ds_qxh, QStringLiteral("VUSER"));
-    Lookup_PlanNo->setDataField(ds_qxh, QStringLiteral("PLANNO"));
     bind_field(Edit_REMARK, ds_qxh, QStringLiteral("REMARK"));
     bind_field(Edit_UNITPRICE, ds_qxh, QStringLiteral("UNITPRICE"));
     bind_field(lbl_WHUNITNO, ds_qxh, QStringLiteral("WHUNITNO"));
     bind_field(Edit_AMOUNT, ds_qxh, QStringLiteral("AMOUNT"));
 
     bind_field(Edit_ISEQ, ds_qxl, QStringLiteral("ISEQ"));
-    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("ISSUESOURCENO"));
     bind_field(Edit_LITEMNO, ds_qxl, QStringLiteral("ITEMNO"));
     bind_field(Edit_LITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
     bind_field(Edit_LGUIGE, ds_qxl, QStringLiteral("GUIGE"));
@@ -302,8 +256,6 @@ void Tfrm_issueprod::Prepare_screen()
     if (Editing() && field_float(ds_qxh, "USEQTY") > qty_tolerance)
         Edit_UNITPRICE->setEnabled(false);
     UpdateActions();
-    if (!field_text(ds_qxh, "DEPTVNO").isEmpty())
-        LoadMaterials();
 }
 
 void Tfrm_issueprod::SetViewMode()
@@ -347,8 +299,9 @@ void Tfrm_issueprod::CheckNewLine()
         focused->clearFocus();
     issueprod_check_new_line(field_text(ds_qxh, "ITEMNO"), field_text(ds_qxh, "DEPTVNO"),
                              field_float(ds_qxh, "USEQTY"), field_text(ds_qxh, "PRODTYPE"));
+    // The department's open issue lines as they stand now, for the document's first line.
     if (ds_qxl->IsEmpty())
-        LoadMaterials();
+        LoadLookup(QStringLiteral("ITEMNO"));
 }
 
 void Tfrm_issueprod::CheckDeleteLine()
@@ -356,25 +309,10 @@ void Tfrm_issueprod::CheckDeleteLine()
     issueprod_check_delete_line(field_float(ds_qxh, "USEQTY"));
 }
 
-void Tfrm_issueprod::Lookup_ITEMNOHPicked()
+void Tfrm_issueprod::LookupPicked(const QString &name)
 {
-    // columns: itemno, cname, whvno, whcname, unitvno, guige, unitcname
-    set_field(ds_qxh, "ITEMCNAME", Lookup_ITEMNOH->ListValue(1).toString());
-    set_field(ds_qxh, "GUIGE", Lookup_ITEMNOH->ListValue(5).toString());
-    set_field(ds_qxh, "WHVNO", Lookup_ITEMNOH->ListValue(2).toString());
-    set_field(ds_qxh, "WHCNAME", Lookup_ITEMNOH->ListValue(3).toString());
-    set_field(ds_qxh, "WHUNITNO", Lookup_ITEMNOH->ListValue(4).toString());
-    Lookup_WHVNO->Refresh();
-}
-
-void Tfrm_issueprod::Lookup_WHVNOPicked()
-{
-    set_field(ds_qxh, "WHCNAME", Lookup_WHVNO->ListValue(1).toString());
-}
-
-void Tfrm_issueprod::Lookup_DEPTVNOPicked()
-{
-    set_field(ds_qxh, "DEPTCNAME", Lookup_DEPTVNO->ListValue(1).toString());
+    if (name == QLatin1String("PlanNo"))
+        Lookup_PlanNoPicked();
 }
 
 void Tfrm_issueprod::Lookup_PlanNoPicked()
@@ -390,22 +328,11 @@ void Tfrm_issueprod::Lookup_PlanNoPicked()
     set_field(ds_qxh, "PLANSOURCENO", Lookup_PlanNo->ListValue(6).toString());
     set_plan_maximum(Session(), open);
     // The product's own warehouse is proposed as for a product chosen by hand.
-    if (field_text(ds_qxh, "WHVNO").isEmpty() && Lookup_ITEMNOH->Pick(itemNo))
-        Lookup_ITEMNOHPicked();
+    if (field_text(ds_qxh, "WHVNO").isEmpty())
+        Lookup_ITEMNOH->Pick(itemNo);
     Lookup_ITEMNOH->Refresh();
     Edit_UnitPriceExit();
     UpdateActions();
-}
-
-void Tfrm_issueprod::Lookup_ITEMNOPicked()
-{
-    // columns: issuesourceno, itemno, cname, guige, open qty, whunitno, whvno
-    set_field(ds_qxl, "ITEMNO", Lookup_ITEMNO->ListValue(1).toString());
-    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(2).toString());
-    set_field(ds_qxl, "GUIGE", Lookup_ITEMNO->ListValue(3).toString());
-    set_field(ds_qxl, "QTY", Lookup_ITEMNO->ListValue(4).toDouble());
-    set_field(ds_qxl, "WHUNITNO", Lookup_ITEMNO->ListValue(5).toString());
-    set_field(ds_qxl, "WHVNO", Lookup_ITEMNO->ListValue(6).toString());
 }
 
 const char *Tfrm_issueprod::QueryKeyField() const
@@ -425,17 +352,17 @@ double Tfrm_issueprod::QueryFigure(const QString &sourceNo) const
 
 void Tfrm_issueprod::btn_BomClick()
 {
-    if (!Editing() || DetailShown())
-        return;
-    CommitEditors();
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
+    ImportLines([this] { FillKit(); });
+}
+
+void Tfrm_issueprod::FillKit()
+{
     const QString product = field_text(ds_qxh, "ITEMNO");
     const QString dept = field_text(ds_qxh, "DEPTVNO");
     const double qty = field_float(ds_qxh, "QTY");
     issueprod_check_kit(product, field_float(ds_qxh, "USEQTY"), qty, ds_qxl->RecordCount(),
                         field_text(ds_qxh, "PRODTYPE"), dept);
-    LoadMaterials();
+    LoadLookup(QStringLiteral("ITEMNO"));
 
     TdbOClientDataset kit;
     kit.OnDataDone = ds_qxh->OnDataDone;

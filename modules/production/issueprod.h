@@ -22,19 +22,8 @@ public:
     // "BOM": the materials of the product's bill taken from the department's open issue lines.
     void btn_BomClick();
 
-    void lbl_ItemClick();
-    void lblWHNOClick();
-    void lbl_DEPTVNOClick();
-    void lbl_PlanNoClick();
-    void lbl_ItemLClick();
-    void Lookup_ITEMNOHPicked();
-    void Lookup_WHVNOPicked();
-    void Lookup_DEPTVNOPicked();
+    // A plan line picked: its product, open quantity and line, and the product's own warehouse.
     void Lookup_PlanNoPicked();
-    void Lookup_ITEMNOPicked();
-
-    // Empties and refills the department's open issue lines.
-    void LoadMaterials();
 
     // The plan line's open quantity the receipt may not exceed.
     double PlanMaximum() const;
@@ -57,8 +46,8 @@ public:
     QLineEdit *Edit_LWHUNITNO = nullptr;
 
 protected:
-    void FormCreate() override;
     void BindControls() override;
+    void LookupPicked(const QString &name) override;
     void SetViewMode() override;
     void UpdateActions() override;
     // The receipt's checks before a new line; the department's open issue lines for the first one.
@@ -70,9 +59,7 @@ protected:
     double QueryFigure(const QString &sourceNo) const override;
 
 private:
-    void LoadProducts();
-    void LoadWarehouses();
-    void LoadDepartments();
-    void LoadPlans();
     void SetHeaderLookupsEnabled(bool on);
+    // The kit's lines from the bill of materials, once the import's preamble passed.
+    void FillKit();
 };

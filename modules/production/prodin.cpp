@@ -31,12 +31,39 @@ QLineEdit *read_only(QLineEdit *e)
 
 const QString kTwoDecimals = QStringLiteral(",0.00;-,0.00");
 
+// The document with its two lists, both reloaded by a click on their caption whatever the state.
 const TDocumentDefinition &prodin_screen_document()
 {
     static const TDocumentDefinition d = [] {
         TDocumentDefinition d = prodin_document();
         d.NumberCaption = QStringLiteral("生产编号");
         d.SavedMessage = QStringLiteral("保存成功,生产编号是 [ %1 ] !");
+        // columns: itemno, cname, whvno
+        TDocumentLookup product;
+        product.Field = QStringLiteral("ITEMNO");
+        product.Name = QStringLiteral("ITEMNOH");
+        product.Caption = QStringLiteral("生产物品");
+        product.Sql = prodin_product_list_sql();
+        product.Columns = {{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                           {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                           {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}};
+        product.Fills = {{QStringLiteral("ITEMCNAME"), 1, false}, {QStringLiteral("WHVNO"), 2, false}};
+        product.ReloadWhenDisabled = true;
+        // columns: itemno, cname, the stock row's warehouse, its quantity
+        TDocumentLookup stock;
+        stock.Field = QStringLiteral("ITEMNO");
+        stock.OnLines = true;
+        stock.Caption = QStringLiteral("原料物品");
+        stock.Sql = prodin_stock_list_sql();
+        stock.Columns = {{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                         {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                         {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
+                         {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}};
+        stock.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
+                       {QStringLiteral("WHVNO"), 2, false},
+                       {QStringLiteral("QTY"), 3, true}};
+        stock.ReloadWhenDisabled = true;
+        d.Lookups = {product, stock};
         return d;
     }();
     return d;
@@ -54,11 +81,10 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
     Edit_WHVNO = read_only(line_edit(P_Master, "Edit_WHVNO"));
     CreateQuantityEditors(kTwoDecimals);
     Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
-    auto *lbl_Item = new TClickLabel(QStringLiteral("生产物品"), P_Master, [this] { lbl_ItemClick(); });
     int row = 0;
     header->addWidget(new QLabel(QStringLiteral("生产日期"), P_Master), row, 0);
     header->addWidget(Edit_BOOKDATE, row++, 1);
-    header->addWidget(lbl_Item, row, 0);
+    header->addWidget(LookupLabel(QStringLiteral("ITEMNOH")), row, 0);
     header->addWidget(Lookup_ITEMNOH, row, 1);
     header->addWidget(Edit_ITEMCNAME, row, 2);
     header->addWidget(Edit_WHVNO, row++, 3);
@@ -76,8 +102,7 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
     auto *lines = new QGridLayout(P_Detail);
     Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
     Edit_ISEQ->setEnabled(false);
-    auto *lbl_ItemL = new TClickLabel(QStringLiteral("原料物品"), P_Detail, [this] { lbl_ItemLClick(); });
-    Lookup_ITEMNO = lookup(P_Detail, "Lookup_ITEMNO");
+    Lookup_ITEMNO = LookupBox(QStringLiteral("ITEMNO"));
     Edit_LITEMCNAME = read_only(line_edit(P_Detail, "Edit_LITEMCNAME"));
     Edit_LQTY = amount_edit(P_Detail, "Edit_LQTY");
     Edit_LQTY->setDisplayFormat(kTwoDecimals);
@@ -87,7 +112,7 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
     row = 0;
     lines->addWidget(new QLabel(QStringLiteral("序号"), P_Detail), row, 0);
     lines->addWidget(Edit_ISEQ, row++, 1);
-    lines->addWidget(lbl_ItemL, row, 0);
+    lines->addWidget(LookupLabel(QStringLiteral("ITEMNO")), row, 0);
     lines->addWidget(Lookup_ITEMNO, row, 1);
     lines->addWidget(Edit_LITEMCNAME, row, 2);
     lines->addWidget(Edit_LWHVNO, row++, 3);
@@ -99,48 +124,10 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
     lines->setRowStretch(row, 1);
     stretch_editor_columns(lines);
 
-    Lookup_ITEMNOH->SetListColumns({{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
-                                    {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
-                                    {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}});
-    Lookup_ITEMNO->SetListColumns({{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
-                                   {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
-                                   {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
-                                   {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}});
-
-    Lookup_ITEMNOH->OnPicked = [this] { Lookup_ITEMNOHPicked(); };
-    Lookup_ITEMNO->OnPicked = [this] { Lookup_ITEMNOPicked(); };
     grey_read_only_editors(this, kGrey);
 }
 
 Tfrm_prodin::~Tfrm_prodin() = default;
-
-void Tfrm_prodin::FormCreate()
-{
-    Tfrm_docproduct::FormCreate();
-    LoadProducts();
-    LoadStock();
-}
-
-void Tfrm_prodin::LoadProducts()
-{
-    Lookup_ITEMNOH->LoadList(dm_master1->client_connection, zdm_master->cds_query1,
-                             prodin_product_list_sql());
-}
-
-void Tfrm_prodin::LoadStock()
-{
-    Lookup_ITEMNO->LoadList(dm_master1->client_connection, zdm_master->cds_query1, prodin_stock_list_sql());
-}
-
-void Tfrm_prodin::lbl_ItemClick()
-{
-    LoadProducts();
-}
-
-void Tfrm_prodin::lbl_ItemLClick()
-{
-    LoadStock();
-}
 
 void Tfrm_prodin::BindControls()
 {
@@ -153,7 +140,6 @@ void Tfrm_prodin::BindControls()
     bind_field(Edit_AMOUNT, ds_qxh, QStringLiteral("AMOUNT"));
 
     bind_field(Edit_ISEQ, ds_qxl, QStringLiteral("ISEQ"));
-    Lookup_ITEMNO->setDataField(ds_qxl, QStringLiteral("ITEMNO"));
     bind_field(Edit_LITEMCNAME, ds_qxl, QStringLiteral("ITEMCNAME"));
     bind_field(Edit_LQTY, ds_qxl, QStringLiteral("QTY"));
     bind_field(Edit_LWHVNO, ds_qxl, QStringLiteral("WHVNO"));
@@ -193,21 +179,6 @@ void Tfrm_prodin::CheckNewLine()
 void Tfrm_prodin::CheckDeleteLine()
 {
     prodin_check_delete_line(field_float(ds_qxh, "USEQTY"));
-}
-
-void Tfrm_prodin::Lookup_ITEMNOHPicked()
-{
-    // columns: itemno, cname, whvno
-    set_field(ds_qxh, "ITEMCNAME", Lookup_ITEMNOH->ListValue(1).toString());
-    set_field(ds_qxh, "WHVNO", Lookup_ITEMNOH->ListValue(2).toString());
-}
-
-void Tfrm_prodin::Lookup_ITEMNOPicked()
-{
-    // columns: itemno, cname, the stock row's warehouse, its quantity
-    set_field(ds_qxl, "ITEMCNAME", Lookup_ITEMNO->ListValue(1).toString());
-    set_field(ds_qxl, "WHVNO", Lookup_ITEMNO->ListValue(2).toString());
-    set_field(ds_qxl, "QTY", Lookup_ITEMNO->ListValue(3).toDouble());
 }
 
 const char *Tfrm_prodin::QueryKeyField() const

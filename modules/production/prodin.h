@@ -15,15 +15,9 @@ public:
 
     void Prepare_screen() override;
 
-    void lbl_ItemClick();
-    void lbl_ItemLClick();
-    void Lookup_ITEMNOHPicked();
-    void Lookup_ITEMNOPicked();
-
     QLineEdit *Edit_WHVNO = nullptr;
 
 protected:
-    void FormCreate() override;
     void BindControls() override;
     void SetViewMode() override;
     void UpdateActions() override;
@@ -33,8 +27,4 @@ protected:
     const char *QueryKeyField() const override;
     QString QueryCaption() const override;
     double QueryFigure(const QString &itemNo) const override;
-
-private:
-    void LoadProducts();
-    void LoadStock();
 };

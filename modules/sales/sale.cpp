@@ -18,7 +18,6 @@
 #include "modules/sales/selso.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,8 +83,6 @@ Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
     sender->addStretch(1);
     qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(sender);
 
-    btn_KSView = AddListButton("btn_KSView", QStringLiteral("扣数"), QStringLiteral("查看扣数明细"));
-
     // The item lookup lists stock rows; the line's item shows beside the label "物品信息".
     lbl_Item->setToolTip(QStringLiteral("按物品编号查找"));
     lbl_Item->setStyleSheet(QStringLiteral("color: green;"));
@@ -117,36 +114,10 @@ Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
     grid->addWidget(Edit_GUIGE, itemRow, 3);
     grid->addWidget(note, lookupRow, 2, 1, 2);
 
-    // The deduction page stands in for the list and the line pages while it is shown.
-    Tab_KouShu = new QFrame(PC_detail->parentWidget());
-    Tab_KouShu->setObjectName(QStringLiteral("Tab_KouShu"));
-    auto *ks = new QVBoxLayout(Tab_KouShu);
-    auto *title = new QHBoxLayout;
-    lbl_KSItem = new QLabel(Tab_KouShu);
-    lbl_KSQty = new QLabel(Tab_KouShu);
-    lbl_KSSeq = new QLabel(Tab_KouShu);
-    btn_KSCancel = tool_button(Tab_KouShu, "btn_KSCancel", QStringLiteral("返回"));
-    title->addWidget(new TClickLabel(QStringLiteral("物品"), Tab_KouShu,
-                                     [this] { LoadLookup(QStringLiteral("ITEMNO")); }));
-    title->addWidget(lbl_KSItem);
-    title->addWidget(new QLabel(QStringLiteral("出货数量"), Tab_KouShu));
-    title->addWidget(lbl_KSQty);
-    title->addWidget(new QLabel(QStringLiteral("序号"), Tab_KouShu));
-    title->addWidget(lbl_KSSeq);
-    title->addStretch(1);
-    title->addWidget(btn_KSCancel);
-    ks->addLayout(title);
-    Grid_SaleM = new TKWDBGrid(Tab_KouShu);
-    Grid_SaleM->setObjectName(QStringLiteral("Grid_SaleM"));
-    Grid_SaleM->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ks->addWidget(Grid_SaleM, 1);
-    PC_detail->parentWidget()->layout()->addWidget(Tab_KouShu);
-    Tab_KouShu->setVisible(false);
-    DeductionList = new TdbOClientDataset(this);
-    DeductionList->setObjectName(QStringLiteral("DeductionList"));
+    Grid_SaleM = Grid_KouShu;
+    lbl_KSQty = lbl_KSQTY;
+    lbl_KSSeq = lbl_KSISEQ;
 
-    connect(btn_KSView, &QToolButton::clicked, this, guarded(this, [this] { btn_KSViewClick(); }));
-    connect(btn_KSCancel, &QToolButton::clicked, this, guarded(this, [this] { btn_KSCancelClick(); }));
     connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
 }
 
@@ -201,24 +172,6 @@ bool Tfrm_sale::eventFilter(QObject *watched, QEvent *event)
     return Tfrm_docsalesitem::eventFilter(watched, event);
 }
 
-void Tfrm_sale::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    if (DeductionShown()) {
-        const int pressed = key;
-        if (pressed == Qt::Key_Escape) {
-            key = 0;
-            btn_KSCancelClick();
-            return;
-        }
-        if (pressed == Qt::Key_F2 || pressed == Qt::Key_F3 || pressed == Qt::Key_F4 || pressed == Qt::Key_F6
-            || pressed == Qt::Key_Return || pressed == Qt::Key_Enter) {
-            key = 0;
-            return;
-        }
-    }
-    Tfrm_docsalesitem::FormKeyDown(key, shift);
-}
-
 void Tfrm_sale::LookupPicked(const QString &name)
 {
     if (name != QLatin1String("ITEMNO"))
@@ -266,55 +219,9 @@ void Tfrm_sale::Btn_QueryAllQtyClick()
         return;
     }
     const double qty = database_on_hand(itemNo, whVno);
-    show_message_kind(QStringLiteral("库存总数=") + format_float(QStringLiteral("#,##0.####"), qty) + QLatin1Char(' ')
-                          + lbl_WHUNITNO->text() + QStringLiteral(" !"),
+    show_message_kind(QStringLiteral("库存总数=") + format_float(QStringLiteral("#,##0.####"), qty)
+                          + QLatin1Char(' ') + lbl_WHUNITNO->text() + QStringLiteral(" !"),
                       mkInformation);
-}
-
-bool Tfrm_sale::DeductionShown() const
-{
-    return !Tab_KouShu->isHidden();
-}
-
-void Tfrm_sale::btn_KSViewClick()
-{
-    if (!ds_qxl || !ds_qxl->Active() || ds_qxl->IsEmpty() || field_text(ds_qxl, "KEYNO").isEmpty())
-        raise_error(QStringLiteral("错误:表格中没有数据可以查看扣数明细!"));
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(
-        dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-        sale_deduction_sql(field_text(ds_qxl, "KEYNO"), ds_qxl->FieldByName("ISEQ")->asInteger()));
-    Grid_SaleM->setDataSet(nullptr);
-    DeductionList->Close();
-    DeductionList->CopyFrom(*q);
-    q->Close();
-    Grid_SaleM->setDataSet(DeductionList);
-    // The layers' purchase prices are shown only to those who may see prices.
-    if (AmountRight)
-        setup_grid_columns(
-            Grid_SaleM,
-            QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号,参考进货单价"),
-            QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno,unitprice:120"),
-            QStringLiteral("vseq"));
-    else
-        setup_grid_columns(
-            Grid_SaleM, QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号"),
-            QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno"),
-            QStringLiteral("vseq"));
-    lbl_KSItem->setText(field_text(ds_qxl, "ITEMNO") + QLatin1Char(' ') + field_text(ds_qxl, "ITEMCNAME"));
-    lbl_KSQty->setText(format_float(QStringLiteral("#,##0.####"), field_float(ds_qxl, "UNITQTY")));
-    lbl_KSSeq->setText(field_text(ds_qxl, "ISEQ"));
-    PC_detail->setVisible(false);
-    Tab_KouShu->setVisible(true);
-}
-
-void Tfrm_sale::btn_KSCancelClick()
-{
-    Grid_SaleM->setDataSet(nullptr);
-    DeductionList->Close();
-    Tab_KouShu->setVisible(false);
-    PC_detail->setVisible(true);
-    ShowList();
 }
 
 std::unique_ptr<Tfrm_zSelItem> Tfrm_sale::MakeImportPicker()

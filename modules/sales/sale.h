@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class QFrame;
 class QToolButton;
 class TKWDBGrid;
 
@@ -22,9 +21,7 @@ public:
     explicit Tfrm_sale(QWidget *parent = nullptr);
     ~Tfrm_sale() override;
 
-    // Commands of the list page and the line editors.
-    void btn_KSViewClick();
-    void btn_KSCancelClick();
+    // The stock on hand of the line's item and warehouse ("查看仓库总数").
     void Btn_QueryAllQtyClick();
 
     // Refuses when quantity of key (ITEMNO + ";&" + WHVNO) exceeds the stock on hand; "ALL" tests every
@@ -32,10 +29,8 @@ public:
     void CheckStockQty(const QString &key, double quantity);
     // The stock taken by the lines added in this window.
     const TStockTally &StockTally() const { return m_document->State.Stock; }
-    bool DeductionShown() const;
 
     QLineEdit *Edit_SENDREN = nullptr;
-    QToolButton *btn_KSView = nullptr;
 
     // Line editors beyond the common ones: the stock-row lookup is the base's item lookup, the warehouse
     // lookup the definition's.
@@ -46,14 +41,10 @@ public:
     QLineEdit *Edit_WHCNAME = nullptr;
     QToolButton *Btn_QueryAllQty = nullptr;
 
-    // The deduction page.
-    QFrame *Tab_KouShu = nullptr;
-    QLabel *lbl_KSItem = nullptr;
+    // The deduction page is the base's, built from the definition; its grid and labels by their names here.
+    TKWDBGrid *Grid_SaleM = nullptr;
     QLabel *lbl_KSQty = nullptr;
     QLabel *lbl_KSSeq = nullptr;
-    QToolButton *btn_KSCancel = nullptr;
-    TKWDBGrid *Grid_SaleM = nullptr;
-    TdbOClientDataset *DeductionList = nullptr;
 
 protected:
     void BindControls() override;
@@ -66,8 +57,6 @@ protected:
     void ImportStarting(Tfrm_zSelItem &picker) override;
     void ImportFinished(Tfrm_zSelItem &picker) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // While the deduction page is shown the line keys do nothing and Esc goes back to the list.
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
 private:
     // The delivery's definition works on the screen's state; both are made before the screen's base.

@@ -165,6 +165,16 @@ TDocumentDefinition sale_document(TSaleState *state)
     d.HeaderDataSet = [] { return dm_master1->cds_SaleH; };
     d.LineDataSet = [] { return dm_master1->cds_SaleL; };
     d.ImportSource = QStringLiteral("SELSO");
+    d.Deduction.Sql = sale_deduction_sql;
+    d.Deduction.GridName = QStringLiteral("Grid_SaleM");
+    d.Deduction.PageCaption = QStringLiteral("扣数明细");
+    d.Deduction.Titles = QStringLiteral("扣数排号,扣数日期,供应商编号,供应商名称,扣数数量,退货数量,仓库编号");
+    d.Deduction.Columns = QStringLiteral("vseq:70,bookdate:80,vendorid:90,cname:150,qty:90,useqty:90,whvno");
+    d.Deduction.PricedTitles = d.Deduction.Titles + QStringLiteral(",参考进货单价");
+    d.Deduction.PricedColumns = d.Deduction.Columns + QStringLiteral(",unitprice:120");
+    d.Deduction.QtyCaption = QStringLiteral("出货数量");
+    d.Deduction.QtyField = QStringLiteral("UNITQTY");
+    d.Deduction.ItemReloadAlways = true;
     d.GridTitles = QStringLiteral(
         "序号,物品编号,物品名称,规格,出货数量,数量单位,单位名称,退货数量,出货仓库,合同编号,业务员,备注,"
         "订单编号,订单来源,输入人,输入日期,修改人,修改日期");

@@ -6,6 +6,7 @@
 #include "tst_prodin_fixture.h"
 #include "lookup_rows.h"
 
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/document/document_session.h"
@@ -40,6 +41,7 @@ private slots:
 
     void planLineReceivedWithTheDepartmentsKit();
     void planLinesOfOnePlan_eachPickedItself();
+    void materialList_followsTheDepartment();
     void materialLines_checksAndRunningTotals();
     void reworkAcceptsTheProductAndTheKitRefusesIt();
     void kitShortageOrNoBill_addsNothing();
@@ -115,15 +117,18 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
     QCOMPARE(f->ds_qxh->FieldByName("WHVNO")->asString(), QStringLiteral("WH02"));
     QCOMPARE(f->PlanMaximum(), 100.0);
     // the plan line fixes the product, the department and the receipt type
-    QVERIFY(!f->Lookup_ITEMNOH->isEnabled() && !f->Lookup_DEPTVNO->isEnabled() && !f->DBComBox_PRODTYPE->isEnabled());
+    QVERIFY(!f->Lookup_ITEMNOH->isEnabled() && !f->Lookup_DEPTVNO->isEnabled()
+            && !f->DBComBox_PRODTYPE->isEnabled());
 
     // more than the plan line's open quantity, and a plan receipt without materials, are refused
     type_into(f->Edit_QTY, QStringLiteral("100.5"));
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从计划中选择的数量不能改大,只能改小,最大数量=100.00 !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("错误:从计划中选择的数量不能改大,只能改小,最大数量=100.00 !"));
     type_into(f->Edit_QTY, QStringLiteral("80"));
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:有生产计划的入库,物料不能为空,下面的表格中至少要有一条数据 !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("错误:有生产计划的入库,物料不能为空,下面的表格中至少要有一条数据 !"));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueprodh")), QStringLiteral("0"));
 
     m_s.boxes->clear();
@@ -141,26 +146,37 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
     QVERIFY(!f->Lookup_PlanNo->isEnabled());
 
     const QString keyNo = m_s.save(f);
-    const QString number = m_s.scalar(QStringLiteral("select vtxno from issueprodh where keyno='%1'").arg(keyNo));
+    const QString number =
+        m_s.scalar(QStringLiteral("select vtxno from issueprodh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("IP")), qPrintable(number));
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,入库编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("保存成功,入库编号是 [ ") + number + QStringLiteral(" ] !"));
     QVERIFY(f.isNull() || !f->isVisible());
 
-    QCOMPARE(m_rows->number(QStringLiteral("select finishqty from issueplanl where sourceno='%1'").arg(planLine)), 80.0);
-    QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(issued.at(0))), 160.0);
-    QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(issued.at(1))), 80.0);
+    QCOMPARE(
+        m_rows->number(QStringLiteral("select finishqty from issueplanl where sourceno='%1'").arg(planLine)),
+        80.0);
+    QCOMPARE(
+        m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(issued.at(0))),
+        160.0);
+    QCOMPARE(
+        m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(issued.at(1))),
+        80.0);
     QCOMPARE(m_rows->onHand(kP, QStringLiteral("WH02")), 80.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueprodl where keyno='%1' and coalesce(sourceno, '')<>''")
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                            "select count(*) from issueprodl where keyno='%1' and coalesce(sourceno, '')<>''")
                             .arg(keyNo)),
              QStringLiteral("2"));
 
     // edited later, the saved quantity is the most the plan receipt can have
     QPointer<Tfrm_issueprod> e = open_screen<Tfrm_issueprod>(Tfrm_zsimple::omEdit, keyNo);
     QCOMPARE(e->PlanMaximum(), 80.0);
-    QVERIFY(!e->Lookup_ITEMNOH->isEnabled() && !e->Lookup_PlanNo->isEnabled() && !e->Lookup_WHVNO->isEnabled());
+    QVERIFY(!e->Lookup_ITEMNOH->isEnabled() && !e->Lookup_PlanNo->isEnabled()
+            && !e->Lookup_WHVNO->isEnabled());
     type_into(e->Edit_QTY, QStringLiteral("81"));
     m_s.save(e);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从计划中选择的数量不能改大,只能改小,最大数量=80.00 !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("错误:从计划中选择的数量不能改大,只能改小,最大数量=80.00 !"));
     e->close();
 
     // shown for viewing, nothing can be changed
@@ -168,6 +184,36 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
     QVERIFY(!v->btn_Bom->isEnabled() && !v->btn_detailnew->isEnabled() && !v->btn_detaildel->isEnabled());
     QVERIFY(!v->Edit_QTY->isEnabled() && !v->Edit_UNITPRICE->isEnabled() && !v->Lookup_WHVNO->isEnabled());
     QVERIFY(v->btn_DetailView->isEnabled());
+}
+
+void tst_issueprod::materialList_followsTheDepartment()
+{
+    const QDateTime t0(QDate::currentDate().addDays(-3), QTime(9, 0));
+    m_rows->receive(kA, QStringLiteral("WH01"), 50, 1.0, t0);
+    m_rows->receive(kB, QStringLiteral("WH01"), 50, 1.0, t0);
+    const QString first = m_rows->issue(kDept, {{kA, 20}}).first();
+    const QString second = m_rows->issue(QStringLiteral("D02"), {{kB, 30}}).first();
+
+    // the list offers the open issue lines of the department the header names, whichever it is now
+    QPointer<Tfrm_issueprod> f = openNew(QString(), kP);
+    const struct
+    {
+        QString dept, offered, notOffered;
+    } picks[] = {{kDept, first, second}, {QStringLiteral("D02"), second, first}, {kDept, first, second}};
+    for (const auto &p : picks) {
+        QVERIFY(f->Lookup_DEPTVNO->Pick(p.dept));
+        QVERIFY2(lookup_row(f->Lookup_ITEMNO, QStringLiteral("ISSUESOURCENO"), p.offered) >= 0,
+                 qPrintable(p.dept));
+        QCOMPARE(lookup_row(f->Lookup_ITEMNO, QStringLiteral("ISSUESOURCENO"), p.notOffered), -1);
+    }
+
+    // a department typed into the header without a pick is followed when the next line opens
+    set_field(*f->ds_qxh, "DEPTVNO", QStringLiteral("D02"));
+    click(f->btn_detailnew);
+    QVERIFY(f->Lookup_ITEMNO->Pick(second));
+    QCOMPARE(f->ds_qxl->FieldByName("QTY")->asFloat(), 30.0);
+    QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), QStringLiteral("D02"));
+    QVERIFY(!f->Lookup_ITEMNO->Pick(first));
 }
 
 void tst_issueprod::planLinesOfOnePlan_eachPickedItself()
@@ -192,10 +238,12 @@ void tst_issueprod::planLinesOfOnePlan_eachPickedItself()
                           QStringLiteral("部门编号")}));
     QCOMPARE(lookup_titles(f->Lookup_ITEMNOH).mid(0, 2),
              (QStringList{QStringLiteral("物品编号"), QStringLiteral("物品名称")}));
-    QCOMPARE(lookup_titles(f->Lookup_WHVNO),
-             (QStringList{QStringLiteral("仓库编号"), QStringLiteral("中文名称"), QStringLiteral("英文名称")}));
-    QCOMPARE(lookup_titles(f->Lookup_DEPTVNO),
-             (QStringList{QStringLiteral("部门编号"), QStringLiteral("中文名称"), QStringLiteral("英文名称")}));
+    QCOMPARE(
+        lookup_titles(f->Lookup_WHVNO),
+        (QStringList{QStringLiteral("仓库编号"), QStringLiteral("中文名称"), QStringLiteral("英文名称")}));
+    QCOMPARE(
+        lookup_titles(f->Lookup_DEPTVNO),
+        (QStringList{QStringLiteral("部门编号"), QStringLiteral("中文名称"), QStringLiteral("英文名称")}));
 
     // both lines carry the plan's number: the second one clicked in the drop-down fills its own product
     const int second = lookup_row(f->Lookup_PlanNo, QStringLiteral("SOURCENO"), secondLine);
@@ -290,8 +338,9 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
 void tst_issueprod::reworkAcceptsTheProductAndTheKitRefusesIt()
 {
     m_rows->receive(kP, QStringLiteral("WH02"), 5, 3.0, QDateTime::currentDateTime().addDays(-1));
-    const QString line = m_rows->issue(kDept, {{kP, 5}}, QStringLiteral("返工领料"), QDate::currentDate(),
-                                       QStringLiteral("WH02"))
+    const QString line = m_rows
+                             ->issue(kDept, {{kP, 5}}, QStringLiteral("返工领料"), QDate::currentDate(),
+                                     QStringLiteral("WH02"))
                              .at(0);
     m_rows->bill(kP, {{kA, 1}});
 
@@ -334,7 +383,8 @@ void tst_issueprod::kitShortageOrNoBill_addsNothing()
     m_rows->bill(kP, {{kA, 2}, {kB, 1}});
     click(f->btn_Bom);
     QCOMPARE(m_s.boxes->last_text(),
-             QStringLiteral("原料编号 [MAT-B] 需求数量(5) > 领料中部门编号 [D01] 的可用数量(3),请领料后再做入库 !"));
+             QStringLiteral(
+                 "原料编号 [MAT-B] 需求数量(5) > 领料中部门编号 [D01] 的可用数量(3),请领料后再做入库 !"));
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
     QCOMPARE(f->LastSeq(), 0);
     QVERIFY(running_keys(f->Session()).isEmpty());
@@ -365,21 +415,23 @@ void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel()
 
     if (sold) {
         const QString sale = m_rows->key();
-        m_s.exec(QStringLiteral("insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, ALLAMT, STATUS) values "
-                                "('%1', 'SO', '%2', current_date, 'C1', 0, 'O')")
+        m_s.exec(QStringLiteral(
+                     "insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, ALLAMT, STATUS) values "
+                     "('%1', 'SO', '%2', current_date, 'C1', 0, 'O')")
                      .arg(sale, m_rows->docNo(QStringLiteral("SALE"), QStringLiteral("SO"))));
-        m_s.exec(QStringLiteral("insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE) values ('%1', 1, '%2', "
-                                "'WH02', 3, 0)")
+        m_s.exec(QStringLiteral(
+                     "insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE) values ('%1', 1, '%2', "
+                     "'WH02', 3, 0)")
                      .arg(sale, kP));
     } else {
         m_rows->issue(QStringLiteral("D02"), {{kP, 3}}, QStringLiteral("生产领料"), QDate::currentDate(),
                       QStringLiteral("WH02"));
     }
-    QCOMPARE(m_rows->number(QStringLiteral("select useqty from issueprodh where keyno='%1'").arg(keyNo)), 3.0);
+    QCOMPARE(m_rows->number(QStringLiteral("select useqty from issueprodh where keyno='%1'").arg(keyNo)),
+             3.0);
 
-    const QString refused = raised_message([&] {
-        m_s.exec(QStringLiteral("update issueprodh set status='X' where keyno='%1'").arg(keyNo));
-    });
+    const QString refused = raised_message(
+        [&] { m_s.exec(QStringLiteral("update issueprodh set status='X' where keyno='%1'").arg(keyNo)); });
     QVERIFY2(refused.contains(QStringLiteral("已用数量")), qPrintable(refused));
     QCOMPARE(m_rows->onHand(kP, QStringLiteral("WH02")), 7.0);
     QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(line)), 4.0);
@@ -405,14 +457,16 @@ void tst_issueprod::lockedMonth_refusesTheSave()
 {
     m_rows->receive(kA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
     const QString line = m_rows->issue(kDept, {{kA, 10}}).at(0);
-    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-                 .arg(business_month_text(QDate::currentDate())));
+    m_s.exec(
+        QStringLiteral(
+            "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+            .arg(business_month_text(QDate::currentDate())));
     QPointer<Tfrm_issueprod> f = openNew();
     type_into(f->Edit_QTY, QStringLiteral("1"));
     addLine(f, line, QStringLiteral("2"));
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                  "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueprodh")), QStringLiteral("0"));
     QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(line)), 0.0);
@@ -434,7 +488,8 @@ void tst_issueprod::kitStatement_writesTheQuantityWithAPoint()
 void tst_issueprod::productionMenu_reachesEachScreen()
 {
     register_modules_forms();
-    QCOMPARE(m_s.scalar(QStringLiteral("select menutitle_c from rv_menuoption where menuid=400 and parentmenuid is null")),
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select menutitle_c from rv_menuoption where menuid=400 and parentmenuid is null")),
              QStringLiteral("生产(&M)"));
     const struct
     {
@@ -446,20 +501,24 @@ void tst_issueprod::productionMenu_reachesEachScreen()
                     {"ISSUEQTY", "Tfrm_issueqty", false}};
     for (const auto &p : programs) {
         const QString program = QLatin1String(p.program);
-        QCOMPARE(m_s.scalar(QStringLiteral("select parentmenuid from rv_menuoption where programid='%1'").arg(program)),
-                 QStringLiteral("400"));
+        QCOMPARE(
+            m_s.scalar(
+                QStringLiteral("select parentmenuid from rv_menuoption where programid='%1'").arg(program)),
+            QStringLiteral("400"));
         QCOMPARE(m_s.scalar(QStringLiteral("select isreport from rv_pgm where programid='%1'").arg(program)),
                  QLatin1String(p.document ? "N" : "Y"));
         const QString form =
-            p.document ? QStringLiteral("Tfrm_")
-                             + m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='%1' and "
-                                                         "key2id='CHILDFORM'")
-                                              .arg(program))
-                       : FormRegistry::class_name_for_program(program);
+            p.document
+                ? QStringLiteral("Tfrm_")
+                      + m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='%1' and "
+                                                  "key2id='CHILDFORM'")
+                                       .arg(program))
+                : FormRegistry::class_name_for_program(program);
         std::unique_ptr<QWidget> w(FormRegistry::create(form));
         QVERIFY2(w && QLatin1String(w->metaObject()->className()) == QLatin1String(p.className), p.program);
-        QCOMPARE(m_s.scalar(QStringLiteral("select function12 from rv_secu where userid='ADMIN' and programid='%1'")
-                                .arg(program)),
+        QCOMPARE(m_s.scalar(
+                     QStringLiteral("select function12 from rv_secu where userid='ADMIN' and programid='%1'")
+                         .arg(program)),
                  QStringLiteral("Y"));
     }
 }

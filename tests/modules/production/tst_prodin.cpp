@@ -106,17 +106,23 @@ void tst_prodin::threeMaterials_outFirstInFirstOut_productIn()
     const QString keyNo = m_s.save(f);
     const QString number = m_s.scalar(QStringLiteral("select vtxno from prodh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("PR")), qPrintable(number));
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,生产编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("保存成功,生产编号是 [ ") + number + QStringLiteral(" ] !"));
     QCOMPARE(m_rows->onHand(kP, kFin), 10.0);
     QCOMPARE(m_rows->onHand(kA, kRaw), 8.0);
     QCOMPARE(m_rows->onHand(kB, kRaw), 0.0);
     QCOMPARE(m_rows->onHand(kC, kFin), 5.0);
     // A from its older layer first: 4 at 1.00, then 2 at 1.50
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodm where keyno='%1'").arg(keyNo)), QStringLiteral("4"));
-    QCOMPARE(m_rows->number(QStringLiteral("select qty from prodm where keyno='%1' and iseq=1 and unitprice=1").arg(keyNo)),
-             4.0);
-    QCOMPARE(m_rows->number(QStringLiteral("select qty from prodm where keyno='%1' and iseq=1 and unitprice=1.5").arg(keyNo)),
-             2.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodm where keyno='%1'").arg(keyNo)),
+             QStringLiteral("4"));
+    QCOMPARE(
+        m_rows->number(
+            QStringLiteral("select qty from prodm where keyno='%1' and iseq=1 and unitprice=1").arg(keyNo)),
+        4.0);
+    QCOMPARE(
+        m_rows->number(
+            QStringLiteral("select qty from prodm where keyno='%1' and iseq=1 and unitprice=1.5").arg(keyNo)),
+        2.0);
     QCOMPARE(m_rows->number(QStringLiteral("select amount from prodh where keyno='%1'").arg(keyNo)), 25.0);
 
     // a stored document keeps its product; its quantity cannot fall below what was used of it
@@ -158,7 +164,7 @@ void tst_prodin::stockTest_perItemAndWarehouse_withRunningTotals()
                    {"MAT-A", "0", QStringLiteral("错误:用料数量必须大于 0 !")},
                    {"MAT-A", "-1", QStringLiteral("错误:用料数量不能小于 0 !")}};
     m_rows->receive(kP, kFin, 3, 1.0, m_t0);
-    f->lbl_ItemLClick(); // the stock list read again, now with the product's own stock
+    QTest::mouseClick(f->LookupLabel(QStringLiteral("ITEMNO")), Qt::LeftButton); // the stock list read again
     for (const auto &r : refused) {
         click(f->btn_detailnew);
         QVERIFY(f->Lookup_ITEMNO->Pick(QString::fromLatin1(r.item)));
@@ -184,10 +190,11 @@ void tst_prodin::stockList_titledAndTheRowPickedKept()
     m_rows->receive(kA, kRaw, 14, 1.0, m_t0);
     m_rows->receive(kA, kFin, 100, 1.0, m_t0);
     QPointer<Tfrm_prodin> f = openNew();
-    QCOMPARE(lookup_titles(f->Lookup_ITEMNOH), (QStringList{QStringLiteral("物品编号"), QStringLiteral("名称"),
-                                                             QStringLiteral("仓库编号")}));
-    QCOMPARE(lookup_titles(f->Lookup_ITEMNO), (QStringList{QStringLiteral("物品编号"), QStringLiteral("名称"),
-                                                            QStringLiteral("可用数量"), QStringLiteral("仓库编号")}));
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNOH),
+             (QStringList{QStringLiteral("物品编号"), QStringLiteral("名称"), QStringLiteral("仓库编号")}));
+    QCOMPARE(lookup_titles(f->Lookup_ITEMNO),
+             (QStringList{QStringLiteral("物品编号"), QStringLiteral("名称"), QStringLiteral("可用数量"),
+                          QStringLiteral("仓库编号")}));
 
     // the item's second stock row clicked in the drop-down: its own warehouse and quantity, not the first's
     click(f->btn_detailnew);
@@ -260,14 +267,16 @@ void tst_prodin::saveRefusals()
 void tst_prodin::lockedMonth_refusesTheSave()
 {
     m_rows->receive(kA, kRaw, 5, 1.0, m_t0);
-    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-                 .arg(business_month_text(QDate::currentDate())));
+    m_s.exec(
+        QStringLiteral(
+            "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+            .arg(business_month_text(QDate::currentDate())));
     QPointer<Tfrm_prodin> f = openNew();
     addLine(f, kA, QStringLiteral("2"));
     type_into(f->Edit_QTY, QStringLiteral("1"));
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                  "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodh")), QStringLiteral("0"));
     QCOMPARE(m_rows->onHand(kA, kRaw), 5.0);
 }
