@@ -72,6 +72,7 @@ private slots:
     void twoWorkstationsPayFromOneAccount();
     void generatedLedgerFollowsOnlyItsDocument_data();
     void generatedLedgerFollowsOnlyItsDocument();
+    void databaseCheckStillRepairsAGeneratedPayable();
 
 private:
     double account(const QString &accno)
@@ -408,6 +409,32 @@ void tst_money_balances::generatedLedgerFollowsOnlyItsDocument()
     QCOMPARE(ledgerRow().value("STATUS").toString(), QStringLiteral("O"));
     QCOMPARE(f.run("delete from " + document + " where KEYNO = ?", {key}), QString());
     QCOMPARE(f.count("select count(*) from " + ledger + where), 0);
+}
+
+// The database check puts a receipt's payable back at the receipt's total, which no client may do.
+void tst_money_balances::databaseCheckStillRepairsAGeneratedPayable()
+{
+    const QString key = f.newKey();
+    const QString docno = f.newDocNo("STOCKIN", "SI");
+    QCOMPARE(
+        f.run("insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
+              "OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SI', ?, current_date, 'V0001', 'v', "
+              "0, 50, 50, 0, 'O', 'TEST')",
+              {key, docno}),
+        QString());
+    // out of step behind the triggers' back, as a fault would leave it
+    QCOMPARE(f.run("execute block as begin rdb$set_context('USER_TRANSACTION', 'WOLAN_LEDGER', '1'); "
+                   "update APH set AMOUNT = 40 where SOURCENO = '"
+                   + docno + "'; end"),
+             QString());
+    QVERIFY(!f.run("update APH set AMOUNT = 50 where SOURCENO = ?", {docno}).isEmpty());
+    QCOMPARE(f.number("select AMOUNT from APH where SOURCENO = ?", {docno}), 40.0);
+
+    QVERIFY(f.count("select OCOUNTER from SP_CHECKLIST('MONEY', null, null, 'Y')") > 0);
+    QCOMPARE(f.number("select AMOUNT from APH where SOURCENO = ?", {docno}), 50.0);
+    QCOMPARE(f.value("select REPAIRED from Z_CHECKLIST where STAFF = 'MONEY' and CHECKID = 'AP-RECEIPT'")
+                 .toString(),
+             QStringLiteral("Y"));
 }
 
 QTEST_GUILESS_MAIN(tst_money_balances)
