@@ -108,13 +108,9 @@ int tst_letter_templates::octets(const QString &id) const
 void tst_letter_templates::runTemplateForm(Tdostatus command, const QString &id,
                                            const std::function<void(Tfrm_zrtfdtl *)> &step)
 {
-    std::unique_ptr<Tfrm_zdtl> host(make_form<Tfrm_zdtl>());
-    host->ChildProgramID = QStringLiteral("ZRTFDTL");
-    host->Command = command;
-    host->KeyFieldName = QStringLiteral("RTFID");
-    host->MasterFilter =
+    const QString filter =
         command == doInsert ? QStringLiteral("1=2") : QStringLiteral("RTFID=") + quoted_str(id);
-    host->EmbedChildForm();
+    auto host = open_edit_host(QStringLiteral("ZRTFDTL"), command, filter, QStringLiteral("RTFID"));
     auto *form = qobject_cast<Tfrm_zrtfdtl *>(host->ChildForm());
     QVERIFY(form);
     when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *shown) {

@@ -56,13 +56,9 @@ void tst_letter_types::init()
 void tst_letter_types::runTypeForm(Tdostatus command, const QString &type,
                                    const std::function<void(Tfrm_lettydtl *)> &step)
 {
-    std::unique_ptr<Tfrm_zdtl> host(make_form<Tfrm_zdtl>());
-    host->ChildProgramID = QStringLiteral("LETTYDTL");
-    host->Command = command;
-    host->KeyFieldName = QStringLiteral("LETTERTYPEID");
-    host->MasterFilter =
+    const QString filter =
         command == doInsert ? QStringLiteral("1=2") : QStringLiteral("LETTERTYPEID=") + quoted_str(type);
-    host->EmbedChildForm();
+    auto host = open_edit_host(QStringLiteral("LETTYDTL"), command, filter, QStringLiteral("LETTERTYPEID"));
     auto *form = qobject_cast<Tfrm_lettydtl *>(host->ChildForm());
     QVERIFY(form);
     when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *shown) {
