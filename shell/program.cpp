@@ -16,6 +16,7 @@
 #include "framework/message_box_qt.h"
 #include "modules/all/all_forms.h"
 #include "trustee/case_lines_view.h"
+#include "trustee/register_letter_forms.h"
 #include "shell/login.h"
 #include "shell/login_modules.h"
 #include "shell/zusrdtl.h"
@@ -147,6 +148,7 @@ void register_program_forms()
     register_admin_forms();
     register_backup_forms();
     register_admin3_forms();
+    register_letter_forms();
 }
 
 int run_program(int argc, char **argv, const ProgramOptions &options)
