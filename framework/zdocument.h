@@ -48,10 +48,12 @@ private:
 // definition; the commands run on a TDocumentSession, which also does the save, so that the screen holds
 // no document logic of its own.
 //
-// A document screen derives from this class with its definition, lays its editors into P_Master and
-// P_Detail and binds them in BindControls. From the definition the base builds and binds the party with
-// its name and every lookup (loaded when the form is created, reloaded by a click on its label, the picked
-// row's fills written), names the number and shows the saved message.
+// A document screen derives from this class with its definition, makes its editors with TextField and
+// the like (bound when the screen is prepared) or binds them in BindControls, and lays them out with
+// LayRows. From the definition the base builds and binds the party with its name and every lookup (loaded
+// when the form is created, reloaded by a click on its label, the picked row's fills written; a list that
+// follows the header reloaded when the header's values it is built from change), the deduction page, the
+// import button, names the number and shows the saved message.
 class Tfrm_zdocument : public Tfrm_zsimple
 {
     Q_OBJECT
