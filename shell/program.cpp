@@ -16,6 +16,7 @@
 #include "framework/message_box_qt.h"
 #include "modules/all/all_forms.h"
 #include "trustee/case_lines_view.h"
+#include "trustee/register_trustee_forms.h"
 #include "shell/login.h"
 #include "shell/login_modules.h"
 #include "shell/zusrdtl.h"
@@ -143,6 +144,7 @@ void register_program_forms()
     register_framework_forms();
     register_modules_forms();
     install_trustee_list_views();
+    register_trustee_forms();
     register_login_forms();
     register_admin_forms();
     register_backup_forms();
