@@ -7,6 +7,7 @@
 #include "support/screen_fixture.h"
 
 #include "dataaccess/routines/rvglobal.h"
+#include "framework/kwedits.h"
 #include "trustee/mpf.h"
 #include "trustee/mpfbank.h"
 #include "trustee/othertran.h"
