@@ -249,8 +249,7 @@ void Tfrm_mpf::lblbanknameClick()
         return;
     lookup_picker(QStringLiteral("Bank Name Search"), QStringLiteral("MPFBANK"), QStringLiteral("bankname"),
                   QStringLiteral("STATUS='O'"), editBANKNAME);
-    if (TFieldLink *link = field_link_of(editBANKNAME); link && link->isModified())
-        link->updateRecord();
+    // the picker writes into the hidden edit only; the choice below stores it with the receiver's columns
     const QString picked = editBANKNAME->text().trimmed();
     LoadReceivers();
     const int at = ComboBoxBANKNAME->findText(picked);
@@ -281,6 +280,9 @@ void Tfrm_mpf::editCaseNoBtnClick()
         return;
     lookup_picker(QStringLiteral("Job Case Search"), QStringLiteral("JOBCASEMAS"), QStringLiteral("caseno"),
                   QStringLiteral("STATUS='O'"), editCaseNo);
+    // the picker writes into the edit only; the header takes the picked number from it
+    if (is_editing(ds_qxh) && editCaseNo->text().trimmed() != field_text(ds_qxh, "CASENO"))
+        set_field(ds_qxh, "CASENO", editCaseNo->text().trimmed());
     FillCase(false);
 }
 

@@ -271,6 +271,9 @@ void Tfrm_othertran::editCaseNoBtnClick()
         return;
     lookup_picker(QStringLiteral("Job Case Search"), QStringLiteral("JOBCASEMAS"), QStringLiteral("caseno"),
                   QStringLiteral("STATUS='O'"), editCaseNo);
+    // the picker writes into the edit only; the line takes the picked number from it
+    if (editCaseNo->text().trimmed() != field_text(ds_qxl, "CASENO"))
+        set_field(ds_qxl, "CASENO", editCaseNo->text().trimmed());
     FillCase(false);
 }
 

@@ -8,6 +8,7 @@
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/form_registry.h"
+#include "framework/zlst.h"
 #include "trustee/mpf.h"
 #include "trustee/register_trustee_forms.h"
 
@@ -43,6 +44,7 @@ private slots:
     void headerRefused();
     void editedHeader_keepsItsOwnCase();
     void receiverChoice_copiesOrClearsTheSixColumns();
+    void pickers_offerOpenCasesAndActiveReceivers();
     void storedLinesInAnyOrder_newLineTakesTheNextNumber();
     void headerRefusal_leavesTheListPage();
     void viewMode_onlyViews();
@@ -257,6 +259,45 @@ void tst_mpf::receiverChoice_copiesOrClearsTheSixColumns()
     for (const char *c : columns)
         QVERIFY2(f->ds_qxl->FieldByName(QString::fromLatin1(c))->asString().isEmpty(), c);
     QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("BANKNAME"))->asString(), QString());
+}
+
+void tst_mpf::pickers_offerOpenCasesAndActiveReceivers()
+{
+    QPointer<Tfrm_mpf> f = openNew();
+    // the case picker searches the open cases for the number typed; OK takes the first
+    type_only(f->editCaseNo, QStringLiteral("10"));
+    QStringList offered;
+    when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
+        TdbOClientDataset *rows = list->ds_master();
+        for (rows->First(); !rows->Eof(); rows->Next())
+            offered << rows->FieldByName(QStringLiteral("CASENO"))->asString().trimmed();
+        QVERIFY(rows->Locate(QStringLiteral("CASENO"), QStringLiteral("103/2020")));
+        list->btn_okClick();
+    });
+    click(f->editCaseNoBtn);
+    QVERIFY2(offered.contains(QStringLiteral("101/2020")) && !offered.contains(QStringLiteral("109/2020")),
+             qPrintable(offered.join(QLatin1Char(','))));
+    QCOMPARE(f->editCaseNo->text(), QStringLiteral("103/2020"));
+    QCOMPARE(f->editCOURTNO->text(), QStringLiteral("HCB103/2020"));
+    QCOMPARE(f->editCLIENTNAME->text(), QStringLiteral("GAMMA CLIENT"));
+
+    // the receiver picker behind the label offers the active receivers; its pick fills the line
+    click(f->btn_detailnew);
+    offered.clear();
+    when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
+        TdbOClientDataset *rows = list->ds_master();
+        for (rows->First(); !rows->Eof(); rows->Next())
+            offered << rows->FieldByName(QStringLiteral("BANKNAME"))->asString().trimmed();
+        QVERIFY(rows->Locate(QStringLiteral("BANKNAME"), QStringLiteral("TEST BANK B")));
+        list->btn_okClick();
+    });
+    f->lblbanknameClick();
+    QVERIFY2(offered.contains(QStringLiteral("TEST BANK A"))
+                 && !offered.contains(QStringLiteral("TEST BANK GONE")),
+             qPrintable(offered.join(QLatin1Char(','))));
+    QCOMPARE(f->ComboBoxBANKNAME->currentText(), QStringLiteral("TEST BANK B"));
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("BANKNAME"))->asString(), QStringLiteral("TEST BANK B"));
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("ADDRESS1"))->asString(), QStringLiteral("2 B Street"));
 }
 
 void tst_mpf::storedLinesInAnyOrder_newLineTakesTheNextNumber()

@@ -9,6 +9,7 @@
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
 #include "framework/kwedits.h"
+#include "framework/zlst.h"
 #include "trustee/othertran.h"
 #include "trustee/register_trustee_forms.h"
 
@@ -30,6 +31,7 @@ private slots:
     void lineAmount_againstTheCaseBalance();
     void payTo_data();
     void payTo();
+    void casePicker_takesTheCaseWithItsBalance();
     void lineRefusals_data();
     void lineRefusals();
     void duplicateCase_allowedAgainAfterItsLineIsDeleted();
@@ -165,6 +167,25 @@ void tst_othertran::payTo()
         QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("PAYTO"))->asString(), stored);
         QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("PAYTOID"))->asString(), payTo.toUpper());
     }
+}
+
+void tst_othertran::casePicker_takesTheCaseWithItsBalance()
+{
+    QPointer<Tfrm_othertran> f = openNew(QStringLiteral("Ad Valorem Fee"));
+    click(f->btn_detailnew);
+    when_shown<Tfrm_zlst>([](Tfrm_zlst *list) {
+        QVERIFY(list->ds_master()->Locate(QStringLiteral("CASENO"), QStringLiteral("102/2020")));
+        list->btn_okClick();
+    });
+    click(f->editCaseNoBtn);
+    QCOMPARE(f->editCaseNo->text(), QStringLiteral("102/2020"));
+    QCOMPARE(f->editCOURTNO->text(), QStringLiteral("HCB102/2020"));
+    QCOMPARE(f->editCLIENTNAME->text(), QStringLiteral("BETA CLIENT"));
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("JOBCASEKEYNO"))->asString(), QStringLiteral("TJ2"));
+    QCOMPARE(f->editBALAMT->value(), 100.0);
+    type_into(f->editLAMOUNT, QStringLiteral("7"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
 }
 
 void tst_othertran::lineRefusals_data()
