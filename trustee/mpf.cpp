@@ -6,7 +6,6 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
-#include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
@@ -23,20 +22,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kFinishEditing = QStringLiteral("Please finish editing !");
-
-} // namespace
-
 Tfrm_mpf::Tfrm_mpf(QWidget *parent)
-    : Tfrm_zdocument(mpf_document(), parent)
+    : Tfrm_trusteedocument(mpf_document(), parent)
 {
     setWindowTitle(QStringLiteral("MPF"));
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -44,23 +35,6 @@ Tfrm_mpf::Tfrm_mpf(QWidget *parent)
     lbl_VTXNO->setVisible(false);
     Edit_VTXNO->setVisible(false);
     cb_Auto->setChecked(false);
-    PC_detail->setTabText(PC_detail->indexOf(tabLIST), QStringLiteral("List"));
-    PC_detail->setTabText(PC_detail->indexOf(tabDETAIL), QStringLiteral("Detail"));
-    btn_detailnew->setText(QStringLiteral("New"));
-    btn_detailnew->setToolTip(QStringLiteral("F2 - New Record"));
-    btn_detailedit->setText(QStringLiteral("Edit"));
-    btn_detailedit->setToolTip(QStringLiteral("F3 - Edit Record"));
-    btn_detaildel->setText(QStringLiteral("Delete"));
-    btn_detaildel->setToolTip(QStringLiteral("F4 - Delete Record"));
-    btn_DetailView->setText(QStringLiteral("View"));
-    btn_DetailView->setToolTip(QStringLiteral("F6 - View Record"));
-    btn_detailok->setText(QStringLiteral("Accept"));
-    btn_detailok->setToolTip(QStringLiteral("ctrl+Enter - Accept"));
-    btn_detailcancel->setText(QStringLiteral("Reject"));
-    btn_detailcancel->setToolTip(QStringLiteral("Esc - Reject"));
-    // Exit asks in English and refuses while a line is open.
-    disconnect(btn_exit, nullptr, this, nullptr);
-    connect(btn_exit, &QToolButton::clicked, this, guarded(this, [this] { btn_exitClick(); }));
 
     auto *header = new QGridLayout;
     editCaseNo = upper_case_input(line_edit(P_Master, "editCaseNo", 15));
@@ -149,7 +123,7 @@ void Tfrm_mpf::Prepare_screen()
 {
     ensureFormCreated();
     LoadReceivers();
-    Tfrm_zdocument::Prepare_screen();
+    Tfrm_trusteedocument::Prepare_screen();
     // The list's titles carry no highlight.
     setup_grid_columns(grid_detail, QStringLiteral("Seq,Bank Name,Scheme Name,Scheme No.,Your Ref"),
                        QStringLiteral("iseq,bankname:150,SchemeName:100,SchemeNo:60,YourRef:60"), QString());
@@ -278,11 +252,7 @@ void Tfrm_mpf::editCaseNoBtnClick()
 {
     if (!Editing())
         return;
-    lookup_picker(QStringLiteral("Job Case Search"), QStringLiteral("JOBCASEMAS"), QStringLiteral("caseno"),
-                  QStringLiteral("STATUS='O'"), editCaseNo);
-    // the picker writes into the edit only; the header takes the picked number from it
-    if (is_editing(ds_qxh) && editCaseNo->text().trimmed() != field_text(ds_qxh, "CASENO"))
-        set_field(ds_qxh, "CASENO", editCaseNo->text().trimmed());
+    PickCase(editCaseNo, ds_qxh, "CASENO");
     FillCase(false);
 }
 
@@ -296,60 +266,11 @@ void Tfrm_mpf::editCOURTNOKeyDown()
     FillCase(true);
 }
 
-void Tfrm_mpf::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    // Esc on the list page runs this screen's own exit and its question.
-    if (key == Qt::Key_Escape && !DetailShown()) {
-        key = 0;
-        btn_exitClick();
-        return;
-    }
-    Tfrm_zdocument::FormKeyDown(key, shift);
-}
-
-void Tfrm_mpf::btn_detaildelClick()
-{
-    if (!Editing() || ds_qxl->IsEmpty())
-        return;
-    if (ask_yes_cancel(QStringLiteral("Delete this detail?"), true) != mrYes)
-        return;
-    Session().DeleteLine();
-    UpdateLineButtons();
-    UpdateActions();
-}
-
-void Tfrm_mpf::btn_exitClick()
-{
-    if (DetailShown())
-        raise_error(kFinishEditing);
-    if (ask_yes_cancel(QStringLiteral("Close Now?"), true) != mrYes)
-        return;
-    Session().Close();
-    close();
-}
-
 void Tfrm_mpf::btn_okClick()
 {
-    CommitEditors();
-    if (!Editing()) {
-        close();
-        return;
-    }
-    Tfrm_zsimple::btn_okClick(); // the question; any answer but Yes ends here silently
-    CommitEditors();
-    if (DetailShown()) {
-        // The case is checked first; a refusal of the header leaves the open line as it is.
-        mpf_check_case(field_text(ds_qxh, "CASENO"), field_text(ds_qxh, "COURTNO"));
-        raise_error(kFinishEditing);
-    }
-    {
-        setEnabled(false);
-        auto restore = qScopeGuard([this] { setEnabled(true); });
-        BusyCursor busy;
-        Session().Save(false);
-    }
-    show_message_kind(OpenMode == omNew ? QStringLiteral("New Completed!")
-                                        : QStringLiteral("Edit Completed!"),
-                      mkInformation);
-    close();
+    SaveAndClose([this] {
+        // With a line open the case is checked first; the refusal leaves the open line as it is.
+        if (DetailShown())
+            mpf_check_case(field_text(ds_qxh, "CASENO"), field_text(ds_qxh, "COURTNO"));
+    });
 }

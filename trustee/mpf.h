@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/zdocument.h"
+#include "trustee/trustee_document.h"
 
 class QComboBox;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QToolButton;
 
 // The MPF scheme lines of one trustee case, opened from the document list in mode 0 new, 1 edit or 2 view:
 // the case as the header, one line per scheme naming the receiver bank the letters go to.
-class Tfrm_mpf : public Tfrm_zdocument
+class Tfrm_mpf : public Tfrm_trusteedocument
 {
     Q_OBJECT
 public:
@@ -17,9 +17,6 @@ public:
 
     void Prepare_screen() override;
     void btn_okClick() override;
-    void btn_exitClick();
-    void btn_detaildelClick() override;
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
     // The case picker, and Enter in the case and HCB numbers: the case's other number and client.
     void editCaseNoBtnClick();

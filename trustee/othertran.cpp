@@ -3,14 +3,12 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
-#include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/doclookup.h"
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "framework/lookup_picker.h"
 #include "framework/upper_case_input.h"
 #include "framework/widget_helpers.h"
 #include "trustee/jobcase_rules.h"
@@ -21,36 +19,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kFinishEditing = QStringLiteral("Please finish editing !");
-
-} // namespace
-
 Tfrm_othertran::Tfrm_othertran(QWidget *parent)
-    : Tfrm_zdocument(othertran_document(), parent)
+    : Tfrm_trusteedocument(othertran_document(), parent)
 {
     setWindowTitle(QStringLiteral("Other Transaction"));
-    PC_detail->setTabText(PC_detail->indexOf(tabLIST), QStringLiteral("List"));
-    PC_detail->setTabText(PC_detail->indexOf(tabDETAIL), QStringLiteral("Detail"));
-    btn_detailnew->setText(QStringLiteral("New"));
-    btn_detailnew->setToolTip(QStringLiteral("F2 - New Record"));
-    btn_detailedit->setText(QStringLiteral("Edit"));
-    btn_detailedit->setToolTip(QStringLiteral("F3 - Edit Record"));
-    btn_detaildel->setText(QStringLiteral("Delete"));
-    btn_detaildel->setToolTip(QStringLiteral("F4 - Delete Record"));
-    btn_DetailView->setText(QStringLiteral("View"));
-    btn_DetailView->setToolTip(QStringLiteral("F6 - View Record"));
-    btn_detailok->setText(QStringLiteral("Accept"));
-    btn_detailcancel->setText(QStringLiteral("Reject"));
-    disconnect(btn_exit, nullptr, this, nullptr);
-    connect(btn_exit, &QToolButton::clicked, this, guarded(this, [this] { btn_exitClick(); }));
 
     // The prefix stands beside the number, both drawn by the save.
     Edit_PREFIXID->setVisible(true);
@@ -158,7 +134,7 @@ void Tfrm_othertran::Prepare_screen()
         ComboBoxREMARKH->clear();
         ComboBoxREMARKH->addItems(othertran_misc_descriptions());
     }
-    Tfrm_zdocument::Prepare_screen();
+    Tfrm_trusteedocument::Prepare_screen();
     {
         const QSignalBlocker quiet(ComboBoxVTYPE);
         ComboBoxVTYPE->setCurrentIndex(
@@ -269,11 +245,7 @@ void Tfrm_othertran::editCaseNoBtnClick()
 {
     if (!Editing() || !Session().LineOpen() || Session().LineMode() != TDocumentSession::lmNew)
         return;
-    lookup_picker(QStringLiteral("Job Case Search"), QStringLiteral("JOBCASEMAS"), QStringLiteral("caseno"),
-                  QStringLiteral("STATUS='O'"), editCaseNo);
-    // the picker writes into the edit only; the line takes the picked number from it
-    if (editCaseNo->text().trimmed() != field_text(ds_qxl, "CASENO"))
-        set_field(ds_qxl, "CASENO", editCaseNo->text().trimmed());
+    PickCase(editCaseNo, ds_qxl, "CASENO");
     FillCase(false);
 }
 
@@ -287,62 +259,16 @@ void Tfrm_othertran::editCOURTNOKeyDown()
     FillCase(true);
 }
 
-void Tfrm_othertran::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    // Esc on the list page runs this screen's own exit and its question.
-    if (key == Qt::Key_Escape && !DetailShown()) {
-        key = 0;
-        btn_exitClick();
-        return;
-    }
-    Tfrm_zdocument::FormKeyDown(key, shift);
-}
-
-void Tfrm_othertran::btn_detaildelClick()
-{
-    if (!Editing() || ds_qxl->IsEmpty())
-        return;
-    // The type comes first: a voucher without one has nothing to delete lines from.
-    Definition().CheckDeleteLine(Session());
-    if (ask_yes_cancel(QStringLiteral("Delete this detail?"), true) != mrYes)
-        return;
-    Session().DeleteLine();
-    UpdateLineButtons();
-    UpdateActions();
-}
-
-void Tfrm_othertran::btn_exitClick()
-{
-    if (DetailShown())
-        raise_error(kFinishEditing);
-    if (ask_yes_cancel(QStringLiteral("Close Now?"), true) != mrYes)
-        return;
-    Session().Close();
-    close();
-}
-
 void Tfrm_othertran::btn_okClick()
 {
-    CommitEditors();
-    if (!Editing()) {
-        close();
-        return;
-    }
-    Tfrm_zsimple::btn_okClick(); // the question; any answer but Yes ends here silently
-    CommitEditors();
-    if (DetailShown())
-        raise_error(kFinishEditing);
-    if (OpenMode == omNew)
-        set_field(ds_qxh, "VTYPE", ComboBoxVTYPE->currentText().trimmed());
-    QString number;
-    {
-        setEnabled(false);
-        auto restore = qScopeGuard([this] { setEnabled(true); });
-        BusyCursor busy;
-        number = Session().Save();
-    }
-    show_message_kind(OpenMode == omNew ? QStringLiteral("OtherTran completed, Trans No: ") + number
-                                        : QStringLiteral("Edit Completed!"),
-                      mkInformation);
-    close();
+    SaveAndClose([this] {
+        if (OpenMode == omNew && is_editing(ds_qxh))
+            set_field(ds_qxh, "VTYPE", ComboBoxVTYPE->currentText().trimmed());
+    });
+}
+
+QString Tfrm_othertran::SavedText(const QString &number) const
+{
+    return OpenMode == omNew ? QStringLiteral("OtherTran completed, Trans No: ") + number
+                             : QStringLiteral("Edit Completed!");
 }

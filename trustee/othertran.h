@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/zdocument.h"
+#include "trustee/trustee_document.h"
 
 class QComboBox;
 class QLineEdit;
@@ -11,7 +11,7 @@ class TKWDBDateEdit;
 // The other-transaction voucher, opened from the document list in mode 0 new, 1 edit or 2 view: one
 // transaction type, one line per trustee case with the amount paid out of (or credited to) its estate.
 // The voucher is numbered when it is first saved.
-class Tfrm_othertran : public Tfrm_zdocument
+class Tfrm_othertran : public Tfrm_trusteedocument
 {
     Q_OBJECT
 public:
@@ -20,9 +20,6 @@ public:
 
     void Prepare_screen() override;
     void btn_okClick() override;
-    void btn_exitClick();
-    void btn_detaildelClick() override;
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
     // The case picker, and Enter in the case and HCB numbers: the case, its client and its balance.
     void editCaseNoBtnClick();
@@ -61,6 +58,7 @@ protected:
     void LineEditStarted() override;
     void UpdateActions() override;
     QWidget *HeaderRemarkEdit() const override;
+    QString SavedText(const QString &number) const override;
 
 private:
     void FillCase(bool byCourtNo);

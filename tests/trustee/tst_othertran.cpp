@@ -119,8 +119,14 @@ void tst_othertran::lineAmount_againstTheCaseBalance()
     QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("CLIENTNAME"))->asString(),
              QStringLiteral("ALPHA CLIENT"));
     QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("JOBCASEKEYNO"))->asString(), QStringLiteral("TJ1"));
-    if (message.isEmpty())
+    if (message.isEmpty()) {
         QCOMPARE(f->editAMOUNT->value(), amount.toDouble());
+        return;
+    }
+    // a refused line leaves its case free: rejected, the same case is kept on the next line
+    click(f->btn_detailcancel);
+    QCOMPARE(addLine(f, QStringLiteral("101/2020"), QStringLiteral("50")), QString());
+    QCOMPARE(f->editAMOUNT->value(), 50.0);
 }
 
 void tst_othertran::payTo_data()
