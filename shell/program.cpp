@@ -17,6 +17,7 @@
 #include "modules/all/all_forms.h"
 #include "trustee/case_lines_view.h"
 #include "trustee/register_letter_forms.h"
+#include "trustee/register_trustee_forms.h"
 #include "shell/login.h"
 #include "shell/login_modules.h"
 #include "shell/zusrdtl.h"
@@ -144,6 +145,7 @@ void register_program_forms()
     register_framework_forms();
     register_modules_forms();
     install_trustee_list_views();
+    register_trustee_forms();
     register_login_forms();
     register_admin_forms();
     register_backup_forms();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dataaccess/document/document_definition.h"
+
+#include <QString>
+
+class TDocumentSession;
+
+// The MPF scheme lines of a trustee case: one header per case (MPFH) naming the case, its scheme lines
+// (MPFL) naming the receiver bank, the scheme and the bank's reference. The checks raise AppError with
+// the clerk's message.
+
+// The receivers a scheme line may name: the active ones, by name.
+QString mpf_receiver_list_sql();
+// One active receiver's address and contact, by name.
+QString mpf_receiver_sql(const QString &bankName);
+// The columns a scheme line copies from its receiver, emptied when no receiver is chosen.
+const QStringList &mpf_receiver_columns();
+
+// The case fields of a header: both numbers given ("Case No. empty!", "Court No. empty!") and an open
+// case that has both ("Case No. or HCB No. is not exist!").
+void mpf_check_case(const QString &caseNo, const QString &courtNo);
+// Another header of the same case (keyNo empty: for a new header); refused with "Case No. has been used !".
+QString mpf_case_used_sql(const QString &caseNo, const QString &keyNo);
+void mpf_check_case_not_used(const QString &caseNo, const QString &keyNo);
+
+// The header checks of a save, in their order; sets the case number in its stored form.
+void mpf_check_header(TDocumentSession &s);
+
+// The document on dm_master1's mpfh and mpfl: no number, no party, no amounts.
+const TDocumentDefinition &mpf_document();

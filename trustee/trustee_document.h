@@ -1,0 +1,39 @@
+#pragma once
+
+#include "framework/zdocument.h"
+
+#include <functional>
+
+class QLineEdit;
+class TdbOClientDataset;
+
+// What the trustee document screens share on top of the document screen: English captions and
+// questions, exit and line delete with their own questions, the save that closes with the clerk's
+// message, and the case picker whose pick reaches the record.
+class Tfrm_trusteedocument : public Tfrm_zdocument
+{
+    Q_OBJECT
+public:
+    Tfrm_trusteedocument(const TDocumentDefinition &definition, QWidget *parent = nullptr);
+    ~Tfrm_trusteedocument() override;
+
+    // Exit: refused while a line is open; "Close Now?" with Yes closes and drops what was typed.
+    void btn_exitClick();
+    // Delete: the definition's delete check, then "Delete this detail?".
+    void btn_detaildelClick() override;
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+
+    static const QString kFinishEditing; // "Please finish editing !"
+
+protected:
+    // The save: the base's question, checksFirst (what the screen tests before an open line refuses the
+    // save), the open-line refusal, the document stored in one request, SavedText shown and the window
+    // closed. A view only closes. Returns the document's number.
+    QString SaveAndClose(const std::function<void()> &checksFirst = {});
+    // What the clerk is told after a save.
+    virtual QString SavedText(const QString &number) const;
+
+    // The job-case picker over edit; the picked number is written into column of record (the picker
+    // itself writes into the edit only).
+    void PickCase(QLineEdit *edit, TdbOClientDataset *record, const char *column);
+};
