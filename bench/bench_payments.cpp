@@ -10,6 +10,9 @@
 // from account i mod kAccounts; the second argument takes fewer payables for a quick look. Prints
 //   RATE payment_lines_per_s <lines per second through the screen's path>
 //   RATIO payment_posting <screen's path time / direct time>
+//   RATIO payment_save <the screen's saves alone / direct time>
+// The second ratio leaves out the typing of the lines, where every confirmed payment reads its account's
+// balance from the server (one request per line).
 //
 // The screen's path, per payable: its document session on dm_master1's datasets, each line typed and
 // confirmed through the payment's line checks (its account's balance read from the server with every
@@ -109,8 +112,8 @@ void open_accounts(QSqlDatabase db)
 }
 
 // One payable paid in kLines lines through the document session, as the payables screen makes and saves
-// a new one.
-void save_payable_as_screen(TMoneyState &state, TDocumentSession &session, int payable)
+// a new one; the time of its save is added to saveMs.
+void save_payable_as_screen(TMoneyState &state, TDocumentSession &session, int payable, double &saveMs)
 {
     state.Pending.Clear(); // a new window
     session.Open(TDocumentSession::omNew);
@@ -123,7 +126,10 @@ void save_payable_as_screen(TMoneyState &state, TDocumentSession &session, int p
         session.SetLine(QStringLiteral("VUSENAME"), QStringLiteral("BENCH"));
         session.ConfirmLine(); // the payment's checks and its account's balance test
     }
+    QElapsedTimer t;
+    t.start();
     save_money(session);
+    saveMs += ms(t);
 }
 
 QList<QVariantList> stored_rows(QSqlDatabase db, const QString &sql, QStringList *columns)
@@ -228,12 +234,13 @@ int main(int argc, char **argv)
 
         QElapsedTimer t;
         t.start();
+        double saveMs = 0;
         {
             TMoneyState state;
             const TDocumentDefinition def = money_document(payable_kind(), &state);
             TDocumentSession session(def);
             for (int p = 0; p < payables; ++p)
-                save_payable_as_screen(state, session, p);
+                save_payable_as_screen(state, session, p, saveMs);
         }
         const double screenMs = ms(t);
 
@@ -292,9 +299,10 @@ int main(int argc, char **argv)
         const int total = payables * kLines;
         std::printf("payables: %d of %d lines over %d accounts (lines/paid/accounts' balance: %s)\n",
                     payables, kLines, kAccounts, qPrintable(screenSummary));
-        std::printf("screen's path %.1f ms, direct %.1f ms\n", screenMs, directMs);
+        std::printf("screen's path %.1f ms (saves %.1f ms), direct %.1f ms\n", screenMs, saveMs, directMs);
         std::printf("RATE payment_lines_per_s %.0f\n", total / (screenMs / 1000.0));
         std::printf("RATIO payment_posting %.3f\n", screenMs / directMs);
+        std::printf("RATIO payment_save %.3f\n", saveMs / directMs);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;
