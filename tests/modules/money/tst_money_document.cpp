@@ -297,6 +297,22 @@ void tst_money_document::generatedPayable_keepsAmountAndParty_takesPayments()
     QCOMPARE(m_d.paid(QStringLiteral("AP"), keyNo), 125.0);
     QCOMPARE(m_d.balance(accNo), 875.0);
 
+    // a stored payment keeps its account and amount; deleted, it gives the money back with no test
+    QPointer<Tfrm_moneydocument> e = open_screen<Tfrm_ap>(Tfrm_zsimple::omEdit, keyNo);
+    click(e->btn_detailedit);
+    QVERIFY(!e->Lookup_FROMACCNO->isEnabled());
+    QVERIFY(!e->Edit_PAIDAMT->isEnabled());
+    QVERIFY(e->Edit_VUSENAME->isEnabled());
+    click(e->btn_detailcancel);
+    m_d.pay(accNo, 875); // the account is empty now
+    e->btn_detaildelClick();
+    QCOMPARE(e->ds_qxl->RecordCount(), 0);
+    QVERIFY(e->PendingAccounts().IsEmpty());
+    m_s.save(e);
+    QVERIFY2(e.isNull() || !e->isVisible(), qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(m_d.paid(QStringLiteral("AP"), keyNo), 0.0);
+    QCOMPARE(m_d.balance(accNo), 125.0);
+
     // a typed payable keeps its editors
     QPointer<Tfrm_moneydocument> typed =
         open_screen<Tfrm_ap>(Tfrm_zsimple::omEdit, m_d.ledger(QStringLiteral("AP"), 10));
