@@ -122,7 +122,30 @@ QHash<QString, Tfrm_zlst_n::LinesViewFactory> &lines_views()
     return views;
 }
 
+// The row guards installed by the subsystems, by CHILDFORM in upper case.
+QHash<QString, Tfrm_zlst_n::RowGuard> &row_guards()
+{
+    static QHash<QString, Tfrm_zlst_n::RowGuard> guards;
+    return guards;
+}
+
 } // namespace
+
+void Tfrm_zlst_n::setRowGuard(const QString &childForm, RowGuard guard)
+{
+    if (guard)
+        row_guards().insert(childForm.trimmed().toUpper(), std::move(guard));
+    else
+        row_guards().remove(childForm.trimmed().toUpper());
+}
+
+void Tfrm_zlst_n::guardRow(TRowChange change) const
+{
+    const auto guard = row_guards().constFind(Parameter(QStringLiteral("CHILDFORM")).trimmed().toUpper());
+    const TdbOClientDataset *master = dm_master1->cds_MasterList;
+    if (guard != row_guards().constEnd() && master->Active() && !master->IsEmpty())
+        (*guard)(*master, change);
+}
 
 void Tfrm_zlst_n::setLinesView(const QString &childForm, LinesViewFactory factory)
 {
@@ -523,6 +546,7 @@ void Tfrm_zlst_n::btn_delClick()
         show_message_kind(QStringLiteral("基本类型信息不能删除 !"), mkError);
         return;
     }
+    guardRow(TRowChange::Delete);
     if (show_message_kind(QStringLiteral("你确定要 删除 当前记录吗?"), mkConfirmation) != mrYes)
         return;
     const QString masterTable = Parameter(QStringLiteral("MASTERTABLE"));
@@ -572,6 +596,8 @@ void Tfrm_zlst_n::btn_chgstatusClick()
     const QString question =
         cancel ? QStringLiteral("你确定要 作废 当前记录吗?") : QStringLiteral("你确定要 恢复 当前记录吗?");
     const QString newStatus = cancel ? QStringLiteral("X") : QStringLiteral("O");
+    if (cancel)
+        guardRow(TRowChange::Cancel);
     if (show_message_kind(question, mkConfirmation) != mrYes)
         return;
     // Cancelling or restoring changes a document of a locked month as much as deleting it would.

@@ -91,6 +91,13 @@ public:
     static void setLinesView(const QString &childForm, LinesViewFactory factory);
     TListLinesView *LinesView() const { return m_linesView.get(); }
 
+    // What a list of one kind of document (its CHILDFORM) refuses to delete (F4) or cancel (F5) on its
+    // own: the guard sees the current header row and raises AppError with the clerk's message. The
+    // subsystem that owns those documents installs it at start; a null guard removes it.
+    enum class TRowChange { Delete, Cancel };
+    using RowGuard = std::function<void(const TdbOClientDataset &master, TRowChange change)>;
+    static void setRowGuard(const QString &childForm, RowGuard guard);
+
     // How the list hands a report id and a record key to the report centre; the report centre installs
     // it. Without one, printing says the report centre is missing.
     using ReportLauncher = std::function<void(const QString &reportId, const QString &key)>;
@@ -125,6 +132,7 @@ private:
     void switchTab(int index);
     void fillLinesView(bool fromLines);
     void alignFooter();
+    void guardRow(TRowChange change) const;
 
     ListParameters m_params;
     bool m_detached = true;

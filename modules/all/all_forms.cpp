@@ -1,6 +1,7 @@
 #include "modules/all/all_forms.h"
 
 #include "modules/master/register_forms.h"
+#include "modules/money/register_forms.h"
 #include "modules/production/register_forms.h"
 #include "modules/register_forms.h"
 #include "modules/sales/register_forms.h"
@@ -13,4 +14,5 @@ void register_modules_forms()
     register_sales_forms();
     register_production_forms();
     register_stock_forms();
+    register_money_forms();
 }

@@ -1,0 +1,30 @@
+/* Sample records of the money programs: two accounts with their opening movements. The accounts start
+   at 0 and receive their opening amounts as movements, so that the database moves their balances as it
+   does for every movement. */
+
+SET TERM ^ ;
+EXECUTE BLOCK
+AS
+DECLARE VARIABLE k VARCHAR(15);
+BEGIN
+    SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+    INSERT INTO CASHH (KEYNO, ACCNO, ACCGLR, AMOUNT, ACCKHR, ACCKHBANK, ACCKHDATE, REMARK, STATUS,
+                       FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+    VALUES (:k, 'CASH', '王会计', 0, '沃岚公司', '', CURRENT_DATE, '演示:公司现金', 'O',
+            CURRENT_TIMESTAMP, 'SUPERVISOR', CURRENT_TIMESTAMP, 'SUPERVISOR');
+    INSERT INTO CASHL (KEYNO, ISEQ, BOOKDATE, AMOUNT, VUSENAME, REASON, REMARK, STATUS,
+                       FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+    VALUES (:k, 1, CURRENT_DATE, 5000, '王会计', '期初余额', '', 'O',
+            CURRENT_TIMESTAMP, 'SUPERVISOR', CURRENT_TIMESTAMP, 'SUPERVISOR');
+
+    SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+    INSERT INTO CASHH (KEYNO, ACCNO, ACCGLR, AMOUNT, ACCKHR, ACCKHBANK, ACCKHDATE, REMARK, STATUS,
+                       FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+    VALUES (:k, '6222000011112222', '王会计', 0, '沃岚公司', '工商银行城东支行', CURRENT_DATE,
+            '演示:公司基本户', 'O', CURRENT_TIMESTAMP, 'SUPERVISOR', CURRENT_TIMESTAMP, 'SUPERVISOR');
+    INSERT INTO CASHL (KEYNO, ISEQ, BOOKDATE, AMOUNT, VUSENAME, REASON, REMARK, STATUS,
+                       FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+    VALUES (:k, 1, CURRENT_DATE, 50000, '王会计', '期初余额', '', 'O',
+            CURRENT_TIMESTAMP, 'SUPERVISOR', CURRENT_TIMESTAMP, 'SUPERVISOR');
+END^
+SET TERM ; ^

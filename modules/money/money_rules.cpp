@@ -1,0 +1,518 @@
+#include "modules/money/money_rules.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/rights.h"
+#include "dataaccess/document/document_session.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/sql_builders.h"
+#include "framework/display_format.h"
+#include "modules/lines/item_lines.h"
+
+#include <QHash>
+
+namespace {
+
+// Dates further back than this are typing errors.
+constexpr int kEarliestDays = 8000;
+
+bool too_old(const QDate &date, const QDate &today)
+{
+    return !date.isValid() || date < today.addDays(-kEarliestDays);
+}
+
+QDate field_date(const TdbOClientDataset &ds, const QString &field)
+{
+    return ds.FieldByName(field)->asDateTime().date();
+}
+
+// A query of its own dataset: the caller may be walking one of the shared query datasets.
+bool query_finds_row(const QString &sql)
+{
+    TdbOClientDataset probe;
+    probe.OnDataDone = dm_master1->cds_query->OnDataDone;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &probe, sql);
+    return probe.Active() && !probe.IsEmpty();
+}
+
+// The date part of the server's clock: a new line's date is the server's, not the workstation's.
+QDateTime server_day()
+{
+    const QDateTime now = server_timestamp();
+    if (!now.isValid())
+        raise_error(QStringLiteral("Cannot read the server time"));
+    return QDateTime(now.date(), QTime(0, 0));
+}
+
+} // namespace
+
+// --- cash accounts ---
+
+void cash_check_rights(const QString &rights)
+{
+    if (!has_right_flag(rights, 12))
+        raise_error(QStringLiteral("您没有权限,此模块一定要有 操作金额 的权限的人员才能打开!"));
+}
+
+void cash_check_line(const QDate &bookDate, const QDate &today, const QString &handler)
+{
+    if (too_old(bookDate, today))
+        raise_error(QStringLiteral("错误:请输入正确的发生日期 !"));
+    if (handler.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:经手人不能为空 !"));
+}
+
+double cash_balance_after(double balance, double amount)
+{
+    const double after = balance + amount;
+    if (after < -qty_tolerance)
+        raise_error(QStringLiteral("错误:结余金额不能小于0,您最多可输入的发生金额= ")
+                    + format_float(QStringLiteral("#,##0.00"), -balance) + QStringLiteral("  !"));
+    return after;
+}
+
+void cash_check_header(const QDate &openDate, const QDate &today, const QString &accNo, const QString &keeper,
+                       double balance)
+{
+    if (too_old(openDate, today))
+        raise_error(QStringLiteral("请输入正确的开户日期 !"));
+    if (accNo.trimmed().isEmpty())
+        raise_error(QStringLiteral("帐号不能为空!"));
+    if (keeper.trimmed().isEmpty())
+        raise_error(QStringLiteral("管理人不能为空!"));
+    if (balance < -qty_tolerance)
+        raise_error(QStringLiteral("账户余额不能小于0!"));
+}
+
+QString cash_account_exists_sql(const QString &keyNo, const QString &accNo)
+{
+    return QStringLiteral(" select keyno from cashh where keyno<>") + quoted_str(keyNo)
+           + QStringLiteral(" and ACCNO=") + quoted_str(accNo);
+}
+
+const TDocumentDefinition &cash_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d;
+        d.ProgramId = QStringLiteral("QXCASH");
+        d.HeaderDataSet = [] { return dm_master1->cds_cashh; };
+        d.LineDataSet = [] { return dm_master1->cds_cashl; };
+        // An account has no number drawn and its movements no key of their own.
+        d.NumberField.clear();
+        d.LineKeyField.clear();
+        d.LineKind = TDocumentDefinition::TLineKind::AmountLines;
+        d.LineZeroFields = {QStringLiteral("AMOUNT")};
+        d.GridTitles = QStringLiteral("序号,发生日期,发生金额,结余金额,经手人,发票编号,单据编号,发生原因,"
+                                      "备注,输入人,输入日期,修改人,修改日期");
+        d.GridColumns =
+            QStringLiteral("iseq:40,bookdate:80,amount:100,balamt:100,vusename:80,vinvoiceno:80,"
+                           "vrefno:80,reason:100,remark:60,firststaff,firstupdate,laststaff,lastupdate");
+        d.NewHeaderValues = [](TDocumentSession &s) {
+            for (const char *f : {"ACCNO", "ACCGLR", "ACCKHR", "ACCKHBANK"})
+                s.SetHeader(QString::fromLatin1(f), QString());
+            s.SetHeader(QStringLiteral("AMOUNT"), 0.0);
+            s.SetHeader(QStringLiteral("ACCKHDATE"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        };
+        d.NewLineValues = [](TDocumentSession &s) {
+            s.SetLine(QStringLiteral("BALAMT"), s.HeaderFloat(QStringLiteral("AMOUNT")));
+            const QDateTime now = server_timestamp();
+            if (!now.isValid())
+                raise_error(QStringLiteral("Cannot read the server time"));
+            s.SetLine(QStringLiteral("FIRSTUPDATE"), now);
+            s.SetLine(QStringLiteral("BOOKDATE"), QDateTime(now.date(), QTime(0, 0)));
+        };
+        d.CheckLine = [](TDocumentSession &s) {
+            cash_check_line(field_date(s.Lines(), QStringLiteral("BOOKDATE")), QDate::currentDate(),
+                            s.LineText(QStringLiteral("VUSENAME")));
+            if (s.LineMode() != TDocumentSession::lmNew)
+                return; // a stored movement keeps its amount
+            // The header shows the balance with every movement of this window: the next one starts there.
+            const double after = cash_balance_after(s.HeaderFloat(QStringLiteral("AMOUNT")),
+                                                    s.LineFloat(QStringLiteral("AMOUNT")));
+            s.SetLine(QStringLiteral("BALAMT"), after);
+            s.SetHeader(QStringLiteral("AMOUNT"), after);
+        };
+        // A movement is never deleted: the screen offers no delete, and a caller that asks gets nothing.
+        d.CheckDeleteLine = [](TDocumentSession &) { silent_abort(); };
+        d.CheckHeader = [](TDocumentSession &s) {
+            const QString accNo = s.HeaderText(QStringLiteral("ACCNO"));
+            s.SetHeader(QStringLiteral("ACCNO"), accNo);
+            cash_check_header(field_date(s.Header(), QStringLiteral("ACCKHDATE")), QDate::currentDate(),
+                              accNo, s.HeaderText(QStringLiteral("ACCGLR")),
+                              s.HeaderFloat(QStringLiteral("AMOUNT")));
+            if (s.Mode() == TDocumentSession::omNew
+                && query_finds_row(cash_account_exists_sql(s.HeaderText(QStringLiteral("KEYNO")), accNo)))
+                raise_error(QStringLiteral("帐号 [") + accNo + QStringLiteral("] 已经存在,不能重复 !"));
+        };
+        return d;
+    }();
+    return d;
+}
+
+// --- payables and receivables ---
+
+namespace {
+
+const QString kAccountListSql = QStringLiteral("select h.accno fromaccno,h.accglr,h.amount from cashh h");
+
+} // namespace
+
+const TMoneyKind &payable_kind()
+{
+    static const TMoneyKind k = [] {
+        TMoneyKind k;
+        k.Payable = true;
+        k.ProgramId = QStringLiteral("AP");
+        k.Prefix = QStringLiteral("AP");
+        k.WindowTitle = QStringLiteral("应付帐");
+        k.HeaderDataSet = [] { return dm_master1->cds_aph; };
+        k.LineDataSet = [] { return dm_master1->cds_apl; };
+        k.LineTable = QStringLiteral("apL");
+        k.PartyField = QStringLiteral("VENDORID");
+        k.PartyNameField = QStringLiteral("VENDORCNAME");
+        k.PartyCaption = QStringLiteral("收款方编号");
+        k.PartyNameCaption = QStringLiteral("收款方名称");
+        k.NumberCaption = QStringLiteral("应付帐编号");
+        k.AmountCaption = QStringLiteral("应付金额");
+        k.PaidCaption = QStringLiteral("已付金额");
+        k.GeneratedPrefix = QStringLiteral("SI");
+        k.GeneratedMessage = QStringLiteral("错误:此应付帐由进货单 [ %1 ] 产生,不能单独删除或作废 !");
+        k.LineDateCaption = QStringLiteral("付款日期");
+        k.AccountCaption = QStringLiteral("付款账户");
+        k.LineAmountCaption = QStringLiteral("付款金额");
+        k.Note = QStringLiteral("注意:付款金额一但保存就不能修改 ");
+        k.GridTitles = QStringLiteral(
+            "序号,付款日期,付款帐号,付款金额,经手人,发票编号,备注,输入人,输入日期,修改人,修改日期");
+        // Only accounts that can pay; the tolerance is the database's own.
+        k.AccountListSql = kAccountListSql + QStringLiteral(" where h.status<>'X' and h.amount>QTY_TOL()");
+        k.BalanceMessage = QStringLiteral("错误:付款账户[ %1 ]付款金额不能大于可用余额%2");
+        return k;
+    }();
+    return k;
+}
+
+const TMoneyKind &receivable_kind()
+{
+    static const TMoneyKind k = [] {
+        TMoneyKind k;
+        k.Payable = false;
+        k.ProgramId = QStringLiteral("AR");
+        k.Prefix = QStringLiteral("AR");
+        k.WindowTitle = QStringLiteral("应收帐");
+        k.HeaderDataSet = [] { return dm_master1->cds_arh; };
+        k.LineDataSet = [] { return dm_master1->cds_arl; };
+        k.LineTable = QStringLiteral("arL");
+        k.PartyField = QStringLiteral("CUSTID");
+        k.PartyNameField = QStringLiteral("CUSTCNAME");
+        k.PartyCaption = QStringLiteral("付款方编号");
+        k.PartyNameCaption = QStringLiteral("付款方名称");
+        k.NumberCaption = QStringLiteral("应收帐编号");
+        k.AmountCaption = QStringLiteral("应收金额");
+        k.PaidCaption = QStringLiteral("实收金额");
+        k.GeneratedPrefix = QStringLiteral("SO");
+        k.GeneratedMessage = QStringLiteral("错误:此应收帐由出货单 [ %1 ] 产生,不能单独删除或作废 !");
+        k.LineDateCaption = QStringLiteral("收款日期");
+        k.AccountCaption = QStringLiteral("收款账户");
+        k.LineAmountCaption = QStringLiteral("收款金额");
+        k.Note = QStringLiteral("注意:收款金额一但保存就不能修改 ");
+        k.GridTitles = QStringLiteral(
+            "序号,收款日期,收款帐号,收款金额,经手人,发票编号,备注,输入人,输入日期,修改人,修改日期");
+        // Money may go into any valid account, an empty one too.
+        k.AccountListSql = kAccountListSql + QStringLiteral(" where h.status<>'X' ");
+        k.BalanceMessage = QStringLiteral("错误:收款账户[ %1 ]删除收款金额不能大于可用余额%2");
+        return k;
+    }();
+    return k;
+}
+
+double TAccountTally::Sum(const QString &account) const
+{
+    const qsizetype i = m_accounts.indexOf(account);
+    return i < 0 ? 0.0 : m_totals.at(i);
+}
+
+void TAccountTally::Record(const QString &account, double total)
+{
+    const qsizetype i = m_accounts.indexOf(account);
+    if (i < 0) {
+        m_accounts << account;
+        m_totals << total;
+    } else {
+        m_totals[i] = total;
+    }
+}
+
+void TAccountTally::Lower(const QString &account, double amount)
+{
+    const qsizetype i = m_accounts.indexOf(account);
+    if (i < 0)
+        return;
+    const double rest = m_totals.at(i) - amount;
+    if (rest <= qty_tolerance) {
+        m_accounts.removeAt(i);
+        m_totals.removeAt(i);
+    } else {
+        m_totals[i] = rest;
+    }
+}
+
+void TAccountTally::Clear()
+{
+    m_accounts.clear();
+    m_totals.clear();
+}
+
+QString account_balance_sql(const QString &account)
+{
+    return QStringLiteral("select amount from cashh where accno=") + quoted_str(account);
+}
+
+double database_account_balance(const QString &account)
+{
+    TdbOClientDataset probe;
+    probe.OnDataDone = dm_master1->cds_query->OnDataDone;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &probe,
+                     account_balance_sql(account));
+    if (!probe.Active() || probe.IsEmpty())
+        return 0.0;
+    return probe.Field(0)->asFloat();
+}
+
+QString accounts_balance_sql(const TAccountTally &tally)
+{
+    if (tally.IsEmpty())
+        return QString();
+    QStringList accounts;
+    for (const QString &a : tally.Accounts())
+        accounts << quoted_str(a);
+    return QStringLiteral("select accno, amount from cashh where accno in (")
+           + accounts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+TAccountBalance database_account_balances(const TAccountTally &tally)
+{
+    QHash<QString, double> balances;
+    const QString sql = accounts_balance_sql(tally);
+    if (!sql.isEmpty()) {
+        TdbOClientDataset answer;
+        answer.OnDataDone = dm_master1->cds_query->OnDataDone;
+        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &answer, sql);
+        for (answer.First(); answer.Active() && !answer.Eof(); answer.Next())
+            balances.insert(answer.Field(0)->asString(), answer.Field(1)->asFloat());
+    }
+    return [balances](const QString &account) { return balances.value(account); };
+}
+
+void money_check_account(const TMoneyKind &kind, const QString &account, double amount,
+                         const TAccountBalance &balance)
+{
+    if (account.trimmed().isEmpty())
+        raise_error(QStringLiteral("检查帐户可用余额出错,帐户编号不能为空!"));
+    const double available = balance(account);
+    if (amount - available > qty_tolerance)
+        raise_error(
+            QString(kind.BalanceMessage)
+                .replace(QStringLiteral("%1"), account)
+                .replace(QStringLiteral("%2"), format_float(QStringLiteral("#,##0.####"), available)));
+}
+
+void money_check_pending(const TMoneyKind &kind, const TAccountTally &tally, const TAccountBalance &balance)
+{
+    for (qsizetype i = 0; i < tally.Accounts().size(); ++i)
+        money_check_account(kind, tally.Accounts().at(i), tally.Totals().at(i), balance);
+}
+
+double money_proposed_amount(double balance, double amount, double paid)
+{
+    const double owed = amount - paid;
+    return balance > owed ? owed : balance;
+}
+
+void money_check_line(const TMoneyKind &kind, const QDate &bookDate, const QDate &today,
+                      const QString &account, const QString &handler, double amount)
+{
+    if (too_old(bookDate, today))
+        raise_error(QStringLiteral("错误:请输入正确的") + kind.LineDateCaption + QStringLiteral(" !"));
+    if (account.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:") + kind.AccountCaption + QStringLiteral("不能为空 !"));
+    if (handler.trimmed().isEmpty())
+        raise_error(QStringLiteral("错误:经手人不能为空 !"));
+    if (amount < -qty_tolerance)
+        raise_error(QStringLiteral("错误:") + kind.LineAmountCaption + QStringLiteral("不能小于 0 !"));
+}
+
+void money_check_header(const TMoneyKind &kind, const QDate &bookDate, const QDate &today, double amount,
+                        double paid)
+{
+    if (too_old(bookDate, today))
+        raise_error(QStringLiteral("错误:请输入正确的做帐日期 !"));
+    if (paid - amount > qty_tolerance)
+        raise_error(QStringLiteral("错误:") + kind.PaidCaption + QStringLiteral("不能大于")
+                    + kind.AmountCaption + QStringLiteral(" !"));
+    if (amount < -qty_tolerance)
+        raise_error(QStringLiteral("错误:") + kind.AmountCaption + QStringLiteral("不能小于0 !"));
+}
+
+bool money_generated(const TMoneyKind &kind, const QString &sourceNo)
+{
+    return sourceNo.trimmed().startsWith(kind.GeneratedPrefix, Qt::CaseInsensitive);
+}
+
+void money_check_not_generated(const TMoneyKind &kind, const QString &sourceNo)
+{
+    if (money_generated(kind, sourceNo))
+        raise_error(QString(kind.GeneratedMessage).replace(QStringLiteral("%1"), sourceNo.trimmed()));
+}
+
+double money_paid_sum(const TdbOClientDataset &lines)
+{
+    const TDataField *paid = lines.FindField(QStringLiteral("PAIDAMT"));
+    if (!paid || !lines.Active())
+        return 0.0;
+    double sum = 0;
+    for (int row = 0; row < lines.RowCount(); ++row)
+        sum += lines.RowValues(row).value(paid->Index()).toDouble();
+    return sum;
+}
+
+QString money_stored_line_sql(const TMoneyKind &kind, const QString &sourceNo)
+{
+    return QStringLiteral(" select KEYNO from ") + kind.LineTable + QStringLiteral(" where SOURCENO=")
+           + quoted_str(sourceNo);
+}
+
+void money_write_paid(TDocumentSession &session)
+{
+    if (session.Editing())
+        session.SetHeader(QStringLiteral("PAIDAMT"), money_paid_sum(session.Lines()));
+}
+
+namespace {
+
+// A line of this window is one without a key yet (keys are drawn when the document is stored); a line
+// with a key is stored unless another workstation removed it meanwhile.
+bool line_stored(const TMoneyKind &kind, const TMoneyState &state, const QString &sourceNo)
+{
+    if (sourceNo.isEmpty())
+        return false;
+    return state.LineStored ? state.LineStored(sourceNo)
+                            : query_finds_row(money_stored_line_sql(kind, sourceNo));
+}
+
+TAccountBalance balance_of(const TMoneyState &state)
+{
+    return state.Balance ? state.Balance : TAccountBalance(database_account_balance);
+}
+
+} // namespace
+
+TDocumentDefinition money_document(const TMoneyKind &kind, TMoneyState *state)
+{
+    TDocumentDefinition d;
+    d.ProgramId = kind.ProgramId;
+    d.Prefix = kind.Prefix;
+    d.HeaderDataSet = kind.HeaderDataSet;
+    d.LineDataSet = kind.LineDataSet;
+    d.NumberCaption = kind.NumberCaption;
+    d.SavedMessage = QStringLiteral("保存成功,") + kind.NumberCaption + QStringLiteral("是 [ %1 ] !");
+    d.LineKind = TDocumentDefinition::TLineKind::AmountLines;
+    d.HeaderZeroFields = {QStringLiteral("AMOUNT"), QStringLiteral("PAIDAMT")};
+    d.LineZeroFields = {QStringLiteral("PAIDAMT")};
+    // The cash account a line pays from or receives into; its label reloads the list.
+    TDocumentLookup accounts;
+    accounts.Field = QStringLiteral("FROMACCNO");
+    accounts.OnLines = true;
+    accounts.Caption = kind.AccountCaption;
+    accounts.Sql = kind.AccountListSql;
+    accounts.Columns = {{QStringLiteral("FROMACCNO"), QStringLiteral("账户编号"), 0},
+                        {QStringLiteral("ACCGLR"), QStringLiteral("管理人"), 0},
+                        {QStringLiteral("AMOUNT"), QStringLiteral("可用余额"), 0}};
+    accounts.NameFields = {QStringLiteral("ACCGLR")};
+    d.Lookups = {accounts};
+    d.GridTitles = kind.GridTitles;
+    d.GridColumns =
+        QStringLiteral("iseq:40,bookdate:80,fromaccno:100,paidamt,VUSENAME:80,VINVOICENO:80,remark:60,"
+                       "firststaff,firstupdate,laststaff,lastupdate");
+    d.NewHeaderValues = [](TDocumentSession &s) { s.SetHeader(QStringLiteral("SOURCENO"), QString()); };
+    d.NewLineValues = [](TDocumentSession &s) {
+        s.SetLine(QStringLiteral("BOOKDATE"), server_day());
+        s.SetLine(QStringLiteral("FROMACCNO"), QString());
+    };
+    d.CheckLine = [&kind, state](TDocumentSession &s) {
+        const QString account = s.LineText(QStringLiteral("FROMACCNO"));
+        const double amount = s.LineFloat(QStringLiteral("PAIDAMT"));
+        money_check_line(kind, field_date(s.Lines(), QStringLiteral("BOOKDATE")), QDate::currentDate(),
+                         account, s.LineText(QStringLiteral("VUSENAME")), amount);
+        // A payment is tested with every other payment from its account in this window; a receipt never.
+        if (kind.Payable && s.LineMode() == TDocumentSession::lmNew) {
+            const double total = amount + state->Pending.Sum(account);
+            money_check_account(kind, account, total, balance_of(*state));
+            s.Values.insert(QStringLiteral("PendingTotal"), total);
+        }
+    };
+    d.LineConfirming = [&kind, state](TDocumentSession &s) {
+        if (kind.Payable && s.LineMode() == TDocumentSession::lmNew)
+            state->Pending.Record(s.LineText(QStringLiteral("FROMACCNO")),
+                                  s.Values.value(QStringLiteral("PendingTotal")).toDouble());
+        money_write_paid(s);
+    };
+    d.CheckDeleteLine = [&kind, state](TDocumentSession &s) {
+        const QString account = s.LineText(QStringLiteral("FROMACCNO"));
+        const double amount = s.LineFloat(QStringLiteral("PAIDAMT"));
+        const bool stored = line_stored(kind, *state, s.LineText(QStringLiteral("SOURCENO")));
+        if (kind.Payable) {
+            // An unsaved payment gives its amount back to its account's pending total; a stored one gives
+            // money back to the account and needs no test.
+            if (!stored)
+                state->Pending.Lower(account, amount);
+            return;
+        }
+        // A stored receipt takes its money back out of the account: the account must still hold it, with
+        // the other stored receipts of this window deleted from it.
+        if (stored) {
+            const double total = amount + state->Pending.Sum(account);
+            money_check_account(kind, account, total, balance_of(*state));
+            state->Pending.Record(account, total);
+        }
+    };
+    d.CheckHeader = [&kind, state](TDocumentSession &s) {
+        money_check_header(kind, field_date(s.Header(), QStringLiteral("BOOKDATE")), QDate::currentDate(),
+                           s.HeaderFloat(QStringLiteral("AMOUNT")), money_paid_sum(s.Lines()));
+        // Every account of this window read afresh, in one request: other workstations may have paid from
+        // it meanwhile.
+        money_check_pending(kind, state->Pending,
+                            state->Balance ? state->Balance : database_account_balances(state->Pending));
+    };
+    return d;
+}
+
+// --- figures the database keeps ---
+
+TFiguresNotSent::TFiguresNotSent(TdbOClientDataset &dataset, const QStringList &fields)
+    : m_dataset(dataset)
+    , m_before(dataset.DatabaseKeptFields())
+{
+    QStringList kept = m_before.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    kept << fields;
+    m_dataset.setDatabaseKeptFields(kept.join(QLatin1Char(';')));
+}
+
+TFiguresNotSent::~TFiguresNotSent()
+{
+    m_dataset.setDatabaseKeptFields(m_before);
+}
+
+QString save_cash(TDocumentSession &session)
+{
+    TFiguresNotSent header(session.Header(), kCashHeaderFigures);
+    TFiguresNotSent lines(session.Lines(), kCashLineFigures);
+    return session.Save();
+}
+
+QString save_money(TDocumentSession &session)
+{
+    TFiguresNotSent header(session.Header(), kMoneyHeaderFigures);
+    return session.Save();
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "dataaccess/document/document_definition.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TdbOClientDataset;
+class TDocumentSession;
+
+// The cash accounts, payables and receivables, free of windows: their checks, their statements and
+// their document definitions. Every check raises AppError with the message the clerk sees.
+//
+// The database keeps every balance: an account's AMOUNT and a movement's BALAMT, a payable's or
+// receivable's PAIDAMT. The screens show what those figures will be once the window is stored, but a
+// save never sends them (TFiguresNotSent); the checks here are the first, friendlier refusal, the
+// database's triggers the last word.
+
+// --- cash accounts ---
+
+// The cash screen opens only for a user with the amounts right (position 12).
+void cash_check_rights(const QString &rights);
+// Line OK of a movement: the date and who handled it.
+void cash_check_line(const QDate &bookDate, const QDate &today, const QString &handler);
+// The balance after a new movement of amount on balance; refused below zero, naming the most negative
+// amount the balance allows.
+double cash_balance_after(double balance, double amount);
+// The save's checks of the account, in their order (the unique number is asked of the database after).
+void cash_check_header(const QDate &openDate, const QDate &today, const QString &accNo, const QString &keeper,
+                       double balance);
+// The query that finds another account with the number accNo.
+QString cash_account_exists_sql(const QString &keyNo, const QString &accNo);
+// The cash account on dm_master1's cashh and cashl: no number, no party, no line key of its own.
+const TDocumentDefinition &cash_document();
+
+// --- payables and receivables ---
+
+// What differs between payables and receivables; everything else is one implementation.
+struct TMoneyKind
+{
+    bool Payable = true; // payments take from the account; receipts put into it
+    QString ProgramId;   // "AP": numbering and rights
+    QString Prefix;
+    QString WindowTitle;
+    std::function<TdbOClientDataset *()> HeaderDataSet;
+    std::function<TdbOClientDataset *()> LineDataSet;
+    QString LineTable; // where a stored line is looked up by its key
+    QString PartyField, PartyNameField;
+    QString PartyCaption, PartyNameCaption;
+    QString NumberCaption; // "应付帐编号"
+    QString AmountCaption; // "应付金额"
+    QString PaidCaption;   // "已付金额"
+    // The prefix of the SOURCENO of the rows the database writes from another document (goods receipts
+    // "SI", deliveries "SO"), and the refusal to delete or cancel them on their own ("%1": the SOURCENO).
+    QString GeneratedPrefix;
+    QString GeneratedMessage;
+    QString LineDateCaption;   // "付款日期"
+    QString AccountCaption;    // "付款账户"
+    QString LineAmountCaption; // "付款金额"
+    QString Note;
+    QString GridTitles;
+    QString AccountListSql;
+    // The refusal of an account that does not cover an amount: "%1" the account, "%2" its balance.
+    QString BalanceMessage;
+};
+
+const TMoneyKind &payable_kind();
+const TMoneyKind &receivable_kind();
+
+// The pending totals of the cash accounts touched by the lines of one window, as numbers, in the order the
+// accounts came. Payables: the payments added and not yet stored; receivables: the stored receipts deleted.
+class TAccountTally
+{
+public:
+    double Sum(const QString &account) const; // 0 for an account not listed
+    // The account's total becomes total (a new account goes to the end).
+    void Record(const QString &account, double total);
+    // Lowers the account's total by amount; a rest at or below the tolerance removes the account.
+    void Lower(const QString &account, double amount);
+    void Clear();
+    bool IsEmpty() const { return m_accounts.isEmpty(); }
+    const QStringList &Accounts() const { return m_accounts; }
+    const QList<double> &Totals() const { return m_totals; }
+
+private:
+    QStringList m_accounts;
+    QList<double> m_totals;
+};
+
+// The balance of a cash account.
+using TAccountBalance = std::function<double(const QString &account)>;
+QString account_balance_sql(const QString &account);
+// The balance as the database holds it now; 0 for an unknown account.
+double database_account_balance(const QString &account);
+// The balances of every account of the tally read in one request (0 for an account the database does not
+// know); the query, empty for an empty tally.
+QString accounts_balance_sql(const TAccountTally &tally);
+TAccountBalance database_account_balances(const TAccountTally &tally);
+
+// Refuses when amount exceeds the account's balance by more than the tolerance, with the kind's
+// message; an empty account is refused first.
+void money_check_account(const TMoneyKind &kind, const QString &account, double amount,
+                         const TAccountBalance &balance);
+// Every pending total of the tally against its account's balance, in the tally's order.
+void money_check_pending(const TMoneyKind &kind, const TAccountTally &tally, const TAccountBalance &balance);
+// What picking an account proposes to pay: the smaller of its balance and what is still owed.
+double money_proposed_amount(double balance, double amount, double paid);
+// Line OK of a payment or receipt, in its order.
+void money_check_line(const TMoneyKind &kind, const QDate &bookDate, const QDate &today,
+                      const QString &account, const QString &handler, double amount);
+// The save's checks of the header, in their order (the accounts are tested after).
+void money_check_header(const TMoneyKind &kind, const QDate &bookDate, const QDate &today, double amount,
+                        double paid);
+// A payable or receivable another document wrote; its amount and party are fixed and it follows that
+// document (no delete or cancel on its own).
+bool money_generated(const TMoneyKind &kind, const QString &sourceNo);
+void money_check_not_generated(const TMoneyKind &kind, const QString &sourceNo);
+// What the lines pay as they stand, the line being edited with its current value.
+double money_paid_sum(const TdbOClientDataset &lines);
+// The query that finds a stored line by its key.
+QString money_stored_line_sql(const TMoneyKind &kind, const QString &sourceNo);
+
+// What one window keeps while it is open.
+struct TMoneyState
+{
+    TAccountTally Pending;
+    // Read afresh at every test; the database's by default.
+    TAccountBalance Balance;
+    // Whether a line with this key is stored; the database's by default.
+    std::function<bool(const QString &sourceNo)> LineStored;
+};
+
+// The payable or receivable document over state; the definition holds a pointer to both.
+TDocumentDefinition money_document(const TMoneyKind &kind, TMoneyState *state);
+// The header's paid amount from the lines as they stand.
+void money_write_paid(TDocumentSession &session);
+
+// --- figures the database keeps ---
+
+// Marks fields of a dataset as the database's while it lives (a save), so that no statement sends them:
+// an insert sends 0, an update leaves them out. The dataset's own marks come back afterwards.
+class TFiguresNotSent
+{
+public:
+    TFiguresNotSent(TdbOClientDataset &dataset, const QStringList &fields);
+    ~TFiguresNotSent();
+    TFiguresNotSent(const TFiguresNotSent &) = delete;
+    TFiguresNotSent &operator=(const TFiguresNotSent &) = delete;
+
+private:
+    TdbOClientDataset &m_dataset;
+    QString m_before;
+};
+
+// The cash account's balance and its movements' balances; a payable's or receivable's paid amount.
+inline const QStringList kCashHeaderFigures{QStringLiteral("AMOUNT")};
+inline const QStringList kCashLineFigures{QStringLiteral("BALAMT")};
+inline const QStringList kMoneyHeaderFigures{QStringLiteral("PAIDAMT")};
+
+// Saves the session without sending the figures the database keeps; returns the document's number.
+QString save_cash(TDocumentSession &session);
+QString save_money(TDocumentSession &session);

@@ -1,0 +1,269 @@
+// The money rules without a window or a server: the pending totals per account, the balance tests and
+// their messages, the proposal of a payment, the cash movement's balance, and the checks in their order.
+
+#include "support/raised_message.h"
+
+#include "modules/money/money_rules.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+class tst_money_rules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tally_keepsNumbersPerAccount();
+    void accountTest_data();
+    void accountTest();
+    void pending_testsEveryAccount_accountNamedAllIsAnAccount();
+    void proposal_data();
+    void proposal();
+    void cashBalance_data();
+    void cashBalance();
+    void cashChecks_inTheirOrder();
+    void lineChecks_inTheirOrder_perKind();
+    void headerChecks_inTheirOrder_perKind();
+    void generatedRows_areRefusedWithTheirDocument();
+};
+
+void tst_money_rules::tally_keepsNumbersPerAccount()
+{
+    TAccountTally t;
+    t.Record(QStringLiteral("A"), 500);
+    t.Record(QStringLiteral("B"), 0.00005);
+    t.Record(QStringLiteral("A"), 123456789.123456); // replaced, kept whole: no rounding through text
+    QCOMPARE(t.Accounts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    QCOMPARE(t.Sum(QStringLiteral("A")), 123456789.123456);
+    QCOMPARE(t.Sum(QStringLiteral("B")), 0.00005);
+    QCOMPARE(t.Sum(QStringLiteral("C")), 0.0);
+
+    // lowering leaves a rest above the tolerance, or removes the account
+    t.Lower(QStringLiteral("A"), 123456789.123456 - 0.0001);
+    QVERIFY(t.Accounts().contains(QStringLiteral("A")));
+    QVERIFY(std::abs(t.Sum(QStringLiteral("A")) - 0.0001) < 1e-7);
+    t.Lower(QStringLiteral("A"), 0.000001); // rest 0.000099 is within the tolerance
+    QVERIFY(!t.Accounts().contains(QStringLiteral("A")));
+    t.Lower(QStringLiteral("C"), 5); // an account not listed stays unlisted
+    QCOMPARE(t.Accounts(), QStringList{QStringLiteral("B")});
+    QCOMPARE(t.Totals().size(), 1);
+}
+
+void tst_money_rules::accountTest_data()
+{
+    QTest::addColumn<bool>("payable");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("payment within") << true << "A" << 500.0 << 500.0 << "";
+    QTest::newRow("payment within tolerance") << true << "A" << 500.00009 << 500.0 << "";
+    QTest::newRow("payment beyond") << true << "A" << 500.0001 << 500.0
+                                    << "错误:付款账户[ A ]付款金额不能大于可用余额500";
+    QTest::newRow("payment, balance in thousands")
+        << true << "BANK 1" << 2000.0 << 1234.5678
+        << "错误:付款账户[ BANK 1 ]付款金额不能大于可用余额1,234.5678";
+    QTest::newRow("receipt deleted beyond")
+        << false << "A" << 300.0 << 100.0 << "错误:收款账户[ A ]删除收款金额不能大于可用余额100";
+    QTest::newRow("no account") << true << " " << 1.0 << 100.0 << "检查帐户可用余额出错,帐户编号不能为空!";
+}
+
+void tst_money_rules::accountTest()
+{
+    QFETCH(bool, payable);
+    QFETCH(QString, account);
+    QFETCH(double, amount);
+    QFETCH(double, balance);
+    QFETCH(QString, message);
+    const TMoneyKind &kind = payable ? payable_kind() : receivable_kind();
+    QStringList asked;
+    const TAccountBalance read = [&](const QString &a) {
+        asked << a;
+        return balance;
+    };
+    QCOMPARE(raised_message([&] { money_check_account(kind, account, amount, read); }), message);
+    // an empty account is refused before anything is read
+    QCOMPARE(asked.isEmpty(), account.trimmed().isEmpty());
+}
+
+void tst_money_rules::pending_testsEveryAccount_accountNamedAllIsAnAccount()
+{
+    TAccountTally t;
+    t.Record(QStringLiteral("ALL"), 100);
+    t.Record(QStringLiteral("B"), 50);
+    QHash<QString, double> balances{{QStringLiteral("ALL"), 100}, {QStringLiteral("B"), 40}};
+    QStringList asked;
+    const TAccountBalance read = [&](const QString &a) {
+        asked << a;
+        return balances.value(a);
+    };
+    // "ALL" is an account like any other, tested against its own balance
+    QCOMPARE(raised_message([&] { money_check_pending(payable_kind(), t, read); }),
+             QStringLiteral("错误:付款账户[ B ]付款金额不能大于可用余额40"));
+    QCOMPARE(asked, (QStringList{QStringLiteral("ALL"), QStringLiteral("B")}));
+    balances[QStringLiteral("B")] = 50;
+    balances[QStringLiteral("ALL")] = 99;
+    QCOMPARE(raised_message([&] { money_check_pending(payable_kind(), t, read); }),
+             QStringLiteral("错误:付款账户[ ALL ]付款金额不能大于可用余额99"));
+    balances[QStringLiteral("ALL")] = 100;
+    QCOMPARE(raised_message([&] { money_check_pending(payable_kind(), t, read); }), QString());
+    // a single payment from "ALL" is tested alone
+    QCOMPARE(raised_message([&] { money_check_account(payable_kind(), QStringLiteral("ALL"), 101, read); }),
+             QStringLiteral("错误:付款账户[ ALL ]付款金额不能大于可用余额100"));
+}
+
+void tst_money_rules::proposal_data()
+{
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<double>("proposed");
+    QTest::newRow("balance smaller") << 500.0 << 800.0 << 0.0 << 500.0;
+    QTest::newRow("owed smaller") << 500.0 << 300.0 << 0.0 << 300.0;
+    QTest::newRow("owed after earlier payments") << 500.0 << 800.0 << 600.0 << 200.0;
+    QTest::newRow("nothing owed") << 500.0 << 800.0 << 800.0 << 0.0;
+}
+
+void tst_money_rules::proposal()
+{
+    QFETCH(double, balance);
+    QFETCH(double, amount);
+    QFETCH(double, paid);
+    QFETCH(double, proposed);
+    QCOMPARE(money_proposed_amount(balance, amount, paid), proposed);
+}
+
+void tst_money_rules::cashBalance_data()
+{
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("into an empty account") << 0.0 << 500.0 << 500.0 << "";
+    QTest::newRow("all out") << 100.0 << -100.0 << 0.0 << "";
+    QTest::newRow("within tolerance below zero") << 100.0 << -100.00009 << -0.00009 << "";
+    QTest::newRow("beyond") << 100.0 << -100.01 << 0.0
+                            << "错误:结余金额不能小于0,您最多可输入的发生金额= -100.00  !";
+    QTest::newRow("beyond, in thousands")
+        << 1234.5 << -5000.0 << 0.0 << "错误:结余金额不能小于0,您最多可输入的发生金额= -1,234.50  !";
+}
+
+void tst_money_rules::cashBalance()
+{
+    QFETCH(double, balance);
+    QFETCH(double, amount);
+    QFETCH(double, after);
+    QFETCH(QString, message);
+    double result = 0;
+    QCOMPARE(raised_message([&] { result = cash_balance_after(balance, amount); }), message);
+    if (message.isEmpty())
+        QVERIFY(std::abs(result - after) < 1e-9);
+}
+
+void tst_money_rules::cashChecks_inTheirOrder()
+{
+    const QDate today(2026, 12, 14);
+    const QDate old = today.addDays(-8001);
+    QCOMPARE(raised_message([&] { cash_check_rights(QStringLiteral("YYYYYYYYYYYN")); }),
+             QStringLiteral("您没有权限,此模块一定要有 操作金额 的权限的人员才能打开!"));
+    QCOMPARE(raised_message([&] { cash_check_rights(QStringLiteral("NNNNNNNNNNNY")); }), QString());
+
+    QCOMPARE(raised_message([&] { cash_check_line(old, today, QString()); }),
+             QStringLiteral("错误:请输入正确的发生日期 !"));
+    QCOMPARE(raised_message([&] { cash_check_line(today.addDays(-8000), today, QStringLiteral(" ")); }),
+             QStringLiteral("错误:经手人不能为空 !"));
+    QCOMPARE(raised_message([&] { cash_check_line(today, today, QStringLiteral("王")); }), QString());
+
+    QCOMPARE(raised_message([&] { cash_check_header(old, today, QString(), QString(), -1); }),
+             QStringLiteral("请输入正确的开户日期 !"));
+    QCOMPARE(raised_message([&] { cash_check_header(today, today, QStringLiteral("  "), QString(), -1); }),
+             QStringLiteral("帐号不能为空!"));
+    QCOMPARE(raised_message([&] { cash_check_header(today, today, QStringLiteral("A"), QString(), -1); }),
+             QStringLiteral("管理人不能为空!"));
+    QCOMPARE(raised_message(
+                 [&] { cash_check_header(today, today, QStringLiteral("A"), QStringLiteral("K"), -0.0001); }),
+             QStringLiteral("账户余额不能小于0!"));
+    QCOMPARE(
+        raised_message([&] { cash_check_header(today, today, QStringLiteral("A"), QStringLiteral("K"), 0); }),
+        QString());
+    QCOMPARE(cash_account_exists_sql(QStringLiteral("K1"), QStringLiteral("O'Neil")),
+             QStringLiteral(" select keyno from cashh where keyno<>'K1' and ACCNO='O''Neil'"));
+}
+
+void tst_money_rules::lineChecks_inTheirOrder_perKind()
+{
+    const QDate today(2026, 12, 14);
+    const QDate old = today.addDays(-8001);
+    struct Case
+    {
+        bool payable;
+        QDate date;
+        QString account, handler;
+        double amount;
+        const char *message;
+    };
+    const Case cases[] = {
+        {true, old, QString(), QString(), -1, "错误:请输入正确的付款日期 !"},
+        {true, today, QString(), QString(), -1, "错误:付款账户不能为空 !"},
+        {true, today, QStringLiteral("A"), QString(), -1, "错误:经手人不能为空 !"},
+        {true, today, QStringLiteral("A"), QStringLiteral("王"), -0.0001, "错误:付款金额不能小于 0 !"},
+        {true, today, QStringLiteral("A"), QStringLiteral("王"), -0.00009, ""},
+        {false, old, QString(), QString(), -1, "错误:请输入正确的收款日期 !"},
+        {false, today, QString(), QString(), -1, "错误:收款账户不能为空 !"},
+        {false, today, QStringLiteral("A"), QString(), -1, "错误:经手人不能为空 !"},
+        {false, today, QStringLiteral("A"), QStringLiteral("王"), -1, "错误:收款金额不能小于 0 !"},
+    };
+    for (const Case &c : cases) {
+        const TMoneyKind &kind = c.payable ? payable_kind() : receivable_kind();
+        QCOMPARE(
+            raised_message([&] { money_check_line(kind, c.date, today, c.account, c.handler, c.amount); }),
+            QString::fromUtf8(c.message));
+    }
+}
+
+void tst_money_rules::headerChecks_inTheirOrder_perKind()
+{
+    const QDate today(2026, 12, 14);
+    struct Case
+    {
+        bool payable;
+        QDate date;
+        double amount, paid;
+        const char *message;
+    };
+    const Case cases[] = {
+        {true, today.addDays(-8001), -1, 5, "错误:请输入正确的做帐日期 !"},
+        {true, today, 800, 800.0001, "错误:已付金额不能大于应付金额 !"},
+        {true, today, 800, 800.00009, ""},
+        {true, today, -0.0001, -0.0001, "错误:应付金额不能小于0 !"},
+        {false, today, 800, 800.0001, "错误:实收金额不能大于应收金额 !"},
+        {false, today, -1, -2, "错误:应收金额不能小于0 !"},
+        {false, today.addDays(-8000), 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const TMoneyKind &kind = c.payable ? payable_kind() : receivable_kind();
+        QCOMPARE(raised_message([&] { money_check_header(kind, c.date, today, c.amount, c.paid); }),
+                 QString::fromUtf8(c.message));
+    }
+}
+
+void tst_money_rules::generatedRows_areRefusedWithTheirDocument()
+{
+    QVERIFY(money_generated(payable_kind(), QStringLiteral("SI2612140001")));
+    QVERIFY(!money_generated(payable_kind(), QStringLiteral("SO2612140001")));
+    QVERIFY(!money_generated(payable_kind(), QString()));
+    QVERIFY(money_generated(receivable_kind(), QStringLiteral("SO2612140001")));
+    QCOMPARE(
+        raised_message([] { money_check_not_generated(payable_kind(), QStringLiteral("SI2612140001")); }),
+        QStringLiteral("错误:此应付帐由进货单 [ SI2612140001 ] 产生,不能单独删除或作废 !"));
+    QCOMPARE(
+        raised_message([] { money_check_not_generated(receivable_kind(), QStringLiteral("SO2612140001 ")); }),
+        QStringLiteral("错误:此应收帐由出货单 [ SO2612140001 ] 产生,不能单独删除或作废 !"));
+    QCOMPARE(
+        raised_message([] { money_check_not_generated(receivable_kind(), QStringLiteral("SI2612140001")); }),
+        QString());
+}
+
+QTEST_GUILESS_MAIN(tst_money_rules)
+#include "tst_money_rules.moc"
