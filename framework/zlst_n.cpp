@@ -316,10 +316,14 @@ void Tfrm_zlst_n::LoadNewListParameters()
     m_detached = false;
 
     Grid_master->setDataSet(master);
-    if (m_linesView)
+    if (m_linesView) {
         m_linesView->Attach(*this);
-    else
+    } else {
+        // The line dataset is shared by every list: until a header is current it would still hold the
+        // fields of the list opened before, so the grid asks for this list's lines of no header.
+        loadDetail();
         Grid_detail->setDataSet(dm_master1->cds_DetailList);
+    }
     setup_grid_columns(Grid_master, Parameter(QStringLiteral("MASTERGRIDCOL")),
                        Parameter(QStringLiteral("MASTERVIEWCOL")),
                        Parameter(QStringLiteral("MASTERORDERBY")));

@@ -1,5 +1,6 @@
 #include "dataaccess/data_module_fixture.h"
 
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/form_registry.h"
@@ -160,9 +161,17 @@ void tst_zlst_n::showAll()
 
 void tst_zlst_n::open_isEmptyWithButtonsByRights()
 {
+    // what an earlier list left in the shared line dataset
+    run_remote_query(m_fx->m1->client_connection, QStringLiteral("MetaSql"), m_fx->m1->cds_DetailList,
+                     QStringLiteral("select 1 as OTHERCOL from RDB$DATABASE"));
     rvglobal1().setPgmFunkey(QStringLiteral("NYYYYYYYYYYY"));
     openList(QStringLiteral("TLST"));
     QCOMPARE(m_list->windowTitle().left(9), QStringLiteral("Test list"));
+    // the lines grid shows this list's line columns, with no lines yet
+    TdbOClientDataset *lines = m_fx->m1->cds_DetailList;
+    QVERIFY(lines->IsEmpty());
+    QVERIFY(lines->FindField(QStringLiteral("ITEMNO")) != nullptr);
+    QVERIFY(lines->FindField(QStringLiteral("OTHERCOL")) == nullptr);
     TdbOClientDataset *master = m_fx->m1->cds_MasterList;
     QVERIFY(master->Active());
     QVERIFY(master->IsEmpty());
