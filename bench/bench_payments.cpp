@@ -28,6 +28,7 @@
 #include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
+#include "bench/direct_copy.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/server/dm_server.h"
@@ -52,37 +53,6 @@ constexpr int kLines = 100;
 constexpr int kAccounts = 100;
 constexpr double kOpening = 1000000;
 constexpr double kLineAmount = 1.25;
-
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-QSqlDatabase open_direct(const QString &name, const QString &path)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-    db.setDatabaseName(path);
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open())
-        throw AppError(QStringLiteral("%1: %2").arg(path, db.lastError().text()));
-    return db;
-}
-
-QString scalar(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next())
-        throw AppError(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
-    return q.value(0).toString();
-}
-
-void exec(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw AppError(QStringLiteral("%1: %2").arg(sql.left(200), q.lastError().text()));
-}
 
 QString account_no(int i)
 {
@@ -130,43 +100,6 @@ void save_payable_as_screen(TMoneyState &state, TDocumentSession &session, int p
     t.start();
     save_money(session);
     saveMs += ms(t);
-}
-
-QList<QVariantList> stored_rows(QSqlDatabase db, const QString &sql, QStringList *columns)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw AppError(q.lastError().text());
-    columns->clear();
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        columns->append(rec.fieldName(i));
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < rec.count(); ++i)
-            row << q.value(i);
-        rows << row;
-    }
-    return rows;
-}
-
-QString insert_sql(const QString &table, const QStringList &columns)
-{
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-}
-
-void exec_bound(QSqlQuery &q, const QVariantList &row)
-{
-    for (int i = 0; i < row.size(); ++i)
-        q.bindValue(i, row.at(i));
-    if (!q.exec())
-        throw AppError(q.lastError().text());
 }
 
 QString summary(QSqlDatabase db)
@@ -249,46 +182,12 @@ int main(int argc, char **argv)
         server.reset();
         zdm.reset();
 
-        QStringList headerColumns, lineColumns;
         QSqlDatabase screenDb = open_direct(QStringLiteral("screen"), screenPath);
-        const QList<QVariantList> headers =
-            stored_rows(screenDb, QStringLiteral("select * from aph where vendorid='BENCH' order by keyno"),
-                        &headerColumns);
-        const QList<QVariantList> lines = stored_rows(
-            screenDb,
-            QStringLiteral("select l.* from apl l join aph h on h.keyno=l.keyno where h.vendorid='BENCH' "
-                           "order by l.keyno, l.iseq"),
-            &lineColumns);
-        if (headers.size() != payables || lines.size() != payables * kLines)
-            throw AppError(QStringLiteral("the screen's path stored %1 payables and %2 lines")
-                               .arg(headers.size())
-                               .arg(lines.size()));
-
         QSqlDatabase direct = open_direct(QStringLiteral("direct"), directPath);
-        scalar(direct, QStringLiteral("select count(*) from aph")); // connection warm, as the server's was
-        const int headerKey = int(headerColumns.indexOf(QStringLiteral("KEYNO")));
-        const int lineKey = int(lineColumns.indexOf(QStringLiteral("KEYNO")));
-        const QString headerSql = insert_sql(QStringLiteral("aph"), headerColumns);
-        const QString lineSql = insert_sql(QStringLiteral("apl"), lineColumns);
-        t.start();
-        qsizetype next = 0;
-        for (const QVariantList &header : headers) {
-            if (!direct.transaction())
-                throw AppError(direct.lastError().text());
-            {
-                QSqlQuery insertHeader(direct), insertLine(direct);
-                if (!insertHeader.prepare(headerSql) || !insertLine.prepare(lineSql))
-                    throw AppError(direct.lastError().text());
-                exec_bound(insertHeader, header);
-                while (next < lines.size() && lines.at(next).at(lineKey) == header.at(headerKey))
-                    exec_bound(insertLine, lines.at(next++));
-            }
-            if (!direct.commit())
-                throw AppError(direct.lastError().text());
-        }
-        if (next != lines.size())
-            throw AppError(QStringLiteral("lines left without their payable"));
-        const double directMs = ms(t);
+        const double directMs =
+            copy_documents(screenDb, direct, QStringLiteral("select * from aph where vendorid='BENCH' order by keyno"), QStringLiteral("aph"),
+                           QStringLiteral("select l.* from apl l join aph h on h.keyno=l.keyno where h.vendorid='BENCH' "
+                           "order by l.keyno, l.iseq"), QStringLiteral("apl"), payables, payables * kLines);
 
         const QString screenSummary = summary(screenDb);
         const QString directSummary = summary(direct);

@@ -23,6 +23,7 @@
 // sent as one ExecCacheSQL request of statements with marks, which the server prepares once per text. The direct path inserts the rows the first path stored, with prepared
 // statements, one transaction per receipt.
 
+#include "bench/direct_copy.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_connection.h"
@@ -73,30 +74,6 @@ struct Item
     QString itemNo, name, guige, whvno, whcname, unitNo, unitName;
     double price = 0;
 };
-
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-QSqlDatabase open_direct(const QString &name, const QString &path)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-    db.setDatabaseName(path);
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open())
-        throw AppError(QStringLiteral("%1: %2").arg(path, db.lastError().text()));
-    return db;
-}
-
-QString scalar(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next())
-        throw AppError(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
-    return q.value(0).toString();
-}
 
 double lookup_number(const QString &sql)
 {
@@ -343,43 +320,6 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
 }
 
 // The stored rows of a table, every column, in key order; *columns gets the column names.
-QList<QVariantList> stored_rows(QSqlDatabase db, const QString &table, const QString &order, QStringList *columns)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from %1 order by %2").arg(table, order)))
-        throw AppError(q.lastError().text());
-    columns->clear();
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        columns->append(rec.fieldName(i));
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < rec.count(); ++i)
-            row << q.value(i);
-        rows << row;
-    }
-    return rows;
-}
-
-QString insert_sql(const QString &table, const QStringList &columns)
-{
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-}
-
-void exec_bound(QSqlQuery &q, const QVariantList &row)
-{
-    for (int i = 0; i < row.size(); ++i)
-        q.bindValue(i, row.at(i));
-    if (!q.exec())
-        throw AppError(q.lastError().text());
-}
-
 // What both copies must agree on after the run.
 QString summary(QSqlDatabase db)
 {
@@ -431,42 +371,11 @@ int main(int argc, char **argv)
         program.reset();
 
         // The rows the screen's path stored, inserted again into the second copy.
-        QStringList headerColumns, lineColumns;
-        QList<QVariantList> headers, lines;
         QSqlDatabase screenDb = open_direct(QStringLiteral("screen"), screenPath);
-        headers = stored_rows(screenDb, QStringLiteral("stockinh"), QStringLiteral("keyno"), &headerColumns);
-        lines = stored_rows(screenDb, QStringLiteral("stockinl"), QStringLiteral("keyno, iseq"), &lineColumns);
-        if (headers.size() != receipts || lines.size() != receipts * kLines)
-            throw AppError(QStringLiteral("the screen's path stored %1 receipts and %2 lines")
-                               .arg(headers.size())
-                               .arg(lines.size()));
-
         QSqlDatabase direct = open_direct(QStringLiteral("direct"), directPath);
-        scalar(direct, QStringLiteral("select count(*) from stockinh")); // connection warm, as the server's was
-        const int headerKey = int(headerColumns.indexOf(QStringLiteral("KEYNO")));
-        const int lineKey = int(lineColumns.indexOf(QStringLiteral("KEYNO")));
-        const QString headerSql = insert_sql(QStringLiteral("stockinh"), headerColumns);
-        const QString lineSql = insert_sql(QStringLiteral("stockinl"), lineColumns);
-        t.start();
-        qsizetype next = 0;
-        for (const QVariantList &header : headers) {
-            if (!direct.transaction())
-                throw AppError(direct.lastError().text());
-            {
-                // Prepared inside the transaction, so that every statement runs in it.
-                QSqlQuery insertHeader(direct), insertLine(direct);
-                if (!insertHeader.prepare(headerSql) || !insertLine.prepare(lineSql))
-                    throw AppError(direct.lastError().text());
-                exec_bound(insertHeader, header);
-                while (next < lines.size() && lines.at(next).at(lineKey) == header.at(headerKey))
-                    exec_bound(insertLine, lines.at(next++));
-            }
-            if (!direct.commit())
-                throw AppError(direct.lastError().text());
-        }
-        if (next != lines.size())
-            throw AppError(QStringLiteral("lines left without their receipt"));
-        const double directMs = ms(t);
+        const double directMs =
+            copy_documents(screenDb, direct, QStringLiteral("select * from stockinh order by keyno"), QStringLiteral("stockinh"),
+                           QStringLiteral("select * from stockinl order by keyno, iseq"), QStringLiteral("stockinl"), receipts, receipts * kLines);
 
         const QString screenSummary = summary(screenDb);
         const QString directSummary = summary(direct);
