@@ -1,13 +1,10 @@
 #include "framework/biff_writer.h"
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/code_pages.h"
 
 #include <QIODevice>
 #include <QtEndian>
-
-#include <cerrno>
-#include <iconv.h>
-
 namespace {
 
 constexpr quint16 RecBof = 0x0809;
@@ -42,44 +39,10 @@ QByteArray cellHeader(int row, int col)
     return data;
 }
 
-// GBK through glibc's iconv; a character GBK cannot hold becomes '?', as the Windows conversion does.
+// GBK; a character GBK cannot hold becomes '?', as the Windows conversion does.
 QByteArray toGbk(const QString &text)
 {
-    QByteArray utf8 = text.toUtf8();
-    QByteArray result;
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == iconv_t(-1))
-        return text.toLatin1();
-    result.resize(utf8.size() * 2 + 4);
-    char *in = utf8.data();
-    size_t inLeft = size_t(utf8.size());
-    char *out = result.data();
-    size_t outLeft = size_t(result.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1))
-            break;
-        if (errno == EILSEQ || errno == EINVAL) {
-            // Skip the whole UTF-8 sequence of the character that has no GBK form.
-            int len = 1;
-            const auto lead = uchar(*in);
-            if (lead >= 0xF0)
-                len = 4;
-            else if (lead >= 0xE0)
-                len = 3;
-            else if (lead >= 0xC0)
-                len = 2;
-            len = int(qMin(size_t(len), inLeft));
-            in += len;
-            inLeft -= size_t(len);
-            *out++ = '?';
-            --outLeft;
-        } else {
-            break; // E2BIG cannot happen with twice the UTF-8 length
-        }
-    }
-    iconv_close(cd);
-    result.resize(result.size() - qsizetype(outLeft));
-    return result;
+    return to_code_page(text, "GBK");
 }
 
 // Cut at the byte limit without splitting a double-byte character.

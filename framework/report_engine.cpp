@@ -18,6 +18,11 @@ QString report_default_font_name()
     return QStringLiteral("WenQuanYi Micro Hei");
 }
 
+QString report_letter_font_name()
+{
+    return QStringLiteral("AR PL UMing TW");
+}
+
 QFont report_font(const QString &name, double pointSize, bool bold)
 {
     QFont font(name.isEmpty() ? report_default_font_name() : name);

@@ -22,6 +22,9 @@ constexpr double REPORT_UNITS_PER_MM = 100.0;
 
 // The face that prints Chinese on every workstation (fonts-wqy-microhei).
 QString report_default_font_name();
+// The Ming (serif) face the traditional Chinese letters print in, as a letter typed in an office would look
+// (fonts-arphic-uming).
+QString report_letter_font_name();
 // A font of pointSize points in report units.
 QFont report_font(const QString &name, double pointSize, bool bold = false);
 

@@ -6,7 +6,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
   libcurl4-openssl-dev libxlsxwriter-dev libsodium-dev zlib1g-dev
-  fonts-wqy-microhei python3-xlrd xvfb xauth poppler-utils
+  fonts-wqy-microhei fonts-arphic-uming python3-xlrd python3-openpyxl xvfb xauth poppler-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

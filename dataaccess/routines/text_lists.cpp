@@ -25,3 +25,20 @@ void split_at(const QString &text, QChar separator, QString &head, QString &tail
     head = t.left(p);
     tail = t.mid(p + 1);
 }
+
+QString proper_case(const QString &text)
+{
+    QString result = text;
+    bool start = true;
+    for (QChar &c : result) {
+        const char16_t u = c.unicode();
+        if (u < 128) {
+            if (start && u >= 'a' && u <= 'z')
+                c = QChar(char16_t(u - 'a' + 'A'));
+            else if (!start && u >= 'A' && u <= 'Z')
+                c = QChar(char16_t(u - 'A' + 'a'));
+        }
+        start = u == ' ';
+    }
+    return result;
+}

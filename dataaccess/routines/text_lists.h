@@ -16,3 +16,7 @@ QStringList split_commas(const QString &text);
 // Tail is always set (empty without a separator); when the trimmed text is empty, head keeps the value
 // the caller gave it.
 void split_at(const QString &text, QChar separator, QString &head, QString &tail);
+
+// A name as letters print it: lower case, then the first letter and every letter after a blank in upper
+// case ("CHAN TAI MAN" -> "Chan Tai Man"). Only ASCII letters change; other characters stay as they are.
+QString proper_case(const QString &text);

@@ -63,6 +63,22 @@ private slots:
         QCOMPARE(h, head);
         QCOMPARE(t, tail);
     }
+    void properCase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("upper") << "CHAN TAI MAN" << "Chan Tai Man";
+        QTest::newRow("mixed and double blank") << "mcDONALD  o'brien" << "Mcdonald  O'brien";
+        QTest::newRow("leading blank") << " wong" << " Wong";
+        QTest::newRow("non-ascii kept") << QStringLiteral("陳 ÉMILE x") << QStringLiteral("陳 Émile X");
+        QTest::newRow("empty") << "" << "";
+    }
+    void properCase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(proper_case(text), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_text_lists)
