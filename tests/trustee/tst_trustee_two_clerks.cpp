@@ -61,6 +61,7 @@ private slots:
     void voucherSavedElsewhere_screenStoresNothing();
     void schemeSavedElsewhere_screenStoresNothing_data();
     void schemeSavedElsewhere_screenStoresNothing();
+    void newVouchersAtOnce_eachItsOwnNumbers();
 
 private:
     // The other workstation: its own connection to the same server and its own datasets of the document.
@@ -334,6 +335,55 @@ void tst_trustee_two_clerks::schemeSavedElsewhere_screenStoresNothing()
     expected.replace(QRegularExpression(QStringLiteral("1:TEST BANK A=[^,]+")),
                      QStringLiteral("1:TEST BANK A=Plan Again"));
     QCOMPARE(q(kSchemeStored), expected);
+}
+
+// Two clerks type a new voucher each for the same case and save one after the other: both are stored,
+// each with a number and payment numbers of its own and its lines' sum as total.
+void tst_trustee_two_clerks::newVouchersAtOnce_eachItsOwnNumbers()
+{
+    QPointer<Tfrm_othertran> f = open_screen<Tfrm_othertran>(Tfrm_zsimple::omNew);
+    f->ComboBoxVTYPE->setCurrentIndex(f->ComboBoxVTYPE->findText(QStringLiteral("Release Charge")));
+    click(f->btn_detailnew);
+    f->editCaseNo->setFocus();
+    type_into(f->editCaseNo, QStringLiteral("101/2020"));
+    type_into(f->editLAMOUNT, QStringLiteral("10"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    const QString screenKey = f->ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString();
+
+    std::unique_ptr<TDocumentSession> other =
+        otherClerk(othertran_document(), "cds_othertranh", "cds_othertranl");
+    QVERIFY(other);
+    other->Open(TDocumentSession::omNew);
+    other->SetHeader(QStringLiteral("VTYPE"), QStringLiteral("Release Charge"));
+    for (const auto &[caseNo, amount] : {std::pair{"101/2020", 20.0}, std::pair{"102/2020", 2.5}}) {
+        other->NewLine();
+        othertran_take_case(*other, find_jobcase(TJobCaseKey::CaseNo, QString::fromLatin1(caseNo)));
+        other->SetLine(QStringLiteral("AMOUNT"), amount);
+        other->ConfirmLine();
+    }
+    const QString otherKey = other->HeaderText(QStringLiteral("KEYNO"));
+    QVERIFY(otherKey != screenKey);
+    other->Save();
+    m_s.save(f);
+    QVERIFY2(m_s.boxes->last_text().startsWith(QLatin1String("OtherTran completed, Trans No: ST")),
+             qPrintable(m_s.boxes->last_text()));
+
+    const QString totals = QStringLiteral(
+        "select h.tranno || '|' || cast(h.amount as numeric(18,2)) || '|' || cast((select sum(amount) from "
+        "othertranl l where l.keyno=h.keyno) as numeric(18,2)) from othertranh h where h.keyno='%1'");
+    const QString screenVoucher = q(totals.arg(screenKey));
+    const QString otherVoucher = q(totals.arg(otherKey));
+    QCOMPARE(screenVoucher.section(QLatin1Char('|'), 1), QStringLiteral("10.00|10.00"));
+    QCOMPARE(otherVoucher.section(QLatin1Char('|'), 1), QStringLiteral("22.50|22.50"));
+    QVERIFY2(!screenVoucher.section(QLatin1Char('|'), 0, 0).isEmpty()
+                 && screenVoucher.section(QLatin1Char('|'), 0, 0)
+                        != otherVoucher.section(QLatin1Char('|'), 0, 0),
+             qPrintable(screenVoucher + QLatin1Char(' ') + otherVoucher));
+    QCOMPARE(q(QStringLiteral("select count(distinct paymentno) || '/' || count(*) from othertranl where "
+                              "keyno in ('%1', '%2')")
+                   .arg(screenKey, otherKey)),
+             QStringLiteral("3/3"));
 }
 
 QTEST_MAIN(tst_trustee_two_clerks)
