@@ -62,6 +62,7 @@ private slots:
     void schemeSavedElsewhere_screenStoresNothing_data();
     void schemeSavedElsewhere_screenStoresNothing();
     void newVouchersAtOnce_eachItsOwnNumbers();
+    void newSchemesOfOneCaseAtOnce_secondTold();
 
 private:
     // The other workstation: its own connection to the same server and its own datasets of the document.
@@ -384,6 +385,35 @@ void tst_trustee_two_clerks::newVouchersAtOnce_eachItsOwnNumbers()
                               "keyno in ('%1', '%2')")
                    .arg(screenKey, otherKey)),
              QStringLiteral("3/3"));
+}
+
+// Two clerks type a new MPF header for the same case; the other workstation's is stored after the screen
+// checked the case and before its own is: the database keeps one header per case, and the clerk is told
+// the case is taken, not what the database said. The trigger stands in for the other workstation: it stores
+// that header in the screen's save, just ahead of the screen's own.
+void tst_trustee_two_clerks::newSchemesOfOneCaseAtOnce_secondTold()
+{
+    m_s.exec(
+        QStringLiteral("create trigger TST_MPFH_ELSEWHERE for MPFH active before insert position 0 as begin "
+                       "if (new.keyno <> 'ELSEWHERE' and new.caseno = '104/2020') then "
+                       "insert into MPFH (KEYNO, CASENO, COURTNO, CLIENTNAME, STATUS) "
+                       "values ('ELSEWHERE', new.caseno, new.courtno, 'DELTA CLIENT', 'O'); end"));
+    QPointer<Tfrm_mpf> f = open_screen<Tfrm_mpf>(Tfrm_zsimple::omNew);
+    f->editCaseNo->setFocus();
+    type_into(f->editCaseNo, QStringLiteral("104/2020"));
+    QCOMPARE(f->editCOURTNO->text(), QStringLiteral("HCB104/2020"));
+    click(f->btn_detailnew);
+    f->ComboBoxBANKNAME->setCurrentIndex(f->ComboBoxBANKNAME->findText(QStringLiteral("TEST BANK A")));
+    type_into(f->editSCHEMENAME, QStringLiteral("Plan Here"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    const QString key = f->ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString();
+
+    m_s.save(f);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Case No. has been used !"));
+    QVERIFY(f->isVisible());
+    QCOMPARE(q(QStringLiteral("select count(*) from mpfl where keyno='%1'").arg(key)), QStringLiteral("0"));
+    QCOMPARE(q(QStringLiteral("select count(*) from mpfh where keyno='%1'").arg(key)), QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_trustee_two_clerks)
