@@ -164,8 +164,9 @@ constexpr double ODT_PICTURE_HEIGHT_MM = 235;
 // Empty space kept above a line at most: the space under a grown memo is not known here.
 constexpr double ODT_MOST_SPACE_MM = 10;
 
-// The items of a page grouped into lines: an item whose middle lies within the first item's height
-// belongs to its line. Lines top to bottom, the items of a line left to right.
+// The items of a page grouped into lines: an item belongs to the line of the item above it when each one's
+// middle lies within the other's height (a label beside the top of a tall memo is not on the memo's line).
+// Lines top to bottom, the items of a line left to right.
 QList<QList<TReportPlacedText>> reading_lines(QList<TReportPlacedText> items)
 {
     std::stable_sort(items.begin(), items.end(), [](const TReportPlacedText &a, const TReportPlacedText &b) {
@@ -175,8 +176,10 @@ QList<QList<TReportPlacedText>> reading_lines(QList<TReportPlacedText> items)
     for (const TReportPlacedText &item : std::as_const(items)) {
         if (!lines.isEmpty()) {
             const QRectF &first = lines.last().first().RectMm;
-            const double middle = item.RectMm.center().y();
-            if (middle >= first.top() && middle <= first.bottom()) {
+            const auto within = [](double y, const QRectF &box) {
+                return y >= box.top() && y <= box.bottom();
+            };
+            if (within(item.RectMm.center().y(), first) && within(first.center().y(), item.RectMm)) {
                 lines.last() << item;
                 continue;
             }

@@ -295,6 +295,9 @@ void tst_report_output::odt_linesOfAPage_data()
     QTest::newRow("stacked, listed bottom first")
         << QList<QRectF>{{0, 12, 60, 5}, {0, 0, 60, 5}, {0, 6, 60, 5}} << QStringList{"三", "一", "二"}
         << QStringList{"一", "二", "三"};
+    QTest::newRow("a label beside the top of a tall memo is a line of its own")
+        << QList<QRectF>{{0, 0, 120, 40}, {150, 2, 40, 5}} << QStringList{"memo:BODY", "附件"}
+        << QStringList{"第一段", "第二段", "附件"};
     QTest::newRow("a memo's lines are paragraphs")
         << QList<QRectF>{{0, 0, 190, 5}, {0, 8, 190, 5}} << QStringList{"敬启者:", "memo:BODY"}
         << QStringList{"敬启者:", "第一段", "第二段"};
