@@ -5,7 +5,7 @@
    the other-transaction vouchers refuse a case the answer does not find.
 
    One MPF header per case: the screen tests it before its save, the unique index stops two workstations
-   saving a header for the same case at the same moment. A voucher names a case on one line only.
+   saving a header for the same case at the same moment (the screen tells that clerk as its test does). A voucher names a case on one line only.
 
    A voucher's AMOUNT is the sum of its lines' amounts, kept here whatever a client sends: a new header
    takes the sum of its lines, each insert, change or delete of a line sets it again in the same

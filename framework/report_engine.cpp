@@ -329,8 +329,45 @@ void TBandReport::paintPage(int index, QPainter &painter)
     for (const Placed &p : m_pages[index])
         paintBand(*p.band, p.row, p.firstRow, p.yMm);
     if (PageFooter.Visible)
-        paintBand(PageFooter, -1, -1, Page.PaperMm.height() - Page.BottomMm - PageFooter.HeightMm);
+        paintBand(PageFooter, -1, -1, pageFooterTopMm());
     painter.restore();
+}
+
+double TBandReport::pageFooterTopMm() const
+{
+    return Page.PaperMm.height() - Page.BottomMm - PageFooter.HeightMm;
+}
+
+QList<TReportPlacedText> TBandReport::pageTexts(int index)
+{
+    QList<TReportPlacedText> texts;
+    if (index < 0 || index >= int(m_pages.size()))
+        return texts;
+    // the bands where paintPage puts them, each prepared for its row as painting prepares it
+    auto addBand = [&](TReportBand &band, int row, int firstRow, double yMm) {
+        if (band.BeforePrint && row >= 0)
+            band.BeforePrint(band, row);
+        for (const TReportItem &it : band.Items) {
+            if (!it.Visible || it.Kind == TReportItemKind::Line)
+                continue;
+            TReportPlacedText placed;
+            placed.Text = itemText(it, row, firstRow, index);
+            if (placed.Text.isEmpty())
+                continue;
+            placed.Kind = it.Kind;
+            placed.RectMm = it.RectMm.translated(Page.LeftMm, yMm);
+            placed.FontName = it.FontName;
+            placed.FontSize = it.FontSize;
+            placed.Bold = it.Bold;
+            placed.Align = it.Align;
+            texts << placed;
+        }
+    };
+    for (const Placed &p : m_pages[index])
+        addBand(*p.band, p.row, p.firstRow, p.yMm);
+    if (PageFooter.Visible)
+        addBand(PageFooter, -1, -1, pageFooterTopMm());
+    return texts;
 }
 
 namespace {

@@ -92,6 +92,19 @@ struct TReportBand
     TReportItem *item(const QString &name);
 };
 
+// An item of a laid-out page with the text it shows there, placed on the paper (millimetres from its top
+// left corner): what an output that is not a picture of the page takes, e.g. a word processor's document.
+struct TReportPlacedText
+{
+    TReportItemKind Kind = TReportItemKind::Label;
+    QRectF RectMm;
+    QString Text;
+    QString FontName;
+    double FontSize = 9;
+    bool Bold = false;
+    Qt::Alignment Align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
 struct TReportGroup
 {
     QString FieldName;
@@ -126,6 +139,9 @@ public:
 
     // The text an item shows for a row (range: the rows a sum or count covers).
     QString itemText(const TReportItem &item, int row, int firstRow, int page) const;
+    // The items of page index that print a text, with that text, where the page paints them and in the
+    // order it paints them (rules and empty texts left out).
+    QList<TReportPlacedText> pageTexts(int index);
 
 private:
     struct Placed
@@ -137,6 +153,7 @@ private:
     };
 
     double bandHeight(TReportBand &band, int row);
+    double pageFooterTopMm() const;
     void resolveColumns(TReportBand &band);
     QVariant value(int column, int row) const;
 

@@ -26,6 +26,10 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -39,6 +43,7 @@ constexpr quint32 ARCHIVE_VERSION = 1;
 QString g_printFolder;
 int g_printJobNo = 0;
 ReportPreviewHandler g_previewHandler;
+ReportExportFileAsker g_exportFileAsker;
 
 // Maps report units onto a device of the given resolution.
 void scale_to_device(QPainter &painter, double dpiX, double dpiY)
@@ -141,6 +146,222 @@ void write_report_html(TReportPages &pages, const QString &fileName, const QStri
     html += "</body></html>\n";
     file.write(html);
     if (!file.commit())
+        raise_error(QStringLiteral("Cannot write the file ") + fileName);
+}
+
+namespace {
+
+// A text document measures in pixels of 96 per inch; its OpenDocument writer turns them into points.
+double odt_px(double mm)
+{
+    return mm / 25.4 * 96.0;
+}
+
+// The space a word processor's default page leaves for its text, A4 or letter: a page picture is scaled
+// into it so that each stays on a page of its own.
+constexpr double ODT_PICTURE_WIDTH_MM = 165;
+constexpr double ODT_PICTURE_HEIGHT_MM = 235;
+// Empty space kept above a line at most: the space under a grown memo is not known here.
+constexpr double ODT_MOST_SPACE_MM = 10;
+
+// The items of a page grouped into lines: an item belongs to the line of the item above it when each one's
+// middle lies within the other's height (a label beside the top of a tall memo is not on the memo's line).
+// Lines top to bottom, the items of a line left to right.
+QList<QList<TReportPlacedText>> reading_lines(QList<TReportPlacedText> items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const TReportPlacedText &a, const TReportPlacedText &b) {
+        return a.RectMm.top() < b.RectMm.top();
+    });
+    QList<QList<TReportPlacedText>> lines;
+    for (const TReportPlacedText &item : std::as_const(items)) {
+        if (!lines.isEmpty()) {
+            const QRectF &first = lines.last().first().RectMm;
+            const auto within = [](double y, const QRectF &box) {
+                return y >= box.top() && y <= box.bottom();
+            };
+            if (within(item.RectMm.center().y(), first) && within(first.center().y(), item.RectMm)) {
+                lines.last() << item;
+                continue;
+            }
+        }
+        lines.append({item});
+    }
+    for (QList<TReportPlacedText> &line : lines)
+        std::stable_sort(line.begin(), line.end(),
+                         [](const TReportPlacedText &a, const TReportPlacedText &b) {
+                             return a.RectMm.left() < b.RectMm.left();
+                         });
+    return lines;
+}
+
+QTextCharFormat odt_char_format(const TReportPlacedText &item)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({item.FontName.isEmpty() ? report_default_font_name() : item.FontName});
+    format.setFontPointSize(item.FontSize);
+    format.setFontWeight(item.Bold ? QFont::Bold : QFont::Normal);
+    return format;
+}
+
+class OdtBuilder
+{
+public:
+    explicit OdtBuilder(QTextDocument &document)
+        : m_cursor(&document)
+    {}
+
+    // The next paragraph; the first of a page after the first starts a new page.
+    void paragraph(QTextBlockFormat format, bool newPage)
+    {
+        if (newPage)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (m_first)
+            m_cursor.setBlockFormat(format);
+        else
+            m_cursor.insertBlock(format, QTextCharFormat());
+        m_first = false;
+    }
+
+    // The texts of a band report's page. leftMm: where the page's text starts; widthMm: how wide it is.
+    void textPage(const QList<TReportPlacedText> &items, double leftMm, double widthMm, bool newPage)
+    {
+        const QList<QList<TReportPlacedText>> lines = reading_lines(items);
+        if (lines.isEmpty())
+            paragraph(QTextBlockFormat(), newPage);
+        double above = -1; // the bottom of the line above, unknown under a memo
+        for (const QList<TReportPlacedText> &line : lines) {
+            QTextBlockFormat format;
+            const double top = line.first().RectMm.top();
+            if (above >= 0 && top > above)
+                format.setTopMargin(odt_px(std::min(top - above, ODT_MOST_SPACE_MM)));
+            bool memo = false;
+            above = 0;
+            for (const TReportPlacedText &item : line) {
+                memo = memo || item.Kind == TReportItemKind::Memo;
+                above = std::max(above, item.RectMm.bottom());
+            }
+            if (memo)
+                above = -1;
+            if (line.size() == 1)
+                alone(line.first(), format, leftMm, widthMm, newPage);
+            else
+                tabbed(line, format, leftMm, newPage);
+            newPage = false;
+        }
+    }
+
+    void picturePage(const QImage &image, QSizeF pageMm, bool newPage)
+    {
+        paragraph(QTextBlockFormat(), newPage);
+        const QString name = QStringLiteral("page%1.png").arg(++m_pictures);
+        m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        const double scale =
+            std::min(ODT_PICTURE_WIDTH_MM / pageMm.width(), ODT_PICTURE_HEIGHT_MM / pageMm.height());
+        QTextImageFormat format;
+        format.setName(name);
+        format.setWidth(odt_px(pageMm.width() * scale));
+        format.setHeight(odt_px(pageMm.height() * scale));
+        m_cursor.insertImage(format);
+    }
+
+private:
+    // An item alone on its line: a paragraph of its own across the item's box, aligned as it prints. A
+    // memo's lines become paragraphs.
+    void alone(const TReportPlacedText &item, QTextBlockFormat format, double leftMm, double widthMm,
+               bool newPage)
+    {
+        const double left = std::max(0.0, item.RectMm.left() - leftMm);
+        const double right = std::max(0.0, leftMm + widthMm - item.RectMm.right());
+        if (left > 0)
+            format.setLeftMargin(odt_px(left));
+        const Qt::Alignment align = item.Align & Qt::AlignHorizontal_Mask;
+        if (item.Kind != TReportItemKind::Memo && (align & (Qt::AlignHCenter | Qt::AlignRight))) {
+            format.setAlignment((align & Qt::AlignHCenter) ? Qt::AlignHCenter
+                                                           : Qt::AlignRight | Qt::AlignAbsolute);
+            format.setRightMargin(odt_px(right));
+        }
+        const QStringList parts =
+            item.Kind == TReportItemKind::Memo
+                ? item.Text.split(QLatin1Char('\n'))
+                : QStringList{QString(item.Text).replace(QLatin1Char('\n'), QLatin1Char(' '))};
+        const QTextCharFormat chars = odt_char_format(item);
+        for (const QString &part : parts) {
+            paragraph(format, newPage);
+            m_cursor.insertText(QString(part).remove(QLatin1Char('\r')), chars);
+            newPage = false;
+            format.setTopMargin(0);
+        }
+    }
+
+    // Items side by side: one paragraph, each item after a tab to a stop where it prints (at its left
+    // edge, the middle or the right edge of its box as it is aligned).
+    void tabbed(const QList<TReportPlacedText> &line, QTextBlockFormat format, double leftMm, bool newPage)
+    {
+        QList<QTextOption::Tab> stops;
+        QString texts;
+        QList<QPair<QString, QTextCharFormat>> runs;
+        for (int i = 0; i < line.size(); ++i) {
+            const TReportPlacedText &item = line.at(i);
+            const QRectF box = item.RectMm.translated(-leftMm, 0);
+            const Qt::Alignment align = item.Align & Qt::AlignHorizontal_Mask;
+            QTextOption::Tab stop;
+            if (item.Kind != TReportItemKind::Memo && (align & Qt::AlignRight)) {
+                stop = QTextOption::Tab(odt_px(box.right()), QTextOption::RightTab);
+            } else if (item.Kind != TReportItemKind::Memo && (align & Qt::AlignHCenter)) {
+                stop = QTextOption::Tab(odt_px(box.center().x()), QTextOption::CenterTab);
+            } else {
+                stop = QTextOption::Tab(odt_px(std::max(0.0, box.left())), QTextOption::LeftTab);
+            }
+            QString text = QString(item.Text).remove(QLatin1Char('\r'));
+            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            // the first item at the paragraph's start needs no tab
+            if (i > 0 || stop.type != QTextOption::LeftTab || box.left() >= 0.5) {
+                stops << stop;
+                text.prepend(QLatin1Char('\t'));
+            }
+            runs.append({text, odt_char_format(item)});
+        }
+        std::stable_sort(
+            stops.begin(), stops.end(),
+            [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
+        if (!stops.isEmpty())
+            format.setTabPositions(stops);
+        paragraph(format, newPage);
+        for (const auto &run : std::as_const(runs))
+            m_cursor.insertText(run.first, run.second);
+    }
+
+    QTextCursor m_cursor;
+    bool m_first = true;
+    int m_pictures = 0;
+};
+
+} // namespace
+
+void write_report_odt(TReportPages &pages, const QString &fileName)
+{
+    QTextDocument document;
+    {
+        OdtBuilder odt(document);
+        auto *band = dynamic_cast<TBandReport *>(&pages);
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            if (band)
+                odt.textPage(band->pageTexts(i), band->Page.LeftMm,
+                             band->Page.PaperMm.width() - band->Page.LeftMm - band->Page.RightMm, i > 0);
+            else
+                odt.picturePage(render_report_page(pages, i, 150), pages.pageSizeMm(), i > 0);
+        }
+    }
+    // written whole into memory first: a half-written file must not be left behind
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        QTextDocumentWriter writer(&buffer, "odf");
+        if (!writer.write(&document))
+            raise_error(QStringLiteral("Cannot write the file ") + fileName);
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         raise_error(QStringLiteral("Cannot write the file ") + fileName);
 }
 
@@ -262,6 +483,11 @@ void set_report_preview_handler(ReportPreviewHandler handler)
     g_previewHandler = std::move(handler);
 }
 
+void set_report_export_file_asker(ReportExportFileAsker asker)
+{
+    g_exportFileAsker = std::move(asker);
+}
+
 void write_report_excel(const TReportPreviewOptions &options, const QString &fileName)
 {
     TdbOClientDataset *data = options.Data;
@@ -343,6 +569,8 @@ public:
         excel->setEnabled(m_options.Data && m_options.Data->Active() && !m_options.ExcelColumns.isEmpty());
         bar->addAction(tr("HTML"), this, [this] { guarded([this] { exportTo(QStringLiteral("HTML (*.html)"), 2); }); });
         bar->addAction(tr("PNG"), this, [this] { guarded([this] { exportTo(QStringLiteral("PNG (*.png)"), 3); }); });
+        bar->addAction(tr("ODT"), this,
+                       [this] { guarded([this] { exportTo(QStringLiteral("ODT (*.odt)"), 4); }); });
         bar->addSeparator();
         bar->addAction(tr("Close"), this, &QDialog::reject);
         connect(m_view, &QPrintPreviewWidget::previewChanged, this, [this] {
@@ -426,8 +654,10 @@ private:
 
     void exportTo(const QString &filter, int kind)
     {
-        static const char *suffixes[] = {".pdf", ".xls", ".html", ".png"};
-        QString name = QFileDialog::getSaveFileName(this, tr("Export"), QString(), filter);
+        static const char *suffixes[] = {".pdf", ".xls", ".html", ".png", ".odt"};
+        QString name = g_exportFileAsker
+                           ? g_exportFileAsker(filter)
+                           : QFileDialog::getSaveFileName(this, tr("Export"), QString(), filter);
         if (name.trimmed().isEmpty())
             return;
         if (!name.endsWith(QLatin1String(suffixes[kind]), Qt::CaseInsensitive))
@@ -442,6 +672,9 @@ private:
             break;
         case 2:
             write_report_html(m_pages, name, m_options.Caption);
+            break;
+        case 4:
+            write_report_odt(m_pages, name);
             break;
         default: {
             QString base = name;

@@ -25,6 +25,12 @@ QStringList write_report_png(TReportPages &pages, const QString &fileBase, int d
 // An HTML page that shows every page as an image of its own.
 void write_report_html(TReportPages &pages, const QString &fileName, const QString &title);
 
+// An OpenDocument text of the pages, to open and edit in a word processor. A band report gives its texts:
+// each line of a page one paragraph in reading order (top to bottom, then left to right), the items of a
+// line at tab stops where they print, in their font size and weight. Pages that are only pictures (an
+// archive) go in as one picture each. A page break between pages. Raises when the file cannot be written.
+void write_report_odt(TReportPages &pages, const QString &fileName);
+
 // Prints on the named printer (the system's default when empty), with the print dialog when asked.
 // False when the user cancelled the dialog. Raises when no printer can take the job.
 bool print_report(TReportPages &pages, const QString &printerName, bool withDialog, const QString &docName,
@@ -69,7 +75,7 @@ private:
 };
 
 // The preview window: opens maximised at page width on the top of the first page; pages forward and
-// back, zoom, print and export to PDF, HTML, PNG and (when the report has rows and shows columns) Excel.
+// back, zoom, print and export to PDF, HTML, PNG, ODT and (when the report has rows and shows columns) Excel.
 struct TReportPreviewOptions
 {
     QString Caption;
@@ -86,6 +92,10 @@ std::unique_ptr<QDialog> make_report_preview(TReportPages &pages, const TReportP
 // The preview's Excel export: the rows of options.Data, the columns of options.ExcelColumns only, under
 // their titles. Raises when there are no rows, no such column, or the file cannot be written.
 void write_report_excel(const TReportPreviewOptions &options, const QString &fileName);
+// The preview's exports ask for a file name here instead of the file dialog (filter: "ODT (*.odt)" and
+// the like); tests answer it. nullptr restores the dialog.
+using ReportExportFileAsker = std::function<QString(const QString &filter)>;
+void set_report_export_file_asker(ReportExportFileAsker asker);
 // Tests take the preview here instead of a modal window; nullptr restores the window.
 using ReportPreviewHandler = std::function<void(TReportPages &pages, const TReportPreviewOptions &options)>;
 void set_report_preview_handler(ReportPreviewHandler handler);

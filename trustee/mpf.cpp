@@ -268,9 +268,17 @@ void Tfrm_mpf::editCOURTNOKeyDown()
 
 void Tfrm_mpf::btn_okClick()
 {
-    SaveAndClose([this] {
-        // With a line open the case is checked first; the refusal leaves the open line as it is.
-        if (DetailShown())
-            mpf_check_case(field_text(ds_qxh, "CASENO"), field_text(ds_qxh, "COURTNO"));
-    });
+    try {
+        SaveAndClose([this] {
+            // With a line open the case is checked first; the refusal leaves the open line as it is.
+            if (DetailShown())
+                mpf_check_case(field_text(ds_qxh, "CASENO"), field_text(ds_qxh, "COURTNO"));
+        });
+    } catch (const AppError &e) {
+        // another workstation may store a header of the case between the check and this save
+        const QString told = mpf_save_refusal(e.message());
+        if (told == e.message())
+            throw;
+        raise_error(told);
+    }
 }

@@ -9,6 +9,12 @@
 #include "trustee/case_number_rules.h"
 #include "trustee/jobcase_rules.h"
 
+namespace {
+
+const QString kCaseUsed = QStringLiteral("Case No. has been used !");
+
+} // namespace
+
 QString mpf_receiver_list_sql()
 {
     return QStringLiteral("select m.bankname from mpfbank m where status<>'X' order by m.bankname");
@@ -54,7 +60,15 @@ void mpf_check_case_not_used(const QString &caseNo, const QString &keyNo)
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &work,
                      mpf_case_used_sql(caseNo, keyNo));
     if (work.hasRows())
-        raise_error(QStringLiteral("Case No. has been used !"));
+        raise_error(kCaseUsed);
+}
+
+QString mpf_save_refusal(const QString &message)
+{
+    // the index of db/300_trustee_procs.sql
+    if (message.contains(QLatin1String("UX_MPFH_CASENO"), Qt::CaseInsensitive))
+        return kCaseUsed;
+    return message;
 }
 
 void mpf_check_header(TDocumentSession &s)

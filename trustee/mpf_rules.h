@@ -24,6 +24,11 @@ void mpf_check_case(const QString &caseNo, const QString &courtNo);
 QString mpf_case_used_sql(const QString &caseNo, const QString &keyNo);
 void mpf_check_case_not_used(const QString &caseNo, const QString &keyNo);
 
+// What the clerk is told when the database refused a save: a header of the same case that another
+// workstation stored after this save checked the case is refused by the database's one-header-per-case
+// index, and told as the check tells it ("Case No. has been used !"); any other refusal as it came.
+QString mpf_save_refusal(const QString &message);
+
 // The header checks of a save, in their order; sets the case number in its stored form.
 void mpf_check_header(TDocumentSession &s);
 
