@@ -148,13 +148,16 @@ QString mi_recorded_sql(const QString &fromNo, const QString &toNo, const QStrin
     const QString caseNumber = QStringLiteral(
         "coalesce(j.shortcaseheader,(select onumber from SP_LETTER_MI_CASE_NUMBER(j.caseno)))");
     QString sql =
-        QStringLiteral(
-            " select l.keyno,l.courtno,l.issuedate,j.clientname,l.lettertype,j.caseno from letterrec l "
-            "inner join jobcase j on l.courtno=j.courtno where j.status<>'X' and "
-            "l.istempdataflag='N'  and ")
-        + caseNumber + QStringLiteral(">=") + fromNo + QStringLiteral(" and ") + caseNumber
-        + QStringLiteral("<=") + toNo + QStringLiteral(" and l.issuedate>=") + quoted_date(issuedFrom)
-        + QStringLiteral(" and l.issuedate<") + quoted_date(issuedTo.addDays(1));
+        QStringLiteral(" select l.keyno,l.courtno,l.issuedate,j.clientname,l.lettertype,j.caseno from "
+                       "letterrec l inner join jobcase j on l.courtno=j.courtno where j.status<>'X' and "
+                       "l.istempdataflag='N' ");
+    // the whole range also lists a case whose number cannot be read
+    if (fromNo != QLatin1String("0") || toNo != QLatin1String("2147483647"))
+        sql += QStringLiteral(" and ") + caseNumber + QStringLiteral(">=") + fromNo + QStringLiteral(" and ")
+               + caseNumber + QStringLiteral("<=") + toNo;
+    // an issue time of day still counts for its date
+    sql += QStringLiteral(" and l.issuedate>=") + quoted_date(issuedFrom)
+           + QStringLiteral(" and l.issuedate<") + quoted_date(issuedTo.addDays(1));
     if (!hcbNo.trimmed().isEmpty())
         sql += QStringLiteral(" and l.courtno=") + quoted_str(hcbNo.trimmed());
     return sql;
