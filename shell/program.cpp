@@ -17,6 +17,7 @@
 #include "modules/all/all_forms.h"
 #include "trustee/case_lines_view.h"
 #include "trustee/register_letter_forms.h"
+#include "trustee/register_mi_forms.h"
 #include "trustee/register_report_forms.h"
 #include "trustee/register_trustee_forms.h"
 #include "shell/login.h"
@@ -153,6 +154,7 @@ void register_program_forms()
     register_admin3_forms();
     register_letter_forms();
     register_trustee_report_forms();
+    register_mi_forms();
 }
 
 int run_program(int argc, char **argv, const ProgramOptions &options)
