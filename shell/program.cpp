@@ -18,6 +18,7 @@
 #include "trustee/case_lines_view.h"
 #include "trustee/register_letter_forms.h"
 #include "trustee/register_report_forms.h"
+#include "trustee/register_sp_forms.h"
 #include "trustee/register_trustee_forms.h"
 #include "shell/login.h"
 #include "shell/login_modules.h"
@@ -153,6 +154,7 @@ void register_program_forms()
     register_admin3_forms();
     register_letter_forms();
     register_trustee_report_forms();
+    register_sp_forms();
 }
 
 int run_program(int argc, char **argv, const ProgramOptions &options)
