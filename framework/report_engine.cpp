@@ -4,14 +4,19 @@
 #include "dataaccess/routines/date_routines.h"
 #include "framework/display_format.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 QString report_default_font_name()
 {
@@ -117,6 +122,44 @@ QRectF units(const QRectF &mm, double xMm, double yMm)
                   mm.width() * REPORT_UNITS_PER_MM, mm.height() * REPORT_UNITS_PER_MM);
 }
 
+// Rich text is laid out on a device of one fixed resolution, so that sizes in points written in the HTML
+// and the line breaks come out the same on the preview, the printer and a PDF; the painter is scaled to
+// it when the text is painted.
+constexpr int RICH_TEXT_DPI = 1200;
+constexpr double RICH_TEXT_UNITS_PER_PIXEL = 25.4 * REPORT_UNITS_PER_MM / RICH_TEXT_DPI;
+
+QPaintDevice *rich_text_device()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMetre = int(std::lround(RICH_TEXT_DPI / 0.0254));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return &device;
+}
+
+std::unique_ptr<QTextDocument> rich_text_document(const TReportItem &item, const QString &html)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(rich_text_device());
+    QFont font(item.FontName.isEmpty() ? report_default_font_name() : item.FontName);
+    font.setPointSizeF(item.FontSize);
+    font.setBold(item.Bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setHtml(html);
+    doc->setTextWidth(item.RectMm.width() / 25.4 * RICH_TEXT_DPI);
+    return doc;
+}
+
+double rich_text_height_mm(const QTextDocument &doc)
+{
+    return doc.size().height() / RICH_TEXT_DPI * 25.4;
+}
+
 } // namespace
 
 void TBandReport::resolveColumns(TReportBand &band)
@@ -163,10 +206,38 @@ QString TBandReport::itemText(const TReportItem &item, int row, int firstRow, in
     }
     case TReportItemKind::Count:
         return QString::number(row < 0 || firstRow < 0 ? 0 : row - firstRow + 1);
+    case TReportItemKind::RichText:
+        return item.MailMerge ? mergedHtml(item.Text, row) : item.Text;
     case TReportItemKind::Line:
         break;
     }
     return QString();
+}
+
+QString TBandReport::mergedHtml(const QString &html, int row) const
+{
+    if (!DataSet || !DataSet->Active() || row < 0)
+        return html;
+    // a tag typed in a rich-text editor reaches the HTML escaped
+    static const QRegularExpression tag(
+        QStringLiteral("<([A-Za-z_][A-Za-z0-9_]*)>|&lt;([A-Za-z_][A-Za-z0-9_]*)&gt;"));
+    QString merged;
+    qsizetype done = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.hasCaptured(1) ? m.captured(1) : m.captured(2);
+        const TDataField *field = DataSet->FindField(name);
+        // HTML's own tags (<p>, <br>) are not columns and stay
+        if (!field)
+            continue;
+        merged += QStringView(html).mid(done, m.capturedStart() - done);
+        merged += report_value_text(value(field->Index(), row), QString(), DateFormat)
+                      .toHtmlEscaped()
+                      .replace(QLatin1Char('\n'), QLatin1String("<br/>"));
+        done = m.capturedEnd();
+    }
+    merged += QStringView(html).mid(done);
+    return merged;
 }
 
 double TBandReport::bandHeight(TReportBand &band, int row)
@@ -175,6 +246,11 @@ double TBandReport::bandHeight(TReportBand &band, int row)
         band.BeforePrint(band, row);
     double height = band.HeightMm;
     for (const TReportItem &it : band.Items) {
+        if (it.Visible && it.Kind == TReportItemKind::RichText) {
+            const auto doc = rich_text_document(it, itemText(it, row, row, 0));
+            height = std::max(height, it.RectMm.top() + rich_text_height_mm(*doc) + 0.5);
+            continue;
+        }
         if (!it.Visible || it.Kind != TReportItemKind::Memo)
             continue;
         const QString text = itemText(it, row, row, 0);
@@ -300,6 +376,17 @@ void TBandReport::paintPage(int index, QPainter &painter)
             const QRectF rect = units(it.RectMm, Page.LeftMm, yMm);
             if (it.Kind == TReportItemKind::Line) {
                 painter.drawLine(rect.topLeft(), rect.topRight());
+                continue;
+            }
+            if (it.Kind == TReportItemKind::RichText) {
+                const auto doc = rich_text_document(it, itemText(it, row, firstRow, index));
+                painter.save();
+                painter.translate(rect.topLeft());
+                painter.scale(RICH_TEXT_UNITS_PER_PIXEL, RICH_TEXT_UNITS_PER_PIXEL);
+                QAbstractTextDocumentLayout::PaintContext context;
+                context.palette.setColor(QPalette::Text, Qt::black);
+                doc->documentLayout()->draw(&painter, context);
+                painter.restore();
                 continue;
             }
             const QString text = itemText(it, row, firstRow, index);

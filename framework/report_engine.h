@@ -55,6 +55,10 @@ enum class TReportItemKind {
     Sum,   // total of column Text over the rows of the band's range (group footer, summary)
     Count, // rows of that range
     Line,  // a horizontal rule along the top of the rectangle
+    // Text is HTML laid out in the item's width (QTextDocument); the band grows with it. With MailMerge
+    // every <COLUMN> of the text (also typed as &lt;COLUMN&gt;) naming a column of the rows is replaced
+    // by the row's value, HTML-escaped.
+    RichText,
 };
 
 struct TReportItem
@@ -69,7 +73,8 @@ struct TReportItem
     double FontSize = 9;
     bool Bold = false;
     bool Visible = true;
-    int Column = -1; // resolved when the report is prepared
+    bool MailMerge = false; // RichText: replace the <COLUMN> tags by the row's values
+    int Column = -1;        // resolved when the report is prepared
 };
 
 // The font an item's one line is painted in: its own, made smaller when the text is wider than the item's
@@ -137,11 +142,14 @@ public:
     QSizeF pageSizeMm() const override { return Page.PaperMm; }
     void paintPage(int index, QPainter &painter) override;
 
-    // The text an item shows for a row (range: the rows a sum or count covers).
+    // The text an item shows for a row (range: the rows a sum or count covers); for rich text its HTML,
+    // merged with the row.
     QString itemText(const TReportItem &item, int row, int firstRow, int page) const;
     // The items of page index that print a text, with that text, where the page paints them and in the
     // order it paints them (rules and empty texts left out).
     QList<TReportPlacedText> pageTexts(int index);
+    // A rich-text item's HTML with its <COLUMN> tags replaced by the values of the dataset's row.
+    QString mergedHtml(const QString &html, int row) const;
 
 private:
     struct Placed

@@ -19,6 +19,7 @@
 #include "trustee/register_letter_forms.h"
 #include "trustee/register_mi_forms.h"
 #include "trustee/register_report_forms.h"
+#include "trustee/register_sp_forms.h"
 #include "trustee/register_trustee_forms.h"
 #include "shell/login.h"
 #include "shell/login_modules.h"
@@ -155,6 +156,7 @@ void register_program_forms()
     register_letter_forms();
     register_trustee_report_forms();
     register_mi_forms();
+    register_sp_forms();
 }
 
 int run_program(int argc, char **argv, const ProgramOptions &options)

@@ -120,6 +120,39 @@ QMap<int, QByteArray> sheet_row_labels(const QString &file, int row)
     return labels;
 }
 
+// A letter's rows: a name, an address with characters HTML gives a meaning to, a two-line text, a date.
+void fill_letter_rows(TdbOClientDataset &ds)
+{
+    ds.AddFieldDef(QStringLiteral("TNAME"), TFieldType::ftString, 60);
+    ds.AddFieldDef(QStringLiteral("TADDR"), TFieldType::ftString, 60);
+    ds.AddFieldDef(QStringLiteral("TLINES"), TFieldType::ftString, 60);
+    ds.AddFieldDef(QStringLiteral("TDATE"), TFieldType::ftDate);
+    ds.CreateDataSet();
+    const char *names[] = {"Alpha Finance", "Beta Bank"};
+    for (int r = 0; r < 2; ++r) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("TNAME"))->setValue(QString::fromUtf8(names[r]));
+        ds.FieldByName(QStringLiteral("TADDR"))->setValue(QStringLiteral("Rooms 1 & 2 <East>"));
+        ds.FieldByName(QStringLiteral("TLINES"))->setValue(QStringLiteral("first line\nsecond line"));
+        ds.FieldByName(QStringLiteral("TDATE"))->setValue(QDate(2026, 3, 1 + r));
+        ds.Post();
+    }
+}
+
+// Word boxes of a PDF (pdftotext -bbox): word -> its boxes in points.
+QMultiMap<QString, QRectF> pdf_word_boxes(const QString &bboxText)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"));
+    QMultiMap<QString, QRectF> boxes;
+    for (auto it = word.globalMatch(bboxText); it.hasNext();) {
+        const auto m = it.next();
+        boxes.insert(m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    }
+    return boxes;
+}
+
 } // namespace
 
 class tst_report_engine : public QObject
@@ -137,6 +170,10 @@ private slots:
     void excel_headedByTheColumnTitlesTheReportPrints();
     void longTexts_printSmallerToShowWhole_data();
     void longTexts_printSmallerToShowWhole();
+    void richText_mergeReplacesColumnTags_data();
+    void richText_mergeReplacesColumnTags();
+    void richText_pdfHasEachRowMergedAndTheBandGrows();
+    void richText_sizesInPointsPrintAtThatSize();
 
 private:
     QTemporaryDir m_dir;
@@ -361,9 +398,6 @@ void tst_report_engine::preview_opensOnTheTopOfTheFirstPage()
     QCOMPARE(bar->value(), bar->minimum());
 }
 
-QTEST_MAIN(tst_report_engine)
-#include "tst_report_engine.moc"
-
 // A report laid out as its template draws it: the column titles are plain labels above the rows, a
 // group's number has its caption beside it. The spreadsheet carries those titles, not the field names.
 void tst_report_engine::excel_headedByTheColumnTitlesTheReportPrints()
@@ -441,3 +475,114 @@ void tst_report_engine::longTexts_printSmallerToShowWhole()
         QCOMPARE(font.pixelSize(), int(std::ceil(full.pixelSize() * REPORT_LEAST_FIT_SHARE)));
     }
 }
+
+void tst_report_engine::richText_mergeReplacesColumnTags_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("merge");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tag") << "<p>Dear <TNAME>,</p>" << true << "<p>Dear Beta Bank,</p>";
+    QTest::newRow("tag typed in an editor") << "<p>&lt;TNAME&gt;</p>" << true << "<p>Beta Bank</p>";
+    QTest::newRow("any case") << "<tname>/<TName>" << true << "Beta Bank/Beta Bank";
+    QTest::newRow("value escaped") << "<TADDR>" << true << "Rooms 1 &amp; 2 &lt;East&gt;";
+    QTest::newRow("line breaks kept") << "<TLINES>" << true << "first line<br/>second line";
+    QTest::newRow("date in the system format") << "<TDATE>" << true << "2026/03/02";
+    QTest::newRow("html tags stay") << "<p><b>x</b><br></p>" << true << "<p><b>x</b><br></p>";
+    QTest::newRow("not a column stays") << "<TOTHER> &lt;TMORE&gt;" << true << "<TOTHER> &lt;TMORE&gt;";
+    QTest::newRow("merge off") << "<TNAME>" << false << "<TNAME>";
+}
+
+void tst_report_engine::richText_mergeReplacesColumnTags()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, merge);
+    QFETCH(QString, expected);
+    TdbOClientDataset ds;
+    fill_letter_rows(ds);
+    TBandReport r;
+    r.DataSet = &ds;
+    TReportItem &body = r.Detail.add(TReportItemKind::RichText, QStringLiteral("body"),
+                                     QRectF(0, 0, 150, 5), html);
+    body.MailMerge = merge;
+    r.Prepare();
+    QCOMPARE(r.itemText(r.Detail.Items.first(), 1, 1, 0), expected);
+}
+
+void tst_report_engine::richText_pdfHasEachRowMergedAndTheBandGrows()
+{
+    if (!have_pdftotext())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    TdbOClientDataset ds;
+    fill_letter_rows(ds);
+    TBandReport r;
+    r.DataSet = &ds;
+    r.Detail.HeightMm = 5;
+    const QString filler = QStringLiteral("mw ").repeated(80).trimmed();
+    r.Detail
+        .add(TReportItemKind::RichText, QStringLiteral("body"), QRectF(20, 0, 50.8, 5),
+             QStringLiteral("<p>To &lt;TNAME&gt;</p><p><TADDR></p><p>") + filler
+                 + QStringLiteral("</p><p>Signed <TDATE> for <TNAME></p>"))
+        .MailMerge = true;
+    r.Prepare();
+    QCOMPARE(r.pageCount(), 1);
+    const QString file = m_dir.filePath(QStringLiteral("letters.pdf"));
+    write_report_pdf(r, file, QStringLiteral("letters"));
+    const QString text = pdf_text(file);
+    const char *names[] = {"Alpha Finance", "Beta Bank"};
+    for (int p = 0; p < 2; ++p) {
+        QVERIFY2(text.contains(QStringLiteral("To ") + QLatin1String(names[p])), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Signed 2026/03/0%1 for").arg(p + 1)), qPrintable(text));
+    }
+    QCOMPARE(text.count(QStringLiteral("Rooms 1 & 2 <East>")), 2);
+    QVERIFY2(!text.contains(QStringLiteral("<T")), qPrintable(text));
+
+    // the filler wraps inside the item's 50.8 mm (144 pt) over many lines
+    const auto boxes = pdf_word_boxes(pdf_text(file, true));
+    const double left = (r.Page.LeftMm + 20) / 25.4 * 72;
+    double highest = 1e9, lowest = 0;
+    for (const QRectF &box : boxes.values(QStringLiteral("mw"))) {
+        QVERIFY2(box.left() >= left - 0.5 && box.right() <= left + 144 + 0.5,
+                 qPrintable(QStringLiteral("%1..%2").arg(box.left() - left).arg(box.right() - left)));
+        highest = std::min(highest, box.top());
+        lowest = std::max(lowest, box.bottom());
+    }
+    QVERIFY2((lowest - highest) / 72 * 25.4 > 2 * 15, qPrintable(QString::number(lowest - highest)));
+    // the band grew: the second letter starts below the whole first one
+    QList<double> toTops, signedBottoms;
+    for (const QRectF &box : boxes.values(QStringLiteral("To")))
+        toTops << box.top();
+    for (const QRectF &box : boxes.values(QStringLiteral("Signed")))
+        signedBottoms << box.bottom();
+    std::sort(toTops.begin(), toTops.end());
+    std::sort(signedBottoms.begin(), signedBottoms.end());
+    QCOMPARE(toTops.size(), 2);
+    QCOMPARE(signedBottoms.size(), 2);
+    QVERIFY2(toTops.at(1) > signedBottoms.at(0),
+             qPrintable(QStringLiteral("%1 %2").arg(toTops.at(1)).arg(signedBottoms.at(0))));
+}
+
+void tst_report_engine::richText_sizesInPointsPrintAtThatSize()
+{
+    if (!have_pdftotext())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    TdbOClientDataset ds;
+    fill_letter_rows(ds);
+    TBandReport r;
+    r.DataSet = &ds;
+    r.Summary.add(TReportItemKind::RichText, QStringLiteral("sizes"), QRectF(0, 0, 150, 5),
+                  QStringLiteral("<p>SMALLWORD</p><p style=\"font-size:24pt\">LARGEWORD</p>"), 8);
+    r.Prepare();
+    const QString file = m_dir.filePath(QStringLiteral("sizes.pdf"));
+    write_report_pdf(r, file, QStringLiteral("sizes"));
+    const auto boxes = pdf_word_boxes(pdf_text(file, true));
+    QVERIFY(boxes.contains(QStringLiteral("SMALLWORD")) && boxes.contains(QStringLiteral("LARGEWORD")));
+    // pdftotext gives a word's box a height in proportion to its font size: 8 pt from the item, 24 pt
+    // from the HTML, on a page whose points are the paper's (A4: 595 pt wide)
+    const double small = boxes.value(QStringLiteral("SMALLWORD")).height();
+    const double large = boxes.value(QStringLiteral("LARGEWORD")).height();
+    QVERIFY2(small > 8 * 0.9 && small < 8 * 1.4, qPrintable(QString::number(small)));
+    QVERIFY2(std::abs(large / small - 3) < 0.3, qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
+}
+
+QTEST_MAIN(tst_report_engine)
+#include "tst_report_engine.moc"

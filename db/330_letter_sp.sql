@@ -1,0 +1,142 @@
+/* The committee members of the trustee cases, for the special-proxy forms.
+
+   SP_LETTER_SP gives one row per committee member of a case: for every case that is not closed (status
+   other than "X") whose case number and HCB number match the arguments ("ALL" or empty: any), the members
+   CCMEMBER1 to CCMEMBER5 in that order, an empty one skipped; OMEMBERNO is the member's place. A member is
+   found in CREDITORM by its creditor id or, failing that, by its English name (both trimmed, in any case);
+   a member found in neither is still listed, with the text of the case as its name and no address.
+   The creditor's ATTENTION1 is the attention of the letter, ATTENTION2 the person who signs for it,
+   ATTENTION3 the contact person; a creditor of any type other than "INDIVIDUAL" is a body that signs
+   through an officer: its titles name it ("For and on behalf of ...") and ODISPLAYTITLENAME is "Y".
+
+   sp_sproxy gives the same rows with the column names of the mail-merge list; the screen selects the cases
+   with a where clause on it. */
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE SP_LETTER_SP (ICASENO VARCHAR(15), ICOURTNO VARCHAR(15))
+RETURNS (OCASENO VARCHAR(15), OLONGCASENO VARCHAR(30), OCOURTNO VARCHAR(15), OCLIENTNAME VARCHAR(60),
+         OCLIENTCHINAME VARCHAR(40), OCLIENTIDENTITYID VARCHAR(15), OADDRESS1 VARCHAR(60),
+         OADDRESS2 VARCHAR(60), OADDRESS3 VARCHAR(60), OSEX VARCHAR(1), OCOMMENCEDATE TIMESTAMP,
+         ODISCHARGEDATE TIMESTAMP, OFAILUREDATE TIMESTAMP, OCOMPLETEDATE TIMESTAMP, OAPPOINTMENT TIMESTAMP,
+         OBANKNAME VARCHAR(10), OCCM1ENGNAME VARCHAR(100), OCCM1ADDRESS1 VARCHAR(60),
+         OCCM1ADDRESS2 VARCHAR(60), OCCM1ADDRESS3 VARCHAR(60), OCCM1ATTENTION VARCHAR(40),
+         OCCM1PHONENO VARCHAR(20), OCCM1SIGNNAME VARCHAR(40), OCONTACTPERSON VARCHAR(40), OTITLE VARCHAR(60),
+         OCREDITORTITLE VARCHAR(60), OOROFFICER VARCHAR(50), OORCASENO VARCHAR(50), OORTEAM VARCHAR(30),
+         ODISPLAYTITLENAME VARCHAR(1), OIOFNAME VARCHAR(40), OABOVENAME VARCHAR(40),
+         OCREDITOR_TITLE_LINE1 VARCHAR(40), OCONTACT_TITLE_LINE1 VARCHAR(40), OMEMBERNO SMALLINT)
+AS
+DECLARE VARIABLE caseno VARCHAR(15);
+DECLARE VARIABLE courtno VARCHAR(15);
+DECLARE VARIABLE m1 VARCHAR(50);
+DECLARE VARIABLE m2 VARCHAR(50);
+DECLARE VARIABLE m3 VARCHAR(50);
+DECLARE VARIABLE m4 VARCHAR(50);
+DECLARE VARIABLE m5 VARCHAR(50);
+DECLARE VARIABLE member VARCHAR(50);
+DECLARE VARIABLE credtype VARCHAR(20);
+DECLARE VARIABLE found INTEGER;
+BEGIN
+    caseno = UPPER(TRIM(COALESCE(ICASENO, '')));
+    courtno = UPPER(TRIM(COALESCE(ICOURTNO, '')));
+    IF (caseno = '') THEN
+        caseno = 'ALL';
+    IF (courtno = '') THEN
+        courtno = 'ALL';
+    FOR SELECT TRIM(j.CASENO), TRIM(j.LONGCASENO), TRIM(j.COURTNO), j.CLIENTNAME, j.CLIENTCHINAME,
+               j.CLIENTIDENTITYID, j.ADDRESS1, j.ADDRESS2, j.ADDRESS3, j.SEX, j.COMMENCEDATE,
+               j.DISCHARGEDATE, j.FAILUREDATE, j.COMPLETEDATE, j.APPOINTMENT, j.CLIENTBANKID, j.OROFFICER,
+               j.ORCASENO, j.ORTEAM, TRIM(j.CCMEMBER1), TRIM(j.CCMEMBER2), TRIM(j.CCMEMBER3),
+               TRIM(j.CCMEMBER4), TRIM(j.CCMEMBER5)
+          FROM JOBCASE j
+         WHERE COALESCE(j.STATUS, '') <> 'X'
+           AND (:caseno = 'ALL' OR UPPER(TRIM(j.CASENO)) = :caseno)
+           AND (:courtno = 'ALL' OR UPPER(TRIM(j.COURTNO)) = :courtno)
+         ORDER BY j.COURTNO, j.CASENO
+          INTO :OCASENO, :OLONGCASENO, :OCOURTNO, :OCLIENTNAME, :OCLIENTCHINAME, :OCLIENTIDENTITYID,
+               :OADDRESS1, :OADDRESS2, :OADDRESS3, :OSEX, :OCOMMENCEDATE, :ODISCHARGEDATE, :OFAILUREDATE,
+               :OCOMPLETEDATE, :OAPPOINTMENT, :OBANKNAME, :OOROFFICER, :OORCASENO, :OORTEAM, :m1, :m2, :m3,
+               :m4, :m5
+    DO
+    BEGIN
+        OMEMBERNO = 1;
+        WHILE (OMEMBERNO <= 5) DO
+        BEGIN
+            member = CASE OMEMBERNO WHEN 1 THEN :m1 WHEN 2 THEN :m2 WHEN 3 THEN :m3 WHEN 4 THEN :m4
+                                    ELSE :m5 END;
+            IF (COALESCE(member, '') <> '') THEN
+            BEGIN
+                found = 0;
+                OCCM1ENGNAME = member;
+                OCCM1ADDRESS1 = NULL;
+                OCCM1ADDRESS2 = NULL;
+                OCCM1ADDRESS3 = NULL;
+                OCCM1ATTENTION = NULL;
+                OCCM1PHONENO = NULL;
+                OCCM1SIGNNAME = NULL;
+                OCONTACTPERSON = NULL;
+                credtype = 'INDIVIDUAL';
+                SELECT FIRST 1 1, TRIM(c.ENGLISHNAME), c.ADDRESS1, c.ADDRESS2, c.ADDRESS3, TRIM(c.ATTENTION1),
+                       c.PHONENO, TRIM(c.ATTENTION2), TRIM(c.ATTENTION3),
+                       UPPER(TRIM(COALESCE(c.CREDITORTYPE, '')))
+                  FROM CREDITORM c
+                 WHERE UPPER(TRIM(c.CREDITORID)) = UPPER(:member)
+                    OR UPPER(TRIM(c.ENGLISHNAME)) = UPPER(:member)
+                 ORDER BY IIF(UPPER(TRIM(c.CREDITORID)) = UPPER(:member), 0, 1), c.CREDITORID
+                  INTO :found, :OCCM1ENGNAME, :OCCM1ADDRESS1, :OCCM1ADDRESS2, :OCCM1ADDRESS3,
+                       :OCCM1ATTENTION, :OCCM1PHONENO, :OCCM1SIGNNAME, :OCONTACTPERSON, :credtype;
+                IF (found = 1 AND COALESCE(OCCM1ENGNAME, '') = '') THEN
+                    OCCM1ENGNAME = member;
+                IF (found = 1 AND credtype <> 'INDIVIDUAL') THEN
+                BEGIN
+                    ODISPLAYTITLENAME = 'Y';
+                    OCREDITOR_TITLE_LINE1 = 'For and on behalf of';
+                    OCREDITORTITLE = LEFT(OCCM1ENGNAME, 60);
+                    OTITLE = 'Authorised Signatory';
+                END
+                ELSE
+                BEGIN
+                    ODISPLAYTITLENAME = 'N';
+                    OCREDITOR_TITLE_LINE1 = '';
+                    OCREDITORTITLE = LEFT(OCCM1ENGNAME, 60);
+                    OTITLE = 'Creditor';
+                END
+                OCONTACT_TITLE_LINE1 = LEFT(COALESCE(OCONTACTPERSON, OCCM1SIGNNAME, ''), 40);
+                OIOFNAME = LEFT(COALESCE(NULLIF(OCCM1SIGNNAME, ''), OCCM1ENGNAME), 40);
+                OABOVENAME = LEFT(OCCM1ENGNAME, 40);
+                SUSPEND;
+            END
+            OMEMBERNO = OMEMBERNO + 1;
+        END
+    END
+END^
+
+CREATE OR ALTER PROCEDURE SP_SPROXY
+RETURNS (OSHORTCASEHEADER INTEGER, OCASENO VARCHAR(15), OCOURTNO VARCHAR(15), OORCASENO VARCHAR(50),
+         OOROFFICER VARCHAR(50), OORTEAM VARCHAR(30), OCLIENTNAME VARCHAR(60), OCCM1ENGNAME VARCHAR(100),
+         OCCM1ADDRESS1 VARCHAR(60), OCCM1ADDRESS2 VARCHAR(60), OCCM1ADDRESS3 VARCHAR(60),
+         OAPPOINTMENT TIMESTAMP, OCCM1SIGNNAME VARCHAR(40), OCREDITOR_TITLE_LINE1 VARCHAR(40),
+         OCONTACT_TITLE_LINE1 VARCHAR(40), OCREDITORTITLE VARCHAR(60), OCONTACTPERSON VARCHAR(40),
+         OTITLE VARCHAR(60), OCCM1PHONENO VARCHAR(20), OIOFNAME VARCHAR(40), OABOVENAME VARCHAR(40),
+         OMEMBERNO SMALLINT)
+AS
+BEGIN
+    FOR SELECT s.OCASENO, s.OCOURTNO, s.OORCASENO, s.OOROFFICER, s.OORTEAM, s.OCLIENTNAME, s.OCCM1ENGNAME,
+               s.OCCM1ADDRESS1, s.OCCM1ADDRESS2, s.OCCM1ADDRESS3, s.OAPPOINTMENT, s.OCCM1SIGNNAME,
+               s.OCREDITOR_TITLE_LINE1, s.OCONTACT_TITLE_LINE1, s.OCREDITORTITLE, s.OCONTACTPERSON, s.OTITLE,
+               s.OCCM1PHONENO, s.OIOFNAME, s.OABOVENAME, s.OMEMBERNO
+          FROM SP_LETTER_SP('ALL', 'ALL') s
+          INTO :OCASENO, :OCOURTNO, :OORCASENO, :OOROFFICER, :OORTEAM, :OCLIENTNAME, :OCCM1ENGNAME,
+               :OCCM1ADDRESS1, :OCCM1ADDRESS2, :OCCM1ADDRESS3, :OAPPOINTMENT, :OCCM1SIGNNAME,
+               :OCREDITOR_TITLE_LINE1, :OCONTACT_TITLE_LINE1, :OCREDITORTITLE, :OCONTACTPERSON, :OTITLE,
+               :OCCM1PHONENO, :OIOFNAME, :OABOVENAME, :OMEMBERNO
+    DO
+    BEGIN
+        OSHORTCASEHEADER = NULL;
+        SELECT FIRST 1 j.SHORTCASEHEADER FROM JOBCASE j WHERE TRIM(j.CASENO) = :OCASENO
+           AND TRIM(j.COURTNO) = :OCOURTNO INTO :OSHORTCASEHEADER;
+        SUSPEND;
+    END
+END^
+
+SET TERM ; ^

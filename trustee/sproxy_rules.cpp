@@ -1,0 +1,137 @@
+#include "trustee/sproxy_rules.h"
+
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+QList<TProxyResolutions> committee_resolutions(const QStringList &cases, const QStringList &members)
+{
+    struct Committee
+    {
+        QString first, second;
+        int members = 0;
+        int firstRow = -1;
+    };
+    QHash<QString, Committee> committees;
+    for (int row = 0; row < cases.size(); ++row) {
+        Committee &c = committees[cases.at(row)];
+        if (c.members == 0) {
+            c.first = members.value(row).trimmed();
+            c.firstRow = row;
+        } else if (c.members == 1) {
+            c.second = members.value(row).trimmed();
+        }
+        ++c.members;
+    }
+    const QString head = QStringLiteral("(3) that there should be a creditors' committee in this bankruptcy "
+                                        "comprising ");
+    QList<TProxyResolutions> out;
+    for (int row = 0; row < cases.size(); ++row) {
+        const Committee &c = committees.value(cases.at(row));
+        TProxyResolutions r;
+        if (c.members > 1) {
+            r.Item3 = head
+                      + (row == c.firstRow ? c.first + QStringLiteral(" and ") + c.second
+                                           : c.second + QStringLiteral(" and ") + c.first)
+                      + QLatin1Char(';');
+            r.Item4 = QStringLiteral("(4) that the remuneration of the joint and several trustees shall be "
+                                     "fixed by the creditors' committee.");
+        }
+        out << r;
+    }
+    return out;
+}
+
+TCaseNumber parse_court_number(const QString &text)
+{
+    static const QRegularExpression letters(QStringLiteral("^\\s*[A-Za-z]+\\s*"));
+    QString digits = text;
+    digits.remove(letters);
+    return parse_case_number(digits);
+}
+
+QStringList sproxy_typed_numbers(const QString &memo)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Z]*[0-9]+/[0-9]{4}$"));
+    QStringList values;
+    for (const QString &line : memo.split(QLatin1Char('\n'))) {
+        const QString value = normalized_case_no(line);
+        if (value.isEmpty())
+            continue;
+        if (!form.match(value).hasMatch())
+            raise_error(QStringLiteral("Error: ") + line.trimmed()
+                        + QStringLiteral(" is not a number and year such as 1001/2011 !"));
+        values << value;
+    }
+    if (values.isEmpty())
+        raise_error(QStringLiteral("请先在左边的框中输入数据!eg 1001/2011 "));
+    return values;
+}
+
+QString sproxy_in_condition(const QString &field, const QStringList &values)
+{
+    QStringList parts;
+    for (qsizetype at = 0; at < values.size(); at += SPROXY_IN_CHUNK) {
+        QStringList quoted;
+        for (const QString &v : values.mid(at, SPROXY_IN_CHUNK))
+            quoted << quoted_str(v);
+        parts << field + QStringLiteral(" in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (parts.size() == 1)
+        return QStringLiteral(" and ") + parts.first();
+    return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString sproxy_select_sql(bool byCourtNo, const QString &memo)
+{
+    const QStringList values = sproxy_typed_numbers(memo);
+    return QStringLiteral(
+               " select oshortcaseheader,ocaseno,ocourtno,oorcaseno,oorofficer,oorteam,oclientname,"
+               "occm1engname, occm1address1,occm1address2,occm1address3,oappointment,occm1signname, "
+               "OCREDITOR_TITLE_LINE1,OCONTACT_TITLE_LINE1, ocreditortitle,ocontactperson,otitle,"
+               "occm1phoneno,oiofname,oabovename  from sp_sproxy where 1=1 ")
+           + sproxy_in_condition(byCourtNo ? QStringLiteral("ocourtno") : QStringLiteral("ocaseno"), values)
+           + QStringLiteral(" order by Occm1engname,ocaseno");
+}
+
+QString office_lock_file(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.dir().filePath(QStringLiteral(".~lock.") + file.fileName() + QLatin1Char('#'));
+}
+
+bool file_is_locked(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    if (QFileInfo::exists(office_lock_file(path)))
+        return true;
+    QFile file(path);
+    return !file.open(QIODevice::ReadWrite);
+}
+
+QString sproxy_temp_folder()
+{
+    const QString folder = rvglobal1().RptTempPath().trimmed();
+    return QDir::cleanPath(QDir::fromNativeSeparators(folder.isEmpty() ? QDir::tempPath() : folder));
+}
+
+QString sproxy_default_workbook()
+{
+    return QDir(sproxy_temp_folder()).filePath(QStringLiteral("Special Proxy_List.xlsx"));
+}
+
+QString sproxy_temp_document(const QString &storedPath)
+{
+    QString suffix = QFileInfo(QDir::fromNativeSeparators(storedPath.trimmed())).suffix();
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    if (!plain.match(suffix).hasMatch())
+        suffix = QStringLiteral("doc");
+    return QDir(sproxy_temp_folder()).filePath(QStringLiteral("Special Proxy(TEMP).") + suffix);
+}

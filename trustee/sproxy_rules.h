@@ -1,0 +1,55 @@
+#pragma once
+
+#include "trustee/case_number_rules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// What the special-proxy forms and their mail-merge list share: the resolutions a case's committee members
+// are named in, the numbers read from a case or HCB number, the case list typed into the mail-merge tool
+// and the files the tool writes.
+
+// The texts of resolutions (3) and (4) of one member's form.
+struct TProxyResolutions
+{
+    QString Item3, Item4;
+};
+
+// For the members of the rows in their order (one row per member, cases[i] the case of members[i]): per
+// case, its first two members are named in (3), the first one first on the case's first row and the second
+// one first on every later row; (4) is fixed. A case with one member leaves both empty. Rows of one case
+// need not follow each other, and two members of one name stay two rows.
+QList<TProxyResolutions> committee_resolutions(const QStringList &cases, const QStringList &members);
+
+// The number and year of a case number ("12/2024") or of an HCB number, whose number may carry the court's
+// letters before it ("HCB1201/2024" is 1201 of 2024); Valid as parse_case_number gives it.
+TCaseNumber parse_court_number(const QString &text);
+
+// The case or HCB numbers typed one a line into the tool: each line trimmed, blank lines skipped, each in
+// its stored form (normalized_case_no). An empty list raises "请先在左边的框中输入数据!eg 1001/2011 "; a line
+// that is not a number and a year ("1001/2011", an HCB number may begin with its letters) raises naming it.
+QStringList sproxy_typed_numbers(const QString &memo);
+
+// " and " + field + " in (...)" with every value through the one quoting routine; a list longer than the
+// database takes in one IN (1500) is split into several joined with "or".
+constexpr int SPROXY_IN_CHUNK = 1000;
+QString sproxy_in_condition(const QString &field, const QStringList &values);
+
+// The statement of "Gen Data ": the committee members of the typed cases (byCourtNo: HCB numbers).
+QString sproxy_select_sql(bool byCourtNo, const QString &memo);
+
+// The lock file an office suite keeps beside a file it has open: ".~lock." + name + "#".
+QString office_lock_file(const QString &path);
+// True when the file exists and is in use: an office suite's lock file is beside it, or it cannot be
+// opened for reading and writing.
+bool file_is_locked(const QString &path);
+
+// The folder the tool's files go to: the session's temp folder, or the system's when the session has none.
+QString sproxy_temp_folder();
+// The default workbook: "Special Proxy_List.xlsx" in that folder.
+QString sproxy_default_workbook();
+// The copy of the stored main document that is opened: "Special Proxy(TEMP)" with the stored file's
+// extension (".doc" when it has none).
+QString sproxy_temp_document(const QString &storedPath);
