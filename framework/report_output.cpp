@@ -298,7 +298,6 @@ private:
     void tabbed(const QList<TReportPlacedText> &line, QTextBlockFormat format, double leftMm, bool newPage)
     {
         QList<QTextOption::Tab> stops;
-        QString texts;
         QList<QPair<QString, QTextCharFormat>> runs;
         for (int i = 0; i < line.size(); ++i) {
             const TReportPlacedText &item = line.at(i);
