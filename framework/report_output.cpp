@@ -29,6 +29,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 #include <QTimer>
 #include <QToolBar>
@@ -55,9 +56,9 @@ QPageLayout page_layout(const QSizeF &paperMm)
 {
     const bool landscape = paperMm.width() > paperMm.height();
     const QSizeF portrait = landscape ? paperMm.transposed() : paperMm;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape
-                                                                              : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 // Paints every page onto a printer or PDF writer that has already been set up.
@@ -105,7 +106,8 @@ void write_report_pdf(TReportPages &pages, const QString &fileName, const QStrin
 QImage render_report_page(TReportPages &pages, int index, int dpi)
 {
     const QSizeF mm = pages.pageSizeMm();
-    QImage image(QSize(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi)), QImage::Format_RGB32);
+    QImage image(QSize(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi)),
+                 QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);
@@ -133,15 +135,16 @@ void write_report_html(TReportPages &pages, const QString &fileName, const QStri
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         raise_error(QStringLiteral("Cannot write the file ") + fileName);
-    QByteArray html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
-                      title.toHtmlEscaped().toUtf8() + "</title></head>\n<body style=\"background:#888\">\n";
+    QByteArray html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
+                      + title.toHtmlEscaped().toUtf8()
+                      + "</title></head>\n<body style=\"background:#888\">\n";
     for (int i = 0; i < pages.pageCount(); ++i) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         render_report_page(pages, i, 110).save(&buffer, "PNG");
-        html += "<p style=\"text-align:center\"><img alt=\"page " + QByteArray::number(i + 1) +
-                "\" src=\"data:image/png;base64," + png.toBase64() + "\"></p>\n";
+        html += "<p style=\"text-align:center\"><img alt=\"page " + QByteArray::number(i + 1)
+                + "\" src=\"data:image/png;base64," + png.toBase64() + "\"></p>\n";
     }
     html += "</body></html>\n";
     file.write(html);
@@ -237,7 +240,8 @@ public:
             bool memo = false;
             above = 0;
             for (const TReportPlacedText &item : line) {
-                memo = memo || item.Kind == TReportItemKind::Memo;
+                // a memo's or a rich text's printed height is not its box's
+                memo = memo || item.Kind == TReportItemKind::Memo || item.Kind == TReportItemKind::RichText;
                 above = std::max(above, item.RectMm.bottom());
             }
             if (memo)
@@ -280,6 +284,12 @@ private:
                                                            : Qt::AlignRight | Qt::AlignAbsolute);
             format.setRightMargin(odt_px(right));
         }
+        if (item.Kind == TReportItemKind::RichText) {
+            // the text keeps its own paragraphs and emphasis: it goes in as the HTML it prints from
+            paragraph(format, newPage);
+            m_cursor.insertHtml(item.Text);
+            return;
+        }
         const QStringList parts =
             item.Kind == TReportItemKind::Memo
                 ? item.Text.split(QLatin1Char('\n'))
@@ -311,7 +321,9 @@ private:
             } else {
                 stop = QTextOption::Tab(odt_px(std::max(0.0, box.left())), QTextOption::LeftTab);
             }
-            QString text = QString(item.Text).remove(QLatin1Char('\r'));
+            QString text = item.Kind == TReportItemKind::RichText
+                               ? QTextDocumentFragment::fromHtml(item.Text).toPlainText()
+                               : QString(item.Text).remove(QLatin1Char('\r'));
             text.replace(QLatin1Char('\n'), QChar::LineSeparator);
             // the first item at the paragraph's start needs no tab
             if (i > 0 || stop.type != QTextOption::LeftTab || box.left() >= 0.5) {
@@ -351,6 +363,17 @@ void write_report_odt(TReportPages &pages, const QString &fileName)
                 odt.picturePage(render_report_page(pages, i, 150), pages.pageSizeMm(), i > 0);
         }
     }
+    // Qt's ODF writer puts a tab before every line break inside a paragraph: each such line becomes a
+    // paragraph of its own, which reads the same and opens without the stray tabs.
+    for (QTextCursor at = document.find(QString(QChar::LineSeparator)); !at.isNull();
+         at = document.find(QString(QChar::LineSeparator), at)) {
+        QTextBlockFormat format = at.blockFormat();
+        format.setTopMargin(0);
+        format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        const QTextCharFormat chars = at.charFormat();
+        at.removeSelectedText();
+        at.insertBlock(format, chars);
+    }
     // written whole into memory first: a half-written file must not be left behind
     QByteArray bytes;
     {
@@ -379,8 +402,9 @@ bool print_report(TReportPages &pages, const QString &printerName, bool withDial
 {
     if (!g_printFolder.isEmpty()) {
         QDir().mkpath(g_printFolder);
-        const QString file = QDir(g_printFolder)
-                                 .filePath(safe_file_part(docName) + QStringLiteral("_%1.pdf").arg(++g_printJobNo));
+        const QString file =
+            QDir(g_printFolder)
+                .filePath(safe_file_part(docName) + QStringLiteral("_%1.pdf").arg(++g_printJobNo));
         write_report_pdf(pages, file, docName);
         return true;
     }
@@ -424,7 +448,8 @@ void write_report_archive(TReportPages &pages, const QString &fileName, const TR
 
 std::unique_ptr<TReportArchive> TReportArchive::open(const QString &fileName)
 {
-    const QString notArchive = QStringLiteral("The file %1 is not a report file.").arg(QDir::toNativeSeparators(fileName));
+    const QString notArchive =
+        QStringLiteral("The file %1 is not a report file.").arg(QDir::toNativeSeparators(fileName));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         raise_error(QStringLiteral("Report Job not find!"));
@@ -530,7 +555,10 @@ class ReportPreviewWindow : public QDialog
 {
 public:
     ReportPreviewWindow(TReportPages &pages, const TReportPreviewOptions &options, QWidget *parent)
-        : QDialog(parent), m_pages(pages), m_options(options), m_printer(QPrinter::ScreenResolution)
+        : QDialog(parent)
+        , m_pages(pages)
+        , m_options(options)
+        , m_printer(QPrinter::ScreenResolution)
     {
         setWindowTitle(options.Caption);
         setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -542,9 +570,8 @@ public:
         layout->addWidget(bar);
         m_view = new QPrintPreviewWidget(&m_printer, this);
         layout->addWidget(m_view, 1);
-        connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-            guarded([&] { paint_all(m_pages, *printer); });
-        });
+        connect(m_view, &QPrintPreviewWidget::paintRequested, this,
+                [this](QPrinter *printer) { guarded([&] { paint_all(m_pages, *printer); }); });
         m_pageLabel = new QLabel(this);
 
         bar->addAction(tr("Print"), this, [this] { guarded([this] { printPages(); }); });
@@ -555,19 +582,37 @@ public:
         bar->addAction(tr("Last"), this, [this] { go(m_view->pageCount()); });
         bar->addWidget(m_pageLabel);
         bar->addSeparator();
-        bar->addAction(tr("Page Width"), this, [this] { userMoves(); m_view->fitToWidth(); });
-        bar->addAction(tr("Whole Page"), this, [this] { userMoves(); m_view->fitInView(); });
-        bar->addAction(tr("100%"), this, [this] { userMoves(); m_view->setZoomFactor(1.0); });
-        bar->addAction(tr("Zoom In"), this, [this] { userMoves(); m_view->zoomIn(); });
-        bar->addAction(tr("Zoom Out"), this, [this] { userMoves(); m_view->zoomOut(); });
+        bar->addAction(tr("Page Width"), this, [this] {
+            userMoves();
+            m_view->fitToWidth();
+        });
+        bar->addAction(tr("Whole Page"), this, [this] {
+            userMoves();
+            m_view->fitInView();
+        });
+        bar->addAction(tr("100%"), this, [this] {
+            userMoves();
+            m_view->setZoomFactor(1.0);
+        });
+        bar->addAction(tr("Zoom In"), this, [this] {
+            userMoves();
+            m_view->zoomIn();
+        });
+        bar->addAction(tr("Zoom Out"), this, [this] {
+            userMoves();
+            m_view->zoomOut();
+        });
         bar->addSeparator();
-        bar->addAction(tr("PDF"), this, [this] { guarded([this] { exportTo(QStringLiteral("PDF (*.pdf)"), 0); }); });
+        bar->addAction(tr("PDF"), this,
+                       [this] { guarded([this] { exportTo(QStringLiteral("PDF (*.pdf)"), 0); }); });
         QAction *excel = bar->addAction(tr("Excel"), this, [this] {
             guarded([this] { exportTo(QStringLiteral("Excel File (*.xls)"), 1); });
         });
         excel->setEnabled(m_options.Data && m_options.Data->Active() && !m_options.ExcelColumns.isEmpty());
-        bar->addAction(tr("HTML"), this, [this] { guarded([this] { exportTo(QStringLiteral("HTML (*.html)"), 2); }); });
-        bar->addAction(tr("PNG"), this, [this] { guarded([this] { exportTo(QStringLiteral("PNG (*.png)"), 3); }); });
+        bar->addAction(tr("HTML"), this,
+                       [this] { guarded([this] { exportTo(QStringLiteral("HTML (*.html)"), 2); }); });
+        bar->addAction(tr("PNG"), this,
+                       [this] { guarded([this] { exportTo(QStringLiteral("PNG (*.png)"), 3); }); });
         bar->addAction(tr("ODT"), this,
                        [this] { guarded([this] { exportTo(QStringLiteral("ODT (*.odt)"), 4); }); });
         bar->addSeparator();
@@ -582,7 +627,8 @@ public:
         if ((m_pageView = m_view->findChild<QGraphicsView *>())) {
             m_pageView->installEventFilter(this);
             m_pageView->viewport()->installEventFilter(this);
-            connect(m_pageView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { userMoves(); });
+            connect(m_pageView->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+                    [this] { userMoves(); });
         }
 
         if (m_options.FitWidth)
@@ -611,7 +657,7 @@ protected:
     }
 
 private:
-    template<class F>
+    template <class F>
     void guarded(F f)
     {
         run_guarded(f);
@@ -647,7 +693,8 @@ private:
 
     void printPages()
     {
-        if (print_report(m_pages, m_options.PrinterName, true, m_options.Caption, this) && m_options.AfterPrint)
+        if (print_report(m_pages, m_options.PrinterName, true, m_options.Caption, this)
+            && m_options.AfterPrint)
             m_options.AfterPrint();
     }
 

@@ -284,7 +284,8 @@ void tst_report_output::odt_bandReportPagesInReadingOrder()
 void tst_report_output::odt_linesOfAPage_data()
 {
     QTest::addColumn<QList<QRectF>>("boxes");
-    QTest::addColumn<QStringList>("texts"); // "memo:" + column prints the row's memo
+    // "memo:" + column prints the row's memo; "rich:" + HTML a rich text merged with the row
+    QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("paragraphs");
 
     QTest::newRow("side by side, listed right to left")
@@ -301,6 +302,10 @@ void tst_report_output::odt_linesOfAPage_data()
     QTest::newRow("a memo's lines are paragraphs")
         << QList<QRectF>{{0, 0, 190, 5}, {0, 8, 190, 5}} << QStringList{"敬启者:", "memo:BODY"}
         << QStringList{"敬启者:", "第一段", "第二段"};
+    QTest::newRow("rich text keeps its paragraphs, merged with the row")
+        << QList<QRectF>{{0, 0, 190, 5}, {0, 8, 190, 5}}
+        << QStringList{"敬启者:", "rich:<p><b>特别委任书</b></p><p>&lt;BODY&gt; 完</p>"}
+        << QStringList{"敬启者:", "特别委任书", "第一段", "第二段 完"};
     QTest::newRow("an empty text is left out")
         << QList<QRectF>{{0, 0, 30, 5}, {60, 0, 30, 5}} << QStringList{"", "乙"} << QStringList{"乙"};
 }
@@ -320,9 +325,12 @@ void tst_report_output::odt_linesOfAPage()
     r.DataSet = &ds;
     r.Detail.HeightMm = 20;
     for (int i = 0; i < boxes.size(); ++i) {
-        if (texts.at(i).startsWith(QLatin1String("memo:")))
+        if (texts.at(i).startsWith(QLatin1String("memo:"))) {
             r.Detail.add(TReportItemKind::Memo, QString(), boxes.at(i), texts.at(i).mid(5));
-        else
+        } else if (texts.at(i).startsWith(QLatin1String("rich:"))) {
+            r.Detail.add(TReportItemKind::RichText, QString(), boxes.at(i), texts.at(i).mid(5)).MailMerge =
+                true;
+        } else
             r.Detail.add(TReportItemKind::Label, QString(), boxes.at(i), texts.at(i));
     }
     r.Prepare();
