@@ -629,6 +629,18 @@ void tst_sproxy::storedDocument_savedExportedByteForByteAndRemovedOnClose()
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.readAll() == second);
     copy.close();
+    // saved again from the same tool: the row it stored is the row it changes
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("third");
+    }
+    m_s.boxes->clear();
+    m_tool->btn_SaveDocFileClick();
+    QCOMPARE(m_s.boxes->shown().size(), 1);
+    QCOMPARE(m_s.boxes->shown().first().kind, mkInformation);
+    QCOMPARE(m_s.scalar(QStringLiteral("select octet_length(FILECONTENT) from SPROXYFILE")),
+             QString::number(second.size() + 5));
     closeTool();
     QVERIFY(!QFile::exists(temp));
 }
