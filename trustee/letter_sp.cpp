@@ -247,7 +247,6 @@ void Tfrm_letter_sp::KWReportWriteTempTableLiveData()
     const auto set = [this](const char *field, const QVariant &value) {
         m_table->FieldByName(QLatin1String(field))->setValue(value);
     };
-    QStringList cases, members;
     int seq = 0;
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         m_table->Append();
@@ -320,19 +319,12 @@ void Tfrm_letter_sp::KWReportWriteTempTableLiveData()
             }
         }
         m_table->Post();
-        cases << text("ocaseno") + QLatin1Char('\t') + courtNo;
-        members << member;
     }
     q->Close();
 
-    const QList<TProxyResolutions> items = committee_resolutions(cases, members);
-    for (int row = 0; row < items.size(); ++row) {
-        m_table->setRecNo(row + 1);
-        m_table->Edit();
-        set("TITEM3", items.at(row).Item3);
-        set("TITEM4", items.at(row).Item4);
-        m_table->Post();
-    }
+    fill_committee_resolutions(*m_table, {QStringLiteral("TCASENO"), QStringLiteral("TCOURTNO")},
+                               QStringLiteral("TCCM1ENGNAME"), QStringLiteral("TITEM3"),
+                               QStringLiteral("TITEM4"));
 }
 
 void Tfrm_letter_sp::KWReportInitReport()

@@ -324,7 +324,6 @@ void Tfrm_sProxy::btnRunSQLClick()
     ComboBoxCreditor->clear();
     ComboBoxCreditor->addItem(QStringLiteral("ALL"));
     m_malformed.clear();
-    QStringList cases, members;
     int seq = 0;
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         m_table->Append();
@@ -354,19 +353,11 @@ void Tfrm_sProxy::btnRunSQLClick()
         const QString member = m_table->FieldByName(QStringLiteral("occm1engname"))->asString();
         if (ComboBoxCreditor->findText(member) < 0)
             ComboBoxCreditor->addItem(member);
-        cases << caseNo;
-        members << member;
     }
     q->Close();
 
-    const QList<TProxyResolutions> items = committee_resolutions(cases, members);
-    for (int row = 0; row < items.size(); ++row) {
-        m_table->setRecNo(row + 1);
-        m_table->Edit();
-        m_table->FieldByName(QStringLiteral("opoint3"))->setValue(items.at(row).Item3);
-        m_table->FieldByName(QStringLiteral("opoint4"))->setValue(items.at(row).Item4);
-        m_table->Post();
-    }
+    fill_committee_resolutions(*m_table, {QStringLiteral("ocaseno")}, QStringLiteral("occm1engname"),
+                               QStringLiteral("opoint3"), QStringLiteral("opoint4"));
     m_table->SortBy(QStringList{QStringLiteral("occm1engname"), QStringLiteral("ocase_no")});
     ComboBoxCreditor->setCurrentIndex(0);
     showMember(QString());
@@ -411,22 +402,27 @@ void Tfrm_sProxy::ComboBoxCreditorChange()
     exportWorkbook();
 }
 
+void Tfrm_sProxy::setTick(int row, const QString &flag)
+{
+    m_view->setRecNo(row + 1);
+    const QVariant seq = m_view->FieldByName(QStringLiteral("oseq"))->value();
+    m_view->Edit();
+    m_view->FieldByName(kSelFlag)->setValue(flag);
+    m_view->Post();
+    // the whole list keeps the tick for when the member filter changes
+    if (m_table->Locate(QStringLiteral("oseq"), seq)) {
+        m_table->Edit();
+        m_table->FieldByName(kSelFlag)->setValue(flag);
+        m_table->Post();
+    }
+    m_changed = true;
+}
+
 void Tfrm_sProxy::setTicks(const QString &flag)
 {
-    for (int row = 1; row <= m_view->RecordCount(); ++row) {
-        m_view->setRecNo(row);
-        const QVariant seq = m_view->FieldByName(QStringLiteral("oseq"))->value();
-        m_view->Edit();
-        m_view->FieldByName(kSelFlag)->setValue(flag);
-        m_view->Post();
-        if (m_table->Locate(QStringLiteral("oseq"), seq)) {
-            m_table->Edit();
-            m_table->FieldByName(kSelFlag)->setValue(flag);
-            m_table->Post();
-        }
-    }
+    for (int row = 0; row < m_view->RecordCount(); ++row)
+        setTick(row, flag);
     m_view->First();
-    m_changed = true;
 }
 
 void Tfrm_sProxy::btnSelAllClick()
@@ -448,19 +444,8 @@ void Tfrm_sProxy::DBGrid1CellClick(int row, int column)
         || row >= m_view->RecordCount())
         return;
     m_view->setRecNo(row + 1);
-    const QString flag = m_view->FieldByName(kSelFlag)->asString() == QLatin1String("Y")
-                             ? QStringLiteral("N")
-                             : QStringLiteral("Y");
-    const QVariant seq = m_view->FieldByName(QStringLiteral("oseq"))->value();
-    m_view->Edit();
-    m_view->FieldByName(kSelFlag)->setValue(flag);
-    m_view->Post();
-    if (m_table->Locate(QStringLiteral("oseq"), seq)) {
-        m_table->Edit();
-        m_table->FieldByName(kSelFlag)->setValue(flag);
-        m_table->Post();
-    }
-    m_changed = true;
+    setTick(row, m_view->FieldByName(kSelFlag)->asString() == QLatin1String("Y") ? QStringLiteral("N")
+                                                                                 : QStringLiteral("Y"));
 }
 
 void Tfrm_sProxy::DBGrid1Exit()

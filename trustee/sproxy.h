@@ -85,6 +85,8 @@ protected:
 private:
     void createTables();
     void showMember(const QString &member);
+    // Ticks ("Y") or unticks ("N") a row of the grid (0-based) and the same row of the whole list.
+    void setTick(int row, const QString &flag);
     void setTicks(const QString &flag);
     QList<QVariantList> tickedRows() const;
     // Writes the workbook; false when it could not (the reason shown, the same one only once).

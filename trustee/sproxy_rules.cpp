@@ -1,5 +1,6 @@
 #include "trustee/sproxy_rules.h"
 
+#include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
@@ -46,6 +47,32 @@ QList<TProxyResolutions> committee_resolutions(const QStringList &cases, const Q
         out << r;
     }
     return out;
+}
+
+void fill_committee_resolutions(TdbOClientDataset &rows, const QStringList &caseFields,
+                                const QString &memberField, const QString &item3Field,
+                                const QString &item4Field)
+{
+    QList<int> caseColumns;
+    for (const QString &f : caseFields)
+        caseColumns << rows.FieldByName(f)->Index();
+    const int memberColumn = rows.FieldByName(memberField)->Index();
+    QStringList cases, members;
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        QStringList key;
+        for (int column : caseColumns)
+            key << rows.FieldValue(row, column).toString().trimmed();
+        cases << key.join(QLatin1Char('\t'));
+        members << rows.FieldValue(row, memberColumn).toString();
+    }
+    const QList<TProxyResolutions> items = committee_resolutions(cases, members);
+    for (int row = 0; row < items.size(); ++row) {
+        rows.setRecNo(row + 1);
+        rows.Edit();
+        rows.FieldByName(item3Field)->setValue(items.at(row).Item3);
+        rows.FieldByName(item4Field)->setValue(items.at(row).Item4);
+        rows.Post();
+    }
 }
 
 TCaseNumber parse_court_number(const QString &text)

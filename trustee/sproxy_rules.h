@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class TdbOClientDataset;
+
 // What the special-proxy forms and their mail-merge list share: the resolutions a case's committee members
 // are named in, the numbers read from a case or HCB number, the case list typed into the mail-merge tool
 // and the files the tool writes.
@@ -22,6 +24,12 @@ struct TProxyResolutions
 // one first on every later row; (4) is fixed. A case with one member leaves both empty. Rows of one case
 // need not follow each other, and two members of one name stay two rows.
 QList<TProxyResolutions> committee_resolutions(const QStringList &cases, const QStringList &members);
+
+// The same over a table's rows in their order: a row's case is the text of caseFields together, its member
+// memberField; (3) and (4) go into item3Field and item4Field.
+void fill_committee_resolutions(TdbOClientDataset &rows, const QStringList &caseFields,
+                                const QString &memberField, const QString &item3Field,
+                                const QString &item4Field);
 
 // The number and year of a case number ("12/2024") or of an HCB number, whose number may carry the court's
 // letters before it ("HCB1201/2024" is 1201 of 2024); Valid as parse_case_number gives it.

@@ -5,6 +5,7 @@
 
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
+#include "trustee/committee_rows.h"
 
 #include "framework/report_output.h"
 #include "trustee/letter_sp.h"
@@ -81,26 +82,8 @@ void tst_letter_sp::initTestCase()
         m_pages = pages.pageCount();
         write_report_pdf(pages, m_pdf, QStringLiteral("sp"));
     });
+    insert_committee_rows(m_s);
     const char *rows[] = {
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, ADDRESS2, ADDRESS3, PHONENO, ATTENTION1, "
-        "ATTENTION2, ATTENTION3, CREDITORTYPE, STATUS) values ('TSC1', 'ALPHA FINANCE LIMITED', "
-        "'1 Alpha Road', '2/F', 'Kowloon', '2111 1111', 'Legal Department', 'Mr Sign Alpha', "
-        "'Ms Contact Alpha', 'FINANCE', 'O')",
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, ADDRESS3, PHONENO, CREDITORTYPE, STATUS) "
-        "values ('TSC2', 'BETA TAM', 'Flat B, 2 Beta Street', 'Tsuen Wan', '9222 2222', 'INDIVIDUAL', 'O')",
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, PHONENO, CREDITORTYPE, STATUS) "
-        "values ('TSC3', 'GAMMA BANK & CO <HK>', '3 Gamma Lane', '2333 3333', 'BANK', 'O')",
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, CREDITORTYPE, STATUS) "
-        "values ('TSC4', 'TWIN HOLDINGS LIMITED', '4 East Road', 'BANK', 'O')",
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, CREDITORTYPE, STATUS) "
-        "values ('TSC5', 'TWIN HOLDINGS LIMITED', '5 West Road', 'BANK', 'O')",
-        "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1, CCMEMBER2, APPOINTMENT, "
-        "OROFFICER, ORCASENO, ORTEAM) values ('TSP1', 'HCB7101/2024', '71/2024', 'CHEUNG MEI KUEN', 'O', "
-        "'TSC1', 'TSC2', '2024-06-18 10:00:00', 'Ms Officer One', 'OR/B/7101/2024', 'Team Seven')",
-        "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1, APPOINTMENT) values "
-        "('TSP2', 'HCB7201/2024', '72/2024', 'LO SIU FUNG', 'O', 'TSC3', '2024-07-03 09:30:00')",
-        "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1, CCMEMBER3) values "
-        "('TSP3', 'HCB7301/2024', '73/2024', 'YIP KA LOK', 'O', 'TSC4', 'TSC5')",
         "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1, CCMEMBER2, CCMEMBER3) "
         "values ('TSP4', 'HCB7401/2024', '74/2024', 'MAN WAI', 'O', 'TSC2', 'TSC1', 'TSC3')",
         "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1) values "

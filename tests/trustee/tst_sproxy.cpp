@@ -6,6 +6,7 @@
 
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
+#include "trustee/committee_rows.h"
 
 #include "framework/kwdbgrid.h"
 #include "trustee/sproxy.h"
@@ -123,31 +124,10 @@ void tst_sproxy::initTestCase()
     QVERIFY(m_s.start());
     QVERIFY(m_dir.isValid());
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
-    const char *rows[] = {
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, ADDRESS2, ADDRESS3, PHONENO, ATTENTION1, "
-        "ATTENTION2, ATTENTION3, CREDITORTYPE, STATUS) values ('TSC1', 'ALPHA FINANCE LIMITED', "
-        "'1 Alpha Road', '2/F', 'Kowloon', '2111 1111', 'Legal Department', 'Mr Sign Alpha', "
-        "'Ms Contact Alpha', 'FINANCE', 'O')",
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, ADDRESS3, PHONENO, CREDITORTYPE, STATUS) "
-        "values ('TSC2', 'BETA TAM', 'Flat B, 2 Beta Street', 'Tsuen Wan', '9222 2222', 'INDIVIDUAL', 'O')",
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, PHONENO, CREDITORTYPE, STATUS) "
-        "values ('TSC3', 'GAMMA BANK LIMITED', '3 Gamma Lane', '2333 3333', 'BANK', 'O')",
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, CREDITORTYPE, STATUS) "
-        "values ('TSC4', 'TWIN HOLDINGS LIMITED', '4 East Road', 'BANK', 'O')",
-        "insert into CREDITORM (CREDITORID, ENGLISHNAME, ADDRESS1, CREDITORTYPE, STATUS) "
-        "values ('TSC5', 'TWIN HOLDINGS LIMITED', '5 West Road', 'BANK', 'O')",
-        "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1, CCMEMBER2, APPOINTMENT, "
-        "OROFFICER, ORCASENO, ORTEAM) values ('TSP1', 'HCB7101/2024', '71/2024', 'CHEUNG MEI KUEN', 'O', "
-        "'TSC1', 'TSC2', '2024-06-18 10:00:00', 'Ms Officer One', 'OR/B/7101/2024', 'Team Seven')",
-        "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1) values "
-        "('TSP2', 'HCB7201/2024', '72/2024', 'LO SIU FUNG', 'O', 'TSC3')",
-        "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1, CCMEMBER3) values "
-        "('TSP3', 'HCB7301/2024', '73/2024', 'YIP KA LOK', 'O', 'TSC4', 'TSC5')",
-        "insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1) values "
-        "('TSP5', 'HCB7501/2024', 'X75/2024', 'ODD CASE', 'O', 'TSC2')",
-    };
-    for (const char *sql : rows)
-        m_s.exec(QString::fromUtf8(sql));
+    insert_committee_rows(m_s);
+    m_s.exec(
+        QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1) values "
+                       "('TSP7', 'HCB7501/2024', 'X75/2024', 'ODD CASE', 'O', 'TSC2')"));
 }
 
 void tst_sproxy::init()
@@ -234,7 +214,7 @@ void tst_sproxy::genData_resolutionsPerCaseFromItsFirstTwoMembers()
     open();
     gen(QStringLiteral("71/2024\n 72 / 2024 \n\n73/2024"));
     QVERIFY2(m_s.boxes->shown().isEmpty(), qPrintable(m_s.boxes->last_text()));
-    QCOMPARE(column("occm1engname"), QStringList({"ALPHA FINANCE LIMITED", "BETA TAM", "GAMMA BANK LIMITED",
+    QCOMPARE(column("occm1engname"), QStringList({"ALPHA FINANCE LIMITED", "BETA TAM", "GAMMA BANK & CO <HK>",
                                                   "TWIN HOLDINGS LIMITED", "TWIN HOLDINGS LIMITED"}));
     QCOMPARE(column("opoint3"), QStringList({kThree + "ALPHA FINANCE LIMITED and BETA TAM;",
                                              kThree + "BETA TAM and ALPHA FINANCE LIMITED;", "",
@@ -247,7 +227,7 @@ void tst_sproxy::genData_resolutionsPerCaseFromItsFirstTwoMembers()
     QStringList members;
     for (int i = 0; i < m_tool->ComboBoxCreditor->count(); ++i)
         members << m_tool->ComboBoxCreditor->itemText(i);
-    QCOMPARE(members, QStringList({"ALL", "ALPHA FINANCE LIMITED", "BETA TAM", "GAMMA BANK LIMITED",
+    QCOMPARE(members, QStringList({"ALL", "ALPHA FINANCE LIMITED", "BETA TAM", "GAMMA BANK & CO <HK>",
                                    "TWIN HOLDINGS LIMITED"}));
     QVERIFY(m_tool->btnOpenExcel->isEnabled() && m_tool->btnExportWord_new->isEnabled());
     m_tool->btnOpenExcelClick();
@@ -258,7 +238,7 @@ void tst_sproxy::genData_byHcbNo()
 {
     open();
     gen(QStringLiteral("hcb7201/2024"), false);
-    QCOMPARE(column("occm1engname"), QStringList{"GAMMA BANK LIMITED"});
+    QCOMPARE(column("occm1engname"), QStringList{"GAMMA BANK & CO <HK>"});
     QCOMPARE(column("ocaseno"), QStringList{"72/2024"});
     // the same line read as a case number finds nothing
     gen(QStringLiteral("HCB7201/2024"), true);
@@ -387,7 +367,7 @@ void tst_sproxy::workbook_headingsInOrderAndOnlyTickedRows()
     m_tool->DBGrid1CellClick(beta, select);
     QCOMPARE(column("OSelFlag").value(beta), QStringLiteral("N"));
     m_tool->DBGrid1Exit();
-    QCOMPARE(workbook_names(workbook()), QStringList({"ALPHA FINANCE LIMITED", "GAMMA BANK LIMITED",
+    QCOMPARE(workbook_names(workbook()), QStringList({"ALPHA FINANCE LIMITED", "GAMMA BANK & CO <HK>",
                                                       "TWIN HOLDINGS LIMITED", "TWIN HOLDINGS LIMITED"}));
     // leaving it again without a change writes nothing
     QVERIFY(QFile::remove(workbook()));
@@ -419,7 +399,7 @@ void tst_sproxy::clickAndLeaveTheGrid_asTheClerkDoes()
     QCOMPARE(workbook_names(workbook()).size(), 3);
     m_tool->Memo1->setFocus();
     QTRY_VERIFY(m_tool->Memo1->hasFocus());
-    QCOMPARE(workbook_names(workbook()), QStringList({"ALPHA FINANCE LIMITED", "GAMMA BANK LIMITED"}));
+    QCOMPARE(workbook_names(workbook()), QStringList({"ALPHA FINANCE LIMITED", "GAMMA BANK & CO <HK>"}));
 }
 
 void tst_sproxy::memberFilterAndUntickAll_rewriteTheWorkbook()
@@ -437,7 +417,7 @@ void tst_sproxy::memberFilterAndUntickAll_rewriteTheWorkbook()
     m_tool->ComboBoxCreditor->setCurrentIndex(0);
     QCOMPARE(column("OSelFlag"), QStringList({"Y", "Y", "Y", "N", "N"}));
     QCOMPARE(workbook_names(workbook()),
-             QStringList({"ALPHA FINANCE LIMITED", "BETA TAM", "GAMMA BANK LIMITED"}));
+             QStringList({"ALPHA FINANCE LIMITED", "BETA TAM", "GAMMA BANK & CO <HK>"}));
     m_tool->btnSelAllClick();
     QCOMPARE(workbook_names(workbook()).size(), 5);
     QVERIFY(m_s.boxes->shown().isEmpty());
@@ -629,6 +609,18 @@ void tst_sproxy::storedDocument_savedExportedByteForByteAndRemovedOnClose()
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.readAll() == second);
     copy.close();
+    // saved again from the same tool: the row it stored is the row it changes
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("third");
+    }
+    m_s.boxes->clear();
+    m_tool->btn_SaveDocFileClick();
+    QCOMPARE(m_s.boxes->shown().size(), 1);
+    QCOMPARE(m_s.boxes->shown().first().kind, mkInformation);
+    QCOMPARE(m_s.scalar(QStringLiteral("select octet_length(FILECONTENT) from SPROXYFILE")),
+             QString::number(second.size() + 5));
     closeTool();
     QVERIFY(!QFile::exists(temp));
 }
