@@ -381,11 +381,6 @@ void Tfrm_letter_mi::KWReportWriteTempTableLiveData()
     q->Close();
 }
 
-void Tfrm_letter_mi::KWReportInitReport()
-{
-    Tfrm_zreport1::KWReportInitReport();
-}
-
 void Tfrm_letter_mi::ProcessReport()
 {
     KWReport.Execute();

@@ -299,11 +299,6 @@ void Tfrm_miletter::FormCreate()
     tab_CashBookShow();
 }
 
-void Tfrm_miletter::FormClose(QCloseEvent *event)
-{
-    Tfrm_zsimple::FormClose(event);
-}
-
 void Tfrm_miletter::createTables()
 {
     auto common = [](TdbOClientDataset *t) {
