@@ -7,6 +7,7 @@
 #include "framework/error_guard.h"
 #include "framework/lookup_picker.h"
 #include "framework/upper_case_input.h"
+#include "trustee/letter_mi_inputs.h"
 #include "trustee/letter_mi_rules.h"
 
 #include <QComboBox>
@@ -26,33 +27,6 @@ namespace {
 // The trustees who sign every letter of the office.
 const QString kTrustees = QStringLiteral("何志明  及  梁淑儀");
 const QString kTrusteesEnglish = QStringLiteral("Ho Chi Ming and Leung Shuk Yee");
-
-QToolButton *lookup_button(QWidget *parent, const char *name, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(tip);
-    return button;
-}
-
-QLineEdit *named_edit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QDateEdit *date_edit(QWidget *parent, const char *name)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    edit->setMinimumDate(QDate(1900, 1, 1));
-    return edit;
-}
 
 QDate param_date(const TReportParams &params, int index)
 {
@@ -117,10 +91,12 @@ Tfrm_letter_mi::Tfrm_letter_mi(QWidget *parent)
     OrderCombo->addItem(QString());
     form->addRow(QStringLiteral(" Order By "), OrderCombo);
 
-    EditFromCaseNo = upper_case_input(named_edit(PanelInputArea, "EditFromCaseNo", 15));
-    btn_FromCaseNo = lookup_button(PanelInputArea, "btn_FromCaseNo", QStringLiteral("Case No. Search"));
-    EditToCaseNo = upper_case_input(named_edit(PanelInputArea, "EditToCaseNo", 15));
-    btn_ToCaseNo = lookup_button(PanelInputArea, "btn_ToCaseNo", QStringLiteral("Case No. Search"));
+    EditFromCaseNo = upper_case_input(mi_edit(PanelInputArea, "EditFromCaseNo", 15));
+    btn_FromCaseNo =
+        mi_button(PanelInputArea, "btn_FromCaseNo", QStringLiteral("..."), QStringLiteral("Case No. Search"));
+    EditToCaseNo = upper_case_input(mi_edit(PanelInputArea, "EditToCaseNo", 15));
+    btn_ToCaseNo =
+        mi_button(PanelInputArea, "btn_ToCaseNo", QStringLiteral("..."), QStringLiteral("Case No. Search"));
     auto *cases = new QHBoxLayout;
     cases->addWidget(EditFromCaseNo);
     cases->addWidget(btn_FromCaseNo);
@@ -129,29 +105,30 @@ Tfrm_letter_mi::Tfrm_letter_mi(QWidget *parent)
     cases->addWidget(btn_ToCaseNo);
     form->addRow(QStringLiteral("Case No."), cases);
 
-    EditHCBNo = upper_case_input(named_edit(PanelInputArea, "EditHCBNo", 15));
-    btn_HCBNo = lookup_button(PanelInputArea, "btn_HCBNo", QStringLiteral("HCB No. Search"));
+    EditHCBNo = upper_case_input(mi_edit(PanelInputArea, "EditHCBNo", 15));
+    btn_HCBNo =
+        mi_button(PanelInputArea, "btn_HCBNo", QStringLiteral("..."), QStringLiteral("HCB No. Search"));
     auto *hcb = new QHBoxLayout;
     hcb->addWidget(EditHCBNo);
     hcb->addWidget(btn_HCBNo);
     form->addRow(QStringLiteral("HCB No."), hcb);
 
-    BoFromDate = date_edit(PanelInputArea, "BoFromDate");
-    BoToDate = date_edit(PanelInputArea, "BoToDate");
+    BoFromDate = mi_date_edit(PanelInputArea, "BoFromDate");
+    BoToDate = mi_date_edit(PanelInputArea, "BoToDate");
     auto *bo = new QHBoxLayout;
     bo->addWidget(BoFromDate);
     bo->addWidget(new QLabel(QStringLiteral("to"), PanelInputArea));
     bo->addWidget(BoToDate);
     form->addRow(QStringLiteral("BO Date"), bo);
-    DueDate = date_edit(PanelInputArea, "DueDate");
+    DueDate = mi_date_edit(PanelInputArea, "DueDate");
     form->addRow(QStringLiteral("Due Date"), DueDate);
-    LetterDate = date_edit(PanelInputArea, "LetterDate");
+    LetterDate = mi_date_edit(PanelInputArea, "LetterDate");
     form->addRow(QStringLiteral("Letter Date"), LetterDate);
-    EditReplyTo = named_edit(PanelInputArea, "EditReplyTo", 50);
+    EditReplyTo = mi_edit(PanelInputArea, "EditReplyTo", 50);
     form->addRow(QStringLiteral("Reply to:"), EditReplyTo);
-    EditFloorTel = named_edit(PanelInputArea, "EditFloorTel", 50);
+    EditFloorTel = mi_edit(PanelInputArea, "EditFloorTel", 50);
     form->addRow(QStringLiteral("Floor Tel :"), EditFloorTel);
-    EditFloorFax = named_edit(PanelInputArea, "EditFloorFax", 50);
+    EditFloorFax = mi_edit(PanelInputArea, "EditFloorFax", 50);
     form->addRow(QStringLiteral("Floor Fax :"), EditFloorFax);
 
     for (QWidget *w :
@@ -379,11 +356,6 @@ void Tfrm_letter_mi::KWReportWriteTempTableLiveData()
         m_table->Post();
     }
     q->Close();
-}
-
-void Tfrm_letter_mi::KWReportInitReport()
-{
-    Tfrm_zreport1::KWReportInitReport();
 }
 
 void Tfrm_letter_mi::ProcessReport()

@@ -48,7 +48,6 @@ public:
 
     void KWReportCrtTempTable();
     void KWReportWriteTempTableLiveData();
-    void KWReportInitReport() override;
 
     void EditFromCaseNoBtnClick(QLineEdit *target);
     void EditFromHCBNoBtnClick();

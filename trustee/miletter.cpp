@@ -19,6 +19,7 @@
 #include "framework/zdtlmas_rules.h"
 #include "trustee/case_number_rules.h"
 #include "trustee/letter_mi.h"
+#include "trustee/letter_mi_inputs.h"
 #include "trustee/letter_mi_rules.h"
 
 #include <QDateEdit>
@@ -42,34 +43,6 @@ Tfrm_miletter::FileOpener g_opener;
 
 const QString kGridEmpty = QStringLiteral("Grid is empty !");
 const QString kProcessing = QStringLiteral("Processing.......       ");
-
-QToolButton *tool_button(QWidget *parent, const char *name, const QString &text, const QString &tip = {})
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
-
-QLineEdit *named_edit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QDateEdit *date_edit(QWidget *parent, const char *name)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    edit->setMinimumDate(QDate(1900, 1, 1));
-    return edit;
-}
 
 QHBoxLayout *row_of(std::initializer_list<QWidget *> widgets)
 {
@@ -149,40 +122,40 @@ Tfrm_miletter::Tfrm_miletter(QWidget *parent)
     auto *due = new QWidget(tab_CashBook);
     auto *dueLayout = new QVBoxLayout(due);
     auto *dueForm = new QFormLayout;
-    EditFromCaseNo = upper_case_input(named_edit(due, "EditFromCaseNo", 15));
+    EditFromCaseNo = upper_case_input(mi_edit(due, "EditFromCaseNo", 15));
     btn_FromCaseNo =
-        tool_button(due, "btn_FromCaseNo", QStringLiteral("..."), QStringLiteral("Case No. Search"));
-    EditToCaseNo = upper_case_input(named_edit(due, "EditToCaseNo", 15));
-    btn_ToCaseNo = tool_button(due, "btn_ToCaseNo", QStringLiteral("..."), QStringLiteral("Case No. Search"));
+        mi_button(due, "btn_FromCaseNo", QStringLiteral("..."), QStringLiteral("Case No. Search"));
+    EditToCaseNo = upper_case_input(mi_edit(due, "EditToCaseNo", 15));
+    btn_ToCaseNo = mi_button(due, "btn_ToCaseNo", QStringLiteral("..."), QStringLiteral("Case No. Search"));
     dueForm->addRow(QStringLiteral("Case No."),
                     row_of({EditFromCaseNo, btn_FromCaseNo, new QLabel(QStringLiteral("to"), due),
                             EditToCaseNo, btn_ToCaseNo}));
-    EditHCBNo = upper_case_input(named_edit(due, "EditHCBNo", 15));
-    btn_HCBNo = tool_button(due, "btn_HCBNo", QStringLiteral("..."), QStringLiteral("HCB No. Search"));
+    EditHCBNo = upper_case_input(mi_edit(due, "EditHCBNo", 15));
+    btn_HCBNo = mi_button(due, "btn_HCBNo", QStringLiteral("..."), QStringLiteral("HCB No. Search"));
     dueForm->addRow(QStringLiteral("HCB No."), row_of({EditHCBNo, btn_HCBNo}));
-    BoFromDate = date_edit(due, "BoFromDate");
-    BoToDate = date_edit(due, "BoToDate");
+    BoFromDate = mi_date_edit(due, "BoFromDate");
+    BoToDate = mi_date_edit(due, "BoToDate");
     dueForm->addRow(QStringLiteral("BO Date"),
                     row_of({BoFromDate, new QLabel(QStringLiteral("to"), due), BoToDate}));
-    DueDate = date_edit(due, "DueDate");
-    LetterDate = date_edit(due, "LetterDate");
+    DueDate = mi_date_edit(due, "DueDate");
+    LetterDate = mi_date_edit(due, "LetterDate");
     dueForm->addRow(QStringLiteral("Due Date"),
                     row_of({DueDate, new QLabel(QStringLiteral("Letter Date"), due), LetterDate}));
-    EditReplyTo = named_edit(due, "EditReplyTo", 50);
+    EditReplyTo = mi_edit(due, "EditReplyTo", 50);
     dueForm->addRow(QStringLiteral("Reply to:"), EditReplyTo);
-    EditFloorTel = named_edit(due, "EditFloorTel", 50);
-    EditFloorFax = named_edit(due, "EditFloorFax", 50);
+    EditFloorTel = mi_edit(due, "EditFloorTel", 50);
+    EditFloorFax = mi_edit(due, "EditFloorFax", 50);
     dueForm->addRow(QStringLiteral("Floor Tel :"),
                     row_of({EditFloorTel, new QLabel(QStringLiteral("Floor Fax :"), due), EditFloorFax}));
     dueLayout->addLayout(dueForm);
-    btn_GetData = tool_button(due, "btn_GetData", QStringLiteral("Get Data"));
-    btn_SaveMonTable = tool_button(due, "btn_SaveMonTable", QStringLiteral("Update"),
-                                   QStringLiteral("Update 6 Months Review  Record"));
-    btnSelectAllMonTable = tool_button(due, "btnSelectAllMonTable", QStringLiteral("S all"),
-                                       QStringLiteral("Select All records"));
-    btnUnSelectAllMonTable = tool_button(due, "btnUnSelectAllMonTable", QStringLiteral("U all"),
-                                         QStringLiteral("Unselect All records"));
-    btn_LETTER_MI = tool_button(due, "btn_LETTER_MI", QStringLiteral("LETTER"));
+    btn_GetData = mi_button(due, "btn_GetData", QStringLiteral("Get Data"));
+    btn_SaveMonTable = mi_button(due, "btn_SaveMonTable", QStringLiteral("Update"),
+                                 QStringLiteral("Update 6 Months Review  Record"));
+    btnSelectAllMonTable =
+        mi_button(due, "btnSelectAllMonTable", QStringLiteral("S all"), QStringLiteral("Select All records"));
+    btnUnSelectAllMonTable = mi_button(due, "btnUnSelectAllMonTable", QStringLiteral("U all"),
+                                       QStringLiteral("Unselect All records"));
+    btn_LETTER_MI = mi_button(due, "btn_LETTER_MI", QStringLiteral("LETTER"));
     lbl_Processing = new QLabel(kProcessing, due);
     lbl_Processing->setObjectName(QStringLiteral("lbl_Processing"));
     lbl_Processing->hide();
@@ -197,32 +170,32 @@ Tfrm_miletter::Tfrm_miletter(QWidget *parent)
     auto *list = new QWidget(tab_CashBook);
     auto *listLayout = new QVBoxLayout(list);
     auto *listForm = new QFormLayout;
-    EditFromCaseNo2 = upper_case_input(named_edit(list, "EditFromCaseNo2", 15));
+    EditFromCaseNo2 = upper_case_input(mi_edit(list, "EditFromCaseNo2", 15));
     btn_FromCaseNo2 =
-        tool_button(list, "btn_FromCaseNo2", QStringLiteral("..."), QStringLiteral("Case No. Search"));
-    EditToCaseNo2 = upper_case_input(named_edit(list, "EditToCaseNo2", 15));
+        mi_button(list, "btn_FromCaseNo2", QStringLiteral("..."), QStringLiteral("Case No. Search"));
+    EditToCaseNo2 = upper_case_input(mi_edit(list, "EditToCaseNo2", 15));
     btn_ToCaseNo2 =
-        tool_button(list, "btn_ToCaseNo2", QStringLiteral("..."), QStringLiteral("Case No. Search"));
+        mi_button(list, "btn_ToCaseNo2", QStringLiteral("..."), QStringLiteral("Case No. Search"));
     listForm->addRow(QStringLiteral("Case No."),
                      row_of({EditFromCaseNo2, btn_FromCaseNo2, new QLabel(QStringLiteral("to"), list),
                              EditToCaseNo2, btn_ToCaseNo2}));
-    EditHCBNo2 = upper_case_input(named_edit(list, "EditHCBNo2", 15));
-    btn_HCBNo2 = tool_button(list, "btn_HCBNo2", QStringLiteral("..."), QStringLiteral("HCB No. Search"));
+    EditHCBNo2 = upper_case_input(mi_edit(list, "EditHCBNo2", 15));
+    btn_HCBNo2 = mi_button(list, "btn_HCBNo2", QStringLiteral("..."), QStringLiteral("HCB No. Search"));
     listForm->addRow(QStringLiteral("HCB No."), row_of({EditHCBNo2, btn_HCBNo2}));
-    IssueFromDate = date_edit(list, "IssueFromDate");
-    IssueToDate = date_edit(list, "IssueToDate");
+    IssueFromDate = mi_date_edit(list, "IssueFromDate");
+    IssueToDate = mi_date_edit(list, "IssueToDate");
     listForm->addRow(QStringLiteral("Issue Date"),
                      row_of({IssueFromDate, new QLabel(QStringLiteral("to"), list), IssueToDate}));
     listLayout->addLayout(listForm);
-    btn_Query = tool_button(list, "btn_Query", QStringLiteral("Query"));
-    btnSelAllMonthQuery = tool_button(list, "btnSelAllMonthQuery", QStringLiteral("S all"),
-                                      QStringLiteral("Select All records"));
-    btnUnSelAllMonthQuery = tool_button(list, "btnUnSelAllMonthQuery", QStringLiteral("U all"),
-                                        QStringLiteral("Unselect All records"));
-    IssuedDate = date_edit(list, "IssuedDate");
-    btn_SaveDate = tool_button(list, "btn_SaveDate", QStringLiteral("Save Change Date"));
-    btn_DelSelRecord = tool_button(list, "btn_DelSelRecord", QStringLiteral("Delete Select Records"));
-    btn_Excel_list = tool_button(list, "btn_Excel_list", QStringLiteral("Excel"));
+    btn_Query = mi_button(list, "btn_Query", QStringLiteral("Query"));
+    btnSelAllMonthQuery =
+        mi_button(list, "btnSelAllMonthQuery", QStringLiteral("S all"), QStringLiteral("Select All records"));
+    btnUnSelAllMonthQuery = mi_button(list, "btnUnSelAllMonthQuery", QStringLiteral("U all"),
+                                      QStringLiteral("Unselect All records"));
+    IssuedDate = mi_date_edit(list, "IssuedDate");
+    btn_SaveDate = mi_button(list, "btn_SaveDate", QStringLiteral("Save Change Date"));
+    btn_DelSelRecord = mi_button(list, "btn_DelSelRecord", QStringLiteral("Delete Select Records"));
+    btn_Excel_list = mi_button(list, "btn_Excel_list", QStringLiteral("Excel"));
     listLayout->addLayout(row_of({btn_Query, btnSelAllMonthQuery, btnUnSelAllMonthQuery,
                                   new QLabel(QStringLiteral("Issued Date"), list), IssuedDate, btn_SaveDate,
                                   btn_DelSelRecord, btn_Excel_list}));
@@ -297,11 +270,6 @@ void Tfrm_miletter::FormCreate()
     LetterDate->setDate(today);
     tab_CashBook->setCurrentIndex(0);
     tab_CashBookShow();
-}
-
-void Tfrm_miletter::FormClose(QCloseEvent *event)
-{
-    Tfrm_zsimple::FormClose(event);
 }
 
 void Tfrm_miletter::createTables()

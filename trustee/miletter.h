@@ -96,7 +96,6 @@ public:
 
 protected:
     void FormCreate() override;
-    void FormClose(QCloseEvent *event) override;
 
 private:
     void createTables();
