@@ -3,7 +3,7 @@
    the letters print with, and their lists are also the searches of the letter-type and template fields.
    The launcher's three letter programs are in the catalogue so that rights can be granted for them: the
    missing-income letters MILETTER and the special-proxy mail merge SPROXY are screens, the special-proxy
-   form LETTER_SP is a report; while their screens are not built the launcher refuses them by name.
+   form LETTER_SP is a report.
    Rights are not granted here: the super users hold every right and grant the others. */
 
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,

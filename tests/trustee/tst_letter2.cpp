@@ -150,7 +150,7 @@ void tst_letter2::buttons_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("shown");
-    // the letter screens come later: the launcher names the class it lacks and stays up
+    // screens this test does not register: the launcher names the class it lacks and stays up
     QTest::newRow("mail merge") << "sproxy"
                                 << "SPROXY"
                                 << "Class Tfrm_SPROXY not found";
