@@ -36,3 +36,11 @@ TCaseNumber parse_case_number(const QString &typed)
         out.Year = tail.left(digits).toInt();
     return out;
 }
+
+TCaseNumber parse_court_number(const QString &text)
+{
+    static const QRegularExpression letters(QStringLiteral("^\\s*[A-Za-z]+\\s*"));
+    QString digits = text;
+    digits.remove(letters);
+    return parse_case_number(digits);
+}

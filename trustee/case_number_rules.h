@@ -20,3 +20,6 @@ struct TCaseNumber
 // The parts of a typed case number. Leading zeros and blanks are ignored; the year is the digits at the
 // start of what follows the first slash.
 TCaseNumber parse_case_number(const QString &typed);
+// The same for an HCB number, whose number may carry the court's letters before it ("HCB1201/2024" is
+// 1201 of 2024).
+TCaseNumber parse_court_number(const QString &text);

@@ -335,13 +335,13 @@ void Tfrm_letter_mi::KWReportWriteTempTableLiveData()
         set("oaddr3", source_text(q, QStringLiteral("oaddr3")));
         set("olongcaseno", QStringLiteral("檔案編號：") + source_text(q, QStringLiteral("olongcaseno")));
         set("oletterdate", letterDate);
-        const TCourtNumber court = parse_court_number(hcb);
+        const TCaseNumber court = parse_court_number(hcb);
         set("Tabout", mi_about_line(court));
         set("oename", QStringLiteral("破產人: ") + proper_case(source_text(q, QStringLiteral("oename"))));
         set("TCOURTNO", hcb);
-        if (court.Valid) {
+        if (court.Valid && court.Year > 0) {
             set("Tcourt_year", court.Year);
-            set("Tcourt_no", court.No);
+            set("Tcourt_no", court.Number);
         }
         for (int i = 1; i <= 10; ++i) {
             const QString name = QStringLiteral("odateline%1").arg(i);

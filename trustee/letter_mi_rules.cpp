@@ -39,29 +39,12 @@ QString mi_due_date_text(const QVariant &value, const QDate &today)
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-TCourtNumber parse_court_number(const QString &hcbNo)
+QString mi_about_line(const TCaseNumber &court)
 {
-    TCourtNumber out;
-    const QString text = hcbNo.trimmed();
-    const qsizetype slash = text.indexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return out;
-    static const QRegularExpression trailing(QStringLiteral("(\\d{1,9})\\s*$"));
-    static const QRegularExpression leading(QStringLiteral("^\\s*(\\d{1,9})"));
-    const QRegularExpressionMatch no = trailing.match(text.left(slash));
-    const QRegularExpressionMatch year = leading.match(text.mid(slash + 1));
-    if (!no.hasMatch() || !year.hasMatch())
-        return out;
-    out.No = no.captured(1).toInt();
-    out.Year = year.captured(1).toInt();
-    out.Valid = true;
-    return out;
-}
-
-QString mi_about_line(const TCourtNumber &court)
-{
-    const QString year = court.Valid ? QString::number(court.Year) : QString();
-    const QString no = court.Valid ? QString::number(court.No) : QString();
+    // both parts or neither: a number without its year says nothing about the case
+    const bool known = court.Valid && court.Year > 0;
+    const QString year = known ? QString::number(court.Year) : QString();
+    const QString no = known ? QString::number(court.Number) : QString();
     return QStringLiteral("關於︰破產案 ") + year + QStringLiteral(" 年 第 ") + no + QStringLiteral(" 宗 ");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trustee/case_number_rules.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -17,18 +19,8 @@ QString mi_date_text(const QVariant &value);
 // the screens' empty date (1 January 1900) arrives.
 QString mi_due_date_text(const QVariant &value, const QDate &today);
 
-// The number and year of an HCB number: the digits that end the part before the first "/" ("HCB1201/2024"
-// gives 1201) and the digits that begin the part after it. Valid only when both are there.
-struct TCourtNumber
-{
-    int No = 0;
-    int Year = 0;
-    bool Valid = false;
-};
-TCourtNumber parse_court_number(const QString &hcbNo);
-
 // "關於︰破產案 " + year + " 年 第 " + number + " 宗 ", the two left empty for an HCB number without them.
-QString mi_about_line(const TCourtNumber &court);
+QString mi_about_line(const TCaseNumber &court);
 // "日期︰" and the letter date in traditional Chinese.
 QString mi_letter_date_line(const QDate &letterDate);
 QString mi_paragraph2(const QString &floorFax);

@@ -75,14 +75,6 @@ void fill_committee_resolutions(TdbOClientDataset &rows, const QStringList &case
     }
 }
 
-TCaseNumber parse_court_number(const QString &text)
-{
-    static const QRegularExpression letters(QStringLiteral("^\\s*[A-Za-z]+\\s*"));
-    QString digits = text;
-    digits.remove(letters);
-    return parse_case_number(digits);
-}
-
 QStringList sproxy_typed_numbers(const QString &memo)
 {
     static const QRegularExpression form(QStringLiteral("^[A-Z]*[0-9]+/[0-9]{4}$"));

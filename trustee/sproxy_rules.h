@@ -31,10 +31,6 @@ void fill_committee_resolutions(TdbOClientDataset &rows, const QStringList &case
                                 const QString &memberField, const QString &item3Field,
                                 const QString &item4Field);
 
-// The number and year of a case number ("12/2024") or of an HCB number, whose number may carry the court's
-// letters before it ("HCB1201/2024" is 1201 of 2024); Valid as parse_case_number gives it.
-TCaseNumber parse_court_number(const QString &text);
-
 // The case or HCB numbers typed one a line into the tool: each line trimmed, blank lines skipped, each in
 // its stored form (normalized_case_no). An empty list raises "请先在左边的框中输入数据!eg 1001/2011 "; a line
 // that is not a number and a year ("1001/2011", an HCB number may begin with its letters) raises naming it.

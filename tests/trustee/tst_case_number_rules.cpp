@@ -10,6 +10,8 @@ class tst_case_number_rules : public QObject
 private slots:
     void parse_data();
     void parse();
+    void courtNumber_data();
+    void courtNumber();
 };
 
 void tst_case_number_rules::parse_data()
@@ -55,6 +57,31 @@ void tst_case_number_rules::parse()
     const TCaseNumber parsed = parse_case_number(typed);
     QCOMPARE(normalized_case_no(typed), text);
     QCOMPARE(parsed.Text, text);
+    QCOMPARE(parsed.Valid, valid);
+    QCOMPARE(parsed.Number, number);
+    QCOMPARE(parsed.Year, year);
+}
+
+void tst_case_number_rules::courtNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("year");
+    QTest::newRow("the court's letters") << "HCB1201/2024" << true << 1201 << 2024;
+    QTest::newRow("letters, a blank and zeros") << " HCB 0012/2020" << true << 12 << 2020;
+    QTest::newRow("digits only") << "7/2023" << true << 7 << 2023;
+    QTest::newRow("no slash") << "HCB1201" << false << 0 << 0;
+    QTest::newRow("letters after the number") << "12A/2024" << false << 0 << 0;
+}
+
+void tst_case_number_rules::courtNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(int, number);
+    QFETCH(int, year);
+    const TCaseNumber parsed = parse_court_number(typed);
     QCOMPARE(parsed.Valid, valid);
     QCOMPARE(parsed.Number, number);
     QCOMPARE(parsed.Year, year);
