@@ -27,10 +27,17 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.isValid()) {
+        if ((role == Qt::DisplayRole || role == Qt::CheckStateRole) && index.isValid()) {
             const QModelIndex source = mapToSource(index);
             const TDataField *field = m_grid->m_model->fieldAt(source.column());
-            if (field)
+            // a yes/no column shows a tick box, not "true" and "false"; the screen decides what a click
+            // does, so the box is drawn but not made checkable here
+            if (field && field->DataType() == TFieldType::ftBoolean) {
+                if (role == Qt::DisplayRole)
+                    return QString();
+                return m_grid->m_model->data(source, Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
+            }
+            if (field && role == Qt::DisplayRole)
                 return m_grid->formatValue(field, m_grid->m_model->data(source, Qt::EditRole));
         }
         if (role == Qt::BackgroundRole && index.isValid()

@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,28 +22,6 @@ namespace {
 const QString kSelFlag = QStringLiteral("selflag");
 const QString kOk = QStringLiteral("OK");
 const QString kCancel = QStringLiteral("CANCEL");
-
-// Boolean fields show as check boxes instead of a True/False text.
-class TSelFlagDelegate : public QStyledItemDelegate
-{
-public:
-    explicit TSelFlagDelegate(TKWDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const TDataField *field = m_grid->fieldAt(index.column());
-        if (!field || field->DataType() != TFieldType::ftBoolean)
-            return;
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = index.data(Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
-        option->text.clear();
-    }
-
-private:
-    TKWDBGrid *m_grid;
-};
 
 QToolButton *make_button(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {
@@ -68,7 +45,8 @@ QString insert_after_first(const QString &list, const QString &insert)
 
 } // namespace
 
-Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     Panel_edit = new QFrame(this);
     Panel_edit->setObjectName(QStringLiteral("Panel_edit"));
@@ -96,7 +74,6 @@ Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent) : Tfrm_zform(parent)
     grid_SelItem = new TKWDBGrid(clientArea());
     grid_SelItem->setObjectName(QStringLiteral("grid_SelItem"));
     grid_SelItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_SelItem->setItemDelegate(new TSelFlagDelegate(grid_SelItem));
     grid_SelItem->setDataSet(SelTable);
     auto *areaLayout = new QVBoxLayout(clientArea());
     areaLayout->setContentsMargins(0, 0, 0, 0);
@@ -108,12 +85,12 @@ Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent) : Tfrm_zform(parent)
     connect(btn_ok, &QToolButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
     connect(btn_exit, &QToolButton::clicked, this, guarded(this, [this] { btn_exitClick(); }));
     connect(grid_SelItem, &QAbstractItemView::clicked, this, guarded(this, [this](const QModelIndex &index) {
-        if (!index.isValid() || !SelTable->Active())
-            return;
-        if (SelTable->CurrentRow() != index.row())
-            SelTable->setRecNo(index.row() + 1);
-        grid_SelItemCellClick(index.column());
-    }));
+                if (!index.isValid() || !SelTable->Active())
+                    return;
+                if (SelTable->CurrentRow() != index.row())
+                    SelTable->setRecNo(index.row() + 1);
+                grid_SelItemCellClick(index.column());
+            }));
 }
 
 Tfrm_zSelItem::~Tfrm_zSelItem() = default;
@@ -164,7 +141,8 @@ void Tfrm_zSelItem::LoadSelItem()
     fields = insert_after_first(fields, kSelFlag);
     grid_SelItem->setDataSet(SelTable);
     setup_grid_columns(grid_SelItem, titles, fields, HighlightField);
-    SetStatusText(PanelMsg, QStringLiteral("记录数=") + format_float(QStringLiteral("#,##0"), SelTable->RecordCount()));
+    SetStatusText(PanelMsg,
+                  QStringLiteral("记录数=") + format_float(QStringLiteral("#,##0"), SelTable->RecordCount()));
 }
 
 void Tfrm_zSelItem::sortSelTable()

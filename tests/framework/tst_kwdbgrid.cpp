@@ -83,6 +83,7 @@ private slots:
     void gridRowMovesDataset();
     void readOnlyColumnsRefuseTyping();
     void columnsFitTheirTexts();
+    void yesNoColumnShowsATickBox();
 };
 
 void tst_kwdbgrid::descendingStatement_data()
@@ -352,6 +353,31 @@ void tst_kwdbgrid::readOnlyColumnsRefuseTyping()
     QVERIFY(!grid.viewport()->findChild<QLineEdit *>());
     grid.edit(grid.model()->index(0, grid.columnOfField(QStringLiteral("ITEMNO"))));
     QVERIFY(grid.viewport()->findChild<QLineEdit *>());
+}
+
+void tst_kwdbgrid::yesNoColumnShowsATickBox()
+{
+    TdbOClientDataset ds;
+    ds.AddFieldDef(QStringLiteral("CODE"), TFieldType::ftString, 10);
+    ds.AddFieldDef(QStringLiteral("PICKED"), TFieldType::ftBoolean);
+    ds.CreateDataSet();
+    for (const bool picked : {true, false}) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("CODE"))->setValue(picked ? QStringLiteral("A") : QStringLiteral("B"));
+        ds.FieldByName(QStringLiteral("PICKED"))->setValue(picked);
+        ds.Post();
+    }
+    TKWDBGrid grid;
+    grid.setDataSet(&ds);
+    const QAbstractItemModel *m = grid.model();
+    QCOMPARE(m->index(0, 1).data(Qt::DisplayRole).toString(), QString());
+    QCOMPARE(m->index(0, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    QCOMPARE(m->index(1, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    // the screen decides what a click on the box does: the grid does not flip it itself
+    QVERIFY(!(m->flags(m->index(0, 1)) & Qt::ItemIsUserCheckable));
+    // other columns keep their text and show no box
+    QCOMPARE(m->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("B"));
+    QVERIFY(!m->index(1, 0).data(Qt::CheckStateRole).isValid());
 }
 
 QTEST_MAIN(tst_kwdbgrid)
