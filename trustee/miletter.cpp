@@ -39,6 +39,23 @@
 
 namespace {
 
+// The columns the two grids show, under their titles, from the opening on (not only after a load).
+void show_due_columns(TKWDBGrid *grid)
+{
+    setup_grid_columns(grid, QStringLiteral("Case No.,Select,HCB No.,Client Eng. Name,BODate,Letter Type"),
+                       QStringLiteral("oCaseNo:90,oeditflag,oCourtNo,oEngName:300,oBodate:80,oLetterType"),
+                       QString());
+}
+
+void show_list_columns(TKWDBGrid *grid)
+{
+    setup_grid_columns(
+        grid, QStringLiteral("Case No.,Select,HCB No.,English Name,BO Date ,Letter Type,Issue Date"),
+        QStringLiteral("oCaseNo:80,oeditflag,oCourtNo:80,oEngName:300,oBodate:80,olettertype:90,"
+                       "oissuedate"),
+        QString());
+}
+
 Tfrm_miletter::FileOpener g_opener;
 
 const QString kGridEmpty = QStringLiteral("Grid is empty !");
@@ -291,6 +308,7 @@ void Tfrm_miletter::createTables()
     m_due->AddFieldDef(QStringLiteral("olettertype"), TFieldType::ftString, 15);
     m_due->CreateDataSet();
     Grid_MonthTable->setDataSet(m_due);
+    show_due_columns(Grid_MonthTable);
 
     m_list->Close();
     m_list->ClearFieldDefs();
@@ -301,6 +319,7 @@ void Tfrm_miletter::createTables()
     m_list->AddFieldDef(QStringLiteral("oeditflag"), TFieldType::ftBoolean);
     m_list->CreateDataSet();
     Grid_MonthQuery->setDataSet(m_list);
+    show_list_columns(Grid_MonthQuery);
     connect(m_list, &TdbOClientDataset::currentRowChanged, this, [this] { listRowChanged(); });
 }
 
@@ -362,9 +381,7 @@ void Tfrm_miletter::btn_GetDataClick()
         q->Close();
         m_due->SortBy(QStringList{QStringLiteral("oBoDATE"), QStringLiteral("oCaseNo_No")});
     }
-    setup_grid_columns(
-        Grid_MonthTable, QStringLiteral("Case No.,Select,HCB No.,Client Eng. Name,BODate,Letter Type"),
-        QStringLiteral("oCaseNo:90,oeditflag,oCourtNo,oEngName:300,oBodate:80,oLetterType"), QString());
+    show_due_columns(Grid_MonthTable);
     m_due->First();
     for (QToolButton *b : {btnSelectAllMonTable, btnUnSelectAllMonTable, btn_SaveMonTable})
         b->setEnabled(true);
@@ -541,12 +558,7 @@ void Tfrm_miletter::btn_QueryClick()
         if (issued.isValid())
             IssuedDate->setDate(issued.date());
     }
-    setup_grid_columns(
-        Grid_MonthQuery,
-        QStringLiteral("Case No.,Select,HCB No.,English Name,BO Date ,Letter Type,Issue Date"),
-        QStringLiteral("oCaseNo:80,oeditflag,oCourtNo:80,oEngName:300,oBodate:80,olettertype:90,"
-                       "oissuedate"),
-        QString());
+    show_list_columns(Grid_MonthQuery);
     for (QToolButton *b : {btnSelAllMonthQuery, btnUnSelAllMonthQuery, btn_Excel_list})
         b->setEnabled(true);
     SetStatusText(PanelRecordCount, QStringLiteral("Record Count=") + QString::number(m_list->RecordCount()));

@@ -131,6 +131,8 @@ void tst_miletter::initTestCase()
                        "('TB6', 'HCB0306/2026', '306/2026', 'TOO RECENT', 'O', '%1')")
             .arg(recent.toString(Qt::ISODate)),
     };
+    // only this test's cases are due: the demo cases are closed for it
+    m_s.exec(QStringLiteral("update JOBCASE set STATUS = 'X' where KEYNO starting with 'JC'"));
     for (const QString &sql : rows)
         m_s.exec(sql);
 }
