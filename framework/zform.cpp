@@ -1,5 +1,7 @@
 #include "framework/zform.h"
 
+#include <algorithm>
+
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/error_guard.h"
@@ -30,14 +32,21 @@ namespace {
 class StatusPanelLabel : public QLabel
 {
 public:
-    StatusPanelLabel(int width, QWidget *parent) : QLabel(parent), m_width(width)
+    StatusPanelLabel(int width, QWidget *parent)
+        : QLabel(parent)
+        , m_width(width)
     {
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         setFrameShape(QFrame::Panel);
         setFrameShadow(QFrame::Sunken);
         setTextFormat(Qt::PlainText);
     }
-    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    // at least its own width; a longer text ("Record Count=1234") widens the panel instead of being cut
+    QSize sizeHint() const override
+    {
+        const QSize text = QLabel::sizeHint();
+        return {std::max(m_width, text.width()), text.height()};
+    }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 private:
@@ -68,7 +77,8 @@ QString form_id_from_class_name(const QString &className)
     return name.toUpper();
 }
 
-Tfrm_zform::Tfrm_zform(QWidget *parent) : QDialog(parent)
+Tfrm_zform::Tfrm_zform(QWidget *parent)
+    : QDialog(parent)
 {
     // The designed size; the form opens centred on the window that opens it.
     resize(800, 547);
@@ -143,9 +153,7 @@ void Tfrm_zform::FormCreate()
     fillLanguageMenu();
 }
 
-void Tfrm_zform::FormClose(QCloseEvent *)
-{
-}
+void Tfrm_zform::FormClose(QCloseEvent *) {}
 
 QString Tfrm_zform::FormID() const
 {

@@ -21,7 +21,8 @@ class Tfrm_po : public Tfrm_zform
 {
     Q_OBJECT
 public:
-    explicit Tfrm_po(QWidget *parent = nullptr) : Tfrm_zform(parent)
+    explicit Tfrm_po(QWidget *parent = nullptr)
+        : Tfrm_zform(parent)
     {
         setWindowTitle(QStringLiteral("Simple Process"));
     }
@@ -32,7 +33,8 @@ class Tfrm_zcaptions : public Tfrm_zform
 {
     Q_OBJECT
 public:
-    explicit Tfrm_zcaptions(QWidget *parent = nullptr) : Tfrm_zform(parent)
+    explicit Tfrm_zcaptions(QWidget *parent = nullptr)
+        : Tfrm_zform(parent)
     {
         setWindowTitle(QStringLiteral("Image Editing"));
         setChineseCaption(QStringLiteral("图片编辑"));
@@ -48,7 +50,11 @@ class Tfrm_zfailing : public Tfrm_zform
     Q_OBJECT
 public:
     static inline int alive = 0;
-    explicit Tfrm_zfailing(QWidget *parent = nullptr) : Tfrm_zform(parent) { ++alive; }
+    explicit Tfrm_zfailing(QWidget *parent = nullptr)
+        : Tfrm_zform(parent)
+    {
+        ++alive;
+    }
     ~Tfrm_zfailing() override { --alive; }
 
 protected:
@@ -117,6 +123,14 @@ void tst_zform::statusBarPanels()
     form->SetStatusText(0, QStringLiteral("Program PO is executing..."));
     QCOMPARE(panels.at(0)->text(), QStringLiteral("Program PO is executing..."));
     QCOMPARE(form->size(), QSize(800, 547));
+
+    // a text longer than its panel widens the panel instead of being cut; a short one keeps the width
+    form->SetStatusText(1, QStringLiteral("Record Count=123456"));
+    QVERIFY(panels.at(1)->sizeHint().width() > 80);
+    QVERIFY(panels.at(1)->sizeHint().width()
+            >= panels.at(1)->fontMetrics().horizontalAdvance(form->statusText(1)));
+    form->SetStatusText(1, QStringLiteral("1"));
+    QCOMPARE(panels.at(1)->sizeHint().width(), 80);
 }
 
 void tst_zform::captionDecoration_data()
@@ -127,16 +141,30 @@ void tst_zform::captionDecoration_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("yellow");
 
-    QTest::newRow("alias, standalone port") << "ABC" << "8001" << "" << "ABC: Simple Process VD " << false;
-    QTest::newRow("empty alias keeps the design text")
-        << "" << "8001" << "localhost" << "Simple Process VD " << false;
-    QTest::newRow("alias equal to the caption") << "Simple Process" << "5001" << "" << "Simple Process" << false;
-    QTest::newRow("remote server") << "ABC" << "5001" << "10.1.2.3"
+    QTest::newRow("alias, standalone port") << "ABC"
+                                            << "8001"
+                                            << ""
+                                            << "ABC: Simple Process VD " << false;
+    QTest::newRow("empty alias keeps the design text") << ""
+                                                       << "8001"
+                                                       << "localhost"
+                                                       << "Simple Process VD " << false;
+    QTest::newRow("alias equal to the caption") << "Simple Process"
+                                                << "5001"
+                                                << ""
+                                                << "Simple Process" << false;
+    QTest::newRow("remote server") << "ABC"
+                                   << "5001"
+                                   << "10.1.2.3"
                                    << "ABC: Simple Process  IP: 10.1.2.3 on Network" << false;
-    QTest::newRow("local server") << "ABC" << "5001" << "localhost"
+    QTest::newRow("local server") << "ABC"
+                                  << "5001"
+                                  << "localhost"
                                   << "ABC: Simple Process IP: Local PC on Network" << true;
-    QTest::newRow("no server address on another port") << "ABC" << "5001" << "" << "ABC: Simple Process"
-                                                        << false;
+    QTest::newRow("no server address on another port") << "ABC"
+                                                       << "5001"
+                                                       << ""
+                                                       << "ABC: Simple Process" << false;
 }
 
 void tst_zform::captionDecoration()
@@ -241,10 +269,19 @@ void tst_zform::captionsFollowTheSessionLanguage_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
-    QTest::newRow("C") << "C" << "图片编号" << "图片编辑" << "中文";
-    QTest::newRow("E") << "E" << "Image ID" << "Image Editing" << "English";
+    QTest::newRow("C") << "C"
+                       << "图片编号"
+                       << "图片编辑"
+                       << "中文";
+    QTest::newRow("E") << "E"
+                       << "Image ID"
+                       << "Image Editing"
+                       << "English";
     // Captions turn Chinese only for "C", messages English only for "E".
-    QTest::newRow("other code") << "X" << "Image ID" << "Image Editing" << "中文";
+    QTest::newRow("other code") << "X"
+                                << "Image ID"
+                                << "Image Editing"
+                                << "中文";
 }
 
 void tst_zform::captionsFollowTheSessionLanguage()
