@@ -6,6 +6,7 @@
 #include "framework/report_engine.h"
 #include "framework/biff_writer.h"
 #include "framework/report_output.h"
+#include "support/pdf_text.h"
 
 #include <QDialog>
 #include <QFile>
@@ -20,23 +21,10 @@
 namespace {
 
 // The text of a PDF as pdftotext gives it (layout kept), empty when the tool is missing.
-QString pdf_text(const QString &file, bool bbox = false)
-{
-    QProcess p;
-    QStringList args;
-    if (bbox)
-        args << QStringLiteral("-bbox");
-    else
-        args << QStringLiteral("-layout");
-    args << file << QStringLiteral("-");
-    p.start(QStringLiteral("pdftotext"), args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 bool have_pdftotext()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    return !!pdftotext_installed();
 }
 
 // Rows: receipt number (a group of 'perGroup' lines each), item, quantity.
@@ -265,7 +253,7 @@ void tst_report_engine::memo_growsTheBandAndWrapsAtItsWidth()
     const QString file = m_dir.filePath(QStringLiteral("memo.pdf"));
     write_report_pdf(r, file, QStringLiteral("memo"));
     // word boxes in points: every word lies within the memo's 25.4 mm (72 pt) from its left edge
-    const QString boxes = pdf_text(file, true);
+    const QString boxes = pdf_text(file, TPdfText::Boxes);
     const double left = (r.Page.LeftMm + 20) / 25.4 * 72;
     QRegularExpression word(
         QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">mw<"));
@@ -501,8 +489,8 @@ void tst_report_engine::richText_mergeReplacesColumnTags()
     fill_letter_rows(ds);
     TBandReport r;
     r.DataSet = &ds;
-    TReportItem &body = r.Detail.add(TReportItemKind::RichText, QStringLiteral("body"),
-                                     QRectF(0, 0, 150, 5), html);
+    TReportItem &body =
+        r.Detail.add(TReportItemKind::RichText, QStringLiteral("body"), QRectF(0, 0, 150, 5), html);
     body.MailMerge = merge;
     r.Prepare();
     QCOMPARE(r.itemText(r.Detail.Items.first(), 1, 1, 0), expected);
@@ -537,7 +525,7 @@ void tst_report_engine::richText_pdfHasEachRowMergedAndTheBandGrows()
     QVERIFY2(!text.contains(QStringLiteral("<T")), qPrintable(text));
 
     // the filler wraps inside the item's 50.8 mm (144 pt) over many lines
-    const auto boxes = pdf_word_boxes(pdf_text(file, true));
+    const auto boxes = pdf_word_boxes(pdf_text(file, TPdfText::Boxes));
     const double left = (r.Page.LeftMm + 20) / 25.4 * 72;
     double highest = 1e9, lowest = 0;
     for (const QRectF &box : boxes.values(QStringLiteral("mw"))) {
@@ -574,7 +562,7 @@ void tst_report_engine::richText_sizesInPointsPrintAtThatSize()
     r.Prepare();
     const QString file = m_dir.filePath(QStringLiteral("sizes.pdf"));
     write_report_pdf(r, file, QStringLiteral("sizes"));
-    const auto boxes = pdf_word_boxes(pdf_text(file, true));
+    const auto boxes = pdf_word_boxes(pdf_text(file, TPdfText::Boxes));
     QVERIFY(boxes.contains(QStringLiteral("SMALLWORD")) && boxes.contains(QStringLiteral("LARGEWORD")));
     // pdftotext gives a word's box a height in proportion to its font size: 8 pt from the item, 24 pt
     // from the HTML, on a page whose points are the paper's (A4: 595 pt wide)

@@ -2,32 +2,10 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "framework/xlsx_writer.h"
+#include "support/workbook_reader.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
-
-namespace {
-
-// The workbook read back by an independent reader: one line per row, cells as "type:value" joined by "|".
-QStringList read_back(const QString &fileName, QString *sheetNames)
-{
-    const QString script = QStringLiteral(
-        "import sys, openpyxl\n"
-        "wb = openpyxl.load_workbook(sys.argv[1])\n"
-        "print(','.join(wb.sheetnames))\n"
-        "for row in wb.active.iter_rows(values_only=True):\n"
-        "    print('|'.join('' if v is None else type(v).__name__ + ':' + str(v) for v in row))\n");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, fileName});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        qFatal("reading the workbook failed: %s", p.readAllStandardError().constData());
-    QStringList lines =
-        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    *sheetNames = lines.takeFirst();
-    return lines;
-}
-
-} // namespace
 
 class tst_xlsx_writer : public QObject
 {
@@ -43,7 +21,7 @@ private slots:
                          {{12, QStringLiteral("0012/2020"), QStringLiteral("陳大文"), 1234.5},
                           {7, QStringLiteral("0100"), QVariant(), QDate(2024, 3, 9)}});
         QString sheets;
-        const QStringList rows = read_back(file, &sheets);
+        const QStringList rows = read_workbook(file, &sheets);
         QCOMPARE(sheets, QStringLiteral("Sheet1"));
         QCOMPARE(rows, QStringList({QStringLiteral("str:Case No.|str:HCB No.|str:Name|str:Amount"),
                                     QStringLiteral("int:12|str:0012/2020|str:陳大文|float:1234.5"),
@@ -57,7 +35,8 @@ private slots:
         write_xlsx_sheet(file, QStringLiteral("Sheet1"), {QStringLiteral("A")}, {{1}, {2}});
         write_xlsx_sheet(file, QStringLiteral("Sheet1"), {QStringLiteral("A")}, {{3}});
         QString sheets;
-        QCOMPARE(read_back(file, &sheets), QStringList({QStringLiteral("str:A"), QStringLiteral("int:3")}));
+        QCOMPARE(read_workbook(file, &sheets),
+                 QStringList({QStringLiteral("str:A"), QStringLiteral("int:3")}));
 
         const QString bad = dir.filePath(QStringLiteral("no/such/folder/x.xlsx"));
         QVERIFY_THROWS_EXCEPTION(AppError, write_xlsx_sheet(bad, QStringLiteral("Sheet1"), {}, {{1}}));

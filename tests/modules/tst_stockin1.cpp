@@ -16,6 +16,7 @@
 #include "modules/all/all_forms.h"
 #include "modules/stockin1.h"
 #include "modules/stockin1_rules.h"
+#include "support/pdf_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,18 +30,12 @@
 
 namespace {
 
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 bool have_xlrd()
 {
     return QFile::exists(QStringLiteral("/usr/bin/python3"))
-        && QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")}) == 0;
+           && QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), QStringLiteral("import xlrd")})
+                  == 0;
 }
 
 } // namespace
@@ -64,7 +59,8 @@ private slots:
     void export_writesTheGridShownWithoutAmountsWhenNotAllowed();
 
 private:
-    QString storeReceipt(const QString &vendorName, int lines, const QDate &date, const QString &status = QStringLiteral("O"));
+    QString storeReceipt(const QString &vendorName, int lines, const QDate &date,
+                         const QString &status = QStringLiteral("O"));
     Tfrm_stockin1 *openReport();
     QString previewPdf();
     // The first row of the first sheet of an Excel file, read back with xlrd, and the sheet's row count;
@@ -104,26 +100,31 @@ void tst_stockin1::cleanup()
     m_s.stop<Tfrm_stockin1>();
 }
 
-QString tst_stockin1::storeReceipt(const QString &vendorName, int lines, const QDate &date, const QString &status)
+QString tst_stockin1::storeReceipt(const QString &vendorName, int lines, const QDate &date,
+                                   const QString &status)
 {
     const QString key = next_key_no();
-    const QString vtxno = m_s.scalar(QStringLiteral("select odocno from SP_GETNEWDOCNO('STOCKIN', current_timestamp, 'SI')"));
-    m_s.exec(QStringLiteral("insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
-                            "OTAMT, ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'SI', '%2', '%3', '%4', '%5', 0, 0, "
-                            "0, 0, 'hdr', 'O')")
+    const QString vtxno =
+        m_s.scalar(QStringLiteral("select odocno from SP_GETNEWDOCNO('STOCKIN', current_timestamp, 'SI')"));
+    m_s.exec(QStringLiteral(
+                 "insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
+                 "OTAMT, ALLAMT, PAIDAMT, REMARK, STATUS) values ('%1', 'SI', '%2', '%3', '%4', '%5', 0, 0, "
+                 "0, 0, 'hdr', 'O')")
                  .arg(key, vtxno, date.toString(QStringLiteral("MM/dd/yyyy")), m_vendor, vendorName));
     for (int i = 1; i <= lines; ++i) {
         const QString whl = next_key_no();
-        m_s.exec(QStringLiteral("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, WHCNAME, UNITQTY, "
-                                "UNITNO, UNITNAME, QTY, USEQTY, UNITPRICE, AMOUNT, PRODDATE, ENDDATE, SOURCENO, WHLKEYNO, "
-                                "REMARK, STATUS) values ('%1', %2, '%3', '测试物品%2', 'PCS', 'WH01', '原料仓', %4, "
-                                "'PCS', '个', %4, 0, 12.5, %5, current_date, current_date + 3650, '%6', '%6', 'L%2', 'O')")
-                     .arg(key)
-                     .arg(i)
-                     .arg(m_item)
-                     .arg(100 + i)
-                     .arg((100 + i) * 12.5)
-                     .arg(whl));
+        m_s.exec(
+            QStringLiteral(
+                "insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, WHCNAME, UNITQTY, "
+                "UNITNO, UNITNAME, QTY, USEQTY, UNITPRICE, AMOUNT, PRODDATE, ENDDATE, SOURCENO, WHLKEYNO, "
+                "REMARK, STATUS) values ('%1', %2, '%3', '测试物品%2', 'PCS', 'WH01', '原料仓', %4, "
+                "'PCS', '个', %4, 0, 12.5, %5, current_date, current_date + 3650, '%6', '%6', 'L%2', 'O')")
+                .arg(key)
+                .arg(i)
+                .arg(m_item)
+                .arg(100 + i)
+                .arg((100 + i) * 12.5)
+                .arg(whl));
     }
     if (status != QLatin1String("O"))
         m_s.exec(QStringLiteral("update stockinh set status='%1' where keyno='%2'").arg(status, key));
@@ -183,7 +184,7 @@ void tst_stockin1::query_refusesBadDates()
 
 void tst_stockin1::printList_pdfHoldsTitleReceiptQuantitiesAndPageFooters()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!pdftotext_installed())
         QSKIP("pdftotext (poppler-utils) is not installed");
     const QString vtxno = storeReceipt(QStringLiteral("长单供应商"), 60, QDate::currentDate());
     Tfrm_stockin1 *f = openReport();
@@ -210,7 +211,7 @@ void tst_stockin1::printList_pdfHoldsTitleReceiptQuantitiesAndPageFooters()
 
 void tst_stockin1::printNotes_onePerReceipt()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!pdftotext_installed())
         QSKIP("pdftotext (poppler-utils) is not installed");
     const QString a = storeReceipt(QStringLiteral("甲供应商"), 2, QDate::currentDate());
     const QString b = storeReceipt(QStringLiteral("乙供应商"), 3, QDate::currentDate());
@@ -221,8 +222,8 @@ void tst_stockin1::printNotes_onePerReceipt()
     QCOMPARE(pages.size(), 2);
     QVERIFY(pages[0].contains(QStringLiteral("进仓单")) && pages[0].contains(a) && !pages[0].contains(b));
     QVERIFY(pages[1].contains(b) && pages[1].contains(QStringLiteral("乙供应商")));
-    QVERIFY(pages[1].contains(QStringLiteral("送货日期:")) &&
-            pages[1].contains(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
+    QVERIFY(pages[1].contains(QStringLiteral("送货日期:"))
+            && pages[1].contains(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
     QVERIFY(pages[1].contains(QStringLiteral("103.00")) && pages[1].contains(QStringLiteral("仓管:")));
 
     // not in receipt-note mode the notes are refused
@@ -244,7 +245,7 @@ void tst_stockin1::withoutAmountRight_noPricesAnywhere()
     QCOMPARE(f->Grid_Master->columnOfField(QStringLiteral("unitprice")), -1);
     QVERIFY(f->Grid_Master->columnOfField(QStringLiteral("chaqty")) >= 0);
     click(f->btn_PrintRpt);
-    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+    if (!!pdftotext_installed()) {
         const QString text = pdf_text(m_pdf);
         QVERIFY(text.contains(QStringLiteral("条数 =")));
         QVERIFY(!text.contains(QStringLiteral("金额")));
@@ -322,9 +323,10 @@ QStringList tst_stockin1::excelTitles(const QString &file, int *rows)
     py.setProcessEnvironment(env);
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
-              QStringLiteral("import os, sys, xlrd; s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'), "
-                             "encoding_override='gbk').sheet_by_index(0); "
-                             "print(s.nrows); print('|'.join(str(v) for v in s.row_values(0)))"),
+              QStringLiteral(
+                  "import os, sys, xlrd; s = xlrd.open_workbook(sys.argv[1], logfile=open(os.devnull, 'w'), "
+                  "encoding_override='gbk').sheet_by_index(0); "
+                  "print(s.nrows); print('|'.join(str(v) for v in s.row_values(0)))"),
               file});
     py.waitForFinished();
     const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
@@ -348,7 +350,8 @@ void tst_stockin1::previewExcel_holdsOnlyTheColumnsShown()
         const int before = m_previews;
         click(f->btn_PrintRpt);
         QCOMPARE(m_previews, before + 1);
-        const QString file = m_dir->filePath(right ? QStringLiteral("preview_with.xls") : QStringLiteral("preview_without.xls"));
+        const QString file = m_dir->filePath(right ? QStringLiteral("preview_with.xls")
+                                                   : QStringLiteral("preview_without.xls"));
         write_report_excel(m_options, file);
         const QStringList titles = excelTitles(file);
         QVERIFY2(titles.contains(QStringLiteral("物品编号")) && titles.contains(QStringLiteral("进货数量")),
@@ -369,7 +372,8 @@ void tst_stockin1::rules_statementConditions()
     f.FromDate = QDate(2024, 1, 1);
     f.ToDate = QDate(2024, 1, 31);
     const QString plain = stockin1_query_sql(f, QDate(2024, 2, 1));
-    QVERIFY(plain.contains(QStringLiteral("h.bookdate>='01/01/2024 00:00:00' and h.bookdate<='01/31/2024 00:00:00'")));
+    QVERIFY(plain.contains(
+        QStringLiteral("h.bookdate>='01/01/2024 00:00:00' and h.bookdate<='01/31/2024 00:00:00'")));
     QVERIFY(!plain.contains(QStringLiteral(" like ")));
     f.VtxNo = QStringLiteral(" A ");
     f.VendorName = QStringLiteral("O'Neil");
@@ -378,9 +382,10 @@ void tst_stockin1::rules_statementConditions()
     const QString sql = stockin1_query_sql(f, QDate(2024, 2, 1));
     QVERIFY(sql.contains(QStringLiteral(" and h.vtxno like '%A%'")));
     QVERIFY(sql.contains(QStringLiteral(" and h.vendorcname like '%O''Neil%'")));
-    QVERIFY(sql.contains(QStringLiteral(" and l.enddate <='03/02/2024 00:00:00' and l.qty-l.useqty>QTY_TOL()")));
-    QCOMPARE(report_export_file_name(QStringLiteral("采购进货报表"), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
-                                     QStringLiteral("K")),
+    QVERIFY(
+        sql.contains(QStringLiteral(" and l.enddate <='03/02/2024 00:00:00' and l.qty-l.useqty>QTY_TOL()")));
+    QCOMPARE(report_export_file_name(QStringLiteral("采购进货报表"),
+                                     QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), QStringLiteral("K")),
              QStringLiteral("采购进货报表240305140709K.xls"));
 }
 
@@ -394,14 +399,16 @@ void tst_stockin1::export_writesTheGridShownWithoutAmountsWhenNotAllowed()
         std::unique_ptr<Tfrm_stockin1> f(openReport());
         click(f->btn_Query);
         QString proposed;
-        const QString file = m_dir->filePath(right ? QStringLiteral("with.xls") : QStringLiteral("without.xls"));
+        const QString file =
+            m_dir->filePath(right ? QStringLiteral("with.xls") : QStringLiteral("without.xls"));
         Tfrm_stockin1::setSaveFileAsker([&](const QString &name) {
             proposed = name;
             return file;
         });
         f->btn_DataToExcelClick();
         Tfrm_stockin1::setSaveFileAsker(nullptr);
-        QVERIFY(proposed.startsWith(QStringLiteral("采购进货报表")) && proposed.endsWith(QStringLiteral(".xls")));
+        QVERIFY(proposed.startsWith(QStringLiteral("采购进货报表"))
+                && proposed.endsWith(QStringLiteral(".xls")));
         int rows = 0;
         const QStringList titles = excelTitles(file, &rows);
         QCOMPARE(rows, 3);

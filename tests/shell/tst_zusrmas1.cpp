@@ -10,6 +10,7 @@
 #include "framework/report_output.h"
 #include "shell/zusrdtl.h"
 #include "shell/zusrmas1.h"
+#include "support/pdf_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,17 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
+namespace {} // namespace
 
 class tst_zusrmas1 : public QObject
 {
@@ -44,7 +35,8 @@ private slots:
 
 private:
     // Runs the report with status choice, range and ticks; the PDF's text (empty without pdftotext).
-    QString run(int status, const QString &from, const QString &to, bool security = true, bool pageBreak = true);
+    QString run(int status, const QString &from, const QString &to, bool security = true,
+                bool pageBreak = true);
     ScreenSession m_session;
     QTemporaryDir m_dir;
     std::unique_ptr<Tfrm_zusrmas1> m_report;
@@ -62,11 +54,14 @@ void tst_zusrmas1::initTestCase()
         write_report_pdf(pages, m_pdf, QStringLiteral("users"));
     });
     const char *users[] = {
-        "insert into RV_USR (USERID, NAME, SECTION, LEVELNO, USERTYPENO, STATUS) values ('QA1', 'Anna', 'Sales', 3, "
+        "insert into RV_USR (USERID, NAME, SECTION, LEVELNO, USERTYPENO, STATUS) values ('QA1', 'Anna', "
+        "'Sales', 3, "
         "'2', 'O')",
-        "insert into RV_USR (USERID, NAME, SECTION, LEVELNO, USERTYPENO, STATUS) values ('QA2', 'Bert', 'Store', 3, "
+        "insert into RV_USR (USERID, NAME, SECTION, LEVELNO, USERTYPENO, STATUS) values ('QA2', 'Bert', "
+        "'Store', 3, "
         "'1', 'X')",
-        "insert into RV_USR (USERID, NAME, LEVELNO, EQUALUSERID, STATUS) values ('QA3', 'Cora', 2, 'QA1', 'O')",
+        "insert into RV_USR (USERID, NAME, LEVELNO, EQUALUSERID, STATUS) values ('QA3', 'Cora', 2, 'QA1', "
+        "'O')",
         "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION6) values ('QA1', "
         "'ZPGMPARM', 'Y', 'N', 'N', 'Y')",
         "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('QA2', 'ZCOMPMAS', 'Y')",
@@ -93,7 +88,7 @@ QString tst_zusrmas1::run(int status, const QString &from, const QString &to, bo
     m_report->CheckPageBreak->setChecked(pageBreak);
     m_pdf.clear();
     m_report->RunReport();
-    if (m_pdf.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (m_pdf.isEmpty() || !pdftotext_installed())
         return QString();
     return pdf_text(m_pdf);
 }
@@ -131,7 +126,8 @@ void tst_zusrmas1::rows_carryRightsCaptionsAndTheEquivalentUser_inBoldWhereGrant
         rows->setRecNo(row + 1);
         const QString user = rows->FieldByName(QStringLiteral("TUSERID"))->asString();
         const QString pgm = rows->FieldByName(QStringLiteral("TPROGRAMID"))->asString();
-        seen << user + QLatin1Char('/') + pgm + QLatin1Char('/') + rows->FieldByName(QStringLiteral("TSECUREBYUSERID"))->asString();
+        seen << user + QLatin1Char('/') + pgm + QLatin1Char('/')
+                    + rows->FieldByName(QStringLiteral("TSECUREBYUSERID"))->asString();
         if (user == QLatin1String("QA1"))
             annaRow = row;
     }

@@ -7,6 +7,7 @@
 
 #include "framework/report_output.h"
 #include "trustee/letter_mi.h"
+#include "support/pdf_text.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,17 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
+namespace {} // namespace
 
 class tst_letter_mi : public QObject
 {
@@ -119,9 +110,9 @@ void tst_letter_mi::letters_onePagePerCaseWithTheTextsExactly()
              (QStringList{QStringLiteral("5/2021"), QStringLiteral("6/2021")}));
     QVERIFY(!m_pdf.isEmpty());
     QCOMPARE(m_pages, 2);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!pdftotext_installed())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    const QStringList pages = pdf_text(m_pdf).split(QLatin1Char('\f'));
+    const QStringList pages = pdf_text(m_pdf, TPdfText::Raw).split(QLatin1Char('\f'));
     QVERIFY2(pages.size() >= 2, qPrintable(pages.join(QStringLiteral("\n----\n"))));
     const QString first = pages.at(0), second = pages.at(1);
     const QStringList expectedFirst = {

@@ -9,6 +9,7 @@
 
 #include "framework/report_output.h"
 #include "trustee/letter_sp.h"
+#include "support/pdf_text.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,14 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The text with every run of blanks and line ends made one blank, so that a sentence the page wraps
 // still reads as one.
@@ -113,9 +106,9 @@ QString tst_letter_sp::run(const QString &hcb, const QString &caseNo, const QStr
     m_pages = 0;
     m_s.boxes->clear();
     m_report->RunReport();
-    if (m_pdf.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (m_pdf.isEmpty() || !pdftotext_installed())
         return QString();
-    QStringList pages = pdf_text(m_pdf).split(QLatin1Char('\f'));
+    QStringList pages = pdf_text(m_pdf, TPdfText::Raw).split(QLatin1Char('\f'));
     for (QString &page : pages)
         page = flat(page);
     return pages.join(QLatin1Char('\f'));

@@ -8,6 +8,8 @@
 #include "framework/kwdbgrid.h"
 #include "framework/report_output.h"
 #include "trustee/miletter.h"
+#include "support/pdf_text.h"
+#include "support/workbook_reader.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -19,31 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The workbook read back by an independent reader: the sheet names, then one line per row with cells as
-// "type:value" joined by "|".
-QStringList read_workbook(const QString &fileName)
-{
-    const QString script = QStringLiteral(
-        "import sys, openpyxl\n"
-        "wb = openpyxl.load_workbook(sys.argv[1])\n"
-        "print(','.join(wb.sheetnames))\n"
-        "for row in wb.active.iter_rows(values_only=True):\n"
-        "    print('|'.join('' if v is None else type(v).__name__ + ':' + str(v) for v in row))\n");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, fileName});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        qWarning("reading the workbook failed: %s", p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 QStringList column(TdbOClientDataset *t, const char *field)
 {
@@ -100,8 +77,7 @@ void tst_miletter::initTestCase()
     set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
         m_pdf = m_dir.filePath(QStringLiteral("batch.pdf"));
         write_report_pdf(pages, m_pdf, QStringLiteral("batch"));
-        m_printText = QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ? QString()
-                                                                                            : pdf_text(m_pdf);
+        m_printText = !pdftotext_installed() ? QString() : pdf_text(m_pdf, TPdfText::Raw);
         // what LETTERREC holds for the batch while its letters print
         TdbOClientDataset *q = dm_master1->cds_query2;
         run_remote_query(
@@ -430,13 +406,14 @@ void tst_miletter::excel_writesTheTickedRowsWithTheHcbNumberAsText()
     QCOMPARE(m_opened, QStringList{m_f->LastWorkbook()});
     QVERIFY(QFileInfo::exists(m_f->LastWorkbook()));
     const QString issued = QStringLiteral("str:") + today.toString(QStringLiteral("yyyy/MM/dd"));
+    QString sheets;
     QCOMPARE(
-        read_workbook(m_f->LastWorkbook()),
-        (QStringList{QStringLiteral("Sheet1"),
-                     QStringLiteral("str:Case No.|str:Case Year|str:HCB No.|str:English Name|str:BO Date |"
+        read_workbook(m_f->LastWorkbook(), &sheets),
+        (QStringList{QStringLiteral("str:Case No.|str:Case Year|str:HCB No.|str:English Name|str:BO Date |"
                                     "str:Issue Date"),
                      QStringLiteral("int:301|int:2019|str:HCB0301/2019|str:CHAN TAI MAN||") + issued,
                      QStringLiteral("int:303|int:2024|str:0012/2024|str:WONG KA FAI||") + issued}));
+    QCOMPARE(sheets, QStringLiteral("Sheet1"));
 }
 
 void tst_miletter::emptyGrid_isRefused_data()

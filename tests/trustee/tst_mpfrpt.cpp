@@ -7,6 +7,7 @@
 
 #include "framework/report_output.h"
 #include "trustee/mpfrpt.h"
+#include "support/pdf_text.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,14 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The line of text holding needle, empty when there is none.
 QString line_with(const QString &text, const QString &needle)
@@ -129,7 +122,7 @@ QString tst_mpfrpt::run(const QString &from, const QString &to, const QString &h
     m_pdf.clear();
     m_s.boxes->clear();
     m_report->RunReport();
-    if (m_pdf.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (m_pdf.isEmpty() || !pdftotext_installed())
         return QString();
     return pdf_text(m_pdf);
 }

@@ -8,6 +8,7 @@
 
 #include "framework/report_output.h"
 #include "trustee/othertran1.h"
+#include "support/pdf_text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,14 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 struct Filter
 {
@@ -133,7 +126,7 @@ QString tst_othertran1::run(const Filter &filter)
     m_pdf.clear();
     m_s.boxes->clear();
     m_report->RunReport();
-    if (m_pdf.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (m_pdf.isEmpty() || !pdftotext_installed())
         return QString();
     return pdf_text(m_pdf);
 }

@@ -11,6 +11,7 @@
 #include "framework/kwdbgrid.h"
 #include "trustee/sproxy.h"
 #include "trustee/sproxy_rules.h"
+#include "support/workbook_reader.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -37,34 +38,11 @@ public slots:
 
 namespace {
 
-// The workbook read back: the sheet names joined by ",", then one line per row, cells joined by "|".
-QStringList read_workbook(const QString &file, QString *sheets)
-{
-    const QString script = QStringLiteral("import sys, openpyxl\n"
-                                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                                          "print(','.join(wb.sheetnames))\n"
-                                          "for row in wb['Sheet1'].iter_rows(values_only=True):\n"
-                                          "    print('|'.join('' if v is None else str(v) for v in row))\n");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        qWarning("reading the workbook failed: %s", p.readAllStandardError().constData());
-        return {};
-    }
-    QStringList lines =
-        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (sheets)
-        *sheets = lines.isEmpty() ? QString() : lines.takeFirst();
-    else if (!lines.isEmpty())
-        lines.removeFirst();
-    return lines;
-}
-
 // The name column (CCMNAME, the eighth) of the workbook's rows under the headings.
 QStringList workbook_names(const QString &file)
 {
     QStringList names;
-    const QStringList rows = read_workbook(file, nullptr);
+    const QStringList rows = read_workbook(file, nullptr, false);
     for (const QString &row : rows.mid(1))
         names << row.split(QLatin1Char('|')).value(7);
     return names;
@@ -307,7 +285,7 @@ void tst_sproxy::workbook_headingsInOrderAndOnlyTickedRows()
     open();
     gen(QStringLiteral("71/2024\n72/2024\n73/2024"));
     QString sheets;
-    QStringList rows = read_workbook(workbook(), &sheets);
+    QStringList rows = read_workbook(workbook(), &sheets, false);
     QCOMPARE(sheets, QStringLiteral("Sheet1"));
     QCOMPARE(rows.value(0).split(QLatin1Char('|')), QStringList({"Select",
                                                                  "RefNo",

@@ -12,6 +12,7 @@
 #include "modules/all/all_forms.h"
 #include "modules/production/prodin1.h"
 #include "modules/production/prodin1_rules.h"
+#include "support/pdf_text.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -22,17 +23,9 @@
 
 namespace {
 
-QString pdf_text(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 bool have_pdftotext()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    return !!pdftotext_installed();
 }
 
 } // namespace
@@ -90,7 +83,8 @@ void tst_prodin1::init()
     // today late in the evening, and yesterday
     m_today = storeProduction(QStringLiteral("PROD-P"), {{"MAT-A", 6}, {"MAT-B", 5}, {"MAT-C", 2}},
                               QDateTime(QDate::currentDate(), QTime(23, 30)));
-    m_yesterday = storeProduction(QStringLiteral("PROD-Q"), {{"MAT-A", 1}}, QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)));
+    m_yesterday = storeProduction(QStringLiteral("PROD-Q"), {{"MAT-A", 1}},
+                                  QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)));
     storeProduction(QStringLiteral("PROD-Q"), {{"MAT-C", 1}}, QDateTime(QDate::currentDate(), QTime(9, 0)),
                     QStringLiteral("X"));
 }
@@ -107,18 +101,22 @@ QString tst_prodin1::storeProduction(const QString &product, const QList<QPair<Q
 {
     const QString k = m_rows->key();
     const QString number = m_rows->docNo(QStringLiteral("PRODIN"), QStringLiteral("PR"));
-    m_s.exec(QStringLiteral("insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, "
-                            "UNITPRICE, AMOUNT, REMARK, STATUS, FIRSTSTAFF) select '%1', 'PR', '%2', '%3', itemno, cname, "
-                            "10, 0, 'WH02', 12.5, 125, 'hdr', 'O', 'TEST' from qxitem where itemno='%4'")
-                 .arg(k, number, date.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")), product));
+    m_s.exec(
+        QStringLiteral(
+            "insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, "
+            "UNITPRICE, AMOUNT, REMARK, STATUS, FIRSTSTAFF) select '%1', 'PR', '%2', '%3', itemno, cname, "
+            "10, 0, 'WH02', 12.5, 125, 'hdr', 'O', 'TEST' from qxitem where itemno='%4'")
+            .arg(k, number, date.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")), product));
     int seq = 0;
     for (const auto &[item, qty] : materials)
-        m_s.exec(QStringLiteral("insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO, REMARK) select '%1', %2, "
-                                "itemno, cname, %3, 'WH01', 'L' from qxitem where itemno='%4'")
-                     .arg(k)
-                     .arg(++seq)
-                     .arg(qty)
-                     .arg(item));
+        m_s.exec(
+            QStringLiteral(
+                "insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO, REMARK) select '%1', %2, "
+                "itemno, cname, %3, 'WH01', 'L' from qxitem where itemno='%4'")
+                .arg(k)
+                .arg(++seq)
+                .arg(qty)
+                .arg(item));
     if (status != QLatin1String("O"))
         m_s.exec(QStringLiteral("update prodh set status='%1' where keyno='%2'").arg(status, k));
     return number;
@@ -138,7 +136,8 @@ void tst_prodin1::query_oneRowPerMaterial_lastDayWhateverTheTime()
     Tfrm_prodin1 *f = openReport();
     QVERIFY(!f->btn_ProdPrint->isEnabled() && !f->btn_PrintRpt->isEnabled());
     click(f->btn_Query);
-    QCOMPARE(f->table()->RecordCount(), 4); // three materials of today's document at 23:30, one of yesterday's
+    QCOMPARE(f->table()->RecordCount(),
+             4); // three materials of today's document at 23:30, one of yesterday's
     QCOMPARE(f->StatusBar_rpt->currentMessage(), QStringLiteral("记录数=4"));
     QVERIFY(f->btn_ProdPrint->isEnabled() && f->btn_PrintRpt->isEnabled());
     QCOMPARE(f->table()->FieldByName(QStringLiteral("vtxno"))->asString(), m_today); // sorted by number
@@ -252,7 +251,8 @@ void tst_prodin1::reportCentreRun_printsNothing()
 {
     // the screen prints only through its own buttons, after a query
     run_report_centre(QStringLiteral("PRODIN1"), QString(), rdArchiveFile, true);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='PRODIN1'")), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='PRODIN1'")),
+             QStringLiteral("0"));
 }
 
 void tst_prodin1::statement_rangeAndFilters()
@@ -262,7 +262,8 @@ void tst_prodin1::statement_rangeAndFilters()
     f.ToDate = QDate(2024, 1, 31);
     f.ItemNameL = QStringLiteral("O'Neil");
     const QString sql = prodin1_documents_sql(f);
-    QVERIFY2(sql.contains(QStringLiteral("h.bookdate>='01/01/2024 00:00:00' and h.bookdate<'02/01/2024 00:00:00'")),
+    QVERIFY2(sql.contains(
+                 QStringLiteral("h.bookdate>='01/01/2024 00:00:00' and h.bookdate<'02/01/2024 00:00:00'")),
              qPrintable(sql));
     QVERIFY(sql.contains(QStringLiteral(" and l.itemcname like '%O''Neil%'")));
     QVERIFY(!sql.contains(QStringLiteral("h.vtxno like")));

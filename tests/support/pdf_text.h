@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+// How pdftotext (poppler-utils) gives a printed page back: in its columns, as running text, or as one
+// box per word (an HTML list of word positions).
+enum class TPdfText { Layout, Raw, Boxes };
+
+inline bool pdftotext_installed()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The text of a PDF file; empty when pdftotext is missing or cannot read it.
+inline QString pdf_text(const QString &file, TPdfText mode = TPdfText::Layout)
+{
+    QStringList args;
+    if (mode == TPdfText::Layout)
+        args << QStringLiteral("-layout");
+    else if (mode == TPdfText::Boxes)
+        args << QStringLiteral("-bbox");
+    args << file << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
