@@ -575,6 +575,14 @@ void Tfrm_miletter::btn_SaveDateClick()
     const QString key = m_list->FieldByName(QStringLiteral("okeyno"))->asString().trimmed();
     run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query2,
                      mi_change_date_sql(key, IssuedDate->date()));
+    // a letter another workstation deleted meanwhile took no new date: say so instead of showing one
+    TdbOClientDataset *check = dm_master1->cds_query2;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), check,
+                     QStringLiteral("select keyno from letterrec where keyno=") + quoted_str(key));
+    const bool stored = check->Active() && !check->IsEmpty();
+    check->Close();
+    if (!stored)
+        raise_error(row_changed_message());
     m_list->Edit();
     m_list->FieldByName(QStringLiteral("oissuedate"))->setValue(QDateTime(IssuedDate->date(), QTime(0, 0)));
     m_list->Post();

@@ -361,6 +361,14 @@ void tst_miletter::saveChangeDate_redatesTheCurrentLetter()
     QCOMPARE(m_s.scalar(QStringLiteral("select cast(issuedate as date) from letterrec where keyno='TR1'")),
              today.toString(Qt::ISODate));
     QCOMPARE(m_f->ListTable()->FieldByName(QStringLiteral("oissuedate"))->asDate(), moved);
+
+    // another workstation deletes the letter on screen: the new date is refused, not shown as stored
+    m_s.exec(QStringLiteral("delete from letterrec where keyno='TR2'"));
+    m_f->IssuedDate->setDate(today.addDays(-5));
+    click(m_f->btn_SaveDate);
+    QCOMPARE(m_s.boxes->last_text(), row_changed_message());
+    QCOMPARE(m_f->ListTable()->FieldByName(QStringLiteral("oissuedate"))->asDate(), moved);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from letterrec")), QStringLiteral("1"));
 }
 
 void tst_miletter::deleteSelected_removesTheTickedLettersOnly()
