@@ -574,7 +574,8 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
         raise_error(QStringLiteral("Cannot read ") + shown + QStringLiteral(": ") + file.errorString());
     const QByteArray bytes = file.readAll();
     TdbOClientDataset *doc = dm_master1->cds_sproxyfile;
-    if (doc->IsEmpty()) {
+    const bool appending = doc->IsEmpty();
+    if (appending) {
         doc->Append();
         doc->FieldByName(QStringLiteral("FILENO"))->setValue(kDocFileNo);
     } else {
@@ -589,6 +590,9 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
         if (doc->State() != TDataSetState::dsBrowse)
             doc->Cancel();
         doc->CancelUpdates();
+        // another supervisor stored the first document since this tool read none: theirs stays
+        if (appending && storedDocumentExists())
+            raise_error(row_changed_message());
         throw;
     }
     EditFileNo->setText(kDocFileNo);
@@ -596,6 +600,16 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
     show_message_kind(QStringLiteral("The file (") + shown
                           + QStringLiteral(") save to data base successfully !"),
                       mkInformation);
+}
+
+bool Tfrm_sProxy::storedDocumentExists() const
+{
+    TdbOClientDataset *check = dm_master1->cds_query2;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), check,
+                     QStringLiteral("select fileno from sproxyfile where fileno=") + quoted_str(kDocFileNo));
+    const bool found = check->Active() && !check->IsEmpty();
+    check->Close();
+    return found;
 }
 
 void Tfrm_sProxy::closeStoredDocument()

@@ -92,6 +92,7 @@ private:
     // Writes the workbook; false when it could not (the reason shown, the same one only once).
     bool exportWorkbook();
     void showExportError(const QString &message);
+    bool storedDocumentExists() const;
     void closeStoredDocument();
     void removeTempDocument();
 

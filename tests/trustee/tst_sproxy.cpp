@@ -81,6 +81,7 @@ private slots:
     void saveDocument_refusals();
     void exportToWord_needsATickedRow();
     void storedDocument_savedExportedByteForByteAndRemovedOnClose();
+    void storedDocument_twoSupervisorsStoringAtOnce();
 
 private:
     Tfrm_sProxy *open();
@@ -527,6 +528,40 @@ void tst_sproxy::exportToWord_needsATickedRow()
              QStringLiteral("Error: Grid not had select one record !"));
     QVERIFY(m_opened.files.isEmpty());
     QVERIFY(!QFile::exists(QDir::fromNativeSeparators(m_tool->EditTempDoc->text())));
+}
+
+void tst_sproxy::storedDocument_twoSupervisorsStoringAtOnce()
+{
+    m_s.exec(QStringLiteral("delete from SPROXYFILE"));
+    rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
+    const QString source = m_dir.filePath(QStringLiteral("mine.doc"));
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    open(); // no document stored yet
+    // the other supervisor stores one first
+    m_s.exec(QStringLiteral(
+        "insert into SPROXYFILE (FILENO, FILEPATHNAME) values ('SPROXY_DOCFILE', 'theirs.doc')"));
+    m_tool->EditFilePath->setText(source);
+    QCOMPARE(raised_message([&] { m_tool->btn_SaveDocFileClick(); }), row_changed_message());
+    QCOMPARE(m_s.scalar(QStringLiteral("select FILEPATHNAME from SPROXYFILE")), QStringLiteral("theirs.doc"));
+    // reopened, the tool shows theirs and stores over it
+    open();
+    QCOMPARE(m_tool->EditFilePath->text(), QStringLiteral("theirs.doc"));
+    m_tool->EditFilePath->setText(source);
+    QCOMPARE(raised_message([&] { m_tool->btn_SaveDocFileClick(); }), QString());
+    QCOMPARE(m_s.scalar(QStringLiteral("select FILEPATHNAME from SPROXYFILE")), source);
+    // both replace the stored one: the later save is refused and the earlier one stays
+    open();
+    m_s.exec(
+        QStringLiteral("update SPROXYFILE set FILEPATHNAME = 'later.doc', LASTUPDATE = current_timestamp "
+                       "+ 1"));
+    m_tool->EditFilePath->setText(source);
+    QCOMPARE(raised_message([&] { m_tool->btn_SaveDocFileClick(); }), row_changed_message());
+    QCOMPARE(m_s.scalar(QStringLiteral("select FILEPATHNAME from SPROXYFILE")), QStringLiteral("later.doc"));
+    m_s.exec(QStringLiteral("delete from SPROXYFILE"));
 }
 
 void tst_sproxy::storedDocument_savedExportedByteForByteAndRemovedOnClose()
