@@ -25,3 +25,7 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* ---- Rights of the program's database user and of the posting code ---- */
+
+GRANT EXECUTE ON PROCEDURE SP_DOCSAVESTART TO WOLAN;

@@ -103,3 +103,7 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* ---- Rights of the program's database user and of the posting code ---- */
+
+GRANT EXECUTE ON PROCEDURE SP_ZUSRMAS1 TO WOLAN;

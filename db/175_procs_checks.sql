@@ -7,20 +7,28 @@
      WHH-WHL      stock on hand of an item and warehouse against the sum of its ledger rows
      WHL-WHH      ledger rows of an item and warehouse that have no on-hand row
      WHH-WHM      stock on hand against what is left in the open receipt layers
+     WHM-WHL      a receipt layer against its incoming ledger row: present, of its quantity and unit price
+                  (the layers value the stock), and what is left of it is what came in less what was used
      POL-RECEIVED received quantity of an order line against the valid receipt lines naming it
      SOL-DELIVER  delivered quantity of a sales-order line against the valid delivery lines naming it
      PLAN-FINISH  completed quantity of a plan line against the valid production receipts naming it
      ISSUEL-USED  used quantity of an issue line against the valid production-receipt lines naming it
      AP-RECEIPT   the payable of a valid goods receipt: present once, valid, of the receipt's total
      AR-SALE      the receivable of a valid delivery: present once, valid, of the delivery's total
+     CASH-BALANCE an account's balance against its movements, less its valid payments, plus its valid
+                  receipts
+     AP-PAID      what a payable has been paid against its valid payment lines
+     AR-PAID      what a receivable has been received against its valid receipt lines
    Stock is checked as it stands; the other checks take the documents dated from IFROMDATE to the whole
    day of ITODATE.
 
    With IUPDATE 'Y' the differences that the documents settle are repaired in the same transaction:
-   the on-hand quantity is set to its ledger, a counter to its documents (through the posting that
-   alone may move it, so the line's own refusals still hold), a payable's or receivable's amount to its
-   document's total. REPAIRED says 'Y' for
-   a repaired row; what needs a person (layers, missing or doubled payables) stays 'N'.
+   the on-hand quantity is set to its ledger where the open layers agree with the ledger (where they do
+   not, which of them is right needs a person: both are reported and left), a counter to its documents
+   (through the posting that alone may move it, so the line's own refusals still hold), a payable's or receivable's amount to its
+   document's total. REPAIRED says 'Y' for a repaired row; what needs a person (layers, balances, paid
+   amounts, missing or doubled payables) stays 'N'. The procedure holds the rights its repairs need; the
+   program's database user may run it, and a repair only ever sets a figure to what the documents say.
 
    SP_HOUSEKEEPING removes what the program leaves behind: archived report runs not marked for keeping
    once they are older than the company's keeping days (SETUP.KEEPJOBDAY; none when it is 0 or empty),
@@ -87,6 +95,10 @@ DECLARE VARIABLE checkname VARCHAR(20);
 DECLARE VARIABLE descr VARCHAR(100);
 DECLARE VARIABLE seq INTEGER;
 DECLARE VARIABLE kind INTEGER;
+DECLARE VARIABLE price DOUBLE PRECISION;
+DECLARE VARIABLE ledgerprice DOUBLE PRECISION;
+DECLARE VARIABLE remain DOUBLE PRECISION;
+DECLARE VARIABLE used DOUBLE PRECISION;
 BEGIN
     OCOUNTER = 0;
     IF (COALESCE(TRIM(ISTAFF), '') = '') THEN
@@ -96,16 +108,19 @@ BEGIN
     fix = IIF(UPPER(COALESCE(IUPDATE, 'N')) = 'Y', 1, 0);
     DELETE FROM Z_CHECKLIST WHERE STAFF = :ISTAFF;
 
-    /* Stock on hand against its ledger (repairable) and then against its open layers. */
+    /* Stock on hand against its ledger (repaired where the open layers agree with the ledger) and then
+       against its open layers. */
     FOR SELECT h.ITEMNO, h.WHVNO, COALESCE(h.QTY, 0),
-               COALESCE((SELECT SUM(l.QTY) FROM WHL l WHERE l.ITEMNO = h.ITEMNO AND l.WHVNO = h.WHVNO), 0)
+               COALESCE((SELECT SUM(l.QTY) FROM WHL l WHERE l.ITEMNO = h.ITEMNO AND l.WHVNO = h.WHVNO), 0),
+               COALESCE((SELECT SUM(m.CHAQTY) FROM WHM m
+                          WHERE m.ITEMNO = h.ITEMNO AND m.WHVNO = h.WHVNO AND m.ISOPEN = 1), 0)
           FROM WHH h ORDER BY h.ITEMNO, h.WHVNO
-          INTO :item, :wh, :found, :ledger DO
+          INTO :item, :wh, :found, :ledger, :layers DO
     BEGIN
         IF (ABS(found - ledger) > QTY_TOL()) THEN
         BEGIN
             done = 'N';
-            IF (fix = 1 AND ledger >= 0) THEN
+            IF (fix = 1 AND ledger >= 0 AND ABS(ledger - layers) <= QTY_TOL()) THEN
             BEGIN
                 UPDATE WHH SET QTY = ROUND(:ledger, 4) WHERE ITEMNO = :item AND WHVNO = :wh;
                 done = 'Y';
@@ -117,8 +132,6 @@ BEGIN
             IF (done = 'Y') THEN
                 found = ROUND(ledger, 4);
         END
-        layers = COALESCE((SELECT SUM(m.CHAQTY) FROM WHM m
-                            WHERE m.ITEMNO = :item AND m.WHVNO = :wh AND m.ISOPEN = 1), 0);
         IF (ABS(found - layers) > QTY_TOL()) THEN
         BEGIN
             OCOUNTER = OCOUNTER + 1;
@@ -126,6 +139,42 @@ BEGIN
                 '库存数量与入库批次余量不符 (on hand against the receipt layers)', 'N');
         END
     END
+
+    /* Each receipt layer against the incoming ledger row it was posted with: they are written together,
+       so a layer without one, or of another quantity or price, was written behind the postings' back. */
+    FOR SELECT m.KEYNO, m.ITEMNO, m.WHVNO, COALESCE(m.INQTY, 0), COALESCE(m.UNITPRICE, 0),
+               COALESCE(m.CHAQTY, 0), COALESCE(m.USEQTY, 0), l.KEYNO, COALESCE(l.QTY, 0),
+               COALESCE(l.UNITPRICE, 0)
+          FROM WHM m LEFT JOIN WHL l ON l.KEYNO = m.KEYNO
+         ORDER BY m.ITEMNO, m.WHVNO, m.KEYNO
+          INTO :refno, :item, :wh, :found, :price, :remain, :used, :src, :ledger, :ledgerprice DO
+    BEGIN
+        IF (src IS NULL) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'WHM-WHL', :refno, :item, :wh, :found, 0,
+                '入库批次没有库存流水 (receipt layer without its ledger row)', 'N');
+        END
+        ELSE IF (ABS(found - ledger) > QTY_TOL()) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'WHM-WHL', :refno, :item, :wh, :found, :ledger,
+                '入库批次数量与库存流水不符 (receipt layer quantity against its ledger row)', 'N');
+        END
+        ELSE IF (ABS(price - ledgerprice) > QTY_TOL()) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'WHM-WHL', :refno, :item, :wh, :price,
+                :ledgerprice, '入库批次单价与库存流水不符 (receipt layer price against its ledger row)', 'N');
+        END
+        IF (ABS(remain - (found - used)) > QTY_TOL()) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'WHM-WHL', :refno, :item, :wh, :remain,
+                ROUND(:found - :used, 4), '入库批次余量与进货减已用不符 (layer left against in less used)', 'N');
+        END
+    END
+
     FOR SELECT l.ITEMNO, l.WHVNO, SUM(l.QTY) FROM WHL l
          WHERE NOT EXISTS (SELECT 1 FROM WHH h WHERE h.ITEMNO = l.ITEMNO AND h.WHVNO = l.WHVNO)
          GROUP BY l.ITEMNO, l.WHVNO
@@ -206,15 +255,11 @@ BEGIN
             done = 'N';
             IF (fix = 1) THEN
             BEGIN
-                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', '1');
+                EXECUTE PROCEDURE POSTING_MARK_SET('LEDGER', :refno);
                 UPDATE APH SET AMOUNT = :expect WHERE SOURCENO = :refno AND COALESCE(STATUS, 'O') <> 'X';
-                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', NULL);
+                EXECUTE PROCEDURE POSTING_MARK_CLEAR('LEDGER', :refno);
                 done = 'Y';
-                WHEN ANY DO
-                BEGIN
-                    RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', NULL);
-                    done = 'N';
-                END
+                WHEN ANY DO done = 'N';
             END
             OCOUNTER = OCOUNTER + 1;
             EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AP-RECEIPT', :refno, NULL, NULL, :total, :expect,
@@ -241,21 +286,52 @@ BEGIN
             done = 'N';
             IF (fix = 1) THEN
             BEGIN
-                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', '1');
+                EXECUTE PROCEDURE POSTING_MARK_SET('LEDGER', :refno);
                 UPDATE ARH SET AMOUNT = :expect WHERE SOURCENO = :refno AND COALESCE(STATUS, 'O') <> 'X';
-                RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', NULL);
+                EXECUTE PROCEDURE POSTING_MARK_CLEAR('LEDGER', :refno);
                 done = 'Y';
-                WHEN ANY DO
-                BEGIN
-                    RDB$SET_CONTEXT('USER_TRANSACTION', 'WOLAN_LEDGER', NULL);
-                    done = 'N';
-                END
+                WHEN ANY DO done = 'N';
             END
             OCOUNTER = OCOUNTER + 1;
             EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AR-SALE', :refno, NULL, NULL, :total, :expect,
                 '应收帐金额与出货单金额不符 (receivable against the delivery total)', :done);
         END
     END
+
+    /* Money as it stands: balances and paid amounts against the lines that move them. */
+    FOR SELECT h.ACCNO, COALESCE(h.AMOUNT, 0),
+               COALESCE((SELECT SUM(c.AMOUNT) FROM CASHL c WHERE c.KEYNO = h.KEYNO), 0)
+               - COALESCE((SELECT SUM(p.PAIDAMT) FROM APL p
+                            WHERE p.FROMACCNO = h.ACCNO AND COALESCE(p.STATUS, 'O') <> 'X'), 0)
+               + COALESCE((SELECT SUM(r.PAIDAMT) FROM ARL r
+                            WHERE r.FROMACCNO = h.ACCNO AND COALESCE(r.STATUS, 'O') <> 'X'), 0)
+          FROM CASHH h ORDER BY h.ACCNO
+          INTO :refno, :found, :expect DO
+        IF (ABS(found - expect) > 0.005) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'CASH-BALANCE', :refno, NULL, NULL, :found, :expect,
+                '账户结余与发生金额、付款、收款不符 (account balance against its movements)', 'N');
+        END
+    FOR SELECT 1, a.VTXNO, COALESCE(a.PAIDAMT, 0),
+               COALESCE((SELECT SUM(p.PAIDAMT) FROM APL p WHERE p.KEYNO = a.KEYNO AND COALESCE(p.STATUS, 'O') <> 'X'), 0)
+          FROM APH a
+        UNION ALL
+        SELECT 2, a.VTXNO, COALESCE(a.PAIDAMT, 0),
+               COALESCE((SELECT SUM(r.PAIDAMT) FROM ARL r WHERE r.KEYNO = a.KEYNO AND COALESCE(r.STATUS, 'O') <> 'X'), 0)
+          FROM ARH a
+         ORDER BY 1, 2
+          INTO :kind, :refno, :found, :expect DO
+        IF (ABS(found - expect) > 0.005) THEN
+        BEGIN
+            OCOUNTER = OCOUNTER + 1;
+            IF (kind = 1) THEN
+                EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AP-PAID', :refno, NULL, NULL, :found, :expect,
+                    '应付帐已付金额与付款明细不符 (payable paid against its payments)', 'N');
+            ELSE
+                EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, 'AR-PAID', :refno, NULL, NULL, :found, :expect,
+                    '应收帐已收金额与收款明细不符 (receivable received against its receipts)', 'N');
+        END
 
     SUSPEND;
 END^
@@ -275,3 +351,19 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* ---- Rights of the program's database user and of the posting code ---- */
+
+GRANT SELECT ON Z_CHECKLIST TO WOLAN;
+GRANT EXECUTE ON PROCEDURE SP_CHECKLIST TO WOLAN;
+GRANT EXECUTE ON PROCEDURE SP_HOUSEKEEPING TO WOLAN;
+GRANT INSERT ON Z_CHECKLIST TO PROCEDURE CHECKLIST_ADD;
+GRANT UPDATE ON APH TO PROCEDURE SP_CHECKLIST;
+GRANT UPDATE ON ARH TO PROCEDURE SP_CHECKLIST;
+GRANT UPDATE ON WHH TO PROCEDURE SP_CHECKLIST;
+GRANT DELETE ON Z_CHECKLIST TO PROCEDURE SP_CHECKLIST;
+GRANT EXECUTE ON PROCEDURE CHECKLIST_ADD TO PROCEDURE SP_CHECKLIST;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_CLEAR TO PROCEDURE SP_CHECKLIST;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_SET TO PROCEDURE SP_CHECKLIST;
+GRANT EXECUTE ON PROCEDURE SOURCE_COUNTER_ADD TO PROCEDURE SP_CHECKLIST;
+GRANT DELETE ON Z_CHECKLIST TO PROCEDURE SP_HOUSEKEEPING;

@@ -5,9 +5,14 @@
    the stored one; a line that has none draws the next 'genno' key, so a client that sends none still
    stores a line others can name.
 
-   POSTED_COUNTER: a quantity only the database's postings move (received, delivered, used, completed).
-   A new line starts at 0; a change keeps the stored value unless a posting runs (DB_POSTING set in the
-   transaction by the posting procedures), whatever the client sent. */
+   POSTED_COUNTER: a quantity or amount only the database's postings move (received, delivered, used,
+   completed; a balance, a paid amount). A new row starts at 0, whatever the client sent; a change comes
+   only from the posting code, since the program's database user has no right to update the column.
+
+   A header that has lines keeps its key: each document script refuses the change (E_KEY_RENAME), which
+   would leave the lines without their header. */
+
+CREATE EXCEPTION E_KEY_RENAME 'A header with lines keeps its key';
 
 SET TERM ^ ;
 
@@ -27,12 +32,71 @@ CREATE OR ALTER PROCEDURE POSTED_COUNTER (IINSERTING BOOLEAN, INEWCOUNT DOUBLE P
 RETURNS (OCOUNT DOUBLE PRECISION)
 AS
 BEGIN
-    IF (IINSERTING) THEN
-        OCOUNT = 0;
-    ELSE IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'DB_POSTING') IS NULL) THEN
-        OCOUNT = IOLDCOUNT;
-    ELSE
-        OCOUNT = INEWCOUNT;
+    OCOUNT = IIF(IINSERTING, 0, INEWCOUNT);
 END^
 
 SET TERM ; ^
+
+/* ---- Rights of the program's database user and of the posting code ---- */
+
+SET TERM ^ ;
+
+CREATE OR ALTER TRIGGER QXTYPEH_KEY FOR QXTYPEH
+ACTIVE BEFORE UPDATE POSITION 1
+AS
+BEGIN
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO AND EXISTS (SELECT 1 FROM QXTYPEL WHERE KEYNO = OLD.KEYNO)) THEN
+        EXCEPTION E_KEY_RENAME '错误:[ ' || OLD.KEYNO || ' ] 已有明细,表头的键值不能修改 !';
+END^
+
+CREATE OR ALTER TRIGGER BALANCEH_KEY FOR BALANCEH
+ACTIVE BEFORE UPDATE POSITION 1
+AS
+BEGIN
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO AND EXISTS (SELECT 1 FROM BALANCEL WHERE KEYNO = OLD.KEYNO)) THEN
+        EXCEPTION E_KEY_RENAME '错误:[ ' || OLD.KEYNO || ' ] 已有明细,表头的键值不能修改 !';
+END^
+
+CREATE OR ALTER TRIGGER RETURNVH_KEY FOR RETURNVH
+ACTIVE BEFORE UPDATE POSITION 1
+AS
+BEGIN
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO AND EXISTS (SELECT 1 FROM RETURNVL WHERE KEYNO = OLD.KEYNO)) THEN
+        EXCEPTION E_KEY_RENAME '错误:[ ' || OLD.KEYNO || ' ] 已有明细,表头的键值不能修改 !';
+END^
+
+CREATE OR ALTER TRIGGER RETURNCH_KEY FOR RETURNCH
+ACTIVE BEFORE UPDATE POSITION 1
+AS
+BEGIN
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO AND EXISTS (SELECT 1 FROM RETURNCL WHERE KEYNO = OLD.KEYNO)) THEN
+        EXCEPTION E_KEY_RENAME '错误:[ ' || OLD.KEYNO || ' ] 已有明细,表头的键值不能修改 !';
+END^
+
+CREATE OR ALTER TRIGGER RETURNIH_KEY FOR RETURNIH
+ACTIVE BEFORE UPDATE POSITION 1
+AS
+BEGIN
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO AND EXISTS (SELECT 1 FROM RETURNIL WHERE KEYNO = OLD.KEYNO)) THEN
+        EXCEPTION E_KEY_RENAME '错误:[ ' || OLD.KEYNO || ' ] 已有明细,表头的键值不能修改 !';
+END^
+
+CREATE OR ALTER TRIGGER SCRAPH_KEY FOR SCRAPH
+ACTIVE BEFORE UPDATE POSITION 1
+AS
+BEGIN
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO AND EXISTS (SELECT 1 FROM SCRAPL WHERE KEYNO = OLD.KEYNO)) THEN
+        EXCEPTION E_KEY_RENAME '错误:[ ' || OLD.KEYNO || ' ] 已有明细,表头的键值不能修改 !';
+END^
+
+CREATE OR ALTER TRIGGER TRANWHH_KEY FOR TRANWHH
+ACTIVE BEFORE UPDATE POSITION 1
+AS
+BEGIN
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO AND EXISTS (SELECT 1 FROM TRANWHL WHERE KEYNO = OLD.KEYNO)) THEN
+        EXCEPTION E_KEY_RENAME '错误:[ ' || OLD.KEYNO || ' ] 已有明细,表头的键值不能修改 !';
+END^
+
+SET TERM ; ^
+
+GRANT USAGE ON EXCEPTION E_KEY_RENAME TO WOLAN;

@@ -140,3 +140,8 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* ---- Rights of the program's database user and of the posting code ---- */
+
+GRANT EXECUTE ON PROCEDURE SP_LETTER_SP TO WOLAN;
+GRANT EXECUTE ON PROCEDURE SP_SPROXY TO WOLAN;

@@ -206,7 +206,9 @@ void Tfrm_server::finishStart()
             m_appServer = new RequestServer(&m_broker, m_packets, this);
         }
         m_appServer->Settings = Settings;
-        m_appServer->setDatabase({db.databaseName(), db.userName(), db.password(), db.connectOptions()});
+        // The workers run what workstations send: they attach as the program's database user, never as
+        // the owner this module keeps for backup and restore.
+        m_appServer->setDatabase({db.databaseName(), kProgramDatabaseUser, QString(), db.connectOptions()});
         m_appServer->setConnectionKey(ConnectionKey.isEmpty() ? dbo_connection_key() : ConnectionKey);
         if (!m_appServer->listen(port))
             raise_error(QStringLiteral("Cannot listen on port %1: %2").arg(port).arg(m_appServer->errorString()));
