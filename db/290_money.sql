@@ -217,11 +217,11 @@ CREATE OR ALTER TRIGGER CASHH_BD FOR CASHH
 ACTIVE BEFORE DELETE POSITION 0
 AS
 BEGIN
-    IF (EXISTS (SELECT 1 FROM CASHL WHERE KEYNO = OLD.KEYNO)) THEN
-        EXCEPTION E_CASH_REFUSED '错误:账户 [ ' || OLD.ACCNO || ' ] 已有发生金额记录,不能删除 !';
     IF (EXISTS (SELECT 1 FROM APL WHERE FROMACCNO = OLD.ACCNO)
         OR EXISTS (SELECT 1 FROM ARL WHERE FROMACCNO = OLD.ACCNO)) THEN
         EXCEPTION E_CASH_REFUSED '错误:账户 [ ' || OLD.ACCNO || ' ] 已有付款或收款记录,不能删除 !';
+    IF (EXISTS (SELECT 1 FROM CASHL WHERE KEYNO = OLD.KEYNO)) THEN
+        EXCEPTION E_CASH_REFUSED '错误:账户 [ ' || OLD.ACCNO || ' ] 已有发生金额记录,不能删除 !';
 END^
 
 /* A new movement moves its account and keeps the balance after it. */

@@ -126,11 +126,13 @@ void TestDboClientDataset::initTestCase()
     QSqlDatabase db = m_db.connection();
     TESTDB_EXEC(db, "create table TST_CUST (CUSTID varchar(10) not null primary key, NAME varchar(40), "
                     "CREDIT numeric(15,2), SINCE date, STAMP timestamp, NOTES blob sub_type text, PIC blob)");
+    TESTDB_EXEC(db, "grant select, insert, update, delete on TST_CUST to WOLAN");
     TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT, SINCE) values ('C1', 'O''Brien', 100.5, "
                     "'2026-01-31')");
     TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT) values ('C''2', 'Wang', 0)");
     TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT) values ('C3', 'Lee', -3)");
     TESTDB_EXEC(db, "create table TST_VER (ID integer not null primary key, NAME varchar(20), LASTUPDATE timestamp)");
+    TESTDB_EXEC(db, "grant select, insert, update, delete on TST_VER to WOLAN");
 }
 
 void TestDboClientDataset::cleanupTestCase()
@@ -1017,6 +1019,7 @@ void TestDboClientDataset::serverLargeAnswerLoadsWholeOrNothing()
     QSqlDatabase db = m_db.connection();
     TESTDB_EXEC(db, "create table TST_BIG (N integer not null primary key, T varchar(40), "
                     "F double precision, D date)");
+    TESTDB_EXEC(db, "grant select, insert, update, delete on TST_BIG to WOLAN");
     TESTDB_EXEC(db, QStringLiteral("execute block as declare i integer = 1; begin "
                                    "while (i <= %1) do begin insert into TST_BIG values (:i, "
                                    "iif(mod(:i, 10) = 0, null, '第 ' || :i), :i * 0.5, "

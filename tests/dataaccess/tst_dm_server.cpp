@@ -251,6 +251,7 @@ void tst_dm_server::clientWithoutTheKey_isRefusedAndRunsNothing()
     TestDatabase db;
     QSqlDatabase direct = db.connection();
     TESTDB_EXEC(direct, "create table TST_KEY (A integer)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_KEY to WOLAN");
     auto s = startServer(db);
 
     // The real client with a wrong key.

@@ -77,6 +77,8 @@ void tst_document_session::init()
             " NOTE varchar(60), AMOUNT double precision, USEQTY double precision, FIRSTUPDATE timestamp,"
             " FIRSTSTAFF varchar(20), LASTUPDATE timestamp, LASTSTAFF varchar(20), primary key (KEYNO, ISEQ),"
             " check (note <> 'bad'))"));
+    TESTDB_EXEC(db, "grant select, insert, update, delete on doch to WOLAN");
+    TESTDB_EXEC(db, "grant select, insert, update, delete on docl to WOLAN");
 
     header = std::make_unique<TdbOClientDataset>();
     lines = std::make_unique<TdbOClientDataset>();

@@ -31,10 +31,12 @@ void tst_document_unit_of_work::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY(f->ready());
     QSqlDatabase db = f->db.connection();
-    for (const char *name : {"uwa", "uwb"})
+    for (const char *name : {"uwa", "uwb"}) {
         TESTDB_EXEC(db, QStringLiteral("create table %1 (N integer not null primary key, NOTE varchar(20),"
                                        " check (NOTE <> 'bad'))")
                             .arg(QLatin1String(name)));
+        TESTDB_EXEC(db, QStringLiteral("grant select, insert, update, delete on %1 to WOLAN").arg(QLatin1String(name)));
+    }
 }
 
 void tst_document_unit_of_work::cleanup()

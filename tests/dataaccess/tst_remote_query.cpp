@@ -85,6 +85,7 @@ void tst_remote_query::initTestCase()
     QSqlDatabase direct = m_db.connection();
     TESTDB_EXEC(direct, "create table TST_LOOKUP (CODE varchar(10), QTY integer, PRICE double precision, "
                         "NOTE varchar(20))");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_LOOKUP to WOLAN");
     TESTDB_EXEC(direct, "insert into TST_LOOKUP values ('A01', 5, 2.5, 'first')");
     TESTDB_EXEC(direct, "insert into TST_LOOKUP values ('A012', null, null, null)");
     TESTDB_EXEC(direct, "insert into TST_LOOKUP values ('B01', 0, 0, '')");

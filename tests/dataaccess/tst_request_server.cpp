@@ -95,6 +95,7 @@ void tst_request_server::longRequest_doesNotHoldUpAnotherClient()
     TestDatabase db;
     QSqlDatabase direct = db.connection();
     TESTDB_EXEC(direct, "create table TST_LOCK (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_LOCK to WOLAN");
     TESTDB_EXEC(direct, "insert into TST_LOCK values (1, 0)");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
@@ -281,6 +282,7 @@ void tst_request_server::tamperedOrReplayedFrame_refusedAndNotRun()
     TestDatabase db;
     QSqlDatabase direct = db.connection();
     TESTDB_EXEC(direct, "create table TST_SEAL (A integer)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_SEAL to WOLAN");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
     auto s = startServer(db, settings);
@@ -305,6 +307,7 @@ void tst_request_server::waitOnOwnRowLock_failsAfterTimeoutThenNextServed()
     TestDatabase db;
     QSqlDatabase direct = db.connection();
     TESTDB_EXEC(direct, "create table TST_OWN (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_OWN to WOLAN");
     TESTDB_EXEC(direct, "insert into TST_OWN values (1, 0)");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
@@ -344,6 +347,7 @@ namespace {
 void make_many_rows(QSqlDatabase &direct, int rows)
 {
     TESTDB_EXEC(direct, "create table TST_MANY (N integer not null primary key, T varchar(40))");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_MANY to WOLAN");
     TESTDB_EXEC(direct, QStringLiteral("execute block as declare i integer = 1; begin "
                                        "while (i <= %1) do begin insert into TST_MANY values (:i, "
                                        "'row ' || :i || ' of many rows, 中文'); i = i + 1; end end")
@@ -498,6 +502,7 @@ void make_locked_rows(TestDatabase &db, QSqlDatabase &direct)
 {
     direct = db.connection();
     TESTDB_EXEC(direct, "create table TST_PAGE (N integer not null primary key)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_PAGE to WOLAN");
     TESTDB_EXEC(direct, "execute block as declare i integer = 1; begin "
                         "while (i <= 100) do begin insert into TST_PAGE values (:i); i = i + 1; end end");
     QVERIFY(direct.transaction());

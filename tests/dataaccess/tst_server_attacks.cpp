@@ -142,7 +142,7 @@ private slots:
     void selfLockingNumberDraw_failsAfterOneTimeout();
     void serverStop_duringLongStatement_endsAtOnce();
     void charactersOfNoneAndOctets_keepTheirFullWidth();
-    void schemaChange_notBlockedByKeptStatements();
+    void schemaChange_refusedToTheServersUser();
 
 private:
     std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const ServerSettings &settings);
@@ -199,6 +199,9 @@ void tst_server_attacks::stuckClients_nextClientServedAtOnce()
     TESTDB_EXEC(direct, "create table TST_PAGE (N integer not null primary key)");
     TESTDB_EXEC(direct, "execute block as declare i integer = 1; begin "
                         "while (i <= 100) do begin insert into TST_PAGE values (:i); i = i + 1; end end");
+    // the server attaches as the program's database user, which has rights only on what it was granted
+    TESTDB_EXEC(direct, "grant select, update on TST_ROW to WOLAN");
+    TESTDB_EXEC(direct, "grant select, update on TST_PAGE to WOLAN");
     // Another workstation holds a row of each table.
     QVERIFY(direct.transaction());
     TESTDB_EXEC(direct, "update TST_ROW set A = 1 where K = 1");
@@ -356,6 +359,7 @@ void tst_server_attacks::valueOverTheCap_refusedWhileRead()
     QSqlDatabase direct = db.connection();
     TESTDB_EXEC(direct, "create table TST_BLOB (K integer not null primary key, B blob sub_type 0, "
                         "M blob sub_type 1)");
+    TESTDB_EXEC(direct, "grant select on TST_BLOB to WOLAN");
     constexpr qint64 kValue = 16 * 1024 * 1024;
     {
         QSqlQuery q(direct);
@@ -471,7 +475,7 @@ void tst_server_attacks::selfLockingNumberDraw_failsAfterOneTimeout()
     QElapsedTimer t;
     t.start();
     const DboAnswer a = c->request(make_request(
-        "MetaSql", {"execute block returns (n varchar(15)) as begin update RV_SEQ set NUM = NUM; "
+        "MetaSql", {"execute block returns (n varchar(15)) as begin update RV_SEQ set YEARNO = YEARNO; "
                     "select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '') into :n; "
                     "suspend; end"}));
     QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
@@ -508,6 +512,7 @@ void tst_server_attacks::charactersOfNoneAndOctets_keepTheirFullWidth()
     TESTDB_EXEC(direct, "create table TST_CS (A char(8) character set none, "
                         "B varchar(8) character set none, C char(4) character set octets, D char(8))");
     TESTDB_EXEC(direct, "insert into TST_CS values ('abcdefgh', 'abcdefgh', x'00ff4142', '中文abcdef')");
+    TESTDB_EXEC(direct, "grant select on TST_CS to WOLAN");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
     auto s = startServer(db, settings);
@@ -527,11 +532,14 @@ void tst_server_attacks::charactersOfNoneAndOctets_keepTheirFullWidth()
     QCOMPARE(u.Records.at(1).at(1).toLatin1().toHex(), QByteArray("a0bf4e4530292a44d4934998c9b439a3"));
 }
 
-void tst_server_attacks::schemaChange_notBlockedByKeptStatements()
+// The server attaches as the program's database user, which may not change the schema: a keyed client's
+// DDL is refused at once (not held up by the statements the workers keep), and the table goes on answering.
+void tst_server_attacks::schemaChange_refusedToTheServersUser()
 {
     TestDatabase db;
     QSqlDatabase direct = db.connection();
     TESTDB_EXEC(direct, "create table TST_DDL (A integer)");
+    TESTDB_EXEC(direct, "grant select on TST_DDL to WOLAN");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
     settings.Workers = 4;
@@ -553,12 +561,24 @@ void tst_server_attacks::schemaChange_notBlockedByKeptStatements()
     TdbOClientConnection *c = client(*s);
     QElapsedTimer t;
     t.start();
-    const DboAnswer drop = c->request(make_request("ExecSql", {"drop table TST_DDL"}));
-    QVERIFY2(drop.Status == 200, qPrintable(drop.message()));
+    for (const char *ddl : {"drop table TST_DDL", "alter table TST_DDL add B integer", "create table TST_NEW (A integer)"}) {
+        const DboAnswer refused = c->request(make_request("ExecSql", {QString::fromLatin1(ddl)}));
+        QCOMPARE(refused.Status, DBO_STATUS_UPDATE_FAILED);
+        QVERIFY2(refused.message().contains(QLatin1String("permission"), Qt::CaseInsensitive)
+                     || refused.message().contains(QLatin1String("privilege"), Qt::CaseInsensitive),
+                 qPrintable(refused.message()));
+    }
     QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
-    const DboAnswer gone = four.front()->ask(query);
-    QCOMPARE(gone.Status, DBO_STATUS_QUERY_FAILED);
-    QVERIFY2(gone.message().contains(QLatin1String("TST_DDL")), qPrintable(gone.message()));
+    const DboAnswer still = four.front()->ask(query);
+    QCOMPARE(still.Status, 200);
+    QSqlQuery count(direct);
+    QVERIFY(count.exec("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in ('TST_DDL', 'TST_NEW')"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 1);
+    QSqlQuery columns(direct);
+    QVERIFY(columns.exec("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'TST_DDL'"));
+    QVERIFY(columns.next());
+    QCOMPARE(columns.value(0).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_server_attacks)

@@ -72,16 +72,24 @@ void tst_server_objects::initTestCase()
     TESTDB_EXEC(direct, "create table TST_TYPES (S smallint, I integer, B bigint, N numeric(15,2), "
                         "D double precision, DT date, TM time, TS timestamp, V varchar(30), C char(3), "
                         "M blob sub_type text, BL blob, BO boolean)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_TYPES to WOLAN");
     TESTDB_EXEC(direct, "create table TST_ROWS (N integer not null primary key, T varchar(20))");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_ROWS to WOLAN");
     TESTDB_EXEC(direct, "create table TST_COMMIT (A integer)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_COMMIT to WOLAN");
     TESTDB_EXEC(direct, "create table TST_WIDE (C char(3))");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_WIDE to WOLAN");
     TESTDB_EXEC(direct, "create table TST_TRY (A integer)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_TRY to WOLAN");
     // Each try of a request that inserts into TST_TRY steps the generator, which no rollback takes back.
     TESTDB_EXEC(direct, "create generator G_TST_TRY");
+    TESTDB_EXEC(direct, "grant usage on generator G_TST_TRY to WOLAN");
     TESTDB_EXEC(direct, "create exception E_TST_TRY 'refused by test'");
+    TESTDB_EXEC(direct, "grant usage on exception E_TST_TRY to WOLAN");
     TESTDB_EXEC(direct, "create trigger TRG_TST_TRY for TST_TRY before insert as declare x bigint; begin "
                         "x = gen_id(G_TST_TRY, 1); if (new.A < 0) then exception E_TST_TRY; end");
     TESTDB_EXEC(direct, "create exception E_TST_COMMIT 'commit refused by test'");
+    TESTDB_EXEC(direct, "grant usage on exception E_TST_COMMIT to WOLAN");
     TESTDB_EXEC(direct, "create trigger TRG_TST_COMMIT on transaction commit as begin "
                         "if (exists(select 1 from TST_COMMIT)) then exception E_TST_COMMIT; end");
 }

@@ -31,6 +31,7 @@ private slots:
         QSqlDatabase db = m_db->connection();
         TESTDB_EXEC(db, "create table T_PEOPLE (CODE varchar(20), NAME varchar(40), BORN date, "
                         "SENDFROMUSERID varchar(20), SENDTOUSERID varchar(20))");
+        TESTDB_EXEC(db, "grant select, insert, update, delete on T_PEOPLE to WOLAN");
         db.commit();
         const char *rows[] = {
             "insert into T_PEOPLE values ('A01', 'O''Brien', '2004-03-01', 'O''BRIEN', 'ADMIN')",

@@ -26,8 +26,26 @@ public:
     void close()
     {
         m_db = QSqlDatabase();
+        if (m_t && QSqlDatabase::contains(clerkName())) {
+            QSqlDatabase::database(clerkName(), false).close();
+            QSqlDatabase::removeDatabase(clerkName());
+        }
         m_t.reset();
     }
+    // A connection as the database user the program's server attaches as: what a workstation may do.
+    QSqlDatabase clerk()
+    {
+        if (!QSqlDatabase::contains(clerkName())) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), clerkName());
+            db.setDatabaseName(m_t->path());
+            db.setUserName(QStringLiteral("WOLAN"));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            if (!db.open())
+                qWarning("clerk: %s", qPrintable(db.lastError().text()));
+        }
+        return QSqlDatabase::database(clerkName());
+    }
+    QString runAsClerk(const QString &sql, const QVariantList &binds = {}) { return runOn(clerk(), sql, binds); }
     TestDatabase &database() { return *m_t; }
     QSqlDatabase db() const { return m_db; }
 
@@ -127,6 +145,8 @@ public:
     double layerUsed(const QString &layer) { return number("select USEQTY from WHM where KEYNO = ?", {layer}); }
 
 private:
+    QString clerkName() const { return QStringLiteral("clerk@") + m_t->path(); }
+
     std::unique_ptr<TestDatabase> m_t;
     QSqlDatabase m_db;
 };

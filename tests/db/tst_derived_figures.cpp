@@ -249,8 +249,8 @@ void tst_derived_figures::buildMovedDocuments()
         QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
 }
 
-// Each counter is written by an UPDATE as a screen that read it earlier sends it back, alone or with
-// the line's other columns; the stored figure stays.
+// Each counter is written by an UPDATE as a screen that read it earlier would send it back, alone or with
+// the line's other columns: the program's database user may not write it, and the stored figure stays.
 void tst_derived_figures::countersWrittenByUpdateKeepTheirValue_data()
 {
     QTest::addColumn<QString>("name");
@@ -286,11 +286,12 @@ void tst_derived_figures::countersWrittenByUpdateKeepTheirValue()
     buildMovedDocuments();
     const QString key = m_key.value(name);
     QCOMPARE(f.number(read, {key}), kept);
-    QCOMPARE(f.run(update, {key}), QString());
+    const QString refused = f.runAsClerk(update, {key});
+    QVERIFY2(refused.contains(QLatin1String("no permission")), qPrintable(refused));
     QCOMPARE(f.number(read, {key}), kept);
     // ... and a figure above the source is not taken either
-    QCOMPARE(f.run(QString(update).replace(QStringLiteral(" = 0"), QStringLiteral(" = 1")), {key}),
-             QString());
+    QVERIFY(!f.runAsClerk(QString(update).replace(QStringLiteral(" = 0"), QStringLiteral(" = 1")), {key})
+                 .isEmpty());
     QCOMPARE(f.number(read, {key}), kept);
 }
 
@@ -409,21 +410,24 @@ void tst_derived_figures::lineKeysDrawnWhenMissingAndKept()
     }
 }
 
-// A posting that fails clears its licence to move counters, so a client going on in the same
-// transaction cannot write them either.
+// A posting that fails leaves a client going on in the same transaction no way to write a counter
+// either, whatever it sets in the transaction.
 void tst_derived_figures::aFailedPostingLeavesNoLicenceBehind()
 {
     const QString line = po(10, 1);
-    QVERIFY(f.db().transaction());
     const QString key = header("STOCKINH");
+    QSqlDatabase clerk = f.clerk();
+    QVERIFY(clerk.transaction());
     const QString refused =
-        f.run("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, POSOURCENO) "
-              "values (?, 1, ?, ?, 11, 1, 11, ?)",
-              {key, kA, kWh, line});
+        f.runAsClerk("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, POSOURCENO) "
+                     "values (?, 1, ?, ?, 11, 1, 11, ?)",
+                     {key, kA, kWh, line});
     QVERIFY2(refused.contains(QStringLiteral("来货数量")), qPrintable(refused));
-    QCOMPARE(f.run("update POL set USEQTY = 9 where SOURCENO = ?", {line}), QString());
+    QVERIFY(!f.runAsClerk("execute block as begin rdb$set_context('USER_TRANSACTION', 'DB_POSTING', 'Y'); "
+                          "update POL set USEQTY = 9 where SOURCENO = '" + line + "'; end")
+                 .isEmpty());
+    clerk.rollback();
     QCOMPARE(f.number("select USEQTY from POL where SOURCENO = ?", {line}), 0.0);
-    f.db().rollback();
 }
 
 // A header saved with old totals after its lines changed keeps the totals of its lines; the other
@@ -461,11 +465,14 @@ void tst_derived_figures::staleHeaderTotalsAreRecomputed()
         f.run("update " + lines + " set UNITPRICE = 14, AMOUNT = 140 where KEYNO = ? and ISEQ = 2", {key}),
         QString());
     QCOMPARE(totals().value("ALLAMT").toDouble(), 190.0);
-    // ... and a clerk who read the document before saves its header with the old totals and a charge
-    QCOMPARE(f.run("update " + table +
-                       " set DTLSUMAMT = 160, OTAMT = 5, ALLAMT = 165, REMARK = 'r' where KEYNO = ?",
-                   {key}),
-             QString());
+    // ... and a clerk who read the document before may not send its old totals; the program's save
+    // sends only the header's own columns, here a charge
+    QVERIFY(f.runAsClerk("update " + table +
+                             " set DTLSUMAMT = 160, OTAMT = 5, ALLAMT = 165, REMARK = 'r' where KEYNO = ?",
+                         {key})
+                .contains(QLatin1String("no permission")));
+    QCOMPARE(totals().value("OTAMT").toDouble(), 0.0);
+    QCOMPARE(f.runAsClerk("update " + table + " set OTAMT = 5, REMARK = 'r' where KEYNO = ?", {key}), QString());
     QCOMPARE(totals().value("DTLSUMAMT").toDouble(), 190.0);
     QCOMPARE(totals().value("OTAMT").toDouble(), 5.0);
     QCOMPARE(totals().value("ALLAMT").toDouble(), 195.0);
@@ -507,9 +514,10 @@ void tst_derived_figures::payableAndReceivableFollowAPriceChange()
                            "values (?, ?, 'ITEM-A', 'WH01', 10, ?, ?, ?)";
     run({{insert, {key, 1, 5, 50, f.newKey()}}, {insert, {key, 2, 11, 110, f.newKey()}}});
 
-    run({{"update " + table + " set DTLSUMAMT = 190, ALLAMT = 190 where KEYNO = ?", {key}},
+    // the saves send the header's own columns; its totals are the lines'
+    run({{"update " + table + " set REMARK = 'new' where KEYNO = ?", {key}},
          {"update " + lines + " set UNITPRICE = 14, AMOUNT = 140 where KEYNO = ? and ISEQ = 2", {key}}});
-    run({{"update " + table + " set DTLSUMAMT = 160, ALLAMT = 160, REMARK = 'old' where KEYNO = ?", {key}}});
+    run({{"update " + table + " set REMARK = 'old' where KEYNO = ?", {key}}});
 
     const double sum = f.number("select sum(AMOUNT) from " + lines + " where KEYNO = ?", {key});
     QCOMPARE(sum, 190.0);

@@ -109,15 +109,24 @@ void tst_money_balances::balances_data()
     QTest::newRow("movement delete refused")
         << QStringList{cash("KA", 1, "500")} << "delete from CASHL where KEYNO = 'KA'"
         << "不能修改删除" << 500.0 << "select count(*) from CASHL" << 1.0;
-    QTest::newRow("client's movement amount and balance ignored, other columns stored")
+    QTest::newRow("client's movement amount and balance refused")
         << QStringList{cash("KA", 1, "500")}
-        << "update CASHL set AMOUNT = 1, BALAMT = 1, KEYNO = 'KB', REMARK = 'fixed' where KEYNO = 'KA'"
+        << "update CASHL set AMOUNT = 1, BALAMT = 1, REMARK = 'fixed' where KEYNO = 'KA'"
+        << "no permission" << 500.0
+        << "select AMOUNT + BALAMT + iif(REMARK = 'fixed', 1, 0) from CASHL where KEYNO = 'KA'" << 1000.0;
+    QTest::newRow("client's movement keeps its account, other columns stored")
+        << QStringList{cash("KA", 1, "500")} << "update CASHL set KEYNO = 'KB', REMARK = 'fixed' where KEYNO = 'KA'"
         << "" << 500.0 << "select AMOUNT + BALAMT + iif(REMARK = 'fixed', 1, 0) from CASHL where KEYNO = 'KA'"
         << 1001.0;
-    QTest::newRow("client's account balance ignored")
+    QTest::newRow("client's account balance refused")
         << QStringList{cash("KA", 1, "500")}
         << "update CASHH set AMOUNT = 9999, REMARK = 'r' where KEYNO = 'KA'"
-        << "" << 500.0 << "select count(*) from CASHH where REMARK = 'r'" << 1.0;
+        << "no permission" << 500.0 << "select count(*) from CASHH where REMARK = 'r'" << 0.0;
+    QTest::newRow("client's account balance refused with the old posting switch")
+        << QStringList{cash("KA", 1, "500")}
+        << "update CASHH set AMOUNT = 9999 where KEYNO = 'KA' and "
+           "rdb$set_context('USER_TRANSACTION', 'DB_POSTING', 'Y') is not null"
+        << "no permission" << 500.0 << "select AMOUNT from CASHH where KEYNO = 'KA'" << 500.0;
     QTest::newRow("new account starts at zero whatever it is sent")
         << QStringList{}
         << "insert into CASHH (KEYNO, ACCNO, ACCGLR, AMOUNT, STATUS) values ('KC', 'C', 'g', 700, 'O')"
@@ -163,9 +172,9 @@ void tst_money_balances::balances_data()
     QTest::newRow("cancelling a payment gives it back")
         << QStringList{cash("KA", 1, "500"), pay(1, "300")} << "update APL set STATUS = 'X' where KEYNO = 'P'"
         << "" << 500.0 << kPaid << 0.0;
-    QTest::newRow("client's paid amount ignored")
+    QTest::newRow("client's paid amount refused")
         << QStringList{cash("KA", 1, "500"), pay(1, "300")} << "update APH set PAIDAMT = 0 where KEYNO = 'P'"
-        << "" << 200.0 << kPaid << 300.0;
+        << "no permission" << 200.0 << kPaid << 300.0;
     QTest::newRow("new payable starts unpaid")
         << QStringList{}
         << "insert into APH (KEYNO, PREFIXID, AMOUNT, PAIDAMT, STATUS) values ('P2', 'AP', 100, 100, 'O')"
@@ -208,9 +217,9 @@ void tst_money_balances::balances_data()
     QTest::newRow("deleting a receivable whose receipts were paid out refused")
         << QStringList{receive(1, "300"), pay(1, "200")} << "delete from ARH where KEYNO = 'R'"
         << "删除收款金额不能大于可用余额100" << 100.0 << "select count(*) from ARL" << 1.0;
-    QTest::newRow("client's received amount ignored")
+    QTest::newRow("client's received amount refused")
         << QStringList{receive(1, "300")} << "update ARH set PAIDAMT = 999, REMARK = 'r' where KEYNO = 'R'"
-        << "" << 300.0 << kReceived << 300.0;
+        << "no permission" << 300.0 << kReceived << 300.0;
 }
 
 void tst_money_balances::balances()
@@ -226,7 +235,8 @@ void tst_money_balances::balances()
     for (const QString &sql : setup)
         QCOMPARE(f.run(sql), QString());
 
-    const QString e = f.run(step);
+    // the step is what a workstation sends: as the program's database user
+    const QString e = f.runAsClerk(step);
     if (refusal.isEmpty())
         QVERIFY2(e.isEmpty(), qPrintable(e));
     else
@@ -423,9 +433,8 @@ void tst_money_balances::databaseCheckStillRepairsAGeneratedPayable()
               {key, docno}),
         QString());
     // out of step behind the triggers' back, as a fault would leave it
-    QCOMPARE(f.run("execute block as begin rdb$set_context('USER_TRANSACTION', 'WOLAN_LEDGER', '1'); "
-                   "update APH set AMOUNT = 40 where SOURCENO = '"
-                   + docno + "'; end"),
+    QCOMPARE(f.run("execute block as begin execute procedure POSTING_MARK_SET('LEDGER', '" + docno + "'); "
+                   "update APH set AMOUNT = 40 where SOURCENO = '" + docno + "'; end"),
              QString());
     QVERIFY(!f.run("update APH set AMOUNT = 50 where SOURCENO = ?", {docno}).isEmpty());
     QCOMPARE(f.number("select AMOUNT from APH where SOURCENO = ?", {docno}), 40.0);

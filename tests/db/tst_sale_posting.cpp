@@ -218,7 +218,7 @@ void tst_sale_posting::deletingALineGivesItBack()
     QString e = deliver({{5, 1}}, &d2);
     QVERIFY2(e.contains(QStringLiteral("不能大于库存数量4")), qPrintable(e));
 
-    e = f.inTransaction({{"update SALEH set DTLSUMAMT = 0, ALLAMT = 0 where KEYNO = ?", {d1.key}},
+    e = f.inTransaction({{"update SALEH set LASTSTAFF = 'TEST' where KEYNO = ?", {d1.key}},
                          {"delete from SALEL where KEYNO = ? and ISEQ = 1", {d1.key}}});
     QVERIFY2(e.isEmpty(), qPrintable(e));
     QCOMPARE(f.onHand(kItem, kWh), 10.0);

@@ -350,10 +350,10 @@ void tst_stock_posting::changingAReceivedQuantity()
     }
 
     const double amount = newQty * 2.5;
-    e = inTransaction({"update STOCKINH set DTLSUMAMT = ?, ALLAMT = ?, LASTSTAFF = 'TEST' where KEYNO = ?",
+    e = inTransaction({"update STOCKINH set LASTSTAFF = 'TEST' where KEYNO = ?",
                        "update STOCKINL set UNITQTY = ?, QTY = ?, USEQTY = 0, AMOUNT = ?, LASTSTAFF = 'TEST' "
                        "where KEYNO = ? and ISEQ = 1"},
-                      {{amount, amount, r.key}, {newQty, newQty, amount, r.key}});
+                      {{r.key}, {newQty, newQty, amount, r.key}});
     QCOMPARE(!e.isEmpty(), refused);
     if (refused)
         QVERIFY2(e.contains(refusal), qPrintable(e));
@@ -440,7 +440,7 @@ void tst_stock_posting::deletingALine()
     if (used > 0)
         QCOMPARE(run("update WHM set USEQTY = ? where KEYNO = ?", {used, layerKey}), QString());
 
-    e = inTransaction({"update STOCKINH set DTLSUMAMT = 0, ALLAMT = 0 where KEYNO = ?",
+    e = inTransaction({"update STOCKINH set LASTSTAFF = 'TEST' where KEYNO = ?",
                        "delete from STOCKINL where KEYNO = ? and ISEQ = 1"},
                       {{r.key}, {r.key}});
     QCOMPARE(!e.isEmpty(), refused);

@@ -48,6 +48,7 @@ void tst_doclookup::initTestCase()
     QVERIFY(m_fx->ready());
     // fixed-width codes: the list pads them, the box and the record do not
     exec(QStringLiteral("create table TDL (CODE char(6) not null primary key, CNAME varchar(40), ENAME varchar(40))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TDL to WOLAN"));
     exec(QStringLiteral("insert into TDL values ('A1', '苹果', 'Apple')"));
     exec(QStringLiteral("insert into TDL values ('AB3', '香蕉', 'Banana')"));
     exec(QStringLiteral("insert into TDL values ('B2', '苹果酱', 'Jam')"));

@@ -80,6 +80,7 @@ void tst_lookup_picker::initTestCase()
     m_fx = std::make_unique<DataModuleFixture>();
     QVERIFY(m_fx->ready());
     exec(QStringLiteral("create table TLP (CODE varchar(20) not null primary key, NAME varchar(40))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TLP to WOLAN"));
     exec(QStringLiteral("insert into TLP values ('P1', 'Pear')"));
     exec(QStringLiteral("insert into TLP values ('P2', 'O''Brien')"));
     exec(QStringLiteral("insert into TLP values ('Q3', 'Quince')"));

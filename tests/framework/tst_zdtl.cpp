@@ -113,9 +113,11 @@ void tst_zdtl::initTestCase()
     exec(QStringLiteral("create table TRE_H (KEYNO varchar(15) not null primary key, CODE varchar(10), "
                         "NAME varchar(40), STATUS varchar(1), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), "
                         "LASTUPDATE timestamp, LASTSTAFF varchar(10))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TRE_H to WOLAN"));
     exec(QStringLiteral("create table TRE_L (KEYNO varchar(15) not null, SEQNO double precision not null, "
                         "ITEM varchar(20), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), "
                         "LASTUPDATE timestamp, LASTSTAFF varchar(10), primary key (KEYNO, SEQNO))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TRE_L to WOLAN"));
     const QList<QPair<QString, QString>> params = {
         {"FORMCAPTION", "Records"}, {"MASTERTABLE", "TRE_H"}, {"MASTERORDERBY", "KEYNO"},
         {"DETAILTABLE", "TRE_L"},   {"DETAILORDERBY", "SEQNO"}, {"LINKFIELD", "KEYNO"},

@@ -96,9 +96,11 @@ void tst_zdtlhdr::initTestCase()
     exec(QStringLiteral("create table TH_H (KEYNO varchar(15) not null primary key, NAME varchar(40), "
                         "STATUS varchar(1), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), LASTUPDATE timestamp, "
                         "LASTSTAFF varchar(10))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TH_H to WOLAN"));
     exec(QStringLiteral("create table TH_L (KEYNO varchar(15) not null, SEQNO double precision not null, "
                         "ITEM varchar(20), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), LASTUPDATE timestamp, "
                         "LASTSTAFF varchar(10), primary key (KEYNO, SEQNO))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TH_L to WOLAN"));
     exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('THDR', 'DETAILORDERBY', 'SEQNO')"));
     const QString audit = QStringLiteral("FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
                                          "LASTSTAFF;ftString;10");

@@ -170,7 +170,9 @@ void tst_zlst_generic::initTestCase()
     register_form_class<Tfrm_GPROC>(QStringLiteral("Tfrm_GPROC"));
     exec(QStringLiteral("create table TGM (CODE varchar(20) not null primary key, NAME varchar(40), "
                         "BORN timestamp, STATUS varchar(1), FIRSTSTAFF varchar(10), FIRSTUPDATE timestamp)"));
+    exec(QStringLiteral("grant select, insert, update, delete on TGM to WOLAN"));
     exec(QStringLiteral("create table TGD (CODE varchar(20), SEQ integer, NOTE varchar(20))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TGD to WOLAN"));
     exec(QStringLiteral("insert into TGM values ('A01', 'Alpha', '2025-03-05 10:00:00', 'O', 'ANN', "
                         "'2025-01-02 08:00:00')"));
     exec(
@@ -214,10 +216,12 @@ void tst_zlst_generic::initTestCase()
     exec(QStringLiteral("insert into RV_PGM (PROGRAMID, DESCRIPTION) values ('GXML', 'Catalogue caption')"));
 
     exec(QStringLiteral("create table TJP (CODE varchar(20), PAYAMOUNT double precision)"));
+    exec(QStringLiteral("grant select, insert, update, delete on TJP to WOLAN"));
     exec(QStringLiteral(
         "create table TAD (CODE varchar(20), CAC_AMT double precision, ARC_AMT double precision, "
         "CAD_AMT double precision, ARD_AMT double precision, ARC_APPLY double precision, "
         "ARD_APPLY double precision)"));
+    exec(QStringLiteral("grant select, insert, update, delete on TAD to WOLAN"));
     exec(QStringLiteral("insert into TJP values ('J1', 2.345)"));
     exec(QStringLiteral("insert into TAD values ('J1', 2.345, 1.004, 0, -2.345, 10.126, 3)"));
     for (const QString &program : {QStringLiteral("JOBPAYHDR"), QStringLiteral("APPLYHDR")}) {

@@ -97,10 +97,13 @@ void tst_zlst_n::initTestCase()
     exec(QStringLiteral("create table TLH (KEYNO varchar(20) not null primary key, DOCNO varchar(20), "
                         "BOOKDATE date, STATUS varchar(1), AMOUNT double precision, LASTUPDATE timestamp, "
                         "LASTSTAFF varchar(10))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TLH to WOLAN"));
     exec(QStringLiteral(
         "create table TLL (KEYNO varchar(20), SEQ integer, ITEMNO varchar(20), CASENO varchar(10))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TLL to WOLAN"));
     // a header the database itself refuses to delete
     exec(QStringLiteral("create exception TLH_KEPT 'this header is kept'"));
+    exec(QStringLiteral("grant usage on exception TLH_KEPT to WOLAN"));
     exec(QStringLiteral("create trigger TLH_BD for TLH before delete as begin "
                         "if (old.STATUS = 'L') then exception TLH_KEPT; end"));
     const QList<QPair<QString, QString>> params = {

@@ -79,6 +79,7 @@ void tst_zremark::initTestCase()
     exec(QStringLiteral("create table TRM_H (KEYNO varchar(15) not null primary key, NAME varchar(40), "
                         "REMARKID varchar(15), IMAGEID varchar(15), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), "
                         "LASTUPDATE timestamp, LASTSTAFF varchar(10))"));
+    exec(QStringLiteral("grant select, insert, update, delete on TRM_H to WOLAN"));
     g_head = new TKWClientDataset(zdm_master);
     g_head->setConnection(zdm_master->client_connection);
     g_head->setServerTableName(QStringLiteral("TRM_H"));

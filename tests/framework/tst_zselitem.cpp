@@ -133,6 +133,7 @@ void tst_zselitem::initTestCase()
     QSqlDatabase direct = m_db.connection();
     TESTDB_EXEC(direct, "create table TST_SELROWS (VTXNO varchar(20), ITEMNO varchar(20), QTY double precision, "
                         "PRICE double precision, BOOKDATE date, VENDORID varchar(20), STATUS char(1))");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_SELROWS to WOLAN");
     const char *rows[] = {
         "('PO003', 'B01', 5, 2, '2026-03-02', 'V1', 'O')",
         "('PO001', 'A01', 10, 1.5, '2026-03-01', 'V1', 'O')",

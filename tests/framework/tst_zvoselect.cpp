@@ -91,6 +91,7 @@ void tst_zvoselect::initTestCase()
     QSqlDatabase direct = m_db.connection();
     TESTDB_EXEC(direct, "create table TST_VOUCHER (VoucherNo varchar(10), BookDate date, BatchNo varchar(10), "
                         "Status char(1))");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_VOUCHER to WOLAN");
     const char *rows[] = {
         "('V001', '2026-03-01', 'B1', 'O')", "('V002', '2026-03-15', 'B1', 'P')",
         "('V003', '2026-03-31', 'B2', 'X')", "('A''1', '2026-03-10', 'B2', 'O')",

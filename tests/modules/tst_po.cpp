@@ -96,7 +96,7 @@ QString tst_po::storeOrderWithReceipts(const QList<double> &received)
                 .arg(i + 1)
                 .arg(item, unit));
         // what receipts took of the line, as their postings record it
-        m_s.exec(posting(QStringLiteral("update pol set useqty=%1 where keyno='%2' and iseq=%3")
+        m_s.owner((QStringLiteral("update pol set useqty=%1 where keyno='%2' and iseq=%3")
                              .arg(received.at(i), 0, 'f', 5)
                              .arg(key)
                              .arg(i + 1)));
@@ -124,7 +124,7 @@ void tst_po::receivedQuantity_readOnlyAndKeptBySave()
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     // A receipt is stored against the line between opening and saving the order.
-    m_s.exec(posting(QStringLiteral("update pol set useqty=4 where keyno='%1'").arg(keyNo)));
+    m_s.owner((QStringLiteral("update pol set useqty=4 where keyno='%1'").arg(keyNo)));
     m_s.save(f);
     QCOMPARE(m_s.scalar(QStringLiteral("select useqty from pol where keyno='%1'").arg(keyNo)).toDouble(),
              4.0);
@@ -352,9 +352,12 @@ void tst_po::withoutAmountRight_amountsHiddenButStored()
 
 void tst_po::failedSave_storesNothingAndKeepsTheNumber()
 {
-    m_s.exec(QStringLiteral("create exception TST_REFUSE 'second line refused'"));
-    m_s.exec(QStringLiteral("create trigger TST_POL_REFUSE for POL before insert as begin"
-                            " if (new.ISEQ = 2) then exception TST_REFUSE; end"));
+    // the database's owner adds a rule of its own; no workstation may change the schema
+    QCOMPARE(m_s.owner(QStringLiteral("create exception TST_REFUSE 'second line refused'")), QString());
+    QCOMPARE(m_s.owner(QStringLiteral("grant usage on exception TST_REFUSE to WOLAN")), QString());
+    QCOMPARE(m_s.owner(QStringLiteral("create trigger TST_POL_REFUSE for POL before insert as begin"
+                                      " if (new.ISEQ = 2) then exception TST_REFUSE; end")),
+             QString());
     QPointer<Tfrm_po> f = open_screen<Tfrm_po>(Tfrm_zsimple::omNew);
     type_into(f->Lookup_VENDORID, vendorCode(f));
     addLine(f, itemCode(f, 0), QStringLiteral("10"), QStringLiteral("5"));
@@ -374,7 +377,7 @@ void tst_po::failedSave_storesNothingAndKeepsTheNumber()
     const QString number = f->Edit_VTXNO->text();
     QVERIFY(number.startsWith(QLatin1String("PO")));
 
-    m_s.exec(QStringLiteral("drop trigger TST_POL_REFUSE"));
+    QCOMPARE(m_s.owner(QStringLiteral("drop trigger TST_POL_REFUSE")), QString());
     click(f->btn_ok);
     QCOMPARE(m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo)), number);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)),

@@ -299,7 +299,7 @@ void tst_stockin::deletingALine_givesBackOrderAndStock()
     const QString usedLayer =
         m_s.scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1' and itemno='%2'")
                        .arg(keyNo, usedItem));
-    m_s.exec(QStringLiteral("update whm set useqty=0.0001 where keyno='%1'").arg(usedLayer));
+    QCOMPARE(m_s.owner(QStringLiteral("update whm set useqty=0.0001 where keyno='%1'").arg(usedLayer)), QString());
     m_s.exec(QStringLiteral("update stockinl set remark='used' where whlkeyno='%1'").arg(usedLayer));
 
     QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);

@@ -141,7 +141,7 @@ void tst_purchase_to_payable::order_receipt_stock_orderLine_payable()
         po.SetLine(QStringLiteral("REMARK"), QStringLiteral("partly received"));
         po.ConfirmLine();
         // another receipt is stored meanwhile
-        m_s.exec(posting(QStringLiteral("update pol set useqty=7 where sourceno='%1'").arg(orderLine)));
+        m_s.owner((QStringLiteral("update pol set useqty=7 where sourceno='%1'").arg(orderLine)));
         po.Save();
     }
     QCOMPARE(number(QStringLiteral("select useqty from pol where sourceno='%1'").arg(orderLine)), 7.0);

@@ -44,12 +44,16 @@ void tst_zcheck::initTestCase()
     rvglobal1().setSessionID(QStringLiteral("SESS-CHECK-1"));
     rvglobal1().setRptDateFormat(QStringLiteral("yyyy/mm/dd"));
     // one item in one warehouse, its ledger and its receipt layer agreeing
-    m_session.exec(QStringLiteral("insert into WHL (KEYNO, BOOKDATE, ITEMNO, WHVNO, QTY) values "
-                                  "('TL1', current_timestamp, 'ITM-A', 'WH1', 10)"));
-    m_session.exec(QStringLiteral("insert into WHM (KEYNO, BOOKDATE, ITEMNO, WHVNO, INQTY, USEQTY) values "
-                                  "('TM1', current_timestamp, 'ITM-A', 'WH1', 10, 0)"));
-    m_session.exec(
-        QStringLiteral("insert into WHH (KEYNO, ITEMNO, WHVNO, QTY) values ('TH1', 'ITM-A', 'WH1', 10)"));
+    // (written as the owner: no workstation may write stock rows)
+    QCOMPARE(m_session.owner(QStringLiteral("insert into WHL (KEYNO, BOOKDATE, ITEMNO, WHVNO, QTY) values "
+                                            "('TL1', current_timestamp, 'ITM-A', 'WH1', 10)")),
+             QString());
+    QCOMPARE(m_session.owner(QStringLiteral("insert into WHM (KEYNO, BOOKDATE, ITEMNO, WHVNO, INQTY, USEQTY) "
+                                            "values ('TL1', current_timestamp, 'ITM-A', 'WH1', 10, 0)")),
+             QString());
+    QCOMPARE(m_session.owner(
+                 QStringLiteral("insert into WHH (KEYNO, ITEMNO, WHVNO, QTY) values ('TH1', 'ITM-A', 'WH1', 10)")),
+             QString());
 }
 
 void tst_zcheck::init()
@@ -103,7 +107,7 @@ void tst_zcheck::cleanDatabase_writesNoError_andAsksNothingMore()
 
 void tst_zcheck::stockChangedByHand_isFound_andRepairedOnlyAfterItsOwnQuestion()
 {
-    m_session.exec(QStringLiteral("update WHH set QTY = 13 where KEYNO = 'TH1'"));
+    QCOMPARE(m_session.owner(QStringLiteral("update WHH set QTY = 13 where KEYNO = 'TH1'")), QString());
 
     // found: on hand against its ledger and against its layers; the file is not opened (Cancel)
     QStringList lines = run({mrYes, mrCancel});
@@ -150,7 +154,7 @@ void tst_zcheck::orderCounter_isCheckedAgainstItsReceipts()
         QStringLiteral("insert into POL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, SOURCENO) values "
                        "('TPO1', 1, 'ITM-A', 'WH1', 8, 1, 'TPOL1')"));
     // a received quantity no receipt accounts for, as a failed posting could leave it
-    m_session.exec(posting(QStringLiteral("update POL set USEQTY = 3 where SOURCENO = 'TPOL1'")));
+    m_session.owner((QStringLiteral("update POL set USEQTY = 3 where SOURCENO = 'TPOL1'")));
     QCOMPARE(
         m_session.scalar(QStringLiteral("select cast(USEQTY as integer) from POL where SOURCENO='TPOL1'")),
         QStringLiteral("3"));
@@ -178,9 +182,9 @@ void tst_zcheck::declinedFirstQuestion_leavesTheFileAlone()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("earlier run\n");
     file.close();
-    m_session.exec(QStringLiteral("update WHH set QTY = 14 where KEYNO = 'TH1'"));
+    QCOMPARE(m_session.owner(QStringLiteral("update WHH set QTY = 14 where KEYNO = 'TH1'")), QString());
     const QStringList lines = run({mrCancel});
-    m_session.exec(QStringLiteral("update WHH set QTY = 10 where KEYNO = 'TH1'"));
+    QCOMPARE(m_session.owner(QStringLiteral("update WHH set QTY = 10 where KEYNO = 'TH1'")), QString());
     QCOMPARE(lines.value(0), QStringLiteral("earlier run"));
     QCOMPARE(questions().size(), 1);
     // nothing was checked: the wrong figure was not found

@@ -220,7 +220,9 @@ void tst_zpgmdtl2::programWithRows_showsThem_andASaveReplacesThemInOneRequest()
 void tst_zpgmdtl2::aSaveThatFailsPartWay_storesNothing()
 {
     // the database refuses one value that only comes late in the save
-    m_session.exec(QStringLiteral("alter table RV_PARAMETER add constraint TST_NO_BAD check (PVALUE <> 'BAD FILTER')"));
+    QCOMPARE(m_session.owner(
+                 QStringLiteral("alter table RV_PARAMETER add constraint TST_NO_BAD check (PVALUE <> 'BAD FILTER')")),
+             QString());
     const QMap<QString, QString> before = storedRows(QStringLiteral("ZUSRMAS"));
     QVERIFY(!before.isEmpty());
     auto editor = openEditor(QStringLiteral("ZUSRMAS"));

@@ -18,19 +18,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
-
-// An UPDATE of a counter that only the database's postings move (a line's received, used or completed
-// quantity), run as a posting runs it: it stands in for a later document stored by another workstation.
-inline QString posting(const QString &update)
-{
-    return QStringLiteral("execute block as begin rdb$set_context('USER_TRANSACTION', 'DB_POSTING', 'Y'); ")
-           + update + QStringLiteral("; rdb$set_context('USER_TRANSACTION', 'DB_POSTING', null); end");
-}
 
 // The test's session: the data modules on a private database with their server, and the answerer that
 // takes every message box. start() returns false when the server did not come up.
@@ -84,6 +78,18 @@ struct ScreenSession
             qWarning("%s: %s", qPrintable(sql), qPrintable(e.message()));
             throw;
         }
+    }
+
+    // A statement as the database's owner on a direct connection, for what no workstation may write: stock,
+    // ledger and layer rows or figures only the postings move, standing in for later documents stored by
+    // another workstation or for a fault the check must find. A refusal fails the test's check.
+    QString owner(const QString &sql) const
+    {
+        QSqlQuery q(fx->db.connection());
+        if (q.exec(sql))
+            return {};
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return q.lastError().text();
     }
 
     // Presses OK on a document screen with the message log cleared, so that the save's own message is the

@@ -52,6 +52,7 @@ void tst_case_lines_view::initTestCase()
                         "PODPERCENTDISP double precision, PREAMOUNT double precision, "
                         "PREPERCENTDISP double precision, TOTALPAIDDISP double precision, "
                         "TOTALRESERVEDISP double precision)"));
+    exec(QStringLiteral("grant select, insert, update, delete on TJCL to WOLAN"));
     const QList<QPair<QString, QString>> caseParams = {
         {"FORMCAPTION", "Cases"},
         {"MASTERTABLE", "JOBCASE"},

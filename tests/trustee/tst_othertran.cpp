@@ -323,14 +323,21 @@ void tst_othertran::voucher_storedWithItsLinesAndTotal()
     QCOMPARE(q(QStringLiteral("select amount from othertranh where keyno='%1'").arg(key)).toDouble(), 12.44);
     QCOMPARE(q(QStringLiteral("select count(distinct paymentno) from othertranl where keyno='%1'").arg(key)),
              QStringLiteral("2"));
-    // the total is the database's: a client writing another one is not believed
-    m_s.exec(QStringLiteral("update othertranh set amount=999, remark='x' where keyno='%1'").arg(key));
+    // the total is the database's: a client writing another one is refused
+    bool refused = false;
+    try {
+        m_s.exec(QStringLiteral("update othertranh set amount=999, remark='x' where keyno='%1'").arg(key));
+    } catch (const AppError &) {
+        refused = true;
+    }
+    QVERIFY(refused);
     QCOMPARE(q(QStringLiteral("select amount from othertranh where keyno='%1'").arg(key)).toDouble(), 12.44);
 }
 
 void tst_othertran::failedLine_storesNothingAndBurnsNoNumber()
 {
-    m_s.exec(QStringLiteral("alter table othertranl add constraint ck_test_cheque check (chequeno<>'BAD')"));
+    QCOMPARE(m_s.owner(QStringLiteral("alter table othertranl add constraint ck_test_cheque check (chequeno<>'BAD')")),
+             QString());
     QPointer<Tfrm_othertran> f = openNew(QStringLiteral("Ad Valorem Fee"));
     QCOMPARE(addLine(f, QStringLiteral("101/2020"), QStringLiteral("10")), QString());
     click(f->btn_detailnew);

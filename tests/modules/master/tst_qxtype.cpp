@@ -210,7 +210,7 @@ void tst_qxtype::codeInUse_refused()
     QFETCH(QString, table);
     insertCode(typeKey, QStringLiteral("U9"));
     const QString item = m_s.scalar(QStringLiteral("select first 1 itemno from qxitem order by itemno"));
-    m_s.exec(use.arg(item));
+    QCOMPARE(m_s.owner(use.arg(item)), QString());
 
     QPointer<Tfrm_qxtype> f = openType(typeKey);
     QVERIFY(selectCode(f, QStringLiteral("U9")));
@@ -352,7 +352,7 @@ void tst_qxtype::failedSave_storesNothing()
 {
     insertCode(kColourTypeKey, QStringLiteral("OLD1"));
     // The database refuses one of the codes: nothing of the save may be stored, the delete neither.
-    m_s.exec(QStringLiteral("alter table qxtypel add constraint ck_test_vno check (vno<>'BAD')"));
+    QCOMPARE(m_s.owner(QStringLiteral("alter table qxtypel add constraint ck_test_vno check (vno<>'BAD')")), QString());
     const QString before = m_s.scalar(QStringLiteral("select laststaff from qxtypeh where keyno='%1'").arg(kColourTypeKey));
     QPointer<Tfrm_qxtype> f = openType(kColourTypeKey);
     QVERIFY(selectCode(f, QStringLiteral("OLD1")));

@@ -226,7 +226,8 @@ void tst_vendprice::opening_searchFocusedAndPartiesTitled()
 void tst_vendprice::failedSave_keepsTheValues_andStoresOnce()
 {
     // The database refuses this quotation as it stands.
-    m_s.exec(QStringLiteral("alter table vendorprice add constraint ck_test_qxren check (qxren<>'REFUSED')"));
+    QCOMPARE(m_s.owner(QStringLiteral("alter table vendorprice add constraint ck_test_qxren check (qxren<>'REFUSED')")),
+             QString());
     QPointer<Tfrm_vendprice> f = openScreen();
     search(f, m_item);
     addQuotation(f, m_vendor, QStringLiteral("7.25"), QStringLiteral("30"), QStringLiteral("REFUSED"));

@@ -320,7 +320,7 @@ void tst_issue::editMode_savedLinesAreKept()
     const QString keyNo = m_s.save(f);
     QCOMPARE(m_rows->onHand(kA), 90.0);
     // production received part of material A
-    m_s.exec(posting(QStringLiteral("update issuel set useqty=4 where keyno='%1' and iseq=1").arg(keyNo)));
+    m_s.owner((QStringLiteral("update issuel set useqty=4 where keyno='%1' and iseq=1").arg(keyNo)));
 
     f = open_screen<Tfrm_issue>(Tfrm_zsimple::omEdit, keyNo);
     QVERIFY(!f->Lookup_ITEMNOH->isEnabled());

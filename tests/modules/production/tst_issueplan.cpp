@@ -74,7 +74,7 @@ QString tst_issueplan::storePlan(const QString &product, double qty, double fini
                  .arg(qty)
                  .arg(product));
     // what production receipts completed so far
-    m_s.exec(posting(QStringLiteral("update issueplanl set finishqty=%1 where keyno='%2'").arg(finish).arg(key)));
+    m_s.owner((QStringLiteral("update issueplanl set finishqty=%1 where keyno='%2'").arg(finish).arg(key)));
     return key;
 }
 

@@ -134,8 +134,8 @@ void tst_whquery::detailPages_loadOnceForEachRowWithFooters()
     const QDateTime t1(QDate::currentDate().addDays(-1), QTime(9, 0));
     const QString crumb = m_post->receive(QStringLiteral("STKA"), QStringLiteral("SW1"), 1, 1, t1);
     const QString tiny = m_post->receive(QStringLiteral("STKA"), QStringLiteral("SW1"), 1, 1, t1.addSecs(1));
-    m_s.exec(QStringLiteral("update WHM set USEQTY = 0.99995 where KEYNO = '%1'").arg(crumb));
-    m_s.exec(QStringLiteral("update WHM set USEQTY = 0.9999 where KEYNO = '%1'").arg(tiny));
+    QCOMPARE(m_s.owner(QStringLiteral("update WHM set USEQTY = 0.99995 where KEYNO = '%1'").arg(crumb)), QString());
+    QCOMPARE(m_s.owner(QStringLiteral("update WHM set USEQTY = 0.9999 where KEYNO = '%1'").arg(tiny)), QString());
     Tfrm_whquery *f = openQuery(QStringLiteral("STKA"));
     click(f->btn_Query);
     QVERIFY(f->ds_WHH->Locate(QStringLiteral("itemno;whvno"), {QStringLiteral("STKA"), QStringLiteral("SW1")}));
