@@ -90,7 +90,10 @@ END^
    winner's committed value, whatever isolation the caller uses (up to 50 attempts). An attempt that
    waited out the whole lock time-out is not retried: the counter is held by a transaction that did not
    end meanwhile, which may be the caller's own (it changed the counter row itself), and that one its
-   autonomous draw can never outwait; the time-out goes to the caller at once. A drawn number stays
+   autonomous draw can never outwait; the time-out goes to the caller at once. A caller that does not
+   wait for locks at all (a save in the server's write lane) gets a lock conflict back at once as well:
+   its save is run again where it may wait, instead of this draw spinning through its attempts (a
+   concurrent first insert is still tried again, as it needs no wait). A drawn number stays
    used even when the caller's own work is rolled back, as with any separate number request. */
 CREATE OR ALTER PROCEDURE SP_GETNEWDOCNO (IDOCID VARCHAR(15), IDATE TIMESTAMP, IPREFIX VARCHAR(10))
 RETURNS (ODOCNO VARCHAR(15))
@@ -199,7 +202,8 @@ BEGIN
 
     num = NULL;
     attempts = 0;
-    /* The engine reports a lock time-out as a deadlock: only the time waited tells them apart. */
+    /* The engine reports a lock time-out as a deadlock: only the time waited tells them apart. It looks
+       at its waits about once a second, so a time-out may end up to a second early. */
     locktimeout = CAST(COALESCE(RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT'), '-1') AS INTEGER);
     WHILE (num IS NULL) DO
     BEGIN
@@ -230,8 +234,10 @@ BEGIN
                  GDSCODE unique_key_violation DO
             BEGIN
                 num = NULL;
+                IF (locktimeout = 0 AND GDSCODE NOT IN (335544349, 335544665)) THEN
+                    EXCEPTION;
                 IF (locktimeout > 0 AND DATEDIFF(MILLISECOND FROM tried TO CAST('NOW' AS TIMESTAMP))
-                    >= locktimeout * 1000 - 100) THEN
+                    >= MAXVALUE(locktimeout * 1000 - 1000, locktimeout * 500)) THEN
                     EXCEPTION;
                 IF (attempts >= 50) THEN
                     EXCEPTION E_DOCNO_BUSY;

@@ -63,7 +63,9 @@ BEGIN
 END^
 
 /* Adds a signed quantity to the on-hand row of an item and warehouse, creating the row when the
-   item has never been in that warehouse. */
+   item has never been in that warehouse. Two saves bringing the same new item at once both find no row:
+   the later insert waits for the earlier one and, once that is stored, adds to the row it made instead
+   (read committed sees it then). When the row is still not to be seen, the refusal stands. */
 CREATE OR ALTER PROCEDURE WHH_ADD (IITEMNO VARCHAR(15), IWHVNO VARCHAR(15), IQTY DOUBLE PRECISION,
                                   ISTAFF VARCHAR(10))
 AS
@@ -75,9 +77,19 @@ BEGIN
     IF (ROW_COUNT = 0) THEN
     BEGIN
         SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
-        INSERT INTO WHH (KEYNO, ITEMNO, WHVNO, QTY, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-        VALUES (:k, :IITEMNO, :IWHVNO, ROUND(:IQTY, 4), CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP,
-                :ISTAFF);
+        BEGIN
+            INSERT INTO WHH (KEYNO, ITEMNO, WHVNO, QTY, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:k, :IITEMNO, :IWHVNO, ROUND(:IQTY, 4), CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP,
+                    :ISTAFF);
+            WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
+            BEGIN
+                UPDATE WHH SET QTY = ROUND(COALESCE(QTY, 0) + :IQTY, 4), LASTUPDATE = CURRENT_TIMESTAMP,
+                               LASTSTAFF = :ISTAFF
+                 WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO;
+                IF (ROW_COUNT = 0) THEN
+                    EXCEPTION;
+            END
+        END
     END
 END^
 

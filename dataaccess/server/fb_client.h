@@ -157,8 +157,9 @@ inline bool fb_read_only_refusal(const ISC_STATUS *status)
 }
 
 // Whether a statement lost a concurrent update: a deadlock, an update conflict or a lock conflict with a
-// transaction that changed the same row. A lock time-out is not one of them (the row stayed locked for
-// the whole time-out), nor is anything a trigger raised, a key or a check refused.
+// transaction that changed the same row. Nothing a trigger raised, a key or a check refused is one.
+// The engine reports a wait for a locked row that ran out its lock time-out with these same codes (and
+// without isc_lock_timeout): only the time the statement waited tells it apart (fb_waited_out_lock).
 inline bool fb_lost_concurrent_update(const ISC_STATUS *status)
 {
     bool conflict = false;
@@ -176,6 +177,41 @@ inline bool fb_lost_concurrent_update(const ISC_STATUS *status)
             ++p;
     }
     return conflict;
+}
+
+// Whether the engine refused a row because its primary or unique key is taken already.
+inline bool fb_key_taken(const ISC_STATUS *status)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_gds && (*p == isc_unique_key_violation || *p == isc_no_dup))
+            return true;
+        if (type == isc_arg_cstring)
+            p += 2;
+        else
+            ++p;
+    }
+    return false;
+}
+
+// Whether a statement that failed with a lost concurrent update had in fact waited out its transaction's
+// lock time-out: it ran (elapsedMs) for about the whole time-out. A real conflict ends as soon as the
+// other transaction does, so it can be told apart by the clock. The engine looks at its waits about once
+// a second, so a time-out may end up to a second early (and a time-out of one second after half of it);
+// a conflict that met a commit in that last second is counted as a time-out, the safe side (it is not
+// run again).
+inline bool fb_waited_out_lock(const ISC_STATUS *status, qint64 elapsedMs, int lockTimeoutSec)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_gds && *p == isc_lock_timeout)
+            return true;
+        if (type == isc_arg_cstring)
+            p += 2;
+        else
+            ++p;
+    }
+    return lockTimeoutSec > 0 && elapsedMs >= qMax(qint64(lockTimeoutSec) * 1000 - 1000, qint64(lockTimeoutSec) * 500);
 }
 
 // The rows an executed update, delete or insert statement touched itself (isc_info_sql_records; rows
@@ -217,8 +253,12 @@ inline bool fb_rows_affected(const FbClient &api, isc_stmt_handle *statement, qi
 class FbTransaction
 {
 public:
-    explicit FbTransaction(const ServerContext &context)
-        : m_api(FbClient::get()), m_lockTimeoutSec(context.LockTimeoutSec)
+    // How a statement meets a row another transaction holds: it waits up to the context's lock
+    // time-out, or fails at once (a save in the write lane, which must never hold the lane while it waits).
+    enum class Locks { Wait, NoWait };
+
+    explicit FbTransaction(const ServerContext &context, Locks locks = Locks::Wait)
+        : m_api(FbClient::get()), m_lockTimeoutSec(context.LockTimeoutSec), m_noWait(locks == Locks::NoWait)
     {
         const QSqlDatabase &db = context.Database;
         const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
@@ -233,6 +273,8 @@ public:
     isc_db_handle *db() { return &m_db; }
     isc_tr_handle *handle() { return &m_tr; }
     bool active() const { return m_tr != 0; }
+    // Seconds a statement waits for a locked row: 0 for ever; -1 not at all.
+    int lockTimeoutSec() const { return m_noWait ? -1 : m_lockTimeoutSec; }
 
     // Read committed always; read-only for queries until they turn out to write.
     bool start(QString *error, bool readOnly = false)
@@ -248,9 +290,9 @@ public:
         // A statement waiting for a locked row gives up after the lock time-out with a lock conflict,
         // rather than holding its worker (and before threads, every client) for ever.
         char tpb[16] = {isc_tpb_version3, char(readOnly ? isc_tpb_read : isc_tpb_write), isc_tpb_read_committed,
-                        isc_tpb_rec_version, isc_tpb_wait};
+                        isc_tpb_rec_version, char(m_noWait ? isc_tpb_nowait : isc_tpb_wait)};
         short tpbLength = 5;
-        if (m_lockTimeoutSec > 0) {
+        if (!m_noWait && m_lockTimeoutSec > 0) {
             tpb[tpbLength++] = isc_tpb_lock_timeout;
             tpb[tpbLength++] = 4;
             qToLittleEndian<qint32>(m_lockTimeoutSec, tpb + tpbLength);
@@ -307,6 +349,7 @@ private:
     isc_db_handle m_db = 0;
     isc_tr_handle m_tr = 0;
     int m_lockTimeoutSec = 0;
+    bool m_noWait = false;
 };
 
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "dataaccess/server/fb_client.h"
+#include "dataaccess/wire/dbo_protocol.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Statements with '?' marks run in one transaction of ours. A document's lines repeat one insert with
 // other values, so each text is prepared once and run again for every row instead of being compiled
 // anew each time. Every value goes in as UTF-8 text (or NULL), which the engine converts to the
 // column's type as it converts a literal.
 //
-// A failure tells whether it lost a concurrent update, which a request may run again for.
+// A failure tells whether it lost a concurrent update, which a request may run again for, or waited out
+// the lock time-out on a row another transaction holds, which is never run again.
 class FbMarkedStatements
 {
 public:
@@ -25,8 +29,11 @@ public:
     bool execute(const QString &sql, const QStringList &values, QString *error, qint64 *rows = nullptr);
     // Runs a statement without marks once, without keeping it prepared.
     bool executeOnce(const QString &sql, QString *error);
-    // Whether the last failure lost a concurrent update (fb_lost_concurrent_update).
-    bool lostConcurrentUpdate() const { return m_lostConcurrentUpdate; }
+    enum class Failure { None, Other, LostUpdate, LockTimedOut, KeyTaken };
+    // What the last failure was: a lost concurrent update (fb_lost_concurrent_update) that did not wait
+    // out the lock time-out, such a wait (fb_waited_out_lock), a primary or unique key already taken, or
+    // anything else.
+    Failure failure() const { return m_failure; }
 
 private:
     struct Prepared
@@ -36,9 +43,34 @@ private:
     };
     bool prepare(const QString &sql, Prepared *prepared, QString *error);
     QString message(const ISC_STATUS *status) const;
-    bool failed(const ISC_STATUS *status, QString *error);
+    bool failed(const ISC_STATUS *status, QString *error, qint64 elapsedMs = 0);
 
     FbTransaction &m_tr;
     QHash<QString, Prepared> m_prepared;
-    bool m_lostConcurrentUpdate = false;
+    Failure m_failure = Failure::None;
 };
+
+// ---- saves ----
+// A save's statements run in one transaction, committed when they all went through. Saves take the
+// server's write lane one at a time (ServerContext::SaveLane) and there meet no lock of another save, so
+// they neither wait nor collide; a save in the lane never waits for a lock either (it would hold every
+// other save meanwhile): a row held by a transaction outside the lane fails it at once, and it is run
+// again outside the lane, where it waits for the row up to the lock time-out. A save that lost an update
+// conflict is run again a few times; one that waited out the lock time-out never is: it is refused with
+// a message that says so. A lane held longer than a moment (a long posting) is passed by: the save then
+// runs beside it.
+enum class SaveOutcome { Stored, Failed, LostUpdate, LockTimedOut };
+
+// Runs the statements of a save in tr: Stored when all went through, else the outcome with the
+// request's answer (marked tells a lost update from a time-out).
+using SaveWork = std::function<SaveOutcome(FbTransaction &tr, FbMarkedStatements &marked, DboAnswer *answer)>;
+
+// The outcome of a failed statement of marked.
+SaveOutcome save_failure(const FbMarkedStatements &marked);
+
+// Runs work as a save (above) and answers for it; failurePrefix goes before the engine's message of a
+// commit that failed.
+DboAnswer run_save(ServerContext &context, const SaveWork &work, const QString &failurePrefix = QString());
+
+// The refusal of a save that waited lockTimeoutSec for a locked row.
+QString lock_wait_message(int lockTimeoutSec);

@@ -49,19 +49,16 @@ bool append_packet_rows(QFile *file, PacketStore &store, PacketFill &fill, const
         return true;
     const qsizetype first = starts.at(from);
     const qint64 length = rows.size() - first;
-    if (!store.charge(fill, length)) {
-        *error = fill.Cancelled ? QStringLiteral("The packet file was removed")
-                                : QStringLiteral("the server's packet folder is full; narrow the query or "
-                                                 "close other lists");
+    if (!store.charge(fill, length, error))
         return false;
-    }
     if (file->write(rows.data() + first, length) != length) {
         *error = file->errorString();
         return false;
     }
     QMutexLocker lock(&fill.Mutex);
     const qint64 base = (fill.RowEnds.isEmpty() ? 0 : fill.RowEnds.last()) - first;
-    fill.RowEnds.reserve(fill.RowEnds.size() + (starts.size() - from));
+    // No reserve to the exact size here: it would copy every earlier end again for each batch, and a
+    // list's fill would take time growing with the square of its rows.
     for (qsizetype i = from + 1; i < starts.size(); ++i)
         fill.RowEnds.append(base + starts.at(i));
     fill.RowEnds.append(base + rows.size());
@@ -90,16 +87,18 @@ bool read_packet_rows(const QString &path, qint64 begin, qint64 end, QByteArray 
 
 // ---- the store ----
 
-void PacketStore::setLimits(qint64 maxBytes, int keepMs)
+void PacketStore::setLimits(qint64 maxBytes, int keepMs, qint64 maxClientBytes)
 {
     QMutexLocker lock(&m_mutex);
     m_maxBytes = maxBytes;
     m_keepMs = keepMs;
+    m_maxClientBytes = maxClientBytes;
 }
 
-std::shared_ptr<PacketFill> PacketStore::add(const QString &name, quint64 owner)
+std::shared_ptr<PacketFill> PacketStore::add(const QString &name, quint64 owner, const QString &client)
 {
     auto fill = std::make_shared<PacketFill>();
+    fill->Client = client;
     QMutexLocker lock(&m_mutex);
     Entry &e = m_fills[name];
     e.fill = fill;
@@ -120,14 +119,70 @@ std::shared_ptr<PacketFill> PacketStore::find(const QString &name, quint64 owner
     return it->fill;
 }
 
-bool PacketStore::charge(PacketFill &fill, qint64 n)
+bool PacketStore::charge(PacketFill &fill, qint64 n, QString *why)
+{
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    QStringList evicted;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (fill.Cancelled)
+            return refuse(QStringLiteral("The packet file was removed"));
+        if (m_maxClientBytes > 0 && m_clientBytes.value(fill.Client) + n > m_maxClientBytes)
+            return refuse(QStringLiteral("the lists of this workstation hold %1 MB on the server, as much as "
+                                         "one workstation may; close some lists or narrow the query")
+                              .arg(m_maxClientBytes / (1024 * 1024)));
+        // Files nobody came back for give way to a list somebody reads now.
+        while (m_maxBytes > 0 && m_bytes + n > m_maxBytes) {
+            QString oldest;
+            qint64 oldestAge = -1;
+            for (auto it = m_fills.cbegin(); it != m_fills.cend(); ++it)
+                if (it->kept && it->keptSince.elapsed() > oldestAge) {
+                    oldest = it.key();
+                    oldestAge = it->keptSince.elapsed();
+                }
+            if (oldest.isEmpty())
+                break;
+            takeEntry(oldest);
+            evicted << oldest;
+        }
+        if (m_maxBytes > 0 && m_bytes + n > m_maxBytes) {
+            lock.unlock();
+            for (const QString &name : std::as_const(evicted))
+                removeFile(name);
+            return refuse(QStringLiteral("the server's packet folder is full; narrow the query or close "
+                                         "other lists"));
+        }
+        m_bytes += n;
+        m_clientBytes[fill.Client] += n;
+        fill.Charged += n;
+    }
+    for (const QString &name : std::as_const(evicted))
+        removeFile(name);
+    return true;
+}
+
+qint64 PacketStore::clientBytes(const QString &client) const
 {
     QMutexLocker lock(&m_mutex);
-    if (fill.Cancelled || (m_maxBytes > 0 && m_bytes + n > m_maxBytes))
-        return false;
-    m_bytes += n;
-    fill.Charged += n;
-    return true;
+    return m_clientBytes.value(client);
+}
+
+std::shared_ptr<PacketFill> PacketStore::takeEntry(const QString &name)
+{
+    std::shared_ptr<PacketFill> fill = m_fills.take(name).fill;
+    if (fill) {
+        fill->Cancelled = true; // charges no more
+        m_bytes -= fill->Charged;
+        const auto client = m_clientBytes.find(fill->Client);
+        if (client != m_clientBytes.end() && (*client -= fill->Charged) <= 0)
+            m_clientBytes.erase(client);
+        fill->Charged = 0;
+    }
+    return fill;
 }
 
 qint64 PacketStore::bytes() const
@@ -147,12 +202,7 @@ void PacketStore::forget(const QString &name)
     std::shared_ptr<PacketFill> fill;
     {
         QMutexLocker lock(&m_mutex);
-        fill = m_fills.take(name).fill;
-        if (fill) {
-            fill->Cancelled = true; // charges no more
-            m_bytes -= fill->Charged;
-            fill->Charged = 0;
-        }
+        fill = takeEntry(name);
     }
     if (fill)
         fill->stop(QStringLiteral("The packet file was removed"));
@@ -213,6 +263,7 @@ void PacketStore::clear()
     QMutexLocker lock(&m_mutex);
     m_fills.clear();
     m_bytes = 0;
+    m_clientBytes.clear();
 }
 
 void add_packet_marker(DboAnswerWriter &w, const QString &name, int total, int sent, qint64 bytes)

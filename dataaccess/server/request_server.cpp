@@ -21,7 +21,10 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <vector>
+
+#include <sys/resource.h>
 
 // ---- the workers ----
 
@@ -34,16 +37,18 @@ public:
     static constexpr qint64 kMaxQueued = 4 * 1024 * 1024;
 
     // On the worker: room for n more bytes, false when the session has closed. waiting is told when the
-    // worker starts and stops waiting for the client.
-    bool reserve(qint64 n, const std::function<void(bool)> &waiting)
+    // worker starts and stops waiting for the client; when it answers false to the start, the worker may
+    // not wait, and false comes back at once.
+    bool reserve(qint64 n, const std::function<bool(bool)> &waiting)
     {
         QMutexLocker lock(&m_mutex);
         bool waited = false;
         while (!m_closed && m_posted + m_inSocket > kMaxQueued) {
             if (!waited) {
-                waited = true;
                 lock.unlock();
-                waiting(true);
+                if (!waiting(true))
+                    return false;
+                waited = true;
                 lock.relock();
                 continue;
             }
@@ -129,16 +134,19 @@ bool changes_schema(const DboRequest &request)
 // request goes to whichever worker is free, so the requests of one client may run on several of them.
 //
 // No few clients can take the pool: a request whose client is gone is cancelled in the engine at once;
-// while requests wait and the running ones wait for their clients to read or have run longer than
-// SlowRequestMs (a locked row, a long query), more threads start, up to MaxWorkers, and end again when
-// they have had nothing to do for SpareIdleMs; and a connection's requests take no more than a fair
-// share of the workers while other connections' requests wait.
+// while requests wait and the running ones have run longer than SlowRequestMs (a locked row, a long
+// query), more threads start, up to MaxWorkers, and end again when they have had nothing to do for
+// SpareIdleMs; a connection's requests take no more than a fair share of the workers while other
+// connections' requests wait. A worker waiting for its client to read a large answer does not count
+// toward MaxWorkers at all: slow readers cannot starve the others. Such workers are bounded by
+// MaxParkedWorkers of their own; past it the reader that would hold one more has its answer refused.
 class WorkerPool
 {
 public:
     struct Job
     {
         quint64 session = 0;
+        QString client; // the client's address
         DboRequest request;
         // The session's answer sealer: a session's next job comes after its answer was sealed.
         std::shared_ptr<DboSealer> seal;
@@ -153,6 +161,7 @@ public:
     {
         m_core = qMax(1, settings.Workers);
         m_max = qMax(m_core, settings.MaxWorkers);
+        m_maxParked = qMax(0, settings.MaxParkedWorkers);
         QMutexLocker lock(&m_mutex);
         for (int i = 0; i < m_core; ++i)
             startThread();
@@ -276,7 +285,8 @@ private:
     // jobs first.
     int threadsNeeded()
     {
-        if (m_live >= m_max || nextJob() == m_queue.end())
+        const int parked = parkedCount();
+        if (m_live - parked >= m_max || m_live >= m_max + m_maxParked || nextJob() == m_queue.end())
             return 0;
         int counted = 0, idle = 0;
         for (const auto &slot : m_slots) {
@@ -287,7 +297,17 @@ private:
             else if (!slot->parked && !slot->since.hasExpired(m_settings.SlowRequestMs))
                 ++counted;
         }
-        return qMax(0, std::min({int(m_queue.size()) - idle, m_core - counted - idle, m_max - m_live}));
+        return qMax(0, std::min({int(m_queue.size()) - idle, m_core - counted - idle, m_max - (m_live - parked),
+                                 m_max + m_maxParked - m_live}));
+    }
+
+    // Under m_mutex.
+    int parkedCount() const
+    {
+        int n = 0;
+        for (const auto &slot : m_slots)
+            n += !slot->finished && slot->session && slot->parked;
+        return n;
     }
 
     void monitor()
@@ -321,11 +341,15 @@ private:
         }
     }
 
-    void park(Slot *slot, bool waiting)
+    // False when the worker may not wait for its client: as many wait for theirs already.
+    bool park(Slot *slot, bool waiting)
     {
         QMutexLocker lock(&m_mutex);
+        if (waiting && !slot->parked && parkedCount() >= m_maxParked)
+            return false;
         slot->parked = waiting;
         m_monitorWake.wakeOne();
+        return true;
     }
 
     // Before a request that changes the schema: the other workers drop the statements they keep, which
@@ -358,6 +382,8 @@ private:
             db.setConnectOptions(m_database.Options);
             ServerContext context;
             context.Packets = m_packets;
+            context.SaveLane = m_saveLane;
+            context.MaxPieceBytes = m_settings.MaxPieceBytes;
             context.LockTimeoutSec = m_settings.LockTimeoutSec;
             context.MaxAnswerBytes = m_settings.MaxAnswerBytes;
             context.Stop = &slot->stop;
@@ -417,6 +443,7 @@ private:
                     qWarning("Request worker cannot attach: %s", qPrintable(db.lastError().text()));
                 context.Database = online && db.isOpen() ? db : QSqlDatabase();
                 context.Session = job.session;
+                context.Client = job.client;
                 if (online && db.isOpen() && changes_schema(job.request))
                     dropKeptStatements(slot, context);
                 lock.relock();
@@ -429,18 +456,29 @@ private:
                     // then sends its next request while this worker still fetches.
                     // A large answer leaves in parts while it is fetched.
                     bool answered = false;
-                    context.AnswerNow = [this, slot, &job, &answered](const QByteArray &payload) {
+                    bool parkRefused = false;
+                    context.AnswerNow = [this, slot, &job, &answered, &parkRefused](const QByteArray &payload) {
                         const bool part = payload_kind(payload) == 'P';
                         if (!part)
                             answered = true;
                         else if (!job.flow->reserve(4 + payload.size() + DboSealer::Overhead,
-                                                    [this, slot](bool waiting) { park(slot, waiting); }))
+                                                    [this, slot, &parkRefused](bool waiting) {
+                                                        parkRefused = !park(slot, waiting);
+                                                        return !parkRefused;
+                                                    }))
                             return false;
                         job.done(job.seal->seal(payload), !part);
                         return true;
                     };
-                    const DboAnswer answer = m_broker->dispatch(job.request, context);
+                    DboAnswer answer = m_broker->dispatch(job.request, context);
                     context.AnswerNow = nullptr;
+                    if (parkRefused && !answered)
+                        answer = DboAnswer::failure(
+                            DBO_STATUS_QUERY_FAILED,
+                            QStringLiteral("The server stopped sending this answer: this workstation read it "
+                                           "too slowly while the server waited for %1 other slow readers. "
+                                           "Narrow the query or try again later.")
+                                .arg(m_maxParked));
                     if (!answered && !slot->stop)
                         job.done(job.seal->seal(encode_answer(answer)), true);
                 }
@@ -480,8 +518,10 @@ private:
     const ServerDatabase m_database;
     const ServerSettings m_settings;
     std::shared_ptr<PacketStore> m_packets;
+    const std::shared_ptr<QMutex> m_saveLane = std::make_shared<QMutex>();
     int m_core = 1;
     int m_max = 1;
+    int m_maxParked = 0;
     std::vector<std::unique_ptr<Slot>> m_slots;
     QThread *m_monitor = nullptr;
     QMutex m_mutex;
@@ -506,8 +546,9 @@ class ServerIo : public QObject
 {
 public:
     ServerIo(const QByteArray &key, const ServerSettings &settings, WorkerPool *pool,
-             std::shared_ptr<PacketStore> packets, std::atomic<int> *clients)
-        : m_key(key), m_settings(settings), m_pool(pool), m_packets(std::move(packets)), m_clients(clients)
+             std::shared_ptr<PacketStore> packets, std::atomic<int> *clients, int connectionLimit)
+        : m_key(key), m_settings(settings), m_pool(pool), m_packets(std::move(packets)), m_clients(clients),
+          m_connectionLimit(connectionLimit)
     {
     }
 
@@ -587,12 +628,24 @@ private:
         qint64 sent = 0;     // bytes the network has taken so far
         QElapsedTimer readWindow; // while an answer waits for the client: since when its reading is measured
         qint64 sentAtWindow = 0;
+        QString refusal;     // why its first request is answered with a refusal and the connection closed
+        qint64 held = 0;     // bytes of unfinished frames counted against the limits
+        QElapsedTimer frameSince; // since when a frame has been coming in
+        bool closing = false; // refused: what it still sends is thrown away until it is gone
     };
 
     void onNewConnection()
     {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             const QHostAddress address = socket->peerAddress();
+            // Every connection costs a file handle; past the limit there is none to spare for a greeting.
+            if (m_sessions.size() >= m_connectionLimit) {
+                qWarning("Request server: %lld connections, as many as it takes; %s refused",
+                         qlonglong(m_sessions.size()), qPrintable(address.toString()));
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             // Connections in their connect pause cost a socket each: no more of them wait at once than
             // the cap lets stay, in all and from one address.
             int waiting = 0, fromThere = 0;
@@ -693,12 +746,30 @@ private:
         Session *session = m_sessions.value(socket);
         if (!session)
             return;
+        if (session->closing) {
+            socket->readAll();
+            return;
+        }
         // A client never speaks before the challenge, and sends only its proof before the accept.
         const qint64 held = session->reader.bufferedSize() + socket->bytesAvailable();
         if (!session->greeted || (!session->authenticated && held > 4 + qint64(DBO_MAX_HANDSHAKE_FRAME))) {
             qWarning("Request server: %s sent what no client sends before the key is proven, "
                      "connection closed", qPrintable(session->address.toString()));
             drop(socket);
+            return;
+        }
+        // What unfinished frames hold in memory is bounded in all and per address: the connection that
+        // would pass a bound is refused, never one that keeps within it.
+        const qint64 arriving = socket->bytesAvailable();
+        const qint64 fromAddress = m_heldByAddress.value(session->address.toString()) - session->held;
+        const qint64 wouldHold = session->reader.bufferedSize() + arriving;
+        if (session->authenticated
+            && (m_heldTotal - session->held + wouldHold > m_settings.MaxPendingBytes
+                || fromAddress + wouldHold > m_settings.MaxPendingBytesPerAddress)) {
+            qWarning("Request server: %s sends more unfinished requests than the server holds, connection closed",
+                     qPrintable(session->address.toString()));
+            refuse(socket, QStringLiteral("The server holds too many unfinished requests from this workstation "
+                                          "or in all; the request was not taken. Try again."));
             return;
         }
         session->reader.append(socket->readAll());
@@ -709,13 +780,51 @@ private:
             return;
         }
         process(socket);
+        if ((session = m_sessions.value(socket)))
+            countHeld(session);
+    }
+
+    // Counts what the session's reader holds against the limits; a frame coming in starts its clock.
+    void countHeld(Session *session)
+    {
+        const qint64 now = session->authenticated ? session->reader.bufferedSize() : 0;
+        if (now > 0 && !session->frameSince.isValid())
+            session->frameSince.start();
+        else if (now == 0)
+            session->frameSince.invalidate();
+        if (now == session->held)
+            return;
+        const QString address = session->address.toString();
+        m_heldTotal += now - session->held;
+        qint64 &byAddress = m_heldByAddress[address];
+        byAddress += now - session->held;
+        if (byAddress <= 0)
+            m_heldByAddress.remove(address);
+        session->held = now;
+    }
+
+    // Answers the session with a failure and closes it once the answer has left.
+    void refuse(QTcpSocket *socket, const QString &message)
+    {
+        Session *session = m_sessions.value(socket);
+        if (!session)
+            return;
+        if (session->authenticated && session->sealAnswers && !session->busy)
+            socket->write(dbo_frame(session->sealAnswers->seal(
+                encode_answer(DboAnswer::failure(DBO_STATUS_QUERY_FAILED, message)))));
+        session->reader.clear();
+        countHeld(session);
+        session->closing = true;
+        socket->disconnectFromHost(); // after what was written; disconnected drops the session
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            drop(socket);
     }
 
     void process(QTcpSocket *socket)
     {
         Session *session = m_sessions.value(socket);
         QByteArray frame;
-        while (session && session->greeted && !session->busy && session->reader.next(&frame)) {
+        while (session && session->greeted && !session->busy && !session->closing && session->reader.next(&frame)) {
             if (!session->authenticated) {
                 QByteArray clientNonce, proof;
                 if (m_key.isEmpty() || !decode_auth(frame, &clientNonce, &proof)
@@ -726,6 +835,17 @@ private:
                     return;
                 }
                 session->authenticated = true;
+                // Proven connections of one address are bounded: a client past it learns why with the
+                // answer to its first request.
+                int fromThere = 0;
+                for (const Session *s : std::as_const(m_sessions))
+                    fromThere += s != session && s->authenticated && s->address.isEqual(session->address)
+                                 && s->refusal.isEmpty();
+                if (fromThere >= m_settings.MaxConnectionsPerAddress)
+                    session->refusal = QStringLiteral("The server already serves %1 connections from this "
+                                                      "workstation, as many as it takes from one; close some "
+                                                      "windows or programs and connect again.")
+                                           .arg(fromThere);
                 session->reader.setMaxFrame(DBO_MAX_REQUEST_FRAME + DboSealer::Overhead);
                 session->openRequests = std::make_unique<DboSealer>(m_key, "c2s", session->serverNonce, clientNonce);
                 session->sealAnswers = std::make_shared<DboSealer>(m_key, "s2c", session->serverNonce, clientNonce);
@@ -748,6 +868,12 @@ private:
                 drop(socket);
                 return;
             }
+            if (!session->refusal.isEmpty()) {
+                qWarning("Request server: %s refused: %s", qPrintable(session->address.toString()),
+                         qPrintable(session->refusal));
+                refuse(socket, session->refusal);
+                return;
+            }
             session->busy = true;
             session->since.restart();
             const quint64 id = session->id;
@@ -756,7 +882,8 @@ private:
                     this, [this, id, last, sealed = std::move(sealed)] { deliver(id, sealed, last); },
                     Qt::QueuedConnection);
             };
-            m_pool->submit({id, std::move(request), session->sealAnswers, session->flow, done});
+            m_pool->submit({id, session->address.toString(), std::move(request), session->sealAnswers,
+                            session->flow, done});
         }
         if (session && session->reader.failed()) {
             qWarning("Request server: frame too large from %s, connection closed",
@@ -767,9 +894,12 @@ private:
 
     void drop(QTcpSocket *socket)
     {
-        Session *session = m_sessions.take(socket);
+        Session *session = m_sessions.value(socket);
         if (!session)
             return;
+        session->reader.clear();
+        countHeld(session);
+        m_sessions.remove(socket);
         session->flow->close(); // a worker sending it an answer stops
         // Its requests are cancelled in the engine, its unfinished packet files go.
         m_pool->cancel(session->id);
@@ -790,6 +920,13 @@ private:
             Session *session = m_sessions.value(s);
             if (!session->authenticated)
                 continue;
+            // A request begun is sent whole within its time: a half-sent frame holds memory.
+            if (session->frameSince.isValid() && session->frameSince.hasExpired(m_settings.FrameTimeoutMs)) {
+                qWarning("Request server: %s left a request unfinished, connection closed",
+                         qPrintable(session->address.toString()));
+                refuse(s, QStringLiteral("The request did not arrive whole in time and was not taken."));
+                continue;
+            }
             // An answer waits for the client: it must take it at a useful rate, measured over a window
             // (a write now and then does not keep a client that hardly reads).
             if (s->bytesToWrite() > 0) {
@@ -825,8 +962,11 @@ private:
     std::atomic<int> *m_clients;
     QTcpServer *m_server = nullptr;
     QTimer *m_idle = nullptr;
+    const int m_connectionLimit;
     QHash<QTcpSocket *, Session *> m_sessions;
     QHash<quint64, QTcpSocket *> m_byId;
+    qint64 m_heldTotal = 0;
+    QHash<QString, qint64> m_heldByAddress;
     quint64 m_lastId = 0;
     quint64 m_lastGreeting = 0;
 };
@@ -847,9 +987,12 @@ bool RequestServer::listen(quint16 port, const QHostAddress &address)
 {
     close();
     if (m_packets)
-        m_packets->setLimits(Settings.MaxPacketBytes, Settings.PacketKeepMs);
+        m_packets->setLimits(Settings.MaxPacketBytes, Settings.PacketKeepMs, Settings.MaxClientPacketBytes);
+    // Every connection is a file handle; the database and the packet files keep theirs.
+    const qint64 handles = raise_file_handle_limit();
+    m_connectionLimit = int(qBound(qint64(1), handles - Settings.HandlesForDatabase, qint64(Settings.MaxConnections)));
     m_pool = std::make_unique<WorkerPool>(m_broker, m_database, Settings, m_packets);
-    m_io = new ServerIo(m_key, Settings, m_pool.get(), m_packets, &m_clients);
+    m_io = new ServerIo(m_key, Settings, m_pool.get(), m_packets, &m_clients, m_connectionLimit);
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("request server"));
     m_io->moveToThread(m_thread);
@@ -910,6 +1053,20 @@ void RequestServer::attach()
 {
     if (m_pool)
         m_pool->setOnline(true);
+}
+
+qint64 raise_file_handle_limit()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur != limit.rlim_max) {
+        struct rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<qint64>::max() / 2 : qint64(limit.rlim_cur);
 }
 
 QList<RequestServer::Peer> RequestServer::provenClients() const

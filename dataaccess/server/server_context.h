@@ -30,6 +30,7 @@ public:
     QString Error;               // why the fill stopped early; rows past those written are not coming
     std::atomic<bool> Cancelled{false}; // set to stop the worker that fills it
     qint64 Charged = 0;          // bytes counted against the packet folder's limit (the store's lock)
+    QString Client;              // whose fill it is (the client's address), for the limit of one client
 
     // Wakes the readers with Error as the reason, unless the fill has ended already.
     void stop(const QString &why)
@@ -48,7 +49,10 @@ public:
 // A file belongs to the connection whose query made it. When that connection closes, a fill still
 // running stops and its file goes at once; a finished file is kept a while for the client, which may
 // come back on a new connection (it reconnects after a pause) and then owns it, and is removed when
-// nobody asked for it within that time. All files together may hold no more than a set number of bytes.
+// nobody asked for it within that time. All files together may hold no more than a set number of bytes,
+// and the files of one client (all its connections) no more than a smaller number, so no client can fill
+// the folder for the others; a fill that finds the folder full first makes room by removing kept files
+// of closed connections, the longest kept first.
 class PacketStore
 {
 public:
@@ -57,14 +61,15 @@ public:
     const QString Folder;
 
     // maxBytes: what the files may hold together (0: no limit); keepMs: how long a finished file of a
-    // closed connection is kept.
-    void setLimits(qint64 maxBytes, int keepMs);
-    std::shared_ptr<PacketFill> add(const QString &name, quint64 owner = 0);
+    // closed connection is kept; maxClientBytes: what the files of one client may hold (0: no limit).
+    void setLimits(qint64 maxBytes, int keepMs, qint64 maxClientBytes = 0);
+    std::shared_ptr<PacketFill> add(const QString &name, quint64 owner = 0, const QString &client = QString());
     // Null for a file this run does not know. A kept file of a closed connection passes to owner.
     std::shared_ptr<PacketFill> find(const QString &name, quint64 owner = 0);
-    // Room for n more bytes of fill's file; false when the files would pass the limit or the file was
-    // removed meanwhile.
-    bool charge(PacketFill &fill, qint64 n);
+    // Room for n more bytes of fill's file; false with the reason when the files would pass a limit or
+    // the file was removed meanwhile.
+    bool charge(PacketFill &fill, qint64 n, QString *why = nullptr);
+    qint64 clientBytes(const QString &client) const;
     qint64 bytes() const;
     void forget(const QString &name); // a fill still running stops
     // Connection owner has closed: its running fills stop and their files go; finished ones are kept.
@@ -84,11 +89,15 @@ private:
         QElapsedTimer keptSince;
     };
     void removeFile(const QString &name) const;
+    // Under m_mutex: takes the entry out and gives back what it was charged.
+    std::shared_ptr<PacketFill> takeEntry(const QString &name);
 
     mutable QMutex m_mutex;
     QHash<QString, Entry> m_fills;
     qint64 m_bytes = 0;
     qint64 m_maxBytes = 0;
+    qint64 m_maxClientBytes = 0;
+    QHash<QString, qint64> m_clientBytes;
     int m_keepMs = 600000;
 };
 
@@ -101,6 +110,8 @@ struct ServerContext
     // The connection whose request runs (0 outside the request server), and set once it has gone: an
     // object that waits stops waiting.
     quint64 Session = 0;
+    // The client's address: what one client holds is bounded over all its connections.
+    QString Client;
     const std::atomic<bool> *Stop = nullptr;
     bool stopped() const { return Stop && Stop->load(std::memory_order_relaxed); }
     // A statement waits this long for a row another transaction (or its own autonomous one) holds, then
@@ -108,6 +119,12 @@ struct ServerContext
     int LockTimeoutSec = 30;
     // An answer may not grow beyond this many bytes of wire form.
     qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024;
+    // The server's write lane: saves take it one at a time, so saves of the same rows (the on-hand of one
+    // item) follow each other instead of colliding; reads never take it. Null: saves run side by side.
+    std::shared_ptr<QMutex> SaveLane;
+    // A piece of a packet file sent at once holds no more than this many bytes of rows (at least one
+    // row), whatever number of rows the client asks for.
+    qint64 MaxPieceBytes = qint64(16) * 1024 * 1024;
     // Queries kept prepared between requests on this attachment (made by the first query).
     std::shared_ptr<ServerQueryCache> Queries;
     // Sends an answer payload to the client at once, while the object goes on working (a large answer's

@@ -3,40 +3,13 @@
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/fb_marked_statements.h"
 
-#include <QRandomGenerator>
-#include <QReadWriteLock>
-#include <QThread>
-
-namespace {
-
-// Clerks saving documents of the same items at once update the same stock rows: the one that comes
-// second loses with an update conflict or a deadlock, after its whole transaction was rolled back, so it
-// can simply run again. Requests run side by side; one that lost runs again after a short pause of its
-// own, alone: it waits until the requests under way have ended and holds new ones back meanwhile, so
-// it cannot lose to another save a second time. A few tries bound it (a row may also be changed outside
-// these requests).
-constexpr int kTries = 5;
-constexpr int kPauseMs = 20;
-
-QReadWriteLock &saves_lock()
+DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerContext &context)
 {
-    static QReadWriteLock lock;
-    return lock;
-}
-
-enum class Outcome { Stored, Failed, LostConcurrentUpdate };
-
-Outcome run_once(const DboRequest &request, ServerContext &context, DboAnswer *answer)
-{
-    FbTransaction tr(context);
-    QString error;
-    if (!tr.start(&error)) {
-        *answer = DboAnswer::failure(DBO_STATUS_NO_TRANSACTION,
-                                     QStringLiteral("Unable to start transaction : ") + error);
-        return Outcome::Failed;
-    }
-    {
-        FbMarkedStatements marked(tr); // freed before the commit ends the transaction they ran in
+    if (!request.Params.isEmpty() && request.Params.size() != request.SQL.size())
+        return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                  QStringLiteral("The values of the marks do not match the statements"));
+    return run_save(context, [&request](FbTransaction &, FbMarkedStatements &marked, DboAnswer *answer) {
+        QString error;
         for (qsizetype i = 0; i < request.SQL.size(); ++i) {
             const QString &statement = request.SQL.at(i);
             if (statement.trimmed().isEmpty())
@@ -50,43 +23,25 @@ Outcome run_once(const DboRequest &request, ServerContext &context, DboAnswer *a
                                 ? marked.execute(statement, values, &error, keyedRow ? &rows : nullptr)
                                 : marked.executeOnce(statement, &error);
             if (!ok) {
-                *answer = DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, error); // tr rolls back
-                return marked.lostConcurrentUpdate() ? Outcome::LostConcurrentUpdate : Outcome::Failed;
+                // A row read (or to be made new) whose key another workstation has taken meanwhile.
+                if (keyedRow && marked.failure() == FbMarkedStatements::Failure::KeyTaken) {
+                    *answer = DboAnswer::failure(DBO_STATUS_ROW_CHANGED,
+                                                 QStringLiteral("Another workstation stored a row of the same "
+                                                                "key meanwhile: ")
+                                                     + statement);
+                    return SaveOutcome::Failed;
+                }
+                *answer = DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, error); // rolled back
+                return save_failure(marked);
             }
             if (keyedRow && rows == 0) {
                 *answer = DboAnswer::failure(DBO_STATUS_ROW_CHANGED,
                                              QStringLiteral("The row was changed or deleted by another "
-                                                            "workstation meanwhile: ") +
-                                                 statement);
-                return Outcome::Failed;
+                                                            "workstation meanwhile: ")
+                                                 + statement);
+                return SaveOutcome::Failed;
             }
         }
-    }
-    if (!tr.commit(&error)) {
-        *answer = DboAnswer::failure(DBO_STATUS_COMMIT_FAILED, error);
-        return Outcome::Failed;
-    }
-    *answer = DboAnswer{DBO_STATUS_OK, {}, {}};
-    return Outcome::Stored;
-}
-
-} // namespace
-
-DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerContext &context)
-{
-    if (!request.Params.isEmpty() && request.Params.size() != request.SQL.size())
-        return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
-                                  QStringLiteral("The values of the marks do not match the statements"));
-    DboAnswer answer;
-    Outcome outcome;
-    {
-        QReadLocker alongside(&saves_lock());
-        outcome = run_once(request, context, &answer);
-    }
-    for (int attempt = 2; outcome == Outcome::LostConcurrentUpdate && attempt <= kTries; ++attempt) {
-        QThread::msleep(kPauseMs * attempt / 2 + QRandomGenerator::global()->bounded(kPauseMs));
-        QWriteLocker alone(&saves_lock());
-        outcome = run_once(request, context, &answer);
-    }
-    return answer;
+        return SaveOutcome::Stored;
+    });
 }

@@ -1,22 +1,23 @@
 #include "dataaccess/server/server_objects.h"
 
 #include "dataaccess/server/fb_client.h"
-#include "dataaccess/server/packet_files.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QUuid>
-
-#include <limits>
+#include "dataaccess/server/fb_marked_statements.h"
 
 DboAnswer TServerObjectExecSql::process(const DboRequest &request, ServerContext &context)
 {
-    FbTransaction tr(context);
-    QString error;
-    if (!tr.start(&error))
-        return DboAnswer::failure(DBO_STATUS_NO_TRANSACTION,
-                                  QStringLiteral("Unable to start transaction : ") + error);
-    if (!tr.execute(request.SQL.join(QLatin1Char('\n')), &error) || !tr.commit(&error))
-        return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, QStringLiteral("Update failed: ") + error);
-    return DboAnswer{DBO_STATUS_OK, {}, {}};
+    const QString failed = QStringLiteral("Update failed: ");
+    const QString sql = request.SQL.join(QLatin1Char('\n'));
+    DboAnswer answer = run_save(
+        context,
+        [&sql, &failed](FbTransaction &, FbMarkedStatements &marked, DboAnswer *answer) {
+            QString error;
+            if (marked.executeOnce(sql, &error))
+                return SaveOutcome::Stored;
+            *answer = DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, failed + error);
+            return save_failure(marked);
+        },
+        failed);
+    if (answer.Status == DBO_STATUS_COMMIT_FAILED)
+        answer.Status = DBO_STATUS_UPDATE_FAILED; // this request's clients know one failure status
+    return answer;
 }

@@ -81,7 +81,7 @@ private:
             *error = QStringLiteral("Cannot write the packet file: ") + why;
             return false;
         }
-        m_fill = m_context.Packets->add(m_name, m_context.Session);
+        m_fill = m_context.Packets->add(m_name, m_context.Session, m_context.Client);
         {
             QMutexLocker lock(&m_fill->Mutex);
             m_fill->Sent = m_pageRows;

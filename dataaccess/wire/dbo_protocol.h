@@ -51,10 +51,12 @@
 //   ExecSql      SQL = one statement (lines joined by "\n"). Answer: no records.
 //   ExecCacheSQL SQL = the statements, one per list entry (an entry may hold line breaks), run in order
 //                in one transaction. Answer: no records. A statement that ends with DBO_KEYED_ROW_MARK
-//                (the update or delete of a row as a client read it) must touch a row: when it touches
-//                none, the whole request is rolled back and answered with DBO_STATUS_ROW_CHANGED. A
-//                request that lost an update conflict or a deadlock to a concurrent one is rolled back
-//                and run again by the server, a few times, before it reports the failure.
+//                (the update or delete of a row as a client read it, or the insert of a row whose key
+//                must still be free) must touch a row and find its key free: when it touches none or the
+//                key is taken, the whole request is rolled back and answered with DBO_STATUS_ROW_CHANGED.
+//                A request that lost an update conflict or a deadlock to a concurrent one is rolled back
+//                and run again by the server, a few times, before it reports the failure; one that
+//                waited out the lock time-out for a row is refused at once with a message that says so.
 //   GETDBTABLES  no SQL. Answer: one record holding the names of the database's tables.
 // Large answers come in packets:
 //   MetaSql with PacketSize n > 0 answers the descriptions and the first n rows; when more rows remain it

@@ -15,8 +15,12 @@
 class RawClient
 {
 public:
-    explicit RawClient(quint16 port)
+    // from: the local address the connection comes from (another loopback address acts as another
+    // workstation).
+    explicit RawClient(quint16 port, const QHostAddress &from = QHostAddress())
     {
+        if (!from.isNull())
+            m_socket.bind(from);
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         m_socket.waitForConnected(5000);
     }
@@ -105,6 +109,12 @@ public:
     {
         m_socket.setReadBufferSize(1);
         m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    }
+    // Reads again after stopReading.
+    void resumeReading()
+    {
+        m_socket.setReadBufferSize(0);
+        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1024 * 1024);
     }
     // Takes at most max bytes off the network, as a client that reads slowly; returns how many it took.
     qint64 readSome(qint64 max)

@@ -1,5 +1,6 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
+#include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/server/request_server.h"
 #include "support/testdb.h"
 
@@ -51,6 +52,12 @@ private slots:
     void packetFolder_freshPrivateAndLeftoversRemoved();
     void firstPage_arrivesBeforeTheFetchEnds();
     void packetRemovedWhileFilling_stopsTheFetch();
+    void heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain();
+    void slowReaders_doNotStarveAClerk();
+    void connectionsOfOneAddress_bounded_othersServed();
+    void unfinishedFrames_bounded_othersServed();
+    void packetFilesOfOneAddress_bounded_othersServed();
+    void longPacketList_comesWholeInBoundedPieces();
 
 private:
     std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const ServerSettings &settings = {});
@@ -309,19 +316,26 @@ void tst_request_server::waitOnOwnRowLock_failsAfterTimeoutThenNextServed()
     TESTDB_EXEC(direct, "create table TST_OWN (K integer not null primary key, A integer)");
     TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_OWN to WOLAN");
     TESTDB_EXEC(direct, "insert into TST_OWN values (1, 0)");
+    TESTDB_EXEC(direct, "create sequence TST_TRIES");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
     settings.Workers = 1; // the one worker must come free again
-    settings.LockTimeoutSec = 1;
+    settings.LockTimeoutSec = 2;
     auto s = startServer(db, settings);
     TdbOClientConnection *c = client(*s);
-    // The second statement's own autonomous transaction waits for the row its first statement holds.
+    // The third statement's own autonomous transaction waits for the row its second statement holds:
+    // it can never get it, and waiting again would not help.
     const DboAnswer a = c->request(make_request(
-        "ExecCacheSQL", {"update TST_OWN set A = 1 where K = 1",
+        "ExecCacheSQL", {"execute block as declare n bigint; begin n = gen_id(TST_TRIES, 1); end",
+                         "update TST_OWN set A = 1 where K = 1",
                          "execute block as begin in autonomous transaction do "
                          "update TST_OWN set A = 2 where K = 1; end"}));
     QCOMPARE(a.Status, DBO_STATUS_UPDATE_FAILED);
-    QVERIFY2(a.message().contains(QLatin1String("lock"), Qt::CaseInsensitive), qPrintable(a.message()));
+    QCOMPARE(a.message(), lock_wait_message(2));
+    // Tried where it could not wait, then waited once: a lock time-out is never run again.
+    QSqlQuery tries(direct);
+    QVERIFY(tries.exec("select gen_id(TST_TRIES, 0) from rdb$database") && tries.next());
+    QVERIFY2(tries.value(0).toInt() <= 2, qPrintable(tries.value(0).toString()));
     const DboAnswer next = c->request(make_request("MetaSql", {"select A from TST_OWN"}));
     QCOMPARE(next.Status, 200);
     QCOMPARE(next.Records.at(1), QStringList{"0"}); // the failed request left nothing behind
@@ -482,6 +496,261 @@ void tst_request_server::packetFolder_freshPrivateAndLeftoversRemoved()
     s.reset();
     QVERIFY(!QFileInfo::exists(folder.filePath()));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("victim/keep.txt"))));
+}
+
+void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_HELD (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "insert into TST_HELD values (1, 0)");
+    TESTDB_EXEC(direct, "create table TST_FREE (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "execute block as declare i integer = 1; begin "
+                        "while (i <= 5) do begin insert into TST_FREE values (:i, 0); i = i + 1; end end");
+    TESTDB_EXEC(direct, "create sequence TST_TRIES");
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.LockTimeoutSec = 3;
+    auto s = startServer(db, settings);
+
+    // Another workstation holds a row; one clerk's save needs it.
+    QVERIFY(direct.transaction());
+    TESTDB_EXEC(direct, "update TST_HELD set A = 1 where K = 1");
+    std::atomic<bool> heldDone{false};
+    DboAnswer held;
+    const QString port = QString::number(s->ListeningPort());
+    QThread *waiting = QThread::create([&] {
+        TdbOClientConnection c;
+        c.Server = QStringLiteral("127.0.0.1");
+        c.Port = port;
+        c.ConnectionKey = kKey;
+        held = c.request(make_request(
+            "ExecCacheSQL", {"execute block as declare n bigint; begin n = gen_id(TST_TRIES, 1); end",
+                             "update TST_HELD set A = 2 where K = 1"}));
+        heldDone = true;
+    });
+    waiting->start();
+    QSqlQuery tries(direct);
+    auto triesSoFar = [&] {
+        return tries.exec("select gen_id(TST_TRIES, 0) from rdb$database") && tries.next() ? tries.value(0).toInt()
+                                                                                         : -1;
+    };
+    QTRY_VERIFY(triesSoFar() >= 1);
+
+    // An unrelated clerk's saves are all stored while that save still waits for the row.
+    TdbOClientConnection *other = client(*s);
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(other->request(make_request("ExecCacheSQL",
+                                             {QStringLiteral("update TST_FREE set A = A + 1 where K = %1").arg(k)}))
+                     .Status,
+                 200);
+    QVERIFY(!heldDone);
+
+    QVERIFY(waiting->wait(30000));
+    delete waiting;
+    QCOMPARE(held.Status, DBO_STATUS_UPDATE_FAILED);
+    QCOMPARE(held.message(), lock_wait_message(3));
+    QVERIFY2(triesSoFar() <= 2, qPrintable(QString::number(triesSoFar())));
+    QVERIFY(direct.rollback());
+    QCOMPARE(rowCount(db, "TST_FREE where A = 1"), 5);
+    QCOMPARE(rowCount(db, "TST_HELD where A = 0"), 1);
+}
+
+void tst_request_server::slowReaders_doNotStarveAClerk()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 2;
+    settings.MaxWorkers = 4;
+    settings.MaxParkedWorkers = 6;
+    settings.SlowRequestMs = 100;
+    settings.ReadWindowMs = 120000; // the readers are not dropped meanwhile
+    auto s = startServer(db, settings);
+    const DboRequest large = make_request(
+        "MetaSql", {"select first 150000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"});
+
+    // More readers than the workers the server may have, none of them taking its answer.
+    std::vector<std::unique_ptr<RawClient>> readers;
+    for (int i = 0; i < 10; ++i) {
+        auto r = std::make_unique<RawClient>(s->ListeningPort());
+        QVERIFY(r->authenticate(kKey));
+        r->stopReading();
+        r->write(r->sealed(encode_request(large)));
+        readers.push_back(std::move(r));
+    }
+    QTest::qWait(1500); // their answers fill what the network holds
+
+    // A connected clerk and fresh clients are answered all the same, long before the readers would be
+    // dropped for reading too slowly.
+    TdbOClientConnection *clerk = client(*s);
+    clerk->TimeoutMs = 15000;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(clerk->request(make_request("MetaSql", {"select count(*) from RDB$FIELDS"})).Status, 200);
+        TdbOClientConnection *fresh = client(*s);
+        fresh->TimeoutMs = 15000;
+        QCOMPARE(fresh->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
+    }
+    QVERIFY(s->dbOAppServer1()->workerCount() <= settings.MaxWorkers + settings.MaxParkedWorkers);
+
+    readers.clear();
+}
+
+void tst_request_server::connectionsOfOneAddress_bounded_othersServed()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxConnectionsPerAddress = 2;
+    auto s = startServer(db, settings);
+    const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
+
+    std::vector<std::unique_ptr<RawClient>> here;
+    for (int i = 0; i < 3; ++i) {
+        here.push_back(std::make_unique<RawClient>(s->ListeningPort()));
+        QVERIFY(here.back()->authenticate(kKey));
+    }
+    QCOMPARE(here.at(0)->ask(ping).Status, 200);
+    QCOMPARE(here.at(1)->ask(ping).Status, 200);
+    const DboAnswer refused = here.at(2)->ask(ping);
+    QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(refused.message().contains(QLatin1String("connections from this workstation")),
+             qPrintable(refused.message()));
+    QVERIFY(here.at(2)->waitClosed());
+
+    // Another workstation is served, and so are the two that kept within the bound.
+    RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(elsewhere.authenticate(kKey));
+    QCOMPARE(elsewhere.ask(ping).Status, 200);
+    QCOMPARE(here.at(0)->ask(ping).Status, 200);
+    QCOMPARE(here.at(1)->ask(ping).Status, 200);
+
+    // The total comes from the settings and the file handles, with handles kept for the database.
+    QVERIFY(s->dbOAppServer1()->connectionLimit() >= 1);
+    QVERIFY(s->dbOAppServer1()->connectionLimit() <= settings.MaxConnections);
+}
+
+void tst_request_server::unfinishedFrames_bounded_othersServed()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxPendingBytesPerAddress = 2 * 1024 * 1024;
+    settings.MaxPendingBytes = 3 * 1024 * 1024;
+    auto s = startServer(db, settings);
+    const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
+
+    // A frame announced at 8 MB of which 2.5 MB come, and then nothing.
+    RawClient hoarder(s->ListeningPort());
+    QVERIFY(hoarder.authenticate(kKey));
+    QByteArray head(4, 0);
+    qToBigEndian<quint32>(8 * 1024 * 1024, head.data());
+    hoarder.write(head);
+    for (int i = 0; i < 10; ++i)
+        hoarder.write(QByteArray(256 * 1024, 'x'));
+    DboAnswer a;
+    QVERIFY(decode_answer(hoarder.nextAnswerFrame(), &a));
+    QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(a.message().contains(QLatin1String("unfinished requests")), qPrintable(a.message()));
+    QVERIFY(hoarder.waitClosed());
+
+    // A workstation elsewhere half-way through a frame of its own keeps within its bound...
+    RawClient slowSender(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(slowSender.authenticate(kKey));
+    const QByteArray whole = slowSender.sealed(encode_request(make_request(
+        "MetaSql", {QStringLiteral("select 1 from rdb$database /* %1 */").arg(QString(1000 * 1000, 'y'))})));
+    slowSender.write(whole.left(whole.size() / 2));
+    // ...and this address, its hoarder gone, is served again.
+    RawClient next(s->ListeningPort());
+    QVERIFY(next.authenticate(kKey));
+    QCOMPARE(next.ask(ping).Status, 200);
+    slowSender.write(whole.mid(whole.size() / 2));
+    DboAnswer answer;
+    QVERIFY(decode_answer(slowSender.nextAnswerFrame(), &answer));
+    QCOMPARE(answer.Status, 200);
+}
+
+void tst_request_server::packetFilesOfOneAddress_bounded_othersServed()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    make_many_rows(direct, 20000);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxClientPacketBytes = 400 * 1024;
+    settings.MaxPacketBytes = 4 * 1024 * 1024;
+    auto s = startServer(db, settings);
+    auto fetch = [](RawClient &c, const QString &sql) {
+        DboRequest first = make_request("MetaSql", {sql});
+        first.PacketSize = 10;
+        DboAnswer page = c.ask(first);
+        if (page.Status != 200)
+            return page;
+        DboRequest rest = make_request("NextPacket", {});
+        rest.PacketSize = 1000000;
+        rest.PacketFile = page.Records.last().at(1);
+        return c.ask(rest);
+    };
+
+    // One workstation's list runs into its bound: that list is refused with the reason.
+    RawClient here(s->ListeningPort());
+    QVERIFY(here.authenticate(kKey));
+    const DboAnswer refused = fetch(here, QStringLiteral("select N, T from TST_MANY order by N"));
+    QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(refused.message().contains(QLatin1String("lists of this workstation")), qPrintable(refused.message()));
+
+    // Another workstation's list comes whole.
+    RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(elsewhere.authenticate(kKey));
+    const DboAnswer rest = fetch(elsewhere, QStringLiteral("select first 5000 N, T from TST_MANY order by N"));
+    QCOMPARE(rest.Status, 200);
+    QCOMPARE(rest.Records.size(), 5000 - 10);
+}
+
+void tst_request_server::longPacketList_comesWholeInBoundedPieces()
+{
+    constexpr int kRows = 200000;
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    make_many_rows(direct, kRows);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxPieceBytes = 256 * 1024;
+    auto s = startServer(db, settings);
+    RawClient c(s->ListeningPort());
+    QVERIFY(c.authenticate(kKey));
+
+    QElapsedTimer t;
+    t.start();
+    DboRequest first = make_request("MetaSql", {"select N, T from TST_MANY order by N"});
+    first.PacketSize = 100;
+    const DboAnswer page = c.ask(first);
+    QCOMPARE(page.Status, 200);
+    QList<QStringList> rows = page.Records.mid(1);
+    // A piece of "all the rest" (packet size 0) holds no more than the bound; the next one goes on.
+    for (;;) {
+        QVERIFY(!rows.isEmpty());
+        const QStringList marker = rows.last();
+        if (marker.first() != DBO_PACKET_MARKER)
+            break;
+        rows.removeLast();
+        DboRequest next = make_request("NextPacket", {});
+        next.PacketSize = 0;
+        next.PacketFile = marker.at(1);
+        c.write(c.sealed(encode_request(next)));
+        const QByteArray payload = c.nextAnswerFrame(60000);
+        QVERIFY(payload.size() < settings.MaxPieceBytes + 4096);
+        DboAnswer piece;
+        QVERIFY(decode_answer(payload, &piece));
+        QCOMPARE(piece.Status, 200);
+        QVERIFY(!piece.Records.isEmpty());
+        rows += piece.Records;
+        QVERIFY2(t.elapsed() < 180000, "the list never ended");
+    }
+    QCOMPARE(rows.size(), kRows);
+    for (int i = 0; i < kRows; i += 997)
+        QCOMPARE(rows.at(i).first(), QString::number(i + 1));
+    QCOMPARE(rows.last().first(), QString::number(kRows));
 }
 
 QTEST_GUILESS_MAIN(tst_request_server)
