@@ -148,25 +148,25 @@ void tst_admin_guards::deletedUser_leavesNoRights()
     TestDatabase t;
     QSqlDatabase db = t.connection();
     const QStringList setup = {
-        QStringLiteral("insert into RV_USR (USERID, LEVELNO, STATUS) values ('WANG', 10, 'O')"),
+        QStringLiteral("insert into RV_USR (USERID, LEVELNO, STATUS) values ('CHEN8', 10, 'O')"),
         QStringLiteral("insert into RV_USR (USERID, LEVELNO, STATUS) values ('LI', 10, 'O')"),
         QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4) "
-                       "values ('WANG', 'PO', 'Y', 'Y', 'Y', 'Y')"),
+                       "values ('CHEN8', 'PO', 'Y', 'Y', 'Y', 'Y')"),
         QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('LI', 'PO', 'Y')"),
-        QStringLiteral("insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('WANG', 'PO')"),
+        QStringLiteral("insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('CHEN8', 'PO')"),
     };
     for (const QString &sql : setup)
         QCOMPARE(refusal(db, sql), QString());
-    const QString rights = QStringLiteral("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('WANG', 'N', 'PO', 'PO')");
+    const QString rights = QStringLiteral("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('CHEN8', 'N', 'PO', 'PO')");
     QCOMPARE(scalar(db, rights), QStringLiteral("YYYYNNNNNNNN"));
 
-    QCOMPARE(refusal(db, QStringLiteral("delete from RV_USR where USERID = 'WANG'")), QString());
-    QCOMPARE(scalar(db, QStringLiteral("select count(*) from RV_SECU where USERID = 'WANG'")), QStringLiteral("0"));
-    QCOMPARE(scalar(db, QStringLiteral("select count(*) from RV_MENUUSEROPTION where USERID = 'WANG'")),
+    QCOMPARE(refusal(db, QStringLiteral("delete from RV_USR where USERID = 'CHEN8'")), QString());
+    QCOMPARE(scalar(db, QStringLiteral("select count(*) from RV_SECU where USERID = 'CHEN8'")), QStringLiteral("0"));
+    QCOMPARE(scalar(db, QStringLiteral("select count(*) from RV_MENUUSEROPTION where USERID = 'CHEN8'")),
              QStringLiteral("0"));
     QCOMPARE(scalar(db, QStringLiteral("select count(*) from RV_SECU where USERID = 'LI'")), QStringLiteral("1"));
     // created again under the same id, the user starts without rights
-    QCOMPARE(refusal(db, QStringLiteral("insert into RV_USR (USERID, LEVELNO, STATUS) values ('WANG', 10, 'O')")),
+    QCOMPARE(refusal(db, QStringLiteral("insert into RV_USR (USERID, LEVELNO, STATUS) values ('CHEN8', 10, 'O')")),
              QString());
     QCOMPARE(scalar(db, rights), QStringLiteral("NNNNNNNNNNNN"));
 }

@@ -437,7 +437,7 @@ void tst_perdend::yearEnd_runsTheMonthEndsAndLocksTheYear()
     m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'C'), "
                             "tradingmonthstatus=rpad('', 32, 'C') where tranyear<'204104'"));
     const auto monthState = [this](const QString &month) {
-        return m_s.scalar(QStringLiteral("select coalesce(islocked, '-') || substring(accountmonthstatus from 32 "
+        return m_s.scalar(QStringLiteral("select coalesce(islocked, 'N') || substring(accountmonthstatus from 32 "
                                          "for 1) || substring(tradingmonthstatus from 32 for 1) from rv_period "
                                          "where tranyear='%1'")
                               .arg(month));

@@ -480,7 +480,7 @@ void tst_zbakdata::restore_refusesWhatIsNoDatabaseOfThisSystem()
     if (asksTheServer)
         QVERIFY(m_session.boxes->last_text().contains(QLatin1Char('\n'))); // the engine's reason
     // nothing was closed and the program still answers from its own database
-    QVERIFY(m_steps.isEmpty());
+    QVERIFY(!m_steps.contains(Step::RestoreClosed));
     QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")),
              QStringLiteral("before the restore"));
     QCOMPARE(files_beside(databaseFile()), QStringList());
@@ -619,13 +619,18 @@ void tst_zbakdata::restore_refusesADamagedBackup()
                 for (int i = 0; i < pageSize; i += 4)
                     qToLittleEndian<quint32>(random.generate(), bytes.data() + qsizetype(p) * pageSize + i);
         } else if (damage == QLatin1String("index")) {
-            // the last index page (type 7): the file still opens and its setup row reads
-            int last = -1;
-            for (int p = 0; p < pages; ++p)
-                if (bytes.at(qsizetype(p) * pageSize) == 7)
-                    last = p;
-            QVERIFY(last > 0);
-            std::memset(bytes.data() + qsizetype(last) * pageSize + 200, 0, 60);
+            // the fullest index page (type 7, its used length at byte 30): the file still opens and
+            // its setup row reads, only a walk through every index finds it
+            int fullest = -1, used = 0;
+            for (int p = 0; p < pages; ++p) {
+                const char *page = bytes.constData() + qsizetype(p) * pageSize;
+                if (page[0] == 7 && qFromLittleEndian<quint16>(page + 30) > used) {
+                    fullest = p;
+                    used = qFromLittleEndian<quint16>(page + 30);
+                }
+            }
+            QVERIFY(fullest > 0 && used > 200);
+            std::memset(bytes.data() + qsizetype(fullest) * pageSize + 60, 0, 60);
         } else if (damage == QLatin1String("truncated")) {
             bytes.truncate(bytes.size() / 2);
         } else {

@@ -177,17 +177,15 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
 
 void tst_zusrdtl::deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone()
 {
-    m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('WANG', 'Wang', 10, 'O')"));
-    m_session.exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4, "
-                                  "FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION12) values ('WANG', 'PO', 'Y', "
-                                  "'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
-    m_session.exec(QStringLiteral("insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('WANG', 'PO')"));
+    // the demo's clerk WANG, with his rights on purchase orders and a menu row
+    m_session.exec(QStringLiteral("update or insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('WANG', 'PO') "
+                                  "matching (USERID, PROGRAMID)"));
     const QString rights =
         QStringLiteral("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('WANG', 'N', 'PO', 'PO')");
     QCOMPARE(m_session.scalar(rights), QStringLiteral("YYYYYYYYNNNY"));
 
     m_session.boxes->clear();
-    runUserForm(doDelete, QStringLiteral("WANG"), [](Tfrm_zusrdtl *) {});
+    runUserForm(doDel, QStringLiteral("WANG"), [](Tfrm_zusrdtl *) {});
     for (const MessageBoxAnswerer::Shown &box : m_session.boxes->shown())
         QVERIFY2(box.kind != mkError, qPrintable(box.text));
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_USR where USERID='WANG'")), QStringLiteral("0"));
