@@ -11,9 +11,10 @@ SET TERM ^ ;
    - Any other valid user gets the row of RV_SECU for the program; without a row of his own, the row
      of his equivalent user (EQUALUSERID, when that user is valid); without either, nothing.
    - An unknown or cancelled user, or a program missing from the catalogue, gets nothing.
-   - Nobody, the super users included, gets a position the program does not offer: one whose
-     function caption in the catalogue is empty. A program without any caption offers no commands
-     to limit, and its rights stay as they are.
+   - Nobody, the super users included, gets a command the program does not offer: a position 1 to
+     11 whose function caption in the catalogue is empty. Position 12, the right to see prices and
+     amounts, is no command and stays as granted; so do the rights of a program without any caption,
+     which offers no commands to limit.
    The second argument is kept for the callers' signature; nothing depends on it. The third names the
    program whose rights are asked, the fourth the program whose captions form the function list
    (the third when the fourth is empty). */
@@ -105,7 +106,8 @@ BEGIN
             i = 1;
             WHILE (i <= 12) DO
             BEGIN
-                masked = masked || IIF(SUBSTRING(offered FROM i FOR 1) = 'Y', SUBSTRING(OFUNCTIONAUTH FROM i FOR 1), 'N');
+                masked = masked || IIF(i = 12 OR SUBSTRING(offered FROM i FOR 1) = 'Y',
+                                       SUBSTRING(OFUNCTIONAUTH FROM i FOR 1), 'N');
                 i = i + 1;
             END
             OFUNCTIONAUTH = masked;

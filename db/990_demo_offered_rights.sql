@@ -1,6 +1,6 @@
-/* The demo users' rights hold no "Y" at a position their program does not offer (an empty function
-   caption in the catalogue), so that the rights screens show what a user may really do. Programs
-   without any caption are left as they are. */
+/* The demo users' rights hold no "Y" at a command their program does not offer (positions 1 to 11
+   with an empty function caption in the catalogue), so that the rights screens show what a user may
+   really do. Position 12 (prices and amounts) and programs without any caption are left as they are. */
 UPDATE RV_SECU s
    SET FUNCTION1 = IIF(EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID AND TRIM(COALESCE(p.FUNCTION1, '')) = ''), 'N', s.FUNCTION1),
        FUNCTION2 = IIF(EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID AND TRIM(COALESCE(p.FUNCTION2, '')) = ''), 'N', s.FUNCTION2),
@@ -12,8 +12,7 @@ UPDATE RV_SECU s
        FUNCTION8 = IIF(EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID AND TRIM(COALESCE(p.FUNCTION8, '')) = ''), 'N', s.FUNCTION8),
        FUNCTION9 = IIF(EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID AND TRIM(COALESCE(p.FUNCTION9, '')) = ''), 'N', s.FUNCTION9),
        FUNCTION10 = IIF(EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID AND TRIM(COALESCE(p.FUNCTION10, '')) = ''), 'N', s.FUNCTION10),
-       FUNCTION11 = IIF(EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID AND TRIM(COALESCE(p.FUNCTION11, '')) = ''), 'N', s.FUNCTION11),
-       FUNCTION12 = IIF(EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID AND TRIM(COALESCE(p.FUNCTION12, '')) = ''), 'N', s.FUNCTION12)
+       FUNCTION11 = IIF(EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID AND TRIM(COALESCE(p.FUNCTION11, '')) = ''), 'N', s.FUNCTION11)
  WHERE EXISTS (SELECT 1 FROM RV_PGM p WHERE p.PROGRAMID = s.PROGRAMID
                 AND TRIM(COALESCE(p.FUNCTION1, '') || COALESCE(p.FUNCTION2, '') || COALESCE(p.FUNCTION3, '')
                          || COALESCE(p.FUNCTION4, '') || COALESCE(p.FUNCTION5, '') || COALESCE(p.FUNCTION6, '')
