@@ -11,6 +11,10 @@ SET TERM ^ ;
    - Any other valid user gets the row of RV_SECU for the program; without a row of his own, the row
      of his equivalent user (EQUALUSERID, when that user is valid); without either, nothing.
    - An unknown or cancelled user, or a program missing from the catalogue, gets nothing.
+   - Nobody, the super users included, gets a command the program does not offer: a position 1 to
+     11 whose function caption in the catalogue is empty. Position 12, the right to see prices and
+     amounts, is no command and stays as granted; so do the rights of a program without any caption,
+     which offers no commands to limit.
    The second argument is kept for the callers' signature; nothing depends on it. The third names the
    program whose rights are asked, the fourth the program whose captions form the function list
    (the third when the fourth is empty). */
@@ -27,6 +31,9 @@ DECLARE VARIABLE equaluser VARCHAR(10);
 DECLARE VARIABLE found SMALLINT;
 DECLARE VARIABLE pgmfound SMALLINT;
 DECLARE VARIABLE rights VARCHAR(12);
+DECLARE VARIABLE offered VARCHAR(12);
+DECLARE VARIABLE masked VARCHAR(12);
+DECLARE VARIABLE i SMALLINT;
 BEGIN
     userid = UPPER(TRIM(COALESCE(IUSERID, '')));
     pgm = UPPER(TRIM(COALESCE(IPROGRAMID, '')));
@@ -81,6 +88,29 @@ BEGIN
                   INTO :rights;
             IF (rights IS NOT NULL) THEN
                 OFUNCTIONAUTH = rights;
+        END
+        offered = NULL;
+        SELECT IIF(TRIM(COALESCE(FUNCTION1, '')) = '', 'N', 'Y') || IIF(TRIM(COALESCE(FUNCTION2, '')) = '', 'N', 'Y')
+               || IIF(TRIM(COALESCE(FUNCTION3, '')) = '', 'N', 'Y') || IIF(TRIM(COALESCE(FUNCTION4, '')) = '', 'N', 'Y')
+               || IIF(TRIM(COALESCE(FUNCTION5, '')) = '', 'N', 'Y') || IIF(TRIM(COALESCE(FUNCTION6, '')) = '', 'N', 'Y')
+               || IIF(TRIM(COALESCE(FUNCTION7, '')) = '', 'N', 'Y') || IIF(TRIM(COALESCE(FUNCTION8, '')) = '', 'N', 'Y')
+               || IIF(TRIM(COALESCE(FUNCTION9, '')) = '', 'N', 'Y')
+               || IIF(TRIM(COALESCE(FUNCTION10, '')) = '', 'N', 'Y')
+               || IIF(TRIM(COALESCE(FUNCTION11, '')) = '', 'N', 'Y')
+               || IIF(TRIM(COALESCE(FUNCTION12, '')) = '', 'N', 'Y')
+          FROM RV_PGM WHERE PROGRAMID = :pgm
+          INTO :offered;
+        IF (POSITION('Y' IN COALESCE(offered, '')) > 0) THEN
+        BEGIN
+            masked = '';
+            i = 1;
+            WHILE (i <= 12) DO
+            BEGIN
+                masked = masked || IIF(i = 12 OR SUBSTRING(offered FROM i FOR 1) = 'Y',
+                                       SUBSTRING(OFUNCTIONAUTH FROM i FOR 1), 'N');
+                i = i + 1;
+            END
+            OFUNCTIONAUTH = masked;
         END
     END
     SUSPEND;

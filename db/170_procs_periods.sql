@@ -63,7 +63,7 @@ BEGIN
           INTO :earlier;
         IF (earlier IS NOT NULL) THEN
             ORESULT = 'Period ' || earlier || ' before ' || p || ' is not closed yet ('
-                || IIF(t = 'A', 'accounting', 'trading') || ')';
+                || TRIM(IIF(t = 'A', 'accounting', 'trading')) || ')';
     END
     IF (ORESULT = '') THEN
     BEGIN
@@ -111,7 +111,7 @@ BEGIN
          ORDER BY TRANYEAR
           INTO :p;
         IF (p IS NOT NULL) THEN
-            ORESULT = 'Period ' || p || ' is not closed yet (' || IIF(t = 'A', 'accounting', 'trading')
+            ORESULT = 'Period ' || p || ' is not closed yet (' || TRIM(IIF(t = 'A', 'accounting', 'trading'))
                 || '); run the month end first';
     END
     IF (ORESULT = '') THEN

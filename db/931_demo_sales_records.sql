@@ -94,7 +94,8 @@ END^
 SET TERM ; ^
 COMMIT;
 
-/* The counter rows those draws made (committed on their own, so seen only now) go, as if nothing had
-   been drawn. */
-DELETE FROM RV_SEQ
+/* The counter rows those draws made (committed on their own, so seen only now) start again, as if
+   nothing had been drawn: the numbers they gave were replaced above. (Deleting them is refused, as for
+   any counter that handed out numbers.) */
+UPDATE RV_SEQ SET NUM = 0
  WHERE PREFIXID IN ('AP', 'AR') AND KEYNO > (SELECT KEYNO FROM STOCKINH WHERE VTXNO = 'SI0000000001');

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
 #include <QSplitter>
@@ -38,6 +39,29 @@ QPushButton *named_button(QWidget *parent, const char *name, const char *caption
     auto *b = new QPushButton(QLatin1String(caption), parent);
     b->setObjectName(QLatin1String(name));
     return b;
+}
+
+// The text with the lock of its report element made this workstation's. The designer, behind the
+// operation password, is where templates are locked: a template locked with another password (or whose
+// lock was damaged) is edited as if locked here, and saving locks it so.
+QString relocked(const QString &text)
+{
+    static const QRegularExpression ownLock(QStringLiteral("\\block=\"([^\"]*)\""));
+    const QString lock = ownLock.match(report_template_text(TBandReport(), report_template_password())).captured(1);
+    static const QRegularExpression root(QStringLiteral("<report\\b[^>]*>"));
+    const QRegularExpressionMatch element = root.match(text);
+    if (!element.hasMatch() || lock.isEmpty())
+        return text;
+    static const QRegularExpression lockAttr(QStringLiteral("\\block\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    QString head = element.captured(0);
+    const QString wanted = QStringLiteral("lock=\"") + lock + QLatin1Char('"');
+    if (lockAttr.match(head).hasMatch())
+        head.replace(lockAttr, wanted);
+    else
+        head.insert(int(QStringLiteral("<report").size()), QLatin1Char(' ') + wanted);
+    QString result = text;
+    result.replace(element.capturedStart(0), element.capturedLength(0), head);
+    return result;
 }
 
 } // namespace
@@ -158,8 +182,8 @@ TReportTemplateEditor::~TReportTemplateEditor() = default;
 
 void TReportTemplateEditor::openFile(const QString &fileName)
 {
-    TBandReport report;
-    read_report_template(fileName, report_template_password(), report);
+    // Opened as text whatever the engine says of it, so that a template it refuses can be repaired here:
+    // its reason stands above the preview until the text is one it reads.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         raise_error(QStringLiteral("错误:找不到报表文件 (") + fileName + QStringLiteral(")! "));
@@ -171,8 +195,8 @@ void TReportTemplateEditor::openFile(const QString &fileName)
 
 void TReportTemplateEditor::parsedText(TBandReport &report, QString &canonical) const
 {
-    parse_report_template(Memo_Template->toPlainText(), report_template_password(), report);
-    canonical = Memo_Template->toPlainText();
+    canonical = relocked(Memo_Template->toPlainText());
+    parse_report_template(canonical, report_template_password(), report);
 }
 
 bool TReportTemplateEditor::refreshPreview()
@@ -185,6 +209,7 @@ bool TReportTemplateEditor::refreshPreview()
     } catch (const AppError &e) {
         lbl_Error->setText(e.message());
         m_previewPages = 0;
+        Image_Preview->clear();
         return false;
     }
     fill_sample_rows(*report, m_sample);
@@ -192,7 +217,15 @@ bool TReportTemplateEditor::refreshPreview()
     report->Prepare();
     m_previewPages = report->pageCount();
     Image_Preview->setPixmap(QPixmap::fromImage(render_report_page(*report, 0, 72)));
-    lbl_Error->clear();
+    // A text read only once relocked: the engine's reason stays in view, with what saving does about it.
+    QString lockNote;
+    try {
+        TBandReport asStored;
+        parse_report_template(Memo_Template->toPlainText(), report_template_password(), asStored);
+    } catch (const AppError &e) {
+        lockNote = e.message() + QStringLiteral(" (保存时以本机的模板密码重新锁定)");
+    }
+    lbl_Error->setText(lockNote);
     m_report = std::move(report);
     return true;
 }

@@ -23,6 +23,7 @@
 #include "framework/zlstcomp.h"
 #include "framework/zlstparm.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -175,6 +176,26 @@ void round_local_amounts(TdbOClientDataset *ds, const QStringList &fieldNames)
         }
         ds->Post();
     }
+}
+
+// The rights string with every record command (positions 1 to 8) the program does not offer turned
+// "N": a command is offered when the program's function list (its catalogue captions, item n for
+// position n) names it. So no one, the super users included, gets a command the program's screen does
+// not have. F9 to F12 need their program ids besides. A list without any caption names nothing and
+// leaves the rights as they are.
+QString offered_rights(const QString &rights, const QString &functionList)
+{
+    const QStringList captions = functionList.split(QLatin1Char(','));
+    const bool named = std::any_of(captions.cbegin(), captions.cend(),
+                                   [](const QString &c) { return !c.trimmed().isEmpty(); });
+    if (!named)
+        return rights;
+    QString result = rights;
+    for (int i = 0; i < qMin<qsizetype>(result.size(), 8); ++i) {
+        if (i >= captions.size() || captions.at(i).trimmed().isEmpty())
+            result[i] = QLatin1Char('N');
+    }
+    return result;
 }
 
 } // namespace
@@ -1046,8 +1067,8 @@ void Tfrm_zlst::OpenReportCentre(const QString &reportId, int output, const QStr
 
 void Tfrm_zlst::UpdateCommandButtons()
 {
-    const QString rights = rvglobal1().PgmFunkey();
     const TPgmProperty &pgm = m_set->Pgm;
+    const QString rights = offered_rights(rvglobal1().PgmFunkey(), rvglobal1().PgmFunList());
     const bool empty = !m_master || !m_master->Active() || m_master->IsEmpty();
     const bool child = !pgm.ChildPgmID.isEmpty();
     const bool report = !pgm.ReportPgmID.isEmpty();

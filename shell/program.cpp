@@ -131,16 +131,18 @@ bool wait_for_server_start(Tfrm_server &server)
 void connect_database_file_service(Tfrm_server *server)
 {
     using Restore = DatabaseFileService::Restore;
-    set_database_file_service({[server] { return server->Database1().databaseName(); },
-                               [server](const QString &target) { return server->BackupDatabase(target); },
-                               [server](const QString &file) {
-                                   const Tfrm_server::RestoreResult r = server->RestoreDatabase(file);
-                                   static_assert(int(Tfrm_server::RestoreResult::Failed) == int(Restore::Failed)
-                                                 && int(Tfrm_server::RestoreResult::OthersConnected)
-                                                        == int(Restore::OthersConnected));
-                                   return Restore{Restore::Outcome(int(r.outcome)), r.Detail, r.Workstations,
-                                                  r.Reopened, r.SafetyCopy};
-                               }});
+    set_database_file_service(
+        {[server] { return server->Database1().databaseName(); }, [server] { return server->ListeningPort(); },
+         [server](const QString &target) { return server->BackupDatabase(target); },
+         [server](const QString &file, const std::function<bool()> &confirm) {
+             const Tfrm_server::RestoreResult r = server->RestoreDatabase(file, confirm);
+             static_assert(int(Tfrm_server::RestoreResult::Failed) == int(Restore::Failed)
+                           && int(Tfrm_server::RestoreResult::OthersConnected) == int(Restore::OthersConnected)
+                           && int(Tfrm_server::RestoreResult::Damaged) == int(Restore::Damaged)
+                           && int(Tfrm_server::RestoreResult::Cancelled) == int(Restore::Cancelled));
+             return Restore{Restore::Outcome(int(r.outcome)), r.Detail, r.Workstations, r.Reopened,
+                            r.SafetyCopy};
+         }});
 }
 
 void register_program_forms()

@@ -12,10 +12,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +35,33 @@ const QString kFilter = QStringLiteral("DataBase Files (*.qxk)");
 QString with_detail(const QString &message, const QString &detail)
 {
     return detail.trimmed().isEmpty() ? message : message + QLatin1Char('\n') + detail.trimmed();
+}
+
+// Whether the session's server is this computer: its own name, a loopback address or an address of one
+// of its interfaces.
+bool server_is_this_computer(const QString &server)
+{
+    const QString name = server.trimmed();
+    if (name.isEmpty() || name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || name.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(name);
+    if (address.isNull())
+        return false;
+    if (address.isLoopback())
+        return true;
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    return std::any_of(own.cbegin(), own.cend(), [&address](const QHostAddress &a) { return a.isEqual(address); });
+}
+
+// Whether the session runs against the program's own server, whose database file the two copy: the
+// standalone setting, whatever port its settings give that server.
+bool session_on_own_server()
+{
+    const quint16 own = g_service.ListeningPort ? g_service.ListeningPort() : 0;
+    bool ok = false;
+    const uint port = rvglobal1().ServerPort().trimmed().toUInt(&ok);
+    return own != 0 && ok && port == own && server_is_this_computer(rvglobal1().ServerIp());
 }
 
 } // namespace
@@ -53,16 +85,22 @@ void Tfrm_zbakdata::setFileAskers(SaveAsker save, OpenAsker open)
 Tfrm_zbakdata::Tfrm_zbakdata(QWidget *parent)
     : Tfrm_zform(parent)
 {
-    setWindowTitle(QStringLiteral("frm_zbakdata"));
+    setWindowTitle(title());
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
     Label1 = new QLabel(kStandaloneOnly, body);
     Label1->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(Label1);
+    auto *passwordRow = new QHBoxLayout;
+    PasswordCaption = new QLabel(QStringLiteral("Password"), body);
+    PasswordCaption->setObjectName(QStringLiteral("PasswordCaption"));
     Password = upper_case_input(new QLineEdit(body));
     Password->setObjectName(QStringLiteral("Password"));
     Password->setEchoMode(QLineEdit::Password);
-    layout->addWidget(Password);
+    PasswordCaption->setBuddy(Password);
+    passwordRow->addWidget(PasswordCaption);
+    passwordRow->addWidget(Password, 1);
+    layout->addLayout(passwordRow);
     auto *buttons = new QHBoxLayout;
     btn_backDB = new QPushButton(QStringLiteral("备份数据"), body);
     btn_backDB->setObjectName(QStringLiteral("btn_backDB"));
@@ -85,7 +123,7 @@ void Tfrm_zbakdata::FormCreate()
 
 bool Tfrm_zbakdata::passChecks(const QString &missingFileMessage)
 {
-    if (rvglobal1().ServerPort().trimmed() != standalonePort()) {
+    if (!session_on_own_server()) {
         show_message_kind(kStandaloneOnly + QLatin1Char(',') + kSupport, mkError);
         return false;
     }
@@ -171,8 +209,15 @@ void Tfrm_zbakdata::btn_HuiFuDBClick()
     DatabaseFileService::Restore r;
     {
         BusyCursor busy;
+        // Asked once the file has proven whole and no one else is connected, before anything is closed.
+        const auto confirm = [] {
+            return show_message_kind(QStringLiteral("恢复数据将用备份文件中的数据替换本机现有的全部数据,"
+                                                    "现有数据将不能再找回。确定要恢复吗?"),
+                                     mkConfirmation)
+                   == mrYes;
+        };
         if (g_service.RestoreFrom)
-            r = g_service.RestoreFrom(name);
+            r = g_service.RestoreFrom(name, confirm);
         else
             r.Detail = QStringLiteral("No server");
     }
@@ -180,8 +225,15 @@ void Tfrm_zbakdata::btn_HuiFuDBClick()
     case DatabaseFileService::Restore::Restored:
         show_message_kind(QStringLiteral("数据恢复成功!"), mkInformation);
         return;
+    case DatabaseFileService::Restore::Cancelled:
+        return;
     case DatabaseFileService::Restore::NotADatabase:
         show_message_kind(with_detail(notABackup, r.Detail), mkError);
+        return;
+    case DatabaseFileService::Restore::Damaged:
+        show_message_kind(with_detail(QStringLiteral("备份文件已损坏,不能恢复数据,现有数据没有改变!") + kSupport,
+                                      r.Detail),
+                          mkError);
         return;
     case DatabaseFileService::Restore::OthersConnected:
         show_message_kind(QStringLiteral("以下工作站正在使用本机数据,请先让它们退出系统再恢复数据:\n")

@@ -17,7 +17,7 @@ struct DatabaseFileService
 {
     struct Restore
     {
-        enum Outcome { Restored, NotADatabase, OthersConnected, Failed };
+        enum Outcome { Restored, NotADatabase, OthersConnected, Failed, Damaged, Cancelled };
         Outcome outcome = Failed;
         QString Detail;           // the engine's or the file system's message
         QStringList Workstations; // the other workstations connected
@@ -26,26 +26,29 @@ struct DatabaseFileService
     };
 
     std::function<QString()> DatabaseFile;
+    // The port the program's own server listens on; 0 when it does not.
+    std::function<quint16()> ListeningPort;
     // Empty when the copy is written, else why not.
     std::function<QString(const QString &target)> Backup;
-    std::function<Restore(const QString &file)> RestoreFrom;
+    // confirm is asked once the file has passed every check, before the database is replaced.
+    std::function<Restore(const QString &file, const std::function<bool()> &confirm)> RestoreFrom;
 };
 
 void set_database_file_service(const DatabaseFileService &service);
 const DatabaseFileService &database_file_service();
 
-// Backup and restore of the standalone setting's database file, behind the operation password.
+// Backup and restore of the database file of the program's own server, behind the operation password:
+// they work when the session runs against that server (on this computer, on its port).
 class Tfrm_zbakdata : public Tfrm_zform
 {
     Q_OBJECT
 public:
     static QString defaultPassword() { return QStringLiteral("TORNQUILE"); }
-    // The session port of the standalone setting, the only one on which the two work.
-    static QString standalonePort() { return QStringLiteral("8001"); }
+    static QString title() { return QStringLiteral("备份/恢复数据"); }
 
     explicit Tfrm_zbakdata(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
+    QLabel *Label1 = nullptr, *PasswordCaption = nullptr;
     QLineEdit *Password = nullptr;
     QPushButton *btn_backDB = nullptr, *btn_HuiFuDB = nullptr;
 
@@ -63,7 +66,7 @@ protected:
     void FormCreate() override;
 
 private:
-    // The port, the password and the database file; false when one refused (its box shown).
+    // The session's server, the password and the database file; false when one refused (its box shown).
     bool passChecks(const QString &missingFileMessage);
 
     QString m_password;

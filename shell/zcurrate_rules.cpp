@@ -14,6 +14,10 @@ double parse_rate(const QString &text)
     const double rate = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(rate))
         raise_error(QStringLiteral("Rate must be a number!"));
+    // Amounts are converted by multiplying with the rate: a rate of 0 or below would turn every amount
+    // in the currency into nothing or its opposite.
+    if (rate <= 0)
+        raise_error(QStringLiteral("Rate must be greater than 0!"));
     return rate;
 }
 

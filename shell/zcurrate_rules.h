@@ -6,7 +6,8 @@
 // The rules of the rate dialog that need no window.
 
 // The rate typed: a plain number ("7.1", "1.0", " 1 "), never taken as SQL. Raises "Rate must be a
-// number!" for anything else (letters, quotes, an empty text).
+// number!" for anything else (letters, quotes, an empty text), "Rate must be greater than 0!" for a
+// rate of 0 or below.
 double parse_rate(const QString &text);
 
 // The company's own currency converts at 1: raises "Original Currency Rate must be 1!" for another rate.

@@ -137,14 +137,16 @@ void create_fiscal_year(int fiscalYear)
     ds->setCachedUpdates(true);
     ds->setFilter(QStringLiteral("1=0"));
     ds->Open();
-    const QString closed(32, QLatin1Char('C'));
+    // A new year is open: every day and the month-end flag "O", so that its months close in order by
+    // their month ends.
+    const QString open(32, QLatin1Char('O'));
     for (const FiscalMonth &m : months) {
         ds->Append();
         ds->FieldByName(QStringLiteral("TRANYEAR"))->setAsString(m.tranYear);
         ds->FieldByName(QStringLiteral("ACCOUNTYEAR"))->setValue(fiscalYear);
         ds->FieldByName(QStringLiteral("ACCOUNTPERIOD"))->setValue(m.period);
-        ds->FieldByName(QStringLiteral("TRADINGMONTHSTATUS"))->setAsString(closed);
-        ds->FieldByName(QStringLiteral("ACCOUNTMONTHSTATUS"))->setAsString(closed);
+        ds->FieldByName(QStringLiteral("TRADINGMONTHSTATUS"))->setAsString(open);
+        ds->FieldByName(QStringLiteral("ACCOUNTMONTHSTATUS"))->setAsString(open);
         ds->Post();
     }
     store_in_one_request(*ds, ds->PendingStatements());
@@ -163,10 +165,9 @@ void remove_fiscal_year(int fiscalYear)
 
 void run_month_end(int year, int month)
 {
-    for (const char *ledger : {"'A'", "'T'"})
-        raise_unless_done(QStringLiteral("select oresult from SP_UPDATE_ACCMONTHEND(") + QLatin1String(ledger)
-                          + QLatin1Char(',') + QString::number(year) + QLatin1Char(',')
-                          + QString::number(month) + QLatin1Char(')'));
+    // Both ledgers in one step: a refusal of either leaves the month as it was.
+    raise_unless_done(QStringLiteral("select oresult from SP_UPDATE_MONTHEND(") + QString::number(year)
+                      + QLatin1Char(',') + QString::number(month) + QLatin1Char(')'));
 }
 
 void run_year_end(int fiscalYear)

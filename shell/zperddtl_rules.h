@@ -43,7 +43,8 @@ void create_fiscal_year(int fiscalYear);
 // rows and the database's reason when one of its months is locked or has documents.
 void remove_fiscal_year(int fiscalYear);
 
-// Month end of both ledgers ('A' then 'T'); a reason from either raises "Error: " + reason.
+// Month end of both ledgers ('A' then 'T') as one step: both are done, or (a reason from either)
+// neither and "Error: " + reason is raised.
 void run_month_end(int year, int month);
 // Year end of both ledgers; a reason raises "Error: " + reason.
 void run_year_end(int fiscalYear);

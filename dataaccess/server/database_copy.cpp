@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkInterface>
+#include <QHostAddress>
+#include <QLibrary>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -17,6 +20,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <ibase.h>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -124,17 +129,245 @@ void exec_statement(QSqlDatabase db, const QString &sql)
 
 const QString kVersionQuery = QStringLiteral("select VERSIONNO from SETUP");
 
+// ---- the engine's full validation, through the services manager of the client library ----
+
+using ServiceAttachFn = ISC_STATUS (*)(ISC_STATUS *, unsigned short, const ISC_SCHAR *, isc_svc_handle *,
+                                       unsigned short, const ISC_SCHAR *);
+using ServiceDetachFn = ISC_STATUS (*)(ISC_STATUS *, isc_svc_handle *);
+using ServiceStartFn = ISC_STATUS (*)(ISC_STATUS *, isc_svc_handle *, isc_resv_handle *, unsigned short,
+                                      const ISC_SCHAR *);
+using ServiceQueryFn = ISC_STATUS (*)(ISC_STATUS *, isc_svc_handle *, isc_resv_handle *, unsigned short,
+                                      const ISC_SCHAR *, unsigned short, const ISC_SCHAR *, unsigned short,
+                                      ISC_SCHAR *);
+using InterpretFn = ISC_LONG (*)(ISC_SCHAR *, unsigned int, const ISC_STATUS **);
+
+struct ServiceApi
+{
+    ServiceAttachFn attach = nullptr;
+    ServiceDetachFn detach = nullptr;
+    ServiceStartFn start = nullptr;
+    ServiceQueryFn query = nullptr;
+    InterpretFn interpret = nullptr;
+    QString loadError;
+
+    static const ServiceApi &get()
+    {
+        static const ServiceApi api = [] {
+            ServiceApi a;
+            // The library the QIBASE driver loaded: its embedded engine runs the service in this process.
+            static QLibrary lib(QStringLiteral("fbclient"), 2);
+            if (!lib.load()) {
+                a.loadError = lib.errorString();
+                return a;
+            }
+            a.attach = reinterpret_cast<ServiceAttachFn>(lib.resolve("isc_service_attach"));
+            a.detach = reinterpret_cast<ServiceDetachFn>(lib.resolve("isc_service_detach"));
+            a.start = reinterpret_cast<ServiceStartFn>(lib.resolve("isc_service_start"));
+            a.query = reinterpret_cast<ServiceQueryFn>(lib.resolve("isc_service_query"));
+            a.interpret = reinterpret_cast<InterpretFn>(lib.resolve("fb_interpret"));
+            if (!a.attach || !a.detach || !a.start || !a.query || !a.interpret)
+                a.loadError = QStringLiteral("The Firebird client library lacks the services functions");
+            return a;
+        }();
+        return api;
+    }
+
+    QString message(const ISC_STATUS *status) const
+    {
+        QStringList lines;
+        char buf[1024];
+        const ISC_STATUS *p = status;
+        while (interpret(buf, sizeof buf, &p))
+            lines << QString::fromUtf8(buf).trimmed();
+        return lines.join(QLatin1Char('\n'));
+    }
+};
+
+void add_text(QByteArray &spb, char tag, const QByteArray &text, int lengthBytes)
+{
+    spb.append(tag);
+    if (lengthBytes == 1) {
+        spb.append(char(quint8(text.size())));
+    } else {
+        spb.append(char(text.size() & 0xFF));
+        spb.append(char((text.size() >> 8) & 0xFF));
+    }
+    spb.append(text);
+}
+
+// Runs the engine's validation of every page, record, blob and index of file (what "gfix -v -full"
+// runs), on the file alone: nothing else may have it open. Raises with what the engine found when the
+// file is damaged or no database; returns when it is sound.
+void validate_whole_file(const QString &file, const QString &user, const QString &password)
+{
+    const ServiceApi &api = ServiceApi::get();
+    if (!api.loadError.isEmpty())
+        raise_error(api.loadError);
+    const QByteArray userName = user.toUtf8(), pass = password.toUtf8();
+    if (userName.size() > 255 || pass.size() > 255)
+        raise_error(QStringLiteral("The database user or password is too long"));
+    QByteArray spb;
+    spb.append(char(isc_spb_version));
+    spb.append(char(isc_spb_current_version));
+    add_text(spb, char(isc_spb_user_name), userName, 1);
+    add_text(spb, char(isc_spb_password), pass, 1);
+
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle service = 0;
+    char manager[] = "service_mgr";
+    if (api.attach(status, 0, manager, &service, quint16(spb.size()), spb.constData()))
+        raise_error(api.message(status));
+    QString failure;
+    QStringList output;
+    {
+        const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+        QByteArray request;
+        request.append(char(isc_action_svc_repair));
+        add_text(request, char(isc_spb_dbname), path, 2);
+        request.append(char(isc_spb_options));
+        uchar options[4];
+        qToLittleEndian<quint32>(quint32(isc_spb_rpr_validate_db | isc_spb_rpr_full), options);
+        request.append(reinterpret_cast<const char *>(options), 4);
+        if (api.start(status, &service, nullptr, quint16(request.size()), request.constData())) {
+            failure = api.message(status);
+        } else {
+            // The validation's findings come as the status of the query that ends its output; the lines
+            // before it are what it printed.
+            const char items[] = {char(isc_info_svc_line)};
+            QByteArray buffer(16384, '\0');
+            for (bool more = true; more && failure.isEmpty();) {
+                if (api.query(status, &service, nullptr, 0, nullptr, sizeof items, items,
+                              quint16(buffer.size()), buffer.data())) {
+                    failure = api.message(status);
+                    break;
+                }
+                const char *p = buffer.constData();
+                const char *const end = p + buffer.size();
+                more = false;
+                while (p < end && *p != char(isc_info_end)) {
+                    const char item = *p++;
+                    if (item == char(isc_info_truncated) || item == char(isc_info_svc_timeout)
+                        || item == char(isc_info_data_not_ready)) {
+                        more = true;
+                        break;
+                    }
+                    if (item != char(isc_info_svc_line) || end - p < 2)
+                        break;
+                    const int length = qFromLittleEndian<quint16>(p);
+                    p += 2;
+                    if (length == 0 || end - p < length)
+                        break;
+                    output << QString::fromUtf8(p, length).trimmed();
+                    p += length;
+                    more = true;
+                }
+            }
+        }
+    }
+    api.detach(status, &service);
+    output.removeAll(QString());
+    if (failure.isEmpty() && !output.isEmpty())
+        failure = output.join(QLatin1Char('\n'));
+    if (!failure.isEmpty())
+        raise_error(failure);
+}
+
+// ---- the connections of this very program ----
+
+// The address and port of every TCP socket this process holds (the program's own client connections
+// among them), from the kernel's socket tables; empty where they cannot be read.
+QList<QPair<QHostAddress, quint16>> own_socket_ends()
+{
+    QList<QPair<QHostAddress, quint16>> ends;
+#ifdef Q_OS_LINUX
+    QSet<QByteArray> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[128];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        const QByteArray link(target, int(n));
+        if (link.startsWith("socket:[") && link.endsWith(']'))
+            inodes.insert(link.mid(8, link.size() - 9));
+    }
+    for (const char *table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        f.readLine(); // the column titles
+        const bool six = QByteArray(table).endsWith('6');
+        while (!f.atEnd()) {
+            const QList<QByteArray> cols = f.readLine().simplified().split(' ');
+            if (cols.size() < 10 || !inodes.contains(cols.at(9)))
+                continue;
+            const QList<QByteArray> local = cols.at(1).split(':');
+            if (local.size() != 2)
+                continue;
+            bool ok = false;
+            const quint16 port = quint16(local.at(1).toUInt(&ok, 16));
+            if (!ok)
+                continue;
+            // The kernel prints the address as 32-bit words of the bytes as they lie in memory.
+            const QByteArray hex = local.at(0);
+            if (hex.size() != (six ? 32 : 8))
+                continue;
+            quint8 bytes[16] = {};
+            for (int w = 0; w < hex.size() / 8; ++w) {
+                const quint32 word = hex.mid(w * 8, 8).toUInt(nullptr, 16);
+                std::memcpy(&bytes[w * 4], &word, 4);
+            }
+            const QHostAddress address = six ? QHostAddress(bytes) : QHostAddress(qFromBigEndian<quint32>(bytes));
+            ends.append({address, port});
+        }
+    }
+#endif
+    return ends;
+}
+
+// The note of a backup under way: it names the part file being written.
+QString pending_backup_note(const QString &folder, const QString &suffix)
+{
+    return folder + QStringLiteral("/backup-") + suffix + QStringLiteral(".pending");
+}
+
+// The safety copies of restores in folder, oldest first (their names carry the time).
+QStringList safety_copies(const QDir &folder)
+{
+    static const QRegularExpression name(QStringLiteral("^[1-9]{3}_HF_(\\d{12})\\.qxk$"));
+    QList<QPair<QString, QString>> found;
+    for (const QString &file : folder.entryList({QStringLiteral("*_HF_*.qxk")}, QDir::Files)) {
+        const QRegularExpressionMatch m = name.match(file);
+        if (m.hasMatch())
+            found.append({m.captured(1), file});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList names;
+    for (const auto &f : found)
+        names << f.second;
+    return names;
+}
+
 } // namespace
+
+void end_backup_mode(QSqlDatabase db)
+{
+    if (query_text(db, QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE")) != QLatin1String("0"))
+        exec_statement(db, QStringLiteral("alter database end backup"));
+}
 
 QStringList Tfrm_server::OtherWorkstations() const
 {
     if (!m_appServer)
         return {};
-    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    // Only the connections of this very program (its own data modules, whose request this is) are left
+    // out: another program on this computer is a workstation like any other.
+    const QList<QPair<QHostAddress, quint16>> own = own_socket_ends();
     QStringList names;
     for (const RequestServer::Peer &peer : m_appServer->provenClients()) {
-        const bool mine = std::any_of(own.cbegin(), own.cend(),
-                                      [&peer](const QHostAddress &a) { return a.isEqual(peer.Address); });
+        const bool mine = std::any_of(own.cbegin(), own.cend(), [&peer](const QPair<QHostAddress, quint16> &end) {
+            return end.second == peer.Port && end.first.isEqual(peer.Address);
+        });
         if (mine)
             continue;
         bool v4 = false;
@@ -181,18 +414,28 @@ QString Tfrm_server::BackupDatabase(const QString &target)
     const QString source = m_database.databaseName();
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return QStringLiteral("The backup cannot replace the database itself");
-    const QString part = target + QStringLiteral(".part-") + unique_suffix();
+    const QString suffix = unique_suffix();
+    const QString part = QFileInfo(target).absoluteFilePath() + QStringLiteral(".part-") + suffix;
+    // The part is written beside the target, wherever that is; a note beside the database names it, so
+    // that the next start removes it when this program is stopped before it is renamed or removed.
+    const QString note = pending_backup_note(QFileInfo(source).absolutePath(), suffix);
     try {
+        {
+            QFile f(note);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                raise_error(QStringLiteral("%1: %2").arg(note, f.errorString()));
+            f.write(part.toUtf8());
+            sync_file(f);
+        }
         // A copy the program did not end (it was stopped in the middle) leaves the engine holding its
         // writes back; that state is ended first, or the new one could not begin.
-        if (query_text(m_database, QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE"))
-            != QLatin1String("0"))
-            exec_statement(m_database, QStringLiteral("alter database end backup"));
+        end_backup_mode(m_database);
         // From here until the end the database file stays as it was at this moment, every transaction
         // committed before it included; what clerks store meanwhile goes to the delta file.
         exec_statement(m_database, QStringLiteral("alter database begin backup"));
         QString failure;
         try {
+            failAt(MaintenanceStep::BackupBegun);
             copy_to_disk(source, part);
             failAt(MaintenanceStep::BackupCopied);
         } catch (const AppError &e) {
@@ -202,17 +445,20 @@ QString Tfrm_server::BackupDatabase(const QString &target)
         exec_statement(m_database, QStringLiteral("alter database end backup"));
         if (!failure.isEmpty())
             raise_error(failure);
+        failAt(MaintenanceStep::BackupEnded);
         clear_backup_mark(part);
         readVersion(part); // the copy opens as a database of this system
         rename_over(part, target);
     } catch (const AppError &e) {
         QFile::remove(part);
+        QFile::remove(note);
         return e.message();
     }
+    QFile::remove(note);
     return QString();
 }
 
-Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file)
+Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file, const std::function<bool()> &confirm)
 {
     RestoreResult result;
     const QString database = m_database.databaseName();
@@ -222,6 +468,7 @@ Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file)
     const QString staged = folder + QStringLiteral("/restore-") + unique_suffix() + QStringLiteral(".part");
     try {
         copy_to_disk(file, staged);
+        failAt(MaintenanceStep::RestoreStaged);
         const QString version = readVersion(staged);
         const QString current = m_database.isOpen() ? query_text(m_database, kVersionQuery) : QString();
         if (!current.isEmpty() && version != current)
@@ -233,14 +480,35 @@ Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file)
         result.Detail = e.message();
         return result;
     }
-    result.Workstations = OtherWorkstations();
-    if (!result.Workstations.isEmpty()) {
+    // A file that opens and names the right version may still be damaged further in (pages overwritten,
+    // cut short); every page of it is checked before the database is touched.
+    try {
+        validate_whole_file(staged, m_database.userName(), m_database.password());
+        failAt(MaintenanceStep::RestoreValidated);
+    } catch (const AppError &e) {
         QFile::remove(staged);
-        result.outcome = RestoreResult::OthersConnected;
+        result.outcome = RestoreResult::Damaged;
+        result.Detail = e.message();
         return result;
+    }
+    // Asked again after the question, which may have stood open while someone connected.
+    for (int round = 0; round < 2; ++round) {
+        result.Workstations = OtherWorkstations();
+        if (!result.Workstations.isEmpty()) {
+            QFile::remove(staged);
+            result.outcome = RestoreResult::OthersConnected;
+            return result;
+        }
+        if (round == 0 && confirm && !confirm()) {
+            QFile::remove(staged);
+            result.outcome = RestoreResult::Cancelled;
+            return result;
+        }
     }
 
     CloseDatabase();
+    // The database as it was, kept beside it until the restored one has answered; a start after this
+    // program was stopped in between puts it back when the database is missing, else removes it.
     const QString safety = folder + QLatin1Char('/') + random_three_digits() + QStringLiteral("_HF_")
                            + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"))
                            + QStringLiteral(".qxk");
@@ -256,6 +524,7 @@ Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file)
         if (!OpenDatabase())
             raise_error(m_database.lastError().text());
         query_text(m_database, kVersionQuery); // the restored database answers
+        failAt(MaintenanceStep::RestoreAnswered);
         QFile::remove(safety);
         result.outcome = RestoreResult::Restored;
         return result;
@@ -281,4 +550,44 @@ Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file)
     if (!result.Reopened)
         result.Detail += QLatin1Char('\n') + m_database.lastError().text();
     return result;
+}
+
+// What a backup or restore that was cut short (the program killed, the computer off) left beside the
+// database: the database back under its name from the safety copy when a restore stopped between its
+// two renames, and the staged copies and unfinished backup parts removed. Runs before the first
+// attachment; the safety copies of a restore that did put its file in place go once the database has
+// opened (removeSafetyCopies).
+void Tfrm_server::recoverCutMaintenance(const QString &database)
+{
+    const QFileInfo info(database);
+    const QDir folder = info.absoluteDir();
+    if (!folder.exists())
+        return;
+    const QStringList safeties = safety_copies(folder);
+    if (!info.exists() && !safeties.isEmpty()) {
+        // The newest is the database as the cut restore found it.
+        if (!QFile::rename(folder.filePath(safeties.last()), database))
+            qWarning("Cannot put %s back as %s", qPrintable(safeties.last()), qPrintable(database));
+    }
+    for (const QString &name : folder.entryList({QStringLiteral("restore-*.part")}, QDir::Files))
+        QFile::remove(folder.filePath(name));
+    for (const QString &name : folder.entryList({QStringLiteral("backup-*.pending")}, QDir::Files)) {
+        QFile note(folder.filePath(name));
+        QString part;
+        if (note.open(QIODevice::ReadOnly))
+            part = QString::fromUtf8(note.readAll()).trimmed();
+        note.close();
+        // Only a part this program names so; the note's text is never taken for any other file.
+        static const QRegularExpression partName(QStringLiteral("\\.part-[0-9a-f]{12}$"));
+        if (partName.match(part).hasMatch())
+            QFile::remove(part);
+        QFile::remove(note.fileName());
+    }
+}
+
+void Tfrm_server::removeSafetyCopies(const QString &database)
+{
+    const QDir folder = QFileInfo(database).absoluteDir();
+    for (const QString &name : safety_copies(folder))
+        QFile::remove(folder.filePath(name));
 }

@@ -126,8 +126,9 @@ QStringList Tfrm_server::BeginStart()
     }
     db.setPassword(DatabasePassword);
 
-    // 3. The database file.
+    // 3. The database file, whole under its name also after a backup or restore that was cut short.
     const QString path = DatabaseFile.isEmpty() ? database_file_path() : DatabaseFile;
+    recoverCutMaintenance(path);
     if (QFile::exists(path)) {
         db.setDatabaseName(path);
     } else {
@@ -216,6 +217,17 @@ void Tfrm_server::finishStart()
         // 9. The database stays open from here on.
         if (!db.open())
             raise_error(db.lastError().text());
+
+        // 10. A backup cut short left the engine holding its writes back in the delta file: merged back
+        // now rather than at the next backup. A restore cut after its copy took the database's name left
+        // the safety copy: the database opened, so it is not needed.
+        try {
+            end_backup_mode(db);
+        } catch (const AppError &e) {
+            qWarning("Cannot end the backup state of %s: %s", qPrintable(db.databaseName()),
+                     qPrintable(e.message()));
+        }
+        removeSafetyCopies(db.databaseName());
     } catch (const AppError &e) {
         m_startError = e.message();
     }

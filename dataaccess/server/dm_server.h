@@ -66,23 +66,26 @@ public:
 
     // ---- backup and restore of the database file, while the program runs ----
 
-    // The connections of other computers that have proven the key, by address (this computer's own
-    // connections, the program's included, are left out), each named once.
+    // The connections that have proven the key other than this program's own (its data modules'),
+    // wherever they come from, another program on this computer included; by address, each named once.
     QStringList OtherWorkstations() const;
 
     // A consistent copy of the open database written to target while requests go on: the engine holds
     // its writes back in a delta file while the file is copied, and the copy is made an ordinary
     // database and opened once before it takes target's name. Empty when done, else why not; a copy that
-    // fails leaves nothing under target's name (nor a part file).
+    // fails leaves nothing under target's name (nor a part file). Runs on the module's own attachment,
+    // the owner's.
     QString BackupDatabase(const QString &target);
 
     struct RestoreResult
     {
         enum Outcome {
             Restored,
-            NotADatabase,  // the file is no database of this system: nothing was closed
+            NotADatabase,    // the file is no database of this system: nothing was closed
             OthersConnected, // other workstations are connected (Workstations names them): nothing closed
-            Failed         // the original database was put back (Reopened tells whether it opened)
+            Failed,          // the original database was put back (Reopened tells whether it opened)
+            Damaged,         // the file failed the engine's full validation (Detail): nothing closed
+            Cancelled        // confirm answered no: nothing closed
         };
         Outcome outcome = Failed;
         QString Detail;           // the engine's or the file system's message
@@ -91,14 +94,26 @@ public:
         QString SafetyCopy;       // kept when the original could not be put back under its name
     };
     // Puts the database in file in the place of the open one. A copy of file beside the database is
-    // checked first (it opens and its setup row names the version of the open database); then every
-    // attachment of the server is closed, the open database becomes the safety copy, the copy takes its
-    // name and is opened; the safety copy goes only then. Any failure after the close puts the original
-    // back and opens it again.
-    RestoreResult RestoreDatabase(const QString &file);
+    // checked first: it opens, its setup row names the version of the open database and it passes the
+    // engine's full validation of every page. Then, with no other workstation connected and confirm (when
+    // given) answering true, every attachment of the server is closed, the open database becomes the
+    // safety copy (three digits, "_HF_", the time, ".qxk", beside the database), the copy takes its name
+    // and is opened; the safety copy is removed only once the restored database has answered. Any
+    // failure after the close puts the original back and opens it again.
+    RestoreResult RestoreDatabase(const QString &file, const std::function<bool()> &confirm = {});
 
-    // Tests make a step of the two fail by raising AppError here.
-    enum class MaintenanceStep { BackupCopied, RestoreClosed, RestoreSafetyMade, RestoreMoved };
+    // Tests make a step of the two fail by raising AppError here (or stop the program there).
+    enum class MaintenanceStep {
+        BackupCopied,
+        RestoreClosed,
+        RestoreSafetyMade,
+        RestoreMoved,
+        BackupBegun,      // the engine holds its writes back, nothing copied yet
+        BackupEnded,      // the copy is whole and the engine normal; the copy not yet under its name
+        RestoreStaged,    // the copy beside the database is written, not yet checked
+        RestoreValidated, // the copy passed every check; nothing closed yet
+        RestoreAnswered   // the restored database answered; the safety copy still there
+    };
     std::function<void(MaintenanceStep)> FailAt;
 
     QSqlDatabase Database1() const { return m_database; }
@@ -121,6 +136,8 @@ private:
             FailAt(step);
     }
     QString readVersion(const QString &file) const;
+    static void recoverCutMaintenance(const QString &database);
+    static void removeSafetyCopies(const QString &database);
     void requestTerminate();
     void finishStart();
     void endFirstAttachment();
@@ -139,6 +156,9 @@ private:
 };
 
 extern Tfrm_server *frm_server;
+
+// Ends the engine's physical-backup state on db when it is in it (a backup cut short leaves it so).
+void end_backup_mode(QSqlDatabase db);
 
 // Whether the computer's date can be right: 2000-01-01 to 2037-12-31, both included.
 bool computer_date_plausible(const QDate &today);

@@ -37,6 +37,9 @@ void tst_month_lock::set_period(const QString &period, const QString &locked)
 {
     QSqlDatabase db = m_fx->db.connection();
     QSqlQuery q(db);
+    // a locked month is never deleted: unlocked first
+    QVERIFY2(q.exec(QStringLiteral("update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR = '%1'").arg(period)),
+             qPrintable(q.lastError().text()));
     QVERIFY2(q.exec(QStringLiteral("delete from RV_PERIOD where TRANYEAR = '%1'").arg(period)),
              qPrintable(q.lastError().text()));
     if (!locked.isNull()) {

@@ -327,8 +327,13 @@ void tst_procedures::userRights_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("rights");
-    QTest::newRow("supervisor") << "SUPERVISOR" << "TSTPGM" << "YYYYYYYYYYYY";
-    QTest::newRow("level 99") << "BOSS" << "TSTPGM" << "YYYYYYYYYYYY";
+    // the program offers help, new, edit, view and print (positions 1, 2, 3, 6, 8): nobody gets another
+    // command; position 12 (prices and amounts) is no command
+    QTest::newRow("supervisor") << "SUPERVISOR" << "TSTPGM" << "YYYNNYNYNNNY";
+    QTest::newRow("level 99") << "BOSS" << "TSTPGM" << "YYYNNYNYNNNY";
+    QTest::newRow("a row granting all twelve") << "CLERK4" << "TSTPGM" << "YYYNNYNYNNNY";
+    QTest::newRow("a program without captions limits nothing") << "SUPERVISOR" << "NOCAPS" << "YYYYYYYYYYYY";
+    QTest::newRow("amounts kept without their caption") << "SUPERVISOR" << "NOAMT" << "YNNNNYNNNNNY";
     QTest::newRow("own row") << "CLERK" << "TSTPGM" << "YYNNNYNYNNNY";
     QTest::newRow("lower-case user id") << "clerk" << "TSTPGM" << "YYNNNYNYNNNY";
     QTest::newRow("equivalent user's row") << "CLERK2" << "TSTPGM" << "YYNNNYNYNNNY";
@@ -350,6 +355,13 @@ void addRightsFixture(QSqlDatabase db)
         "insert into RV_USR (USERID, LEVELNO, STATUS, EQUALUSERID) values ('CLERK2', 10, 'O', 'CLERK')",
         "insert into RV_USR (USERID, LEVELNO, STATUS, EQUALUSERID) values ('CLERK3', 10, 'O', 'CLERK')",
         "insert into RV_USR (USERID, LEVELNO, STATUS) values ('NOBODY', 10, 'O')",
+        "insert into RV_USR (USERID, LEVELNO, STATUS) values ('CLERK4', 10, 'O')",
+        "insert into RV_PGM (PROGRAMID, DESCRIPTION) values ('NOCAPS', 'No function captions')",
+        "insert into RV_PGM (PROGRAMID, DESCRIPTION, FUNCTION1, FUNCTION6) values ('NOAMT', 'Viewer', 'Help', "
+        "'View')",
+        "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4, FUNCTION5, "
+        "FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10, FUNCTION11, FUNCTION12) values "
+        "('CLERK4', 'TSTPGM', 'Y','Y','Y','Y','Y','Y','Y','Y','Y','Y','Y','Y')",
         "insert into RV_USR (USERID, LEVELNO, STATUS) values ('GONE', 10, 'X')",
         "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4, FUNCTION5, "
         "FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10, FUNCTION11, FUNCTION12) values "

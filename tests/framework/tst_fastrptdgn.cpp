@@ -28,6 +28,8 @@ private slots:
     void password();
     void editor_previewSaveAndEngineRead();
     void editor_refusedTextIsShownAndNotSaved();
+    void editor_templateTheEngineRefuses_opensAsTextToBeRepaired_data();
+    void editor_templateTheEngineRefuses_opensAsTextToBeRepaired();
 
 private:
     QString writeTemplate(const QString &name);
@@ -164,13 +166,86 @@ void tst_fastrptdgn::editor_refusedTextIsShownAndNotSaved()
     QVERIFY(!raised_message([&] { editor.save(); }).isEmpty());
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), before);
-    // a file that is no template is not opened
-    QFile junk(m_dir->filePath(QStringLiteral("junk.fr3")));
-    QVERIFY(junk.open(QIODevice::WriteOnly));
-    junk.write("not a template");
-    junk.close();
-    QVERIFY(!raised_message([&] { editor.openFile(junk.fileName()); }).isEmpty());
+    // a missing file is not opened
+    QVERIFY(!raised_message([&] { editor.openFile(m_dir->filePath(QStringLiteral("gone.fr3"))); }).isEmpty());
     QCOMPARE(editor.fileName(), file);
+}
+
+void tst_fastrptdgn::editor_templateTheEngineRefuses_opensAsTextToBeRepaired_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("readsAsOpened"); // the designer shows the report before any repair
+    QTest::newRow("locked with another password") << "lock" << "模板密码不对" << true;
+    QTest::newRow("cut short") << "cut" << "报表模板错误" << false;
+    QTest::newRow("no template at all") << "junk" << "不是报表模板文件" << false;
+}
+
+void tst_fastrptdgn::editor_templateTheEngineRefuses_opensAsTextToBeRepaired()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(bool, readsAsOpened);
+
+    const QString good = writeTemplate(QStringLiteral("good.fr3"));
+    QFile goodFile(good);
+    QVERIFY(goodFile.open(QIODevice::ReadOnly));
+    const QString goodText = QString::fromUtf8(goodFile.readAll());
+    goodFile.close();
+    QString damaged;
+    if (kind == QLatin1String("lock")) {
+        TBandReport r;
+        read_report_template(good, report_template_password(), r);
+        damaged = report_template_text(r, QStringLiteral("another workstation's password"));
+    } else if (kind == QLatin1String("cut")) {
+        damaged = goodText.left(goodText.size() / 2);
+    } else {
+        damaged = QStringLiteral("not a template");
+    }
+    const QString file = m_dir->filePath(QStringLiteral("refused.fr3"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(damaged.toUtf8());
+    }
+    TBandReport check;
+    QVERIFY(raised_message([&] { read_report_template(file, report_template_password(), check); })
+                .contains(reason));
+
+    // the designer door opens it, as the text it is, with the engine's reason in view
+    ini_write(m_dir->filePath(QStringLiteral("qxclientinfo.ini")), QStringLiteral("SYS"), QStringLiteral("RPW"),
+              QStringLiteral("X"));
+    std::unique_ptr<Tfrm_fastrptdgn> door(make_form<Tfrm_fastrptdgn>());
+    door->Edit_PW->setText(QStringLiteral("X"));
+    m_choice = file;
+    QString shownText, shownError;
+    Tfrm_fastrptdgn::setEditorRunner([&](TReportTemplateEditor &editor) {
+        shownText = editor.Memo_Template->toPlainText();
+        shownError = editor.previewError();
+    });
+    door->btm_DesignerClick();
+    QCOMPARE(m_boxes->last_text(), QString());
+    QCOMPARE(shownText, damaged);
+    QVERIFY2(shownError.contains(reason), qPrintable(shownError));
+
+    TReportTemplateEditor editor;
+    editor.openFile(file);
+    QCOMPARE(editor.fileName(), file);
+    QCOMPARE(editor.refreshPreview(), readsAsOpened);
+    QVERIFY2(editor.previewError().contains(reason), qPrintable(editor.previewError()));
+    if (!readsAsOpened) {
+        // not saved while the engine refuses it; repaired, it is
+        QVERIFY(!raised_message([&] { editor.save(); }).isEmpty());
+        editor.Memo_Template->setPlainText(goodText);
+        QVERIFY(editor.refreshPreview());
+    }
+    QCOMPARE(editor.previewPages(), 1);
+    editor.save();
+    TBandReport back;
+    QCOMPARE(raised_message([&] { read_report_template(file, report_template_password(), back); }), QString());
+    QCOMPARE(back.PageHeader.item(QStringLiteral("title"))->Text, QStringLiteral("原标题"));
+    QVERIFY(editor.refreshPreview());
+    QCOMPARE(editor.previewError(), QString());
 }
 
 QTEST_MAIN(tst_fastrptdgn)

@@ -127,6 +127,8 @@ void tst_zlst_n::init()
     exec(QStringLiteral("update TLH set STATUS = 'O' where STATUS = 'L'"));
     exec(QStringLiteral("delete from TLL"));
     exec(QStringLiteral("delete from TLH"));
+    // a locked month is never deleted: unlocked first
+    exec(QStringLiteral("update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR in ('202503', '202504')"));
     exec(QStringLiteral("delete from RV_PERIOD where TRANYEAR in ('202503', '202504')"));
     exec(QStringLiteral("insert into TLH (KEYNO, DOCNO, BOOKDATE, STATUS, AMOUNT) values "
                         "('K1', 'PO0001', '2025-03-05', 'O', 100)"));
@@ -360,6 +362,7 @@ void tst_zlst_n::delete_refusalsAndSuccess()
     m_boxes->queue_answers({mrYes});
     QCOMPARE(raised_message([&] { m_list->btn_delClick(); }), kLockMessage);
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K3'")), QStringLiteral("1"));
+    exec(QStringLiteral("update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR = '202504'"));
     exec(QStringLiteral("delete from RV_PERIOD where TRANYEAR = '202504'"));
 
     // the question answered with No

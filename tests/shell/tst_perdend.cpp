@@ -191,7 +191,8 @@ void tst_perdend::createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest(
                        "202501:10,202502:11,202503:12"));
     QCOMPARE(m_s.scalar(QStringLiteral(
                  "select count(*) from rv_period where accountyear=2024 and "
-                 "tradingmonthstatus='CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC' and firststaff is not null")),
+                 "tradingmonthstatus='OOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOO' and "
+                 "accountmonthstatus=tradingmonthstatus and firststaff is not null")),
              QStringLiteral("12"));
 
     // the same year again
@@ -428,27 +429,54 @@ void tst_perdend::yearEnd_runsTheMonthEndsAndLocksTheYear()
     Tfrm_zperdctl create;
     create.EditNewYear->setText(QStringLiteral("2041"));
     create.btn_createyear->click();
-    m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'O'), "
-                            "tradingmonthstatus=rpad('', 32, 'O') where accountyear=2041"));
-    // an earlier year still open stops the year end: the months before the year are not closed
+    // the months before the created year are closed; the created year's rows are left as created
     m_s.exec(QStringLiteral(
         "update or insert into rv_period (tranyear, accountyear, accountperiod, "
         "accountmonthstatus, tradingmonthstatus) values ('204103', 2040, 12, rpad('', 32, 'C'), "
         "rpad('', 32, 'C')) matching (tranyear)"));
     m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'C'), "
                             "tradingmonthstatus=rpad('', 32, 'C') where tranyear<'204104'"));
+    const auto monthState = [this](const QString &month) {
+        return m_s.scalar(QStringLiteral("select coalesce(islocked, 'N') || substring(accountmonthstatus from 32 "
+                                         "for 1) || substring(tradingmonthstatus from 32 for 1) from rv_period "
+                                         "where tranyear='%1'")
+                              .arg(month));
+    };
 
     Tfrm_perdend dialog;
     dialog.KeyValue = QStringLiteral("204104");
     dialog.SetupForm();
     QCOMPARE(dialog.EditYear->text(), QStringLiteral("2041"));
+
+    // a month of the created year closes only after the months before it
+    dialog.EditMonth->setText(QStringLiteral("204106"));
+    m_s.boxes->clear();
+    dialog.btn_monthend->click();
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("Error: Period 204104 before 204106 is not closed yet (accounting)"));
+    QCOMPARE(monthState(QStringLiteral("204106")), QStringLiteral("NOO"));
+    // the trading month end refused after the accounting one would pass: neither is done
+    m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'C') where tranyear='204104'"));
+    dialog.EditMonth->setText(QStringLiteral("204105"));
+    m_s.boxes->clear();
+    dialog.btn_monthend->click();
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Error: Period 204104 before 204105 is not closed yet (trading)"));
+    QCOMPARE(monthState(QStringLiteral("204105")), QStringLiteral("NOO"));
+    QVERIFY(!is_month_locked(QDate(2041, 5, 10)));
+    m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'O') where tranyear='204104'"));
+    // in order, the month end closes both ledgers of the month
+    dialog.EditMonth->setText(QStringLiteral("204104"));
+    m_s.boxes->clear();
+    dialog.btn_monthend->click();
+    QCOMPARE(errors_shown(*m_s.boxes), QStringList());
+    QCOMPARE(monthState(QStringLiteral("204104")), QStringLiteral("YCC"));
     m_s.boxes->clear();
     dialog.btn_yearend->click(); // without its month ends
     QCOMPARE(m_s.boxes->last_text(),
-             QStringLiteral("Error: Period 204104 is not closed yet (accounting); run the month end first"));
+             QStringLiteral("Error: Period 204105 is not closed yet (accounting); run the month end first"));
     QCOMPARE(
         m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2041 and islocked='Y'")),
-        QStringLiteral("0"));
+        QStringLiteral("1"));
 
     dialog.CheckMonthEnd->setChecked(true);
     m_s.boxes->clear();

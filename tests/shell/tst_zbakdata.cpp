@@ -1,7 +1,8 @@
 // Backup and restore through the screen against the program's own server and a real database: the gates
 // before anything is copied, a consistent backup while another connection stores receipts, a restore
-// that refuses what is no database of this system or while another workstation is connected, and a
-// restore that fails half-way putting the original back.
+// that refuses what is no sound database of this system or while another program is connected (on
+// another computer or this one), a restore that asks first, and a restore that fails half-way putting the
+// original back.
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/routines/message_box.h"
@@ -13,6 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QtEndian>
 #include <QLineEdit>
 #include <QMutex>
 #include <QProcess>
@@ -23,6 +27,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -146,6 +151,46 @@ private:
     DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
 };
 
+// Another program on this computer connected to the server: this test program run again in a process of
+// its own (see main), connected from the address given until its input is closed.
+class OtherProgram
+{
+public:
+    bool start(quint16 port, const QString &from)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WOLAN_TEST_WORKSTATION_PORT"), QString::number(port));
+        env.insert(QStringLiteral("WOLAN_TEST_WORKSTATION_FROM"), from);
+        m_process.setProcessEnvironment(env);
+        m_process.start(QCoreApplication::applicationFilePath(), {});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            m_output += m_process.readAllStandardOutput();
+            if (m_output.contains("connected"))
+                return true;
+        }
+        return false;
+    }
+    void stop()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    ~OtherProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            stop();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
 // The files beside the database other than the database itself: the safety copy and the staged copy
 // must be gone after every restore, whatever its end.
 QStringList files_beside(const QString &database)
@@ -172,7 +217,12 @@ private slots:
     void restore_refusesWhatIsNoDatabaseOfThisSystem();
     void restore_thatFailsHalfWay_putsTheOriginalBack_data();
     void restore_thatFailsHalfWay_putsTheOriginalBack();
-    void restore_refusedWhileAnotherWorkstationIsConnected();
+    void restore_refusedWhileAnotherProgramIsConnected_data();
+    void restore_refusedWhileAnotherProgramIsConnected();
+    void restore_refusesADamagedBackup_data();
+    void restore_refusesADamagedBackup();
+    void restore_answeredNo_changesNothing();
+    void screen_showsItsTitleAndAPasswordCaption();
 
 private:
     Tfrm_zbakdata *open();
@@ -197,7 +247,9 @@ void tst_zbakdata::init()
 {
     QVERIFY(m_session.start());
     m_files = std::make_unique<QTemporaryDir>();
-    rvglobal1().setServerPort(Tfrm_zbakdata::standalonePort());
+    // the session runs against the program's own server, as a fresh install's does
+    rvglobal1().setServerPort(QString::number(m_session.fx->server->ListeningPort()));
+    rvglobal1().setServerIp(QStringLiteral("127.0.0.1"));
     connect_database_file_service(m_session.fx->server.get());
     m_steps.clear();
     m_session.fx->server->FailAt = [this](Step step) { m_steps << step; };
@@ -256,7 +308,8 @@ void tst_zbakdata::restore(Tfrm_zbakdata *f, const QString &file)
 
 void tst_zbakdata::gates_refuseBeforeAnythingIsCopied_data()
 {
-    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("server"); // "own": the program's own server; else the session's address
+    QTest::addColumn<int>("portShift");  // added to the own server's port for the session's port
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("databaseThere");
     QTest::addColumn<bool>("restore");
@@ -264,27 +317,30 @@ void tst_zbakdata::gates_refuseBeforeAnythingIsCopied_data()
 
     const QString right = Tfrm_zbakdata::defaultPassword();
     const QString standalone = QStringLiteral("本备份/恢复数据仅适用单机版,");
-    // the port is looked at before the password
-    QTest::newRow("backup, port 5001") << "5001"
-                                       << "WRONG" << true << false << standalone;
-    QTest::newRow("restore, port 5001") << "5001" << right << true << true << standalone;
-    QTest::newRow("backup, wrong password") << "8001"
-                                            << "TORNQUIL" << true << false << "密码错误,不能使用此功能 ! ";
-    QTest::newRow("restore, no password") << "8001"
-                                          << "" << true << true << "密码错误,不能使用此功能 ! ";
-    QTest::newRow("backup, no database") << "8001" << right << false << false << "需备份的数据库文件不存在,";
-    QTest::newRow("restore, no database") << "8001" << right << false << true << "需恢复的数据库文件不存在,";
+    // the server is looked at before the password
+    QTest::newRow("backup, another port") << "own" << 1 << "WRONG" << true << false << standalone;
+    QTest::newRow("restore, another port") << "own" << 1 << right << true << true << standalone;
+    QTest::newRow("backup, another computer's server")
+        << "192.0.2.1" << 0 << right << true << false << standalone;
+    QTest::newRow("backup, wrong password") << "own" << 0 << "TORNQUIL" << true << false
+                                            << "密码错误,不能使用此功能 ! ";
+    QTest::newRow("restore, no password") << "own" << 0 << "" << true << true << "密码错误,不能使用此功能 ! ";
+    QTest::newRow("backup, no database") << "own" << 0 << right << false << false << "需备份的数据库文件不存在,";
+    QTest::newRow("restore, no database") << "own" << 0 << right << false << true << "需恢复的数据库文件不存在,";
 }
 
 void tst_zbakdata::gates_refuseBeforeAnythingIsCopied()
 {
-    QFETCH(QString, port);
+    QFETCH(QString, server);
+    QFETCH(int, portShift);
     QFETCH(QString, password);
     QFETCH(bool, databaseThere);
     QFETCH(bool, restore);
     QFETCH(QString, message);
 
-    rvglobal1().setServerPort(port);
+    rvglobal1().setServerPort(QString::number(m_session.fx->server->ListeningPort() + portShift));
+    if (server != QLatin1String("own"))
+        rvglobal1().setServerIp(server);
     if (!databaseThere) {
         DatabaseFileService service = database_file_service();
         service.DatabaseFile = [this] { return m_files->filePath(QStringLiteral("gone.dll")); };
@@ -424,7 +480,7 @@ void tst_zbakdata::restore_refusesWhatIsNoDatabaseOfThisSystem()
     if (asksTheServer)
         QVERIFY(m_session.boxes->last_text().contains(QLatin1Char('\n'))); // the engine's reason
     // nothing was closed and the program still answers from its own database
-    QVERIFY(m_steps.isEmpty());
+    QVERIFY(!m_steps.contains(Step::RestoreClosed));
     QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")),
              QStringLiteral("before the restore"));
     QCOMPARE(files_beside(databaseFile()), QStringList());
@@ -474,28 +530,40 @@ void tst_zbakdata::restore_thatFailsHalfWay_putsTheOriginalBack()
             != QStringLiteral("still writable"));
 }
 
-void tst_zbakdata::restore_refusedWhileAnotherWorkstationIsConnected()
+void tst_zbakdata::restore_refusedWhileAnotherProgramIsConnected_data()
 {
+    QTest::addColumn<QString>("from");
+    QTest::newRow("on another computer") << "127.0.0.2";
+    QTest::newRow("on this computer") << "127.0.0.1";
+}
+
+void tst_zbakdata::restore_refusedWhileAnotherProgramIsConnected()
+{
+    QFETCH(QString, from);
     auto *f = open();
     const QString backup = backUp(f);
     QVERIFY(!backup.isEmpty());
     m_session.exec(QStringLiteral("update SETUP set COMPALIAS = 'after the backup'"));
     m_steps.clear();
 
-    OtherWorkstation other;
-    if (!other.connect(QHostAddress(QStringLiteral("127.0.0.2")), m_session.fx->server->ListeningPort()))
-        QSKIP("this computer cannot connect from a second loopback address");
+    OtherProgram other;
+    if (!other.start(m_session.fx->server->ListeningPort(), from)) {
+        if (from != QLatin1String("127.0.0.1"))
+            QSKIP("this computer cannot connect from a second loopback address");
+        QFAIL("the other program did not connect");
+    }
     restore(f, backup);
-    QCOMPARE(m_session.boxes->shown().size(), 1);
-    QVERIFY2(m_session.boxes->last_text().contains(QStringLiteral("127.0.0.2")),
+    QCOMPARE(m_session.boxes->shown().size(), 1); // refused before the question
+    QVERIFY2(m_session.boxes->last_text().startsWith(QStringLiteral("以下工作站正在使用本机数据"))
+                 && m_session.boxes->last_text().contains(from),
              qPrintable(m_session.boxes->last_text()));
-    QVERIFY(m_steps.isEmpty());
+    QVERIFY(!m_steps.contains(Step::RestoreClosed));
     QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")),
              QStringLiteral("after the backup"));
     QCOMPARE(files_beside(databaseFile()), QStringList());
 
-    // once it has gone, the restore goes ahead
-    other.close();
+    // once it has gone, the restore goes ahead (this program's own connections do not count)
+    other.stop();
     QTRY_VERIFY(m_session.fx->server->OtherWorkstations().isEmpty());
     restore(f, backup);
     QCOMPARE(m_session.boxes->last_text(), QStringLiteral("数据恢复成功!"));
@@ -503,5 +571,157 @@ void tst_zbakdata::restore_refusedWhileAnotherWorkstationIsConnected()
             != QStringLiteral("after the backup"));
 }
 
-QTEST_MAIN(tst_zbakdata)
+void tst_zbakdata::restore_refusesADamagedBackup_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message"); // empty: either refusal
+    const QString damaged = QStringLiteral("备份文件已损坏,不能恢复数据");
+    const QString notABackup = QStringLiteral("不是有效的备份文件,不能恢复数据!");
+    QTest::newRow("100 pages in the middle overwritten") << "pages" << damaged;
+    QTest::newRow("an index page zeroed") << "index" << damaged;
+    QTest::newRow("cut to half its length") << "truncated" << QString();
+    QTest::newRow("another database") << "other" << notABackup;
+    QTest::newRow("an empty file") << "empty" << notABackup;
+}
+
+void tst_zbakdata::restore_refusesADamagedBackup()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    auto *f = open();
+    const QString backup = backUp(f);
+    QVERIFY(!backup.isEmpty());
+    const QString file = m_files->filePath(QStringLiteral("Damaged.qxk"));
+    if (damage == QLatin1String("other")) {
+        // a database of the same engine that is not this system's
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+        QVERIFY(isql.waitForStarted());
+        isql.write(QStringLiteral("create database '%1' user SYSDBA password 'x'; create table T (A integer); "
+                                  "commit; quit;\n")
+                       .arg(file)
+                       .toUtf8());
+        isql.closeWriteChannel();
+        QVERIFY(isql.waitForFinished(60000));
+        QVERIFY2(QFileInfo(file).size() > 0, isql.readAllStandardError().constData());
+    } else {
+        QFile in(backup);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        in.close();
+        const int pageSize = qFromLittleEndian<quint16>(bytes.constData() + 16);
+        QVERIFY(pageSize >= 4096);
+        const int pages = int(bytes.size() / pageSize);
+        if (damage == QLatin1String("pages")) {
+            QVERIFY(pages > 200);
+            QRandomGenerator random(42);
+            for (int p = pages / 2 - 50; p < pages / 2 + 50; ++p)
+                for (int i = 0; i < pageSize; i += 4)
+                    qToLittleEndian<quint32>(random.generate(), bytes.data() + qsizetype(p) * pageSize + i);
+        } else if (damage == QLatin1String("index")) {
+            // the fullest index page (type 7, its used length at byte 30): the file still opens and
+            // its setup row reads, only a walk through every index finds it
+            int fullest = -1, used = 0;
+            for (int p = 0; p < pages; ++p) {
+                const char *page = bytes.constData() + qsizetype(p) * pageSize;
+                if (page[0] == 7 && qFromLittleEndian<quint16>(page + 30) > used) {
+                    fullest = p;
+                    used = qFromLittleEndian<quint16>(page + 30);
+                }
+            }
+            QVERIFY(fullest > 0 && used > 200);
+            std::memset(bytes.data() + qsizetype(fullest) * pageSize + 60, 0, 60);
+        } else if (damage == QLatin1String("truncated")) {
+            bytes.truncate(bytes.size() / 2);
+        } else {
+            bytes.clear();
+        }
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    m_session.exec(QStringLiteral("update SETUP set COMPALIAS = 'the live database'"));
+    m_steps.clear();
+
+    restore(f, file);
+    QCOMPARE(m_session.boxes->shown().size(), 1); // refused, not asked
+    const QString shown = m_session.boxes->last_text();
+    QCOMPARE(m_session.boxes->shown().last().kind, mkError);
+    if (message.isEmpty())
+        QVERIFY2(shown.startsWith(QStringLiteral("备份文件已损坏,不能恢复数据"))
+                     || shown.startsWith(QStringLiteral("不是有效的备份文件,不能恢复数据!")),
+                 qPrintable(shown));
+    else
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    QVERIFY2(shown.contains(QLatin1Char('\n')), qPrintable(shown)); // the engine's reason
+    // nothing was closed, nothing made beside the database, and the live one answers as it was
+    QVERIFY(!m_steps.contains(Step::RestoreClosed));
+    QCOMPARE(files_beside(databaseFile()), QStringList());
+    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")), QStringLiteral("the live database"));
+    m_session.exec(QStringLiteral("update SETUP set COMPALIAS = 'still writable'"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")), QStringLiteral("still writable"));
+
+    // the good backup beside it still restores
+    restore(f, backup);
+    QCOMPARE(m_session.boxes->last_text(), QStringLiteral("数据恢复成功!"));
+    QVERIFY(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")) != QStringLiteral("still writable"));
+}
+
+void tst_zbakdata::restore_answeredNo_changesNothing()
+{
+    auto *f = open();
+    const QString backup = backUp(f);
+    QVERIFY(!backup.isEmpty());
+    m_session.exec(QStringLiteral("update SETUP set COMPALIAS = 'after the backup'"));
+    m_steps.clear();
+    MessageBoxAnswerer no(mrNo);
+    m_openAnswer = backup;
+    click(f->btn_HuiFuDB);
+    QCOMPARE(no.shown().size(), 1);
+    QCOMPARE(no.shown().first().kind, mkConfirmation);
+    QVERIFY(m_steps.contains(Step::RestoreValidated));
+    QVERIFY(!m_steps.contains(Step::RestoreClosed));
+    QCOMPARE(files_beside(databaseFile()), QStringList());
+    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")), QStringLiteral("after the backup"));
+}
+
+void tst_zbakdata::screen_showsItsTitleAndAPasswordCaption()
+{
+    auto *f = open();
+    QVERIFY2(f->windowTitle().contains(Tfrm_zbakdata::title()), qPrintable(f->windowTitle()));
+    QVERIFY(!f->windowTitle().contains(QStringLiteral("frm_zbakdata")));
+    QVERIFY(f->PasswordCaption->isVisible());
+    QCOMPARE(f->PasswordCaption->text(), QStringLiteral("Password"));
+    QCOMPARE(f->PasswordCaption->buddy(), f->Password);
+}
+
+// Run again with WOLAN_TEST_WORKSTATION_PORT set, this program is another program: it connects to that
+// port from the address WOLAN_TEST_WORKSTATION_FROM, proves the key, says "connected" and stays until
+// its input closes.
+static int run_as_other_program(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    OtherWorkstation w;
+    if (!w.connect(QHostAddress(qEnvironmentVariable("WOLAN_TEST_WORKSTATION_FROM")),
+                   quint16(qEnvironmentVariableIntValue("WOLAN_TEST_WORKSTATION_PORT"))))
+        return 2;
+    std::fputs("connected\n", stdout);
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+    w.close();
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("WOLAN_TEST_WORKSTATION_PORT"))
+        return run_as_other_program(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_zbakdata tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_zbakdata.moc"

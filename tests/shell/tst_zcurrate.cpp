@@ -147,6 +147,9 @@ void tst_zcurrate::dialog_refusals_writeNothing_data()
     QTest::newRow("a quote") << "HKD" << "0.9'" << "Rate must be a number!";
     QTest::newRow("sql text") << "HKD" << "1);delete from rv_rate where 1=1;--" << "Rate must be a number!";
     QTest::newRow("empty") << "HKD" << "" << "Rate must be a number!";
+    QTest::newRow("zero") << "HKD" << "0" << "Rate must be greater than 0!";
+    QTest::newRow("negative") << "USD" << "-7.25" << "Rate must be greater than 0!";
+    QTest::newRow("base currency at 0") << "RMB" << "0.0" << "Rate must be greater than 0!";
 }
 
 void tst_zcurrate::dialog_refusals_writeNothing()

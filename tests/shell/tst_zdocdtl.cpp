@@ -221,7 +221,8 @@ void tst_zdocdtl::savedMethod_isWhatTheNextDocumentDraws()
     const QString before = m_s.scalar(QStringLiteral("select seqmethod from rv_doc where docid='PO'"));
     m_s.exec(QStringLiteral("update rv_doc set useprefix='%1', usecoprefix='%2' where docid='PO'")
                  .arg(usePrefix, useCoPrefix));
-    m_s.exec(QStringLiteral("delete from rv_seq"));
+    // the counters start afresh (a counter that handed out numbers is never deleted)
+    m_s.exec(QStringLiteral("update rv_seq set num = 0"));
 
     auto host = openHost(QStringLiteral("ZDOCDTL"), doEdit, QStringLiteral("DOCID='PO'"));
     auto *form = qobject_cast<Tfrm_zdocdtl *>(host->ChildForm());

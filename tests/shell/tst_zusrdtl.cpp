@@ -33,6 +33,7 @@ private slots:
     void supervisor_addsAUserThroughTheMenuWhoThenLogsIn();
     void aNewUserWithoutPassword_isRefusedAndNothingIsStored();
     void editingWithoutPassword_keepsIt_andTheFailCounterUnlocks();
+    void deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone();
 
 private:
     // The login's own check of a user and password against the database; its refusal text or "".
@@ -172,6 +173,30 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
     // the password nobody retyped is the one that was stored
     QCOMPARE(m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='LOCKME'")), hash);
     QCOMPARE(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("OPEN1")), QString());
+}
+
+void tst_zusrdtl::deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone()
+{
+    // the demo's clerk WANG, with his rights on purchase orders and a menu row
+    m_session.exec(QStringLiteral("update or insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('WANG', 'PO') "
+                                  "matching (USERID, PROGRAMID)"));
+    const QString rights =
+        QStringLiteral("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('WANG', 'N', 'PO', 'PO')");
+    QCOMPARE(m_session.scalar(rights), QStringLiteral("YYYYYYYYNNNY"));
+
+    m_session.boxes->clear();
+    runUserForm(doDel, QStringLiteral("WANG"), [](Tfrm_zusrdtl *) {});
+    for (const MessageBoxAnswerer::Shown &box : m_session.boxes->shown())
+        QVERIFY2(box.kind != mkError, qPrintable(box.text));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_USR where USERID='WANG'")), QStringLiteral("0"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_SECU where USERID='WANG'")), QStringLiteral("0"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_MENUUSEROPTION where USERID='WANG'")),
+             QStringLiteral("0"));
+
+    // created again under the same id, he starts without the rights of the one deleted
+    m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('WANG', 'Wang again', "
+                                  "10, 'O')"));
+    QCOMPARE(m_session.scalar(rights), QStringLiteral("NNNNNNNNNNNN"));
 }
 
 QTEST_MAIN(tst_zusrdtl)
