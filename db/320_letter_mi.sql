@@ -87,6 +87,10 @@ BEGIN
     k = 0;
     WHILE (k < 10) DO
     BEGIN
+        /* a BO date typed far ahead (9999-11-01) has no half-year that ends within the calendar; counting
+           on would pass the last date a timestamp holds */
+        IF (bo > DATEADD(-6 * (k + 1) MONTH TO DATE '9999-12-31')) THEN
+            LEAVE;
         pstart = DATEADD(6 * k MONTH TO bo);
         pend = DATEADD(-1 DAY TO DATEADD(6 * (k + 1) MONTH TO bo));
         IF (pend > cutoff) THEN

@@ -1,6 +1,7 @@
 /* User messages, the system support log, the history log and the database check: their catalogue rows,
-   the list parameters of the two lists (each edits one row in the edit host: the message list shows a
-   user only the messages sent by or to him, the support log draws its numbers from document type
+   the list parameters of the two lists (each edits one row in the edit host: the message list opens on
+   the messages sent by or to the user and only on those, and keys its rows by their number, since a send
+   date holds parts of a second that its text leaves out, the support log draws its numbers from document type
    ZSYSLOG), the message list report and their entries under the System menu. The database check is
    offered to the user SUPERVISOR only. Rights are not granted here: the super users hold every right
    and grant the others through the rights screen. */
@@ -40,7 +41,8 @@ INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZMSGDTL', 'MASTERVIEW
     'SENDDATE:130,SENDFROMUSERID:80,SENDTOUSERID:80,STATUS:40,MSG:240,USERACTION:200');
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZMSGDTL', 'MASTERGRIDCOL',
     'Message Date,Sender,Receiver,Status,Message,Receiver Action');
-INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZMSGDTL', 'MASTERORDERBY', 'SENDDATE');
+INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZMSGDTL', 'MASTERORDERBY', 'KEYNO');
+INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZMSGDTL', 'MASTERFILTER', '1=1');
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZMSGDTL', 'CHILDFORM', 'ZMSGDTL');
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZMSGDTL', 'REPORTFORM', 'ZMSGMAS1');
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZMSGDTL', 'SEARCHFORM', 'ZMSGSELECT');

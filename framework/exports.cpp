@@ -1,5 +1,12 @@
 #include "framework/exports.h"
 
+#include "dataaccess/routines/message_box.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dataset_field.h"
 #include "dataaccess/client/dbo_client_dataset.h"
@@ -73,4 +80,15 @@ void TExports::ExportGridToExcel(const QString &FileName, bool WithTitles, TKWDB
         return ds->FieldValue(int(row), c.fieldIndex);
     });
     file.close();
+}
+
+bool open_written_file(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
+        return true;
+    show_message_kind(QStringLiteral("The file is written, but no program on this computer opens it:\n")
+                          + native,
+                      mkInformation);
+    return false;
 }

@@ -18,3 +18,8 @@ public:
 };
 
 extern TExports GlobalExports;
+
+// Opens a file the program has just written with the desktop's program for it. When the desktop has none
+// (or cannot start it), an information box tells the clerk where the file is, so that an export never
+// seems to have done nothing. False when it could not be opened.
+bool open_written_file(const QString &path);

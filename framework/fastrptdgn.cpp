@@ -9,6 +9,7 @@
 #include "framework/report_output.h"
 #include "framework/report_template.h"
 #include "framework/upper_case_input.h"
+#include "framework/widget_helpers.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -313,9 +314,15 @@ Tfrm_fastrptdgn::Tfrm_fastrptdgn(QWidget *parent) : Tfrm_zform(parent)
     connect(btn_Close, &QPushButton::clicked, this, guarded(this, [this] { btn_CloseClick(); }));
 }
 
+void Tfrm_fastrptdgn::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    close_or_confirm_key(this, key, shift, btm_Designer);
+}
+
 void Tfrm_fastrptdgn::FormCreate()
 {
     Tfrm_zform::FormCreate();
+    enableKeyPreview();
     m_password = operation_password(defaultPassword(), g_iniFile);
 }
 

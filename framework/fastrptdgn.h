@@ -89,6 +89,8 @@ public:
 
 protected:
     void FormCreate() override;
+    // Enter after the password opens the designer; Esc closes.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
 private:
     QString m_password;

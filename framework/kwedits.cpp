@@ -1,11 +1,13 @@
 #include "framework/kwedits.h"
 
 #include "dataaccess/routines/date_routines.h"
+#include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/display_format.h"
 #include "framework/field_link.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -39,7 +41,109 @@ TKWDateEdit::TKWDateEdit(QWidget *parent) : QDateEdit(parent)
 
 bool TKWDateEdit::focusNextPrevChild(bool next)
 {
+    // The date edit moves between its parts through this too, for the separator keys.
+    if (m_inKeyPress)
+        return QDateEdit::focusNextPrevChild(next);
+    // A part left half typed (a year of two digits) would be put back silently when the edit is left.
+    if (!isReadOnly() && !m_typed.isEmpty() && !hasAcceptableInput()) {
+        refuseTyped(QStringLiteral("Invalid date: ") + text());
+        return true;
+    }
     return QWidget::focusNextPrevChild(next);
+}
+
+namespace {
+
+bool is_date_separator(const QString &text)
+{
+    return text.size() == 1 && QStringLiteral("/-.").contains(text.at(0));
+}
+
+QString section_name(QDateTimeEdit::Section section)
+{
+    switch (section) {
+    case QDateTimeEdit::YearSection:
+        return QStringLiteral("year");
+    case QDateTimeEdit::MonthSection:
+        return QStringLiteral("month");
+    default:
+        return QStringLiteral("day");
+    }
+}
+
+} // namespace
+
+void TKWDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    if (plain && is_date_separator(text) && !isReadOnly()) {
+        if (currentSectionIndex() != m_typedSection)
+            m_typed.clear();
+        // A part the clerk typed into ends here; right after a part that filled itself the edit is already
+        // on the next one, and the separator only confirms it.
+        if (!m_typed.isEmpty() && currentSectionIndex() + 1 < sectionCount()) {
+            setCurrentSectionIndex(currentSectionIndex() + 1);
+            setSelectedSection(currentSection());
+        }
+        m_typed.clear();
+        event->accept();
+        return;
+    }
+    const bool digit = plain && text.size() == 1 && text.at(0).isDigit() && !isReadOnly();
+    const int index = currentSectionIndex();
+    const Section section = currentSection();
+    if (index != m_typedSection)
+        m_typed.clear(); // the clerk moved to another part (a click, an arrow key, the program)
+    if (digit && !m_beforeTyping.isValid())
+        m_beforeTyping = date();
+    // The first digit typed into a part replaces the part, wherever the cursor stood in it.
+    if (digit && m_typed.isEmpty() && section != NoSection)
+        setSelectedSection(section);
+    m_inKeyPress = true;
+    QDateEdit::keyPressEvent(event);
+    m_inKeyPress = false;
+    if (!digit) {
+        m_typed.clear();
+        return;
+    }
+    m_typed += text;
+    m_typedSection = index;
+    // The edit drops a digit that makes no date and pulls a day past the month's end back into it; either
+    // would leave another date than the one typed.
+    if (sectionText(section).toInt() != m_typed.toInt()) {
+        const QString typed = m_typed;
+        refuseTyped(QStringLiteral("Invalid date, ") + section_name(section) + QLatin1Char(' ') + typed);
+        return;
+    }
+    if (currentSectionIndex() != index)
+        m_typed.clear(); // the part was full and the edit went on to the next
+}
+
+void TKWDateEdit::refuseTyped(const QString &message)
+{
+    // Back to the date it had before the clerk began to type, with the date to type again selected: no
+    // part of a date that was refused stays behind.
+    if (m_beforeTyping.isValid())
+        setDate(m_beforeTyping);
+    m_beforeTyping = QDate();
+    m_typed.clear();
+    setCurrentSectionIndex(0);
+    setSelectedSection(currentSection());
+    show_message_kind(message, mkError);
+}
+
+void TKWDateEdit::focusInEvent(QFocusEvent *event)
+{
+    m_typed.clear();
+    m_beforeTyping = QDate();
+    QDateEdit::focusInEvent(event);
+}
+
+void TKWDateEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_typed.clear();
+    QDateEdit::mousePressEvent(event);
 }
 
 void TKWDateEdit::clear()

@@ -24,8 +24,23 @@ public:
 
 protected:
     // Tab leaves the edit for the next control, as from every other editor of a form; the year, month
-    // and day are reached with the arrow keys and the cursor.
+    // and day are reached with the arrow keys, the cursor and the separators typed between them.
     bool focusNextPrevChild(bool next) override;
+    // A date is typed the way it shows: "2026/02/15", "2026-02-15", "2026.2.15" or "20260215". A
+    // separator ends the part being typed (a part filled to its width has moved on by itself), and a part
+    // that makes no date (13 as a month, 30 February) is refused there, with a message, instead of being
+    // bent into a near date.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void refuseTyped(const QString &message);
+
+    QString m_typed;            // the digits typed into the part m_typedSection so far
+    int m_typedSection = -1;
+    bool m_inKeyPress = false;  // a key (not Tab) is being handled
+    QDate m_beforeTyping;       // the date before the clerk began typing, since the edit took the focus
 };
 
 class TKWDBDateEdit : public TKWDateEdit

@@ -256,8 +256,10 @@ void read_report_template(const QString &fileName, const QString &password, TBan
 
 QString report_template_text(const TBandReport &report, const QString &password, const QString &datasetName)
 {
-    QString text;
-    QXmlStreamWriter w(&text);
+    // Written as the UTF-8 bytes the file holds, so that the declaration names its encoding as other
+    // programs reading the file expect ("encoding" is left out when the writer only makes a text).
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
@@ -303,7 +305,7 @@ QString report_template_text(const TBandReport &report, const QString &password,
     }
     w.writeEndElement();
     w.writeEndDocument();
-    return text;
+    return QString::fromUtf8(bytes);
 }
 
 void write_report_template(const QString &fileName, const TBandReport &report, const QString &password,

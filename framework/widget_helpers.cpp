@@ -9,6 +9,7 @@
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -278,6 +279,29 @@ void show_read_only_look(QWidget *control, bool readOnly)
 
 namespace {
 
+// A value that cannot be changed is still read: a disabled edit (or one inside a disabled box or form)
+// writes its text in the ordinary text colour, and its background alone tells that it takes no input.
+// The style's pale grey text on the grey of a greyed edit could hardly be read.
+void keep_value_readable(QWidget *control)
+{
+    const bool edit = qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractSpinBox *>(control)
+                      || qobject_cast<QComboBox *>(control) || qobject_cast<QPlainTextEdit *>(control)
+                      || qobject_cast<QTextEdit *>(control);
+    if (!edit)
+        return;
+    QPalette palette = control->palette();
+    bool changed = false;
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText}) {
+        const QColor ordinary = palette.color(QPalette::Active, role);
+        if (palette.color(QPalette::Disabled, role) != ordinary) {
+            palette.setColor(QPalette::Disabled, role, ordinary);
+            changed = true;
+        }
+    }
+    if (changed)
+        control->setPalette(palette);
+}
+
 // Gives every edit of the program the read-only look whenever its read-only flag changes, whoever sets
 // it: a screen's own setReadOnly, the field link, a record-edit or document base switching modes. Edits
 // report the change to themselves (QEvent::ReadOnlyChange); one filter on the application sees them all.
@@ -289,6 +313,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Polish && watched->isWidgetType())
+            keep_value_readable(static_cast<QWidget *>(watched));
         if (event->type() == QEvent::ReadOnlyChange && watched->isWidgetType()) {
             auto *control = static_cast<QWidget *>(watched);
             // The line edit inside a spin box or a combo box follows its owner, which gets the event too.
@@ -312,6 +338,29 @@ void install_read_only_look()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(install_read_only_look)
+
+void close_or_confirm_key(QWidget *screen, int &key, Qt::KeyboardModifiers shift, QAbstractButton *confirm)
+{
+    if (!screen)
+        return;
+    if (key == Qt::Key_Escape) {
+        key = 0;
+        screen->close();
+        return;
+    }
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || (shift & ~Qt::KeypadModifier))
+        return;
+    key = 0;
+    if (auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        focused && focused->window() == screen->window()) {
+        focused->click();
+        return;
+    }
+    if (!confirm)
+        screen->close();
+    else if (confirm->isEnabled())
+        confirm->click();
+}
 
 bool set_event_handler(QObject *component, const QString &eventName, ControlEventHandler handler)
 {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -69,6 +70,12 @@ void show_read_only_look(QWidget *control, bool readOnly);
 // runs inside the default error handler. False, and nothing set, when the class has no such event.
 using ControlEventHandler = std::function<void(QObject *sender)>;
 bool set_event_handler(QObject *component, const QString &eventName, ControlEventHandler handler);
+
+// --- keys ---
+// The keys of a screen that shows or looks something up, for its FormKeyDown: Esc closes the screen;
+// Enter presses the button of the screen that has the focus, else confirm (when enabled), else closes the
+// screen too. key becomes 0 when it was one of them.
+void close_or_confirm_key(QWidget *screen, int &key, Qt::KeyboardModifiers shift, QAbstractButton *confirm);
 
 // --- focus ---
 // Focuses the control when it can take the focus (visible, enabled, accepts focus).

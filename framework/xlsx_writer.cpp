@@ -46,6 +46,20 @@ lxw_error write_cell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const Q
     return worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr);
 }
 
+// How wide a cell's text shows, in the widths of a digit: a Chinese character takes two.
+int shown_width(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    const QString text = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
+        ? QString::number(value.toDouble(), 'f', 2)
+        : cell_text(value);
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x2E80 ? 2 : 1;
+    return width;
+}
+
 } // namespace
 
 void write_xlsx_sheet(const QString &fileName, const QString &sheetName, const QStringList &headings,
@@ -67,13 +81,23 @@ void write_xlsx_sheet(const QString &fileName, const QString &sheetName, const Q
             error = write_cell(sheet, row, lxw_col_t(c), headings.at(c));
         ++row;
     }
+    // Each column as wide as its widest cell, so that nothing is cut on the screen or in print.
+    QList<int> widths(headings.size(), 0);
+    for (int c = 0; c < headings.size(); ++c)
+        widths[c] = shown_width(headings.at(c));
     for (const QVariantList &values : rows) {
         if (!sheet || error)
             break;
-        for (int c = 0; c < values.size() && !error; ++c)
+        for (int c = 0; c < values.size() && !error; ++c) {
             error = write_cell(sheet, row, lxw_col_t(c), values.at(c));
+            if (c >= widths.size())
+                widths.resize(c + 1, 0);
+            widths[c] = qMax(widths[c], shown_width(values.at(c)));
+        }
         ++row;
     }
+    for (int c = 0; sheet && !error && c < widths.size(); ++c)
+        error = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qBound(8, widths[c], 100) + 2, nullptr);
     const lxw_error closed = workbook_close(book);
     if (!error)
         error = closed;

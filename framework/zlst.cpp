@@ -1207,7 +1207,12 @@ void Tfrm_zlst::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         key = 0;
-        btn_quicksearchClick();
+        // A picker's Enter on a row takes that row; in the search box it searches.
+        const QWidget *focused = QApplication::focusWidget();
+        if (m_set->LookupMode && focused && (focused == Grid_master || Grid_master->isAncestorOf(focused)))
+            btn_okClick();
+        else
+            btn_quicksearchClick();
         return;
     }
     if (ctrl && key == Qt::Key_F) {

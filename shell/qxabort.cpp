@@ -81,8 +81,14 @@ Tfrm_qxabort::Tfrm_qxabort(QWidget *parent) : Tfrm_zform(parent)
     setClientBody(body);
 }
 
+void Tfrm_qxabort::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    close_or_confirm_key(this, key, shift, nullptr);
+}
+
 void Tfrm_qxabort::FormCreate()
 {
+    enableKeyPreview();
     Tfrm_zform::FormCreate();
     lblggname1->setText(rvglobal1().CompAliasName() + QStringLiteral("由"));
     const bool group = dm_master1 && dm_master1->CompanyGroupCode.trimmed().toUpper() == QLatin1String("HM");

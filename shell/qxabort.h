@@ -32,5 +32,7 @@ public:
 
 protected:
     void FormCreate() override;
+    // Esc closes the box, and so does Enter: it only tells.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -12,12 +12,14 @@
 #include "framework/widget_helpers.h"
 #include "shell/setparm_rules.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -287,6 +289,12 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent) : QWizard(parent)
     f5->addRow(user);
     setPage(pageEmail, email);
 
+    // An Alt key that names no button of the page (Alt+N on the last page, whose Next is hidden) must not
+    // type its letter into the field that has the focus.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w))
+            w->installEventFilter(this);
+    }
     FormCreate();
 }
 
@@ -318,6 +326,18 @@ QList<std::pair<QComboBox *, QString>> combo_columns(const Tfrm_setparm &w)
 }
 
 } // namespace
+
+bool Tfrm_setparm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A shortcut the page has would have been taken before the key reached the field.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier)
+            && !key->text().isEmpty())
+            return true;
+    }
+    return QWizard::eventFilter(watched, event);
+}
 
 void Tfrm_setparm::FormCreate()
 {

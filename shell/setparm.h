@@ -78,6 +78,9 @@ public:
     QLineEdit *EditUserName = nullptr;
     QLineEdit *EditUserEmail = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void FormCreate();
     // Writes what every bound control holds into the row.

@@ -176,16 +176,13 @@ void Tfrm_zaddsecu::load_rights_screen()
         const QSignalBlocker block(ComboPgm);
         m_programs->removeRows(0, m_programs->rowCount());
         TdbOClientDataset *programs = zdm_master->cds_query2;
-        run_remote_query(
-            zdm_master->client_connection, QStringLiteral("MetaSql"), programs,
-            QStringLiteral(" select p.programid,p.description,p.description_c from rv_pgm p inner "
-                           "join rv_menuoption m on p.programid=m.programid where "
-                           "m.isshowonmenu='Y' Order by programid"));
+        // Every program of the catalogue: also those reached from another screen rather than from a menu
+        // (a letter run from the case list), which need their rights as much.
+        run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), programs,
+                         QStringLiteral(" select p.programid,p.description,p.description_c from rv_pgm p "
+                                        "Order by programid"));
         for (programs->First(); programs->Active() && !programs->Eof(); programs->Next()) {
             const QString id = field_trimmed(*programs, "programid");
-            // a program on two menus is listed once
-            if (!m_programs->findItems(id, Qt::MatchExactly, 0).isEmpty())
-                continue;
             m_programs->appendRow({new QStandardItem(id),
                                    new QStandardItem(field_text(*programs, "description_c")),
                                    new QStandardItem(field_text(*programs, "description"))});

@@ -336,6 +336,10 @@ void Tfrm_zmainmenu::open_form_program(const QString &programId)
     std::unique_ptr<QWidget> owner(form);
     if (auto *dialog = qobject_cast<QDialog *>(form))
         dialog->exec();
+    // A program may have changed what the caption shows (the setup wizard the company's alias): the main
+    // window shows it at once, not from the next login on.
+    setWindowTitle(OriginalCaption());
+    DecorateCaption();
 }
 
 void Tfrm_zmainmenu::AddUserSecurityClick()

@@ -55,7 +55,8 @@ Tfrm_zperdctl::Tfrm_zperdctl(QWidget *parent) : Tfrm_zlst3(parent)
 
 void Tfrm_zperdctl::SetupForm()
 {
-    EditNewYear->setText(QString::number(QDate::currentDate().year() + 1));
+    // Next year, or the first year after it that was not created yet.
+    EditNewYear->setText(QString::number(first_fiscal_year_missing(QDate::currentDate().year() + 1)));
     EditRemoveYear->setText(KeyValue.trimmed().left(qMax(0, int(KeyValue.trimmed().size()) - 2)));
 }
 

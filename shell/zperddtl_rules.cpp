@@ -90,6 +90,22 @@ QList<FiscalMonth> fiscal_year_months(int fiscalYear)
     return months;
 }
 
+int first_fiscal_year_missing(int fromYear)
+{
+    RoutineDataset ds;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &ds,
+                     QStringLiteral("select distinct AccountYear from rv_period where AccountYear>=")
+                         + QString::number(fromYear) + QStringLiteral(" order by 1"));
+    int year = fromYear;
+    const TDataField *column = ds.Active() ? ds.Field(0) : nullptr;
+    for (int row = 0; column && row < ds.RowCount(); ++row) {
+        if (ds.FieldValue(row, column->Index()).toInt() != year)
+            break;
+        ++year;
+    }
+    return year;
+}
+
 int fiscal_year_to_create(const QString &text, int currentYear)
 {
     int year = 0;

@@ -25,6 +25,8 @@ struct FiscalMonth
 // The twelve months of a fiscal year, periods 1 to 12, from the session's fiscal start month.
 QList<FiscalMonth> fiscal_year_months(int fiscalYear);
 
+// The first fiscal year from fromYear on that has no periods yet: what the creation proposes.
+int first_fiscal_year_missing(int fromYear);
 // A fiscal year typed for creation; raises "Fiscal Year input error!" for text that is not a year or a
 // year whose last month would fall after 9999, "Fiscal Year cannot back dated too long!" before
 // currentYear - 10.

@@ -113,6 +113,8 @@ QLineEdit *Tfrm_zusrdtl::addUserIdEdit(const QString &fieldName, const QString &
     search->setObjectName(QStringLiteral("btn_") + fieldName);
     search->setText(QStringLiteral("..."));
     search->setToolTip(QStringLiteral("User Search"));
+    // Tab goes from the user id on to the next field: a space typed there must not open the search.
+    search->setFocusPolicy(Qt::ClickFocus);
     connect(search, &QToolButton::clicked, this, guarded(this, [edit] {
                 lookup_picker(QStringLiteral("User Search"), QStringLiteral("ZUSRMAS"), QStringLiteral("UserID"),
                               QString(), edit);

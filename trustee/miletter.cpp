@@ -1,5 +1,7 @@
 #include "trustee/miletter.h"
 
+#include "framework/exports.h"
+
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -468,6 +470,11 @@ bool Tfrm_miletter::record_letters(const QString &flag, int *recorded)
 
 void Tfrm_miletter::btn_SaveMonTableClick()
 {
+    // nothing to record is a failed save too, not a click that seems to do nothing
+    if (!m_due->Active() || m_due->IsEmpty()) {
+        show_message_kind(QStringLiteral("Save data failed !"), mkError);
+        return;
+    }
     try {
         record_letters(QStringLiteral("N"));
     } catch (const AppError &e) {
@@ -541,7 +548,8 @@ void Tfrm_miletter::btn_QueryClick()
             set_case_parts(m_list, caseNo, m_malformed);
             m_list->FieldByName(QStringLiteral("oENGNAME"))
                 ->setValue(q->FieldByName(QStringLiteral("clientname"))->asString().trimmed());
-            // the recorded letter keeps no BO date: the column stays empty rather than show an invented one
+            // the BO date is the case's own, as the letters due show it
+            m_list->FieldByName(QStringLiteral("oBoDATE"))->setValue(q->FieldByName(QStringLiteral("bookdate"))->value());
             m_list->FieldByName(QStringLiteral("oissuedate"))
                 ->setValue(q->FieldByName(QStringLiteral("issuedate"))->value());
             m_list->FieldByName(QStringLiteral("olettertype"))
@@ -582,7 +590,7 @@ void Tfrm_miletter::btn_SaveDateClick()
     const bool stored = check->Active() && !check->IsEmpty();
     check->Close();
     if (!stored)
-        raise_error(row_changed_message());
+        raise_error(row_changed_message_english());
     m_list->Edit();
     m_list->FieldByName(QStringLiteral("oissuedate"))->setValue(QDateTime(IssuedDate->date(), QTime(0, 0)));
     m_list->Post();
@@ -625,5 +633,5 @@ void Tfrm_miletter::btn_Excel_listClick()
     if (g_opener)
         g_opener(fileName);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+        open_written_file(fileName);
 }

@@ -1,5 +1,7 @@
 #include "trustee/sproxy.h"
 
+#include "framework/exports.h"
+
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -520,8 +522,7 @@ void Tfrm_sProxy::btnOpenExcelClick()
         raise_error(QStringLiteral("Error: Grid is empty!"));
     if (m_changed && !exportWorkbook())
         return;
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir::fromNativeSeparators(EditExcelPath->text().trimmed())));
+    open_written_file(QDir::fromNativeSeparators(EditExcelPath->text().trimmed()));
 }
 
 void Tfrm_sProxy::btnExportWord_newClick()
@@ -549,7 +550,7 @@ void Tfrm_sProxy::btnExportWord_newClick()
         raise_error(QStringLiteral("Cannot write ") + EditTempDoc->text() + QStringLiteral(": ")
                     + out.errorString());
     out.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    open_written_file(path);
 }
 
 void Tfrm_sProxy::btn_dirClick()
@@ -590,10 +591,17 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
         if (doc->State() != TDataSetState::dsBrowse)
             doc->Cancel();
         doc->CancelUpdates();
-        // another supervisor stored the first document since this tool read none: theirs stays
-        if (appending && storedDocumentExists())
-            raise_error(row_changed_message());
-        throw;
+        // another supervisor stored the first document since this tool read none: theirs stays; or
+        // changed the stored one since this tool read it
+        bool changedElsewhere = appending && storedDocumentExists();
+        try {
+            throw;
+        } catch (const AppError &e) {
+            changedElsewhere = changedElsewhere || e.message() == row_changed_message();
+            if (!changedElsewhere)
+                throw;
+        }
+        raise_error(row_changed_message_english());
     }
     EditFileNo->setText(kDocFileNo);
     EditTempDoc->setText(QDir::toNativeSeparators(sproxy_temp_document(shown)));

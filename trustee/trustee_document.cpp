@@ -1,6 +1,7 @@
 #include "trustee/trustee_document.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
@@ -96,7 +97,14 @@ QString Tfrm_trusteedocument::SaveAndClose(const std::function<void()> &checksFi
         setEnabled(false);
         auto restore = qScopeGuard([this] { setEnabled(true); });
         BusyCursor busy;
-        number = Session().Save();
+        try {
+            number = Session().Save();
+        } catch (const AppError &e) {
+            // the trustee screens speak English, the changed-elsewhere refusal too
+            if (e.message() == row_changed_message())
+                raise_error(row_changed_message_english());
+            throw;
+        }
     }
     show_message_kind(SavedText(number), mkInformation);
     close();

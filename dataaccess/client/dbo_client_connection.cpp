@@ -6,11 +6,13 @@
 #include "dataaccess/routines/ini_file.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <limits>
 #include <optional>
 
 TdbOClientConnection::TdbOClientConnection(QObject *parent) : QObject(parent) {}
@@ -22,7 +24,7 @@ TdbOClientConnection::~TdbOClientConnection()
 
 bool TdbOClientConnection::isConnected() const
 {
-    return m_ready && m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_link == Link::Ready && m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void TdbOClientConnection::disconnectFromServer()
@@ -32,7 +34,20 @@ void TdbOClientConnection::disconnectFromServer()
 
 void TdbOClientConnection::drop()
 {
-    m_ready = false;
+    fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The connection to the server was closed")));
+}
+
+void TdbOClientConnection::fail(const DboAnswer &error)
+{
+    // A request whose answer was on its way gets this failure when it looks again.
+    if (m_onWire) {
+        m_onWire->failure = error;
+        m_onWire->ended = true;
+        m_onWire = nullptr;
+    }
+    if (m_link != Link::Ready && m_link != Link::Closed)
+        m_linkFailure = error;
+    m_link = Link::Closed;
     m_reader.clear();
     m_sealRequests.reset();
     m_openAnswers.reset();
@@ -42,11 +57,93 @@ void TdbOClientConnection::drop()
         m_socket->deleteLater();
         m_socket = nullptr;
     }
+    ++m_steps;
+    emit progressed();
 }
 
-bool TdbOClientConnection::waitPayload(QByteArray *payload, qint64 deadlineMs, DboAnswer *error)
+bool TdbOClientConnection::routeFrame(const QByteArray &frame)
 {
-    const QDeadlineTimer deadline(deadlineMs);
+    switch (m_link) {
+    case Link::AwaitChallenge: {
+        if (!decode_challenge(frame, &m_serverNonce)) {
+            fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                    QStringLiteral("The server did not greet as a request server")));
+            return false;
+        }
+        if (ConnectionKey.isEmpty())
+            ConnectionKey = dbo_connection_key();
+        m_clientNonce = dbo_random_bytes(DBO_NONCE_SIZE);
+        m_socket->write(dbo_frame(
+            encode_auth(m_clientNonce, dbo_proof(ConnectionKey, "client", m_serverNonce, m_clientNonce))));
+        m_link = Link::AwaitAccept;
+        return true;
+    }
+    case Link::AwaitAccept: {
+        QByteArray serverProof;
+        if (!decode_accept(frame, &serverProof)
+            || !dbo_proof_matches(dbo_proof(ConnectionKey, "server", m_serverNonce, m_clientNonce), serverProof)) {
+            fail(DboAnswer::failure(DBO_STATUS_KEY_REFUSED, QStringLiteral("The server refused the connection key")));
+            return false;
+        }
+        m_sealRequests = std::make_unique<DboSealer>(ConnectionKey, "c2s", m_serverNonce, m_clientNonce);
+        m_openAnswers = std::make_unique<DboSealer>(ConnectionKey, "s2c", m_serverNonce, m_clientNonce);
+        m_link = Link::Ready;
+        m_lastUse.start();
+        return true;
+    }
+    case Link::Ready: {
+        QByteArray payload;
+        if (!m_onWire) {
+            fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                    QStringLiteral("The server sent an answer nobody asked for")));
+            return false;
+        }
+        if (!m_openAnswers->open(frame, &payload)) {
+            fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                    QStringLiteral("The server's answer was altered on the way")));
+            return false;
+        }
+        Exchange *owner = m_onWire;
+        // Every answer ends with one payload that is not a part.
+        if (payload_kind(payload) != 'P') {
+            owner->ended = true;
+            m_onWire = nullptr;
+        }
+        owner->payloads.append(std::move(payload));
+        return true;
+    }
+    default:
+        fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The server sent a malformed answer")));
+        return false;
+    }
+}
+
+bool TdbOClientConnection::routeFrames()
+{
+    if (!m_socket)
+        return true;
+    m_reader.append(m_socket->readAll());
+    bool routed = false;
+    QByteArray frame;
+    while (m_socket && m_reader.next(&frame)) {
+        routed = true;
+        if (!routeFrame(frame))
+            return false;
+    }
+    if (m_reader.failed()) {
+        fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The server sent a malformed answer")));
+        return false;
+    }
+    if (routed) {
+        ++m_steps;
+        emit progressed();
+    }
+    return true;
+}
+
+bool TdbOClientConnection::waitUntil(const std::function<bool()> &done, qint64 timeoutMs, DboAnswer *error)
+{
+    QDeadlineTimer deadline(timeoutMs);
     // The screens go on repainting while we wait; a wait that lasts shows the hourglass too.
     constexpr qint64 kBusyAfterMs = 200;
     std::optional<BusyCursor> busy;
@@ -55,47 +152,63 @@ bool TdbOClientConnection::waitPayload(QByteArray *payload, qint64 deadlineMs, D
     for (;;) {
         if (!busy && waited.hasExpired(kBusyAfterMs))
             busy.emplace();
-        m_reader.append(m_socket->readAll());
-        if (m_reader.next(payload))
+        const quint64 stepsBefore = m_steps;
+        routeFrames();
+        if (done())
             return true;
-        if (m_reader.failed()) {
-            *error = DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
-                                        QStringLiteral("The server sent a malformed answer"));
-            drop();
+        if (m_steps != stepsBefore)
+            deadline.setRemainingTime(timeoutMs); // the server is at work: the time-out runs per frame
+        if (m_link == Link::Closed) {
+            *error = m_linkFailure.value_or(DboAnswer::failure(
+                DBO_STATUS_CONNECTION_LOST, QStringLiteral("The connection to the server was lost")));
             return false;
         }
-        if (m_socket->state() != QAbstractSocket::ConnectedState) {
-            *error = DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
-                                        QStringLiteral("The connection to the server was lost"));
-            drop();
+        if (m_link != Link::Connecting && m_socket->state() != QAbstractSocket::ConnectedState) {
+            // A server that closes during the handshake did not take us.
+            *error = m_link == Link::Ready
+                ? DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The connection to the server was lost"))
+                : DboAnswer::failure(DBO_STATUS_KEY_REFUSED, QStringLiteral("The server refused the connection"));
+            fail(*error);
             return false;
         }
         if (deadline.hasExpired()) {
-            *error = DboAnswer::failure(DBO_STATUS_TIMEOUT,
-                                        QStringLiteral("The server did not answer in time"));
-            drop();
+            *error = m_link == Link::Connecting
+                ? DboAnswer::failure(DBO_STATUS_CONNECT_FAILED,
+                                     QStringLiteral("%1:%2: Connection timed out").arg(m_host).arg(m_port))
+                : DboAnswer::failure(DBO_STATUS_TIMEOUT, QStringLiteral("The server did not answer in time"));
+            fail(*error);
             return false;
         }
-        // The server may live on this thread: keep processing events while waiting for it.
+        // The server may live on this thread: keep processing events while waiting for it. A request
+        // made by one of those events reads what comes meanwhile and tells us through progressed().
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
         connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(this, &TdbOClientConnection::progressed, &loop, &QEventLoop::quit);
         connect(m_socket, &QIODevice::readyRead, &loop, &QEventLoop::quit);
+        connect(m_socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
         connect(m_socket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
         connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
         const qint64 slice = busy ? deadline.remainingTime() : qMin(deadline.remainingTime(),
                                                                       kBusyAfterMs - waited.elapsed());
-        timer.start(int(qMax<qint64>(1, slice)));
+        timer.start(int(qBound<qint64>(qint64(1), slice, qint64(std::numeric_limits<int>::max()))));
         loop.exec(QEventLoop::AllEvents);
     }
 }
 
 DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 port)
 {
+    DboAnswer error;
+    // Another request lower on the stack may be connecting: this one waits for that connection.
+    if (m_link != Link::Ready && m_link != Link::Closed) {
+        if (!waitUntil([this] { return m_link == Link::Ready; }, ConnectTimeoutMs, &error))
+            return error;
+    }
     if (isConnected() && host == m_host && port == m_port && !m_lastUse.hasExpired(IdleReconnectMs))
         return DboAnswer{DBO_STATUS_OK, {}, {}};
     drop();
+    m_linkFailure.reset();
     if (port == 0 || host.isEmpty())
         return DboAnswer::failure(DBO_STATUS_CONNECT_FAILED,
                                   QStringLiteral("No server address or port: %1:%2").arg(host, Port));
@@ -103,77 +216,58 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
     m_socket = new QTcpSocket(this);
     m_host = host;
     m_port = port;
-    {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(m_socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
-        connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
-        m_socket->connectToHost(host, port);
-        timer.start(ConnectTimeoutMs);
-        if (m_socket->state() != QAbstractSocket::ConnectedState
-            && m_socket->state() != QAbstractSocket::UnconnectedState)
-            loop.exec(QEventLoop::AllEvents);
-    }
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+    m_link = Link::Connecting;
+    connect(m_socket, &QAbstractSocket::connected, this, [this] {
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * 1024 * 1024);
+        m_link = Link::AwaitChallenge; // the server speaks first
+        ++m_steps;
+        emit progressed();
+    });
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this] {
+        if (m_link != Link::Connecting)
+            return;
         const QString why = m_socket->error() == QAbstractSocket::UnknownSocketError
             ? QStringLiteral("Connection timed out")
             : m_socket->errorString();
-        drop();
-        return DboAnswer::failure(DBO_STATUS_CONNECT_FAILED,
-                                  QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(why));
-    }
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * 1024 * 1024);
+        fail(DboAnswer::failure(DBO_STATUS_CONNECT_FAILED, QStringLiteral("%1:%2: %3").arg(m_host).arg(m_port).arg(why)));
+    });
+    m_socket->connectToHost(host, port);
+    if (!waitUntil([this] { return m_link != Link::Connecting; }, ConnectTimeoutMs, &error))
+        return error;
 
-    // Handshake: the server's challenge, our proof, the server's proof.
-    DboAnswer error;
-    QByteArray payload, serverNonce, serverProof;
-    if (!waitPayload(&payload, ConnectTimeoutMs, &error))
-        return error.Status == DBO_STATUS_CONNECTION_LOST
-            ? DboAnswer::failure(DBO_STATUS_KEY_REFUSED, QStringLiteral("The server refused the connection"))
-            : error;
-    if (!decode_challenge(payload, &serverNonce)) {
-        drop();
-        return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
-                                  QStringLiteral("The server did not greet as a request server"));
-    }
-    if (ConnectionKey.isEmpty())
-        ConnectionKey = dbo_connection_key();
-    const QByteArray clientNonce = dbo_random_bytes(DBO_NONCE_SIZE);
-    m_socket->write(dbo_frame(
-        encode_auth(clientNonce, dbo_proof(ConnectionKey, "client", serverNonce, clientNonce))));
-    if (!waitPayload(&payload, ConnectTimeoutMs, &error) || !decode_accept(payload, &serverProof)
-        || !dbo_proof_matches(dbo_proof(ConnectionKey, "server", serverNonce, clientNonce), serverProof)) {
-        drop();
-        return DboAnswer::failure(DBO_STATUS_KEY_REFUSED,
-                                  QStringLiteral("The server refused the connection key"));
-    }
-    m_sealRequests = std::make_unique<DboSealer>(ConnectionKey, "c2s", serverNonce, clientNonce);
-    m_openAnswers = std::make_unique<DboSealer>(ConnectionKey, "s2c", serverNonce, clientNonce);
-    m_ready = true;
-    m_lastUse.start();
+    // Handshake: the server's challenge, our proof, the server's proof; routeFrame answers each.
+    if (!waitUntil([this] { return m_link == Link::Ready; }, ConnectTimeoutMs, &error))
+        return error;
     return DboAnswer{DBO_STATUS_OK, {}, {}};
 }
 
 DboAnswer TdbOClientConnection::request(const DboRequest &req, const AnswerSink &sink)
 {
-    // Events run while we wait; one of them asking on this connection again would take our answer.
-    if (m_busy)
-        return DboAnswer::failure(DBO_STATUS_BUSY,
-                                  QStringLiteral("The connection is still waiting for another answer"));
-    m_busy = true;
-    const struct Release {
-        bool &flag;
-        ~Release() { flag = false; }
-    } release{m_busy};
     const QString host = Server.trimmed();
-    DboAnswer state = ensureConnected(host, port_from_port_text(Port, PORT_TEXT_WHOLE));
-    if (state.Status != DBO_STATUS_OK)
-        return state;
+    Exchange mine;
+    // A request lower on the stack may still be waiting for its answer: read it for that one first, so
+    // that the connection is free to carry ours.
+    for (;;) {
+        DboAnswer error;
+        if (m_onWire && !waitUntil([this] { return m_onWire == nullptr; }, TimeoutMs, &error))
+            return error;
+        DboAnswer state = ensureConnected(host, port_from_port_text(Port, PORT_TEXT_WHOLE));
+        if (state.Status != DBO_STATUS_OK)
+            return state;
+        // Connecting ran events, and a request made by one of them went first; its answer is all read.
+        if (!m_onWire && isConnected())
+            break;
+    }
 
     m_socket->write(dbo_frame(m_sealRequests->seal(encode_request(req))));
+    m_onWire = &mine;
+    // Leaving before the whole answer came (a sink that refused a part, an exception): the rest of it would
+    // reach a request that is gone, so the connection is not used again.
+    const auto leave = qScopeGuard([this, &mine] {
+        if (m_onWire == &mine)
+            drop();
+    });
     const auto malformed = [this] {
         drop(); // the rest of the answer may still come: the connection cannot be used again
         return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
@@ -181,17 +275,15 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req, const AnswerSink 
     };
     QList<QStringList> parts; // gathered here when there is no sink
     for (;;) {
-        // The time-out runs per frame: a server that sends parts is at work on the answer.
-        QByteArray sealed, payload;
-        DboAnswer error;
-        if (!waitPayload(&sealed, TimeoutMs, &error))
-            return error;
-        if (!m_openAnswers->open(sealed, &payload)) {
-            drop();
-            return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
-                                      QStringLiteral("The server's answer was altered on the way"));
+        if (mine.payloads.isEmpty()) {
+            if (mine.failure)
+                return *mine.failure;
+            DboAnswer error;
+            if (!waitUntil([&mine] { return !mine.payloads.isEmpty() || mine.ended; }, TimeoutMs, &error))
+                return mine.failure.value_or(error);
+            continue;
         }
-        sealed.clear();
+        const QByteArray payload = mine.payloads.takeFirst();
         const char kind = payload_kind(payload);
         if (kind == 'P') {
             if (sink ? !sink(payload) : !decode_answer_part(payload, &parts))

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QObject>
 #include <QString>
 
@@ -36,7 +37,10 @@ public:
     using AnswerSink = std::function<bool(const QByteArray &payload)>;
 
     // Synchronous: writes the request and waits in a nested QEventLoop, so that a server on this very
-    // thread can answer. Connection failures come back as answers with the DBO_STATUS_* codes of
+    // thread can answer. A request made by an event handled during that wait (a key, a timer, a lookup)
+    // waits its turn: it reads the answer on its way into the store of the request below it, asks, and
+    // returns with its own answer; the request below then finds its answer waiting. Every request is
+    // answered, in the order they were made. Connection failures come back as answers with the DBO_STATUS_* codes of
     // dbo_protocol.h (10061 when no server can be reached).
     // Without a sink, the records of every part of the answer are gathered into the answer returned.
     // With one, they go to the sink frame by frame while the rest is still on its way, and a successful
@@ -47,17 +51,38 @@ public:
     void disconnectFromServer();
     bool isConnected() const;
 
+signals:
+    // The connection read a frame or changed its state: a wait lower on the stack looks again.
+    void progressed();
+
 private:
+    // One request and the answer payloads that came for it and were not taken yet.
+    struct Exchange
+    {
+        QList<QByteArray> payloads;
+        bool ended = false;
+        std::optional<DboAnswer> failure;
+    };
+    enum class Link { Closed, Connecting, AwaitChallenge, AwaitAccept, Ready };
+
     DboAnswer ensureConnected(const QString &host, quint16 port);
-    // Waits for the next whole payload; on failure returns false with a failure answer in *error.
-    bool waitPayload(QByteArray *payload, qint64 deadlineMs, DboAnswer *error);
+    // Runs events until done() holds, reading and routing every frame that arrives meanwhile; false with
+    // a failure answer in *error when the connection fails or nothing comes for timeoutMs.
+    bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs, DboAnswer *error);
+    // Routes the frames read so far; false when the stream went bad (the connection is dropped).
+    bool routeFrames();
+    bool routeFrame(const QByteArray &frame);
+    void fail(const DboAnswer &error);
     void drop();
 
     QTcpSocket *m_socket = nullptr;
     QString m_host;
     quint16 m_port = 0;
-    bool m_ready = false;
-    bool m_busy = false; // a request is waiting for its answer
+    Link m_link = Link::Closed;
+    Exchange *m_onWire = nullptr; // whose answer is coming over the connection now
+    std::optional<DboAnswer> m_linkFailure; // why the last connecting ended without a connection
+    QByteArray m_serverNonce, m_clientNonce;
+    quint64 m_steps = 0; // frames read and changes of state, to see that the server is at work
     QElapsedTimer m_lastUse;
     DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
     std::unique_ptr<DboSealer> m_sealRequests; // this session's keys, made by the handshake

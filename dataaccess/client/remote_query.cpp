@@ -172,6 +172,13 @@ QString row_changed_message()
                           "请关闭后重新打开,在对方修改后的内容上再修改。");
 }
 
+QString row_changed_message_english()
+{
+    return QStringLiteral("Error: Another workstation changed or deleted this record after you opened it; nothing "
+                          "of this save was stored! Please close it and open it again, then make your changes "
+                          "on what the other workstation stored.");
+}
+
 QString request_error_message(quint16 errCode, const QString &errMsg)
 {
     return QStringLiteral("Error: ") + QString::number(errCode) + QStringLiteral(", Msg: ") + errMsg;

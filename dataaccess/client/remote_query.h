@@ -46,6 +46,8 @@ QString request_error_message(quint16 errCode, const QString &errMsg);
 // What the clerk is told when a save was refused because another workstation changed or deleted the
 // record since it was read (status 409): report_request_error raises it as a plain AppError.
 QString row_changed_message();
+// The same for the screens that speak English (the trustee subsystem).
+QString row_changed_message_english();
 
 // The message of a refused connection.
 QString connection_refused_message();

@@ -84,8 +84,8 @@
 //                                      prove it knows the key
 //   DBO_STATUS_CONNECTION_LOST(10054)  the connection broke or sent a malformed frame mid-request
 //   DBO_STATUS_TIMEOUT        (10060)  no answer within the connection's time-out
-//   DBO_STATUS_BUSY           (10036)  a request was made on a connection still waiting for the answer
-//                                      of another (from an event handled during the wait); not sent
+//   DBO_STATUS_BUSY           (10036)  kept for its number: the client no longer refuses a request made
+//                                      while another waits, it waits its turn
 // In every failure answer the single record holds one field: the message.
 
 inline constexpr quint32 DBO_MAGIC = 0x64624f31; // "dbO1"

@@ -11,6 +11,7 @@
 #include "framework/kwdbgrid.h"
 #include "framework/report_output.h"
 #include "framework/upper_case_input.h"
+#include "framework/widget_helpers.h"
 #include "modules/stock/stock_query_rules.h"
 #include "modules/stock/stock_tables.h"
 
@@ -149,8 +150,14 @@ Tfrm_whquery::Tfrm_whquery(QWidget *parent) : Tfrm_zform(parent)
     resize(900, 600);
 }
 
+void Tfrm_whquery::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    close_or_confirm_key(this, key, shift, btn_Query);
+}
+
 void Tfrm_whquery::FormCreate()
 {
+    enableKeyPreview();
     Tfrm_zform::FormCreate();
     const QString rights = rvglobal1().PgmFunkey();
     AmountRight = has_right_flag(rights, 12);

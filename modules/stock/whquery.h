@@ -48,6 +48,8 @@ public:
 
 protected:
     void FormCreate() override;
+    // Esc closes the query; Enter runs it (查询) unless a button has the focus, which it presses.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
 private:
     void buildDetailedReport();

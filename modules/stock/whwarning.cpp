@@ -4,6 +4,7 @@
 #include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
 #include "framework/report_output.h"
+#include "framework/widget_helpers.h"
 #include "modules/stock/stock_query_rules.h"
 #include "modules/stock/stock_tables.h"
 
@@ -46,6 +47,7 @@ Tfrm_whwarning::Tfrm_whwarning(QWidget *parent) : Tfrm_zform(parent)
 
 void Tfrm_whwarning::FormCreate()
 {
+    enableKeyPreview();
     Tfrm_zform::FormCreate();
     buildReport();
     load_stock_table(ds_warning, Grid_Master, whwarning_sql(), {QStringLiteral("sortflag"), QStringLiteral("itemno")});
@@ -95,6 +97,11 @@ void Tfrm_whwarning::btn_PrintRptClick()
     TReportPreviewOptions options;
     options.Caption = windowTitle();
     show_report_preview(ppReport1, options, this);
+}
+
+void Tfrm_whwarning::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    close_or_confirm_key(this, key, shift, btn_Close);
 }
 
 void Tfrm_whwarning::btn_CloseClick()

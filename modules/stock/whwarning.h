@@ -25,6 +25,8 @@ public:
 
 protected:
     void FormCreate() override;
+    // Esc closes the notice, and Enter does too unless a button has the focus (which it presses).
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
 private:
     void buildReport();

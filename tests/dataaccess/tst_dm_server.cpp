@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
+#include <functional>
 #include <QtTest>
 
 namespace {
@@ -44,7 +45,8 @@ private slots:
     void badFrames_closeOnlyThatConnection();
     void connectionRefused_reportedAs10061();
     void serverWithoutTheKey_getsNoRequest();
-    void requestDuringAWait_isRefusedNotMixedUp();
+    void requestsDuringAWait_waitTheirTurn_data();
+    void requestsDuringAWait_waitTheirTurn();
 
 private:
     std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const QDate &today = QDate());
@@ -396,28 +398,56 @@ void tst_dm_server::serverWithoutTheKey_getsNoRequest()
     QVERIFY(!received.contains("RV_USR"));    // the request did not
 }
 
-void tst_dm_server::requestDuringAWait_isRefusedNotMixedUp()
+void tst_dm_server::requestsDuringAWait_waitTheirTurn_data()
 {
+    QTest::addColumn<bool>("connected"); // the connection is open before the first request
+    QTest::addColumn<int>("depth");      // requests made one inside the wait of the other
+    QTest::newRow("second while connecting") << false << 2;
+    QTest::newRow("second while the answer is on its way") << true << 2;
+    QTest::newRow("three deep while connecting") << false << 3;
+    QTest::newRow("three deep while the answer is on its way") << true << 3;
+}
+
+void tst_dm_server::requestsDuringAWait_waitTheirTurn()
+{
+    QFETCH(bool, connected);
+    QFETCH(int, depth);
     TestDatabase db;
     auto s = startServer(db);
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
     c.ConnectionKey = kKey;
-    DboRequest outer;
-    outer.FunctionCode = QStringLiteral("MetaSql");
-    outer.SQL = {QStringLiteral("select 'outer' as W from rdb$database")};
-    DboRequest inner = outer;
-    inner.SQL = {QStringLiteral("select 'inner' as W from rdb$database")};
-    DboAnswer innerAnswer;
-    // Fires while the outer request waits (connecting takes several turns of the event loop).
-    QTimer::singleShot(0, this, [&] { innerAnswer = c.request(inner); });
-    const DboAnswer outerAnswer = c.request(outer);
-    QCOMPARE(innerAnswer.Status, DBO_STATUS_BUSY);
-    QCOMPARE(outerAnswer.Status, 200);
-    QCOMPARE(outerAnswer.Records.at(1), QStringList{"outer"});
+    const auto ask = [](int n) {
+        DboRequest r;
+        r.FunctionCode = QStringLiteral("MetaSql");
+        r.SQL = {QStringLiteral("select 'answer %1' as W from rdb$database").arg(n)};
+        return r;
+    };
+    if (connected)
+        QCOMPARE(c.request(ask(0)).Status, DBO_STATUS_OK);
+    // Request n fires from an event handled while request n - 1 waits (a key or a timer of a screen),
+    // and itself makes the next one the same way.
+    QList<DboAnswer> answers(depth);
+    QList<int> finished;
+    std::function<void(int)> make = [&](int n) {
+        if (n + 1 < depth)
+            QTimer::singleShot(0, this, [&, n] { make(n + 1); });
+        answers[n] = c.request(ask(n + 1));
+        finished << n;
+    };
+    make(0);
+    // Each got its own answer, none was refused, and the inner ones ended first, inside the waits.
+    for (int n = 0; n < depth; ++n) {
+        QCOMPARE(answers[n].Status, DBO_STATUS_OK);
+        QCOMPARE(answers[n].Records.at(1), QStringList{QStringLiteral("answer %1").arg(n + 1)});
+    }
+    QList<int> innerFirst;
+    for (int n = depth - 1; n >= 0; --n)
+        innerFirst << n;
+    QCOMPARE(finished, innerFirst);
     // Afterwards the connection serves as before.
-    QCOMPARE(c.request(inner).Records.at(1), QStringList{"inner"});
+    QCOMPARE(c.request(ask(9)).Records.at(1), QStringList{QStringLiteral("answer 9")});
 }
 
 QTEST_GUILESS_MAIN(tst_dm_server)

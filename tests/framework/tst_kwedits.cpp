@@ -103,6 +103,8 @@ private slots:
     void currencyEdit();
     void currencyEditTyping();
     void dateEdit();
+    void typedDates_data();
+    void typedDates();
     void controlsFollowTheDataset();
     void typingWritesTheField();
     void refusedValueShowsMessageAndRestores();
@@ -202,6 +204,70 @@ void tst_kwedits::dateEdit()
     QTest::keyClick(date, Qt::Key_Tab);
     QTRY_VERIFY(next->hasFocus());
     QCOMPARE(date->date(), QDate(2026, 3, 7));
+}
+
+void tst_kwedits::typedDates_data()
+{
+    QTest::addColumn<QString>("format"); // the system's date format
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("stored");   // invalid: refused, the field keeps what it had
+    QTest::addColumn<QString>("message");
+    const QString ymd = QStringLiteral("yyyy/mm/dd");
+    QTest::newRow("with the separator shown") << ymd << "2026/02/15" << QDate(2026, 2, 15) << QString();
+    QTest::newRow("with dashes") << ymd << "2026-02-15" << QDate(2026, 2, 15) << QString();
+    QTest::newRow("with dots, short parts") << ymd << "2026.3.4" << QDate(2026, 3, 4) << QString();
+    QTest::newRow("with single digits and slashes") << ymd << "2026/2/5" << QDate(2026, 2, 5) << QString();
+    QTest::newRow("without separators") << ymd << "20260215" << QDate(2026, 2, 15) << QString();
+    QTest::newRow("day first") << "dd/mm/yyyy" << "15/02/2026" << QDate(2026, 2, 15) << QString();
+    QTest::newRow("30 February") << ymd << "2026/02/30" << QDate() << "Invalid date, day 30";
+    QTest::newRow("29 February of a common year") << ymd << "2026/02/29" << QDate() << "Invalid date, day 29";
+    QTest::newRow("29 February of a leap year") << ymd << "2028/02/29" << QDate(2028, 2, 29) << QString();
+    QTest::newRow("month 13") << ymd << "2026/13/01" << QDate() << "Invalid date, month 13";
+    QTest::newRow("a year cut short") << ymd << "26" << QDate() << "Invalid date: 26/01/02";
+}
+
+void tst_kwedits::typedDates()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QDate, stored);
+    QFETCH(QString, message);
+    rvglobal1().setRptDateFormat(format);
+    TdbOClientDataset ds;
+    fillItems(ds); // DAY holds 2026/01/02
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *day = new TKWDBDateEdit(&form);
+    auto *next = new QLineEdit(&form);
+    layout->addWidget(day);
+    layout->addWidget(next);
+    day->setDataField(&ds, QStringLiteral("DAY"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    MessageBoxAnswerer boxes;
+    day->setFocus();
+    QTRY_VERIFY(day->hasFocus());
+    day->setCurrentSectionIndex(0);
+    QTest::keyClicks(day, typed);
+    // Tab takes the date into the field; a refused one is not left behind
+    QTest::keyClick(day, Qt::Key_Tab);
+    QVERIFY2(!next->text().contains(QLatin1Char('/')), "a separator went into the next control");
+    const QDate field = ds.FieldByName(QStringLiteral("DAY"))->asDate();
+    if (stored.isValid()) {
+        QCOMPARE(boxes.shown().size(), 0);
+        QCOMPARE(field, stored);
+        QTRY_VERIFY(next->hasFocus());
+    } else {
+        QVERIFY(!boxes.shown().isEmpty());
+        QCOMPARE(boxes.shown().first().text, message);
+        QCOMPARE(boxes.shown().first().kind, mkError);
+        // nothing near the typed date was taken in its place
+        QCOMPARE(field, QDate(2026, 1, 2));
+        QCOMPARE(day->date(), QDate(2026, 1, 2));
+    }
+    rvglobal1().setRptDateFormat(QString());
 }
 
 void tst_kwedits::controlsFollowTheDataset()

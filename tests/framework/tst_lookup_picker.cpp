@@ -54,6 +54,7 @@ private slots:
     void emptyFilter_opensEmptyUntilASearch();
     void presetText_searchesFirstAndOkFillsTheEdit();
     void filter_limitsTheRows();
+    void enterOnARow_takesIt_enterInTheSearchSearches();
     void readOnlyEdit_getsFocusButKeepsItsText();
     void badDefinition_raisesAndLeavesNothingBehind();
 
@@ -143,6 +144,31 @@ void tst_lookup_picker::presetText_searchesFirstAndOkFillsTheEdit()
     QCOMPARE(seen.rows, 1);
     QVERIFY(seen.sql.contains(QStringLiteral("CODE like 'P2%'")));
     QCOMPARE(edit.text(), QStringLiteral("P2"));
+}
+
+void tst_lookup_picker::enterOnARow_takesIt_enterInTheSearchSearches()
+{
+    QLineEdit edit;
+    edit.setText(QStringLiteral("p"));
+    int found = -1;
+    const Seen seen = pick(QString(), &edit, [&](Tfrm_zlst *list) {
+        // Enter in the search box searches and the picker stays
+        list->Edit_search->setFocus();
+        QTRY_VERIFY(list->Edit_search->hasFocus());
+        list->Edit_search->setText(QStringLiteral("q"));
+        QTest::keyClick(list->Edit_search, Qt::Key_Return);
+        found = list->ds_master()->RecordCount();
+        QVERIFY(list->isVisible());
+        // Enter on a row takes it
+        list->Grid_master->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget()
+                    && (QApplication::focusWidget() == list->Grid_master
+                        || list->Grid_master->isAncestorOf(QApplication::focusWidget())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(seen.shown);
+    QCOMPARE(found, 1);
+    QCOMPARE(edit.text(), QStringLiteral("Q3"));
 }
 
 void tst_lookup_picker::filter_limitsTheRows()

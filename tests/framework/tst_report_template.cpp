@@ -10,6 +10,7 @@
 #include "support/raised_message.h"
 
 #include <QTemporaryDir>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -132,6 +133,12 @@ void tst_report_template::fileRoundTripAndMissingFile()
     TBandReport back;
     read_report_template(file, report_template_password(), back);
     QCOMPARE(back.Page.PaperMm, QSizeF(241, 140));
+    // the file says what it is written in, and it is that: the Chinese title comes back from its bytes
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY2(bytes.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)"), bytes.left(60).constData());
+    QVERIFY(bytes.contains(QStringLiteral("标题").toUtf8()));
     const QString missing = dir.filePath(QStringLiteral("NONE.fr3"));
     QCOMPARE(raised_message([&] { read_report_template(missing, report_template_password(), back); }),
              QStringLiteral("错误:找不到报表文件 (") + missing + QStringLiteral(")! "));

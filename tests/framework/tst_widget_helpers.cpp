@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,6 +141,7 @@ private slots:
     void readOnlyEditsLookReadOnly_data();
     void readOnlyEditsLookReadOnly();
     void tabPassesReadOnlyEdits();
+    void valuesThatCannotChange_stayReadable();
     void modalForm_data();
     void modalForm();
     void modalFormOfUnknownClass();
@@ -606,6 +609,59 @@ void tst_widget_helpers::readOnlyEditsLookReadOnly()
     QVERIFY(control->setProperty("readOnly", false));
     QCOMPARE(control->focusPolicy(), policy);
     QCOMPARE(control->palette().color(QPalette::Base), base);
+}
+
+namespace {
+
+// The darkest grey of the control's picture (0 black, 255 white): the colour its text is written in.
+int darkest(QWidget *control)
+{
+    const QImage picture = control->grab().toImage();
+    int least = 255;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            least = qMin(least, qGray(picture.pixel(x, y)));
+    return least;
+}
+
+} // namespace
+
+void tst_widget_helpers::valuesThatCannotChange_stayReadable()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QGroupBox(QStringLiteral("For Receiver Only"), &window);
+    auto *inBox = new QVBoxLayout(box);
+    auto *typed = new QLineEdit(QStringLiteral("WWWW 2026/12/14"), &window);
+    auto *shown = new QLineEdit(QStringLiteral("WWWW 2026/12/14"), &window);
+    auto *greyed = new QLineEdit(QStringLiteral("WWWW 2026/12/14"), &window);
+    auto *boxed = new QLineEdit(QStringLiteral("WWWW 2026/12/14"), box);
+    auto *combo = new QComboBox(box);
+    combo->addItem(QStringLiteral("WWWW 2026/12/14"));
+    auto *amount = new TKWCurrencyEdit(box);
+    amount->setValue(88888.88);
+    inBox->addWidget(boxed);
+    inBox->addWidget(combo);
+    inBox->addWidget(amount);
+    for (QWidget *w : std::initializer_list<QWidget *>{typed, shown, greyed, box})
+        layout->addWidget(w);
+    set_show_only(shown);
+    set_control_enabled(greyed, false);
+    box->setEnabled(false);
+    QVERIFY(showActive(window));
+    const int ordinary = darkest(typed);
+    QVERIFY2(ordinary < 80, "the text of an edit that takes input is not dark");
+    // Read-only, greyed and inside a greyed box: the text as dark as ever, only the background differs.
+    for (QWidget *w : std::initializer_list<QWidget *>{shown, greyed, boxed, combo, amount}) {
+        QVERIFY2(qAbs(darkest(w) - ordinary) < 40,
+                 qPrintable(QStringLiteral("%1 writes its value in a pale grey: %2 against %3")
+                                .arg(QString::fromLatin1(w->metaObject()->className()))
+                                .arg(darkest(w))
+                                .arg(ordinary)));
+    }
+    QVERIFY(shown->palette().color(QPalette::Base) != typed->palette().color(QPalette::Base));
+    QVERIFY(greyed->palette().color(QPalette::Disabled, QPalette::Base)
+            != typed->palette().color(QPalette::Active, QPalette::Base));
 }
 
 void tst_widget_helpers::tabPassesReadOnlyEdits()

@@ -28,6 +28,26 @@ private slots:
                                     QStringLiteral("int:7|str:0100||str:2024/03/09")}));
     }
 
+    void columnsAreAsWideAsTheirWidestCell()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("wide.xlsx"));
+        write_xlsx_sheet(file, QStringLiteral("Sheet1"),
+                         {QStringLiteral("No."), QStringLiteral("HCB No."), QStringLiteral("English Name"),
+                          QStringLiteral("Name")},
+                         {{1, QStringLiteral("HCB0301/2019"), QStringLiteral("CHAN TAI MAN"), QStringLiteral("陳大文")},
+                          {2, QStringLiteral("HCB12345/2024"), QStringLiteral("A VERY LONG ENGLISH NAME OF A CLIENT"),
+                           QStringLiteral("司徒大文文")}});
+        const QList<double> widths = read_column_widths(file, 4);
+        QCOMPARE(widths.size(), 4);
+        // the longest text of each column fits (a Chinese character takes two digits' width)
+        const int longest[] = {3, 13, 36, 10};
+        for (int c = 0; c < 4; ++c)
+            QVERIFY2(widths[c] >= longest[c] && widths[c] <= longest[c] + 12,
+                     qPrintable(QStringLiteral("column %1: %2").arg(c + 1).arg(widths[c])));
+        QVERIFY(widths[2] > widths[1]);
+    }
+
     void replacesAnOldFileAndRefusesAnUnwritablePath()
     {
         QTemporaryDir dir;

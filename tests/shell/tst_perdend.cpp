@@ -38,6 +38,7 @@ private slots:
     void typedYearsAndMonths_refusedWithTheirMessages();
 
     void createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest();
+    void createYear_proposesTheFirstYearNotCreated();
     void removeYear_refusedWhileDocumentsOrLocksExist();
     void periodScreen_mapsThePeriodAndRefusesADuplicateOrAClockSetBack();
     void monthEnd_locksTheMonthForReceipts_refusalShowsTheReason();
@@ -165,7 +166,10 @@ void tst_perdend::createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest(
     Tfrm_zperdctl dialog;
     dialog.KeyValue = QStringLiteral("202611");
     dialog.SetupForm();
-    QCOMPARE(dialog.EditNewYear->text(), QString::number(QDate::currentDate().year() + 1));
+    // a year from next year on that was not created yet
+    QVERIFY(dialog.EditNewYear->text().toInt() > QDate::currentDate().year());
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=") + dialog.EditNewYear->text()),
+             QStringLiteral("0"));
     QCOMPARE(dialog.EditRemoveYear->text(), QStringLiteral("2026"));
     QVERIFY(!dialog.btn_ok->isVisible());
 
@@ -200,6 +204,37 @@ void tst_perdend::createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest(
     dialog.btn_createyear->click();
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Fiscal Year already exists, no CREATE!"));
     m_s.exec(QStringLiteral("delete from rv_period where accountyear=2024"));
+}
+
+void tst_perdend::createYear_proposesTheFirstYearNotCreated()
+{
+    rvglobal1().setCompFiscalMon(1);
+    const int next = QDate::currentDate().year() + 1;
+    // next year and the one after exist already (one period is enough to make a year exist)
+    QStringList added;
+    for (const int year : {next, next + 1}) {
+        if (m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=%1").arg(year)) != "0")
+            continue;
+        m_s.exec(QStringLiteral("insert into rv_period (tranyear, accountyear, accountperiod) values ('%1', %2, 1)")
+                     .arg(QString::number(year) + QStringLiteral("01"))
+                     .arg(year));
+        added << QString::number(year);
+    }
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=%1").arg(next + 2)),
+             QStringLiteral("0"));
+    Tfrm_zperdctl dialog;
+    dialog.KeyValue = QStringLiteral("202611");
+    dialog.SetupForm();
+    QCOMPARE(dialog.EditNewYear->text(), QString::number(next + 2));
+    // the proposal is taken on the first click
+    m_s.boxes->clear();
+    dialog.btn_createyear->click();
+    QCOMPARE(errors_shown(*m_s.boxes), QStringList());
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=%1").arg(next + 2)),
+             QStringLiteral("12"));
+    m_s.exec(QStringLiteral("delete from rv_period where accountyear=%1").arg(next + 2));
+    for (const QString &year : added)
+        m_s.exec(QStringLiteral("delete from rv_period where accountyear=") + year);
 }
 
 void tst_perdend::removeYear_refusedWhileDocumentsOrLocksExist()

@@ -178,13 +178,23 @@ void tst_setparm::finish_storesSeqnoOneAndTheProgramUsesTheNewDateFormat()
         wizard->next();
         wizard->next();
         QCOMPARE(wizard->currentId(), int(Tfrm_setparm::pageEmail));
+        // the last page has no Next: Alt+N, pressed once more, types nothing into the field
+        const QString server = wizard->EditSMTPServer->text();
+        wizard->EditSMTPServer->setFocus();
+        QTRY_VERIFY(wizard->EditSMTPServer->hasFocus());
+        QTest::keyClick(wizard->EditSMTPServer, Qt::Key_N, Qt::AltModifier);
+        QCOMPARE(wizard->EditSMTPServer->text(), server);
+        QCOMPARE(wizard->currentId(), int(Tfrm_setparm::pageEmail));
         m_s.boxes->clear();
         wizard->button(QWizard::FinishButton)->click();
     });
     std::unique_ptr<Tfrm_zmainmenu> menu(make_form<Tfrm_zmainmenu>());
+    QVERIFY(!menu->windowTitle().contains(QStringLiteral("NEW CO")));
     rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
     menu->dispatch_program(QStringLiteral("SETPARM"));
     QVERIFY(ran);
+    // the main window shows the new alias at once
+    QVERIFY2(menu->windowTitle().startsWith(QStringLiteral("NEW CO")), qPrintable(menu->windowTitle()));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Setup Wizard is Completed."));
     QCOMPARE(setupRow(), QStringLiteral("1:NEW CO:dd/mm/yyyy:4:31:E"));
     QCOMPARE(rvglobal1().CompAliasName(), QStringLiteral("NEW CO"));

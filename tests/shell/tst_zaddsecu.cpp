@@ -24,7 +24,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void rules_storeOnlyOfferedPositions_andQuoteEveryValue();
-    void lists_leaveOutSupervisorInactiveUsersAndProgramsOffTheMenu();
+    void lists_leaveOutSupervisorAndInactiveUsers_andOfferEveryProgram();
     void selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTakesEffect();
     void aSecondSave_updatesTheRowAndStampsTheSavingUser();
     void aSaveWithoutProgram_isRefused();
@@ -104,7 +104,7 @@ void tst_zaddsecu::rules_storeOnlyOfferedPositions_andQuoteEveryValue()
     QCOMPARE(rights_saved_text(QStringLiteral("PO"), QStringLiteral("E")), QStringLiteral("Program PO security is saved."));
 }
 
-void tst_zaddsecu::lists_leaveOutSupervisorInactiveUsersAndProgramsOffTheMenu()
+void tst_zaddsecu::lists_leaveOutSupervisorAndInactiveUsers_andOfferEveryProgram()
 {
     auto form = openForm();
     QCOMPARE(form->windowTitle().left(5), QStringLiteral("给用户授权"));
@@ -115,10 +115,18 @@ void tst_zaddsecu::lists_leaveOutSupervisorInactiveUsersAndProgramsOffTheMenu()
     QVERIFY(!users.contains(QStringLiteral("SUPERVISOR")));
     QVERIFY(!users.contains(QStringLiteral("GONE")));
     QCOMPARE(form->ComboUser->currentIndex(), 0);
-    QVERIFY(form->ComboPgm->findText(QStringLiteral("ZUSRMAS")) >= 0);
-    QVERIFY(form->ComboPgm->findText(QStringLiteral("PO")) >= 0);
-    QCOMPARE(form->ComboPgm->findText(QStringLiteral("ZRMKMAS1")), -1); // a program on no menu
     QVERIFY(form->P_Func->isHidden());
+    // every program of the catalogue, those on no menu too (letters run from the case list)
+    QStringList offered;
+    for (int k = 0; k < form->ComboPgm->count(); ++k)
+        offered << form->ComboPgm->itemText(k);
+    QCOMPARE(offered.join(QLatin1Char(',')),
+             m_session.scalar(QStringLiteral("select list(trim(PROGRAMID), ',') from (select PROGRAMID from RV_PGM "
+                                             "order by PROGRAMID)")));
+    for (const char *program : {"MILETTER", "LETTER_MI", "SPROXY", "ZRMKMAS1"}) {
+        QVERIFY2(offered.contains(QLatin1String(program)), program);
+        choose(form.get(), QStringLiteral("LI"), QLatin1String(program));
+    }
 }
 
 void tst_zaddsecu::selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTakesEffect()

@@ -7,7 +7,9 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/kwedits.h"
 #include "framework/report_output.h"
+#include "framework/zlst.h"
 #include "shell/zcheck.h"
+#include "shell/zmainmenu.h"
 #include "shell/zmsgdtl.h"
 #include "shell/zmsgmas1.h"
 #include "shell/zusrdtl.h"
@@ -34,6 +36,7 @@ private slots:
     void search_findsTextWithAQuote_andTheWholeLastDay();
     void receiverOnly_setsStatusAndAction_othersCannot();
     void report_listsOnlyTheUsersOwnMessages_withTheirText();
+    void receiver_opensFromTheList_readsAndMarksRead();
 
 private:
     // The keys of the messages the search dialog's condition selects, sorted.
@@ -200,5 +203,71 @@ void tst_zmsgdtl::report_listsOnlyTheUsersOwnMessages_withTheirText()
     QVERIFY(!text.contains(QStringLiteral("Call O")));
 }
 
+
+void tst_zmsgdtl::receiver_opensFromTheList_readsAndMarksRead()
+{
+    m_session.exec(QStringLiteral("update or insert into RV_USR (USERID, NAME, LEVELNO, STATUS) "
+                                  "values ('WANG', 'Wang', 1, 'O') matching (USERID)"));
+    // both may use the message list: view, new and edit
+    for (const char *user : {"QA1", "WANG"})
+        m_session.exec(QStringLiteral("update or insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, "
+                                      "FUNCTION3, FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8) values "
+                                      "('%1', 'ZMSGDTL', 'Y', 'Y', 'Y', 'N', 'N', 'Y', 'N', 'N') "
+                                      "matching (USERID, PROGRAMID)")
+                           .arg(QLatin1String(user)));
+    // QA1 sends WANG a message from the message list
+    std::unique_ptr<Tfrm_zmainmenu> menu(make_form<Tfrm_zmainmenu>());
+    bool sent = false;
+    when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
+        when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *host) {
+            auto *form = qobject_cast<Tfrm_zmsgdtl *>(host->ChildForm());
+            QVERIFY(form);
+            form->ComboUserID->setEditText(QStringLiteral("WANG"));
+            type_into(form->EditMSG, QStringLiteral("Count the bolts"));
+            press(host, Qt::Key_Return, Qt::ControlModifier);
+            sent = true;
+        });
+        list->setLstStatus(doInsert);
+        list->close();
+    });
+    menu->dispatch_program(QStringLiteral("ZMSGDTL"));
+    QVERIFY(sent);
+    QCOMPARE(errors_shown(*m_session.boxes), QStringList());
+    const QString key = m_session.scalar(
+        QStringLiteral("select KEYNO from RV_USERMSG where SENDTOUSERID='WANG' and MSG='Count the bolts'"));
+    QVERIFY(!key.isEmpty());
+    // The database keeps parts of a second; the list must find the row again all the same.
+    m_session.exec(QStringLiteral("update RV_USERMSG set SENDDATE='2026-12-14 20:07:24.1234' where KEYNO='%1'")
+                       .arg(key));
+
+    // WANG sees his messages only, opens this one, reads it and marks it read
+    rvglobal1().setUserCode(QStringLiteral("WANG"));
+    QStringList listed;
+    QString shownText;
+    when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
+        TdbOClientDataset *rows = list->ds_master();
+        for (rows->First(); !rows->Eof(); rows->Next())
+            listed << rows->FieldByName(QStringLiteral("MSG"))->asString();
+        QVERIFY(rows->Locate(QStringLiteral("MSG"), QStringLiteral("Count the bolts")));
+        when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *host) {
+            auto *form = qobject_cast<Tfrm_zmsgdtl *>(host->ChildForm());
+            QVERIFY(form);
+            shownText = form->EditMSG->text();
+            QVERIFY(form->GroupBoxReceiver->isEnabled());
+            form->StatusButtons->button(1)->click();
+            type_into(form->EditUserAction, QStringLiteral("Counted"));
+            press(host, Qt::Key_Return, Qt::ControlModifier);
+        });
+        list->setLstStatus(doEdit);
+        list->close();
+    });
+    menu->dispatch_program(QStringLiteral("ZMSGDTL"));
+    QCOMPARE(errors_shown(*m_session.boxes), QStringList());
+    QCOMPARE(listed, QStringList{QStringLiteral("Count the bolts")});
+    QCOMPARE(shownText, QStringLiteral("Count the bolts"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select STATUS || '|' || USERACTION || '|' || LASTSTAFF from "
+                                             "RV_USERMSG where KEYNO='%1'").arg(key)),
+             QStringLiteral("R|Counted|WANG"));
+}
 QTEST_MAIN(tst_zmsgdtl)
 #include "tst_zmsgdtl.moc"

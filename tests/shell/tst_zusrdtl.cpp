@@ -137,10 +137,18 @@ void tst_zusrdtl::aNewUserWithoutPassword_isRefusedAndNothingIsStored()
 {
     rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
     m_session.boxes->clear();
-    runUserForm(doInsert, QString(), [](Tfrm_zusrdtl *form) {
+    QString afterUserId;
+    runUserForm(doInsert, QString(), [&](Tfrm_zusrdtl *form) {
         type_into(form->EditUserID, QStringLiteral("NOPASS"));
+        // Tab goes on to the name, not to the search button beside the id
+        form->EditUserID->setFocus();
+        QTest::keyClick(form->EditUserID, Qt::Key_Tab);
+        if (const QWidget *focused = QApplication::focusWidget())
+            afterUserId = QString::fromLatin1(focused->metaObject()->className()) + QLatin1Char(':')
+                          + focused->objectName();
         type_into(form->EditName, QStringLiteral("No Password"));
     });
+    QCOMPARE(afterUserId, QStringLiteral("QLineEdit:EditName"));
     QCOMPARE(m_session.boxes->last_text(), QStringLiteral("Password cannot be blank!"));
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_USR where USERID='NOPASS'")),
              QStringLiteral("0"));

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 // An .xlsx workbook read back by an independent reader (python3-openpyxl): one line per row of the first
@@ -31,4 +32,26 @@ inline QStringList read_workbook(const QString &file, QString *sheets = nullptr,
     if (sheets)
         *sheets = names;
     return lines;
+}
+
+// The widths of the first sheet's first count columns as the reader sees them (0 for a column without one).
+inline QList<double> read_column_widths(const QString &file, int count)
+{
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "from openpyxl.utils import get_column_letter\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "for c in range(1, int(sys.argv[2]) + 1):\n"
+        "    d = ws.column_dimensions.get(get_column_letter(c))\n"
+        "    print(d.width if d is not None and d.customWidth else 0)\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file, QString::number(count)});
+    QList<double> widths;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        qWarning("reading the workbook failed: %s", p.readAllStandardError().constData());
+        return widths;
+    }
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        widths << line.toDouble();
+    return widths;
 }

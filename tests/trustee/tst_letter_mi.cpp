@@ -35,6 +35,7 @@ private slots:
     void orders_data();
     void orders();
     void malformedTypedCaseNo_isRefusedBeforeTheQuery();
+    void boDateAtTheEndOfTheCalendar_givesNoLetterAndStopsNothing();
 
 private:
     // Runs the letter for a case range with the due date; the cases in the memory table's order.
@@ -278,6 +279,38 @@ void tst_letter_mi::malformedTypedCaseNo_isRefusedBeforeTheQuery()
         m_pdf.clear();
         QCOMPARE(raised_message([&] { m_report->RunReport(); }), QStringLiteral("Case No. Error !"));
         QVERIFY(m_pdf.isEmpty());
+    }
+}
+
+void tst_letter_mi::boDateAtTheEndOfTheCalendar_givesNoLetterAndStopsNothing()
+{
+    // A BO date typed far ahead: its half-years would end after the last date the database holds.
+    m_s.exec(QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, BOOKDATE) values "
+                            "('TL8', 'HCB0888/2021', '8/2021', 'FAR AHEAD', 'O', '9999-11-01')"));
+    m_s.exec(QStringLiteral("insert into LETTERREC (KEYNO, COURTNO, ISTEMPDATAFLAG, LETTERTYPE) values "
+                            "('TLR8', 'HCB0888/2021', 'BATCH88', 'MI')"));
+    struct Case
+    {
+        const char *sql;
+        QString listed;
+    };
+    const Case cases[] = {
+        {"select list(trim(OCASENO), ',') from SP_LETTER_MI(8, 8, 'ALL', '', '', '2030/01/01')", QString()},
+        // the other cases of a range with it are listed as ever
+        {"select list(trim(OCASENO), ',') from (select OCASENO from SP_LETTER_MI(5, 8, 'ALL', '', '', "
+         "'2030/01/01') order by OCASENO)",
+         QStringLiteral("5/2021,6/2021,7/2020")},
+        {"select list(trim(OCASENO), ',') from SP_LETTER_MI_1('BATCH88', 'MI', '2030/01/01')", QString()},
+    };
+    for (const Case &c : cases) {
+        QString listed, error;
+        try {
+            listed = m_s.scalar(QString::fromLatin1(c.sql));
+        } catch (const AppError &e) {
+            error = e.message();
+        }
+        QCOMPARE(error, QString());
+        QCOMPARE(listed, c.listed);
     }
 }
 

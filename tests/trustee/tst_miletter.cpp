@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 namespace {
@@ -49,13 +51,14 @@ private slots:
     void update_recordsTheTickedCasesWhichThenAreNoLongerDue();
     void letter_printsItsBatchOnlyAndRemovesTheBatchRows();
     void letter_withNothingTicked_isRefused();
-    void list_showsRecordedLettersWithoutAnInventedBoDate();
+    void list_showsRecordedLettersWithTheirCasesBoDate();
     void saveChangeDate_redatesTheCurrentLetter();
     void deleteSelected_removesTheTickedLettersOnly();
     void excel_writesTheTickedRowsWithTheHcbNumberAsText();
     void emptyGrid_isRefused_data();
     void emptyGrid_isRefused();
     void badTypedCaseNo_isRefused();
+    void update_withNoDueCase_saysTheSaveFailed();
 
 private:
     QStringList recorded(const QString &flag = QStringLiteral("N")) const;
@@ -309,7 +312,7 @@ void tst_miletter::letter_withNothingTicked_isRefused()
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from letterrec")), QStringLiteral("0"));
 }
 
-void tst_miletter::list_showsRecordedLettersWithoutAnInventedBoDate()
+void tst_miletter::list_showsRecordedLettersWithTheirCasesBoDate()
 {
     const QDate today = QDate::currentDate();
     record(QStringLiteral("TR1"), QStringLiteral("HCB0302/2020"), today);
@@ -324,10 +327,11 @@ void tst_miletter::list_showsRecordedLettersWithoutAnInventedBoDate()
     click(m_f->btn_Query);
     TdbOClientDataset *list = m_f->ListTable();
     // the letters issued in the week, also one issued at half past ten today; never a batch's rows
-    QCOMPARE(column(list, "okeyno"), (QStringList{"TR3", "TR2", "TR1"}));
-    QCOMPARE(column(list, "oBoDATE"), QStringList(3, QString()));
+    // in the order of their cases' BO dates, which they show
+    QCOMPARE(column(list, "okeyno"), (QStringList{"TR2", "TR1", "TR3"}));
+    QCOMPARE(column(list, "oBoDATE"), (QStringList{"2019-03-01 00:00:00", "2020-06-10 00:00:00", "2021-02-02 00:00:00"}));
     QCOMPARE(column(list, "oeditflag"), QStringList(3, QStringLiteral("False")));
-    QCOMPARE(column(list, "oCaseNo_No"), (QStringList{"", "301", "302"}));
+    QCOMPARE(column(list, "oCaseNo_No"), (QStringList{"301", "302", ""}));
     QCOMPARE(m_f->MalformedCaseNos(), QStringList{QStringLiteral("B3/2021")});
     QCOMPARE(m_s.boxes->shown().size(), 1);
     QVERIFY(m_f->btn_Excel_list->isEnabled());
@@ -366,7 +370,7 @@ void tst_miletter::saveChangeDate_redatesTheCurrentLetter()
     m_s.exec(QStringLiteral("delete from letterrec where keyno='TR2'"));
     m_f->IssuedDate->setDate(today.addDays(-5));
     click(m_f->btn_SaveDate);
-    QCOMPARE(m_s.boxes->last_text(), row_changed_message());
+    QCOMPARE(m_s.boxes->last_text(), row_changed_message_english());
     QCOMPARE(m_f->ListTable()->FieldByName(QStringLiteral("oissuedate"))->asDate(), moved);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from letterrec")), QStringLiteral("1"));
 }
@@ -419,9 +423,20 @@ void tst_miletter::excel_writesTheTickedRowsWithTheHcbNumberAsText()
         read_workbook(m_f->LastWorkbook(), &sheets),
         (QStringList{QStringLiteral("str:Case No.|str:Case Year|str:HCB No.|str:English Name|str:BO Date |"
                                     "str:Issue Date"),
-                     QStringLiteral("int:301|int:2019|str:HCB0301/2019|str:CHAN TAI MAN||") + issued,
-                     QStringLiteral("int:303|int:2024|str:0012/2024|str:WONG KA FAI||") + issued}));
+                     QStringLiteral("int:301|int:2019|str:HCB0301/2019|str:CHAN TAI MAN|str:2019/03/01|") + issued,
+                     QStringLiteral("int:303|int:2024|str:0012/2024|str:WONG KA FAI|str:2024/01/05|") + issued}));
     QCOMPARE(sheets, QStringLiteral("Sheet1"));
+
+    // Without a desktop program for workbooks (as here, without a desktop), the clerk is told where it is.
+    Tfrm_miletter::setFileOpener(nullptr);
+    m_s.boxes->clear();
+    click(m_f->btn_Excel_list);
+    Tfrm_miletter::setFileOpener([this](const QString &file) { m_opened << file; });
+    QCOMPARE(m_s.boxes->shown().size(), 1);
+    const QString told = m_s.boxes->last_text();
+    QVERIFY2(told.contains(QDir::toNativeSeparators(QFileInfo(m_f->LastWorkbook()).absoluteFilePath())),
+             qPrintable(told));
+    QVERIFY(QFileInfo::exists(m_f->LastWorkbook()));
 }
 
 void tst_miletter::emptyGrid_isRefused_data()
@@ -450,6 +465,19 @@ void tst_miletter::badTypedCaseNo_isRefused()
     QVERIFY(m_f->DueTable()->IsEmpty());
     m_f->EditToCaseNo2->setText(QStringLiteral("12"));
     QCOMPARE(raised_message([&] { m_f->btn_QueryClick(); }), QStringLiteral("Case No. is Error!"));
+}
+
+void tst_miletter::update_withNoDueCase_saysTheSaveFailed()
+{
+    // a range without a case: the grid is loaded, empty, and the update button can be pressed
+    type_into(m_f->EditFromCaseNo, QStringLiteral("990/2099"));
+    QVERIFY(m_f->DueTable()->IsEmpty());
+    QVERIFY(m_f->btn_SaveMonTable->isEnabled());
+    m_s.boxes->clear();
+    click(m_f->btn_SaveMonTable);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Save data failed !"));
+    QCOMPARE(m_s.boxes->shown().last().kind, mkError);
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from letterrec")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_miletter)

@@ -545,7 +545,7 @@ void tst_sproxy::storedDocument_twoSupervisorsStoringAtOnce()
     m_s.exec(QStringLiteral(
         "insert into SPROXYFILE (FILENO, FILEPATHNAME) values ('SPROXY_DOCFILE', 'theirs.doc')"));
     m_tool->EditFilePath->setText(source);
-    QCOMPARE(raised_message([&] { m_tool->btn_SaveDocFileClick(); }), row_changed_message());
+    QCOMPARE(raised_message([&] { m_tool->btn_SaveDocFileClick(); }), row_changed_message_english());
     QCOMPARE(m_s.scalar(QStringLiteral("select FILEPATHNAME from SPROXYFILE")), QStringLiteral("theirs.doc"));
     // reopened, the tool shows theirs and stores over it
     open();
@@ -559,7 +559,7 @@ void tst_sproxy::storedDocument_twoSupervisorsStoringAtOnce()
         QStringLiteral("update SPROXYFILE set FILEPATHNAME = 'later.doc', LASTUPDATE = current_timestamp "
                        "+ 1"));
     m_tool->EditFilePath->setText(source);
-    QCOMPARE(raised_message([&] { m_tool->btn_SaveDocFileClick(); }), row_changed_message());
+    QCOMPARE(raised_message([&] { m_tool->btn_SaveDocFileClick(); }), row_changed_message_english());
     QCOMPARE(m_s.scalar(QStringLiteral("select FILEPATHNAME from SPROXYFILE")), QStringLiteral("later.doc"));
     m_s.exec(QStringLiteral("delete from SPROXYFILE"));
 }

@@ -116,7 +116,7 @@ std::unique_ptr<TDocumentSession> tst_trustee_two_clerks::otherClerk(const TDocu
 void tst_trustee_two_clerks::refusedAtTheScreen(Tfrm_trusteedocument *f)
 {
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), row_changed_message());
+    QCOMPARE(m_s.boxes->last_text(), row_changed_message_english());
     QVERIFY(f->isVisible());
     QCOMPARE(f->ds_qxh->State(), TDataSetState::dsEdit);
 }
