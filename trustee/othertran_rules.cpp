@@ -175,6 +175,7 @@ const TDocumentDefinition &othertran_document()
         d.LineKind = TDocumentDefinition::TLineKind::AmountLines;
         d.LineAmountField = QStringLiteral("AMOUNT");
         d.LineSumField = QStringLiteral("AMOUNT");
+        d.SumsKeptByDatabase = true;
         d.LineZeroFields = {QStringLiteral("BALAMT"), QStringLiteral("ACCAMT")};
         d.GridTitles =
             QStringLiteral("HCB No.,Case No.,Client Name,Balance Avaliable,Amount,Cheque No.,Remark,"

@@ -145,6 +145,9 @@ struct TDocumentDefinition
     QString LineSumField;     // sum of the lines' amounts
     QString OtherAmountField; // added to the sum for the total
     QString TotalField;
+    // The sum and the total are the database's, moved by the lines' own postings: shown, but never sent
+    // in an update of the header (the program's database user may not write them).
+    bool SumsKeptByDatabase = false;
     // Further header amounts a new document starts at 0 (what was paid of it).
     QStringList HeaderZeroFields;
     // The line columns a new line starts at 0; empty: an item line's quantities and price.

@@ -415,11 +415,11 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
         st.sql = m_header->BuildInsertSQL(header, marks(st));
         all << st;
     } else {
-        // The line sum and the total are the database's, moved by the lines' own postings: an update
-        // never sends them (the program's database user may not write them), whatever the screen shows.
-        for (const QString &name : {m_def.LineSumField, m_def.TotalField})
-            if (const TDataField *f = name.isEmpty() ? nullptr : m_header->FindField(name))
-                header[f->Index()] = m_headerOriginal.value(f->Index());
+        // Sums the database keeps go as they were read, so the update does not name them.
+        if (m_def.SumsKeptByDatabase)
+            for (const QString &name : {m_def.LineSumField, m_def.TotalField})
+                if (const TDataField *f = name.isEmpty() ? nullptr : m_header->FindField(name))
+                    header[f->Index()] = m_headerOriginal.value(f->Index());
         const bool changed = !m_header->BuildUpdateSQL(header, m_headerOriginal).isEmpty();
         // A save always updates the header as it was read, with its version: a document whose lines
         // changed is changed as a whole, so that two clerks who edited different lines of it, or the

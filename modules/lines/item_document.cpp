@@ -25,6 +25,7 @@ TDocumentDefinition item_line_document(const QString &programId, const QString &
     d.LineSumField = QStringLiteral("DTLSUMAMT");
     d.OtherAmountField = QStringLiteral("OTAMT");
     d.TotalField = QStringLiteral("ALLAMT");
+    d.SumsKeptByDatabase = true;
     d.HeaderZeroFields = {QStringLiteral("PAIDAMT")};
     d.CheckLineAllowed = [party](TDocumentSession &s) {
         if (s.HeaderText(party.Field).isEmpty())

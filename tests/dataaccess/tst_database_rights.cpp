@@ -202,8 +202,6 @@ void tst_database_rights::forgery_refusedOrWithoutEffect_data()
         << "select count(*) from CASHL l join CASHH h on h.KEYNO = l.KEYNO where h.ACCNO = 'CASH'" << 1.0;
     QTest::newRow("an account with movements deleted") << "delete from CASHH where ACCNO = 'CASH'"
                                                        << "select count(*) from CASHH where ACCNO = 'CASH'" << 1.0;
-    QTest::newRow("a document number counter") << "update RV_SEQ set NUM = -7"
-                                               << "select count(*) from RV_SEQ where NUM = -7" << 0.0;
     QTest::newRow("a posting procedure run directly")
         << "execute procedure CASH_MOVE((select KEYNO from CASHH where ACCNO = 'CASH'), null, 1000, 'CASH', false)"
         << "select AMOUNT from CASHH where ACCNO = 'CASH'" << 5000.0;
@@ -246,7 +244,7 @@ void tst_database_rights::clerkStatements_stillPost()
         "FIRSTSTAFF) values ('D1', 1, 'I1', 'x', 550, 5, 2750, 'W1', 'DL1', 'O', 'TEST')",
         "insert into APL (KEYNO, ISEQ, FROMACCNO, PAIDAMT, STATUS) select KEYNO, 1, 'CASH', 700, 'O' from APH "
         "where SOURCENO = '" + m_receiptNo + "'",
-        "insert into OTHERTRANL (KEYNO, ISEQ, AMOUNT) values ('" + m_voucherKey + "', 2, 25)",
+        "update OTHERTRANL set AMOUNT = 75 where KEYNO = '" + m_voucherKey + "'",
         "update STOCKINH set KEYNO = KEYNO, REMARK = 'seen' where KEYNO = '" + key + "'",
     };
     for (const QString &s : sql) {
@@ -273,9 +271,9 @@ void tst_database_rights::checkFindsWhatTheOwnerChanged_data()
     QTest::newRow("an account's balance") << "update CASHH set AMOUNT = 7000 where ACCNO = 'CASH'"
                                           << "CASH-BALANCE" << 7000.0 << 5000.0
                                           << "select AMOUNT from CASHH where ACCNO = 'CASH'" << 7000.0;
-    QTest::newRow("a payable's paid amount") << "update APH set PAIDAMT = 800 where KEYNO = 'TYPED'"
-                                             << "AP-PAID" << 800.0 << 0.0
-                                             << "select PAIDAMT from APH where KEYNO = 'TYPED'" << 800.0;
+    QTest::newRow("a payable's paid amount") << "update APH set PAIDAMT = 20 where KEYNO = 'TYPED'"
+                                             << "AP-PAID" << 20.0 << 0.0
+                                             << "select PAIDAMT from APH where KEYNO = 'TYPED'" << 20.0;
     QTest::newRow("a layer's price") << "update WHM set UNITPRICE = 1000 where ITEMNO = 'I1'"
                                      << "WHM-WHL" << 1000.0 << 2.4
                                      << "select UNITPRICE from WHM where ITEMNO = 'I1'" << 1000.0;

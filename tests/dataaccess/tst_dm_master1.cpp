@@ -94,7 +94,10 @@ void tst_dm_master1::stamped_on_insert_and_edit_data()
     QTest::newRow("document line") << "cds_pol" << QVariantMap{{"KEYNO", "K1"}, {"ISEQ", 1}} << "REMARK";
     QTest::newRow("register stamp") << "cds_vendor" << QVariantMap{{"VENDORID", "V1"}} << "CNAME";
     QTest::newRow("basic codes") << "cds_qxtypel" << QVariantMap{{"KEYNO", "K1"}, {"VNO", "001"}} << "CNAME";
-    QTest::newRow("trustee header") << "cds_mpfh" << QVariantMap{{"KEYNO", "K1"}} << "CLIENTNAME";
+    // an MPF header is for a known case (one of the template's)
+    QTest::newRow("trustee header") << "cds_mpfh"
+                                    << QVariantMap{{"KEYNO", "K1"}, {"CASENO", "12/2024"}, {"COURTNO", "HCB1201/2024"}}
+                                    << "CLIENTNAME";
     QTest::newRow("plain stamp") << "cds_sproxyfile" << QVariantMap{{"FILENO", "F1"}} << "FILEPATHNAME";
     QTest::newRow("bank") << "cds_mpfbank" << QVariantMap{{"BANKNAME", "B1"}} << "CONTACT";
 }

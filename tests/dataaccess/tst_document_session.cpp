@@ -36,6 +36,7 @@ private slots:
     void line_commands_and_sums();
     void new_document_saved_in_one_request();
     void edit_sends_only_changes_and_keeps_counters();
+    void sums_kept_by_database_never_sent_in_an_update();
     void edit_stamps_fill_missing_first_stamp_of_lines_only();
     void new_header_values_come_from_definition_data();
     void new_header_values_come_from_definition();
@@ -312,6 +313,32 @@ void tst_document_session::edit_sends_only_changes_and_keeps_counters()
     lines->First();
     QCOMPARE(raised_message([&] { s.DeleteLine(); }), QStringLiteral("line used"));
     QCOMPARE(lines->RecordCount(), 2);
+}
+
+// A document whose total the database keeps: a changed total is shown but not sent, so a database user
+// without the right to the column can still save the header and its lines.
+void tst_document_session::sums_kept_by_database_never_sent_in_an_update()
+{
+    def.SumsKeptByDatabase = true;
+    const QString keyNo = saveNew(QStringLiteral("D-6"), {QStringLiteral("a"), QStringLiteral("b")});
+    QSqlDatabase db = f->db.connection();
+    TESTDB_EXEC(db, "revoke update on doch from WOLAN");
+    TESTDB_EXEC(db, "grant update (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS, REMARK, FIRSTUPDATE, FIRSTSTAFF, "
+                    "LASTUPDATE, LASTSTAFF) on doch to WOLAN");
+    db.commit();
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omEdit, keyNo);
+    lines->Last();
+    s.DeleteLine();
+    QCOMPARE(s.LineSum(), 10.0);
+    const QStringList pending = s.PendingStatements();
+    QVERIFY(!pending.isEmpty());
+    for (const QString &sql : pending)
+        QVERIFY2(!sql.contains(QLatin1String("TOTAL")), qPrintable(sql));
+    s.Save();
+    QCOMPARE(value(QStringLiteral("select count(*) from docl")).toInt(), 1);
+    // the test table has no trigger of its own: the stored total is what was stored
+    QCOMPARE(value(QStringLiteral("select total from doch")).toDouble(), 30.0);
 }
 
 void tst_document_session::edit_stamps_fill_missing_first_stamp_of_lines_only()

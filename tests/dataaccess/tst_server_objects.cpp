@@ -592,14 +592,17 @@ void tst_server_objects::queries_seeWhatOthersCommitBetweenThem()
         QCOMPARE(send("ExecSql", {QStringLiteral("insert into TST_ROWS (N) values (%1)").arg(100 + i)}).Status, 200);
         QCOMPARE(send("MetaSql", {"select count(*) from TST_ROWS"}).Records.at(1), QStringList{QString::number(2 * i)});
     }
-    // A key draw in a query steps the generator for good: the next draw, by anyone, gets a later key.
-    const DboAnswer k1 = send("MetaSql", {"select gen_id(GENNO, 1) from rdb$database"});
+    // A key draw in a query steps the generator for good: the next draw, by anyone, gets a later key. The
+    // program draws through the key procedure; its database user may not step a generator itself.
+    const DboAnswer k1 = send("MetaSql", {"select TKEYNO from GENKEYNO('genno')"});
+    QCOMPARE(k1.Status, 200);
     QSqlQuery q(other);
     QVERIFY(q.exec("select gen_id(GENNO, 1) from rdb$database") && q.next());
     const qint64 direct = q.value(0).toLongLong();
     q.finish();
     other.commit();
-    const DboAnswer k2 = send("MetaSql", {"select gen_id(GENNO, 1) from rdb$database"});
+    const DboAnswer k2 = send("MetaSql", {"select TKEYNO from GENKEYNO('genno')"});
+    QCOMPARE(k2.Status, 200);
     QVERIFY(k1.Records.at(1).first().toLongLong() < direct);
     QVERIFY(direct < k2.Records.at(1).first().toLongLong());
 }

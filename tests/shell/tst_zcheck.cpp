@@ -215,13 +215,18 @@ void tst_zcheck::housekeeping_removesTheOldRows_andKeepsTheRecentOnes()
         "insert into RV_RPTJOB (OUTPUTPATH, JOBDATE, KEEPING) values ('/old.raf', current_date - 45, 'N')",
         "insert into RV_RPTJOB (OUTPUTPATH, JOBDATE, KEEPING) values ('/kept.raf', current_date - 45, 'Y')",
         "insert into RV_RPTJOB (OUTPUTPATH, JOBDATE, KEEPING) values ('/recent.raf', current_date - 3, 'N')",
+    };
+    for (const char *sql : jobs)
+        m_session.exec(QString::fromLatin1(sql));
+    // findings are written by the check alone: these stand for those of earlier runs
+    const char *findings[] = {
         "insert into Z_CHECKLIST (STAFF, SEQNO, CHECKID, CHECKTIME) values ('OLDSESS', 1, 'X', current_date "
         "- 2)",
         "insert into Z_CHECKLIST (STAFF, SEQNO, CHECKID, CHECKTIME) values ('NOWSESS', 1, 'X', "
         "current_timestamp)",
     };
-    for (const char *sql : jobs)
-        m_session.exec(QString::fromLatin1(sql));
+    for (const char *sql : findings)
+        QCOMPARE(m_session.owner(QString::fromLatin1(sql)), QString());
     rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
     std::unique_ptr<Tfrm_mainmenu> menu(make_form<Tfrm_mainmenu>());
     m_session.boxes->clear();

@@ -233,7 +233,7 @@ void tst_zpgmdtl2::aSaveThatFailsPartWay_storesNothing()
     QVERIFY(!m_session.boxes->last_text().isEmpty());
     QCOMPARE(editor->ProcessedFlag, QStringLiteral("N"));
     QCOMPARE(storedRows(QStringLiteral("ZUSRMAS")), before);
-    m_session.exec(QStringLiteral("alter table RV_PARAMETER drop constraint TST_NO_BAD"));
+    QCOMPARE(m_session.owner(QStringLiteral("alter table RV_PARAMETER drop constraint TST_NO_BAD")), QString());
 }
 
 void tst_zpgmdtl2::picker_ticksWholeNames_andFillsTheOrderField()

@@ -77,6 +77,8 @@ void tst_mpfrpt::initTestCase()
         write_report_pdf(pages, m_pdf, QStringLiteral("mpf"));
     });
     const char *rows[] = {
+        // the odd case number is a case of its own: an MPF header is only ever for a known case
+        "insert into JOBCASE (KEYNO, CASENO, COURTNO, STATUS) values ('TJC9', 'A7/2024', 'HCBBAD/2024', 'O')",
         "insert into MPFH (KEYNO, CASENO, COURTNO, CLIENTNAME, STATUS) values ('TM1', '13/2024', "
         "'HCB1315/2024', 'WONG SIU MING', 'O')",
         "insert into MPFH (KEYNO, CASENO, COURTNO, CLIENTNAME, STATUS) values ('TM2', '12/2024', "

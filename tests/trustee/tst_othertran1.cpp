@@ -89,6 +89,8 @@ void tst_othertran1::initTestCase()
         "insert into OTHERTRANL (KEYNO, ISEQ, CASENO, COURTNO, CLIENTNAME, AMOUNT, CHEQUENO, REMARK, "
         "JOBCASEKEYNO) "
         "values ('TO2', 1, '2/2025', 'HCB0207/2025', 'LEE KA YAN', 2000, 'CHQ003', '', 'JC0000000000003')",
+        // the odd case number is a case of its own: a voucher line only ever names a known case
+        "insert into JOBCASE (KEYNO, CASENO, COURTNO, STATUS) values ('TJC9', 'Z9/2024', 'HCBZ9/2024', 'O')",
         "insert into OTHERTRANL (KEYNO, ISEQ, CASENO, COURTNO, CLIENTNAME, AMOUNT, CHEQUENO, REMARK) "
         "values ('TO3', 1, 'Z9/2024', 'HCBZ9/2024', 'ODD CLIENT', 99.99, 'CHQ004', 'Odd line')",
         "insert into OTHERTRANL (KEYNO, ISEQ, CASENO, COURTNO, CLIENTNAME, AMOUNT, CHEQUENO, REMARK, "

@@ -393,11 +393,13 @@ void tst_trustee_two_clerks::newVouchersAtOnce_eachItsOwnNumbers()
 // that header in the screen's save, just ahead of the screen's own.
 void tst_trustee_two_clerks::newSchemesOfOneCaseAtOnce_secondTold()
 {
-    m_s.exec(
-        QStringLiteral("create trigger TST_MPFH_ELSEWHERE for MPFH active before insert position 0 as begin "
-                       "if (new.keyno <> 'ELSEWHERE' and new.caseno = '104/2020') then "
-                       "insert into MPFH (KEYNO, CASENO, COURTNO, CLIENTNAME, STATUS) "
-                       "values ('ELSEWHERE', new.caseno, new.courtno, 'DELTA CLIENT', 'O'); end"));
+    // (made by the database's owner: no workstation may change the schema)
+    QCOMPARE(m_s.owner(QStringLiteral(
+                 "create trigger TST_MPFH_ELSEWHERE for MPFH active before insert position 0 as begin "
+                 "if (new.keyno <> 'ELSEWHERE' and new.caseno = '104/2020') then "
+                 "insert into MPFH (KEYNO, CASENO, COURTNO, CLIENTNAME, STATUS) "
+                 "values ('ELSEWHERE', new.caseno, new.courtno, 'DELTA CLIENT', 'O'); end")),
+             QString());
     QPointer<Tfrm_mpf> f = open_screen<Tfrm_mpf>(Tfrm_zsimple::omNew);
     f->editCaseNo->setFocus();
     type_into(f->editCaseNo, QStringLiteral("104/2020"));
