@@ -182,6 +182,7 @@ int main(int argc, char **argv)
 
         // A list of 1.6 million rows: streamed whole, then in packets (the server fills the packet file
         // while the client fetches the pages).
+        ds.setPacketSize(0);
         t.start();
         run_remote_query(&conn, QStringLiteral("MetaSql"), &ds, kBigSql);
         const double bigStreamed = ms(t);

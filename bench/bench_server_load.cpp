@@ -240,7 +240,9 @@ int main(int argc, char **argv)
     stuck.clear();
     {
         SlowReaders slow(port, 40, 24 * 1024);
-        QThread::msleep(3000); // their answers have filled what the network holds
+        for (int waited = 0; slow.connected() < 40 && waited < 60; ++waited)
+            QThread::msleep(500);
+        QThread::msleep(5000); // their answers have filled what the network holds
         std::printf("slow readers connected: %d, worker threads: %d\n", slow.connected(),
                     server.dbOAppServer1()->workerCount());
         failed += run_round(port, 1, seconds, " slow readers 40");
