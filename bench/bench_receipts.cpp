@@ -9,11 +9,12 @@
 // receipts than the 100 of the measurement, for a quick look. Prints the times and the lines
 //   RATE receipt_lines_per_s <lines per second through the screen's path>
 //   RATIO posting <screen's path time / direct time>
-//   LOAD writers <n> saves_per_s <x> failed <k>
+//   LOAD writers <n> saves_per_s <x> failed <k> p99_ms <p>
 // The LOAD lines are clerks saving at once: n connections, each on a thread of its own, send the saves of
 // receipts of kLoadLines lines over the same kLoadItems items (made ready by the receipt's session
 // beforehand, number, keys and stamps drawn) as the screen's one request each; saves_per_s counts the
-// saves of all of them over the wall time, failed the saves the server refused. Afterwards the stock on
+// saves of all of them over the wall time, failed the saves the server refused, p99_ms the time within
+// which 99 of 100 saves were answered (from sending to the answer). Afterwards the stock on
 // hand of those items must equal what the stored receipts brought in.
 //
 // The screen's path, per receipt of kLines lines: the receipt's document session on dm_master1's datasets,
@@ -53,6 +54,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -187,6 +189,7 @@ struct LoadResult
 {
     double savesPerSecond = 0;
     int failed = 0;
+    double p99Ms = 0;
     QString firstFailure;
 };
 
@@ -196,6 +199,7 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
     std::atomic<int> failed{0};
     QMutex mutex;
     QString firstFailure;
+    std::vector<double> times;
     std::vector<QThread *> threads;
     for (int w = 0; w < writers; ++w) {
         threads.push_back(QThread::create([&, w] {
@@ -204,7 +208,13 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
             connection.Port = port;
             connection.ConnectionKey = key;
             for (qsizetype r = w; r < requests.size(); r += writers) {
+                QElapsedTimer one;
+                one.start();
                 const DboAnswer answer = connection.request(requests.at(r));
+                {
+                    QMutexLocker lock(&mutex);
+                    times.push_back(ms(one));
+                }
                 if (answer.Status == DBO_STATUS_OK)
                     continue;
                 ++failed;
@@ -236,6 +246,9 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
     result.savesPerSecond = requests.size() / (elapsed / 1000.0);
     result.failed = failed;
     result.firstFailure = firstFailure;
+    std::sort(times.begin(), times.end());
+    if (!times.empty())
+        result.p99Ms = times.at(std::min(times.size() - 1, size_t(std::ceil(times.size() * 0.99)) - 1));
     return result;
 }
 
@@ -401,7 +414,8 @@ int main(int argc, char **argv)
         program.reset();
         int writers = 1;
         for (const LoadResult &load : loads) {
-            std::printf("LOAD writers %d saves_per_s %.1f failed %d\n", writers, load.savesPerSecond, load.failed);
+            std::printf("LOAD writers %d saves_per_s %.1f failed %d p99_ms %.1f\n", writers, load.savesPerSecond,
+                        load.failed, load.p99Ms);
             writers *= 2;
         }
     } catch (const std::exception &e) {

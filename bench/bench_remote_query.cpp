@@ -9,6 +9,8 @@
 //   RATIO bulk_packets <server time / direct time>   the same in packets of 1,000 rows
 //   FIRST_PAGE_MS <ms>                               the first packet of that answer, as a list shows it
 //   RATIO first_page <first page / direct whole fetch>
+//   RATIO big_packets <packets time / streamed time>   a list of 1.6 million rows, fetched whole in
+//                                                      packets of 1,000 rows against streamed at once
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
@@ -38,6 +40,9 @@ QString small_sql(int i)
 }
 
 const QString kBulkSql = QStringLiteral("select N, T, F, D from BENCH_ROWS order by N");
+constexpr int kBigCopies = 16; // of the bulk rows: 1.6 million
+const QString kBigSql = QStringLiteral("select a.N, a.T, a.F, a.D, b.N from BENCH_ROWS a cross join "
+                                       "(select first 16 N from BENCH_ROWS order by N) b");
 
 bool exec(QSqlDatabase &db, const QString &sql)
 {
@@ -175,6 +180,25 @@ int main(int argc, char **argv)
             throw AppError(QStringLiteral("packet query gave %1 rows").arg(ds.RecordCount()));
         ds.Close();
 
+        // A list of 1.6 million rows: streamed whole, then in packets (the server fills the packet file
+        // while the client fetches the pages).
+        ds.setPacketSize(0);
+        t.start();
+        run_remote_query(&conn, QStringLiteral("MetaSql"), &ds, kBigSql);
+        const double bigStreamed = ms(t);
+        if (ds.RecordCount() != kBulkRows * kBigCopies)
+            throw AppError(QStringLiteral("big query gave %1 rows").arg(ds.RecordCount()));
+        ds.Close();
+        ds.setPacketSize(kPacket);
+        t.start();
+        run_remote_query(&conn, QStringLiteral("MetaSql"), &ds, kBigSql);
+        ds.FetchAll();
+        const double bigPackets = ms(t);
+        if (ds.RecordCount() != kBulkRows * kBigCopies)
+            throw AppError(QStringLiteral("big packet query gave %1 rows").arg(ds.RecordCount()));
+        ds.Close();
+        ds.setPacketSize(0);
+
         std::printf("small: %d queries, direct %.1f ms, server %.1f ms\n", kSmallQueries, smallDirect, smallServer);
         std::printf("bulk: %d rows, direct %.1f ms, server %.1f ms, server in packets of %d %.1f ms\n", kBulkRows,
                     bulkDirect, bulkServer, kPacket, packetServer);
@@ -183,6 +207,9 @@ int main(int argc, char **argv)
         std::printf("RATIO bulk_packets %.3f\n", packetServer / bulkDirect);
         std::printf("FIRST_PAGE_MS %.1f\n", firstPage);
         std::printf("RATIO first_page %.3f\n", firstPage / bulkDirect);
+        std::printf("big: %d rows, streamed %.1f ms, in packets of %d %.1f ms\n", kBulkRows * kBigCopies,
+                    bigStreamed, kPacket, bigPackets);
+        std::printf("RATIO big_packets %.3f\n", bigPackets / bigStreamed);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

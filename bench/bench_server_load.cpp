@@ -9,6 +9,8 @@
 //   LATENCY clients <N> small_p50_ms <median of the small queries> key_p50_ms <median of the key draws>
 // and then the same for 32 clients while 8 stuck ones are connected, each with a huge answer it does not
 // read (the line says "stuck 8"): the others' p99 should stay within twice the figure without them.
+// Last, one clerk beside 40 slow readers, each taking a huge answer at about 24 kB/s (the line says
+// "slow readers 40"): the clerk's p99 should stay under 50 ms.
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
@@ -110,6 +112,48 @@ std::unique_ptr<QTcpSocket> stuck_client(quint16 port)
     return socket;
 }
 
+// n readers on a thread of their own, each taking its huge answer at about bytesPerSecond.
+class SlowReaders
+{
+public:
+    SlowReaders(quint16 port, int n, int bytesPerSecond)
+    {
+        m_thread = QThread::create([this, port, n, bytesPerSecond] {
+            std::vector<std::unique_ptr<QTcpSocket>> sockets;
+            for (int i = 0; i < n; ++i)
+                if (auto c = stuck_client(port))
+                    sockets.push_back(std::move(c));
+            m_connected = int(sockets.size());
+            const qint64 chunk = qMax(1, bytesPerSecond / 10);
+            while (!m_stop) {
+                QElapsedTimer tick;
+                tick.start();
+                for (const auto &s : sockets) {
+                    s->setReadBufferSize(chunk);
+                    s->waitForReadyRead(0);
+                    m_taken += s->read(chunk).size();
+                }
+                QThread::msleep(quint64(qMax<qint64>(0, 100 - tick.elapsed())));
+            }
+        });
+        m_thread->start();
+    }
+    ~SlowReaders()
+    {
+        m_stop = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+    int connected() const { return m_connected; }
+    qint64 taken() const { return m_taken; }
+
+private:
+    QThread *m_thread = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connected{0};
+    std::atomic<qint64> m_taken{0};
+};
+
 // n clients for the given time; prints their two lines and returns the failed requests.
 int run_round(quint16 port, int n, qint64 seconds, const char *label)
 {
@@ -193,5 +237,16 @@ int main(int argc, char **argv)
     std::printf("stuck clients connected: %d, worker threads: %d\n", int(stuck.size()),
                 server.dbOAppServer1()->workerCount());
     failed += run_round(port, 32, seconds, " stuck 8");
+    stuck.clear();
+    {
+        SlowReaders slow(port, 40, 24 * 1024);
+        for (int waited = 0; slow.connected() < 40 && waited < 60; ++waited)
+            QThread::msleep(500);
+        QThread::msleep(5000); // their answers have filled what the network holds
+        std::printf("slow readers connected: %d, worker threads: %d\n", slow.connected(),
+                    server.dbOAppServer1()->workerCount());
+        failed += run_round(port, 1, seconds, " slow readers 40");
+        std::printf("slow readers took %.1f MB\n", double(slow.taken()) / (1024 * 1024));
+    }
     return failed ? 1 : 0;
 }

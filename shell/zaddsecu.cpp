@@ -9,6 +9,9 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/ui_language.h"
+#include "dataaccess/dm/data_module_setup.h"
+#include "dataaccess/dm/dataset_defs.h"
+#include "dataaccess/routines/app_error.h"
 #include "shell/zaddsecu_rules.h"
 
 #include <QCheckBox>
@@ -226,17 +229,33 @@ void Tfrm_zaddsecu::ComboUserChange()
     load_user_rights(currentUser(), currentProgram());
 }
 
+TdbOClientDataset *Tfrm_zaddsecu::rightsRow()
+{
+    if (!m_row) {
+        const TableDatasetDef *def = find_table_dataset_def(QStringLiteral("cds_security"));
+        if (!def)
+            raise_error(QStringLiteral("The rights table is not known"));
+        m_row = create_table_dataset(this, *def, security_connection());
+        m_row->setFunctionCode(QStringLiteral("MetaSql"));
+        m_row->setCachedUpdates(false);
+    }
+    m_row->setConnection(security_connection());
+    return m_row;
+}
+
 void Tfrm_zaddsecu::load_user_rights(const QString &userId, const QString &programId)
 {
     if (userId.isEmpty() || programId.isEmpty())
         return;
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(
-        security_connection(), QStringLiteral("MetaSql"), q,
-        QStringLiteral("Select UserID,ProgramID,Function1,Function2,Function3,Function4,Function5,"
-                       "Function6,Function7,Function8,Function9,Function10,Function11,Function12, "
-                       "LastUpdate,LastStaff from RV_SECU where UserID=")
-            + quoted_str(userId) + QStringLiteral(" and ProgramID=") + quoted_str(programId));
+    // The row stays as it was read: a save stores over this version only (another administrator's save
+    // in between moved its stamp, and this one is then refused).
+    TdbOClientDataset *q = rightsRow();
+    q->Close();
+    q->setFilter(QStringLiteral("UserID=") + quoted_str(userId) + QStringLiteral(" and ProgramID=")
+                 + quoted_str(programId));
+    q->Open();
+    m_rowUser = userId;
+    m_rowProgram = programId;
     if (!q->Active() || q->IsEmpty()) {
         for (QCheckBox *box : std::as_const(CheckBoxes))
             box->setChecked(false);
@@ -250,7 +269,6 @@ void Tfrm_zaddsecu::load_user_rights(const QString &userId, const QString &progr
         EditLastUpdate->setText(field_text(*q, "LastUpdate"));
         EditStaff->setText(field_trimmed(*q, "LastStaff"));
     }
-    q->Close();
 }
 
 void Tfrm_zaddsecu::btn_selectallClick()
@@ -267,21 +285,18 @@ void Tfrm_zaddsecu::btn_okClick()
     const QString user = currentUser();
     const QString program = currentProgram();
     check_grant_target(user, program, ui_language_code());
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(security_connection(), QStringLiteral("MetaSql"), q,
-                     QStringLiteral(" Select UserID,ProgramID from RV_SECU where UserID=") + quoted_str(user)
-                         + QStringLiteral(" and ProgramID=") + quoted_str(program));
-    const bool exists = q->Active() && !q->IsEmpty();
-    q->Close();
+    if (user != m_rowUser || program != m_rowProgram || !rightsRow()->Active())
+        load_user_rights(user, program);
+    TdbOClientDataset *row = rightsRow();
+    const bool exists = !row->IsEmpty();
     QList<bool> ticked;
     for (QCheckBox *box : std::as_const(CheckBoxes))
         ticked << box->isChecked();
     // A new row names the staff shown (the user who grants); an update stamps the user who saves.
     const QString staff = exists || EditStaff->text().trimmed().isEmpty() ? rvglobal1().UserCode()
                                                                           : EditStaff->text().trimmed();
-    run_remote_query(security_connection(), QStringLiteral("ExecSql"), q,
-                     grant_statement(exists, user, program, rights_to_store(ticked, m_captions),
-                                     server_timestamp(), staff));
+    const QDateTime now = server_timestamp();
+    store_grant(*row, user, program, rights_to_store(ticked, m_captions), now, staff);
     load_user_rights(user, program);
     SetStatusText(PanelMsg, rights_saved_text(program, ui_language_code()));
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class TdbOClientDataset;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,12 @@ protected:
     void FormCreate() override;
 
 private:
+    // The RV_SECU row of the chosen user and program as it was read (empty when there is none yet).
+    TdbOClientDataset *rightsRow();
+
+    TdbOClientDataset *m_row = nullptr;
+    QString m_rowUser;
+    QString m_rowProgram;
     QStandardItemModel *m_programs = nullptr;
     QStringList m_captions; // of the chosen program, one per position
 };

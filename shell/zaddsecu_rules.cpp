@@ -1,7 +1,8 @@
 #include "shell/zaddsecu_rules.h"
 
 #include "dataaccess/routines/app_error.h"
-#include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/dataset_field.h"
 
 namespace {
 
@@ -36,26 +37,31 @@ void check_grant_target(const QString &userId, const QString &programId, const Q
                                       : QStringLiteral("请选择授权模块!"));
 }
 
-QString grant_statement(bool rowExists, const QString &userId, const QString &programId, const QString &rights,
-                        const QDateTime &now, const QString &staff)
+void store_grant(TdbOClientDataset &row, const QString &userId, const QString &programId, const QString &rights,
+                 const QDateTime &now, const QString &staff)
 {
-    QStringList flags;
+    const bool exists = row.Active() && !row.IsEmpty();
+    if (exists) {
+        row.First();
+        row.Edit();
+    } else {
+        row.Append();
+        row.FieldByName(QStringLiteral("USERID"))->setAsString(userId);
+        row.FieldByName(QStringLiteral("PROGRAMID"))->setAsString(programId);
+        row.FieldByName(QStringLiteral("FIRSTUPDATE"))->setValue(now);
+        row.FieldByName(QStringLiteral("FIRSTSTAFF"))->setAsString(staff);
+    }
     for (int n = 0; n < kPositions; ++n)
-        flags << quoted_str(rights.mid(n, 1) == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N"));
-    const QString stamp = quoted_date_time(now);
-    if (!rowExists)
-        return QStringLiteral("insert into rv_secu (UserID,ProgramID,Function1,Function2,Function3,Function4,"
-                              "Function5,Function6,Function7,Function8,Function9,Function10,Function11,"
-                              "Function12,FirstUpdate,FirstStaff,LastUpdate,LastStaff) values(") +
-               quoted_str(userId) + QLatin1Char(',') + quoted_str(programId) + QLatin1Char(',') +
-               flags.join(QLatin1Char(',')) + QLatin1Char(',') + stamp + QLatin1Char(',') + quoted_str(staff) +
-               QLatin1Char(',') + stamp + QLatin1Char(',') + quoted_str(staff) + QLatin1Char(')');
-    QString sql = QStringLiteral("Update rv_secu set ");
-    for (int n = 0; n < kPositions; ++n)
-        sql += QStringLiteral("Function%1=").arg(n + 1) + flags.at(n) + QLatin1Char(',');
-    return sql + QStringLiteral("LastUpdate=") + stamp + QStringLiteral(",LastStaff=") + quoted_str(staff) +
-           QStringLiteral(" where UserID=") + quoted_str(userId) + QStringLiteral(" and ProgramID=") +
-           quoted_str(programId);
+        row.FieldByName(QStringLiteral("FUNCTION%1").arg(n + 1))
+            ->setAsString(rights.mid(n, 1) == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N"));
+    row.FieldByName(QStringLiteral("LASTUPDATE"))->setValue(now);
+    row.FieldByName(QStringLiteral("LASTSTAFF"))->setAsString(staff);
+    try {
+        row.Post(); // the one save path: keyed by the row and the stamp as read
+    } catch (...) {
+        row.Cancel();
+        throw;
+    }
 }
 
 QString program_selected_text(const QString &programId, const QString &language)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TdbOClientDataset;
+
 // The rules of the rights screen that need no window: which positions a program offers, the rights
 // string a save stores, and the statement that stores it.
 
@@ -19,11 +21,13 @@ QString rights_to_store(const QList<bool> &ticked, const QStringList &captions);
 // A grant needs a user and a program: raises otherwise ("E": English, any other code Chinese).
 void check_grant_target(const QString &userId, const QString &programId, const QString &language);
 
-// The statement that stores rights (twelve "Y"/"N") of a user for a program at time now by staff: an
-// insert when the row does not exist yet (first and last stamps both now and staff), else an update of
-// the twelve positions and the last stamps.
-QString grant_statement(bool rowExists, const QString &userId, const QString &programId, const QString &rights,
-                        const QDateTime &now, const QString &staff);
+// Stores rights (twelve "Y"/"N") of a user for a program at time now by staff through row, the RV_SECU
+// row of that user and program as it was read (empty when there was none): a new row when there was none
+// (first and last stamps both now and staff), else the twelve positions and the last stamps over the
+// version read. Raises the changed-elsewhere message when another workstation stored the row meanwhile
+// (changed it, or made it first); row then holds what was read, unchanged.
+void store_grant(TdbOClientDataset &row, const QString &userId, const QString &programId, const QString &rights,
+                 const QDateTime &now, const QString &staff);
 
 // The status line after a program was chosen and after a save ("E": English, any other code Chinese).
 QString program_selected_text(const QString &programId, const QString &language);

@@ -14,6 +14,31 @@ namespace {
 // The column whose value tells one stored version of a row from the next: every save stamps it.
 const QString kVersionField = QStringLiteral("LASTUPDATE");
 
+// Whether a value of the type comes back from the client exactly as the database holds it, so that an
+// update may name it as read: not floating point (its text may round), nor a time (the client holds
+// milliseconds, the database tenths of them), nor text or binary blobs.
+bool compares_exactly(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftDateTime:
+    case TFieldType::ftTime:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftBlob:
+    case TFieldType::ftMemo:
+    case TFieldType::ftGraphic:
+    case TFieldType::ftFmtMemo:
+    case TFieldType::ftTypedBinary:
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes:
+    case TFieldType::ftUnknown:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 QString TdbOClientDataset::BuildSelectSQL() const
@@ -91,27 +116,46 @@ QString TdbOClientDataset::BuildInsertSQL(const QVariantList &row, QStringList *
         columns << f->FieldName();
         values << sql_value(f->DataType(), v, params);
     }
+    // A new row of a table whose rows carry a version: when the key is taken meanwhile, another
+    // workstation stored the same record first, and the server answers so instead of with the key.
+    const QString mark = FindField(kVersionField) ? DBO_KEYED_ROW_MARK : QString();
     if (columns.isEmpty())
-        return QStringLiteral("insert into %1 default values").arg(m_tableName);
-    return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(m_tableName, columns.join(','), values.join(','));
+        return QStringLiteral("insert into %1 default values").arg(m_tableName) + mark;
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(m_tableName, columns.join(','), values.join(','))
+           + mark;
 }
 
 QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVariantList &old,
                                           QStringList *params) const
 {
     QStringList sets;
+    QList<const TDataField *> changed;
     for (const TDataField *f : m_fields) {
         if (f->m_databaseKept)
             continue; // the database's own figure, never put back from a copy
         const QVariant now = row.value(f->m_index);
-        if (!field_values_equal(now, old.value(f->m_index)))
+        if (!field_values_equal(now, old.value(f->m_index))) {
             sets << f->FieldName() + QLatin1Char('=') + sql_value(f->DataType(), now, params);
+            changed << f;
+        }
     }
     if (sets.isEmpty())
         return {};
-    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), keyWhere(old, params))
-           + DBO_KEYED_ROW_MARK;
+    QString where = keyWhere(old, params);
+    // A table without a version stamp (a counter, a parameter): the columns the save changes must still
+    // hold what was read, checked by the update itself where the row is kept, so a value changed
+    // elsewhere meanwhile (a number drawn from the counter) is never overwritten with a stale one.
+    if (!FindField(kVersionField)) {
+        for (const TDataField *f : std::as_const(changed)) {
+            if (!compares_exactly(f->DataType()) || m_keyFields.contains(f->FieldName(), Qt::CaseInsensitive))
+                continue;
+            const QVariant was = old.value(f->m_index);
+            where += QStringLiteral(" and ") + f->FieldName()
+                     + (!was.isValid() || was.isNull() ? QStringLiteral(" is null")
+                                                       : QLatin1Char('=') + sql_value(f->DataType(), was, params));
+        }
+    }
+    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), where) + DBO_KEYED_ROW_MARK;
 }
 
 QString TdbOClientDataset::BuildDeleteSQL(const QVariantList &old, QStringList *params) const

@@ -493,12 +493,34 @@ QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, cons
     TDocumentUnitOfWork work(*m_header);
     for (qsizetype i = 0; i < request.Statements.size(); ++i)
         work.Add(request.Statements.at(i), request.Params.at(i));
-    work.Commit();
+    try {
+        work.Commit();
+    } catch (...) {
+        forgetTakenNumber();
+        throw;
+    }
 
     m_saved = true;
     if (editing(*m_header))
         m_header->Post(); // locally: the row is stored
     return request.Number;
+}
+
+void TDocumentSession::forgetTakenNumber()
+{
+    // The drawn number is kept for the retry, unless another document carries it by now: stored with it
+    // the retry could only fail again, so it draws a new one.
+    if (m_drawnNumber.isEmpty() || !m_def.NumberExistsSql)
+        return;
+    try {
+        TdbOClientDataset probe;
+        run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
+                         m_def.NumberExistsSql(HeaderText(m_def.KeyField), m_drawnNumber));
+        if (probe.Active() && !probe.IsEmpty())
+            m_drawnNumber.clear();
+    } catch (const std::exception &) {
+        // the save's own refusal is what the clerk must read
+    }
 }
 
 TDocumentSession::TSaveRequest TDocumentSession::PrepareSave(bool autoNumber, const QString &typedNumber,

@@ -175,7 +175,8 @@ QString lock_wait_message(int lockTimeoutSec)
 
 DboAnswer run_save(ServerContext &context, const SaveWork &work, const QString &failurePrefix)
 {
-    QMutex *lane = context.SaveLane.get();
+    // A schema change meets the other workers' kept statements only at its commit: it waits for them.
+    QMutex *lane = context.ChangesSchema ? nullptr : context.SaveLane.get();
     bool tryLane = lane != nullptr;
     DboAnswer answer;
     for (int attempt = 1;; ++attempt) {

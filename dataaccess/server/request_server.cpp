@@ -444,7 +444,8 @@ private:
                 context.Database = online && db.isOpen() ? db : QSqlDatabase();
                 context.Session = job.session;
                 context.Client = job.client;
-                if (online && db.isOpen() && changes_schema(job.request))
+                context.ChangesSchema = changes_schema(job.request);
+                if (online && db.isOpen() && context.ChangesSchema)
                     dropKeptStatements(slot, context);
                 lock.relock();
                 slot->db = online ? attachment_handle(db) : 0;

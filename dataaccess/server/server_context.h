@@ -122,6 +122,8 @@ struct ServerContext
     // The server's write lane: saves take it one at a time, so saves of the same rows (the on-hand of one
     // item) follow each other instead of colliding; reads never take it. Null: saves run side by side.
     std::shared_ptr<QMutex> SaveLane;
+    // The request changes the schema: it waits for the tables it changes rather than taking the lane.
+    bool ChangesSchema = false;
     // A piece of a packet file sent at once holds no more than this many bytes of rows (at least one
     // row), whatever number of rows the client asks for.
     qint64 MaxPieceBytes = qint64(16) * 1024 * 1024;

@@ -461,8 +461,10 @@ void TestDboClientDataset::postStatements_data()
         << "insert" << 1
         << "insert into customer (CUSTID,NAME,CREDIT,SINCE,NOTES) values "
            "('C''9','O''Hara',12.25,'03/04/2026','a''b\nc')";
-    QTest::newRow("update keyed by the original key")
-        << "rekey" << 1 << "update customer set CUSTID='C10',NAME='O''Neil' where CUSTID='C1'" + kMark;
+    // The table has no version stamp: a changed column must still hold what was read (floating point
+    // and text blobs excepted, whose read text may not compare equal).
+    QTest::newRow("update keyed by the original key and the changed column as read")
+        << "rekey" << 1 << "update customer set CUSTID='C10',NAME='O''Neil' where CUSTID='C1' and NAME='O''Brien'" + kMark;
     QTest::newRow("update only changed fields, to null")
         << "clear" << 2 << "update customer set NOTES=null where CUSTID='C2'" + kMark;
     QTest::newRow("update of an O'Brien key")
@@ -544,11 +546,12 @@ void TestDboClientDataset::markedStatementsCarryTheValuesApart()
     changed[4] = QVariant();
     params.clear();
     QCOMPARE(ds.BuildUpdateSQL(changed, wang, &params),
-             QStringLiteral("update customer set NAME=?,NOTES=? where CUSTID=?") + kMark);
-    QCOMPARE(params.size(), 3);
+             QStringLiteral("update customer set NAME=?,NOTES=? where CUSTID=? and NAME=?") + kMark);
+    QCOMPARE(params.size(), 4);
     QCOMPARE(params.at(0), QStringLiteral("Wang's"));
     QVERIFY(params.at(1).isNull()); // NULL, not an empty text
     QCOMPARE(params.at(2), QStringLiteral("C2"));
+    QCOMPARE(params.at(3), QStringLiteral("Wang"));
 
     params.clear();
     QCOMPARE(ds.BuildDeleteSQL(ds.RowValues(2), &params), QStringLiteral("delete from customer where CUSTID=?") + kMark);
@@ -629,7 +632,7 @@ void TestDboClientDataset::cachedUpdates()
     QCOMPARE(ds.sent.size(), 1);
     QCOMPARE(ds.sent.first().FunctionCode, QStringLiteral("ExecCacheSQL"));
     QCOMPARE(ds.sent.first().SQL,
-             (QStringList{"update customer set NAME='Bryan' where CUSTID='C1'" + kMark,
+             (QStringList{"update customer set NAME='Bryan' where CUSTID='C1' and NAME='O''Brien'" + kMark,
                           "insert into customer (CUSTID) values ('C4')",
                           "update customer set CUSTID='C5' where CUSTID='C4'" + kMark,
                           "delete from customer where CUSTID='C2'" + kMark}));

@@ -428,9 +428,11 @@ void tst_server_objects::execCacheSql_lostUpdateConflictRunsAgain()
     const DboAnswer rows = send("MetaSql", {"select T from TST_ROWS where N=1"});
     QCOMPARE(rows.Records.value(1).value(0), QStringLiteral("server"));
     QCOMPARE(directCount("TST_TRY"), 1); // the first try left nothing behind
+    // In the write lane it may not wait and fails at once; outside it waits and loses to the commit;
+    // in the lane again it is stored.
     const qint64 tries = send("MetaSql", {"select gen_id(G_TST_TRY, 0) from rdb$database"})
                              .Records.value(1).value(0).toLongLong() - triesBefore;
-    QCOMPARE(tries, 2);
+    QCOMPARE(tries, 3);
 }
 
 void tst_server_objects::execCacheSql_refusalsAreNotRunAgain()

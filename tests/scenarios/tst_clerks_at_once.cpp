@@ -11,6 +11,7 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "framework/kwedits.h"
 #include "framework/zdtl.h"
@@ -24,6 +25,7 @@
 #include <QMutex>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QtTest>
 
@@ -54,6 +56,7 @@ private slots:
     void receiptSavedElsewhere_screenSaveRefusedKeepsTyping();
     void vendorChangedElsewhere_hostSaveRefused();
     void receiptsOfTheSameItemsSavedAtOnce_allStored();
+    void counterSetWhileNumbersAreDrawn_noNumberTwice();
 
 private:
     double number(const QString &sql) const { return m_s.scalar(sql).toDouble(); }
@@ -242,14 +245,21 @@ void tst_clerks_at_once::vendorChangedElsewhere_hostSaveRefused()
 void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
 {
     // Receipts of 20 lines over the same 4 items, made ready one after the other (numbers, keys and
-    // stamps drawn), then sent by several workstations at the same moment.
-    constexpr int kWriters = 4;
-    constexpr int kSavesEach = 6;
-    const QStringList items = m_s.scalar(QStringLiteral("select list(itemno) from (select first 4 itemno from qxitem"
-                                                        " where status<>'X' and whvno<>'' and unitvno<>''"
-                                                        " order by itemno)"))
-                                  .split(QLatin1Char(','));
-    QCOMPARE(items.size(), 4);
+    // stamps drawn), then sent by eight workstations at the same moment. One item has never been in
+    // stock: the first receipts to arrive all find no on-hand row for it.
+    constexpr int kWriters = 8;
+    constexpr int kSavesEach = 4;
+    const QString fresh = m_s.scalar(QStringLiteral("select first 1 itemno from qxitem i where status<>'X' and"
+                                                    " whvno<>'' and unitvno<>'' and not exists (select 1 from"
+                                                    " whh h where h.itemno=i.itemno) order by itemno"));
+    QVERIFY(!fresh.isEmpty());
+    QStringList items = m_s.scalar(QStringLiteral("select list(itemno) from (select first 3 itemno from qxitem"
+                                                  " where status<>'X' and whvno<>'' and unitvno<>'' and itemno<>'%1'"
+                                                  " order by itemno)")
+                                       .arg(fresh))
+                            .split(QLatin1Char(','));
+    QCOMPARE(items.size(), 3);
+    items << fresh;
     QList<ReceiptLine> lines;
     double perReceipt = 0;
     for (int i = 0; i < 20; ++i) {
@@ -257,15 +267,8 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
         perReceipt += lines.last().qty;
     }
     QList<DboRequest> requests;
-    QString firstKey;
     {
-        // The items are in stock already: their stock rows exist.
         TDocumentSession s(stockin_document());
-        s.Open(TDocumentSession::omNew);
-        s.SetHeader(QStringLiteral("VENDORID"), m_d.vendor());
-        typeLines(s, lines.mid(0, 4));
-        s.Save();
-        firstKey = s.HeaderText(QStringLiteral("KEYNO"));
         for (int r = 0; r < kWriters * kSavesEach; ++r) {
             s.Open(TDocumentSession::omNew);
             s.SetHeader(QStringLiteral("VENDORID"), m_d.vendor());
@@ -280,6 +283,9 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
     }
     const QString inItems = QStringLiteral("'") + items.join(QStringLiteral("','")) + QStringLiteral("'");
     const double before = number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno in (%1)").arg(inItems));
+    const double receiptsBefore = number(QStringLiteral("select count(*) from stockinh"));
+    const double linesBefore =
+        number(QStringLiteral("select coalesce(sum(qty),0) from stockinl where itemno in (%1)").arg(inItems));
 
     std::atomic<int> refused{0};
     QStringList messages;
@@ -315,12 +321,87 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
         t->wait();
 
     QVERIFY2(refused == 0, qPrintable(messages.join(QLatin1Char('\n'))));
-    QCOMPARE(number(QStringLiteral("select count(*) from stockinh")), double(kWriters * kSavesEach + 1));
-    const double received = number(QStringLiteral("select sum(qty) from stockinl where itemno in (%1) and keyno<>'%2'")
-                                       .arg(inItems, firstKey));
+    QCOMPARE(number(QStringLiteral("select count(*) from stockinh")), receiptsBefore + kWriters * kSavesEach);
+    const double received =
+        number(QStringLiteral("select sum(qty) from stockinl where itemno in (%1)").arg(inItems)) - linesBefore;
     QCOMPARE(received, kWriters * kSavesEach * perReceipt);
     QCOMPARE(number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno in (%1)").arg(inItems)),
              before + received);
+    // The new item has one on-hand row, holding all that came in of it.
+    QCOMPARE(number(QStringLiteral("select count(*) from whh where itemno='%1'").arg(fresh)), 1.0);
+    QCOMPARE(number(QStringLiteral("select qty from whh where itemno='%1'").arg(fresh)),
+             number(QStringLiteral("select sum(qty) from stockinl where itemno='%1'").arg(fresh)));
+}
+
+void tst_clerks_at_once::counterSetWhileNumbersAreDrawn_noNumberTwice()
+{
+    // Clerks at four workstations draw purchase order numbers while the administrator corrects the
+    // counter on the counter screen's dataset, each time to one past the value read.
+    constexpr int kClerks = 4;
+    constexpr int kDrawsEach = 40;
+    const QString draw = QStringLiteral("select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '')");
+    const QString before = m_s.scalar(QStringLiteral("select list(keyno || '=' || num) from rv_seq"));
+    QStringList numbers{m_s.scalar(draw)};
+    const QString counter = m_s.scalar(QStringLiteral("select first 1 keyno from rv_seq where position(keyno || '=' "
+                                                      "|| num in '%1') = 0")
+                                           .arg(before));
+    QVERIFY(!counter.isEmpty());
+
+    QMutex mutex;
+    std::atomic<int> failed{0};
+    std::atomic<int> running{kClerks};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int w = 0; w < kClerks; ++w)
+        threads.emplace_back(QThread::create([&] {
+            TdbOClientConnection connection;
+            connection.Server = m_other->Server;
+            connection.Port = m_other->Port;
+            connection.ConnectionKey = m_other->ConnectionKey;
+            DboRequest request;
+            request.FunctionCode = QStringLiteral("MetaSql");
+            request.SQL = QStringList{draw};
+            for (int i = 0; i < kDrawsEach; ++i) {
+                const DboAnswer answer = connection.request(request);
+                if (answer.Status != DBO_STATUS_OK || answer.Records.size() != 2) {
+                    ++failed;
+                    continue;
+                }
+                QMutexLocker lock(&mutex);
+                numbers << answer.Records.at(1).first();
+            }
+            --running;
+        }));
+    for (const auto &t : threads)
+        t->start();
+
+    TdbOClientDataset *seq = zdm_master->cds_seq;
+    int stored = 0, refused = 0;
+    while (running > 0) {
+        seq->Close();
+        seq->setFilter(QStringLiteral("KEYNO='%1'").arg(counter));
+        seq->Open();
+        QCOMPARE(seq->RecordCount(), 1);
+        const int read = seq->FieldByName(QStringLiteral("NUM"))->asInteger();
+        QTest::qWait(5); // clerks draw meanwhile
+        seq->Edit();
+        seq->FieldByName(QStringLiteral("NUM"))->setValue(read + 1);
+        const QString message = raised_message([&] { seq->Post(); });
+        if (message.isEmpty()) {
+            ++stored;
+        } else {
+            QCOMPARE(message, row_changed_message());
+            seq->Cancel();
+            ++refused;
+        }
+    }
+    for (const auto &t : threads)
+        t->wait();
+
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(numbers.size(), 1 + kClerks * kDrawsEach);
+    const QSet<QString> distinct(numbers.cbegin(), numbers.cend());
+    QCOMPARE(distinct.size(), numbers.size());
+    QVERIFY2(stored + refused > 0, "the counter was never set");
 }
 
 QTEST_MAIN(tst_clerks_at_once)

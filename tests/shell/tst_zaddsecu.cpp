@@ -5,6 +5,7 @@
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/sql_builders.h"
 
 #include "shell/zaddsecu.h"
@@ -28,6 +29,8 @@ private slots:
     void selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTakesEffect();
     void aSecondSave_updatesTheRowAndStampsTheSavingUser();
     void aSaveWithoutProgram_isRefused();
+    void twoAdministrators_theLaterSaveIsRefusedAndNothingIsLost_data();
+    void twoAdministrators_theLaterSaveIsRefusedAndNothingIsLost();
 
 private:
     std::unique_ptr<Tfrm_zaddsecu> openForm();
@@ -83,16 +86,6 @@ void tst_zaddsecu::rules_storeOnlyOfferedPositions_andQuoteEveryValue()
         all << true;
     QCOMPARE(rights_to_store(all, captions), QStringLiteral("YNYNNNNNNNNN"));
     QCOMPARE(rights_to_store({}, captions), QStringLiteral("NNNNNNNNNNNN"));
-
-    const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
-    const QString insert = grant_statement(false, QStringLiteral("O'NEIL"), QStringLiteral("PO"),
-                                           QStringLiteral("YN"), now, QStringLiteral("ADMIN"));
-    QVERIFY2(insert.contains(QLatin1String("values('O''NEIL','PO','Y','N','N','N'")), qPrintable(insert));
-    QVERIFY(insert.endsWith(QStringLiteral("'ADMIN',") + quoted_date_time(now) + QStringLiteral(",'ADMIN')")));
-    const QString update = grant_statement(true, QStringLiteral("LI"), QStringLiteral("PO"),
-                                           QStringLiteral("YYYYYYYYYYYY"), now, QStringLiteral("ADMIN"));
-    QVERIFY2(update.contains(QLatin1String("Function12='Y',LastUpdate=")), qPrintable(update));
-    QVERIFY(update.endsWith(QLatin1String(",LastStaff='ADMIN' where UserID='LI' and ProgramID='PO'")));
 
     for (const QString &language : {QStringLiteral("C"), QStringLiteral("E")}) {
         QVERIFY(!raised_message([&] { check_grant_target(QString(), QStringLiteral("PO"), language); }).isEmpty());
@@ -200,6 +193,55 @@ void tst_zaddsecu::aSaveWithoutProgram_isRefused()
     click(form->btn_ok);
     QCOMPARE(m_session.boxes->last_text(), QStringLiteral("请选择授权模块!"));
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_SECU")), before);
+}
+
+void tst_zaddsecu::twoAdministrators_theLaterSaveIsRefusedAndNothingIsLost_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("rowBefore");
+    QTest::newRow("a row both read") << QStringLiteral("ZUSRMAS") << true;
+    QTest::newRow("no row yet") << QStringLiteral("ZPGMMAS") << false;
+}
+
+void tst_zaddsecu::twoAdministrators_theLaterSaveIsRefusedAndNothingIsLost()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, rowBefore);
+    if (rowBefore)
+        m_session.exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, LASTUPDATE, LASTSTAFF) "
+                                      "values ('LI', ") + quoted_str(program)
+                       + QStringLiteral(", 'N', '2026-01-02 03:04:05.1234', 'BOSS')"));
+    // Both administrators choose the same user and program before either saves.
+    auto first = openForm();
+    auto second = openForm();
+    choose(first.get(), QStringLiteral("LI"), program);
+    choose(second.get(), QStringLiteral("LI"), program);
+    QVERIFY(first->CheckBoxes.at(0)->isVisible());
+
+    first->CheckBoxes.at(0)->setChecked(true);
+    click(first->btn_ok);
+    QCOMPARE(storedRights(QStringLiteral("LI"), program).left(1), QStringLiteral("Y"));
+
+    m_session.boxes->clear();
+    second->CheckBoxes.at(0)->setChecked(false);
+    second->CheckBoxes.at(1)->setChecked(second->CheckBoxes.at(1)->isVisible());
+    click(second->btn_ok);
+    QCOMPARE(m_session.boxes->last_text(), row_changed_message());
+    // The first grant stands; the second changed nothing and left one row.
+    QCOMPARE(storedRights(QStringLiteral("LI"), program).left(2), QStringLiteral("YN"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_SECU where USERID='LI' and PROGRAMID=")
+                              + quoted_str(program)),
+             QStringLiteral("1"));
+
+    // Read again, the second administrator's save goes through over the stored version.
+    choose(second.get(), QStringLiteral("LI"), QStringLiteral("PO"));
+    choose(second.get(), QStringLiteral("LI"), program);
+    QVERIFY(second->CheckBoxes.at(0)->isChecked());
+    second->CheckBoxes.at(0)->setChecked(false);
+    m_session.boxes->clear();
+    click(second->btn_ok);
+    QCOMPARE(m_session.boxes->last_text(), QString());
+    QCOMPARE(storedRights(QStringLiteral("LI"), program).left(1), QStringLiteral("N"));
 }
 
 QTEST_MAIN(tst_zaddsecu)
