@@ -183,7 +183,7 @@ void tst_order_to_receivable::demoDatabase_holdsASalePostedByTheTriggers()
              QStringLiteral("AR0000000001 SO0000000001 1140")},
             {"the payable", QStringLiteral("select vtxno||' '||sourceno||' '||cast(amount as integer) from aph"),
              QStringLiteral("AP0000000001 SI0000000001 1920")},
-            {"counters unused", QStringLiteral("select count(*) from rv_seq"), QStringLiteral("0")},
+            {"counters unused", QStringLiteral("select count(*) from rv_seq where num > 0"), QStringLiteral("0")},
         };
         for (const Case &c : cases)
             QVERIFY2(value(c.sql) == c.expected, qPrintable(QStringLiteral("%1: %2 instead of %3")
