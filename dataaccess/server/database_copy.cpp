@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QLibrary>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -21,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <ibase.h>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -87,6 +88,18 @@ void rename_over(const QString &from, const QString &to)
             QStringLiteral("%1 -> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+// Raises unless path starts with the header page of a database of this engine's on-disk structure.
+void require_database_header(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        raise_error(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    const QByteArray head = f.read(kHeaderBytes);
+    if (head.size() < kHeaderBytes || quint8(head.at(0)) != 1
+        || (qFromLittleEndian<quint16>(head.constData() + kOdsVersionAt) & 0x7FFF) != kOdsMajor)
+        raise_error(QStringLiteral("%1: not a database file of this engine").arg(path));
+}
+
 // A copy taken while the engine held its writes back carries that state in its header and would look
 // for the delta file when opened; the copy is complete without it, so the mark is cleared (what the
 // engine's own fix-up of such a copy does). Refuses anything but a header of this structure in that
@@ -129,147 +142,43 @@ void exec_statement(QSqlDatabase db, const QString &sql)
 
 const QString kVersionQuery = QStringLiteral("select VERSIONNO from SETUP");
 
-// ---- the engine's full validation, through the services manager of the client library ----
+// ---- the engine's full validation, in a process of its own ----
 
-using ServiceAttachFn = ISC_STATUS (*)(ISC_STATUS *, unsigned short, const ISC_SCHAR *, isc_svc_handle *,
-                                       unsigned short, const ISC_SCHAR *);
-using ServiceDetachFn = ISC_STATUS (*)(ISC_STATUS *, isc_svc_handle *);
-using ServiceStartFn = ISC_STATUS (*)(ISC_STATUS *, isc_svc_handle *, isc_resv_handle *, unsigned short,
-                                      const ISC_SCHAR *);
-using ServiceQueryFn = ISC_STATUS (*)(ISC_STATUS *, isc_svc_handle *, isc_resv_handle *, unsigned short,
-                                      const ISC_SCHAR *, unsigned short, const ISC_SCHAR *, unsigned short,
-                                      ISC_SCHAR *);
-using InterpretFn = ISC_LONG (*)(ISC_SCHAR *, unsigned int, const ISC_STATUS **);
-
-struct ServiceApi
-{
-    ServiceAttachFn attach = nullptr;
-    ServiceDetachFn detach = nullptr;
-    ServiceStartFn start = nullptr;
-    ServiceQueryFn query = nullptr;
-    InterpretFn interpret = nullptr;
-    QString loadError;
-
-    static const ServiceApi &get()
-    {
-        static const ServiceApi api = [] {
-            ServiceApi a;
-            // The library the QIBASE driver loaded: its embedded engine runs the service in this process.
-            static QLibrary lib(QStringLiteral("fbclient"), 2);
-            if (!lib.load()) {
-                a.loadError = lib.errorString();
-                return a;
-            }
-            a.attach = reinterpret_cast<ServiceAttachFn>(lib.resolve("isc_service_attach"));
-            a.detach = reinterpret_cast<ServiceDetachFn>(lib.resolve("isc_service_detach"));
-            a.start = reinterpret_cast<ServiceStartFn>(lib.resolve("isc_service_start"));
-            a.query = reinterpret_cast<ServiceQueryFn>(lib.resolve("isc_service_query"));
-            a.interpret = reinterpret_cast<InterpretFn>(lib.resolve("fb_interpret"));
-            if (!a.attach || !a.detach || !a.start || !a.query || !a.interpret)
-                a.loadError = QStringLiteral("The Firebird client library lacks the services functions");
-            return a;
-        }();
-        return api;
-    }
-
-    QString message(const ISC_STATUS *status) const
-    {
-        QStringList lines;
-        char buf[1024];
-        const ISC_STATUS *p = status;
-        while (interpret(buf, sizeof buf, &p))
-            lines << QString::fromUtf8(buf).trimmed();
-        return lines.join(QLatin1Char('\n'));
-    }
-};
-
-void add_text(QByteArray &spb, char tag, const QByteArray &text, int lengthBytes)
-{
-    spb.append(tag);
-    if (lengthBytes == 1) {
-        spb.append(char(quint8(text.size())));
-    } else {
-        spb.append(char(text.size() & 0xFF));
-        spb.append(char((text.size() >> 8) & 0xFF));
-    }
-    spb.append(text);
-}
-
-// Runs the engine's validation of every page, record, blob and index of file (what "gfix -v -full"
-// runs), on the file alone: nothing else may have it open. Raises with what the engine found when the
-// file is damaged or no database; returns when it is sound.
+// Runs the engine's validation of every page, record, blob and index of file ("gfix -v -full") on the
+// file alone: nothing else may have it open. A damaged file can take the engine that reads it down with
+// it, so the validation runs in a child process: a crash there refuses the file instead of ending the
+// program that holds the live database. Raises with what the engine found when the file is damaged or
+// no database; returns when it is sound.
 void validate_whole_file(const QString &file, const QString &user, const QString &password)
 {
-    const ServiceApi &api = ServiceApi::get();
-    if (!api.loadError.isEmpty())
-        raise_error(api.loadError);
-    const QByteArray userName = user.toUtf8(), pass = password.toUtf8();
-    if (userName.size() > 255 || pass.size() > 255)
-        raise_error(QStringLiteral("The database user or password is too long"));
-    QByteArray spb;
-    spb.append(char(isc_spb_version));
-    spb.append(char(isc_spb_current_version));
-    add_text(spb, char(isc_spb_user_name), userName, 1);
-    add_text(spb, char(isc_spb_password), pass, 1);
-
-    ISC_STATUS_ARRAY status{};
-    isc_svc_handle service = 0;
-    char manager[] = "service_mgr";
-    if (api.attach(status, 0, manager, &service, quint16(spb.size()), spb.constData()))
-        raise_error(api.message(status));
-    QString failure;
-    QStringList output;
-    {
-        const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
-        QByteArray request;
-        request.append(char(isc_action_svc_repair));
-        add_text(request, char(isc_spb_dbname), path, 2);
-        request.append(char(isc_spb_options));
-        uchar options[4];
-        qToLittleEndian<quint32>(quint32(isc_spb_rpr_validate_db | isc_spb_rpr_full), options);
-        request.append(reinterpret_cast<const char *>(options), 4);
-        if (api.start(status, &service, nullptr, quint16(request.size()), request.constData())) {
-            failure = api.message(status);
-        } else {
-            // The validation's findings come as the status of the query that ends its output; the lines
-            // before it are what it printed.
-            const char items[] = {char(isc_info_svc_line)};
-            QByteArray buffer(16384, '\0');
-            for (bool more = true; more && failure.isEmpty();) {
-                if (api.query(status, &service, nullptr, 0, nullptr, sizeof items, items,
-                              quint16(buffer.size()), buffer.data())) {
-                    failure = api.message(status);
-                    break;
-                }
-                const char *p = buffer.constData();
-                const char *const end = p + buffer.size();
-                more = false;
-                while (p < end && *p != char(isc_info_end)) {
-                    const char item = *p++;
-                    if (item == char(isc_info_truncated) || item == char(isc_info_svc_timeout)
-                        || item == char(isc_info_data_not_ready)) {
-                        more = true;
-                        break;
-                    }
-                    if (item != char(isc_info_svc_line) || end - p < 2)
-                        break;
-                    const int length = qFromLittleEndian<quint16>(p);
-                    p += 2;
-                    if (length == 0 || end - p < length)
-                        break;
-                    output << QString::fromUtf8(p, length).trimmed();
-                    p += length;
-                    more = true;
-                }
-            }
-        }
+    QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+    if (gfix.isEmpty())
+        gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"), {QStringLiteral("/usr/bin"),
+                                                                       QStringLiteral("/usr/sbin")});
+    if (gfix.isEmpty())
+        raise_error(QStringLiteral("The database validation program (gfix) is not installed"));
+    QProcess p;
+    // The credentials go by the environment, not on a command line that any user of the machine can read.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), user);
+    env.insert(QStringLiteral("ISC_PASSWORD"), password);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(gfix, {QStringLiteral("-v"), QStringLiteral("-full"), QFileInfo(file).absoluteFilePath()});
+    if (!p.waitForStarted(30000))
+        raise_error(QStringLiteral("The database validation could not start: ") + p.errorString());
+    // A whole database is read page by page; a large one takes its time, a hung one is ended.
+    if (!p.waitForFinished(30 * 60 * 1000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        raise_error(QStringLiteral("The database validation did not finish"));
     }
-    api.detach(status, &service);
-    output.removeAll(QString());
-    if (failure.isEmpty() && !output.isEmpty())
-        failure = output.join(QLatin1Char('\n'));
-    if (!failure.isEmpty())
-        raise_error(failure);
+    const QString output = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit)
+        raise_error(QStringLiteral("The database validation ended abnormally on this file")
+                    + (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
+    if (p.exitCode() != 0 || !output.isEmpty())
+        raise_error(output.isEmpty() ? QStringLiteral("The database validation found errors") : output);
 }
 
 // ---- the connections of this very program ----
@@ -466,30 +375,36 @@ Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file, con
     // The copy that is checked is the one put in place, beside the database so that it takes the
     // database's name in one step.
     const QString staged = folder + QStringLiteral("/restore-") + unique_suffix() + QStringLiteral(".part");
+    const auto refuse = [&](RestoreResult::Outcome outcome, const QString &detail) {
+        QFile::remove(staged);
+        result.outcome = outcome;
+        result.Detail = detail;
+        return result;
+    };
     try {
         copy_to_disk(file, staged);
         failAt(MaintenanceStep::RestoreStaged);
+        require_database_header(staged);
+    } catch (const AppError &e) {
+        return refuse(RestoreResult::NotADatabase, e.message());
+    }
+    // A file that looks like a database may still be damaged further in (pages overwritten, cut short);
+    // every page of it is checked before this process opens it at all, as a damaged page can take the
+    // engine that reads it down, and before the database is touched.
+    try {
+        validate_whole_file(staged, m_database.userName(), m_database.password());
+        failAt(MaintenanceStep::RestoreValidated);
+    } catch (const AppError &e) {
+        return refuse(RestoreResult::Damaged, e.message());
+    }
+    try {
         const QString version = readVersion(staged);
         const QString current = m_database.isOpen() ? query_text(m_database, kVersionQuery) : QString();
         if (!current.isEmpty() && version != current)
             raise_error(QStringLiteral("The backup is of version %1, the program runs version %2")
                             .arg(version, current));
     } catch (const AppError &e) {
-        QFile::remove(staged);
-        result.outcome = RestoreResult::NotADatabase;
-        result.Detail = e.message();
-        return result;
-    }
-    // A file that opens and names the right version may still be damaged further in (pages overwritten,
-    // cut short); every page of it is checked before the database is touched.
-    try {
-        validate_whole_file(staged, m_database.userName(), m_database.password());
-        failAt(MaintenanceStep::RestoreValidated);
-    } catch (const AppError &e) {
-        QFile::remove(staged);
-        result.outcome = RestoreResult::Damaged;
-        result.Detail = e.message();
-        return result;
+        return refuse(RestoreResult::NotADatabase, e.message());
     }
     // Asked again after the question, which may have stood open while someone connected.
     for (int round = 0; round < 2; ++round) {

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QtEndian>
 
+#include <cstring>
 #include <type_traits>
 
 #include <ibase.h>
@@ -179,13 +180,21 @@ inline bool fb_lost_concurrent_update(const ISC_STATUS *status)
     return conflict;
 }
 
-// Whether the engine refused a row because its primary or unique key is taken already.
+// Whether the engine refused a row because its primary key is taken already: another workstation stored
+// the same record meanwhile. A unique index or constraint on other columns (a code that must not repeat)
+// is the screen's own refusal and keeps the engine's message. Primary keys are named PK_ by the schema,
+// or RDB$PRIMARY by the engine when a script leaves them unnamed.
 inline bool fb_key_taken(const ISC_STATUS *status)
 {
     for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
         const ISC_STATUS type = *p++;
-        if (type == isc_arg_gds && (*p == isc_unique_key_violation || *p == isc_no_dup))
-            return true;
+        if (type == isc_arg_gds && (*p == isc_unique_key_violation || *p == isc_no_dup)) {
+            const ISC_STATUS *name = p + 1;
+            if (*name != isc_arg_string)
+                return false;
+            const char *text = reinterpret_cast<const char *>(name[1]);
+            return text && (std::strncmp(text, "PK_", 3) == 0 || std::strncmp(text, "RDB$PRIMARY", 11) == 0);
+        }
         if (type == isc_arg_cstring)
             p += 2;
         else

@@ -108,7 +108,7 @@ void TestKWClientDataset::stampsAuditColumns_data()
     QTest::newRow("insert sets all four")
         << "insert" << true << "ANN" << kT0 << "ANN" << kT0
         << "insert into RV_CUR (CURRENCYID,FIRSTUPDATE,FIRSTSTAFF,LASTUPDATE,LASTSTAFF) values ('EU''R'," + t
-               + ",'ANN'," + t + ",'ANN')";
+               + ",'ANN'," + t + ",'ANN')" + DBO_KEYED_ROW_MARK; // a key taken meanwhile reads as changed elsewhere
     QTest::newRow("edit keeps the first pair")
         << "edit HKD" << true << "OLD" << old1 << "ANN" << kT0
         << "update RV_CUR set DESCRIPTION='changed',LASTUPDATE=" + t + ",LASTSTAFF='ANN'" + hkd;

@@ -317,6 +317,7 @@ void tst_request_server::waitOnOwnRowLock_failsAfterTimeoutThenNextServed()
     TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_OWN to WOLAN");
     TESTDB_EXEC(direct, "insert into TST_OWN values (1, 0)");
     TESTDB_EXEC(direct, "create sequence TST_TRIES");
+    TESTDB_EXEC(direct, "grant usage on sequence TST_TRIES to WOLAN");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
     settings.Workers = 1; // the one worker must come free again
@@ -505,9 +506,12 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
     TESTDB_EXEC(direct, "create table TST_HELD (K integer not null primary key, A integer)");
     TESTDB_EXEC(direct, "insert into TST_HELD values (1, 0)");
     TESTDB_EXEC(direct, "create table TST_FREE (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_HELD to WOLAN");
+    TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_FREE to WOLAN");
     TESTDB_EXEC(direct, "execute block as declare i integer = 1; begin "
                         "while (i <= 5) do begin insert into TST_FREE values (:i, 0); i = i + 1; end end");
     TESTDB_EXEC(direct, "create sequence TST_TRIES");
+    TESTDB_EXEC(direct, "grant usage on sequence TST_TRIES to WOLAN");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
     settings.LockTimeoutSec = 3;

@@ -26,5 +26,16 @@ inline QString pdf_text(const QString &file, TPdfText mode = TPdfText::Layout)
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
     p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // Where the face has ligatures, "ff", "fi" and the like come back as one character (U+FB00..U+FB06);
+    // the page still says what it said, so they are spelled out again.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0xFB00 && c <= 0xFB06) {
+            const QString plain = QString(text.at(i)).normalized(QString::NormalizationForm_KC);
+            text.replace(i, 1, plain);
+            i += plain.size() - 1;
+        }
+    }
+    return text;
 }
