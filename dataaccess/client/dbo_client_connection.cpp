@@ -244,6 +244,16 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
 
 DboAnswer TdbOClientConnection::request(const DboRequest &req, const AnswerSink &sink)
 {
+    // Each request made while another waits nests one more wait inside it; a screen whose timer keeps
+    // firing during a very slow answer must not nest them until the stack runs out.
+    constexpr int kMaxNestedRequests = 32;
+    thread_local int nested = 0;
+    if (nested >= kMaxNestedRequests)
+        return DboAnswer::failure(DBO_STATUS_BUSY,
+                                  QStringLiteral("Too many requests are waiting inside one another; this one "
+                                                 "was not sent"));
+    ++nested;
+    const auto unnest = qScopeGuard([] { --nested; });
     const QString host = Server.trimmed();
     Exchange mine;
     // A request lower on the stack may still be waiting for its answer: read it for that one first, so

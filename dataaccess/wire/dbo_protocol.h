@@ -84,8 +84,8 @@
 //                                      prove it knows the key
 //   DBO_STATUS_CONNECTION_LOST(10054)  the connection broke or sent a malformed frame mid-request
 //   DBO_STATUS_TIMEOUT        (10060)  no answer within the connection's time-out
-//   DBO_STATUS_BUSY           (10036)  kept for its number: the client no longer refuses a request made
-//                                      while another waits, it waits its turn
+//   DBO_STATUS_BUSY           (10036)  a request made while another waits waits its turn; only one nested
+//                                      deeper than the client allows (a runaway timer) is refused with it
 // In every failure answer the single record holds one field: the message.
 
 inline constexpr quint32 DBO_MAGIC = 0x64624f31; // "dbO1"

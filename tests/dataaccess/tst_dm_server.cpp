@@ -402,16 +402,19 @@ void tst_dm_server::requestsDuringAWait_waitTheirTurn_data()
 {
     QTest::addColumn<bool>("connected"); // the connection is open before the first request
     QTest::addColumn<int>("depth");      // requests made one inside the wait of the other
-    QTest::newRow("second while connecting") << false << 2;
-    QTest::newRow("second while the answer is on its way") << true << 2;
-    QTest::newRow("three deep while connecting") << false << 3;
-    QTest::newRow("three deep while the answer is on its way") << true << 3;
+    QTest::addColumn<int>("served");     // how many of them are sent: the deeper ones are refused
+    QTest::newRow("second while connecting") << false << 2 << 2;
+    QTest::newRow("second while the answer is on its way") << true << 2 << 2;
+    QTest::newRow("three deep while connecting") << false << 3 << 3;
+    QTest::newRow("three deep while the answer is on its way") << true << 3 << 3;
+    QTest::newRow("deeper than the stack may nest") << true << 40 << 32;
 }
 
 void tst_dm_server::requestsDuringAWait_waitTheirTurn()
 {
     QFETCH(bool, connected);
     QFETCH(int, depth);
+    QFETCH(int, served);
     TestDatabase db;
     auto s = startServer(db);
     TdbOClientConnection c;
@@ -437,15 +440,22 @@ void tst_dm_server::requestsDuringAWait_waitTheirTurn()
         finished << n;
     };
     make(0);
-    // Each got its own answer, none was refused, and the inner ones ended first, inside the waits.
+    // Each one sent got its own answer and the inner ones ended first, inside the waits; past the limit
+    // a request is refused without being sent.
     for (int n = 0; n < depth; ++n) {
+        if (n >= served) {
+            QCOMPARE(answers[n].Status, DBO_STATUS_BUSY);
+            continue;
+        }
         QCOMPARE(answers[n].Status, DBO_STATUS_OK);
         QCOMPARE(answers[n].Records.at(1), QStringList{QStringLiteral("answer %1").arg(n + 1)});
     }
-    QList<int> innerFirst;
-    for (int n = depth - 1; n >= 0; --n)
-        innerFirst << n;
-    QCOMPARE(finished, innerFirst);
+    if (served == depth) {
+        QList<int> innerFirst;
+        for (int n = depth - 1; n >= 0; --n)
+            innerFirst << n;
+        QCOMPARE(finished, innerFirst);
+    }
     // Afterwards the connection serves as before.
     QCOMPARE(c.request(ask(9)).Records.at(1), QStringList{QStringLiteral("answer 9")});
 }
