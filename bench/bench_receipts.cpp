@@ -40,7 +40,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
-#include "modules/vendor_item_document.h"
+#include "modules/purchasing/vendor_item_document.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

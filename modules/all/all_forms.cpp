@@ -3,7 +3,7 @@
 #include "modules/master/register_forms.h"
 #include "modules/money/register_forms.h"
 #include "modules/production/register_forms.h"
-#include "modules/register_forms.h"
+#include "modules/purchasing/register_forms.h"
 #include "modules/sales/register_forms.h"
 #include "modules/stock/register_forms.h"
 

@@ -10,8 +10,6 @@ if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
 
-# purchasing's units, which sit at the top of modules/
-set(purchasing "modules/po modules/stockin modules/selpo modules/doc_vendoritem modules/vendor_item_document")
 # folder of the including file -> include prefixes it may not use
 set(rules
     "dataaccess/routines|dataaccess/wire/ dataaccess/client/ dataaccess/dm/ dataaccess/document/ dataaccess/server/"
@@ -23,11 +21,12 @@ set(rules
     "dataaccess|framework/ shell/ modules/ trustee/ app/"
     "framework|dataaccess/server/ shell/ modules/ trustee/ app/"
     "modules|dataaccess/server/ shell/ trustee/ app/"
-    "modules/lines|modules/master/ modules/sales/ modules/production/ modules/stock/ modules/all/ ${purchasing}"
+    "modules/lines|modules/master/ modules/sales/ modules/production/ modules/stock/ modules/all/ modules/purchasing/"
     "modules/master|modules/sales/ modules/production/ modules/all/"
-    "modules/sales|modules/master/ modules/production/ modules/all/ ${purchasing}"
-    "modules/production|modules/master/ modules/sales/ modules/all/ ${purchasing}"
+    "modules/sales|modules/master/ modules/production/ modules/all/ modules/purchasing/"
+    "modules/production|modules/master/ modules/sales/ modules/all/ modules/purchasing/"
     "modules/stock|modules/master/ modules/sales/ modules/production/ modules/all/"
+    "modules/purchasing|modules/master/ modules/sales/ modules/production/ modules/stock/ modules/money/ modules/all/"
     "trustee|dataaccess/server/ shell/ modules/ app/"
     "shell|dataaccess/server/ app/")
 # files allowed to include the server besides its own folder, tests and bench

@@ -17,8 +17,8 @@
 #include "framework/zdtl.h"
 #include "modules/all/all_forms.h"
 #include "modules/master/party_register.h"
-#include "modules/stockin.h"
-#include "modules/vendor_item_document.h"
+#include "modules/purchasing/stockin.h"
+#include "modules/purchasing/vendor_item_document.h"
 #include "support/raised_message.h"
 
 #include <QEventLoop>

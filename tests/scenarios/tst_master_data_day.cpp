@@ -17,7 +17,7 @@
 #include "modules/master/hetong.h"
 #include "modules/master/party_register.h"
 #include "modules/master/qxitem.h"
-#include "modules/po.h"
+#include "modules/purchasing/po.h"
 #include "shell/mainmenu.h"
 
 #include <QComboBox>

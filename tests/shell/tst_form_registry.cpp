@@ -16,7 +16,7 @@
 #include "framework/zdtlmas.h"
 #include "framework/zform.h"
 #include "framework/zsimple.h"
-#include "modules/po.h"
+#include "modules/purchasing/po.h"
 #include "shell/program.h"
 
 #include <QLineEdit>

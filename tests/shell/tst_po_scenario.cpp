@@ -8,7 +8,7 @@
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "framework/zlst_n.h"
-#include "modules/po.h"
+#include "modules/purchasing/po.h"
 #include "modules/all/all_forms.h"
 #include "shell/mainmenu.h"
 

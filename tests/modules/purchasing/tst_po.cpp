@@ -10,7 +10,7 @@
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "framework/widget_helpers.h"
-#include "modules/po.h"
+#include "modules/purchasing/po.h"
 #include "dataaccess/document/document_session.h"
 
 #include <QApplication>

@@ -14,8 +14,8 @@
 #include "framework/rptsel.h"
 #include "framework/zreport_screen_rules.h"
 #include "modules/all/all_forms.h"
-#include "modules/stockin1.h"
-#include "modules/stockin1_rules.h"
+#include "modules/purchasing/stockin1.h"
+#include "modules/purchasing/stockin1_rules.h"
 #include "support/pdf_text.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "modules/selpo.h"
-#include "modules/stockin.h"
+#include "modules/purchasing/selpo.h"
+#include "modules/purchasing/stockin.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "modules/stockin.h"
+#include "modules/purchasing/stockin.h"
 
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/routines/app_error.h"
@@ -13,9 +13,9 @@
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "framework/widget_helpers.h"
-#include "modules/selpo.h"
-#include "modules/stockin_rules.h"
-#include "modules/vendor_item_document.h"
+#include "modules/purchasing/selpo.h"
+#include "modules/purchasing/stockin_rules.h"
+#include "modules/purchasing/vendor_item_document.h"
 #include "dataaccess/document/document_session.h"
 
 #include <QDate>

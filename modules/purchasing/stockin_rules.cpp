@@ -1,4 +1,4 @@
-#include "modules/stockin_rules.h"
+#include "modules/purchasing/stockin_rules.h"
 
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dataset_helpers.h"

@@ -1,10 +1,10 @@
-#include "modules/stockin1.h"
+#include "modules/purchasing/stockin1.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/kwedits.h"
 #include "framework/report_frame.h"
-#include "modules/stockin1_rules.h"
+#include "modules/purchasing/stockin1_rules.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

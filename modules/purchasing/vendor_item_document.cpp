@@ -1,4 +1,4 @@
-#include "modules/vendor_item_document.h"
+#include "modules/purchasing/vendor_item_document.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/db_checks.h"
@@ -6,8 +6,8 @@
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
-#include "modules/po_rules.h"
-#include "modules/stockin_rules.h"
+#include "modules/purchasing/po_rules.h"
+#include "modules/purchasing/stockin_rules.h"
 
 namespace {
 

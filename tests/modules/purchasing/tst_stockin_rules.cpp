@@ -1,6 +1,6 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "modules/stockin_rules.h"
+#include "modules/purchasing/stockin_rules.h"
 #include "support/raised_message.h"
 
 #include <QtTest>

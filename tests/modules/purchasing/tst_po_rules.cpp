@@ -1,5 +1,5 @@
 #include "dataaccess/routines/app_error.h"
-#include "modules/po_rules.h"
+#include "modules/purchasing/po_rules.h"
 #include "support/raised_message.h"
 
 #include <QtTest>

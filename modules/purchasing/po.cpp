@@ -1,4 +1,4 @@
-#include "modules/po.h"
+#include "modules/purchasing/po.h"
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/db_checks.h"
@@ -8,8 +8,8 @@
 #include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "modules/po_rules.h"
-#include "modules/vendor_item_document.h"
+#include "modules/purchasing/po_rules.h"
+#include "modules/purchasing/vendor_item_document.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "modules/doc_vendoritem.h"
+#include "modules/purchasing/doc_vendoritem.h"
 
 #include <utility>
 

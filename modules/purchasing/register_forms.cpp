@@ -1,9 +1,9 @@
-#include "modules/register_forms.h"
+#include "modules/purchasing/register_forms.h"
 
 #include "framework/form_registry.h"
-#include "modules/po.h"
-#include "modules/stockin.h"
-#include "modules/stockin1.h"
+#include "modules/purchasing/po.h"
+#include "modules/purchasing/stockin.h"
+#include "modules/purchasing/stockin1.h"
 
 void register_purchasing_forms()
 {

@@ -1,4 +1,4 @@
-#include "modules/po_rules.h"
+#include "modules/purchasing/po_rules.h"
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/small_helpers.h"

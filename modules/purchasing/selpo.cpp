@@ -1,11 +1,11 @@
-#include "modules/selpo.h"
+#include "modules/purchasing/selpo.h"
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/small_helpers.h"
-#include "modules/stockin_rules.h"
+#include "modules/purchasing/stockin_rules.h"
 
 #include <QDate>
 
