@@ -36,7 +36,7 @@ endfunction()
 # most of a unit's time goes to the Qt templates it instantiates, which a batch instantiates once. Names
 # a unit keeps to itself must therefore be unique in its folder. Off, every unit compiles alone, which
 # rebuilds less after a one-file change.
-option(WOLAN_UNITY "Compile the units of a library in batches" OFF)
+option(WOLAN_UNITY "Compile the units of a library in batches" ON)
 set(WOLAN_UNITY_BATCH 16 CACHE STRING "Units per batch when WOLAN_UNITY is on")
 function(wolan_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${WOLAN_UNITY} UNITY_BUILD_BATCH_SIZE ${WOLAN_UNITY_BATCH})

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QDate NullDate(1899, 12, 30);
+const QDate kNullDate(1899, 12, 30);
 
 } // namespace
 
@@ -34,7 +34,7 @@ TKWDateEdit::TKWDateEdit(QWidget *parent) : QDateEdit(parent)
                                                                        : rvglobal1().RptDateFormat();
     setDisplayFormat(qt_date_format(systemFormat));
     // The system's date zero stands for "no date" and shows empty.
-    setMinimumDate(NullDate);
+    setMinimumDate(kNullDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(QDate::currentDate());
 }
@@ -148,12 +148,12 @@ void TKWDateEdit::mousePressEvent(QMouseEvent *event)
 
 void TKWDateEdit::clear()
 {
-    setDate(NullDate);
+    setDate(kNullDate);
 }
 
 bool TKWDateEdit::isEmpty() const
 {
-    return date() == NullDate;
+    return date() == kNullDate;
 }
 
 TKWDBDateEdit::TKWDBDateEdit(QWidget *parent) : TKWDateEdit(parent)

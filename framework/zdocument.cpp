@@ -43,7 +43,7 @@ namespace {
 
 const QString kFinishLineFirst = QStringLiteral("请先 确定 或 取消 明细操作 !");
 
-QToolButton *make_button(QWidget *parent, const char *name, const QString &text, const QString &hint)
+QToolButton *make_document_button(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -253,13 +253,13 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent)
     auto *buttons = new QVBoxLayout;
     m_listButtons = buttons;
     btn_detailnew =
-        make_button(tabLIST, "btn_detailnew", QStringLiteral("新增"), QStringLiteral("F2 - 新增记录"));
+        make_document_button(tabLIST, "btn_detailnew", QStringLiteral("新增"), QStringLiteral("F2 - 新增记录"));
     btn_detailedit =
-        make_button(tabLIST, "btn_detailedit", QStringLiteral("修改"), QStringLiteral("F3 - 修改记录"));
+        make_document_button(tabLIST, "btn_detailedit", QStringLiteral("修改"), QStringLiteral("F3 - 修改记录"));
     btn_detaildel =
-        make_button(tabLIST, "btn_detaildel", QStringLiteral("删除"), QStringLiteral("F4 - 删除记录"));
+        make_document_button(tabLIST, "btn_detaildel", QStringLiteral("删除"), QStringLiteral("F4 - 删除记录"));
     btn_DetailView =
-        make_button(tabLIST, "btn_DetailView", QStringLiteral("浏览"), QStringLiteral("F6 - 浏览记录"));
+        make_document_button(tabLIST, "btn_DetailView", QStringLiteral("浏览"), QStringLiteral("F6 - 浏览记录"));
     for (QToolButton *b : {btn_detailnew, btn_detailedit, btn_detaildel, btn_DetailView})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -280,9 +280,9 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent)
     auto *okRow = new QHBoxLayout;
     okRow->addStretch(1);
     btn_detailok =
-        make_button(tabDETAIL, "btn_detailok", QStringLiteral("确定"), QStringLiteral("Ctrl+Enter - 确定"));
+        make_document_button(tabDETAIL, "btn_detailok", QStringLiteral("确定"), QStringLiteral("Ctrl+Enter - 确定"));
     btn_detailcancel =
-        make_button(tabDETAIL, "btn_detailcancel", QStringLiteral("取消"), QStringLiteral("Esc - 取消"));
+        make_document_button(tabDETAIL, "btn_detailcancel", QStringLiteral("取消"), QStringLiteral("Esc - 取消"));
     okRow->addWidget(btn_detailok);
     okRow->addWidget(btn_detailcancel);
     detailLayout->addLayout(okRow);
@@ -366,7 +366,7 @@ void Tfrm_zdocument::BuildDeductionPage(const TDocumentDeduction &deduction)
     lbl_KSISEQ = new QLabel(Tab_KouShu);
     lbl_KSItem = new QLabel(Tab_KouShu);
     lbl_KSQTY = new QLabel(Tab_KouShu);
-    btn_KSCancel = make_button(Tab_KouShu, "btn_KSCancel", QStringLiteral("返回"), QString());
+    btn_KSCancel = make_document_button(Tab_KouShu, "btn_KSCancel", QStringLiteral("返回"), QString());
     const QString itemLookup = deduction.ItemLookup;
     const bool always = deduction.ItemReloadAlways;
     title->addWidget(new QLabel(QStringLiteral("序号"), Tab_KouShu));
@@ -638,7 +638,7 @@ int Tfrm_zdocument::LineMode() const
 
 QToolButton *Tfrm_zdocument::AddListButton(const char *name, const QString &text, const QString &hint)
 {
-    QToolButton *b = make_button(tabLIST, name, text, hint);
+    QToolButton *b = make_document_button(tabLIST, name, text, hint);
     // under the last button, above the stretch; the import button stays the last
     const int importAt = btn_DaoRu ? m_listButtons->indexOf(btn_DaoRu) : -1;
     m_listButtons->insertWidget(importAt >= 0 ? importAt : m_listButtons->count() - 1, b);

@@ -26,7 +26,7 @@
 
 namespace {
 
-QToolButton *make_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption,
+QToolButton *make_detail_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption,
                          const QString &hint)
 {
     auto *b = new QToolButton(parent);
@@ -78,11 +78,11 @@ Tfrm_zdtl::Tfrm_zdtl(QWidget *parent)
     Panel_edit->setObjectName(QStringLiteral("Panel_edit"));
     auto *edit = new QHBoxLayout(Panel_edit);
     edit->setContentsMargins(0, 0, 0, 0);
-    btn_ok = make_button(Panel_edit, edit, "btn_ok", QStringLiteral("保存"),
+    btn_ok = make_detail_button(Panel_edit, edit, "btn_ok", QStringLiteral("保存"),
                          QStringLiteral("Ctrl-Enter: 保存并退出( Accept )"));
-    btn_cancel = make_button(Panel_edit, edit, "btn_cancel", QStringLiteral("退出"),
+    btn_cancel = make_detail_button(Panel_edit, edit, "btn_cancel", QStringLiteral("退出"),
                              QStringLiteral("Esc: 退出( Reject )"));
-    btn_updateandnext = make_button(
+    btn_updateandnext = make_detail_button(
         Panel_edit, edit, "btn_updateandnext", QString(),
         QStringLiteral("Shift-Enter: 保存并开始下一条数据( Save and Continue to next new record )"));
     btn_updateandnext->setVisible(false);

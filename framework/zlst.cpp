@@ -62,7 +62,7 @@ constexpr int OutputScreen = 0;
 constexpr int OutputPrinter = 1;
 constexpr int OutputJob = 3;
 
-QToolButton *make_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
+QToolButton *make_list_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -254,27 +254,27 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     Panel_function->setObjectName(QStringLiteral("Panel_function"));
     auto *fun = new QHBoxLayout(Panel_function);
     fun->setContentsMargins(0, 0, 0, 0);
-    btn_help = make_button(Panel_function, fun, "btn_help", QStringLiteral("帮助"));
-    btn_new = make_button(Panel_function, fun, "btn_new", QStringLiteral("新增"));
-    btn_edit = make_button(Panel_function, fun, "btn_edit", QStringLiteral("修改"));
-    btn_del = make_button(Panel_function, fun, "btn_del", QStringLiteral("删除"));
-    btn_chgstatus = make_button(Panel_function, fun, "btn_chgstatus", QStringLiteral("作废"));
-    btn_view = make_button(Panel_function, fun, "btn_view", QStringLiteral("浏览"));
-    btn_copy = make_button(Panel_function, fun, "btn_copy", QStringLiteral("复制"));
-    btn_report = make_button(Panel_function, fun, "btn_report", QStringLiteral("打印"));
-    btn_F9 = make_button(Panel_function, fun, "btn_F9", QStringLiteral("F9"));
-    btn_F10 = make_button(Panel_function, fun, "btn_F10", QStringLiteral("F10"));
-    btn_F11 = make_button(Panel_function, fun, "btn_F11", QStringLiteral("F11"));
-    btn_F12 = make_button(Panel_function, fun, "btn_F12", QStringLiteral("F12"));
+    btn_help = make_list_button(Panel_function, fun, "btn_help", QStringLiteral("帮助"));
+    btn_new = make_list_button(Panel_function, fun, "btn_new", QStringLiteral("新增"));
+    btn_edit = make_list_button(Panel_function, fun, "btn_edit", QStringLiteral("修改"));
+    btn_del = make_list_button(Panel_function, fun, "btn_del", QStringLiteral("删除"));
+    btn_chgstatus = make_list_button(Panel_function, fun, "btn_chgstatus", QStringLiteral("作废"));
+    btn_view = make_list_button(Panel_function, fun, "btn_view", QStringLiteral("浏览"));
+    btn_copy = make_list_button(Panel_function, fun, "btn_copy", QStringLiteral("复制"));
+    btn_report = make_list_button(Panel_function, fun, "btn_report", QStringLiteral("打印"));
+    btn_F9 = make_list_button(Panel_function, fun, "btn_F9", QStringLiteral("F9"));
+    btn_F10 = make_list_button(Panel_function, fun, "btn_F10", QStringLiteral("F10"));
+    btn_F11 = make_list_button(Panel_function, fun, "btn_F11", QStringLiteral("F11"));
+    btn_F12 = make_list_button(Panel_function, fun, "btn_F12", QStringLiteral("F12"));
     topLayout->addWidget(Panel_function);
     topLayout->addStretch(1);
     auto *right = new QFrame(top);
     right->setObjectName(QStringLiteral("Panel_right"));
     auto *rightLayout = new QHBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    btn_ok = make_button(right, rightLayout, "btn_ok", QStringLiteral("确定"));
+    btn_ok = make_list_button(right, rightLayout, "btn_ok", QStringLiteral("确定"));
     btn_ok->setToolTip(QStringLiteral("确定并退出 (Accept)"));
-    btn_exit = make_button(right, rightLayout, "btn_exit", QStringLiteral("退出"));
+    btn_exit = make_list_button(right, rightLayout, "btn_exit", QStringLiteral("退出"));
     topLayout->addWidget(right);
     insertTopWidget(top);
 
@@ -330,7 +330,7 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     Edit_search = new QLineEdit(Panel_search);
     Edit_search->setObjectName(QStringLiteral("Edit_search"));
     search->addWidget(Edit_search, 1);
-    btn_quicksearch = make_button(Panel_search, search, "btn_quicksearch", QStringLiteral("查询"));
+    btn_quicksearch = make_list_button(Panel_search, search, "btn_quicksearch", QStringLiteral("查询"));
     auto *group = new QFrame(Panel_search);
     group->setObjectName(QStringLiteral("GroupMatch"));
     auto *groupLayout = new QHBoxLayout(group);
@@ -347,7 +347,7 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     CheckUpperCase->setObjectName(QStringLiteral("CheckUpperCase"));
     CheckUpperCase->setChecked(true);
     search->addWidget(CheckUpperCase);
-    lblStatusInfo = make_button(Panel_search, search, "lblStatusInfo", QStringLiteral("状态说明"));
+    lblStatusInfo = make_list_button(Panel_search, search, "lblStatusInfo", QStringLiteral("状态说明"));
     client->addWidget(Panel_search);
 
     RequestTabControl = new QTabBar(clientArea());

@@ -50,10 +50,10 @@ ListQueryState g_state;
 
 Tfrm_zlst_n::ReportLauncher g_reportLauncher;
 
-const QString kDescendingTab = QStringLiteral("按所选列排序◆");
-const QString kAscendingTab = QStringLiteral("按所选列排序□");
+const QString kSortDescendingTab = QStringLiteral("按所选列排序◆");
+const QString kSortAscendingTab = QStringLiteral("按所选列排序□");
 
-QToolButton *make_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
+QToolButton *make_list_n_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -169,18 +169,18 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     panel_FUNBTN->setObjectName(QStringLiteral("panel_FUNBTN"));
     auto *funLayout = new QHBoxLayout(panel_FUNBTN);
     funLayout->setContentsMargins(0, 0, 0, 0);
-    btn_help = make_button(panel_FUNBTN, funLayout, "btn_help", QStringLiteral("帮助"));
-    btn_new = make_button(panel_FUNBTN, funLayout, "btn_new", QStringLiteral("新增"));
-    btn_edit = make_button(panel_FUNBTN, funLayout, "btn_edit", QStringLiteral("修改"));
-    btn_del = make_button(panel_FUNBTN, funLayout, "btn_del", QStringLiteral("删除"));
-    btn_chgstatus = make_button(panel_FUNBTN, funLayout, "btn_chgstatus", QStringLiteral("作废"));
-    btn_view = make_button(panel_FUNBTN, funLayout, "btn_view", QStringLiteral("浏览"));
-    btn_copy = make_button(panel_FUNBTN, funLayout, "btn_copy", QStringLiteral("复制"));
-    btn_report = make_button(panel_FUNBTN, funLayout, "btn_report", QStringLiteral("打印"));
-    btn_F9 = make_button(panel_FUNBTN, funLayout, "btn_F9", QStringLiteral("F9"));
-    btn_F10 = make_button(panel_FUNBTN, funLayout, "btn_F10", QStringLiteral("F10"));
-    btn_F11 = make_button(panel_FUNBTN, funLayout, "btn_F11", QStringLiteral("F11"));
-    btn_F12 = make_button(panel_FUNBTN, funLayout, "btn_F12", QStringLiteral("F12"));
+    btn_help = make_list_n_button(panel_FUNBTN, funLayout, "btn_help", QStringLiteral("帮助"));
+    btn_new = make_list_n_button(panel_FUNBTN, funLayout, "btn_new", QStringLiteral("新增"));
+    btn_edit = make_list_n_button(panel_FUNBTN, funLayout, "btn_edit", QStringLiteral("修改"));
+    btn_del = make_list_n_button(panel_FUNBTN, funLayout, "btn_del", QStringLiteral("删除"));
+    btn_chgstatus = make_list_n_button(panel_FUNBTN, funLayout, "btn_chgstatus", QStringLiteral("作废"));
+    btn_view = make_list_n_button(panel_FUNBTN, funLayout, "btn_view", QStringLiteral("浏览"));
+    btn_copy = make_list_n_button(panel_FUNBTN, funLayout, "btn_copy", QStringLiteral("复制"));
+    btn_report = make_list_n_button(panel_FUNBTN, funLayout, "btn_report", QStringLiteral("打印"));
+    btn_F9 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F9", QStringLiteral("F9"));
+    btn_F10 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F10", QStringLiteral("F10"));
+    btn_F11 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F11", QStringLiteral("F11"));
+    btn_F12 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F12", QStringLiteral("F12"));
     if (auto *bar = qobject_cast<QHBoxLayout *>(Panel_toolbar->layout()))
         bar->insertWidget(0, panel_FUNBTN);
 
@@ -194,7 +194,7 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     Edit_search = new QLineEdit(panel_SEARCHTEXT);
     Edit_search->setObjectName(QStringLiteral("Edit_search"));
     search->addWidget(Edit_search, 1);
-    btn_quicksearch = make_button(panel_SEARCHTEXT, search, "btn_quicksearch", QStringLiteral("查找"));
+    btn_quicksearch = make_list_n_button(panel_SEARCHTEXT, search, "btn_quicksearch", QStringLiteral("查找"));
     btn_quicksearch->setToolTip(QStringLiteral("快速查找(Quick Search)"));
     match_contains = new QRadioButton(QStringLiteral("包含"), panel_SEARCHTEXT);
     match_starts = new QRadioButton(QStringLiteral("开头"), panel_SEARCHTEXT);
@@ -213,7 +213,7 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     RequestTabControl->setObjectName(QStringLiteral("RequestTabControl"));
     RequestTabControl->addTab(QStringLiteral("按条件显示 ( na )"));
     RequestTabControl->addTab(QStringLiteral("显示所有数据 ( &* )"));
-    RequestTabControl->addTab(kDescendingTab);
+    RequestTabControl->addTab(kSortDescendingTab);
     client->addWidget(RequestTabControl);
 
     auto *split = new QSplitter(Qt::Vertical, clientArea());
@@ -703,7 +703,7 @@ void Tfrm_zlst_n::btn_quicksearchClick()
     }
     g_state.condition = condition;
     g_state.order = column;
-    if (RequestTabControl->tabText(2) == kDescendingTab)
+    if (RequestTabControl->tabText(2) == kSortDescendingTab)
         g_state.order += QStringLiteral(" desc");
     openMaster();
 }
@@ -727,13 +727,13 @@ void Tfrm_zlst_n::RequestTabControlChange(int index)
         g_state.order = searchColumn;
         g_state.tabIndex = 1;
     } else if (index == 2) {
-        if (RequestTabControl->tabText(2) == kDescendingTab) {
+        if (RequestTabControl->tabText(2) == kSortDescendingTab) {
             g_state.order = searchColumn;
-            RequestTabControl->setTabText(2, kAscendingTab);
+            RequestTabControl->setTabText(2, kSortAscendingTab);
         } else {
             if (!g_state.order.isEmpty())
                 g_state.order = searchColumn + QStringLiteral(" desc");
-            RequestTabControl->setTabText(2, kDescendingTab);
+            RequestTabControl->setTabText(2, kSortDescendingTab);
         }
     } else {
         return;

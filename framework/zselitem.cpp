@@ -23,7 +23,7 @@ const QString kSelFlag = QStringLiteral("selflag");
 const QString kOk = QStringLiteral("OK");
 const QString kCancel = QStringLiteral("CANCEL");
 
-QToolButton *make_button(QWidget *parent, const char *name, const QString &text, const QString &hint)
+QToolButton *make_picker_button(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -53,13 +53,13 @@ Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent)
     Panel_edit->setFrameShape(QFrame::StyledPanel);
     auto *editLayout = new QHBoxLayout(Panel_edit);
     editLayout->setContentsMargins(2, 2, 2, 2);
-    btn_selAll = make_button(Panel_edit, "btn_selAll", QStringLiteral("全选"), QString());
-    btn_UnselAll = make_button(Panel_edit, "btn_UnselAll", QStringLiteral("全不选"), QString());
+    btn_selAll = make_picker_button(Panel_edit, "btn_selAll", QStringLiteral("全选"), QString());
+    btn_UnselAll = make_picker_button(Panel_edit, "btn_UnselAll", QStringLiteral("全不选"), QString());
     lblInfo = new QLabel(QStringLiteral("系统正在运行中,请稍候 ....   "), Panel_edit);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->hide();
-    btn_ok = make_button(Panel_edit, "btn_ok", QStringLiteral("确定"), QStringLiteral("确定并退出 (Accept)"));
-    btn_exit = make_button(Panel_edit, "btn_exit", QStringLiteral("取消"), QStringLiteral("取消 (Cancel)"));
+    btn_ok = make_picker_button(Panel_edit, "btn_ok", QStringLiteral("确定"), QStringLiteral("确定并退出 (Accept)"));
+    btn_exit = make_picker_button(Panel_edit, "btn_exit", QStringLiteral("取消"), QStringLiteral("取消 (Cancel)"));
     editLayout->addWidget(btn_selAll);
     editLayout->addWidget(btn_UnselAll);
     editLayout->addWidget(lblInfo);

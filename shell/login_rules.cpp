@@ -11,7 +11,7 @@ namespace {
 
 const QString kSys = QStringLiteral("SYS");
 
-int whole_number(const QString &text, int fallback)
+int number_or(const QString &text, int fallback)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -72,7 +72,7 @@ std::optional<LoginDefaults> read_login_defaults(const QString &ini_file)
     const IniFile ini(ini_file);
     LoginDefaults d;
     d.server = ini.value(kLoginDefaultSection, QStringLiteral("Server"));
-    d.port_index = whole_number(ini.value(kLoginDefaultSection, QStringLiteral("Port")), 0);
+    d.port_index = number_or(ini.value(kLoginDefaultSection, QStringLiteral("Port")), 0);
     d.user_id = ini.value(kLoginDefaultSection, QStringLiteral("User ID"));
     return d;
 }
@@ -114,8 +114,8 @@ ClientSettings read_client_settings(const QString &ini_file)
     s.company_hint = text("CUSTZCIP");
     s.menu_picture_path = text("IMAGEPICPATH");
     s.company_group = text("COMP", QStringLiteral("QX"));
-    s.menu_tab_index = whole_number(text("MINDEX"), 1);
-    s.use_custom_paper = whole_number(text("PSU"), 9) == 28;
+    s.menu_tab_index = number_or(text("MINDEX"), 1);
+    s.use_custom_paper = number_or(text("PSU"), 9) == 28;
     if (s.use_custom_paper) {
         s.paper_name = text("PNAME", QStringLiteral("CUSTOM"));
         s.paper_width = two_decimals(text("PWIDTH"), 210);
@@ -126,10 +126,10 @@ ClientSettings read_client_settings(const QString &ini_file)
         s.margin_right = two_decimals(text("PRIGHT"), 4);
     }
     s.pop3_host = text("POP3HOST");
-    s.pop3_port = whole_number(text("POP3PORT"), 110);
+    s.pop3_port = number_or(text("POP3PORT"), 110);
     s.pop3_user = text("POP3USER");
     s.pop3_password = text("POP3PASS");
-    s.pop3_timeout_ms = whole_number(text("POP3TIMEOUT"), 8000);
+    s.pop3_timeout_ms = number_or(text("POP3TIMEOUT"), 8000);
     const QString code = text("UPGRADECODE");
     if (!code.isEmpty())
         s.upgrade_code = code;

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kPositions = 12;
+constexpr int kUserRightPositions = 12;
 
 QLineEdit *user_edit(QWidget *parent, const char *name, QToolButton **button)
 {
@@ -143,7 +143,7 @@ void Tfrm_zusrmas1::FormCreate()
                QStringLiteral("TPROGRAMID"));
     detail.add(TReportItemKind::Field, QStringLiteral("TDESCRIPTION"), QRectF(28, 0.5, 160, 5),
                QStringLiteral("TDESCRIPTION"));
-    for (int n = 0; n < kPositions; ++n) {
+    for (int n = 0; n < kUserRightPositions; ++n) {
         const double x = 28 + (n % 6) * 27;
         const double y = 6 + (n / 6) * 5.5;
         detail.add(TReportItemKind::Label, QStringLiteral("lbl_function%1").arg(n + 1), QRectF(x, y, 26, 5),
@@ -151,7 +151,7 @@ void Tfrm_zusrmas1::FormCreate()
     }
     // each caption numbered by its position, bold where the user holds the right
     detail.BeforePrint = [this](TReportBand &band, int row) {
-        for (int n = 1; n <= kPositions; ++n) {
+        for (int n = 1; n <= kUserRightPositions; ++n) {
             TReportItem *item = band.item(QStringLiteral("lbl_function%1").arg(n));
             if (!item)
                 continue;
@@ -207,9 +207,9 @@ void Tfrm_zusrmas1::KWReportCrtTempTable()
     m_table->AddFieldDef(QStringLiteral("TSTATUS"), TFieldType::ftString, 1);
     m_table->AddFieldDef(QStringLiteral("TPROGRAMID"), TFieldType::ftString, 10);
     m_table->AddFieldDef(QStringLiteral("TDESCRIPTION"), TFieldType::ftString, 100);
-    for (int n = 1; n <= kPositions; ++n)
+    for (int n = 1; n <= kUserRightPositions; ++n)
         m_table->AddFieldDef(QStringLiteral("TFUNCTIONAUTH%1").arg(n), TFieldType::ftString, 1);
-    for (int n = 1; n <= kPositions; ++n)
+    for (int n = 1; n <= kUserRightPositions; ++n)
         m_table->AddFieldDef(QStringLiteral("TFUNCTIONLIST%1").arg(n), TFieldType::ftString, 10);
     m_table->AddFieldDef(QStringLiteral("TSECUREBYUSERID"), TFieldType::ftString, 50);
     m_table->CreateDataSet();
@@ -261,7 +261,7 @@ void Tfrm_zusrmas1::KWReportWriteTempTableLiveData()
         set(QStringLiteral("TDESCRIPTION"), description.left(100));
         const QString auth = text("ofunctionauth");
         const QStringList captions = split_commas(text("ofunctionlist"));
-        for (int n = 1; n <= kPositions; ++n) {
+        for (int n = 1; n <= kUserRightPositions; ++n) {
             set(QStringLiteral("TFUNCTIONAUTH%1").arg(n), auth.mid(n - 1, 1));
             set(QStringLiteral("TFUNCTIONLIST%1").arg(n), captions.value(n - 1).trimmed().left(10));
         }

@@ -38,7 +38,7 @@ struct LetterColumn
     int size;
 };
 
-const LetterColumn kColumns[] = {
+const LetterColumn kLetterColumns[] = {
     {"TSeq", TFieldType::ftInteger, 0},
     {"TYOURREF", TFieldType::ftString, 50},
     {"TATTENTION", TFieldType::ftString, 50},
@@ -206,7 +206,7 @@ void Tfrm_letter_sp::KWReportCrtTempTable()
 {
     m_table->Close();
     m_table->ClearFieldDefs();
-    for (const LetterColumn &c : kColumns)
+    for (const LetterColumn &c : kLetterColumns)
         m_table->AddFieldDef(QLatin1String(c.name), c.type, c.size);
     m_table->CreateDataSet();
 }

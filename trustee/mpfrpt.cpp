@@ -16,7 +16,7 @@
 
 namespace {
 
-QLineEdit *upper_edit(QWidget *parent, const char *name, int maxLength)
+QLineEdit *mpf_upper_edit(QWidget *parent, const char *name, int maxLength)
 {
     auto *edit = upper_case_input(new QLineEdit(parent));
     edit->setObjectName(QLatin1String(name));
@@ -33,7 +33,7 @@ struct MpfColumn
     int size;
 };
 
-const MpfColumn kColumns[] = {
+const MpfColumn kMpfColumns[] = {
     {"Case No. ", "oCASENO", "ocaseno", 24, TFieldType::ftString, 15},
     {"HCB No. ", "ocourtno", "ocourtno", 28, TFieldType::ftString, 15},
     {"Name", "oclientname", "oclientname", 45, TFieldType::ftString, 60},
@@ -64,16 +64,16 @@ Tfrm_mpfrpt::Tfrm_mpfrpt(QWidget *parent)
     OrderCombo->addItem(QStringLiteral("Bank Name, Case No., Scheme Name"));
     OrderCombo->hide();
 
-    EditFromCaseNo = upper_edit(PanelInputArea, "EditFromCaseNo", 15);
-    EditToCaseNo = upper_edit(PanelInputArea, "EditToCaseNo", 15);
+    EditFromCaseNo = mpf_upper_edit(PanelInputArea, "EditFromCaseNo", 15);
+    EditToCaseNo = mpf_upper_edit(PanelInputArea, "EditToCaseNo", 15);
     auto *range = new QHBoxLayout;
     range->addWidget(EditFromCaseNo);
     range->addWidget(new QLabel(QStringLiteral("to"), PanelInputArea));
     range->addWidget(EditToCaseNo);
     form->addRow(QStringLiteral("Case No."), range);
-    EditCourtNo = upper_edit(PanelInputArea, "EditCourtNo", 15);
+    EditCourtNo = mpf_upper_edit(PanelInputArea, "EditCourtNo", 15);
     form->addRow(QStringLiteral("HCB No."), EditCourtNo);
-    EditBankName = upper_edit(PanelInputArea, "EditBankName", 50);
+    EditBankName = mpf_upper_edit(PanelInputArea, "EditBankName", 50);
     form->addRow(QStringLiteral("Bank Name"), EditBankName);
 
     addInput(OrderCombo);
@@ -100,7 +100,7 @@ void Tfrm_mpfrpt::FormCreate()
     head.HeightMm = 7;
     detail.HeightMm = 5;
     double x = 0;
-    for (const MpfColumn &c : kColumns) {
+    for (const MpfColumn &c : kMpfColumns) {
         head.add(TReportItemKind::Label, QStringLiteral("cap_") + QLatin1String(c.field),
                  QRectF(x, 0.5, c.widthMm - 1, 5), QLatin1String(c.caption), 8)
             .FontName = kTimes;
@@ -135,7 +135,7 @@ void Tfrm_mpfrpt::KWReportCrtTempTable()
 {
     m_table->Close();
     m_table->ClearFieldDefs();
-    for (const MpfColumn &c : kColumns)
+    for (const MpfColumn &c : kMpfColumns)
         m_table->AddFieldDef(QLatin1String(c.field), c.type, c.size);
     m_table->AddFieldDef(QStringLiteral("ocase_no"), TFieldType::ftInteger);
     m_table->CreateDataSet();
@@ -165,7 +165,7 @@ void Tfrm_mpfrpt::KWReportWriteTempTableLiveData()
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         m_table->Append();
-        for (const MpfColumn &c : kColumns)
+        for (const MpfColumn &c : kMpfColumns)
             if (const TDataField *f = q->FindField(QLatin1String(c.source)))
                 m_table->FieldByName(QLatin1String(c.field))->setValue(f->asString().trimmed());
         const QString caseNo = q->FieldByName(QStringLiteral("ocaseno"))->asString().trimmed();

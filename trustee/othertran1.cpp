@@ -64,7 +64,7 @@ struct ListColumn
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-const ListColumn kColumns[] = {
+const ListColumn kListColumns[] = {
     {"Tran No.", "Ttranno", 27, "", kLeft},        {"Date", "TBookDate", 20, "yyyy/mm/dd", kLeft},
     {"HCB No.", "Tcourtno", 25, "", kLeft},        {"Case No.", "Tcaseno", 20, "", kLeft},
     {"Client Name", "Tclientname", 45, "", kLeft}, {"Description", "Tdescription", 48, "", kLeft},
@@ -75,7 +75,7 @@ const ListColumn kColumns[] = {
 double column_left(const char *field)
 {
     double x = 0;
-    for (const ListColumn &c : kColumns) {
+    for (const ListColumn &c : kListColumns) {
         if (qstrcmp(c.field, field) == 0)
             return x;
         x += c.widthMm;
@@ -188,7 +188,7 @@ void Tfrm_othertran1::FormCreate()
     head.HeightMm = 7;
     detail.HeightMm = 5;
     double x = 0;
-    for (const ListColumn &c : kColumns) {
+    for (const ListColumn &c : kListColumns) {
         head.add(TReportItemKind::Label, QStringLiteral("cap_") + QLatin1String(c.field),
                  QRectF(x, 0.5, c.widthMm - 1, 5), QLatin1String(c.caption), 8, c.align)
             .Bold = true;

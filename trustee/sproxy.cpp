@@ -47,7 +47,7 @@ struct ToolColumn
     const char *source; // the procedure's column, nullptr when the tool fills it
 };
 
-const ToolColumn kColumns[] = {
+const ToolColumn kToolColumns[] = {
     {"oseq", TFieldType::ftInteger, 0, nullptr},
     {"ocaseno", TFieldType::ftString, 15, "ocaseno"},
     {"ocase_no", TFieldType::ftInteger, 0, nullptr},
@@ -294,7 +294,7 @@ void Tfrm_sProxy::createTables()
     for (TdbOClientDataset *t : {m_table, m_view}) {
         t->Close();
         t->ClearFieldDefs();
-        for (const ToolColumn &c : kColumns)
+        for (const ToolColumn &c : kToolColumns)
             t->AddFieldDef(QLatin1String(c.name), c.type, c.size);
         t->CreateDataSet();
     }
@@ -330,7 +330,7 @@ void Tfrm_sProxy::btnRunSQLClick()
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         m_table->Append();
         m_table->FieldByName(QStringLiteral("oseq"))->setValue(++seq);
-        for (const ToolColumn &c : kColumns) {
+        for (const ToolColumn &c : kToolColumns) {
             if (!c.source)
                 continue;
             const TDataField *from = q->FindField(QLatin1String(c.source));

@@ -16,7 +16,7 @@
 
 namespace {
 
-Tzdm_master &framework_module()
+Tzdm_master &keys_module()
 {
     if (!zdm_master)
         raise_error(QStringLiteral("The framework data module does not exist"));
@@ -31,7 +31,7 @@ QString next_key_no(const QString &generator)
     if (name.isEmpty())
         name = QStringLiteral("genno");
     RoutineDataset ds;
-    run_remote_query(framework_module().client_connection, QStringLiteral("MetaSql"), &ds,
+    run_remote_query(keys_module().client_connection, QStringLiteral("MetaSql"), &ds,
                      QStringLiteral("select TKEYNO from GENKEYNO(") + quoted_str(name) + QStringLiteral(")"));
     const QString key = ds.firstText(QStringLiteral("TKEYNO"));
     if (key.isEmpty())
@@ -46,7 +46,7 @@ QStringList next_key_block(int count, const QString &generator)
     QString name = generator.trimmed().toLower();
     if (name.isEmpty())
         name = QStringLiteral("genno");
-    Tzdm_master &zdm = framework_module();
+    Tzdm_master &zdm = keys_module();
     TdbOClientDataset keys;
     keys.OnDataDone = zdm.cds_query3->OnDataDone;
     run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), &keys,
@@ -64,7 +64,7 @@ QString new_document_no(const QString &doc_type, const QString &prefix, const QD
 {
     const BusyCursor busy;
     TdbOClientConnection *connection =
-        dm_master1 ? dm_master1->client_connection : framework_module().client_connection;
+        dm_master1 ? dm_master1->client_connection : keys_module().client_connection;
     RoutineDataset ds;
     run_remote_query(connection, QStringLiteral("MetaSql"), &ds,
                      QStringLiteral("select odocno from SP_GETNEWDOCNO(") + quoted_str(doc_type) +
@@ -147,7 +147,7 @@ void copy_record_fields(TdbOClientDataset &source, TdbOClientDataset &target, co
 
 QString copy_remark(const QString &remark_id)
 {
-    Tzdm_master &zdm = framework_module();
+    Tzdm_master &zdm = keys_module();
     const QString user = rvglobal1().UserCode();
     RoutineDataset ds;
     if (procedure_exists(QStringLiteral("SP_ZCOPYREMARK"))) {
@@ -176,7 +176,7 @@ QString copy_remark(const QString &remark_id)
 
 QStringList document_prefixes(const QString &doc_id)
 {
-    Tzdm_master &zdm = framework_module();
+    Tzdm_master &zdm = keys_module();
     QString sql = QStringLiteral("select PREFIXID,");
     for (int i = 2; i <= 30; ++i) {
         sql += QStringLiteral("PREFIXID%1,").arg(i);

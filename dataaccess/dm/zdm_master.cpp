@@ -23,7 +23,7 @@ Tzdm_master *zdm_master = nullptr;
 
 namespace {
 
-const QList<NewRowDefault> &new_row_defaults()
+const QList<NewRowDefault> &master_new_row_defaults()
 {
     static const QList<NewRowDefault> defaults = {
         {"cds_pgm", "ISREPORT", QStringLiteral("N")},
@@ -51,7 +51,7 @@ const QList<NewRowDefault> &new_row_defaults()
     return defaults;
 }
 
-const QList<InsertOnlyColumns> &insert_only_columns()
+const QList<InsertOnlyColumns> &master_insert_only_columns()
 {
     static const QList<InsertOnlyColumns> columns = {
         {"cds_pgm", {QStringLiteral("PROGRAMID")}},
@@ -164,8 +164,8 @@ void Tzdm_master::create_datasets()
 
 void Tzdm_master::bind_rules()
 {
-    bind_new_row_defaults(m_datasets, new_row_defaults());
-    bind_insert_only_columns(m_datasets, insert_only_columns());
+    bind_new_row_defaults(m_datasets, master_new_row_defaults());
+    bind_insert_only_columns(m_datasets, master_insert_only_columns());
 
     auto bind = [this](TdbOClientDataset *, TdbOClientDataset::TDataSetNotifyEvent &event,
                        void (Tzdm_master::*handler)(TdbOClientDataset &)) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-MessageBoxHandler *g_handler = nullptr;
+MessageBoxHandler *g_message_handler = nullptr;
 
 const char *kind_label(MessageKind kind)
 {
@@ -24,12 +24,12 @@ const char *kind_label(MessageKind kind)
 
 void set_message_box_handler(MessageBoxHandler *handler)
 {
-    g_handler = handler;
+    g_message_handler = handler;
 }
 
 MessageBoxHandler *message_box_handler()
 {
-    return g_handler ? g_handler : &headless_message_box_handler();
+    return g_message_handler ? g_message_handler : &headless_message_box_handler();
 }
 
 int show_message_kind(const QString &text, int kind)
@@ -69,14 +69,14 @@ HeadlessMessageBoxHandler &headless_message_box_handler()
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(int default_answer)
-    : m_previous(g_handler), m_default_answer(default_answer)
+    : m_previous(g_message_handler), m_default_answer(default_answer)
 {
     set_message_box_handler(this);
 }
 
 MessageBoxAnswerer::~MessageBoxAnswerer()
 {
-    if (g_handler == this)
+    if (g_message_handler == this)
         set_message_box_handler(m_previous);
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-const QString kAmountFormat = QStringLiteral(",0.00;-,0.00");
+const QString kCashAmountFormat = QStringLiteral(",0.00;-,0.00");
 
-void add_row(QGridLayout *grid, int row, int column, const QString &caption, QWidget *editor)
+void add_cash_row(QGridLayout *grid, int row, int column, const QString &caption, QWidget *editor)
 {
     grid->addWidget(new QLabel(caption, editor->parentWidget()), row, column);
     grid->addWidget(editor, row, column + 1);
@@ -40,19 +40,19 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
     Edit_ACCNO->setToolTip(QStringLiteral("可以把银行帐号做账户编号"));
     Edit_ACCGLR = line_edit(P_Master, "Edit_ACCGLR", 60);
     Edit_AMOUNTH = amount_edit(P_Master, "Edit_AMOUNTH");
-    Edit_AMOUNTH->setDisplayFormat(kAmountFormat);
+    Edit_AMOUNTH->setDisplayFormat(kCashAmountFormat);
     Edit_AMOUNTH->setEnabled(false);
     Edit_ACCKHR = line_edit(P_Master, "Edit_ACCKHR", 60);
     Edit_ACCKHBANK = line_edit(P_Master, "Edit_ACCKHBANK", 120);
     Edit_ACCKHDATE = date_edit(P_Master, "Edit_ACCKHDATE");
     Edit_RemarkH = line_edit(P_Master, "Edit_RemarkH", 250);
     auto *header = new QGridLayout;
-    add_row(header, 0, 0, QStringLiteral("账户编号"), Edit_ACCNO);
-    add_row(header, 0, 2, QStringLiteral("管理人"), Edit_ACCGLR);
-    add_row(header, 0, 4, QStringLiteral("账户余额"), Edit_AMOUNTH);
-    add_row(header, 1, 0, QStringLiteral("开户人"), Edit_ACCKHR);
-    add_row(header, 1, 2, QStringLiteral("开户银行"), Edit_ACCKHBANK);
-    add_row(header, 1, 4, QStringLiteral("开户日期"), Edit_ACCKHDATE);
+    add_cash_row(header, 0, 0, QStringLiteral("账户编号"), Edit_ACCNO);
+    add_cash_row(header, 0, 2, QStringLiteral("管理人"), Edit_ACCGLR);
+    add_cash_row(header, 0, 4, QStringLiteral("账户余额"), Edit_AMOUNTH);
+    add_cash_row(header, 1, 0, QStringLiteral("开户人"), Edit_ACCKHR);
+    add_cash_row(header, 1, 2, QStringLiteral("开户银行"), Edit_ACCKHBANK);
+    add_cash_row(header, 1, 4, QStringLiteral("开户日期"), Edit_ACCKHDATE);
     header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 2, 0);
     header->addWidget(Edit_RemarkH, 2, 1, 1, 5);
     for (int c : {1, 3, 5})
@@ -61,7 +61,7 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
 
     Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
     Edit_BALAMT = amount_edit(P_Detail, "Edit_BALAMT");
-    Edit_BALAMT->setDisplayFormat(kAmountFormat);
+    Edit_BALAMT->setDisplayFormat(kCashAmountFormat);
     Edit_FIRSTUPDATE = line_edit(P_Detail, "Edit_FIRSTUPDATE");
     for (QWidget *w : {static_cast<QWidget *>(Edit_ISEQ), static_cast<QWidget *>(Edit_BALAMT),
                        static_cast<QWidget *>(Edit_FIRSTUPDATE)}) {
@@ -70,21 +70,21 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
     }
     Edit_BOOKDATE = date_edit(P_Detail, "Edit_BOOKDATE");
     Edit_AMOUNT = amount_edit(P_Detail, "Edit_AMOUNT");
-    Edit_AMOUNT->setDisplayFormat(kAmountFormat);
+    Edit_AMOUNT->setDisplayFormat(kCashAmountFormat);
     Edit_VUSENAME = line_edit(P_Detail, "Edit_VUSENAME", 60);
     Edit_VINVOICENO = line_edit(P_Detail, "Edit_VINVOICENO", 60);
     Edit_VREFNO = line_edit(P_Detail, "Edit_VREFNO", 60);
     Edit_REASON = line_edit(P_Detail, "Edit_REASON", 250);
     edit_REMARK = line_edit(P_Detail, "edit_REMARK", 250);
     auto *lines = new QGridLayout(P_Detail);
-    add_row(lines, 0, 0, QStringLiteral("序号"), Edit_ISEQ);
-    add_row(lines, 0, 2, QStringLiteral("结余金额"), Edit_BALAMT);
-    add_row(lines, 0, 4, QStringLiteral("输入日期"), Edit_FIRSTUPDATE);
-    add_row(lines, 1, 0, QStringLiteral("发生日期"), Edit_BOOKDATE);
-    add_row(lines, 1, 2, QStringLiteral("发生金额"), Edit_AMOUNT);
-    add_row(lines, 1, 4, QStringLiteral("经手人"), Edit_VUSENAME);
-    add_row(lines, 2, 0, QStringLiteral("发票编号"), Edit_VINVOICENO);
-    add_row(lines, 2, 2, QStringLiteral("单据编号"), Edit_VREFNO);
+    add_cash_row(lines, 0, 0, QStringLiteral("序号"), Edit_ISEQ);
+    add_cash_row(lines, 0, 2, QStringLiteral("结余金额"), Edit_BALAMT);
+    add_cash_row(lines, 0, 4, QStringLiteral("输入日期"), Edit_FIRSTUPDATE);
+    add_cash_row(lines, 1, 0, QStringLiteral("发生日期"), Edit_BOOKDATE);
+    add_cash_row(lines, 1, 2, QStringLiteral("发生金额"), Edit_AMOUNT);
+    add_cash_row(lines, 1, 4, QStringLiteral("经手人"), Edit_VUSENAME);
+    add_cash_row(lines, 2, 0, QStringLiteral("发票编号"), Edit_VINVOICENO);
+    add_cash_row(lines, 2, 2, QStringLiteral("单据编号"), Edit_VREFNO);
     lines->addWidget(new QLabel(QStringLiteral("发生原因"), P_Detail), 3, 0);
     lines->addWidget(Edit_REASON, 3, 1, 1, 5);
     lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), 4, 0);

@@ -23,7 +23,7 @@
 
 namespace {
 
-QLineEdit *read_only(QLineEdit *e)
+QLineEdit *read_only_edit(QLineEdit *e)
 {
     set_show_only(e);
     return e;
@@ -78,7 +78,7 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
 
     auto *header = new QGridLayout;
     CreateProductEditors();
-    Edit_WHVNO = read_only(line_edit(P_Master, "Edit_WHVNO"));
+    Edit_WHVNO = read_only_edit(line_edit(P_Master, "Edit_WHVNO"));
     CreateQuantityEditors(kTwoDecimals);
     Edit_REMARK = line_edit(P_Master, "Edit_REMARK", 120);
     int row = 0;
@@ -103,10 +103,10 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
     Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
     Edit_ISEQ->setEnabled(false);
     Lookup_ITEMNO = LookupBox(QStringLiteral("ITEMNO"));
-    Edit_LITEMCNAME = read_only(line_edit(P_Detail, "Edit_LITEMCNAME"));
+    Edit_LITEMCNAME = read_only_edit(line_edit(P_Detail, "Edit_LITEMCNAME"));
     Edit_LQTY = amount_edit(P_Detail, "Edit_LQTY");
     Edit_LQTY->setDisplayFormat(kTwoDecimals);
-    Edit_LWHVNO = read_only(line_edit(P_Detail, "Edit_LWHVNO"));
+    Edit_LWHVNO = read_only_edit(line_edit(P_Detail, "Edit_LWHVNO"));
     Edit_LREMARK = line_edit(P_Detail, "Edit_LREMARK", 60);
     CreateQueryButton(QStringLiteral("查看仓库总数"));
     row = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QByteArray kKey = "database-rights-test-key";
+const QByteArray kRightsKey = "database-rights-test-key";
 
 DboRequest request(const QString &code, const QString &sql)
 {
@@ -116,13 +116,13 @@ void tst_database_rights::init()
     m_server = std::make_unique<Tfrm_server>();
     m_server->DatabaseFile = m_db->path();
     m_server->PortText = QStringLiteral("0");
-    m_server->ConnectionKey = kKey;
+    m_server->ConnectionKey = kRightsKey;
     m_server->Settings = settings;
     m_server->DataModuleCreate();
     m_client = std::make_unique<TdbOClientConnection>();
     m_client->Server = QStringLiteral("127.0.0.1");
     m_client->Port = QString::number(m_server->ListeningPort());
-    m_client->ConnectionKey = kKey;
+    m_client->ConnectionKey = kRightsKey;
     m_client->TimeoutMs = 60000;
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-class ScriptedDataset : public TdbOClientDataset
+class ModelScriptedDataset : public TdbOClientDataset
 {
 public:
     QList<DboRequest> sent;
@@ -50,7 +50,7 @@ private slots:
 
 void TestDataSetModel::columnsHeadersAndRoles()
 {
-    ScriptedDataset ds;
+    ModelScriptedDataset ds;
     ds.setSQL("select");
     DataSetModel model(&ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -83,7 +83,7 @@ void TestDataSetModel::columnsHeadersAndRoles()
 
 void TestDataSetModel::followsTheDataset()
 {
-    ScriptedDataset ds;
+    ModelScriptedDataset ds;
     ds.setSQL("select");
     DataSetModel model(&ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -143,7 +143,7 @@ void TestDataSetModel::sortsLocally()
     QFETCH(int, column);
     QFETCH(int, order);
     QFETCH(QStringList, codes);
-    ScriptedDataset ds;
+    ModelScriptedDataset ds;
     ds.setSQL("select");
     DataSetModel model(&ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -159,7 +159,7 @@ void TestDataSetModel::sortsLocally()
 
 void TestDataSetModel::editsThroughTheDataset()
 {
-    ScriptedDataset ds;
+    ModelScriptedDataset ds;
     ds.setSQL("select");
     DataSetModel model(&ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QByteArray kKey = "dm-server-test-key";
+const QByteArray kDmServerKey = "dm-server-test-key";
 
 DboRequest exec_request(const QString &sql)
 {
@@ -58,7 +58,7 @@ std::unique_ptr<Tfrm_server> tst_dm_server::startServer(const TestDatabase &db, 
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
     s->PortText = QStringLiteral("0");
-    s->ConnectionKey = kKey;
+    s->ConnectionKey = kDmServerKey;
     s->Today = today;
     s->Settings.ConnectPauseMs = 0;
     s->DataModuleCreate();
@@ -120,7 +120,7 @@ void tst_dm_server::computerDate()
     QSignalSpy terminate(s.get(), &Tfrm_server::terminateRequested);
     s->DatabaseFile = db.path();
     s->PortText = QStringLiteral("0");
-    s->ConnectionKey = kKey;
+    s->ConnectionKey = kDmServerKey;
     s->Today = today;
     const QStringList messages = s->DataModuleCreate();
     QCOMPARE(s->TerminateRequested(), !accepted);
@@ -149,7 +149,7 @@ void tst_dm_server::missingDatabase_showsMessageAndEnds()
     Tfrm_server s;
     s.DatabaseFile = dir.filePath("data/msvcr70.dll");
     s.PortText = QStringLiteral("0");
-    s.ConnectionKey = kKey;
+    s.ConnectionKey = kDmServerKey;
     bool raised = false;
     try {
         s.DataModuleCreate();
@@ -180,7 +180,7 @@ void tst_dm_server::listensOnThePortOfThePortText()
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
     s->PortText = QStringLiteral("%1 - ZORevirize").arg(port);
-    s->ConnectionKey = kKey;
+    s->ConnectionKey = kDmServerKey;
     s->DataModuleCreate();
     QCOMPARE(s->ListeningPort(), port);
 
@@ -188,7 +188,7 @@ void tst_dm_server::listensOnThePortOfThePortText()
     Tfrm_server second;
     second.DatabaseFile = db.path();
     second.PortText = s->PortText;
-    second.ConnectionKey = kKey;
+    second.ConnectionKey = kDmServerKey;
     QVERIFY_THROWS_EXCEPTION(AppError, second.DataModuleCreate());
     QCOMPARE(second.ListeningPort(), quint16(0));
 }
@@ -211,7 +211,7 @@ void tst_dm_server::packetFolder_removedAtDestruction()
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
-    c.ConnectionKey = kKey;
+    c.ConnectionKey = kDmServerKey;
     DboRequest r;
     r.FunctionCode = QStringLiteral("MetaSql");
     r.SQL = {QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS")};
@@ -232,13 +232,13 @@ void tst_dm_server::clientConnect_pausesForAMoment()
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
     s->PortText = QStringLiteral("0");
-    s->ConnectionKey = kKey;
+    s->ConnectionKey = kDmServerKey;
     QCOMPARE(s->Settings.ConnectPauseMs, 100); // the pause a new connection has always had
     s->DataModuleCreate();
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
-    c.ConnectionKey = kKey;
+    c.ConnectionKey = kDmServerKey;
     DboRequest r;
     r.FunctionCode = QStringLiteral("MetaSql");
     r.SQL = {QStringLiteral("select 1 from rdb$database")};
@@ -283,7 +283,7 @@ void tst_dm_server::clientWithoutTheKey_isRefusedAndRunsNothing()
     TdbOClientConnection right;
     right.Server = QStringLiteral("127.0.0.1");
     right.Port = QString::number(s->ListeningPort());
-    right.ConnectionKey = kKey;
+    right.ConnectionKey = kDmServerKey;
     QCOMPARE(right.request(exec_request("insert into TST_KEY values (3)")).Status, 200);
     QCOMPARE(rowCount(db, "TST_KEY"), 1);
 
@@ -325,7 +325,7 @@ void tst_dm_server::badFrames_closeOnlyThatConnection()
     TdbOClientConnection good;
     good.Server = QStringLiteral("127.0.0.1");
     good.Port = QString::number(s->ListeningPort());
-    good.ConnectionKey = kKey;
+    good.ConnectionKey = kDmServerKey;
     DboRequest ping;
     ping.FunctionCode = QStringLiteral("MetaSql");
     ping.SQL = {QStringLiteral("select 1 from rdb$database")};
@@ -333,7 +333,7 @@ void tst_dm_server::badFrames_closeOnlyThatConnection()
     QCOMPARE(s->dbOAppServer1()->clientCount(), 1);
 
     RawClient bad(s->ListeningPort());
-    QVERIFY(bad.authenticate(kKey));
+    QVERIFY(bad.authenticate(kDmServerKey));
     bad.write(seal ? bad.sealed(payload) : payload);
     if (thenDisconnect)
         bad.close();
@@ -347,7 +347,7 @@ void tst_dm_server::badFrames_closeOnlyThatConnection()
     TdbOClientConnection fresh;
     fresh.Server = QStringLiteral("127.0.0.1");
     fresh.Port = good.Port;
-    fresh.ConnectionKey = kKey;
+    fresh.ConnectionKey = kDmServerKey;
     QCOMPARE(fresh.request(ping).Status, 200);
 }
 
@@ -360,7 +360,7 @@ void tst_dm_server::connectionRefused_reportedAs10061()
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = port;
-    c.ConnectionKey = kKey;
+    c.ConnectionKey = kDmServerKey;
     const DboAnswer a = c.request(exec_request("select 1 from rdb$database"));
     QCOMPARE(a.Status, DBO_STATUS_CONNECT_FAILED);
     QCOMPARE(a.Status, 10061);
@@ -388,7 +388,7 @@ void tst_dm_server::serverWithoutTheKey_getsNoRequest()
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(fake.serverPort());
-    c.ConnectionKey = kKey;
+    c.ConnectionKey = kDmServerKey;
     c.ConnectTimeoutMs = 3000;
     c.TimeoutMs = 3000;
     const DboAnswer a = c.request(exec_request("update RV_USR set PASSWORD = 'secret'"));
@@ -420,7 +420,7 @@ void tst_dm_server::requestsDuringAWait_waitTheirTurn()
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
-    c.ConnectionKey = kKey;
+    c.ConnectionKey = kDmServerKey;
     const auto ask = [](int n) {
         DboRequest r;
         r.FunctionCode = QStringLiteral("MetaSql");

@@ -24,14 +24,14 @@ private slots:
 
 namespace {
 
-const QByteArray kKey = "dm-server-start-test-key";
+const QByteArray kStartKey = "dm-server-start-test-key";
 
 std::unique_ptr<Tfrm_server> newServer(const QString &file, const QString &portText = QStringLiteral("0"))
 {
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = file;
     s->PortText = portText;
-    s->ConnectionKey = kKey;
+    s->ConnectionKey = kStartKey;
     s->Settings.ConnectPauseMs = 0;
     return s;
 }
@@ -41,7 +41,7 @@ int serverRequestStatus(quint16 port)
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(port);
-    c.ConnectionKey = kKey;
+    c.ConnectionKey = kStartKey;
     DboRequest r;
     r.FunctionCode = QStringLiteral("MetaSql");
     r.SQL = {QStringLiteral("select count(*) from rv_usr")};

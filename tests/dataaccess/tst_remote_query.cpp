@@ -13,7 +13,7 @@
 
 namespace {
 
-const QByteArray kKey = "remote-query-test-key";
+const QByteArray kRemoteQueryKey = "remote-query-test-key";
 
 QString read_file(const QString &path)
 {
@@ -70,13 +70,13 @@ void tst_remote_query::initTestCase()
     m_server = new Tfrm_server;
     m_server->DatabaseFile = m_db.path();
     m_server->PortText = QStringLiteral("0");
-    m_server->ConnectionKey = kKey;
+    m_server->ConnectionKey = kRemoteQueryKey;
     m_server->Settings.ConnectPauseMs = 0;
     m_server->DataModuleCreate();
     m_conn = new TdbOClientConnection;
     m_conn->Server = QStringLiteral("127.0.0.1");
     m_conn->Port = QString::number(m_server->ListeningPort());
-    m_conn->ConnectionKey = kKey;
+    m_conn->ConnectionKey = kRemoteQueryKey;
     // A data-module dataset: its failures go to the one handler.
     m_ds = new TdbOClientDataset;
     m_ds->OnDataDone = [](TdbOClientDataset &, int code, const QString &msg) {
@@ -132,7 +132,7 @@ void tst_remote_query::runRemoteQuery_notConnectedPortSendsNothing()
     TdbOClientConnection beforeLogin;
     beforeLogin.Server = m_conn->Server;
     beforeLogin.Port = QStringLiteral("2106");
-    beforeLogin.ConnectionKey = kKey;
+    beforeLogin.ConnectionKey = kRemoteQueryKey;
     // Would delete rows and replace the dataset's rows if it were sent.
     run_remote_query(&beforeLogin, "ExecSql", m_ds, "delete from TST_LOOKUP");
     run_remote_query(&beforeLogin, "MetaSql", m_ds, "select 1 as ONE from rdb$database");
@@ -183,7 +183,7 @@ void tst_remote_query::runRemoteQuery_refusedConnectionRaisesTheChineseMessage()
     TdbOClientConnection nobody;
     nobody.Server = QStringLiteral("127.0.0.1");
     nobody.Port = QString::number(probe.serverPort());
-    nobody.ConnectionKey = kKey;
+    nobody.ConnectionKey = kRemoteQueryKey;
     probe.close();
     try {
         run_remote_query(&nobody, "MetaSql", m_ds, "select 1 from rdb$database");

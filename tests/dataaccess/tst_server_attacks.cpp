@@ -21,9 +21,9 @@
 
 namespace {
 
-const QByteArray kKey = "server-attacks-test-key";
+const QByteArray kAttacksKey = "server-attacks-test-key";
 
-DboRequest make_request(const QString &code, const QStringList &sql, int packetSize = 0)
+DboRequest attack_request(const QString &code, const QStringList &sql, int packetSize = 0)
 {
     DboRequest r;
     r.FunctionCode = code;
@@ -32,7 +32,7 @@ DboRequest make_request(const QString &code, const QStringList &sql, int packetS
     return r;
 }
 
-const DboRequest kPing = make_request("MetaSql", {"select 1 from rdb$database"});
+const DboRequest kPing = attack_request("MetaSql", {"select 1 from rdb$database"});
 // Far more rows than any buffer on the way holds.
 const QString kHugeQuery = QStringLiteral("select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
                                           "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c");
@@ -157,7 +157,7 @@ std::unique_ptr<Tfrm_server> tst_server_attacks::startServer(const TestDatabase 
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
     s->PortText = QStringLiteral("0");
-    s->ConnectionKey = kKey;
+    s->ConnectionKey = kAttacksKey;
     s->Settings = settings;
     s->DataModuleCreate();
     return s;
@@ -168,7 +168,7 @@ TdbOClientConnection *tst_server_attacks::client(const Tfrm_server &s)
     auto c = std::make_unique<TdbOClientConnection>();
     c->Server = QStringLiteral("127.0.0.1");
     c->Port = QString::number(s.ListeningPort());
-    c->ConnectionKey = kKey;
+    c->ConnectionKey = kAttacksKey;
     c->TimeoutMs = 60000;
     m_clients.push_back(std::move(c));
     return m_clients.back().get();
@@ -218,22 +218,22 @@ void tst_server_attacks::stuckClients_nextClientServedAtOnce()
     std::vector<std::unique_ptr<RawClient>> eight;
     for (int i = 0; i < 8; ++i) {
         auto a = std::make_unique<RawClient>(s->ListeningPort());
-        QVERIFY(a->authenticate(kKey));
+        QVERIFY(a->authenticate(kAttacksKey));
         if (attack == "unread") {
             a->stopReading();
-            a->write(a->sealed(encode_request(make_request("MetaSql", {kHugeQuery}))));
+            a->write(a->sealed(encode_request(attack_request("MetaSql", {kHugeQuery}))));
         } else if (attack == "lock") {
-            const DboRequest update = make_request("ExecSql", {"update TST_ROW set A = 2 where K = 1"});
+            const DboRequest update = attack_request("ExecSql", {"update TST_ROW set A = 2 where K = 1"});
             a->write(a->sealed(encode_request(update)));
         } else if (attack == "packets") {
             // The first page comes; the fetch of the rest waits on the locked row. Each locks rows of
             // its own on the way, so they do not wait for each other.
             const QString sql =
                 QStringLiteral("select N from TST_PAGE where mod(N, 8) = %1 or N = 50 with lock");
-            a->write(a->sealed(encode_request(make_request("MetaSql", {sql.arg(i)}, 3))));
+            a->write(a->sealed(encode_request(attack_request("MetaSql", {sql.arg(i)}, 3))));
             QVERIFY2(payload_kind(a->nextAnswerFrame()) == 'R', qPrintable(QString::number(i)));
         } else {
-            a->write(a->sealed(encode_request(make_request("MetaSql", {kLongStatement}))));
+            a->write(a->sealed(encode_request(attack_request("MetaSql", {kLongStatement}))));
         }
         eight.push_back(std::move(a));
     }
@@ -247,7 +247,7 @@ void tst_server_attacks::stuckClients_nextClientServedAtOnce()
     QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     // Twice more, on two connections: nothing of the eight holds a thread the others need.
     for (int i = 0; i < 2; ++i)
-        QCOMPARE(client(*s)->request(make_request("MetaSql", {"select count(*) from TST_PAGE"})).Status,
+        QCOMPARE(client(*s)->request(attack_request("MetaSql", {"select count(*) from TST_PAGE"})).Status,
                  200);
     QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
     if (attack == "packets") // the lists their fetches were filling went with them
@@ -265,11 +265,11 @@ void tst_server_attacks::slowReader_droppedWhileAFastOneIsServed()
     settings.ReadWindowMs = 1000;
     settings.MinReadBytesPerSec = 256 * 1024;
     auto s = startServer(db, settings);
-    const DboRequest huge = make_request("MetaSql", {kHugeQuery});
+    const DboRequest huge = attack_request("MetaSql", {kHugeQuery});
 
     // 16 KB every 300 ms: it reads, but far below the rate; every write it takes must not keep it.
     RawClient slow(s->ListeningPort());
-    QVERIFY(slow.authenticate(kKey));
+    QVERIFY(slow.authenticate(kAttacksKey));
     slow.write(slow.sealed(encode_request(huge)));
     QElapsedTimer t;
     t.start();
@@ -283,7 +283,7 @@ void tst_server_attacks::slowReader_droppedWhileAFastOneIsServed()
     QVERIFY(taken > 0);
 
     // One that reads at once gets a large answer whole under the same rule.
-    const DboAnswer a = client(*s)->request(make_request(
+    const DboAnswer a = client(*s)->request(attack_request(
         "MetaSql",
         {"select first 100000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}));
     QCOMPARE(a.Status, 200);
@@ -377,7 +377,7 @@ void tst_server_attacks::valueOverTheCap_refusedWhileRead()
         QVERIFY(reset_peak_memory());
         const qint64 before = peak_memory();
         const DboAnswer a =
-            c->request(make_request("MetaSql", {QStringLiteral("select %1 from TST_BLOB").arg(column)}));
+            c->request(attack_request("MetaSql", {QStringLiteral("select %1 from TST_BLOB").arg(column)}));
         const qint64 rise = peak_memory() - before;
         QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
         QVERIFY2(a.message().contains(QLatin1String("larger than the server's limit")),
@@ -395,22 +395,22 @@ void tst_server_attacks::finishedPacketList_keptForItsClientThenExpires()
     settings.PacketKeepMs = 1500;
     settings.CheckIntervalMs = 100;
     auto s = startServer(db, settings);
-    const DboRequest list = make_request("MetaSql", {"select RDB$RELATION_NAME from RDB$RELATIONS"}, 5);
+    const DboRequest list = attack_request("MetaSql", {"select RDB$RELATION_NAME from RDB$RELATIONS"}, 5);
     const QDir folder(s->PacketFolder());
 
     // Its connection closes; the client comes back on a new one and goes on with the list.
     QString file;
     {
         RawClient first(s->ListeningPort());
-        QVERIFY(first.authenticate(kKey));
+        QVERIFY(first.authenticate(kAttacksKey));
         const DboAnswer page = first.ask(list);
         QCOMPARE(page.Status, 200);
         file = page.Records.last().at(1);
     }
     QTest::qWait(300);
     RawClient again(s->ListeningPort());
-    QVERIFY(again.authenticate(kKey));
-    DboRequest next = make_request("NextPacket", {}, 5);
+    QVERIFY(again.authenticate(kAttacksKey));
+    DboRequest next = attack_request("NextPacket", {}, 5);
     next.PacketFile = file;
     QCOMPARE(again.ask(next).Status, 200);
     again.close();
@@ -419,7 +419,7 @@ void tst_server_attacks::finishedPacketList_keptForItsClientThenExpires()
     QVERIFY(folder.exists(file));
     QTRY_VERIFY_WITH_TIMEOUT(!folder.exists(file), 5000);
     RawClient late(s->ListeningPort());
-    QVERIFY(late.authenticate(kKey));
+    QVERIFY(late.authenticate(kAttacksKey));
     QCOMPARE(late.ask(next).Status, DBO_STATUS_QUERY_FAILED);
 }
 
@@ -431,12 +431,12 @@ void tst_server_attacks::packetFolder_capped()
     settings.MaxPacketBytes = 256 * 1024;
     auto s = startServer(db, settings);
     TdbOClientConnection *c = client(*s);
-    const DboRequest list = make_request(
+    const DboRequest list = attack_request(
         "MetaSql", {"select first 50000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"},
         10);
     const DboAnswer page = c->request(list);
     QCOMPARE(page.Status, 200);
-    DboRequest rest = make_request("NextPacket", {}, 100000);
+    DboRequest rest = attack_request("NextPacket", {}, 100000);
     rest.PacketFile = page.Records.last().at(1);
     const DboAnswer refused = c->request(rest);
     QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
@@ -446,10 +446,10 @@ void tst_server_attacks::packetFolder_capped()
     QVERIFY(file.size() <= settings.MaxPacketBytes + 4);
 
     // Room again once the list is let go.
-    DboRequest kill = make_request("KillPacket", {});
+    DboRequest kill = attack_request("KillPacket", {});
     kill.PacketFile = rest.PacketFile;
     QCOMPARE(c->request(kill).Status, 200);
-    const DboAnswer small = c->request(make_request(
+    const DboAnswer small = c->request(attack_request(
         "MetaSql", {"select first 2000 a.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"}, 10));
     QCOMPARE(small.Status, 200);
     rest.PacketFile = small.Records.last().at(1);
@@ -467,14 +467,14 @@ void tst_server_attacks::selfLockingNumberDraw_failsAfterOneTimeout()
     auto s = startServer(db, settings);
     TdbOClientConnection *c = client(*s);
     const DboRequest draw =
-        make_request("MetaSql", {"select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '')"});
+        attack_request("MetaSql", {"select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '')"});
     const DboAnswer first = c->request(draw);
     QCOMPARE(first.Status, 200);
 
     // The caller holds the counter row itself; the draw's own transaction can never get it.
     QElapsedTimer t;
     t.start();
-    const DboAnswer a = c->request(make_request(
+    const DboAnswer a = c->request(attack_request(
         "MetaSql", {"execute block returns (n varchar(15)) as begin update RV_SEQ set YEARNO = YEARNO; "
                     "select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '') into :n; "
                     "suspend; end"}));
@@ -495,8 +495,8 @@ void tst_server_attacks::serverStop_duringLongStatement_endsAtOnce()
     settings.ConnectPauseMs = 0;
     auto s = startServer(db, settings);
     RawClient busy(s->ListeningPort());
-    QVERIFY(busy.authenticate(kKey));
-    busy.write(busy.sealed(encode_request(make_request("MetaSql", {kLongStatement}))));
+    QVERIFY(busy.authenticate(kAttacksKey));
+    busy.write(busy.sealed(encode_request(attack_request("MetaSql", {kLongStatement}))));
     QTest::qWait(500);
     QElapsedTimer t;
     t.start();
@@ -517,14 +517,14 @@ void tst_server_attacks::charactersOfNoneAndOctets_keepTheirFullWidth()
     settings.ConnectPauseMs = 0;
     auto s = startServer(db, settings);
     TdbOClientConnection *c = client(*s);
-    const DboAnswer a = c->request(make_request("MetaSql", {"select A, B, C, D from TST_CS"}));
+    const DboAnswer a = c->request(attack_request("MetaSql", {"select A, B, C, D from TST_CS"}));
     QCOMPARE(a.Status, 200);
     QCOMPARE(a.Records.at(0), (QStringList{"A;ftString;8", "B;ftString;8", "C;ftString;4", "D;ftString;8"}));
     // Octets come a character per byte.
     QCOMPARE(a.Records.at(1), (QStringList{"abcdefgh", "abcdefgh", QString::fromLatin1("\0\xff" "AB", 4),
                                            QStringLiteral("中文abcdef")}));
 
-    const DboAnswer u = c->request(make_request(
+    const DboAnswer u = c->request(attack_request(
         "MetaSql", {"select gen_uuid(), char_to_uuid('A0BF4E45-3029-2A44-D493-4998C9B439A3') "
                     "from rdb$database"}));
     QCOMPARE(u.Status, 200);
@@ -549,9 +549,9 @@ void tst_server_attacks::schemaChange_refusedToTheServersUser()
     std::vector<std::unique_ptr<RawClient>> four;
     for (int i = 0; i < 4; ++i) {
         four.push_back(std::make_unique<RawClient>(s->ListeningPort()));
-        QVERIFY(four.back()->authenticate(kKey));
+        QVERIFY(four.back()->authenticate(kAttacksKey));
     }
-    const DboRequest query = make_request("MetaSql", {"select A from TST_DDL"});
+    const DboRequest query = attack_request("MetaSql", {"select A from TST_DDL"});
     for (int round = 0; round < 5; ++round) {
         for (auto &c : four)
             c->write(c->sealed(encode_request(query)));
@@ -562,7 +562,7 @@ void tst_server_attacks::schemaChange_refusedToTheServersUser()
     QElapsedTimer t;
     t.start();
     for (const char *ddl : {"drop table TST_DDL", "alter table TST_DDL add B integer", "create table TST_NEW (A integer)"}) {
-        const DboAnswer refused = c->request(make_request("ExecSql", {QString::fromLatin1(ddl)}));
+        const DboAnswer refused = c->request(attack_request("ExecSql", {QString::fromLatin1(ddl)}));
         QCOMPARE(refused.Status, DBO_STATUS_UPDATE_FAILED);
         QVERIFY2(refused.message().contains(QLatin1String("permission"), Qt::CaseInsensitive)
                      || refused.message().contains(QLatin1String("privilege"), Qt::CaseInsensitive),

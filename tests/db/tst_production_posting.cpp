@@ -8,13 +8,13 @@
 // procedures expand one level of a product's bill of materials.
 namespace {
 
-const QString kA = QStringLiteral("MAT-A");
-const QString kB = QStringLiteral("MAT-B");
-const QString kC = QStringLiteral("MAT-C");
-const QString kP = QStringLiteral("PROD-P");
+const QString kMatA = QStringLiteral("MAT-A");
+const QString kMatB = QStringLiteral("MAT-B");
+const QString kMatC = QStringLiteral("MAT-C");
+const QString kProduct = QStringLiteral("PROD-P");
 const QString kRaw = QStringLiteral("WH01");
-const QString kFin = QStringLiteral("WH02");
-const QString kDept = QStringLiteral("D01");
+const QString kFinishedWh = QStringLiteral("WH02");
+const QString kWorkshop = QStringLiteral("D01");
 
 struct Take
 {
@@ -89,7 +89,7 @@ QString tst_production_posting::issue(const QList<Take> &lines, QString *error, 
         {"insert into ISSUEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, WHVNO, WHCNAME, WHUNITNO, "
          "ISSUETYPE, STATUS, FIRSTSTAFF) values (?, 'IS', ?, current_date - 1, ?, '产品', ?, ?, '生产一线', 'PCS', "
          "'生产领料', 'O', 'TEST')",
-         {key, f.newDocNo("ISSUE", "IS"), kP, productQty, kDept}}};
+         {key, f.newDocNo("ISSUE", "IS"), kProduct, productQty, kWorkshop}}};
     int seq = 0;
     for (const Take &t : lines) {
         ++seq;
@@ -115,12 +115,12 @@ QString tst_production_posting::productionReceipt(double qty, const QString &pla
         {"insert into ISSUEPRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, "
          "UNITPRICE, AMOUNT, STATUS, DEPTVNO, PRODTYPE, PLANNO, PLANSOURCENO, FIRSTSTAFF) values (?, 'IP', ?, "
          "current_date, ?, '产品', ?, 0, ?, 12, ?, 'O', ?, '生产入库', ?, ?, 'TEST')",
-         {key, f.newDocNo("ISSUEPROD", "IP"), kP, qty, kFin, qty * 12, kDept, planSource, planSource}}};
+         {key, f.newDocNo("ISSUEPROD", "IP"), kProduct, qty, kFinishedWh, qty * 12, kWorkshop, planSource, planSource}}};
     int seq = 0;
     for (const Take &t : materials)
         sql.append({"insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO) "
                     "values (?, ?, ?, ?, ?, ?, 'PCS')",
-                    {key, ++seq, t.item, t.qty, kDept, t.source}});
+                    {key, ++seq, t.item, t.qty, kWorkshop, t.source}});
     const QString e = f.inTransaction(sql);
     if (error)
         *error = e;
@@ -142,24 +142,24 @@ void tst_production_posting::kitIssueFromTheBill()
 {
     QFETCH(double, stockB);
     QFETCH(bool, shortB);
-    stock(kA, kRaw, 60, 1.0, 0);
-    stock(kA, kRaw, 40, 1.5, 1);
-    stock(kB, kRaw, stockB, 2.0, 2);
-    bill(kP, {{kA, 2}, {kB, 1}});
+    stock(kMatA, kRaw, 60, 1.0, 0);
+    stock(kMatA, kRaw, 40, 1.5, 1);
+    stock(kMatB, kRaw, stockB, 2.0, 2);
+    bill(kProduct, {{kMatA, 2}, {kMatB, 1}});
 
     const QList<QSqlRecord> kit = f.rows(
         "select ohaveerror, oitemno, ocname, oneedqty, oissueqty, owhvno, osourceno, ounitvno, owhcname "
         "from SP_ISSUEBOM(?, 5)",
-        {kP});
+        {kProduct});
     QCOMPARE(kit.size(), 2);
-    QCOMPARE(kit[0].value("oitemno").toString(), kA);
+    QCOMPARE(kit[0].value("oitemno").toString(), kMatA);
     QCOMPARE(kit[0].value("ohaveerror").toString(), QStringLiteral("N"));
     QCOMPARE(kit[0].value("oissueqty").toDouble(), 10.0);
     QCOMPARE(kit[0].value("owhvno").toString(), kRaw);
     QCOMPARE(kit[0].value("owhcname").toString(), QStringLiteral("原料仓"));
     QCOMPARE(kit[0].value("osourceno").toString(),
-             f.value("select KEYNO from WHH where ITEMNO = ? and WHVNO = ?", {kA, kRaw}).toString());
-    QCOMPARE(kit[1].value("oitemno").toString(), kB);
+             f.value("select KEYNO from WHH where ITEMNO = ? and WHVNO = ?", {kMatA, kRaw}).toString());
+    QCOMPARE(kit[1].value("oitemno").toString(), kMatB);
     QCOMPARE(kit[1].value("oneedqty").toDouble(), 5.0);
     QCOMPARE(kit[1].value("ohaveerror").toString(), shortB ? QStringLiteral("Y") : QStringLiteral("N"));
     QCOMPARE(kit[1].value("oissueqty").toDouble(), shortB ? 3.0 : 5.0);
@@ -173,54 +173,54 @@ void tst_production_posting::kitIssueFromTheBill()
                       r.value("osourceno").toString()};
     const QString key = issue(lines);
     QVERIFY(!key.isEmpty());
-    QCOMPARE(f.onHand(kA, kRaw), 90.0);
-    QCOMPARE(f.onHand(kB, kRaw), 5.0);
+    QCOMPARE(f.onHand(kMatA, kRaw), 90.0);
+    QCOMPARE(f.onHand(kMatB, kRaw), 5.0);
     const QList<QSqlRecord> takes =
         f.rows("select ISEQ, QTY, UNITPRICE from ISSUEM where KEYNO = ? order by ISEQ, VSEQ", {key});
     QCOMPARE(takes.size(), 2);
     QCOMPARE(takes[0].value("QTY").toDouble(), 10.0);
     QCOMPARE(takes[0].value("UNITPRICE").toDouble(), 1.0); // the older layer of A
     QCOMPARE(takes[1].value("QTY").toDouble(), 5.0);
-    QCOMPARE(f.value("select VENDORCUSTID from WHL where QTY < 0 and ITEMNO = ?", {kA}).toString(), kDept);
+    QCOMPARE(f.value("select VENDORCUSTID from WHL where QTY < 0 and ITEMNO = ?", {kMatA}).toString(), kWorkshop);
 }
 
 // Beyond stock and quantity 0 are refused; a used issue line cannot be deleted nor its issue
 // cancelled; cancelling an unused issue gives the stock back.
 void tst_production_posting::issueLinesAreGuarded()
 {
-    stock(kA, kRaw, 20, 1.0);
-    const QString row = f.value("select KEYNO from WHH where ITEMNO = ?", {kA}).toString();
+    stock(kMatA, kRaw, 20, 1.0);
+    const QString row = f.value("select KEYNO from WHH where ITEMNO = ?", {kMatA}).toString();
     QString e;
-    QVERIFY(issue({{kA, 20.5, row}}, &e).isEmpty());
+    QVERIFY(issue({{kMatA, 20.5, row}}, &e).isEmpty());
     QVERIFY2(e.contains(QStringLiteral("不能大于库存数量20")), qPrintable(e));
-    QVERIFY(issue({{kA, 0, row}}, &e).isEmpty());
+    QVERIFY(issue({{kMatA, 0, row}}, &e).isEmpty());
     QVERIFY2(e.contains(QStringLiteral("领料数量必须大于 0")), qPrintable(e));
     QCOMPARE(f.count("select count(*) from ISSUEH"), 0);
 
-    const QString key = issue({{kA, 8, row}});
+    const QString key = issue({{kMatA, 8, row}});
     QVERIFY(!key.isEmpty());
     const QString line = f.value("select SOURCENO from ISSUEL where KEYNO = ?", {key}).toString();
     QCOMPARE(f.run("update ISSUEH set STATUS = 'X' where KEYNO = ?", {key}), QString());
-    QCOMPARE(f.onHand(kA, kRaw), 20.0);
+    QCOMPARE(f.onHand(kMatA, kRaw), 20.0);
     QCOMPARE(f.count("select count(*) from ISSUEM"), 0);
     QCOMPARE(f.run("update ISSUEH set STATUS = 'O' where KEYNO = ?", {key}), QString());
-    QCOMPARE(f.onHand(kA, kRaw), 12.0);
+    QCOMPARE(f.onHand(kMatA, kRaw), 12.0);
 
-    QVERIFY(!productionReceipt(1, {}, {{kA, 3, line}}).isEmpty());
+    QVERIFY(!productionReceipt(1, {}, {{kMatA, 3, line}}).isEmpty());
     QCOMPARE(f.number("select USEQTY from ISSUEL where SOURCENO = ?", {line}), 3.0);
     e = f.run("delete from ISSUEL where SOURCENO = ?", {line});
     QVERIFY2(e.contains(QStringLiteral("已用数量大于0,不能删除")), qPrintable(e));
     e = f.run("update ISSUEH set STATUS = 'X' where KEYNO = ?", {key});
     QVERIFY2(e.contains(QStringLiteral("已用数量=3")), qPrintable(e));
-    QCOMPARE(f.onHand(kA, kRaw), 12.0);
+    QCOMPARE(f.onHand(kMatA, kRaw), 12.0);
 }
 
 // A plan line of 100 received as 80 with the kit taken from the department's issues.
 void tst_production_posting::productionReceiptAgainstAPlan()
 {
-    stock(kA, kRaw, 200, 1.0);
-    stock(kB, kRaw, 100, 2.0, 1);
-    bill(kP, {{kA, 2}, {kB, 1}});
+    stock(kMatA, kRaw, 200, 1.0);
+    stock(kMatB, kRaw, 100, 2.0, 1);
+    bill(kProduct, {{kMatA, 2}, {kMatB, 1}});
     const QString planKey = f.newKey();
     const QString planLine = f.newKey();
     QCOMPARE(f.inTransaction({{"insert into ISSUEPLANH (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values "
@@ -228,34 +228,34 @@ void tst_production_posting::productionReceiptAgainstAPlan()
                                {planKey, f.newDocNo("ISSUEPLAN", "IO")}},
                               {"insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, WHUNITNO, QTY, FINISHQTY, SOURCENO) "
                                "values (?, 1, ?, 'PCS', 100, 0, ?)",
-                               {planKey, kP, planLine}}}),
+                               {planKey, kProduct, planLine}}}),
              QString());
     // two issues to the department: 60 P worth, then 40 P worth
     QList<Take> kit;
     for (double n : {60.0, 40.0}) {
         kit.clear();
-        for (const QSqlRecord &r : f.rows("select oitemno, oissueqty, osourceno from SP_ISSUEBOM(?, ?)", {kP, n}))
+        for (const QSqlRecord &r : f.rows("select oitemno, oissueqty, osourceno from SP_ISSUEBOM(?, ?)", {kProduct, n}))
             kit << Take{r.value(0).toString(), r.value(1).toDouble(), r.value(2).toString()};
         QVERIFY(!issue(kit, nullptr, n).isEmpty());
     }
-    QCOMPARE(f.onHand(kA, kRaw), 0.0);
+    QCOMPARE(f.onHand(kMatA, kRaw), 0.0);
 
     const QList<QSqlRecord> mats = f.rows(
         "select ohaveerror, oitemno, oneedqty, oissueqty, owhvno, osourceno, ounitvno from SP_ISSUEPRODBOM(?, 80, ?)",
-        {kP, kDept});
+        {kProduct, kWorkshop});
     // A: 160 = 120 from the first issue + 40 from the second; B: 80 = 60 + 20
     QCOMPARE(mats.size(), 4);
-    QCOMPARE(mats[0].value("oitemno").toString(), kA);
+    QCOMPARE(mats[0].value("oitemno").toString(), kMatA);
     QCOMPARE(mats[0].value("oissueqty").toDouble(), 120.0);
     QCOMPARE(mats[1].value("oissueqty").toDouble(), 40.0);
     QCOMPARE(mats[1].value("oneedqty").toDouble(), 160.0);
-    QCOMPARE(mats[3].value("oitemno").toString(), kB);
+    QCOMPARE(mats[3].value("oitemno").toString(), kMatB);
     QCOMPARE(mats[3].value("oissueqty").toDouble(), 20.0);
-    QCOMPARE(mats[0].value("owhvno").toString(), kDept);
+    QCOMPARE(mats[0].value("owhvno").toString(), kWorkshop);
     for (const QSqlRecord &r : mats)
         QCOMPARE(r.value("ohaveerror").toString(), QStringLiteral("N"));
     const QList<QSqlRecord> tooMuch = f.rows("select ohaveerror, oissueqty from SP_ISSUEPRODBOM(?, 101, ?)",
-                                             {kP, kDept});
+                                             {kProduct, kWorkshop});
     QCOMPARE(tooMuch.size(), 2);
     QCOMPARE(tooMuch[0].value(0).toString(), QStringLiteral("Y"));
     QCOMPARE(tooMuch[0].value(1).toDouble(), 200.0);
@@ -266,9 +266,9 @@ void tst_production_posting::productionReceiptAgainstAPlan()
     const QString receipt = productionReceipt(80, planLine, used);
     QVERIFY(!receipt.isEmpty());
     QCOMPARE(f.number("select FINISHQTY from ISSUEPLANL where SOURCENO = ?", {planLine}), 80.0);
-    QCOMPARE(f.number("select sum(USEQTY) from ISSUEL where ITEMNO = ?", {kA}), 160.0);
-    QCOMPARE(f.number("select sum(USEQTY) from ISSUEL where ITEMNO = ?", {kB}), 80.0);
-    QCOMPARE(f.onHand(kP, kFin), 80.0);
+    QCOMPARE(f.number("select sum(USEQTY) from ISSUEL where ITEMNO = ?", {kMatA}), 160.0);
+    QCOMPARE(f.number("select sum(USEQTY) from ISSUEL where ITEMNO = ?", {kMatB}), 80.0);
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 80.0);
     QCOMPARE(f.number("select INQTY from WHM where KEYNO = ?", {receipt}), 80.0);
     QCOMPARE(f.value("select ORIGIN from WHM where KEYNO = ?", {receipt}).toString(), QStringLiteral("ISSUEPROD"));
 
@@ -276,7 +276,7 @@ void tst_production_posting::productionReceiptAgainstAPlan()
     QString e;
     QVERIFY(productionReceipt(20.5, planLine, {}, &e).isEmpty());
     QVERIFY2(e.contains(QStringLiteral("最大数量=20")), qPrintable(e));
-    QCOMPARE(f.onHand(kP, kFin), 80.0);
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 80.0);
 
     // The product is sold from: the receipt shows it used and can no longer be cancelled.
     const QString sale = f.newKey();
@@ -285,7 +285,7 @@ void tst_production_posting::productionReceiptAgainstAPlan()
                                {sale, f.newDocNo("SALE", "SO")}},
                               {"insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE) values (?, 1, ?, ?, "
                                "30, 0)",
-                               {sale, kP, kFin}}}),
+                               {sale, kProduct, kFinishedWh}}}),
              QString());
     QCOMPARE(f.number("select USEQTY from ISSUEPRODH where KEYNO = ?", {receipt}), 30.0);
     e = f.run("update ISSUEPRODH set STATUS = 'X' where KEYNO = ?", {receipt});
@@ -301,7 +301,7 @@ void tst_production_posting::productionReceiptAgainstAPlan()
     QCOMPARE(f.run("update ISSUEPRODH set STATUS = 'X' where KEYNO = ?", {receipt}), QString());
     QCOMPARE(f.number("select FINISHQTY from ISSUEPLANL where SOURCENO = ?", {planLine}), 0.0);
     QCOMPARE(f.number("select sum(USEQTY) from ISSUEL"), 0.0);
-    QCOMPARE(f.onHand(kP, kFin), 0.0);
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 0.0);
 }
 
 void tst_production_posting::productionReceiptRefusals_data()
@@ -319,48 +319,48 @@ void tst_production_posting::productionReceiptRefusals()
     QFETCH(double, qty);
     QFETCH(double, materialQty);
     QFETCH(QString, message);
-    stock(kA, kRaw, 8, 1.0);
-    QVERIFY(!issue({{kA, 8, f.value("select KEYNO from WHH where ITEMNO = ?", {kA}).toString()}}).isEmpty());
+    stock(kMatA, kRaw, 8, 1.0);
+    QVERIFY(!issue({{kMatA, 8, f.value("select KEYNO from WHH where ITEMNO = ?", {kMatA}).toString()}}).isEmpty());
     const QString line = f.value("select SOURCENO from ISSUEL").toString();
     QString e;
-    QVERIFY(productionReceipt(qty, {}, {{kA, materialQty, line}}, &e).isEmpty());
+    QVERIFY(productionReceipt(qty, {}, {{kMatA, materialQty, line}}, &e).isEmpty());
     QVERIFY2(e.contains(message), qPrintable(e));
     QCOMPARE(f.count("select count(*) from ISSUEPRODH"), 0);
     QCOMPARE(f.number("select USEQTY from ISSUEL"), 0.0);
-    QCOMPARE(f.onHand(kP, kFin), 0.0);
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 0.0);
 }
 
 // Three materials out first in, first out, the product in; cancelling gives all of it back.
 void tst_production_posting::productionFromStock()
 {
-    stock(kA, kRaw, 4, 1.0, 0);
-    stock(kA, kRaw, 10, 1.5, 1);
-    stock(kB, kRaw, 5, 2.0, 2);
-    stock(kC, kFin, 7, 3.0, 3);
+    stock(kMatA, kRaw, 4, 1.0, 0);
+    stock(kMatA, kRaw, 10, 1.5, 1);
+    stock(kMatB, kRaw, 5, 2.0, 2);
+    stock(kMatC, kFinishedWh, 7, 3.0, 3);
     const QString key = f.newKey();
     const auto store = [&](double productQty, const QList<QPair<QString, double>> &mats) {
         QList<QPair<QString, QVariantList>> sql{
             {"insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, UNITPRICE, "
              "AMOUNT, STATUS, FIRSTSTAFF) values (?, 'PR', ?, current_date, ?, '产品', ?, 0, ?, 0, 0, 'O', 'TEST')",
-             {key, f.newDocNo("PRODIN", "PR"), kP, productQty, kFin}}};
+             {key, f.newDocNo("PRODIN", "PR"), kProduct, productQty, kFinishedWh}}};
         int seq = 0;
         for (const auto &m : mats)
             sql.append({"insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO) values (?, ?, ?, 'x', ?, ?)",
-                        {key, ++seq, m.first, m.second, m.first == kC ? kFin : kRaw}});
+                        {key, ++seq, m.first, m.second, m.first == kMatC ? kFinishedWh : kRaw}});
         return f.inTransaction(sql);
     };
-    QString e = store(0, {{kA, 1}});
+    QString e = store(0, {{kMatA, 1}});
     QVERIFY2(e.contains(QStringLiteral("生产数量必须大于 0")), qPrintable(e));
-    e = store(10, {{kA, 6}, {kB, 5.5}});
+    e = store(10, {{kMatA, 6}, {kMatB, 5.5}});
     QVERIFY2(e.contains(QStringLiteral("不能大于库存数量5")), qPrintable(e));
     QCOMPARE(f.count("select count(*) from PRODH"), 0);
 
-    e = store(10, {{kA, 6}, {kB, 5}, {kC, 2}});
+    e = store(10, {{kMatA, 6}, {kMatB, 5}, {kMatC, 2}});
     QVERIFY2(e.isEmpty(), qPrintable(e));
-    QCOMPARE(f.onHand(kP, kFin), 10.0);
-    QCOMPARE(f.onHand(kA, kRaw), 8.0);
-    QCOMPARE(f.onHand(kB, kRaw), 0.0);
-    QCOMPARE(f.onHand(kC, kFin), 5.0);
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 10.0);
+    QCOMPARE(f.onHand(kMatA, kRaw), 8.0);
+    QCOMPARE(f.onHand(kMatB, kRaw), 0.0);
+    QCOMPARE(f.onHand(kMatC, kFinishedWh), 5.0);
     const QList<QSqlRecord> takes =
         f.rows("select ISEQ, VSEQ, QTY, UNITPRICE from PRODM where KEYNO = ? order by ISEQ, VSEQ", {key});
     QCOMPARE(takes.size(), 4); // A from two layers, B and C from one each
@@ -371,25 +371,25 @@ void tst_production_posting::productionFromStock()
     QCOMPARE(f.value("select ORIGIN from WHM where KEYNO = ?", {key}).toString(), QStringLiteral("PRODIN"));
 
     QCOMPARE(f.run("update PRODH set STATUS = 'X' where KEYNO = ?", {key}), QString());
-    QCOMPARE(f.onHand(kP, kFin), 0.0);
-    QCOMPARE(f.onHand(kA, kRaw), 14.0);
-    QCOMPARE(f.onHand(kB, kRaw), 5.0);
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 0.0);
+    QCOMPARE(f.onHand(kMatA, kRaw), 14.0);
+    QCOMPARE(f.onHand(kMatB, kRaw), 5.0);
     QCOMPARE(f.count("select count(*) from PRODM"), 0);
     QCOMPARE(f.run("update PRODH set STATUS = 'O' where KEYNO = ?", {key}), QString());
-    QCOMPARE(f.onHand(kP, kFin), 10.0);
-    QCOMPARE(f.onHand(kB, kRaw), 0.0);
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 10.0);
+    QCOMPARE(f.onHand(kMatB, kRaw), 0.0);
     QCOMPARE(f.run("delete from PRODH where KEYNO = ?", {key}), QString());
-    QCOMPARE(f.onHand(kP, kFin), 0.0);
-    QCOMPARE(f.onHand(kA, kRaw), 14.0);
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 0.0);
+    QCOMPARE(f.onHand(kMatA, kRaw), 14.0);
 }
 
 void tst_production_posting::oneBillPerProduct()
 {
-    bill(kP, {{kA, 2}});
-    QString e = f.run("insert into BOMH (KEYNO, PRODUCTNO, STATUS) values (?, ?, 'O')", {f.newKey(), kP});
+    bill(kProduct, {{kMatA, 2}});
+    QString e = f.run("insert into BOMH (KEYNO, PRODUCTNO, STATUS) values (?, ?, 'O')", {f.newKey(), kProduct});
     QVERIFY2(e.contains(QStringLiteral("UX_BOMH_PRODUCTNO")), qPrintable(e));
-    const QString key = f.value("select KEYNO from BOMH where PRODUCTNO = ?", {kP}).toString();
-    e = f.run("insert into BOML (KEYNO, LINENO, SEQNO, ITEMNO, REQUIREQTY) values (?, 9, 9, ?, 1)", {key, kA});
+    const QString key = f.value("select KEYNO from BOMH where PRODUCTNO = ?", {kProduct}).toString();
+    e = f.run("insert into BOML (KEYNO, LINENO, SEQNO, ITEMNO, REQUIREQTY) values (?, 9, 9, ?, 1)", {key, kMatA});
     QVERIFY2(e.contains(QStringLiteral("UX_BOML_ITEM")), qPrintable(e));
 }
 

@@ -8,8 +8,8 @@
 // delivery screen stores them: the header first, then its lines, in one transaction.
 namespace {
 
-const QString kItem = QStringLiteral("SALE01");
-const QString kWh = QStringLiteral("WH02");
+const QString kSaleItem = QStringLiteral("SALE01");
+const QString kSaleWh = QStringLiteral("WH02");
 const QString kCust = QStringLiteral("C000001");
 
 struct Line
@@ -36,8 +36,8 @@ private slots:
     {
         QVERIFY(f.open());
         const QDateTime t0(QDate::currentDate().addDays(-3), QTime(9, 0));
-        m_first = f.receive(kItem, kWh, 10, 5, t0, "V0001");
-        m_second = f.receive(kItem, kWh, 10, 6, t0.addSecs(60), "V0002");
+        m_first = f.receive(kSaleItem, kSaleWh, 10, 5, t0, "V0001");
+        m_second = f.receive(kSaleItem, kSaleWh, 10, 6, t0.addSecs(60), "V0002");
         QVERIFY(!m_first.isEmpty() && !m_second.isEmpty());
     }
     void cleanup() { f.close(); }
@@ -93,7 +93,7 @@ QString tst_sale_posting::deliver(const QList<Line> &lines, Delivery *d, QSqlDat
             "UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, SOVTXNO, SOSOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, "
             "LASTUPDATE, LASTSTAFF) values (?, ?, ?, 'x', ?, 'PCS', ?, 'PCS', ?, 0, ?, 0, ?, ?, ?, ?, 'O', "
             "current_timestamp, 'TEST', current_timestamp, 'TEST')",
-            {d->key, i + 1, kItem, kWh, l.qty, l.qty, l.price, qRound64(l.qty * l.price * 100) / 100.0, src,
+            {d->key, i + 1, kSaleItem, kSaleWh, l.qty, l.qty, l.price, qRound64(l.qty * l.price * 100) / 100.0, src,
              l.soSource.isEmpty() ? QString() : QStringLiteral("SD1"), l.soSource});
         d->sources << src;
     }
@@ -115,7 +115,7 @@ QString tst_sale_posting::addOrderLine(double qty, double price)
          {"insert into SOL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, GUIGE, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
           "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, HETONGNO, YWUSER, SOURCENO, STATUS) values (?, 1, ?, '测试物品', "
           "'G1', ?, 'PCS', ?, 'PCS', ?, 0, ?, 0, ?, 'HT1', '张三', ?, 'O')",
-          {key, kItem, kWh, qty, qty, price, qty * price, source}}});
+          {key, kSaleItem, kSaleWh, qty, qty, price, qty * price, source}}});
     return e.isEmpty() ? source : QString();
 }
 
@@ -141,9 +141,9 @@ void tst_sale_posting::deliveryTakesOldestLayersFirst()
     QCOMPARE(takes[1].value("UNITPRICE").toDouble(), 6.0);
     QCOMPARE(takes[1].value("VENDORID").toString(), QStringLiteral("V0002"));
     QCOMPARE(takes[1].value("WHMKEYNO").toString(), m_second);
-    QCOMPARE(takes[1].value("WHVNO").toString(), kWh);
+    QCOMPARE(takes[1].value("WHVNO").toString(), kSaleWh);
 
-    QCOMPARE(f.onHand(kItem, kWh), 5.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 5.0);
     QCOMPARE(f.layerUsed(m_first), 10.0);
     QCOMPARE(f.layerUsed(m_second), 5.0);
     QCOMPARE(f.number("select CHAQTY from WHM where KEYNO = ?", {m_second}), 5.0);
@@ -177,8 +177,8 @@ void tst_sale_posting::deliveryTakesOldestLayersFirst()
     Delivery d2;
     e = deliver({{5, 9.5}}, &d2);
     QVERIFY2(e.isEmpty(), qPrintable(e));
-    QCOMPARE(f.onHand(kItem, kWh), 0.0);
-    QCOMPARE(f.count("select count(*) from WHM where ITEMNO = ? and ISOPEN = 1", {kItem}), 0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 0.0);
+    QCOMPARE(f.count("select count(*) from WHM where ITEMNO = ? and ISOPEN = 1", {kSaleItem}), 0);
 }
 
 void tst_sale_posting::shortageRefusesTheLine_data()
@@ -205,7 +205,7 @@ void tst_sale_posting::shortageRefusesTheLine()
     QCOMPARE(f.count("select count(*) from SALEM"), 0);
     QCOMPARE(f.count("select count(*) from ARH"), 0);
     QCOMPARE(f.count("select count(*) from WHL where QTY < 0"), 0);
-    QCOMPARE(f.onHand(kItem, kWh), 20.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 20.0);
     QCOMPARE(f.layerUsed(m_first) + f.layerUsed(m_second), 0.0);
 }
 
@@ -221,7 +221,7 @@ void tst_sale_posting::deletingALineGivesItBack()
     e = f.inTransaction({{"update SALEH set LASTSTAFF = 'TEST' where KEYNO = ?", {d1.key}},
                          {"delete from SALEL where KEYNO = ? and ISEQ = 1", {d1.key}}});
     QVERIFY2(e.isEmpty(), qPrintable(e));
-    QCOMPARE(f.onHand(kItem, kWh), 10.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 10.0);
     QCOMPARE(f.layerUsed(m_second), 0.0);
     QCOMPARE(f.count("select count(*) from SALEM where KEYNO = ?", {d1.key}), 0);
     QCOMPARE(f.count("select count(*) from WHL where SOURCENO = ?", {d1.sources[0]}), 0);
@@ -229,7 +229,7 @@ void tst_sale_posting::deletingALineGivesItBack()
 
     e = deliver({{5, 1}}, &d2);
     QVERIFY2(e.isEmpty(), qPrintable(e));
-    QCOMPARE(f.onHand(kItem, kWh), 5.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 5.0);
 }
 
 void tst_sale_posting::salesOrderLineCountsDeliveries()
@@ -245,7 +245,7 @@ void tst_sale_posting::salesOrderLineCountsDeliveries()
     QString e = deliver({{7, 9, so}}, &over);
     QVERIFY2(e.contains(QStringLiteral("不能大于订单数量 10")), qPrintable(e));
     QCOMPARE(delivered(so), 4.0);
-    QCOMPARE(f.onHand(kItem, kWh), 16.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 16.0);
 
     // The order line cannot go below what was delivered, nor be deleted.
     e = f.run("update SOL set QTY = 3.9999, UNITQTY = 3.9999 where SOURCENO = ?", {so});
@@ -273,7 +273,7 @@ void tst_sale_posting::cancellingAndRestoring()
                               "where keyno = ?";
 
     QCOMPARE(f.run(setStatus, {"X", d.key}), QString());
-    QCOMPARE(f.onHand(kItem, kWh), 20.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 20.0);
     QCOMPARE(f.layerUsed(m_first) + f.layerUsed(m_second), 0.0);
     QCOMPARE(f.number("select USEQTY from STOCKINL where WHLKEYNO = ?", {m_first}), 0.0);
     QCOMPARE(f.count("select count(*) from SALEM"), 0);
@@ -282,7 +282,7 @@ void tst_sale_posting::cancellingAndRestoring()
     QCOMPARE(f.value("select STATUS from ARH where SOURCENO = ?", {d.vtxno}).toString(), QStringLiteral("X"));
 
     QCOMPARE(f.run(setStatus, {"O", d.key}), QString());
-    QCOMPARE(f.onHand(kItem, kWh), 5.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 5.0);
     QCOMPARE(f.layerUsed(m_first), 10.0);
     QCOMPARE(f.layerUsed(m_second), 5.0);
     QCOMPARE(f.count("select count(*) from SALEM where KEYNO = ?", {d.key}), 2);
@@ -297,7 +297,7 @@ void tst_sale_posting::cancellingAndRestoring()
     const QString e = f.run(setStatus, {"O", d.key});
     QVERIFY2(e.contains(QStringLiteral("不能大于库存数量10")), qPrintable(e));
     QCOMPARE(f.value("select STATUS from SALEH where KEYNO = ?", {d.key}).toString(), QStringLiteral("X"));
-    QCOMPARE(f.onHand(kItem, kWh), 10.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 10.0);
 }
 
 void tst_sale_posting::soldLayersHoldTheirReceipt_data()
@@ -324,12 +324,12 @@ void tst_sale_posting::soldLayersHoldTheirReceipt()
     const QString e = f.run(statement, {key});
     if (message.isEmpty()) {
         QVERIFY2(e.isEmpty(), qPrintable(e));
-        QCOMPARE(f.onHand(kItem, kWh), 0.0);
+        QCOMPARE(f.onHand(kSaleItem, kSaleWh), 0.0);
         return;
     }
     QVERIFY2(e.contains(message), qPrintable(e));
     QCOMPARE(f.count("select count(*) from WHM where KEYNO = ?", {key}), 1);
-    QCOMPARE(f.onHand(kItem, kWh), 5.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 5.0);
 }
 
 // Two workstations sell the last units at the same moment: the one that stores second is refused by
@@ -344,14 +344,14 @@ void tst_sale_posting::secondConnectionSellingTheLastUnits()
     QVERIFY(other.transaction());
     // the other workstation has read the stock on hand before the first one stores
     QSqlQuery peek(other);
-    QVERIFY(peek.exec(QStringLiteral("select QTY from SP_GETWHQTY('%1', '%2')").arg(kItem, kWh)));
+    QVERIFY(peek.exec(QStringLiteral("select QTY from SP_GETWHQTY('%1', '%2')").arg(kSaleItem, kSaleWh)));
     QVERIFY(peek.next());
     QCOMPARE(peek.value(0).toDouble(), 5.0);
     peek.finish();
 
     Delivery mine;
     QCOMPARE(deliver({{5, 1}}, &mine), QString());
-    QCOMPARE(f.onHand(kItem, kWh), 0.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 0.0);
 
     const QString key = f.newKey();
     QString e = PostingFixture::runOn(
@@ -363,11 +363,11 @@ void tst_sale_posting::secondConnectionSellingTheLastUnits()
         e = PostingFixture::runOn(other,
                                   "insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, SOURCENO) "
                                   "values (?, 1, ?, ?, 5, 1, ?)",
-                                  {key, kItem, kWh, f.newKey()});
+                                  {key, kSaleItem, kSaleWh, f.newKey()});
     QVERIFY2(!e.isEmpty(), "the second sale of the last units was accepted");
     other.rollback();
 
-    QCOMPARE(f.onHand(kItem, kWh), 0.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 0.0);
     QCOMPARE(f.count("select count(*) from SALEH where KEYNO = ?", {key}), 0);
     QCOMPARE(f.number("select sum(QTY) from SALEM"), 20.0);
     QCOMPARE(f.layerUsed(m_first) + f.layerUsed(m_second), 20.0);
@@ -402,14 +402,14 @@ void tst_sale_posting::receivableFollowsAndPaymentsHold()
     QVERIFY2(e.contains(QStringLiteral("不能小于应收帐已收金额 20")), qPrintable(e));
     e = f.run("delete from SALEH where KEYNO = ?", {d.key});
     QVERIFY2(e.contains(QStringLiteral("不能删除")), qPrintable(e));
-    QCOMPARE(f.onHand(kItem, kWh), 18.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 18.0);
 
     QCOMPARE(f.run("delete from ARL where KEYNO = (select KEYNO from ARH where SOURCENO = ?)", {d.vtxno}),
              QString());
     QCOMPARE(f.run("delete from SALEH where KEYNO = ?", {d.key}), QString());
     QCOMPARE(f.count("select count(*) from ARH where SOURCENO = ?", {d.vtxno}), 0);
     QCOMPARE(f.count("select count(*) from SALEL where KEYNO = ?", {d.key}), 0);
-    QCOMPARE(f.onHand(kItem, kWh), 20.0);
+    QCOMPARE(f.onHand(kSaleItem, kSaleWh), 20.0);
 }
 
 // The picker's rows: open lines of the customer's valid orders with the stock that can serve them.
@@ -423,15 +423,15 @@ void tst_sale_posting::orderPickerRows()
                         "from sp_selso(?)";
     QList<QSqlRecord> r = f.rows(sql, {kCust});
     QCOMPARE(r.size(), 1);
-    QCOMPARE(r[0].value("oitemno").toString(), kItem);
+    QCOMPARE(r[0].value("oitemno").toString(), kSaleItem);
     QCOMPARE(r[0].value("oqty").toDouble(), 25.0);
     QCOMPARE(r[0].value("ouseqty").toDouble(), 4.0);
     QCOMPARE(r[0].value("oqtycha").toDouble(), 21.0);
     QCOMPARE(r[0].value("owhhqty").toDouble(), 16.0);
     QCOMPARE(r[0].value("oenableqty").toDouble(), 16.0);
-    QCOMPARE(r[0].value("owhvno").toString(), kWh);
+    QCOMPARE(r[0].value("owhvno").toString(), kSaleWh);
     QCOMPARE(r[0].value("owhhkeyno").toString(),
-             f.value("select KEYNO from WHH where ITEMNO = ? and WHVNO = ?", {kItem, kWh}).toString());
+             f.value("select KEYNO from WHH where ITEMNO = ? and WHVNO = ?", {kSaleItem, kSaleWh}).toString());
     QCOMPARE(r[0].value("ososourceno").toString(), so);
     QCOMPARE(r[0].value("ounitprice").toDouble(), 9.0);
     QCOMPARE(r[0].value("ohetongno").toString(), QStringLiteral("HT1"));

@@ -6,9 +6,9 @@
 // and deliveries (first in, first out) inserted as the screens store them.
 namespace {
 
-const QString kWh1 = QStringLiteral("SQ1");
-const QString kWh2 = QStringLiteral("SQ2");
-const QString kCust = QStringLiteral("C000001");
+const QString kQueryWh1 = QStringLiteral("SQ1");
+const QString kQueryWh2 = QStringLiteral("SQ2");
+const QString kQueryCustomer = QStringLiteral("C000001");
 
 } // namespace
 
@@ -52,7 +52,7 @@ QString tst_stock_query::deliver(const QString &itemNo, const QString &wh, doubl
     return f.inTransaction(
         {{"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, "
           "STATUS, FIRSTSTAFF) values (?, 'SO', ?, ?, ?, 'c', ?, 0, ?, 0, 'O', 'TEST')",
-          {key, f.newDocNo("SALE", "SO"), date, kCust, amount, amount}},
+          {key, f.newDocNo("SALE", "SO"), date, kQueryCustomer, amount, amount}},
          {"insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY, UNITPRICE, "
           "HUIKOUAMT, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, 'x', ?, 'PCS', ?, 'PCS', ?, 0, ?, 0, ?, ?, 'O')",
           {key, itemNo, wh, qty, qty, price, amount, f.newKey()}}});
@@ -61,7 +61,7 @@ QString tst_stock_query::deliver(const QString &itemNo, const QString &wh, doubl
 void tst_stock_query::init()
 {
     QVERIFY(f.open());
-    QCOMPARE(f.run("insert into QXTYPEL (KEYNO, VNO, CNAME, STATUS) values ('60000000000306', ?, '一号仓', 'O')", {kWh1}),
+    QCOMPARE(f.run("insert into QXTYPEL (KEYNO, VNO, CNAME, STATUS) values ('60000000000306', ?, '一号仓', 'O')", {kQueryWh1}),
              QString());
     item(QStringLiteral("SQA"), QStringLiteral("查询甲"), 0, 0);
     item(QStringLiteral("SQB"), QStringLiteral("查询乙"), 0, 0);
@@ -71,16 +71,16 @@ void tst_stock_query::init()
 void tst_stock_query::whquery_sumsAndValueOfWhatIsLeft()
 {
     const QDateTime t0(QDate::currentDate().addDays(-5), QTime(9, 0));
-    QVERIFY(!f.receive("SQA", kWh1, 10, 5, t0, "V00000001").isEmpty());
-    QVERIFY(!f.receive("SQA", kWh1, 10, 6, t0.addSecs(60), "V00000002").isEmpty());
-    QVERIFY(!f.receive("SQA", kWh2, 4, 2.5, t0, "V00000001").isEmpty());
-    QCOMPARE(deliver("SQA", kWh1, 15, 9, QDate::currentDate()), QString());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 10, 5, t0, "V00000001").isEmpty());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 10, 6, t0.addSecs(60), "V00000002").isEmpty());
+    QVERIFY(!f.receive("SQA", kQueryWh2, 4, 2.5, t0, "V00000001").isEmpty());
+    QCOMPARE(deliver("SQA", kQueryWh1, 15, 9, QDate::currentDate()), QString());
 
     const QList<QSqlRecord> rows =
         f.rows("select itemno, whvno, whcname, qty, allamt, avgprice, cname, unitcname, weight from "
                "SP_WHQUERY('%SQA%', '%%', '%%', 'Y') order by whvno");
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0].value("whvno").toString(), kWh1);
+    QCOMPARE(rows[0].value("whvno").toString(), kQueryWh1);
     QCOMPARE(rows[0].value("whcname").toString(), QStringLiteral("一号仓"));
     QCOMPARE(rows[0].value("qty").toDouble(), 5.0);
     QCOMPARE(rows[0].value("allamt").toDouble(), 30.0);
@@ -91,7 +91,7 @@ void tst_stock_query::whquery_sumsAndValueOfWhatIsLeft()
     QCOMPARE(rows[1].value("avgprice").toDouble(), 2.5);
 
     // everything delivered: nothing left, value and average price 0
-    QCOMPARE(deliver("SQA", kWh2, 4, 9, QDate::currentDate()), QString());
+    QCOMPARE(deliver("SQA", kQueryWh2, 4, 9, QDate::currentDate()), QString());
     const QList<QSqlRecord> empty = f.rows("select qty, allamt, avgprice from SP_WHQUERY('%SQA%', '%%', ?, 'Y')",
                                            {QStringLiteral("%SQ2%")});
     QCOMPARE(empty.size(), 1);
@@ -122,9 +122,9 @@ void tst_stock_query::whquery_patternsAndFlag()
     QFETCH(QString, flag);
     QFETCH(QStringList, expected);
     const QDateTime t0(QDate::currentDate().addDays(-2), QTime(8, 0));
-    QVERIFY(!f.receive("SQA", kWh1, 3, 1, t0).isEmpty());
-    QVERIFY(!f.receive("SQB", kWh1, 2, 1, t0).isEmpty());
-    QCOMPARE(deliver("SQB", kWh1, 2, 1, QDate::currentDate()), QString());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 3, 1, t0).isEmpty());
+    QVERIFY(!f.receive("SQB", kQueryWh1, 2, 1, t0).isEmpty());
+    QCOMPARE(deliver("SQB", kQueryWh1, 2, 1, QDate::currentDate()), QString());
     QStringList got;
     for (const QSqlRecord &r : f.rows("select itemno, whvno from SP_WHQUERY(?, ?, ?, ?) where itemno starting 'SQ' "
                                       "order by itemno, whvno",
@@ -138,9 +138,9 @@ void tst_stock_query::whquery_patternsAndFlag()
 void tst_stock_query::whquery_walksOnlyTheMatchingItemsThroughIndexes()
 {
     const QDateTime t0(QDate::currentDate().addDays(-2), QTime(8, 0));
-    QVERIFY(!f.receive("SQA", kWh1, 3, 1, t0).isEmpty());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 3, 1, t0).isEmpty());
     for (int i = 0; i < 40; ++i)
-        QVERIFY(!f.receive("SQB", kWh1, 1, 1, t0.addSecs(i)).isEmpty());
+        QVERIFY(!f.receive("SQB", kQueryWh1, 1, 1, t0.addSecs(i)).isEmpty());
     auto indexedReads = [this](const QString &table) {
         return f.number("select coalesce(sum(r.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS t join MON$RECORD_STATS r "
                         "on r.MON$STAT_ID = t.MON$RECORD_STAT_ID where t.MON$TABLE_NAME = ? and t.MON$STAT_GROUP = 1",
@@ -169,8 +169,8 @@ void tst_stock_query::vendorCustomer_namesEachPartyOnce()
     QCOMPARE(f.run("insert into VENDOR (VENDORID, CNAME, STATUS) values ('DUP1', '两用厂商', 'O')"), QString());
     QCOMPARE(f.run("insert into CUSTOMER (CUSTID, CNAME, STATUS) values ('DUP1', '两用客户', 'O')"), QString());
     QCOMPARE(f.count("select count(*) from SP_VENDORCUSTOMER('ALL') where ovendorcustid = 'DUP1'"), 1);
-    QCOMPARE(f.value("select ocname from SP_VENDORCUSTOMER('ALL') where ovendorcustid = ?", {kCust}).toString(),
-             f.value("select cname from CUSTOMER where custid = ?", {kCust}).toString());
+    QCOMPARE(f.value("select ocname from SP_VENDORCUSTOMER('ALL') where ovendorcustid = ?", {kQueryCustomer}).toString(),
+             f.value("select cname from CUSTOMER where custid = ?", {kQueryCustomer}).toString());
     QCOMPARE(f.count("select count(*) from SP_VENDORCUSTOMER('ALL')"),
              f.count("select count(*) from VENDOR") + f.count("select count(*) from CUSTOMER") - 1);
 }
@@ -183,11 +183,11 @@ void tst_stock_query::whwarning_belowMinimumAndAboveMaximum()
     item(QStringLiteral("SQNONE"), QStringLiteral("无"), 3, 0);
     item(QStringLiteral("SQEDGE"), QStringLiteral("刚好"), 4, 0);
     const QDateTime t0(QDate::currentDate().addDays(-1), QTime(8, 0));
-    QVERIFY(!f.receive("SQLOW", kWh1, 4, 1, t0).isEmpty());
-    QVERIFY(!f.receive("SQLOW", kWh2, 5, 1, t0).isEmpty()); // 9 in two warehouses: still below 10
-    QVERIFY(!f.receive("SQHIGH", kWh1, 8, 1, t0).isEmpty());
-    QVERIFY(!f.receive("SQOK", kWh1, 20, 1, t0).isEmpty());
-    QVERIFY(!f.receive("SQEDGE", kWh1, 3.99995, 1, t0).isEmpty()); // stored as 4.0000 (4 decimals)
+    QVERIFY(!f.receive("SQLOW", kQueryWh1, 4, 1, t0).isEmpty());
+    QVERIFY(!f.receive("SQLOW", kQueryWh2, 5, 1, t0).isEmpty()); // 9 in two warehouses: still below 10
+    QVERIFY(!f.receive("SQHIGH", kQueryWh1, 8, 1, t0).isEmpty());
+    QVERIFY(!f.receive("SQOK", kQueryWh1, 20, 1, t0).isEmpty());
+    QVERIFY(!f.receive("SQEDGE", kQueryWh1, 3.99995, 1, t0).isEmpty()); // stored as 4.0000 (4 decimals)
     QCOMPARE(f.run("update QXITEM set STATUS = 'X' where ITEMNO = 'SQNONE'"), QString());
     item(QStringLiteral("SQNEVER"), QStringLiteral("未进"), 3, 0);
 
@@ -203,11 +203,11 @@ void tst_stock_query::whwarning_belowMinimumAndAboveMaximum()
 void tst_stock_query::whdetail_movementsOfTheRangeInBothLanguages()
 {
     const QDate today = QDate::currentDate();
-    QVERIFY(!f.receive("SQA", kWh1, 10, 5, QDateTime(today.addDays(-40), QTime(8, 0)), "V00000001").isEmpty());
-    QVERIFY(!f.receive("SQA", kWh1, 7, 5, QDateTime(today.addDays(-3), QTime(15, 30)), "V00000001").isEmpty());
-    QCOMPARE(deliver("SQA", kWh1, 12, 9, today), QString());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 10, 5, QDateTime(today.addDays(-40), QTime(8, 0)), "V00000001").isEmpty());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 7, 5, QDateTime(today.addDays(-3), QTime(15, 30)), "V00000001").isEmpty());
+    QCOMPARE(deliver("SQA", kQueryWh1, 12, 9, today), QString());
     const QString vendorName = f.value("select cname from VENDOR where vendorid = 'V00000001'").toString();
-    const QString custName = f.value("select cname from CUSTOMER where custid = ?", {kCust}).toString();
+    const QString custName = f.value("select cname from CUSTOMER where custid = ?", {kQueryCustomer}).toString();
 
     const QString sql = QStringLiteral(
         "select oitemno, oprefixid, ovendorcustid, ovendorcustcname, oqty, ounitprice, oremark, owhvno, owhcname, "
@@ -240,11 +240,11 @@ void tst_stock_query::inwhmonth_receiptsAndSalesPerBusinessMonthAndVendor()
 {
     // 20 December belongs to December, 21 December to January of the next year
     const QDate dec20(2025, 12, 20), dec21(2025, 12, 21), jan20(2026, 1, 20);
-    QVERIFY(!f.receive("SQA", kWh1, 10, 5, QDateTime(dec20, QTime(10, 0)), "V00000001").isEmpty());
-    QVERIFY(!f.receive("SQA", kWh1, 10, 6, QDateTime(dec21, QTime(10, 0)), "V00000002").isEmpty());
-    QVERIFY(!f.receive("SQB", kWh1, 4, 10, QDateTime(jan20, QTime(18, 0)), "V00000002").isEmpty());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 10, 5, QDateTime(dec20, QTime(10, 0)), "V00000001").isEmpty());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 10, 6, QDateTime(dec21, QTime(10, 0)), "V00000002").isEmpty());
+    QVERIFY(!f.receive("SQB", kQueryWh1, 4, 10, QDateTime(jan20, QTime(18, 0)), "V00000002").isEmpty());
     // 15 sold at 9 on 20 January: 10 from V00000001's layer, 5 from V00000002's
-    QCOMPARE(deliver("SQA", kWh1, 15, 9, jan20), QString());
+    QCOMPARE(deliver("SQA", kQueryWh1, 15, 9, jan20), QString());
 
     QStringList got;
     for (const QSqlRecord &r : f.rows("select odates, ovendorid, oin_amt, oout_amt from sp_inwhmonth('12/21/2025', "

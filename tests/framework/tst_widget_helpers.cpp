@@ -25,7 +25,7 @@
 namespace {
 
 // CODE is read-only, the rest writable.
-void fillItems(TdbOClientDataset &ds)
+void fill_helper_items(TdbOClientDataset &ds)
 {
     ds.AddFieldDef(QStringLiteral("CODE"), TFieldType::ftString, 10);
     ds.AddFieldDef(QStringLiteral("NAME"), TFieldType::ftString, 40);
@@ -312,7 +312,7 @@ void tst_widget_helpers::readOnlyByControlClass()
     QFETCH(bool, enabled);
 
     TdbOClientDataset ds;
-    fillItems(ds);
+    fill_helper_items(ds);
     QWidget container;
     QWidget *control = makeControl(kind, &container, &ds, field);
     if (controlReadOnly)
@@ -331,9 +331,9 @@ void tst_widget_helpers::readOnlyByControlClass()
 void tst_widget_helpers::onlyDirectChildrenAreVisited()
 {
     TdbOClientDataset ds;
-    fillItems(ds);
+    fill_helper_items(ds);
     TdbOClientDataset other;
-    fillItems(other);
+    fill_helper_items(other);
     other.FieldByName(QStringLiteral("NAME"))->setReadOnly(true);
 
     QWidget container;
@@ -483,7 +483,7 @@ void tst_widget_helpers::focusNextWritesTheField()
 {
     MessageBoxAnswerer answers;
     TdbOClientDataset ds;
-    fillItems(ds);
+    fill_helper_items(ds);
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *name = new QLineEdit(&window);

@@ -18,10 +18,10 @@
 
 namespace {
 
-TKWClientDataset *g_head = nullptr;
-TKWClientDataset *g_lines = nullptr;
+TKWClientDataset *g_hdr_head = nullptr;
+TKWClientDataset *g_hdr_lines = nullptr;
 
-TKWClientDataset *make_dataset(const QString &table, const QString &layout, const QString &keys)
+TKWClientDataset *make_header_dataset(const QString &table, const QString &layout, const QString &keys)
 {
     auto *ds = new TKWClientDataset(zdm_master);
     ds->setConnection(zdm_master->client_connection);
@@ -40,8 +40,8 @@ public:
     explicit Tfrm_THDRDTL(QWidget *parent = nullptr)
         : Tfrm_zdtlhdr(parent)
     {
-        setMasterDataSet(g_head);
-        setDetailDataSet(g_lines);
+        setMasterDataSet(g_hdr_head);
+        setDetailDataSet(g_hdr_lines);
         EditNAME = addEdit(QStringLiteral("NAME"), QStringLiteral("Name"));
         EditSEQNO = addLineEdit(QStringLiteral("SEQNO"), QStringLiteral("Seq"));
         EditITEM = addLineEdit(QStringLiteral("ITEM"), QStringLiteral("Item"));
@@ -104,10 +104,10 @@ void tst_zdtlhdr::initTestCase()
     exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('THDR', 'DETAILORDERBY', 'SEQNO')"));
     const QString audit = QStringLiteral("FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
                                          "LASTSTAFF;ftString;10");
-    g_head = make_dataset(QStringLiteral("TH_H"),
+    g_hdr_head = make_header_dataset(QStringLiteral("TH_H"),
                           QStringLiteral("KEYNO;ftString;15;NAME;ftString;40;STATUS;ftString;1;") + audit,
                           QStringLiteral("KEYNO;ftString;"));
-    g_lines = make_dataset(QStringLiteral("TH_L"),
+    g_hdr_lines = make_header_dataset(QStringLiteral("TH_L"),
                            QStringLiteral("KEYNO;ftString;15;SEQNO;ftFloat;0;ITEM;ftString;20;") + audit,
                            QStringLiteral("KEYNO;ftString;SEQNO;ftFloat;"));
 }
@@ -129,8 +129,8 @@ void tst_zdtlhdr::cleanup()
 
 void tst_zdtlhdr::cleanupTestCase()
 {
-    delete g_head;
-    delete g_lines;
+    delete g_hdr_head;
+    delete g_hdr_lines;
     m_session.stop<Tfrm_zdtl>();
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-struct Opened
+struct OpenedList
 {
     QString caption;
     QString filter;
@@ -38,7 +38,7 @@ struct Opened
     int command;
     QString childProgram;
 };
-QList<Opened> g_opened;
+QList<OpenedList> g_opened_lists;
 QString g_savedKey;
 // Run while the record-edit form is open (a key the user presses on the list behind it).
 std::function<void()> g_whileOpen;
@@ -50,7 +50,7 @@ public:
     using QDialog::QDialog;
     int exec() override
     {
-        g_opened.append({windowTitle(), property("MasterFilter").toString(),
+        g_opened_lists.append({windowTitle(), property("MasterFilter").toString(),
                          property("LinkFieldName").toString(), property("Command").toInt(),
                          property("ChildProgramID").toString()});
         setProperty("SavedKeyValue", g_savedKey);
@@ -67,7 +67,7 @@ public:
     using Tfrm_zlst3::Tfrm_zlst3;
     void SetupForm() override
     {
-        g_opened.append({QStringLiteral("process ") + KeyValue, QString(), QString(), 0, QString()});
+        g_opened_lists.append({QStringLiteral("process ") + KeyValue, QString(), QString(), 0, QString()});
         ShowFlag = QStringLiteral("N");
         ProcessedFlag = QStringLiteral("Y");
         KeyValue = QStringLiteral("c0");
@@ -85,7 +85,7 @@ QList<Printed> g_printed;
 
 // Runs f on the modal window of class T as soon as it shows (the list runs queries, and so nested event
 // loops, before it shows).
-template <class T> void when_modal(QObject *context, std::function<void(T *)> f)
+template <class T> void when_list_modal(QObject *context, std::function<void(T *)> f)
 {
     auto *timer = new QTimer(context);
     timer->setInterval(5);
@@ -245,7 +245,7 @@ void tst_zlst_generic::init()
     rvglobal1().setPgmParameter(QString());
     rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYY"));
     rvglobal1().setPgmFunList(QStringLiteral("Help,New,Edit,Del,Status,View,Copy,Print,Nine,,,"));
-    g_opened.clear();
+    g_opened_lists.clear();
     g_printed.clear();
     g_savedKey.clear();
     g_whileOpen = nullptr;
@@ -672,35 +672,35 @@ void tst_zlst_generic::commands_openTheChildFormByRightsAndRefresh()
     QVERIFY(list->ds_master()->Locate(QStringLiteral("CODE"), QStringLiteral("B'02")));
     int key = Qt::Key_F4;
     list->FormKeyDown(key, Qt::NoModifier);
-    QVERIFY(g_opened.isEmpty());
+    QVERIFY(g_opened_lists.isEmpty());
 
     key = Qt::Key_F3;
     list->FormKeyDown(key, Qt::NoModifier);
-    QCOMPARE(g_opened.size(), 1);
-    QCOMPARE(g_opened[0].filter, QStringLiteral("CODE='B''02'"));
-    QCOMPARE(g_opened[0].command, int(doEdit));
-    QCOMPARE(g_opened[0].link, QStringLiteral("CODE"));
-    QCOMPARE(g_opened[0].childProgram, QStringLiteral("GEDIT"));
-    QVERIFY(g_opened[0].caption.endsWith(QStringLiteral(" - Edit")));
+    QCOMPARE(g_opened_lists.size(), 1);
+    QCOMPARE(g_opened_lists[0].filter, QStringLiteral("CODE='B''02'"));
+    QCOMPARE(g_opened_lists[0].command, int(doEdit));
+    QCOMPARE(g_opened_lists[0].link, QStringLiteral("CODE"));
+    QCOMPARE(g_opened_lists[0].childProgram, QStringLiteral("GEDIT"));
+    QVERIFY(g_opened_lists[0].caption.endsWith(QStringLiteral(" - Edit")));
     QCOMPARE(list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Edit record is success."));
     QCOMPARE(list->ds_master()->FieldByName(QStringLiteral("CODE"))->asString(), QStringLiteral("B'02"));
     QVERIFY(list->Panel_function->isEnabled());
 
     key = Qt::Key_F2;
     list->FormKeyDown(key, Qt::NoModifier);
-    QCOMPARE(g_opened.last().filter, QStringLiteral("1=2"));
-    QCOMPARE(g_opened.last().command, int(doInsert));
+    QCOMPARE(g_opened_lists.last().filter, QStringLiteral("1=2"));
+    QCOMPARE(g_opened_lists.last().command, int(doInsert));
 
     // the audit note of the creator, for edit and view
     QVERIFY(list->ds_master()->Locate(QStringLiteral("CODE"), QStringLiteral("A01")));
     list->btn_okClick(); // not a picker: the double click views
-    QCOMPARE(g_opened.last().command, int(doView));
-    QVERIFY(g_opened.last().caption.contains(QStringLiteral(" - View, Created by ANN on 2025-01-02")));
+    QCOMPARE(g_opened_lists.last().command, int(doView));
+    QVERIFY(g_opened_lists.last().caption.contains(QStringLiteral(" - View, Created by ANN on 2025-01-02")));
 
     key = Qt::Key_F11;
     list->FormKeyDown(key, Qt::NoModifier);
-    QCOMPARE(g_opened.last().filter, QStringLiteral("CODE='A01'"));
-    QVERIFY(g_opened.last().caption.contains(QStringLiteral(" - , Created by ANN")));
+    QCOMPARE(g_opened_lists.last().filter, QStringLiteral("CODE='A01'"));
+    QVERIFY(g_opened_lists.last().caption.contains(QStringLiteral(" - , Created by ANN")));
 }
 
 void tst_zlst_generic::commands_ignoredWhileOneRuns()
@@ -715,12 +715,12 @@ void tst_zlst_generic::commands_ignoredWhileOneRuns()
     };
     int key = Qt::Key_F3;
     list->FormKeyDown(key, Qt::NoModifier);
-    QCOMPARE(g_opened.size(), 1);
-    QCOMPARE(g_opened[0].command, int(doEdit));
+    QCOMPARE(g_opened_lists.size(), 1);
+    QCOMPARE(g_opened_lists[0].command, int(doEdit));
     g_whileOpen = nullptr;
     key = Qt::Key_F2;
     list->FormKeyDown(key, Qt::NoModifier);
-    QCOMPARE(g_opened.size(), 2);
+    QCOMPARE(g_opened_lists.size(), 2);
 }
 
 void tst_zlst_generic::commands_missingChildFormRaisesAndFreesTheList()
@@ -780,13 +780,13 @@ void tst_zlst_generic::functionKeys()
     QVERIFY(list->btn_F9->isEnabled());
     int key = Qt::Key_F9;
     list->FormKeyDown(key, Qt::NoModifier);
-    QCOMPARE(g_opened.size(), opened.isEmpty() ? 0 : 1);
+    QCOMPARE(g_opened_lists.size(), opened.isEmpty() ? 0 : 1);
     if (!opened.isEmpty() && callBy == QLatin1String("ZDTL")) {
-        QVERIFY(g_opened[0].caption.contains(opened));
-        QCOMPARE(g_opened[0].link, QStringLiteral("CODE"));
-        QCOMPARE(g_opened[0].filter, QStringLiteral("CODE='A01'"));
+        QVERIFY(g_opened_lists[0].caption.contains(opened));
+        QCOMPARE(g_opened_lists[0].link, QStringLiteral("CODE"));
+        QCOMPARE(g_opened_lists[0].filter, QStringLiteral("CODE='A01'"));
     } else if (!opened.isEmpty()) {
-        QCOMPARE(g_opened[0].caption, opened);
+        QCOMPARE(g_opened_lists[0].caption, opened);
     }
     QStringList prints;
     for (const Printed &p : std::as_const(g_printed))
@@ -891,7 +891,7 @@ void tst_zlst_generic::percentTab_opensTheSettingsWithTheListsValues()
     QStringList tabs;
     int packets = -1;
     bool descending = true;
-    when_modal<Tfrm_zlstparm>(this, [&](Tfrm_zlstparm *dialog) {
+    when_list_modal<Tfrm_zlstparm>(this, [&](Tfrm_zlstparm *dialog) {
         for (int i = 0; i < dialog->lst_tabs->count(); ++i)
             tabs << dialog->lst_tabs->item(i)->text();
         packets = dialog->edt_packets->value();
@@ -961,7 +961,7 @@ void tst_zlst_generic::runGenericList_showsModallyAndClosesTheRows()
     m_comp->MasterData.DataSet = m_fx->zdm->cds_MasterList;
     m_comp->DetailData.DataSet = m_fx->zdm->cds_DetailList;
     bool seen = false;
-    when_modal<Tfrm_zlst>(this, [&](Tfrm_zlst *list) {
+    when_list_modal<Tfrm_zlst>(this, [&](Tfrm_zlst *list) {
         seen = list->ds_master()->Active();
         int key = Qt::Key_Escape;
         list->FormKeyDown(key, Qt::NoModifier);

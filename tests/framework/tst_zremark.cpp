@@ -21,7 +21,7 @@
 
 namespace {
 
-TKWClientDataset *g_head = nullptr;
+TKWClientDataset *g_remark_head = nullptr;
 
 class Tfrm_TRMDTL : public Tfrm_zdtlmas
 {
@@ -29,7 +29,7 @@ public:
     explicit Tfrm_TRMDTL(QWidget *parent = nullptr)
         : Tfrm_zdtlmas(parent)
     {
-        setMasterDataSet(g_head);
+        setMasterDataSet(g_remark_head);
         addEdit(QStringLiteral("NAME"), QStringLiteral("Name"));
     }
 };
@@ -80,17 +80,17 @@ void tst_zremark::initTestCase()
                         "REMARKID varchar(15), IMAGEID varchar(15), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), "
                         "LASTUPDATE timestamp, LASTSTAFF varchar(10))"));
     exec(QStringLiteral("grant select, insert, update, delete on TRM_H to WOLAN"));
-    g_head = new TKWClientDataset(zdm_master);
-    g_head->setConnection(zdm_master->client_connection);
-    g_head->setServerTableName(QStringLiteral("TRM_H"));
-    g_head->setFieldLayout(QStringLiteral("KEYNO;ftString;15;NAME;ftString;40;REMARKID;ftString;15;IMAGEID;ftString;15;"
+    g_remark_head = new TKWClientDataset(zdm_master);
+    g_remark_head->setConnection(zdm_master->client_connection);
+    g_remark_head->setServerTableName(QStringLiteral("TRM_H"));
+    g_remark_head->setFieldLayout(QStringLiteral("KEYNO;ftString;15;NAME;ftString;40;REMARKID;ftString;15;IMAGEID;ftString;15;"
                                           "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
                                           "LASTSTAFF;ftString;10"));
-    g_head->setKeyFieldNames(QStringLiteral("KEYNO;ftString;"));
-    g_head->OnDataDone = [](TdbOClientDataset &, int code, const QString &message) {
+    g_remark_head->setKeyFieldNames(QStringLiteral("KEYNO;ftString;"));
+    g_remark_head->OnDataDone = [](TdbOClientDataset &, int code, const QString &message) {
         report_request_error(quint16(code), message);
     };
-    g_head->OnNewRecord = [](TdbOClientDataset &ds) {
+    g_remark_head->OnNewRecord = [](TdbOClientDataset &ds) {
         ds.FieldByName(QStringLiteral("KEYNO"))->setAsString(QStringLiteral("K9"));
     };
 }
@@ -113,7 +113,7 @@ void tst_zremark::cleanup()
 
 void tst_zremark::cleanupTestCase()
 {
-    delete g_head;
+    delete g_remark_head;
     m_session.stop<Tfrm_zdtl>();
 }
 

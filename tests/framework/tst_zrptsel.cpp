@@ -23,7 +23,7 @@ QStringList archives(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.raf")}, QDir::Files);
 }
 
-double image_difference(const QImage &a, const QImage &b)
+double rptsel_image_difference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
         return 1.0;
@@ -143,10 +143,10 @@ void tst_zrptsel::archiveOutput_leavesOneFileAndJob_andReopensTheSamePages()
     QCOMPARE(m_previewImages.size(), 1);
     std::unique_ptr<TReportArchive> archive = TReportArchive::open(file);
     QCOMPARE(archive->pageCount(), 1);
-    const double diff = image_difference(render_report_page(*archive, 0, 100), m_previewImages.first());
+    const double diff = rptsel_image_difference(render_report_page(*archive, 0, 100), m_previewImages.first());
     // only the print time's seconds may differ between the two runs
     QVERIFY2(diff < 0.006, qPrintable(QString::number(diff)));
-    QVERIFY(image_difference(render_report_page(*archive, 0, 100), QImage(m_previewImages.first().size(),
+    QVERIFY(rptsel_image_difference(render_report_page(*archive, 0, 100), QImage(m_previewImages.first().size(),
                                                                            QImage::Format_RGB32)) > 0.0);
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QByteArray kKey = "zvoselect-test-key";
+const QByteArray kVoselectKey = "zvoselect-test-key";
 
 struct Inputs
 {
@@ -79,13 +79,13 @@ void tst_zvoselect::initTestCase()
     m_server = new Tfrm_server;
     m_server->DatabaseFile = m_db.path();
     m_server->PortText = QStringLiteral("0");
-    m_server->ConnectionKey = kKey;
+    m_server->ConnectionKey = kVoselectKey;
     m_server->DataModuleCreate();
     QVERIFY(m_server->ListeningPort() != 0);
     m_conn = new TdbOClientConnection;
     m_conn->Server = QStringLiteral("127.0.0.1");
     m_conn->Port = QString::number(m_server->ListeningPort());
-    m_conn->ConnectionKey = kKey;
+    m_conn->ConnectionKey = kVoselectKey;
     m_ds = new TdbOClientDataset;
 
     QSqlDatabase direct = m_db.connection();

@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString kA = QStringLiteral("MA");
-const QString kB = QStringLiteral("MB");
-const QString kP = QStringLiteral("PP");
+const QString kIssueMatA = QStringLiteral("MA");
+const QString kIssueMatB = QStringLiteral("MB");
+const QString kIssueProduct = QStringLiteral("PP");
 const QString kKitDone = QStringLiteral("BOM 批量领料成功,请检查并保存数据 !");
 
 } // namespace
@@ -73,10 +73,10 @@ void tst_issue::init()
 {
     QVERIFY(m_s.start());
     m_rows = std::make_unique<ProductionRows>(m_s);
-    m_rows->item(kA, QStringLiteral("材料A"));
-    m_rows->item(kB, QStringLiteral("材料B"));
-    m_rows->item(kP, QStringLiteral("产品P"), QStringLiteral("PCS"), QStringLiteral("WH02"));
-    m_rows->bill(kP, {{kA, 2}, {kB, 1}});
+    m_rows->item(kIssueMatA, QStringLiteral("材料A"));
+    m_rows->item(kIssueMatB, QStringLiteral("材料B"));
+    m_rows->item(kIssueProduct, QStringLiteral("产品P"), QStringLiteral("PCS"), QStringLiteral("WH02"));
+    m_rows->bill(kIssueProduct, {{kIssueMatA, 2}, {kIssueMatB, 1}});
 }
 
 void tst_issue::cleanup()
@@ -105,10 +105,10 @@ void tst_issue::typeLine(Tfrm_issue *f, const QString &itemNo, const QString &wh
 
 void tst_issue::kitIssue_takesTheBillOutOfStock()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 60, 1.0);
-    m_rows->receive(kA, QStringLiteral("WH01"), 40, 1.5);
-    m_rows->receive(kB, QStringLiteral("WH01"), 10, 2.0);
-    QPointer<Tfrm_issue> f = newIssue(kP, QStringLiteral("5"));
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 60, 1.0);
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 40, 1.5);
+    m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 10, 2.0);
+    QPointer<Tfrm_issue> f = newIssue(kIssueProduct, QStringLiteral("5"));
     QCOMPARE(f->ds_qxh->FieldByName("ITEMCNAME")->asString(), QStringLiteral("产品P"));
     QCOMPARE(f->ds_qxh->FieldByName("WHVNO")->asString(), QStringLiteral("999"));
     QCOMPARE(f->ds_qxh->FieldByName("ISSUETYPE")->asString(), QStringLiteral("生产领料"));
@@ -118,11 +118,11 @@ void tst_issue::kitIssue_takesTheBillOutOfStock()
     QCOMPARE(m_s.boxes->last_text(), kKitDone);
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
     QCOMPARE(f->LastSeq(), 2);
-    QCOMPARE(lineText(f, 0, "ITEMNO"), kA);
+    QCOMPARE(lineText(f, 0, "ITEMNO"), kIssueMatA);
     QCOMPARE(lineQty(f, 0), 10.0);
     QCOMPARE(lineText(f, 0, "WHVNO"), QStringLiteral("WH01"));
-    QCOMPARE(lineText(f, 0, "WHHKEYNO"), m_rows->stockRow(kA));
-    QCOMPARE(lineText(f, 1, "ITEMNO"), kB);
+    QCOMPARE(lineText(f, 0, "WHHKEYNO"), m_rows->stockRow(kIssueMatA));
+    QCOMPARE(lineText(f, 1, "ITEMNO"), kIssueMatB);
     QCOMPARE(lineQty(f, 1), 5.0);
     QCOMPARE(lineText(f, 1, "UNITNO"), QStringLiteral("PCS"));
     // the header is fixed once lines exist, the kit counts in the running totals
@@ -130,16 +130,16 @@ void tst_issue::kitIssue_takesTheBillOutOfStock()
     QVERIFY(!f->Edit_HQTY->isEnabled());
     QVERIFY(!f->DBComBox_ISSUETYPE->isEnabled());
     const TStockTally totals = issue_stock_totals(f->Session());
-    QCOMPARE(totals.Sum(TStockTally::Key(kA, QStringLiteral("WH01"))), 10.0);
-    QCOMPARE(totals.Sum(TStockTally::Key(kB, QStringLiteral("WH01"))), 5.0);
+    QCOMPARE(totals.Sum(TStockTally::Key(kIssueMatA, QStringLiteral("WH01"))), 10.0);
+    QCOMPARE(totals.Sum(TStockTally::Key(kIssueMatB, QStringLiteral("WH01"))), 5.0);
 
     const QString keyNo = m_s.save(f);
     QVERIFY(f.isNull() || !f->isVisible());
     const QString number = m_s.scalar(QStringLiteral("select vtxno from issueh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("IS")), qPrintable(number));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,领料编号是 [ ") + number + QStringLiteral(" ] !"));
-    QCOMPARE(m_rows->onHand(kA), 90.0);
-    QCOMPARE(m_rows->onHand(kB), 5.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 90.0);
+    QCOMPARE(m_rows->onHand(kIssueMatB), 5.0);
     // first in, first out: A from the first layer only
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issuem where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
     QCOMPARE(m_s.scalar(QStringLiteral("select sum(qty) from issuem where keyno='%1' and iseq=1").arg(keyNo)).toDouble(),
@@ -152,9 +152,9 @@ void tst_issue::kitIssue_takesTheBillOutOfStock()
 
 void tst_issue::kitIssue_shortageAddsNothing()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100);
-    m_rows->receive(kB, QStringLiteral("WH01"), 3);
-    Tfrm_issue *f = newIssue(kP, QStringLiteral("5"));
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 3);
+    Tfrm_issue *f = newIssue(kIssueProduct, QStringLiteral("5"));
     click(f->btn_Bom);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("物料编号 [MB] 需求数量(5) > 领料仓库编号 [WH01] 中的库存数量(3),"
                                                   "请调整库存后再做BOM批量领料 !"));
@@ -164,7 +164,7 @@ void tst_issue::kitIssue_shortageAddsNothing()
     QVERIFY(f->Lookup_ITEMNOH->isEnabled()); // the header can still be changed
 
     // with stock adjusted the same kit goes through
-    m_rows->receive(kB, QStringLiteral("WH01"), 2);
+    m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 2);
     click(f->btn_Bom);
     QCOMPARE(m_s.boxes->last_text(), kKitDone);
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
@@ -172,10 +172,10 @@ void tst_issue::kitIssue_shortageAddsNothing()
 
 void tst_issue::kitIssue_refusals()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100);
-    m_rows->receive(kB, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 100);
     m_rows->item(QStringLiteral("NB"), QStringLiteral("无BOM产品"));
-    Tfrm_issue *f = newIssue(kP, QStringLiteral("0"));
+    Tfrm_issue *f = newIssue(kIssueProduct, QStringLiteral("0"));
     const auto refused = [&](const QString &message) {
         m_s.boxes->clear();
         click(f->btn_Bom);
@@ -191,8 +191,8 @@ void tst_issue::kitIssue_refusals()
     type_into(f->Lookup_ITEMNOH, QStringLiteral("NB"));
     refused(QStringLiteral("生产物品 [NB] 在BOM表没数据,请检查 !"));
 
-    type_into(f->Lookup_ITEMNOH, kP);
-    typeLine(f, kA, QStringLiteral("WH01"), QStringLiteral("1"));
+    type_into(f->Lookup_ITEMNOH, kIssueProduct);
+    typeLine(f, kIssueMatA, QStringLiteral("WH01"), QStringLiteral("1"));
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     m_s.boxes->clear();
     click(f->btn_Bom);
@@ -202,32 +202,32 @@ void tst_issue::kitIssue_refusals()
 
 void tst_issue::typedLines_runningTotalsAgainstStock()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100);
-    m_rows->receive(kA, QStringLiteral("WH02"), 20);
-    Tfrm_issue *f = newIssue(kP, QStringLiteral("1"));
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueMatA, QStringLiteral("WH02"), 20);
+    Tfrm_issue *f = newIssue(kIssueProduct, QStringLiteral("1"));
 
     // the stock row proposes its whole quantity, in the item's unit and warehouse
     click(f->btn_detailnew);
-    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kA));
+    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kIssueMatA));
     QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 100.0);
-    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), kA);
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), kIssueMatA);
     QCOMPARE(f->ds_qxl->FieldByName("WHCNAME")->asString(), QStringLiteral("原料仓"));
     type_into(f->Edit_UNITQTY, QStringLiteral("60"));
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
 
     // 60 + 50 of the same item and warehouse is more than the 100 there; the first line stays
-    typeLine(f, kA, QStringLiteral("WH01"), QStringLiteral("50"));
+    typeLine(f, kIssueMatA, QStringLiteral("WH01"), QStringLiteral("50"));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品编号[ MA ]领料数量不能大于库存数量100"));
     QVERIFY(f->DetailShown());
-    QCOMPARE(issue_stock_totals(f->Session()).Sum(TStockTally::Key(kA, QStringLiteral("WH01"))), 60.0);
+    QCOMPARE(issue_stock_totals(f->Session()).Sum(TStockTally::Key(kIssueMatA, QStringLiteral("WH01"))), 60.0);
     click(f->btn_detailcancel);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
 
     // another warehouse is compared with its own stock alone
-    typeLine(f, kA, QStringLiteral("WH02"), QStringLiteral("20"));
+    typeLine(f, kIssueMatA, QStringLiteral("WH02"), QStringLiteral("20"));
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
-    typeLine(f, kA, QStringLiteral("WH02"), QStringLiteral("0.5"));
+    typeLine(f, kIssueMatA, QStringLiteral("WH02"), QStringLiteral("0.5"));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品编号[ MA ]领料数量不能大于库存数量20"));
     click(f->btn_detailcancel);
 
@@ -237,52 +237,52 @@ void tst_issue::typedLines_runningTotalsAgainstStock()
     click(f->btn_detaildel);
     QCOMPARE(m_s.boxes->shown().first().text, QStringLiteral("你确定要删除当前记录吗?"));
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    typeLine(f, kA, QStringLiteral("WH01"), QStringLiteral("90"));
+    typeLine(f, kIssueMatA, QStringLiteral("WH01"), QStringLiteral("90"));
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
 
     // stock another workstation took meanwhile is caught at save, nothing is stored
     const QString other = m_rows->key();
     m_s.exec(QStringLiteral("insert into issueh (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, QTY, WHVNO, ISSUETYPE, STATUS)"
                             " values ('%1', 'IS', 'X%1', current_date, '%2', 1, 'D01', '生产领料', 'O')")
-                 .arg(other, kP));
+                 .arg(other, kIssueProduct));
     m_s.exec(QStringLiteral("insert into issuel (KEYNO, ISEQ, ITEMNO, QTY, UNITQTY, UNITNO, WHUNITNO, WHVNO, STATUS)"
                             " values ('%1', 1, '%2', 15, 15, 'PCS', 'PCS', 'WH01', 'O')")
-                 .arg(other, kA));
+                 .arg(other, kIssueMatA));
     m_s.boxes->clear();
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品编号[ MA ]领料数量不能大于库存数量85"));
     QVERIFY(f->isVisible());
-    QCOMPARE(m_rows->onHand(kA), 85.0);
-    QCOMPARE(m_rows->onHand(kA, QStringLiteral("WH02")), 20.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 85.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA, QStringLiteral("WH02")), 20.0);
 }
 
 void tst_issue::typedLine_checksInOrder()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100);
-    m_rows->receive(kP, QStringLiteral("WH02"), 10);
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueProduct, QStringLiteral("WH02"), 10);
     auto *f = open_screen<Tfrm_issue>(Tfrm_zsimple::omNew);
     click(f->btn_detailnew);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产物品不能为空 !"));
     QVERIFY(!f->DetailShown());
-    type_into(f->Lookup_ITEMNOH, kP);
+    type_into(f->Lookup_ITEMNOH, kIssueProduct);
     type_into(f->Lookup_WHVNOH, QStringLiteral("D01"));
     QCOMPARE(f->ds_qxh->FieldByName("WHCNAME")->asString(), QStringLiteral("生产一线"));
 
     click(f->btn_detailnew);
     m_s.refuseLine(f, QStringLiteral("错误:物品不能为空 !"));
     // the product itself only in a rework issue
-    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kP, QStringLiteral("WH02")));
+    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kIssueProduct, QStringLiteral("WH02")));
     type_into(f->Edit_UNITQTY, QStringLiteral("1"));
     m_s.refuseLine(f, QStringLiteral("错误:物品信息不能和生产物品相同,只有 返工领料 才能相同 !"));
     click(f->btn_detailcancel);
     QVERIFY(f->DBComBox_ISSUETYPE->isEnabled());
     f->DBComBox_ISSUETYPE->setCurrentText(QStringLiteral("返工领料"));
-    typeLine(f, kP, QStringLiteral("WH02"), QStringLiteral("1"));
+    typeLine(f, kIssueProduct, QStringLiteral("WH02"), QStringLiteral("1"));
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     QVERIFY(!f->DBComBox_ISSUETYPE->isEnabled()); // fixed once a line exists
 
     click(f->btn_detailnew);
-    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kA));
+    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kIssueMatA));
     type_into(f->Edit_UNITQTY, QStringLiteral("0"));
     m_s.refuseLine(f, QStringLiteral("错误:领料数量必须大于 0 !"));
     // a quantity in boxes is taken out in pieces
@@ -307,18 +307,18 @@ void tst_issue::typedLine_checksInOrder()
     QVERIFY(!f->DetailShown());
 
     m_s.save(f);
-    QCOMPARE(m_rows->onHand(kA), 4.0);
-    QCOMPARE(m_rows->onHand(kP, QStringLiteral("WH02")), 9.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 4.0);
+    QCOMPARE(m_rows->onHand(kIssueProduct, QStringLiteral("WH02")), 9.0);
 }
 
 void tst_issue::editMode_savedLinesAreKept()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100);
-    m_rows->receive(kB, QStringLiteral("WH01"), 100);
-    QPointer<Tfrm_issue> f = newIssue(kP, QStringLiteral("5"));
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 100);
+    QPointer<Tfrm_issue> f = newIssue(kIssueProduct, QStringLiteral("5"));
     click(f->btn_Bom);
     const QString keyNo = m_s.save(f);
-    QCOMPARE(m_rows->onHand(kA), 90.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 90.0);
     // production received part of material A
     m_s.owner((QStringLiteral("update issuel set useqty=4 where keyno='%1' and iseq=1").arg(keyNo)));
 
@@ -353,7 +353,7 @@ void tst_issue::editMode_savedLinesAreKept()
     click(f->btn_detaildel);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     QVERIFY(issue_stock_totals(f->Session()).Keys.isEmpty());
-    typeLine(f, kA, QStringLiteral("WH01"), QStringLiteral("91"));
+    typeLine(f, kIssueMatA, QStringLiteral("WH01"), QStringLiteral("91"));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品编号[ MA ]领料数量不能大于库存数量90"));
     type_into(f->Edit_UNITQTY, QStringLiteral("90"));
     click(f->btn_detailok);
@@ -361,8 +361,8 @@ void tst_issue::editMode_savedLinesAreKept()
     QCOMPARE(f->LastSeq(), 2); // the deleted line's number taken again
 
     m_s.save(f);
-    QCOMPARE(m_rows->onHand(kA), 0.0);
-    QCOMPARE(m_rows->onHand(kB), 100.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 0.0);
+    QCOMPARE(m_rows->onHand(kIssueMatB), 100.0);
     QCOMPARE(m_s.scalar(QStringLiteral("select remark from issuel where keyno='%1' and iseq=1").arg(keyNo)),
              QStringLiteral("edited"));
     QCOMPARE(m_s.scalar(QStringLiteral("select qty from issuel where keyno='%1' and iseq=2").arg(keyNo)).toDouble(), 90.0);
@@ -370,16 +370,16 @@ void tst_issue::editMode_savedLinesAreKept()
 
 void tst_issue::editMode_unitConversionChangedSince()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100);
-    QPointer<Tfrm_issue> f = newIssue(kP, QStringLiteral("1"));
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
+    QPointer<Tfrm_issue> f = newIssue(kIssueProduct, QStringLiteral("1"));
     click(f->btn_detailnew);
-    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kA));
+    type_into(f->Lookup_ITEMNO, m_rows->stockRow(kIssueMatA));
     type_into(f->Lookup_UNITNO, QStringLiteral("BOX"));
     type_into(f->Edit_UNITQTY, QStringLiteral("2"));
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     const QString keyNo = m_s.save(f);
-    QCOMPARE(m_rows->onHand(kA), 76.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 76.0);
 
     // a box holds 10 pieces from now on: the saved line's 24 pieces would no longer match
     m_s.exec(QStringLiteral("update unittran set jbqty=10 where zhunitvno='BOX' and jbunitvno='PCS'"));
@@ -389,17 +389,17 @@ void tst_issue::editMode_unitConversionChangedSince()
     m_s.refuseLine(f, QStringLiteral("错误:修改时转换数量发生改变,不能保存,此情况可能是转换单位中的数据发生变化影起的!"));
     click(f->btn_detailcancel);
     m_s.save(f);
-    QCOMPARE(m_rows->onHand(kA), 76.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 76.0);
     QCOMPARE(m_s.scalar(QStringLiteral("select qty from issuel where keyno='%1'").arg(keyNo)).toDouble(), 24.0);
 }
 
 void tst_issue::lockedMonth_refusesANewIssue()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100);
-    m_rows->receive(kB, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 100);
     m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
                  .arg(business_month_text(QDate::currentDate())));
-    Tfrm_issue *f = newIssue(kP, QStringLiteral("5"));
+    Tfrm_issue *f = newIssue(kIssueProduct, QStringLiteral("5"));
     click(f->btn_Bom);
     m_s.boxes->clear();
     click(f->btn_ok);
@@ -407,14 +407,14 @@ void tst_issue::lockedMonth_refusesANewIssue()
                                                   "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QVERIFY(f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh")), QStringLiteral("0"));
-    QCOMPARE(m_rows->onHand(kA), 100.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 100.0);
 }
 
 void tst_issue::lockedMonth_refusesMovingAStoredIssueIntoIt()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100);
-    m_rows->receive(kB, QStringLiteral("WH01"), 100);
-    Tfrm_issue *f = newIssue(kP, QStringLiteral("5"));
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
+    m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 100);
+    Tfrm_issue *f = newIssue(kIssueProduct, QStringLiteral("5"));
     click(f->btn_Bom);
     const QString keyNo = m_s.save(f);
     const QDate closed = QDate::currentDate().addMonths(-3);
@@ -437,10 +437,10 @@ void tst_issue::lockedMonth_refusesMovingAStoredIssueIntoIt()
 
 void tst_issue::viewMode_deductionRowsForTheSupervisor()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 6, 1.0);
-    m_rows->receive(kA, QStringLiteral("WH01"), 10, 2.0);
-    m_rows->receive(kB, QStringLiteral("WH01"), 10, 3.0);
-    QPointer<Tfrm_issue> f = newIssue(kP, QStringLiteral("5"));
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 6, 1.0);
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 10, 2.0);
+    m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 10, 3.0);
+    QPointer<Tfrm_issue> f = newIssue(kIssueProduct, QStringLiteral("5"));
     QVERIFY(!f->btn_KSView->isVisible()); // not the supervisor
     click(f->btn_Bom);
     const QString keyNo = m_s.save(f);
@@ -468,12 +468,12 @@ void tst_issue::viewMode_deductionRowsForTheSupervisor()
         click(f->btn_ok); // view: OK only closes
         QVERIFY(f.isNull() || !f->isVisible());
     }
-    QCOMPARE(m_rows->onHand(kA), 6.0);
+    QCOMPARE(m_rows->onHand(kIssueMatA), 6.0);
 }
 
 void tst_issue::lookups_titledForTheClerk()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 6, 1.0);
+    m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 6, 1.0);
     QPointer<Tfrm_issue> f = open_screen<Tfrm_issue>(Tfrm_zsimple::omNew);
     const QStringList names{QStringLiteral("中文名称"), QStringLiteral("英文名称")};
     QCOMPARE(lookup_titles(f->Lookup_ITEMNOH),
@@ -487,11 +487,11 @@ void tst_issue::lookups_titledForTheClerk()
     QCOMPARE(lookup_titles(f->Lookup_UNITNO), QStringList{QStringLiteral("单位编号")} + names);
     QCOMPARE(lookup_titles(f->Lookup_WHVNO), QStringList{QStringLiteral("仓库编号")} + names);
     // the on-hand rows are found by the item's name as well as by their own key
-    QVERIFY(f->Lookup_ITEMNOH->Pick(kP));
+    QVERIFY(f->Lookup_ITEMNOH->Pick(kIssueProduct));
     type_into(f->Edit_HQTY, QStringLiteral("1"));
     click(f->btn_detailnew);
     type_text(f->Lookup_ITEMNO, QStringLiteral("材料"));
-    QCOMPARE(f->Lookup_ITEMNO->NarrowedCodes(), QStringList{m_rows->stockRow(kA, QStringLiteral("WH01"))});
+    QCOMPARE(f->Lookup_ITEMNO->NarrowedCodes(), QStringList{m_rows->stockRow(kIssueMatA, QStringLiteral("WH01"))});
 }
 
 void tst_issue::menu_opensTheIssue()

@@ -25,9 +25,9 @@
 
 namespace {
 
-const QString kP = QStringLiteral("PROD-P");
-const QString kA = QStringLiteral("MAT-A");
-const QString kB = QStringLiteral("MAT-B");
+const QString kIssueProdProduct = QStringLiteral("PROD-P");
+const QString kIssueProdMatA = QStringLiteral("MAT-A");
+const QString kIssueProdMatB = QStringLiteral("MAT-B");
 const QString kDept = QStringLiteral("D01");
 
 } // namespace
@@ -52,21 +52,21 @@ private slots:
     void productionMenu_reachesEachScreen();
 
 private:
-    Tfrm_issueprod *openNew(const QString &dept = kDept, const QString &product = kP);
+    Tfrm_issueprod *openNew(const QString &dept = kDept, const QString &product = kIssueProdProduct);
     // F2, the issue line picked, the quantity typed, line OK.
     void addLine(Tfrm_issueprod *f, const QString &issueLine, const QString &qty);
 
     ScreenSession m_s;
-    std::unique_ptr<ProductionRows> m_rows;
+    std::unique_ptr<ProdinRows> m_rows;
 };
 
 void tst_issueprod::init()
 {
     QVERIFY(m_s.start());
-    m_rows = std::make_unique<ProductionRows>(m_s);
-    m_rows->item(kP, QStringLiteral("产品P"), QStringLiteral("WH02"));
-    m_rows->item(kA, QStringLiteral("原料A"), QStringLiteral("WH01"));
-    m_rows->item(kB, QStringLiteral("原料B"), QStringLiteral("WH01"));
+    m_rows = std::make_unique<ProdinRows>(m_s);
+    m_rows->item(kIssueProdProduct, QStringLiteral("产品P"), QStringLiteral("WH02"));
+    m_rows->item(kIssueProdMatA, QStringLiteral("原料A"), QStringLiteral("WH01"));
+    m_rows->item(kIssueProdMatB, QStringLiteral("原料B"), QStringLiteral("WH01"));
 }
 
 void tst_issueprod::cleanup()
@@ -98,11 +98,11 @@ void tst_issueprod::addLine(Tfrm_issueprod *f, const QString &issueLine, const Q
 void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
 {
     const QDateTime t0(QDate::currentDate().addDays(-3), QTime(9, 0));
-    m_rows->receive(kA, QStringLiteral("WH01"), 200, 1.0, t0);
-    m_rows->receive(kB, QStringLiteral("WH01"), 100, 2.0, t0);
-    const QStringList issued = m_rows->issue(kDept, {{kA, 200}, {kB, 100}});
-    m_rows->bill(kP, {{kA, 2}, {kB, 1}});
-    const auto [planNo, planLine] = m_rows->plan(kP, 100);
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 200, 1.0, t0);
+    m_rows->receive(kIssueProdMatB, QStringLiteral("WH01"), 100, 2.0, t0);
+    const QStringList issued = m_rows->issue(kDept, {{kIssueProdMatA, 200}, {kIssueProdMatB, 100}});
+    m_rows->bill(kIssueProdProduct, {{kIssueProdMatA, 2}, {kIssueProdMatB, 1}});
+    const auto [planNo, planLine] = m_rows->plan(kIssueProdProduct, 100);
 
     QPointer<Tfrm_issueprod> f = openNew(QString(), QString());
     QCOMPARE(f->ds_qxh->FieldByName("DEPTVNO")->asString(), QStringLiteral("999"));
@@ -111,7 +111,7 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
     QVERIFY(f->Lookup_DEPTVNO->Pick(kDept));
     QCOMPARE(f->ds_qxh->FieldByName("DEPTCNAME")->asString(), QStringLiteral("生产一线"));
     QVERIFY(f->Lookup_PlanNo->Pick(planNo));
-    QCOMPARE(f->ds_qxh->FieldByName("ITEMNO")->asString(), kP);
+    QCOMPARE(f->ds_qxh->FieldByName("ITEMNO")->asString(), kIssueProdProduct);
     QCOMPARE(f->ds_qxh->FieldByName("QTY")->asFloat(), 100.0);
     QCOMPARE(f->ds_qxh->FieldByName("PLANSOURCENO")->asString(), planLine);
     QCOMPARE(f->ds_qxh->FieldByName("WHVNO")->asString(), QStringLiteral("WH02"));
@@ -137,7 +137,7 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
     QCOMPARE(f->LastSeq(), 2);
     f->ds_qxl->First();
-    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), kA);
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), kIssueProdMatA);
     QCOMPARE(f->ds_qxl->FieldByName("QTY")->asFloat(), 160.0);
     QCOMPARE(f->ds_qxl->FieldByName("ISSUESOURCENO")->asString(), issued.at(0));
     QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), kDept);
@@ -162,7 +162,7 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
     QCOMPARE(
         m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(issued.at(1))),
         80.0);
-    QCOMPARE(m_rows->onHand(kP, QStringLiteral("WH02")), 80.0);
+    QCOMPARE(m_rows->onHand(kIssueProdProduct, QStringLiteral("WH02")), 80.0);
     QCOMPARE(m_s.scalar(QStringLiteral(
                             "select count(*) from issueprodl where keyno='%1' and coalesce(sourceno, '')<>''")
                             .arg(keyNo)),
@@ -189,13 +189,13 @@ void tst_issueprod::planLineReceivedWithTheDepartmentsKit()
 void tst_issueprod::materialList_followsTheDepartment()
 {
     const QDateTime t0(QDate::currentDate().addDays(-3), QTime(9, 0));
-    m_rows->receive(kA, QStringLiteral("WH01"), 50, 1.0, t0);
-    m_rows->receive(kB, QStringLiteral("WH01"), 50, 1.0, t0);
-    const QString first = m_rows->issue(kDept, {{kA, 20}}).first();
-    const QString second = m_rows->issue(QStringLiteral("D02"), {{kB, 30}}).first();
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 50, 1.0, t0);
+    m_rows->receive(kIssueProdMatB, QStringLiteral("WH01"), 50, 1.0, t0);
+    const QString first = m_rows->issue(kDept, {{kIssueProdMatA, 20}}).first();
+    const QString second = m_rows->issue(QStringLiteral("D02"), {{kIssueProdMatB, 30}}).first();
 
     // the list offers the open issue lines of the department the header names, whichever it is now
-    QPointer<Tfrm_issueprod> f = openNew(QString(), kP);
+    QPointer<Tfrm_issueprod> f = openNew(QString(), kIssueProdProduct);
     const struct
     {
         QString dept, offered, notOffered;
@@ -220,7 +220,7 @@ void tst_issueprod::planLinesOfOnePlan_eachPickedItself()
 {
     const QString kQ = QStringLiteral("PROD-Q");
     m_rows->item(kQ, QStringLiteral("产品Q"), QStringLiteral("WH02"), QStringLiteral("BOX"));
-    const auto [planNo, firstLine] = m_rows->plan(kP, 100);
+    const auto [planNo, firstLine] = m_rows->plan(kIssueProdProduct, 100);
     const QString secondLine = m_rows->key();
     m_s.exec(QStringLiteral("insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, QTY,"
                             " FINISHQTY, SOURCENO) select KEYNO, 2, '%1', '产品Q', 'BOX', 40, 0, '%2'"
@@ -262,25 +262,25 @@ void tst_issueprod::planLinesOfOnePlan_eachPickedItself()
 
     // and the first line its own
     f->Lookup_PlanNo->setCurrentIndex(lookup_row(f->Lookup_PlanNo, QStringLiteral("SOURCENO"), firstLine));
-    QCOMPARE(f->ds_qxh->FieldByName("ITEMNO")->asString(), kP);
+    QCOMPARE(f->ds_qxh->FieldByName("ITEMNO")->asString(), kIssueProdProduct);
     QCOMPARE(f->ds_qxh->FieldByName("PLANSOURCENO")->asString(), firstLine);
     QCOMPARE(f->PlanMaximum(), 100.0);
 }
 
 void tst_issueprod::materialLines_checksAndRunningTotals()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
-    const QString line = m_rows->issue(kDept, {{kA, 10}}).at(0);
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
+    const QString line = m_rows->issue(kDept, {{kIssueProdMatA, 10}}).at(0);
     // an issue to another department is not offered
-    m_rows->receive(kB, QStringLiteral("WH01"), 5, 1.0, QDateTime::currentDateTime().addDays(-1));
-    const QString other = m_rows->issue(QStringLiteral("D02"), {{kB, 5}}).at(0);
+    m_rows->receive(kIssueProdMatB, QStringLiteral("WH01"), 5, 1.0, QDateTime::currentDateTime().addDays(-1));
+    const QString other = m_rows->issue(QStringLiteral("D02"), {{kIssueProdMatB, 5}}).at(0);
 
     QPointer<Tfrm_issueprod> f = openNew(kDept, QString());
     m_s.boxes->clear();
     click(f->btn_detailnew);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:入库的物品不能为空,请先输入入库物品 !"));
     QVERIFY(!f->DetailShown());
-    QVERIFY(f->Lookup_ITEMNOH->Pick(kP));
+    QVERIFY(f->Lookup_ITEMNOH->Pick(kIssueProdProduct));
 
     click(f->btn_detailnew);
     QVERIFY(!f->Lookup_ITEMNO->Pick(other));
@@ -327,7 +327,7 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
     const QString keyNo = m_s.save(f);
     QVERIFY(m_s.boxes->last_text().startsWith(QStringLiteral("保存成功,入库编号是 [ IP")));
     QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(line)), 10.0);
-    QCOMPARE(m_rows->onHand(kP, QStringLiteral("WH02")), 10.0);
+    QCOMPARE(m_rows->onHand(kIssueProdProduct, QStringLiteral("WH02")), 10.0);
 
     // the issue line is used up: a new receipt finds nothing open of it
     QPointer<Tfrm_issueprod> g = openNew();
@@ -337,12 +337,12 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
 
 void tst_issueprod::reworkAcceptsTheProductAndTheKitRefusesIt()
 {
-    m_rows->receive(kP, QStringLiteral("WH02"), 5, 3.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->receive(kIssueProdProduct, QStringLiteral("WH02"), 5, 3.0, QDateTime::currentDateTime().addDays(-1));
     const QString line = m_rows
-                             ->issue(kDept, {{kP, 5}}, QStringLiteral("返工领料"), QDate::currentDate(),
+                             ->issue(kDept, {{kIssueProdProduct, 5}}, QStringLiteral("返工领料"), QDate::currentDate(),
                                      QStringLiteral("WH02"))
                              .at(0);
-    m_rows->bill(kP, {{kA, 1}});
+    m_rows->bill(kIssueProdProduct, {{kIssueProdMatA, 1}});
 
     // without the amounts right the price panel is hidden
     rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYN"));
@@ -364,14 +364,14 @@ void tst_issueprod::reworkAcceptsTheProductAndTheKitRefusesIt()
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     m_s.save(f);
     QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(line)), 5.0);
-    QCOMPARE(m_rows->onHand(kP, QStringLiteral("WH02")), 5.0);
+    QCOMPARE(m_rows->onHand(kIssueProdProduct, QStringLiteral("WH02")), 5.0);
 }
 
 void tst_issueprod::kitShortageOrNoBill_addsNothing()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 100, 1.0, QDateTime::currentDateTime().addDays(-1));
-    m_rows->receive(kB, QStringLiteral("WH01"), 3, 1.0, QDateTime::currentDateTime().addDays(-1));
-    m_rows->issue(kDept, {{kA, 100}, {kB, 3}});
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 100, 1.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->receive(kIssueProdMatB, QStringLiteral("WH01"), 3, 1.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->issue(kDept, {{kIssueProdMatA, 100}, {kIssueProdMatB, 3}});
 
     QPointer<Tfrm_issueprod> f = openNew();
     type_into(f->Edit_QTY, QStringLiteral("5"));
@@ -380,7 +380,7 @@ void tst_issueprod::kitShortageOrNoBill_addsNothing()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("入库物品 [PROD-P] 在BOM表没数据,请检查 !"));
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
 
-    m_rows->bill(kP, {{kA, 2}, {kB, 1}});
+    m_rows->bill(kIssueProdProduct, {{kIssueProdMatA, 2}, {kIssueProdMatB, 1}});
     click(f->btn_Bom);
     QCOMPARE(m_s.boxes->last_text(),
              QStringLiteral(
@@ -405,13 +405,13 @@ void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel_data()
 void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel()
 {
     QFETCH(bool, sold);
-    m_rows->receive(kA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
-    const QString line = m_rows->issue(kDept, {{kA, 10}}).at(0);
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
+    const QString line = m_rows->issue(kDept, {{kIssueProdMatA, 10}}).at(0);
     QPointer<Tfrm_issueprod> f = openNew();
     type_into(f->Edit_QTY, QStringLiteral("10"));
     addLine(f, line, QStringLiteral("4"));
     const QString keyNo = m_s.save(f);
-    QCOMPARE(m_rows->onHand(kP, QStringLiteral("WH02")), 10.0);
+    QCOMPARE(m_rows->onHand(kIssueProdProduct, QStringLiteral("WH02")), 10.0);
 
     if (sold) {
         const QString sale = m_rows->key();
@@ -422,9 +422,9 @@ void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel()
         m_s.exec(QStringLiteral(
                      "insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE) values ('%1', 1, '%2', "
                      "'WH02', 3, 0)")
-                     .arg(sale, kP));
+                     .arg(sale, kIssueProdProduct));
     } else {
-        m_rows->issue(QStringLiteral("D02"), {{kP, 3}}, QStringLiteral("生产领料"), QDate::currentDate(),
+        m_rows->issue(QStringLiteral("D02"), {{kIssueProdProduct, 3}}, QStringLiteral("生产领料"), QDate::currentDate(),
                       QStringLiteral("WH02"));
     }
     QCOMPARE(m_rows->number(QStringLiteral("select useqty from issueprodh where keyno='%1'").arg(keyNo)),
@@ -433,7 +433,7 @@ void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel()
     const QString refused = raised_message(
         [&] { m_s.exec(QStringLiteral("update issueprodh set status='X' where keyno='%1'").arg(keyNo)); });
     QVERIFY2(refused.contains(QStringLiteral("已用数量")), qPrintable(refused));
-    QCOMPARE(m_rows->onHand(kP, QStringLiteral("WH02")), 7.0);
+    QCOMPARE(m_rows->onHand(kIssueProdProduct, QStringLiteral("WH02")), 7.0);
     QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(line)), 4.0);
 
     // the receipt's materials are frozen and its quantity cannot fall below what was used
@@ -455,8 +455,8 @@ void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel()
 
 void tst_issueprod::lockedMonth_refusesTheSave()
 {
-    m_rows->receive(kA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
-    const QString line = m_rows->issue(kDept, {{kA, 10}}).at(0);
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
+    const QString line = m_rows->issue(kDept, {{kIssueProdMatA, 10}}).at(0);
     m_s.exec(
         QStringLiteral(
             "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")

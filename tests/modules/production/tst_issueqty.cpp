@@ -35,7 +35,7 @@ private:
     Tfrm_issueqty *openReport();
 
     ScreenSession m_s;
-    std::unique_ptr<ProductionRows> m_rows;
+    std::unique_ptr<ProdinRows> m_rows;
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_first;
 };
@@ -47,7 +47,7 @@ void tst_issueqty::init()
     register_modules_forms();
     m_dir = std::make_unique<QTemporaryDir>();
     rvglobal1().setRptOutputPath(m_dir->filePath(QStringLiteral("out")));
-    m_rows = std::make_unique<ProductionRows>(m_s);
+    m_rows = std::make_unique<ProdinRows>(m_s);
     m_rows->item(QStringLiteral("MAT-A"), QStringLiteral("原料A"), QStringLiteral("WH01"));
     m_rows->item(QStringLiteral("MAT-B"), QStringLiteral("原料B"), QStringLiteral("WH01"));
     const QDateTime t0(QDate::currentDate().addDays(-10), QTime(8, 0));

@@ -16,9 +16,9 @@
 
 namespace {
 
-const QString kP = QStringLiteral("PROD-P");
-const QString kA = QStringLiteral("MAT-A");
-const QString kB = QStringLiteral("MAT-B");
+const QString kProdinProduct = QStringLiteral("PROD-P");
+const QString kProdinMatA = QStringLiteral("MAT-A");
+const QString kProdinMatB = QStringLiteral("MAT-B");
 const QString kC = QStringLiteral("MAT-C");
 const QString kRaw = QStringLiteral("WH01");
 const QString kFin = QStringLiteral("WH02");
@@ -40,22 +40,22 @@ private slots:
     void lockedMonth_refusesTheSave();
 
 private:
-    Tfrm_prodin *openNew(const QString &product = kP);
+    Tfrm_prodin *openNew(const QString &product = kProdinProduct);
     // F2, the stock row of the item picked, the quantity typed (empty: the proposal), line OK.
     void addLine(Tfrm_prodin *f, const QString &item, const QString &qty);
 
     ScreenSession m_s;
-    std::unique_ptr<ProductionRows> m_rows;
+    std::unique_ptr<ProdinRows> m_rows;
     QDateTime m_t0;
 };
 
 void tst_prodin::init()
 {
     QVERIFY(m_s.start());
-    m_rows = std::make_unique<ProductionRows>(m_s);
-    m_rows->item(kP, QStringLiteral("产品P"), kFin);
-    m_rows->item(kA, QStringLiteral("原料A"), kRaw);
-    m_rows->item(kB, QStringLiteral("原料B"), kRaw);
+    m_rows = std::make_unique<ProdinRows>(m_s);
+    m_rows->item(kProdinProduct, QStringLiteral("产品P"), kFin);
+    m_rows->item(kProdinMatA, QStringLiteral("原料A"), kRaw);
+    m_rows->item(kProdinMatB, QStringLiteral("原料B"), kRaw);
     m_rows->item(kC, QStringLiteral("原料C"), kRaw);
     m_t0 = QDateTime(QDate::currentDate().addDays(-5), QTime(8, 0));
 }
@@ -85,15 +85,15 @@ void tst_prodin::addLine(Tfrm_prodin *f, const QString &item, const QString &qty
 
 void tst_prodin::threeMaterials_outFirstInFirstOut_productIn()
 {
-    m_rows->receive(kA, kRaw, 4, 1.0, m_t0);
-    m_rows->receive(kA, kRaw, 10, 1.5, m_t0.addSecs(60));
-    m_rows->receive(kB, kRaw, 5, 2.0, m_t0.addSecs(120));
+    m_rows->receive(kProdinMatA, kRaw, 4, 1.0, m_t0);
+    m_rows->receive(kProdinMatA, kRaw, 10, 1.5, m_t0.addSecs(60));
+    m_rows->receive(kProdinMatB, kRaw, 5, 2.0, m_t0.addSecs(120));
     m_rows->receive(kC, kFin, 7, 3.0, m_t0.addSecs(180)); // C lies in the finished-goods store
 
     QPointer<Tfrm_prodin> f = openNew();
     QCOMPARE(f->ds_qxh->FieldByName("WHVNO")->asString(), kFin);
-    addLine(f, kA, QStringLiteral("6"));
-    addLine(f, kB, QString()); // the whole stock proposed
+    addLine(f, kProdinMatA, QStringLiteral("6"));
+    addLine(f, kProdinMatB, QString()); // the whole stock proposed
     addLine(f, kC, QStringLiteral("2"));
     QCOMPARE(f->ds_qxl->RecordCount(), 3);
     QVERIFY(!f->Lookup_ITEMNOH->isEnabled());
@@ -108,9 +108,9 @@ void tst_prodin::threeMaterials_outFirstInFirstOut_productIn()
     QVERIFY2(number.startsWith(QLatin1String("PR")), qPrintable(number));
     QCOMPARE(m_s.boxes->last_text(),
              QStringLiteral("保存成功,生产编号是 [ ") + number + QStringLiteral(" ] !"));
-    QCOMPARE(m_rows->onHand(kP, kFin), 10.0);
-    QCOMPARE(m_rows->onHand(kA, kRaw), 8.0);
-    QCOMPARE(m_rows->onHand(kB, kRaw), 0.0);
+    QCOMPARE(m_rows->onHand(kProdinProduct, kFin), 10.0);
+    QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 8.0);
+    QCOMPARE(m_rows->onHand(kProdinMatB, kRaw), 0.0);
     QCOMPARE(m_rows->onHand(kC, kFin), 5.0);
     // A from its older layer first: 4 at 1.00, then 2 at 1.50
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodm where keyno='%1'").arg(keyNo)),
@@ -126,7 +126,7 @@ void tst_prodin::threeMaterials_outFirstInFirstOut_productIn()
     QCOMPARE(m_rows->number(QStringLiteral("select amount from prodh where keyno='%1'").arg(keyNo)), 25.0);
 
     // a stored document keeps its product; its quantity cannot fall below what was used of it
-    m_rows->issue(QStringLiteral("D01"), {{kP, 4}}, QStringLiteral("生产领料"), QDate::currentDate(), kFin);
+    m_rows->issue(QStringLiteral("D01"), {{kProdinProduct, 4}}, QStringLiteral("生产领料"), QDate::currentDate(), kFin);
     QPointer<Tfrm_prodin> e = open_screen<Tfrm_prodin>(Tfrm_zsimple::omEdit, keyNo);
     QVERIFY(!e->Lookup_ITEMNOH->isEnabled());
     QCOMPARE(e->ds_qxh->FieldByName("USEQTY")->asFloat(), 4.0);
@@ -142,14 +142,14 @@ void tst_prodin::threeMaterials_outFirstInFirstOut_productIn()
 
 void tst_prodin::stockTest_perItemAndWarehouse_withRunningTotals()
 {
-    m_rows->receive(kA, kRaw, 14, 1.0, m_t0);
-    m_rows->receive(kA, kFin, 100, 1.0, m_t0); // plenty of A elsewhere does not count
+    m_rows->receive(kProdinMatA, kRaw, 14, 1.0, m_t0);
+    m_rows->receive(kProdinMatA, kFin, 100, 1.0, m_t0); // plenty of A elsewhere does not count
     QPointer<Tfrm_prodin> f = openNew();
 
-    addLine(f, kA, QStringLiteral("10"));
+    addLine(f, kProdinMatA, QStringLiteral("10"));
     QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), kRaw);
     click(f->btn_detailnew);
-    QVERIFY(f->Lookup_ITEMNO->Pick(kA));
+    QVERIFY(f->Lookup_ITEMNO->Pick(kProdinMatA));
     type_into(f->Edit_LQTY, QStringLiteral("5"));
     m_s.refuseLine(f, QStringLiteral("错误:物品编号[ MAT-A ]用料数量不能大于库存数量14"));
     type_into(f->Edit_LQTY, QStringLiteral("4"));
@@ -163,7 +163,7 @@ void tst_prodin::stockTest_perItemAndWarehouse_withRunningTotals()
     } refused[] = {{"PROD-P", "1", QStringLiteral("错误:原料物品不能和生产物品相同 !")},
                    {"MAT-A", "0", QStringLiteral("错误:用料数量必须大于 0 !")},
                    {"MAT-A", "-1", QStringLiteral("错误:用料数量不能小于 0 !")}};
-    m_rows->receive(kP, kFin, 3, 1.0, m_t0);
+    m_rows->receive(kProdinProduct, kFin, 3, 1.0, m_t0);
     QTest::mouseClick(f->LookupLabel(QStringLiteral("ITEMNO")), Qt::LeftButton); // the stock list read again
     for (const auto &r : refused) {
         click(f->btn_detailnew);
@@ -177,18 +177,18 @@ void tst_prodin::stockTest_perItemAndWarehouse_withRunningTotals()
     // a deleted line gives its quantity back to what the document may still take
     f->ds_qxl->First();
     click(f->btn_detaildel);
-    addLine(f, kA, QStringLiteral("10"));
+    addLine(f, kProdinMatA, QStringLiteral("10"));
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
     type_into(f->Edit_QTY, QStringLiteral("1"));
     m_s.save(f);
-    QCOMPARE(m_rows->onHand(kA, kRaw), 0.0);
-    QCOMPARE(m_rows->onHand(kA, kFin), 100.0);
+    QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 0.0);
+    QCOMPARE(m_rows->onHand(kProdinMatA, kFin), 100.0);
 }
 
 void tst_prodin::stockList_titledAndTheRowPickedKept()
 {
-    m_rows->receive(kA, kRaw, 14, 1.0, m_t0);
-    m_rows->receive(kA, kFin, 100, 1.0, m_t0);
+    m_rows->receive(kProdinMatA, kRaw, 14, 1.0, m_t0);
+    m_rows->receive(kProdinMatA, kFin, 100, 1.0, m_t0);
     QPointer<Tfrm_prodin> f = openNew();
     QCOMPARE(lookup_titles(f->Lookup_ITEMNOH),
              (QStringList{QStringLiteral("物品编号"), QStringLiteral("名称"), QStringLiteral("仓库编号")}));
@@ -201,7 +201,7 @@ void tst_prodin::stockList_titledAndTheRowPickedKept()
     const int second = lookup_row(f->Lookup_ITEMNO, QStringLiteral("WHVNO"), kFin);
     QVERIFY(second > lookup_row(f->Lookup_ITEMNO, QStringLiteral("WHVNO"), kRaw));
     f->Lookup_ITEMNO->setCurrentIndex(second);
-    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), kA);
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), kProdinMatA);
     QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), kFin);
     QCOMPARE(f->ds_qxl->FieldByName("QTY")->asFloat(), 100.0);
     QCOMPARE(f->Lookup_ITEMNO->currentIndex(), second);
@@ -210,29 +210,29 @@ void tst_prodin::stockList_titledAndTheRowPickedKept()
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     type_into(f->Edit_QTY, QStringLiteral("1"));
     m_s.save(f);
-    QCOMPARE(m_rows->onHand(kA, kFin), 40.0);
-    QCOMPARE(m_rows->onHand(kA, kRaw), 14.0);
+    QCOMPARE(m_rows->onHand(kProdinMatA, kFin), 40.0);
+    QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 14.0);
 }
 
 void tst_prodin::proposal_keepsFourDecimals()
 {
-    m_rows->receive(kA, kRaw, 2.4567, 1.0, m_t0);
+    m_rows->receive(kProdinMatA, kRaw, 2.4567, 1.0, m_t0);
     rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYN"));
     QPointer<Tfrm_prodin> f = openNew();
     QVERIFY(!f->AmountRight && !f->P_AMT->isVisibleTo(f)); // without the amounts right no price panel
-    addLine(f, kA, QString());
+    addLine(f, kProdinMatA, QString());
     QVERIFY(!f->DetailShown());
     f->ds_qxl->First();
     QCOMPARE(f->ds_qxl->FieldByName("QTY")->asFloat(), 2.4567);
     type_into(f->Edit_QTY, QStringLiteral("1"));
     m_s.save(f);
-    QCOMPARE(m_rows->onHand(kA, kRaw), 0.0);
-    QCOMPARE(m_rows->onHand(kP, kFin), 1.0);
+    QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 0.0);
+    QCOMPARE(m_rows->onHand(kProdinProduct, kFin), 1.0);
 }
 
 void tst_prodin::saveRefusals()
 {
-    m_rows->receive(kA, kRaw, 5, 1.0, m_t0);
+    m_rows->receive(kProdinMatA, kRaw, 5, 1.0, m_t0);
     m_rows->item(QStringLiteral("PROD-NOWH"), QStringLiteral("无仓产品"), QString());
 
     QPointer<Tfrm_prodin> f = openNew(QString());
@@ -247,17 +247,17 @@ void tst_prodin::saveRefusals()
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产物品的仓库不能为空 !"));
 
-    QVERIFY(f->Lookup_ITEMNOH->Pick(kP));
+    QVERIFY(f->Lookup_ITEMNOH->Pick(kProdinProduct));
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产物料不能为空,下面的表格中至少要有一条数据 !"));
-    addLine(f, kA, QStringLiteral("2"));
+    addLine(f, kProdinMatA, QStringLiteral("2"));
     type_into(f->Edit_QTY, QStringLiteral("0"));
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产数量必须大于 0 !"));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodh")), QStringLiteral("0"));
 
     // stock taken by someone else meanwhile: the save tests the running totals again
-    m_rows->issue(QStringLiteral("D01"), {{kA, 4}});
+    m_rows->issue(QStringLiteral("D01"), {{kProdinMatA, 4}});
     type_into(f->Edit_QTY, QStringLiteral("1"));
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品编号[ MAT-A ]用料数量不能大于库存数量1"));
@@ -266,19 +266,19 @@ void tst_prodin::saveRefusals()
 
 void tst_prodin::lockedMonth_refusesTheSave()
 {
-    m_rows->receive(kA, kRaw, 5, 1.0, m_t0);
+    m_rows->receive(kProdinMatA, kRaw, 5, 1.0, m_t0);
     m_s.exec(
         QStringLiteral(
             "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
             .arg(business_month_text(QDate::currentDate())));
     QPointer<Tfrm_prodin> f = openNew();
-    addLine(f, kA, QStringLiteral("2"));
+    addLine(f, kProdinMatA, QStringLiteral("2"));
     type_into(f->Edit_QTY, QStringLiteral("1"));
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
                                                     "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodh")), QStringLiteral("0"));
-    QCOMPARE(m_rows->onHand(kA, kRaw), 5.0);
+    QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 5.0);
 }
 
 QTEST_MAIN(tst_prodin)

@@ -52,7 +52,7 @@ private:
     Tfrm_prodin1 *openReport();
 
     ScreenSession m_s;
-    std::unique_ptr<ProductionRows> m_rows;
+    std::unique_ptr<ProdinRows> m_rows;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_pdf;
     int m_previews = 0;
@@ -72,7 +72,7 @@ void tst_prodin1::init()
         m_pdf = m_dir->filePath(QStringLiteral("preview%1.pdf").arg(m_previews));
         write_report_pdf(pages, m_pdf, QStringLiteral("preview"));
     });
-    m_rows = std::make_unique<ProductionRows>(m_s);
+    m_rows = std::make_unique<ProdinRows>(m_s);
     m_rows->item(QStringLiteral("PROD-P"), QStringLiteral("产品P"), QStringLiteral("WH02"));
     m_rows->item(QStringLiteral("PROD-Q"), QStringLiteral("产品Q"), QStringLiteral("WH02"));
     const QDateTime t0(QDate::currentDate().addDays(-10), QTime(8, 0));

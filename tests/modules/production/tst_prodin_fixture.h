@@ -10,9 +10,9 @@
 #include <QPair>
 #include <QString>
 
-struct ProductionRows
+struct ProdinRows
 {
-    explicit ProductionRows(ScreenSession &s) : m_s(s) {}
+    explicit ProdinRows(ScreenSession &s) : m_s(s) {}
 
     QString key() const { return m_s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')")); }
     QString docNo(const QString &program, const QString &prefix) const

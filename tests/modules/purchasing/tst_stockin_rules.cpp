@@ -7,10 +7,10 @@
 
 namespace {
 
-const QDate kToday(2026, 5, 15);
+const QDate kReceiptToday(2026, 5, 15);
 
 // Units: "PCS" is the stock unit, a "BOX" holds 12, "BAD" converts to nothing.
-double test_factor(const QString &unit, const QString &stockUnit)
+double receipt_test_factor(const QString &unit, const QString &stockUnit)
 {
     if (unit == stockUnit)
         return 1;
@@ -21,10 +21,10 @@ double test_factor(const QString &unit, const QString &stockUnit)
 
 QDateTime day(int offset, int hour = 0)
 {
-    return QDateTime(kToday.addDays(offset), QTime(hour, 0));
+    return QDateTime(kReceiptToday.addDays(offset), QTime(hour, 0));
 }
 
-TStockinLineValues good_line()
+TStockinLineValues good_receipt_line()
 {
     TStockinLineValues line;
     line.ItemNo = QStringLiteral("I0001");
@@ -96,7 +96,7 @@ void tst_stockin_rules::checkLine()
 {
     QFETCH(QString, change);
     QFETCH(QString, message);
-    TStockinLineValues line = good_line();
+    TStockinLineValues line = good_receipt_line();
     if (change == "item") {
         line.ItemNo = QStringLiteral("  ");
         line.WhVno.clear();
@@ -161,7 +161,7 @@ void tst_stockin_rules::checkLine()
         line.UnitQty = 99;
         line.ImportMaxQty = 1;
     }
-    QCOMPARE(raised_message([&] { stockin_check_line(line, kToday, test_factor); }), message);
+    QCOMPARE(raised_message([&] { stockin_check_line(line, kReceiptToday, receipt_test_factor); }), message);
 }
 
 void tst_stockin_rules::checkLine_computesQuantityAndAmount_data()
@@ -185,11 +185,11 @@ void tst_stockin_rules::checkLine_computesQuantityAndAmount()
     QFETCH(double, price);
     QFETCH(double, qty);
     QFETCH(double, amount);
-    TStockinLineValues line = good_line();
+    TStockinLineValues line = good_receipt_line();
     line.UnitQty = unitQty;
     line.UnitNo = unit;
     line.UnitPrice = price;
-    stockin_check_line(line, kToday, test_factor);
+    stockin_check_line(line, kReceiptToday, receipt_test_factor);
     QCOMPARE(line.Qty, qty);
     QCOMPARE(line.Amount, amount);
 }
@@ -241,8 +241,8 @@ void tst_stockin_rules::checkHeader()
         asked = d;
         return locked;
     };
-    const QDate bookDate = kToday.addDays(bookOffset);
-    QCOMPARE(raised_message([&] { stockin_check_header(bookDate, kToday, vendor, paid, 100.0, monthLocked); }),
+    const QDate bookDate = kReceiptToday.addDays(bookOffset);
+    QCOMPARE(raised_message([&] { stockin_check_header(bookDate, kReceiptToday, vendor, paid, 100.0, monthLocked); }),
              message);
     // the lock is asked about the receipt's own date, and only after the date and vendor passed
     QCOMPARE(asked.isValid(), lockAsked);
@@ -309,7 +309,7 @@ void tst_stockin_rules::importedLine_takesTheOpenQuantityAndLinks()
     row.OpenQty = 3;
     row.UnitPrice = 0.3333;
 
-    const double amount = stockin_append_imported_line(lines, QStringLiteral("K1"), 4, row, kToday,
+    const double amount = stockin_append_imported_line(lines, QStringLiteral("K1"), 4, row, kReceiptToday,
                                                        QStringLiteral("L9"));
     QCOMPARE(amount, 1.0);
     QCOMPARE(lines.RecordCount(), 1);
@@ -326,8 +326,8 @@ void tst_stockin_rules::importedLine_takesTheOpenQuantityAndLinks()
     QCOMPARE(v("SOURCENO").toString(), QStringLiteral("L9"));
     QCOMPARE(v("POVTXNO").toString(), QStringLiteral("PO0001"));
     QCOMPARE(v("POSOURCENO").toString(), QStringLiteral("S77"));
-    QCOMPARE(v("PRODDATE").toDateTime().date(), kToday);
-    QCOMPARE(v("ENDDATE").toDateTime().date(), kToday.addDays(3650));
+    QCOMPARE(v("PRODDATE").toDateTime().date(), kReceiptToday);
+    QCOMPARE(v("ENDDATE").toDateTime().date(), kReceiptToday.addDays(3650));
     QCOMPARE(v("AMOUNT").toDouble(), 1.0);
 }
 
