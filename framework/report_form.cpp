@@ -9,6 +9,7 @@
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/wire/dbo_protocol.h"
 #include "framework/list_parameters.h"
 #include "framework/report_output.h"
 
@@ -202,9 +203,11 @@ void TReportForm::AddReportJob()
                         QString::number(LastPageCount) + QLatin1Char(',') + quoted_str(QStringLiteral("N")) +
                         QLatin1Char(',') + quoted_str(owner) + QLatin1Char(',') + quoted_str(QStringLiteral("N")) +
                         QLatin1Char(')');
+    // The archive's path is the job's key: one another workstation stored first is told as changed
+    // elsewhere, not with the table's key.
     TdbOClientDataset *jobs = zdm_master->cds_rptjob;
     run_remote_query(jobs->Connection() ? jobs->Connection() : zdm_master->client_connection,
-                     QStringLiteral("ExecSql"), zdm_master->cds_query3, sql);
+                     QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3, sql + DBO_KEYED_ROW_MARK);
 }
 
 void TReportForm::PrintReport(TBandReport &report, bool fitWidth)

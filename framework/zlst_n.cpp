@@ -2,6 +2,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/dataset_sql_values.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/client/kw_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
@@ -13,6 +14,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_unit_of_work.h"
+#include "dataaccess/wire/dbo_protocol.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "framework/display_format.h"
 #include "framework/error_guard.h"
@@ -616,14 +618,23 @@ void Tfrm_zlst_n::btn_chgstatusClick()
         show_message_kind(QStringLiteral("注意:缺少必要数据,不能进行状态修改操作!"), mkInformation);
         return;
     }
+    // The status goes only over the row as this list read it: its stamp, or without one its status. A row
+    // another workstation changed or deleted meanwhile is refused by the server as changed elsewhere.
+    const TdbOClientDataset *list = dm_master1->cds_MasterList;
+    const TDataField *read = list->FindField(QStringLiteral("lastupdate"));
+    if (!read)
+        read = list->FindField(QStringLiteral("status"));
     try {
-        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_work1,
+        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), dm_master1->cds_work1,
                          QStringLiteral(" update ") + masterTable + QStringLiteral(" set status=")
                              + quoted_str(newStatus) + QStringLiteral(" ,lastupdate=")
                              + quoted_date_time(QDateTime::currentDateTime()) + QStringLiteral(" ,laststaff=")
                              + quoted_str(rvglobal1().UserCode()) + QStringLiteral(" where keyno=")
-                             + quoted_str(key));
-    } catch (const RequestError &e) {
+                             + quoted_str(key) + QStringLiteral(" and ")
+                             + still_holds_condition(read->FieldName(), read->DataType(), read->value(), nullptr)
+                             + DBO_KEYED_ROW_MARK);
+    } catch (const AppError &e) {
+        // what the server said (or the changed-elsewhere refusal) first, then what it means here
         show_error_box(e);
         show_message_kind(QStringLiteral("错误:状态修改操作失败!"), mkError);
         return;

@@ -13,6 +13,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/wire/dbo_protocol.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
@@ -97,6 +98,15 @@ TdbOClientConnection *job_connection()
 void exec_job_sql(const QString &sql)
 {
     run_remote_query(job_connection(), QStringLiteral("ExecSql"), zdm_master->cds_query3, sql);
+}
+
+// A statement on the job row the list showed: it must still find that row, else another workstation
+// removed it meanwhile and the clerk is told so (this screen speaks English) rather than nothing.
+void exec_job_row_sql(const QString &sql)
+{
+    const MessageLanguage english(QStringLiteral("E"));
+    run_remote_query(job_connection(), QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3,
+                     sql + DBO_KEYED_ROW_MARK);
 }
 
 } // namespace
@@ -438,7 +448,7 @@ void Tfrm_zrptsel::btn_helpClick()
 
 void Tfrm_zrptsel::markJobPrinted(const QString &fileName)
 {
-    exec_job_sql(QStringLiteral("Update rv_rptjob set PrintFlag=") + quoted_str(QStringLiteral("Y")) +
+    exec_job_row_sql(QStringLiteral("Update rv_rptjob set PrintFlag=") + quoted_str(QStringLiteral("Y")) +
                  QStringLiteral(" WHERE OutputPath = ") + quoted_str(fileName));
 }
 
@@ -507,7 +517,7 @@ void Tfrm_zrptsel::btn_deleteClick()
     if (show_message_kind(QStringLiteral("Delete the Selected Job?"), mkConfirmation) != mrYes)
         return;
     remove_report_archive(file); // a file outside the output folder is left alone; the row goes
-    exec_job_sql(QStringLiteral("delete from rv_rptjob  WHERE OutputPath = ") + quoted_str(file));
+    exec_job_row_sql(QStringLiteral("delete from rv_rptjob  WHERE OutputPath = ") + quoted_str(file));
     OpenJobList();
 }
 

@@ -1,8 +1,10 @@
 #include "shell/login_rules.h"
 
+#include "dataaccess/client/dataset_sql_values.h"
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/wire/dbo_protocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,8 +236,10 @@ QString password_query_sql(const QString &user_id)
     return QStringLiteral("SELECT UserID, UserPassword FROM RV_USR WHERE UserID = ") + quoted_str(user_id);
 }
 
-QString password_update_sql(const QString &user_id, const QString &password_hash)
+QString password_update_sql(const QString &user_id, const QString &password_hash, const QVariant &read_hash)
 {
     return QStringLiteral(" Update rv_usr set UserPassword=") + quoted_str(password_hash) +
-           QStringLiteral(" WHERE UserID = ") + quoted_str(user_id);
+           QStringLiteral(" WHERE UserID = ") + quoted_str(user_id) + QStringLiteral(" and ") +
+           still_holds_condition(QStringLiteral("UserPassword"), TFieldType::ftString, read_hash, nullptr) +
+           DBO_KEYED_ROW_MARK;
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -149,6 +150,8 @@ QString success_count_sql(const QString &user_id);
 QString login_status_query_sql(const QString &user_id);
 QString login_confirmed_sql(const QString &user_id);
 QString reset_fail_count_sql(const QString &user_id);
-// The password dialog: the row read and the new hash stored.
+// The password dialog: the row read and the new hash stored, only over the hash the dialog read and
+// checked the old password against (sent with ExecCacheSQL: a password another workstation changed
+// meanwhile is refused as changed elsewhere).
 QString password_query_sql(const QString &user_id);
-QString password_update_sql(const QString &user_id, const QString &password_hash);
+QString password_update_sql(const QString &user_id, const QString &password_hash, const QVariant &read_hash);

@@ -61,7 +61,9 @@ void Tfrm_zcurrate::Process_detail()
     q->Close();
     if (exists)
         raise_error(rate_exists_message(currency, today));
-    run_remote_query(zdm_master->client_connection, QStringLiteral("ExecSql"), q,
+    // This dialog speaks English, its changed-elsewhere refusal too.
+    const MessageLanguage english(QStringLiteral("E"));
+    run_remote_query(zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), q,
                      rate_insert_sql(currency, today, rate));
     Tfrm_zlst3::Process_detail();
 }

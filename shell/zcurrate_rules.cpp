@@ -3,6 +3,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/wire/dbo_protocol.h"
 
 #include <QLocale>
 
@@ -31,7 +32,7 @@ QString rate_insert_sql(const QString &currencyId, const QDate &day, double rate
 {
     return QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values (") + quoted_str(currencyId) +
            QLatin1Char(',') + quoted_date(day) + QLatin1Char(',') + sql_param_text(TFieldType::ftFloat, rate) +
-           QLatin1Char(')');
+           QLatin1Char(')') + DBO_KEYED_ROW_MARK;
 }
 
 QString rate_exists_message(const QString &currencyId, const QDate &day)

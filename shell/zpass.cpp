@@ -140,7 +140,8 @@ void Tfrm_zpass::btn_ok1Click()
         newpass->setFocus();
         raise_error(QStringLiteral("错误: 两次输入的新密码不相同 !"));
     }
-    login_request(connection, QStringLiteral("ExecSql"), ds, password_update_sql(user, encode_password(newpass->text())));
+    login_request(connection, QStringLiteral("ExecCacheSQL"), ds,
+                  password_update_sql(user, encode_password(newpass->text()), stored ? stored->value() : QVariant()));
     show_message_kind(QStringLiteral("新密码设置成功,下次登录请用新密码!"), mkInformation);
 }
 

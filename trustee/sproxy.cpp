@@ -584,6 +584,7 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
     }
     doc->FieldByName(QStringLiteral("FILEPATHNAME"))->setValue(shown);
     doc->FieldByName(QStringLiteral("FILECONTENT"))->setAsBytes(bytes);
+    const MessageLanguage english(QStringLiteral("E")); // the trustee screens speak English
     try {
         doc->Post();
         doc->ApplyUpdates();
@@ -601,7 +602,7 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
             if (!changedElsewhere)
                 throw;
         }
-        raise_error(row_changed_message_english());
+        raise_error(row_changed_message());
     }
     EditFileNo->setText(kDocFileNo);
     EditTempDoc->setText(QDir::toNativeSeparators(sproxy_temp_document(shown)));

@@ -97,14 +97,9 @@ QString Tfrm_trusteedocument::SaveAndClose(const std::function<void()> &checksFi
         setEnabled(false);
         auto restore = qScopeGuard([this] { setEnabled(true); });
         BusyCursor busy;
-        try {
-            number = Session().Save();
-        } catch (const AppError &e) {
-            // the trustee screens speak English, the changed-elsewhere refusal too
-            if (e.message() == row_changed_message())
-                raise_error(row_changed_message_english());
-            throw;
-        }
+        // the trustee screens speak English, the changed-elsewhere refusal too
+        const MessageLanguage english(QStringLiteral("E"));
+        number = Session().Save();
     }
     show_message_kind(SavedText(number), mkInformation);
     close();

@@ -20,3 +20,9 @@ QString sql_literal(TFieldType type, const QVariant &value);
 // can travel as a mark's text, else the literal. Binary values and texts longer than one literal piece
 // stay literals (they become blobs, which a mark's text cannot carry).
 QString sql_value(TFieldType type, const QVariant &value, QStringList *params);
+
+// The condition that a column still holds the value a client read: "= value", "is null" for NULL, and
+// for a time within the millisecond read (the client holds milliseconds, the database tenths of them).
+// A save keyed by it stores only over what it read: a row's version stamp (LASTUPDATE), or the columns
+// it changes where the row has none.
+QString still_holds_condition(const QString &column, TFieldType type, const QVariant &read, QStringList *params);

@@ -80,21 +80,9 @@ QString TdbOClientDataset::keyWhere(const QVariantList &old, QStringList *params
     }
     // The row must still be the version that was read: another workstation's save moved its stamp.
     const TDataField *version = FindField(kVersionField);
-    if (version && !m_keyFields.contains(version->FieldName(), Qt::CaseInsensitive)) {
-        const QVariant v = old.value(version->m_index);
-        if (!v.isValid() || v.isNull()) {
-            parts << version->FieldName() + QStringLiteral(" is null");
-        } else if (version->DataType() == TFieldType::ftDateTime) {
-            // A stamp reaches the client cut to milliseconds, the database keeps tenths of them: the
-            // stored value lies within the millisecond that was read.
-            const QDateTime t = v.toDateTime();
-            parts << version->FieldName() + QStringLiteral(">=") + sql_value(version->DataType(), t, params);
-            parts << version->FieldName() + QLatin1Char('<')
-                         + sql_value(version->DataType(), t.addMSecs(1), params);
-        } else {
-            parts << version->FieldName() + QLatin1Char('=') + sql_value(version->DataType(), v, params);
-        }
-    }
+    if (version && !m_keyFields.contains(version->FieldName(), Qt::CaseInsensitive))
+        parts << still_holds_condition(version->FieldName(), version->DataType(), old.value(version->m_index),
+                                       params);
     return parts.join(QStringLiteral(" and "));
 }
 
@@ -149,10 +137,8 @@ QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVarian
         for (const TDataField *f : std::as_const(changed)) {
             if (!compares_exactly(f->DataType()) || m_keyFields.contains(f->FieldName(), Qt::CaseInsensitive))
                 continue;
-            const QVariant was = old.value(f->m_index);
-            where += QStringLiteral(" and ") + f->FieldName()
-                     + (!was.isValid() || was.isNull() ? QStringLiteral(" is null")
-                                                       : QLatin1Char('=') + sql_value(f->DataType(), was, params));
+            where += QStringLiteral(" and ")
+                     + still_holds_condition(f->FieldName(), f->DataType(), old.value(f->m_index), params);
         }
     }
     return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), where) + DBO_KEYED_ROW_MARK;

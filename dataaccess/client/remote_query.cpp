@@ -17,6 +17,8 @@ namespace {
 
 QPointer<TdbOClientConnection> g_timestampConnection;
 FocusFieldHandler g_focusField = nullptr;
+MessageLanguageSource g_messageLanguage = nullptr;
+thread_local QString t_screenLanguage; // a MessageLanguage in force; empty for the session's
 
 bool zero_when_empty(TFieldType type)
 {
@@ -166,17 +168,46 @@ void report_request_error(quint16 errCode, const QString &errMsg)
     throw RequestError(request_error_message(errCode, errMsg));
 }
 
+void set_message_language_source(MessageLanguageSource source)
+{
+    g_messageLanguage = source;
+}
+
+QString message_language_code()
+{
+    if (!t_screenLanguage.isEmpty())
+        return t_screenLanguage;
+    return g_messageLanguage ? g_messageLanguage() : QStringLiteral("C");
+}
+
+MessageLanguage::MessageLanguage(const QString &languageCode) : m_previous(t_screenLanguage)
+{
+    t_screenLanguage = languageCode.isEmpty() ? QStringLiteral("C") : languageCode;
+}
+
+MessageLanguage::~MessageLanguage()
+{
+    t_screenLanguage = m_previous;
+}
+
 QString row_changed_message()
 {
+    return row_changed_message(message_language_code());
+}
+
+QString row_changed_message(const QString &languageCode)
+{
+    if (languageCode == QLatin1String("E"))
+        return QStringLiteral("Error: Another workstation changed or deleted this record after you opened it; "
+                              "nothing of this save was stored! Please close it and open it again, then make "
+                              "your changes on what the other workstation stored.");
     return QStringLiteral("错误:您打开此记录后,另一个工作站已经修改或删除了它,本次保存没有存入任何内容 !"
                           "请关闭后重新打开,在对方修改后的内容上再修改。");
 }
 
 QString row_changed_message_english()
 {
-    return QStringLiteral("Error: Another workstation changed or deleted this record after you opened it; nothing "
-                          "of this save was stored! Please close it and open it again, then make your changes "
-                          "on what the other workstation stored.");
+    return row_changed_message(QStringLiteral("E"));
 }
 
 QString request_error_message(quint16 errCode, const QString &errMsg)

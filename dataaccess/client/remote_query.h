@@ -44,10 +44,31 @@ void report_request_error(quint16 errCode, const QString &errMsg);
 // "Error: <code>, Msg: <message>".
 QString request_error_message(quint16 errCode, const QString &errMsg);
 // What the clerk is told when a save was refused because another workstation changed or deleted the
-// record since it was read (status 409): report_request_error raises it as a plain AppError.
+// record since it was read (status 409): report_request_error raises it as a plain AppError, in the
+// language of the messages in force (below).
 QString row_changed_message();
-// The same for the screens that speak English (the trustee subsystem).
-QString row_changed_message_english();
+// The same in a language: "E" English, any other code Chinese.
+QString row_changed_message(const QString &languageCode);
+QString row_changed_message_english(); // row_changed_message("E")
+
+// The language the client layer's messages are raised in: the session's, as the business data module
+// keeps it (it hands over its source at its creation; "C" without one), unless a screen that speaks
+// one language whatever the session's (the trustee screens speak English) holds a MessageLanguage for
+// the while it saves. Scopes nest; each thread has its own.
+using MessageLanguageSource = QString (*)();
+void set_message_language_source(MessageLanguageSource source);
+QString message_language_code();
+class MessageLanguage
+{
+public:
+    explicit MessageLanguage(const QString &languageCode);
+    ~MessageLanguage();
+    MessageLanguage(const MessageLanguage &) = delete;
+    MessageLanguage &operator=(const MessageLanguage &) = delete;
+
+private:
+    QString m_previous;
+};
 
 // The message of a refused connection.
 QString connection_refused_message();

@@ -94,6 +94,8 @@ T *member(const QList<TdbOClientDataset *> &datasets, const char *name)
 Tdm_master1::Tdm_master1(QObject *parent) : TDataModule(parent, NOT_CONNECTED_PORT)
 {
     dm_master1 = this;
+    // The client layer's messages speak the session's language.
+    set_message_language_source([] { return dm_master1 ? dm_master1->LanguageID : QStringLiteral("C"); });
     // 1. the session's settings start with their creation values (the members' initialisers)
     RVglobal1 = new TRVglobal(this);
     install_rvglobal1(RVglobal1);
@@ -106,8 +108,10 @@ Tdm_master1::Tdm_master1(QObject *parent) : TDataModule(parent, NOT_CONNECTED_PO
 Tdm_master1::~Tdm_master1()
 {
     install_rvglobal1(nullptr);
-    if (dm_master1 == this)
+    if (dm_master1 == this) {
         dm_master1 = nullptr;
+        set_message_language_source(nullptr);
+    }
 }
 
 void Tdm_master1::create_datasets()

@@ -31,10 +31,17 @@
 // The parts of a session's answer on their way from its worker to the socket. The worker waits while
 // more than kMaxQueued bytes have not reached the network yet, so a slow client does not make the server
 // hold the whole answer after all; a session that closes wakes it, and its query stops.
+//
+// The window is a few parts, not megabytes: a worker runs ahead of its client by this much plus what the
+// kernel buffers for the socket (kSendBuffer), and until it waits it is a running worker, counted against
+// MaxWorkers and using a core. With a window of many megabytes, forty readers that take nothing kept the
+// pool's workers fetching for seconds before any of them parked, and a clerk's one-row query waited
+// behind them. A reader that keeps up never reaches the window.
 class Outflow
 {
 public:
-    static constexpr qint64 kMaxQueued = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxQueued = 4 * DBO_ANSWER_PART_BYTES;
+    static constexpr int kSendBuffer = 512 * 1024;
 
     // On the worker: room for n more bytes, false when the session has closed. waiting is told when the
     // worker starts and stops waiting for the client; when it answers false to the start, the worker may
@@ -280,25 +287,31 @@ private:
         return m_queue.end();
     }
 
-    // Under m_mutex: how many more threads the waiting jobs need. The running requests that neither wait
-    // for their clients nor have run long count against the usual number of workers; idle threads take
-    // jobs first.
+    // Under m_mutex: how many more threads to start. A parked worker is replaced at once, so the usual
+    // number of workers stays ready for the other clients while it waits for its reader (a request
+    // arriving then does not wait for a thread to start). Beyond that, the waiting jobs: the running
+    // requests that neither wait for their clients nor have run long count against the usual number of
+    // workers; idle threads take jobs first.
     int threadsNeeded()
     {
         const int parked = parkedCount();
-        if (m_live - parked >= m_max || m_live >= m_max + m_maxParked || nextJob() == m_queue.end())
+        const int room = std::min(m_max - (m_live - parked), m_max + m_maxParked - m_live);
+        if (room <= 0)
             return 0;
-        int counted = 0, idle = 0;
-        for (const auto &slot : m_slots) {
-            if (slot->finished)
-                continue;
-            if (!slot->session)
-                ++idle;
-            else if (!slot->parked && !slot->since.hasExpired(m_settings.SlowRequestMs))
-                ++counted;
+        int needed = m_core - (m_live - parked);
+        if (nextJob() != m_queue.end()) {
+            int counted = 0, idle = 0;
+            for (const auto &slot : m_slots) {
+                if (slot->finished)
+                    continue;
+                if (!slot->session)
+                    ++idle;
+                else if (!slot->parked && !slot->since.hasExpired(m_settings.SlowRequestMs))
+                    ++counted;
+            }
+            needed = std::max(needed, std::min(int(m_queue.size()) - idle, m_core - counted - idle));
         }
-        return qMax(0, std::min({int(m_queue.size()) - idle, m_core - counted - idle, m_max - (m_live - parked),
-                                 m_max + m_maxParked - m_live}));
+        return qBound(0, needed, room);
     }
 
     // Under m_mutex.
@@ -417,7 +430,9 @@ private:
                 }
                 const auto next = nextJob();
                 if (next == m_queue.end()) {
-                    if (m_live > m_core && idle.hasExpired(m_settings.SpareIdleMs))
+                    // Parked workers do not count: the usual number stays ready beside them.
+                    const bool spare = m_live - parkedCount() > m_core;
+                    if (spare && idle.hasExpired(m_settings.SpareIdleMs))
                         break; // a thread started for a busy while, not needed now
                     if (m_live > m_core)
                         m_wake.wait(&m_mutex, QDeadlineTimer(qMax(1, m_settings.SpareIdleMs)));
@@ -473,13 +488,16 @@ private:
                     };
                     DboAnswer answer = m_broker->dispatch(job.request, context);
                     context.AnswerNow = nullptr;
-                    if (parkRefused && !answered)
+                    if (parkRefused && !answered) {
+                        qWarning("Request server: %s reads its answer slowly while %d workers wait for slow "
+                                 "readers already; its answer refused", qPrintable(job.client), m_maxParked);
                         answer = DboAnswer::failure(
                             DBO_STATUS_QUERY_FAILED,
                             QStringLiteral("The server stopped sending this answer: this workstation read it "
                                            "too slowly while the server waited for %1 other slow readers. "
                                            "Narrow the query or try again later.")
                                 .arg(m_maxParked));
+                    }
                     if (!answered && !slot->stop)
                         job.done(job.seal->seal(encode_answer(answer)), true);
                 }
@@ -671,8 +689,10 @@ private:
             m_byId.insert(session->id, socket);
             m_clients->store(int(m_sessions.size()));
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            // Large answers leave in few writes when the kernel may buffer more of them.
-            socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024 * 1024);
+            // Large answers leave in few writes when the kernel may buffer more of them; but what the kernel
+            // holds for a client that does not read is fetched ahead by a running worker, so it is bounded
+            // (the kernel's own maximum may be many megabytes).
+            socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, Outflow::kSendBuffer);
             // What a client sends is taken in bounded steps; more than a request's worth closes it.
             socket->setReadBufferSize(256 * 1024);
             connect(socket, &QIODevice::readyRead, this, [this, socket] { onReadyRead(socket); });

@@ -72,6 +72,11 @@ public:
     DboAnswer ask(const DboRequest &request, int timeoutMs = 10000)
     {
         write(sealed(encode_request(request)));
+        return readAnswer(timeoutMs);
+    }
+    // Reads the answer to the request sent last, parts and all.
+    DboAnswer readAnswer(int timeoutMs = 10000)
+    {
         QList<QStringList> parts;
         for (;;) {
             QByteArray payload;
@@ -104,18 +109,12 @@ public:
         return false;
     }
     void close() { m_socket.abort(); }
-    // Takes nothing more from the network: what the server sends piles up on its side.
-    void stopReading()
-    {
-        m_socket.setReadBufferSize(1);
-        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
-    }
+    // Takes nothing more from the network: what the server sends piles up on its side, once this end's
+    // kernel buffer is full. (That buffer is left as it is: shrunk and grown again on an open connection,
+    // the kernel announces the room only after the sender's probes have backed off for minutes.)
+    void stopReading() { m_socket.setReadBufferSize(1); }
     // Reads again after stopReading.
-    void resumeReading()
-    {
-        m_socket.setReadBufferSize(0);
-        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1024 * 1024);
-    }
+    void resumeReading() { m_socket.setReadBufferSize(0); }
     // Takes at most max bytes off the network, as a client that reads slowly; returns how many it took.
     qint64 readSome(qint64 max)
     {

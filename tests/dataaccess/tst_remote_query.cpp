@@ -6,10 +6,14 @@
 #include "dataaccess/routines/request_error.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/rvglobal.h"
+#include "support/raised_message.h"
 #include "support/testdb.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -19,6 +23,12 @@ QString read_file(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString g_sessionLanguage;
+QString session_language()
+{
+    return g_sessionLanguage;
 }
 
 TDataField *g_focused = nullptr;
@@ -46,6 +56,8 @@ private slots:
     void reportRequestError_byCode_data();
     void reportRequestError_byCode();
     void reportRequestError_beforeLoginWritesToTheTempFolder();
+    void rowChanged_inTheLanguageOfTheScreen_data();
+    void rowChanged_inTheLanguageOfTheScreen();
     void lookupValue_rowsNullsAndNoRow_data();
     void lookupValue_rowsNullsAndNoRow();
     void lookupValue_failureRaisesAndRestoresTheDataset();
@@ -257,6 +269,49 @@ void tst_remote_query::reportRequestError_byCode()
     QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(read_file(error_sql_file_path()),
              written ? QStringLiteral("the message\n") : QStringLiteral("older message\nsecond line\n"));
+}
+
+void tst_remote_query::rowChanged_inTheLanguageOfTheScreen_data()
+{
+    QTest::addColumn<QString>("session");  // the session's language; "-": no data module has handed one over
+    QTest::addColumn<QString>("screen");   // a language the screen holds while it saves; empty: none
+    QTest::addColumn<bool>("english");
+    QTest::newRow("before any session") << "-" << "" << false;
+    QTest::newRow("Chinese session") << "C" << "" << false;
+    QTest::newRow("English session") << "E" << "" << true;
+    QTest::newRow("English screen, Chinese session") << "C" << "E" << true;
+    QTest::newRow("Chinese screen, English session") << "E" << "C" << false;
+}
+
+// The refusal of a save over a row changed elsewhere (409) is raised in the language of the screen that
+// saves: the session's unless the screen speaks one of its own.
+void tst_remote_query::rowChanged_inTheLanguageOfTheScreen()
+{
+    QFETCH(QString, session);
+    QFETCH(QString, screen);
+    QFETCH(bool, english);
+    g_sessionLanguage = session;
+    set_message_language_source(session == QLatin1String("-") ? nullptr : &session_language);
+    const auto restore = qScopeGuard([] { set_message_language_source(nullptr); });
+    QString raised;
+    {
+        std::optional<MessageLanguage> held;
+        if (!screen.isEmpty())
+            held.emplace(screen);
+        raised = raised_message([] { report_request_error(DBO_STATUS_ROW_CHANGED, QStringLiteral("no row")); });
+    }
+    QCOMPARE(raised, english ? row_changed_message_english() : row_changed_message(QStringLiteral("C")));
+    QVERIFY(row_changed_message_english() != row_changed_message(QStringLiteral("C")));
+    // A screen's language ends with its save; an inner one gives way to the outer again.
+    {
+        const MessageLanguage outer(QStringLiteral("C"));
+        {
+            const MessageLanguage inner(QStringLiteral("E"));
+            QCOMPARE(row_changed_message(), row_changed_message_english());
+        }
+        QCOMPARE(row_changed_message(), row_changed_message(QStringLiteral("C")));
+    }
+    QCOMPARE(message_language_code(), session == QLatin1String("-") ? QStringLiteral("C") : session);
 }
 
 void tst_remote_query::reportRequestError_beforeLoginWritesToTheTempFolder()

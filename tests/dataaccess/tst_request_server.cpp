@@ -6,6 +6,7 @@
 
 #include "raw_client.h"
 
+#include <QMutex>
 #include <QProcess>
 #include <QDir>
 #include <QSet>
@@ -14,6 +15,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 
 #include <unistd.h>
@@ -54,6 +56,7 @@ private slots:
     void packetRemovedWhileFilling_stopsTheFetch();
     void heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain();
     void slowReaders_doNotStarveAClerk();
+    void slowReaders_parkSoonBesideTheWorkers_onePastTheCapRefused();
     void connectionsOfOneAddress_bounded_othersServed();
     void unfinishedFrames_bounded_othersServed();
     void packetFilesOfOneAddress_bounded_othersServed();
@@ -598,6 +601,99 @@ void tst_request_server::slowReaders_doNotStarveAClerk()
     QVERIFY(s->dbOAppServer1()->workerCount() <= settings.MaxWorkers + settings.MaxParkedWorkers);
 
     readers.clear();
+}
+
+namespace {
+
+// The server's warnings while it lives: some refusals are told only there and in the refused answer.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_log = this;
+        m_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_log = nullptr;
+    }
+    bool contains(const QString &text) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const QString &l) { return l.contains(text); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && s_log) {
+            QMutexLocker lock(&s_log->m_mutex);
+            s_log->m_lines.append(message);
+        }
+        if (s_log && s_log->m_previous)
+            s_log->m_previous(type, context, message);
+    }
+    static inline WarningLog *s_log = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+} // namespace
+
+// A worker runs ahead of a client that takes nothing by a small window only, then waits for it beside
+// the workers, which stay ready for the others; a reader that would make one more wait than the server
+// lets is refused with a clear answer, and the one that waits gets its whole answer once it reads.
+void tst_request_server::slowReaders_parkSoonBesideTheWorkers_onePastTheCapRefused()
+{
+    constexpr int kRows = 160000; // about 8 MB on the wire: far more than the window
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    make_many_rows(direct, kRows);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 1;
+    settings.MaxWorkers = 1;
+    settings.MaxParkedWorkers = 1;
+    settings.SlowRequestMs = 100;
+    settings.ReadWindowMs = 120000; // nobody is dropped for reading slowly meanwhile
+    WarningLog warnings;
+    auto s = startServer(db, settings);
+    const DboRequest large = make_request("MetaSql", {"select N, T from TST_MANY order by N"});
+
+    // The first reader's worker waits for it, and another takes its place: the one worker the server may
+    // run is ready again.
+    RawClient parked(s->ListeningPort());
+    QVERIFY(parked.authenticate(kKey));
+    parked.stopReading();
+    parked.write(parked.sealed(encode_request(large)));
+    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->workerCount(), 2, 20000);
+
+    // The second would be one waiting worker more than the server lets wait: its answer is refused.
+    RawClient refused(s->ListeningPort());
+    QVERIFY(refused.authenticate(kKey));
+    refused.stopReading();
+    refused.write(refused.sealed(encode_request(large)));
+    QTRY_VERIFY_WITH_TIMEOUT(warnings.contains(QStringLiteral("its answer refused")), 20000);
+
+    // A clerk is answered meanwhile; the parked worker is beside the one the server may run, not in its place.
+    TdbOClientConnection *clerk = client(*s);
+    clerk->TimeoutMs = 15000;
+    QCOMPARE(clerk->request(make_request("MetaSql", {"select count(*) from TST_MANY"})).Status, 200);
+    QCOMPARE(s->dbOAppServer1()->workerCount(), settings.MaxWorkers + settings.MaxParkedWorkers);
+
+    refused.resumeReading();
+    const DboAnswer no = refused.readAnswer(20000);
+    QCOMPARE(no.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(no.message().contains(QLatin1String("read it too slowly")), qPrintable(no.message()));
+
+    parked.resumeReading();
+    const DboAnswer whole = parked.readAnswer(20000);
+    QCOMPARE(whole.Status, 200);
+    QCOMPARE(whole.Records.size(), 1 + kRows);
+    QCOMPARE(whole.Records.last().first(), QString::number(kRows));
 }
 
 void tst_request_server::connectionsOfOneAddress_bounded_othersServed()

@@ -444,6 +444,21 @@ void tst_zlst_n::statusChange_cancelsAndRestores()
     QCOMPARE(m_boxes->last_text(), QStringLiteral("你确定要 恢复 当前记录吗?"));
     QCOMPARE(scalar(QStringLiteral("select STATUS from TLH where KEYNO='K3'")), QStringLiteral("Y"));
 
+    // Another workstation changes the row after this list read it: the change is refused as changed
+    // elsewhere, and what the other stored stays.
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K2")));
+    QCOMPARE(master->FindField(QStringLiteral("STATUS"))->value().toString(), QStringLiteral("O"));
+    exec(QStringLiteral("update TLH set STATUS='X', LASTUPDATE=current_timestamp, LASTSTAFF='OTHER' "
+                        "where KEYNO='K2'"));
+    m_boxes->clear();
+    m_boxes->queue_answers({mrYes});
+    m_list->btn_chgstatusClick();
+    const QList<MessageBoxAnswerer::Shown> &shown = m_boxes->shown();
+    QVERIFY(shown.size() >= 2);
+    QCOMPARE(shown.at(shown.size() - 2).text, row_changed_message());
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:状态修改操作失败!"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS || LASTSTAFF from TLH where KEYNO='K2'")), QStringLiteral("XOTHER"));
+
     // a document of a locked month keeps its status, as it could not be deleted either
     exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
     m_boxes->queue_answers({mrYes});

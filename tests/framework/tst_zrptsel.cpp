@@ -1,8 +1,10 @@
 // The report centre against a real server and database: archived runs and their job rows, the job list
 // per owner, printing, deleting and purging jobs, parameter defaults, and the remarks report.
 
+#include "support/raised_message.h"
 #include "support/screen_fixture.h"
 
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/list_parameters.h"
@@ -304,6 +306,14 @@ void tst_zrptsel::delete_removesOnlyArchivesInTheOutputFolder()
     QVERIFY(QFile::exists(outside));
     QVERIFY(QFile::exists(notArchive));
     QVERIFY(!QFile::exists(inside));
+
+    // A job another workstation removed after this list showed it: the clerk is told so, in this screen's
+    // English, instead of nothing.
+    addJob(notArchive, QStringLiteral("TESTER"), 1);
+    std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
+    centre->OpenJobList();
+    m_s.exec(QStringLiteral("delete from rv_rptjob"));
+    QCOMPARE(raised_message([&] { centre->btn_deleteClick(); }), row_changed_message_english());
 }
 
 void tst_zrptsel::defaults_skipInvisibleControls()

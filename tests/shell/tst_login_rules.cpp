@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "shell/login_rules.h"
+#include "dataaccess/wire/dbo_protocol.h"
 
 // The login's decisions without a window or a database.
 class tst_login_rules : public QObject
@@ -261,8 +262,14 @@ void tst_login_rules::statements_quote_the_user()
              QStringLiteral(" Update rv_usr set LastLoginTime='03/07/2026', LastLoginStatus='Fail', "
                             "FailLoginCount=FailLoginCount+1 where UserID='O''NEIL'"));
     QVERIFY(user_query_sql(user).endsWith(QStringLiteral("WHERE UserID = 'O''NEIL'")));
-    QCOMPARE(password_update_sql(user, QStringLiteral("$h'x")),
-             QStringLiteral(" Update rv_usr set UserPassword='$h''x' WHERE UserID = 'O''NEIL'"));
+    // stored only over the hash read: a password changed elsewhere meanwhile is refused, none read matches no row
+    QCOMPARE(password_update_sql(user, QStringLiteral("$h'x"), QStringLiteral("$old'")),
+             QStringLiteral(" Update rv_usr set UserPassword='$h''x' WHERE UserID = 'O''NEIL' and "
+                            "UserPassword='$old'''")
+                 + DBO_KEYED_ROW_MARK);
+    QCOMPARE(password_update_sql(user, QStringLiteral("$h"), QVariant()),
+             QStringLiteral(" Update rv_usr set UserPassword='$h' WHERE UserID = 'O''NEIL' and UserPassword is null")
+                 + DBO_KEYED_ROW_MARK);
 }
 
 QTEST_GUILESS_MAIN(tst_login_rules)

@@ -5,7 +5,10 @@
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/wire/dbo_protocol.h"
 
 #include "framework/kwdbgrid.h"
 #include "framework/zdtl.h"
@@ -31,6 +34,7 @@ private slots:
     void dialog_refusals_writeNothing_data();
     void dialog_refusals_writeNothing();
     void withoutCurrency_theDialogDoesNotShow();
+    void rateStoredElsewhereAfterTheLook_refusedAsChangedElsewhere();
     void currencyForm_showsItsRates_andADeleteTakesThemAlong();
 
 private:
@@ -115,7 +119,8 @@ void tst_zcurrate::baseCurrency_acceptsOnlyOne()
     QCOMPARE(raised_message([] { check_base_currency_rate(QStringLiteral("USD"), QStringLiteral("RMB"), 7.1); }),
              QString());
     const QString sql = rate_insert_sql(QStringLiteral("USD"), QDate(2026, 12, 14), 7.25);
-    QCOMPARE(sql, QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values ('USD','12/14/2026',7.25)"));
+    QCOMPARE(sql, QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values ('USD','12/14/2026',7.25)")
+                      + DBO_KEYED_ROW_MARK);
 }
 
 void tst_zcurrate::dialog_addsTodaysRate_whichTheLookupThenFinds()
@@ -170,6 +175,35 @@ void tst_zcurrate::withoutCurrency_theDialogDoesNotShow()
     QString key;
     QVERIFY(!open_process_form(QStringLiteral("ZCURRATE"), key));
     QCOMPARE(m_session.boxes->last_text(), QStringLiteral("No Currency is selected, exit."));
+}
+
+// Two workstations add the day's rate of one currency at once: both looked before either stored. The
+// later insert is refused with the changed-elsewhere message in the dialog's English, never with the
+// table's key, and the first rate stays.
+void tst_zcurrate::rateStoredElsewhereAfterTheLook_refusedAsChangedElsewhere()
+{
+    TdbOClientDataset *look = zdm_master->cds_query1;
+    const auto before = look->OnDataDone;
+    bool stored = false;
+    look->OnDataDone = [&](TdbOClientDataset &ds, int code, const QString &message) {
+        // the other workstation stores its rate right after this dialog found none
+        if (!stored && code == 0 && ds.SQL().join(' ').contains(QLatin1String("select CurrencyID from rv_rate"))) {
+            stored = true;
+            QCOMPARE(m_session.owner(QStringLiteral("insert into RV_RATE (CURRENCYID, REFDATE, RATE) "
+                                                    "values ('HKD', current_date, 0.95)")),
+                     QString());
+        }
+        if (before)
+            before(ds, code, message);
+    };
+    bool processed = true;
+    const QString shown = addRate(QStringLiteral("HKD"), QStringLiteral("0.93"), &processed);
+    look->OnDataDone = before;
+    QVERIFY(stored);
+    QCOMPARE(shown, row_changed_message_english());
+    QVERIFY(!processed);
+    QCOMPARE(m_session.scalar(QStringLiteral("select RATE from RV_RATE where CURRENCYID='HKD' and REFDATE=current_date")),
+             QStringLiteral("0.95"));
 }
 
 void tst_zcurrate::currencyForm_showsItsRates_andADeleteTakesThemAlong()
