@@ -37,9 +37,14 @@ endfunction()
 # a unit keeps to itself must therefore be unique in its folder. Off, every unit compiles alone, which
 # rebuilds less after a one-file change.
 option(WOLAN_UNITY "Compile the units of a library in batches" ON)
-set(WOLAN_UNITY_BATCH 16 CACHE STRING "Units per batch when WOLAN_UNITY is on")
+set(WOLAN_UNITY_BATCH 32 CACHE STRING "Units per batch when WOLAN_UNITY is on")
 function(wolan_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${WOLAN_UNITY} UNITY_BUILD_BATCH_SIZE ${WOLAN_UNITY_BATCH})
+    # Each unit includes its own moc output (#include "moc_<unit>.cpp"), so the moc step's own unit is empty:
+    # loading the precompiled header for it would cost seconds for nothing.
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The moc step's inputs are the headers it scanned last time, so a header added to a folder (picked up by

@@ -340,3 +340,5 @@ void TDocLookup::picked(int index)
     if (OnPicked)
         OnPicked();
 }
+
+#include "moc_doclookup.cpp"

@@ -347,3 +347,5 @@ void Tfrm_fastrptdgn::btn_CloseClick()
 {
     close();
 }
+
+#include "moc_fastrptdgn.cpp"

@@ -275,3 +275,5 @@ TFieldLink *field_link_of(const QWidget *control)
     return control ? control->findChild<TFieldLink *>(QStringLiteral("FieldLink"), Qt::FindDirectChildrenOnly)
                    : nullptr;
 }
+
+#include "moc_field_link.cpp"

@@ -59,3 +59,5 @@ void TKWGridFooter::paintEvent(QPaintEvent *)
                          Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }
+
+#include "moc_grid_footer.cpp"

@@ -424,3 +424,5 @@ void setup_grid_columns(TKWDBGrid *Grid, const QString &Titles, const QString &F
         }
     }
 }
+
+#include "moc_kwdbgrid.cpp"

@@ -236,3 +236,5 @@ void TKWDBCurrencyEdit::setDataField(TdbOClientDataset *dataset, const QString &
 {
     m_link = bind_field(this, dataset, fieldName);
 }
+
+#include "moc_kwedits.cpp"

@@ -251,3 +251,5 @@ void TReportForm::PrintReport(TBandReport &report, bool fitWidth)
     }
     }
 }
+
+#include "moc_report_form.cpp"

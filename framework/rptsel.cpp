@@ -53,3 +53,5 @@ void register_report_centre()
         open_report_centre(reportId, key);
     });
 }
+
+#include "moc_rptsel.cpp"

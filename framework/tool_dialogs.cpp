@@ -98,3 +98,5 @@ TCalendarDialog::TCalendarDialog(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
+
+#include "moc_tool_dialogs.cpp"

@@ -972,3 +972,5 @@ void Tfrm_zdocument::FormClose(QCloseEvent *event)
         m_session->Close();
     Tfrm_zsimple::FormClose(event);
 }
+
+#include "moc_zdocument.cpp"

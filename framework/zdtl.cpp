@@ -424,3 +424,5 @@ void Tfrm_zdtl::FormClose(QCloseEvent *event)
         run_guarded([this] { m_child->DtlCancel(); });
     closeChild();
 }
+
+#include "moc_zdtl.cpp"

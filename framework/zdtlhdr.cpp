@@ -406,3 +406,5 @@ void Tfrm_zdtlhdr::RenumberDetailLines()
         }
     }
 }
+
+#include "moc_zdtlhdr.cpp"

@@ -531,3 +531,5 @@ void Tfrm_zdtlmas::PrepareDocNoFields(QLineEdit *NumberEdit, QComboBox *PrefixCo
     set_control_enabled(NumberEdit, SystemGenerate == QLatin1String("N"));
     set_control_enabled(PrefixCombo, true);
 }
+
+#include "moc_zdtlmas.cpp"

@@ -344,3 +344,5 @@ bool Tfrm_zform::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_zform.cpp"

@@ -380,3 +380,5 @@ void Tfrm_zdtlmas::DisplayImagePicture(QLabel *Image, const QString &ImageID, in
     }
     q->Close();
 }
+
+#include "moc_zimage.cpp"

@@ -284,3 +284,5 @@ void Tfrm_zitemdocument::Edit_UNITQTYExit()
             link->updateRecord();
     Definition().RecomputeLine(Session());
 }
+
+#include "moc_zitemdocument.cpp"

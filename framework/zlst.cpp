@@ -1274,3 +1274,5 @@ void run_generic_list(Tfrm_zlstcomp &LstComp)
     }
     list->exec();
 }
+
+#include "moc_zlst.cpp"

@@ -15,3 +15,5 @@ void Tfrm_zlst2::btn_okClick()
     Build_Filter(ResultOrderBy, ResultFilter);
     accept();
 }
+
+#include "moc_zlst2.cpp"

@@ -44,3 +44,5 @@ bool open_process_form(const QString &programId, QString &keyValue, QWidget *par
     keyValue = form->KeyValue;
     return true;
 }
+
+#include "moc_zlst3.cpp"

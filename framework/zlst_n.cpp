@@ -789,3 +789,5 @@ void Tfrm_zlst_n::FunctionKeyDown(int &key)
         btn_quicksearchClick();
     }
 }
+
+#include "moc_zlst_n.cpp"

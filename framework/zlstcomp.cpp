@@ -123,3 +123,5 @@ ListRunSettings apply_list_ini_settings(Tfrm_zlstcomp &comp, TdbOClientConnectio
     }
     return run;
 }
+
+#include "moc_zlstcomp.cpp"

@@ -278,3 +278,5 @@ void Tfrm_zlstparm::btn_clearmiscClick()
     SetStatusText(PanelMsg,
                   QStringLiteral("Miscellaneous is setted to default and effective on the next run."));
 }
+
+#include "moc_zlstparm.cpp"

@@ -199,3 +199,5 @@ void Tfrm_zregister::SaveMaster()
         throw;
     }
 }
+
+#include "moc_zregister.cpp"

@@ -361,3 +361,5 @@ void Tfrm_zdtlmas::DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &Remark
     }
     q->Close();
 }
+
+#include "moc_zremark.cpp"

@@ -18,3 +18,5 @@ void Tfrm_zreport::AfterPrinterOutput()
     run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query2,
                      KWReport.UpdateDocTableSQL);
 }
+
+#include "moc_zreport.cpp"

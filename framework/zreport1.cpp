@@ -64,3 +64,5 @@ void Tfrm_zreport1::setReportTitle(const QString &title)
     if (TReportItem *item = pplist.PageHeader.item(QStringLiteral("pplbl_title")))
         item->Text = title;
 }
+
+#include "moc_zreport1.cpp"

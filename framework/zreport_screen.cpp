@@ -326,3 +326,5 @@ void Tfrm_zreport_screen::btn_DataToExcelClick()
     if (!g_saveFileAsker)
         QDesktopServices::openUrl(QUrl::fromLocalFile(name));
 }
+
+#include "moc_zreport_screen.cpp"

@@ -85,3 +85,5 @@ void Tfrm_zrmkdtl::DtlBeforePost()
     ds->FieldByName(QStringLiteral("REMARKFONTSIZE"))->setAsInteger(ComboFontSize->currentText().toInt());
     ds->FieldByName(QStringLiteral("CONTENTWIDTH"))->setAsInteger(TrackBarContentWidth->value());
 }
+
+#include "moc_zrmkdtl.cpp"

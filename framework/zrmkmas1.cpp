@@ -145,3 +145,5 @@ void Tfrm_zrmkmas1::init_report()
 {
     Tfrm_zrpt1::init_report();
 }
+
+#include "moc_zrmkmas1.cpp"

@@ -20,3 +20,5 @@ void Tfrm_zrpt::RunReport()
         PrintReport(pplist);
     });
 }
+
+#include "moc_zrpt.cpp"

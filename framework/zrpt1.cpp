@@ -27,3 +27,5 @@ void Tfrm_zrpt1::setReportTitle(const QString &title)
     if (TReportItem *item = pplist.PageHeader.item(QStringLiteral("pplbl_title")))
         item->Text = title;
 }
+
+#include "moc_zrpt1.cpp"

@@ -635,3 +635,5 @@ void Tfrm_zrptsel::FormClose(QCloseEvent *event)
         m_report->close();
     Tfrm_zform::FormClose(event);
 }
+
+#include "moc_zrptsel.cpp"

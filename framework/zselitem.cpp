@@ -307,3 +307,5 @@ void Tfrm_zSelItem::FormClose(QCloseEvent *event)
     SelTable->Close();
     Tfrm_zform::FormClose(event);
 }
+
+#include "moc_zselitem.cpp"

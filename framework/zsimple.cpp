@@ -105,3 +105,5 @@ void Tfrm_zsimple::FormClose(QCloseEvent *event)
         setAttribute(Qt::WA_DeleteOnClose, true);
 }
 
+
+#include "moc_zsimple.cpp"

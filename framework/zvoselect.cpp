@@ -133,3 +133,5 @@ void Tfrm_zvoselect::Build_Filter(QString &OrderBy, QString &Filter)
         break;
     }
 }
+
+#include "moc_zvoselect.cpp"

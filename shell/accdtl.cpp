@@ -273,3 +273,5 @@ void Tfrm_accdtl::UpdateAllCacheDataset()
         codes << analysis_code_of_line(ListANO->item(i)->text());
     store_in_one_request(*MasterDataSet(), analysis_code_statements(account, codes, rvglobal1().UserCode()));
 }
+
+#include "moc_accdtl.cpp"

@@ -64,3 +64,5 @@ void Tfrm_login::check_login()
 {
     Tfrm_zlogin::check_login();
 }
+
+#include "moc_login.cpp"

@@ -105,3 +105,5 @@ void Tfrm_mainmenu::FormCreate()
         });
     }
 }
+
+#include "moc_mainmenu.cpp"

@@ -114,3 +114,5 @@ void Tfrm_perdend::btn_yearendClick()
                                 + QStringLiteral(" is Processed successfully"));
     ProcessedFlag = QStringLiteral("Y");
 }
+
+#include "moc_perdend.cpp"

@@ -140,3 +140,5 @@ bool Tfrm_qxabort::eventFilter(QObject *watched, QEvent *event)
     }
     return Tfrm_zform::eventFilter(watched, event);
 }
+
+#include "moc_qxabort.cpp"

@@ -471,3 +471,5 @@ void Tfrm_setparm::closeSetup()
     ds_setup->Close();
     ds_setup->setFilter(QString());
 }
+
+#include "moc_setparm.cpp"

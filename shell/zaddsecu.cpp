@@ -305,3 +305,5 @@ void Tfrm_zaddsecu::btn_cancelClick()
 {
     close();
 }
+
+#include "moc_zaddsecu.cpp"

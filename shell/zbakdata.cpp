@@ -257,3 +257,5 @@ void register_backup_forms()
 {
     register_form_class<Tfrm_zbakdata>(QStringLiteral("Tfrm_zbakdata"));
 }
+
+#include "moc_zbakdata.cpp"

@@ -191,3 +191,5 @@ void register_admin3_forms()
     register_form_class<Tfrm_zcheck>(QStringLiteral("Tfrm_zcheck"));
     register_form_class<Tfrm_check>(QStringLiteral("Tfrm_check"));
 }
+
+#include "moc_zcheck.cpp"

@@ -47,3 +47,5 @@ void Tfrm_zcompdtl::Prepare_screen()
     EditName->setReadOnly(true);
     set_control_enabled(EditName, false);
 }
+
+#include "moc_zcompdtl.cpp"

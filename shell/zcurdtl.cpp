@@ -51,3 +51,5 @@ void Tfrm_zcurdtl::Prepare_screen()
     TdbOClientDataset *rates = DetailDataSet();
     Grid_rate->setDataSet(rates && rates->Active() ? rates : nullptr);
 }
+
+#include "moc_zcurdtl.cpp"

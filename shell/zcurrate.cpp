@@ -67,3 +67,5 @@ void Tfrm_zcurrate::Process_detail()
                      rate_insert_sql(currency, today, rate));
     Tfrm_zlst3::Process_detail();
 }
+
+#include "moc_zcurrate.cpp"

@@ -162,3 +162,5 @@ void Tfrm_zdocdtl::SortDocumentPrefix()
         ds->FieldByName(description_column(n))->setAsString(sorted.at(n - 1).description);
     }
 }
+
+#include "moc_zdocdtl.cpp"

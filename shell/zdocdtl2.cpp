@@ -128,3 +128,5 @@ void Tfrm_zdocdtl2::SpinYearChange()
     LabelTotalTransaction->setText(QString::number(transactions));
     SetStatusText(PanelMsg, QStringLiteral("Process is completed."));
 }
+
+#include "moc_zdocdtl2.cpp"

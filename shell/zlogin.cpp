@@ -403,3 +403,5 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "), mkError);
     }
 }
+
+#include "moc_zlogin.cpp"

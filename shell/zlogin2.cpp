@@ -149,3 +149,5 @@ void Tfrm_zlogin2::keyPressEvent(QKeyEvent *event)
     }
     Tfrm_zform::keyPressEvent(event);
 }
+
+#include "moc_zlogin2.cpp"

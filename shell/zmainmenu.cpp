@@ -436,3 +436,5 @@ void Tfrm_zmainmenu::QuitClick()
     m_quit = true;
     close();
 }
+
+#include "moc_zmainmenu.cpp"

@@ -40,3 +40,5 @@ void Tfrm_zmenuset::DtlBeforePost()
         raise_error(
             text_by_language(QStringLiteral("菜单编号不能为空!"), QStringLiteral("Menu ID cannot be empty!")));
 }
+
+#include "moc_zmenuset.cpp"

@@ -233,3 +233,5 @@ void Tfrm_zmsgselect::Build_Filter(QString &OrderBy, QString &Filter)
         break;
     }
 }
+
+#include "moc_zmsgdtl.cpp"

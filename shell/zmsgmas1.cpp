@@ -163,3 +163,5 @@ void Tfrm_zmsgmas1::init_report()
 {
     Tfrm_zrpt1::init_report();
 }
+
+#include "moc_zmsgmas1.cpp"

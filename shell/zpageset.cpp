@@ -198,3 +198,5 @@ void Tfrm_zpageset::btn_CloseClick()
 {
     close();
 }
+
+#include "moc_zpageset.cpp"

@@ -165,3 +165,5 @@ void register_login_forms()
     register_form_class<Tfrm_setparm>(QStringLiteral("Tfrm_setparm"));
     register_form_class<Tfrm_accdtl>(QStringLiteral("Tfrm_accdtl"));
 }
+
+#include "moc_zpass.cpp"

@@ -81,3 +81,5 @@ void Tfrm_zperdctl::btn_removeyearClick()
                                 + QStringLiteral(" is completed."));
     ProcessedFlag = QStringLiteral("Y");
 }
+
+#include "moc_zperdctl.cpp"

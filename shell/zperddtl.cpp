@@ -140,3 +140,5 @@ void Tfrm_zperddtl::DtlBeforePost()
     ds->FieldByName(QStringLiteral("TRADINGMONTHSTATUS"))->setAsString(boxes_text(TradingDays));
     ds->FieldByName(QStringLiteral("ACCOUNTMONTHSTATUS"))->setAsString(boxes_text(AccountDays));
 }
+
+#include "moc_zperddtl.cpp"

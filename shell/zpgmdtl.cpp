@@ -120,3 +120,5 @@ bool Tfrm_zpgmdtl::Valid_dodel()
     holdStatements(program_delete_followers(masterText(QStringLiteral("PROGRAMID"))));
     return true;
 }
+
+#include "moc_zpgmdtl.cpp"

@@ -301,3 +301,5 @@ void Tfrm_zpgmdtl2::btn_auditcaptionsClick()
     QLineEdit *grid = edit(QStringLiteral("MASTERGRIDCOL"));
     grid->setText(with_audit_captions(grid->text()));
 }
+
+#include "moc_zpgmdtl2.cpp"

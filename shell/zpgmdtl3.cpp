@@ -93,3 +93,5 @@ void Tfrm_zpgmdtl3::btn_okClick()
     postPendingEdit();
     accept();
 }
+
+#include "moc_zpgmdtl3.cpp"

@@ -154,3 +154,5 @@ void Tfrm_zpgmparm::btn_okClick()
     store_setup_text(QStringLiteral("PGMPARAMETER"), MemoParameter->toPlainText());
     accept();
 }
+
+#include "moc_zpgmparm.cpp"

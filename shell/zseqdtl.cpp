@@ -58,3 +58,5 @@ void Tfrm_zseqdtl::DtlBeforePost()
         raise_error(refusal);
     }
 }
+
+#include "moc_zseqdtl.cpp"

@@ -180,3 +180,5 @@ void Tfrm_zhistlog::btn_okClick()
     store_setup_text(QStringLiteral("HISTORYLOG"), MemoHistoryLog->toPlainText());
     accept();
 }
+
+#include "moc_zsyslog.cpp"

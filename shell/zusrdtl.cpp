@@ -171,3 +171,5 @@ void register_admin_forms()
     register_form_class<Tfrm_zpgmdtl3>(QStringLiteral("Tfrm_zpgmdtl3"));
     register_form_class<Tfrm_zpgmparm>(QStringLiteral("Tfrm_zpgmparm"));
 }
+
+#include "moc_zusrdtl.cpp"

@@ -288,3 +288,5 @@ void Tfrm_zusrmas1::ProcessReport()
     pplist.Prepare();
     PrintReport(pplist);
 }
+
+#include "moc_zusrmas1.cpp"

@@ -121,3 +121,5 @@ void Tfrm_letter2::RunProgram(const QString &ProgramID)
     }
     }
 }
+
+#include "moc_letter2.cpp"

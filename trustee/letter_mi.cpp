@@ -366,3 +366,5 @@ void Tfrm_letter_mi::ProcessReport()
     pplist.Prepare();
     PrintReport(pplist);
 }
+
+#include "moc_letter_mi.cpp"

@@ -345,3 +345,5 @@ void Tfrm_letter_sp::ProcessReport()
     pplist.Prepare();
     PrintReport(pplist);
 }
+
+#include "moc_letter_sp.cpp"

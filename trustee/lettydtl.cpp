@@ -68,3 +68,5 @@ void Tfrm_lettydtl::EditRTFIDBtnClick()
     lookup_picker(QStringLiteral("RTF Template Search"), QStringLiteral("ZRTFMAS"), QStringLiteral("RTFID"),
                   QString(), EditRTFID);
 }
+
+#include "moc_lettydtl.cpp"

@@ -635,3 +635,5 @@ void Tfrm_miletter::btn_Excel_listClick()
     else
         open_written_file(fileName);
 }
+
+#include "moc_miletter.cpp"

@@ -282,3 +282,5 @@ void Tfrm_mpf::btn_okClick()
         raise_error(told);
     }
 }
+
+#include "moc_mpf.cpp"

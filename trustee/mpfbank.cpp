@@ -77,3 +77,5 @@ void Tfrm_mpfbank::CopyMasterFieldProcess()
     set_field(*MasterDataSet(), "BANKNAME", QString());
     set_field(*MasterDataSet(), "STATUS", kActive);
 }
+
+#include "moc_mpfbank.cpp"

@@ -204,3 +204,5 @@ void Tfrm_mpfrpt::ProcessReport()
     pplist.Prepare();
     PrintReport(pplist);
 }
+
+#include "moc_mpfrpt.cpp"

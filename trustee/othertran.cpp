@@ -272,3 +272,5 @@ QString Tfrm_othertran::SavedText(const QString &number) const
     return OpenMode == omNew ? QStringLiteral("OtherTran completed, Trans No: ") + number
                              : QStringLiteral("Edit Completed!");
 }
+
+#include "moc_othertran.cpp"

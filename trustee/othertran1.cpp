@@ -375,3 +375,5 @@ void Tfrm_othertran1::ProcessReport()
     pplist.Prepare();
     PrintReport(pplist);
 }
+
+#include "moc_othertran1.cpp"

@@ -648,3 +648,5 @@ void Tfrm_sProxy::FormClose(QCloseEvent *event)
     m_closed = true;
     Tfrm_zsimple::FormClose(event);
 }
+
+#include "moc_sproxy.cpp"

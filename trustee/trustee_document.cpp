@@ -114,3 +114,5 @@ void Tfrm_trusteedocument::PickCase(QLineEdit *edit, TdbOClientDataset *record, 
     if (is_editing(record) && picked != field_text(record, column))
         set_field(record, column, picked);
 }
+
+#include "moc_trustee_document.cpp"

@@ -63,3 +63,5 @@ void Tfrm_zrtfdtl::DtlBeforePost()
         ->FieldByName(QStringLiteral("RTFCONTENT"))
         ->setAsString(template_text_to_store(m_loaded, m_shown, edited));
 }
+
+#include "moc_zrtfdtl.cpp"

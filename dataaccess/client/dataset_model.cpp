@@ -206,3 +206,5 @@ void DataSetModel::sort(int column, Qt::SortOrder order)
         m_sortOrder = order;
     }
 }
+
+#include "moc_dataset_model.cpp"

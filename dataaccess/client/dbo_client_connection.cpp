@@ -317,3 +317,5 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req, const AnswerSink 
         return answer;
     }
 }
+
+#include "moc_dbo_client_connection.cpp"

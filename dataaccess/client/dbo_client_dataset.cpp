@@ -269,3 +269,5 @@ void TdbOClientDataset::FetchAll()
     while (HasMorePackets() && GetNextPacket()) {
     }
 }
+
+#include "moc_dbo_client_dataset.cpp"

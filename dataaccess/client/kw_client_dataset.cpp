@@ -49,3 +49,5 @@ void TKWClientDataset::DoBeforePost()
     }
     TdbOClientDataset::DoBeforePost();
 }
+
+#include "moc_kw_client_dataset.cpp"

@@ -28,3 +28,5 @@ void TDataModule::wire_datasets()
             cds_DataDone(ds, code, msg);
         });
 }
+
+#include "moc_data_module.cpp"

@@ -256,3 +256,5 @@ void Tdm_master1::cds_othertranlNewRecord(TdbOClientDataset &ds)
 {
     ds.FieldByName(QStringLiteral("CHEQUENO"))->setValue(QString(QLatin1StringView("")));
 }
+
+#include "moc_dm_master1.cpp"

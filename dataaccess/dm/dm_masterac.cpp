@@ -137,3 +137,5 @@ void Tdm_masterac::cds_acodeBeforePost(TdbOClientDataset &ds)
         raise_error(QStringLiteral("Description cannot be blank!"));
     stamp_audit_fields(ds);
 }
+
+#include "moc_dm_masterac.cpp"

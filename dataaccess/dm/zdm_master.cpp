@@ -362,3 +362,5 @@ void Tzdm_master::cds_schdetailBeforePost(TdbOClientDataset &ds)
         raise_error(QStringLiteral("At least 1 parameter should be set!"));
     stamp_audit_fields(ds);
 }
+
+#include "moc_zdm_master.cpp"

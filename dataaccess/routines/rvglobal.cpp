@@ -32,3 +32,5 @@ void install_rvglobal1(TRVglobal *instance)
 {
     g_installed = instance;
 }
+
+#include "moc_rvglobal.cpp"

@@ -301,3 +301,5 @@ void Tfrm_server::DataModuleDestroy()
         QSqlDatabase::removeDatabase(m_connectionName);
     }
 }
+
+#include "moc_dm_server.cpp"

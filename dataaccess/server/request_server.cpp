@@ -1098,3 +1098,5 @@ QList<RequestServer::Peer> RequestServer::provenClients() const
             m_io, [&] { peers = m_io->provenClients(); }, Qt::BlockingQueuedConnection);
     return peers;
 }
+
+#include "moc_request_server.cpp"

@@ -4,3 +4,5 @@ Tfrm_customer::Tfrm_customer(QWidget *parent)
     : Tfrm_partyregister(customer_party(), parent)
 {
 }
+
+#include "moc_customer.cpp"

@@ -85,3 +85,5 @@ void Tfrm_guding::CheckRecord()
 {
     guding_check(*MasterDataSet());
 }
+
+#include "moc_guding.cpp"

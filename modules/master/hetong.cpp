@@ -81,3 +81,5 @@ void Tfrm_hetong::CheckRecord()
 {
     hetong_check(*MasterDataSet());
 }
+
+#include "moc_hetong.cpp"

@@ -48,3 +48,5 @@ void Tfrm_partyregister::CheckRecord()
 {
     party_check(*MasterDataSet(), m_party);
 }
+
+#include "moc_party_register.cpp"

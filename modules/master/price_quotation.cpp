@@ -432,3 +432,5 @@ void Tfrm_pricequotation::SetEditing(bool on)
         e->setStyleSheet(on ? kWhite : kGrey);
     ShowValidFlag();
 }
+
+#include "moc_price_quotation.cpp"

@@ -225,3 +225,5 @@ void Tfrm_qxitem::DtlBeforePost()
     if (MasterDataSet()->State() == TDataSetState::dsInsert)
         setMasterField("KEYNO", field_text(*MasterDataSet(), "ITEMNO"));
 }
+
+#include "moc_qxitem.cpp"

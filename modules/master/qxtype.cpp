@@ -237,3 +237,5 @@ void Tfrm_qxtype::btn_detaildelClick()
     UpdateLineButtons();
     UpdateActions();
 }
+
+#include "moc_qxtype.cpp"

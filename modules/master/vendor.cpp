@@ -4,3 +4,5 @@ Tfrm_vendor::Tfrm_vendor(QWidget *parent)
     : Tfrm_partyregister(vendor_party(), parent)
 {
 }
+
+#include "moc_vendor.cpp"

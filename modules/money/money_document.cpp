@@ -264,3 +264,5 @@ Tfrm_ap::Tfrm_ap(QWidget *parent)
 Tfrm_ar::Tfrm_ar(QWidget *parent)
     : Tfrm_moneydocument(receivable_kind(), parent)
 {}
+
+#include "moc_money_document.cpp"

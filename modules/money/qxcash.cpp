@@ -187,3 +187,5 @@ QWidget *Tfrm_qxcash::HeaderRemarkEdit() const
 {
     return Edit_RemarkH;
 }
+
+#include "moc_qxcash.cpp"

@@ -135,3 +135,5 @@ QWidget *Tfrm_bomdtl::HeaderRemarkEdit() const
 {
     return Edit_REMARKH;
 }
+
+#include "moc_bomdtl.cpp"

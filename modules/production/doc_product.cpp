@@ -144,3 +144,5 @@ void Tfrm_docproduct::Btn_QueryAllQtyClick()
     }
     show_message_kind(QueryCaption() + format_qty(QueryFigure(key)) + QStringLiteral(" !"), mkInformation);
 }
+
+#include "moc_doc_product.cpp"

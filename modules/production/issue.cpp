@@ -341,3 +341,5 @@ void Tfrm_issue::LookupPicked(const QString &name)
         Edit_UNITQTYExit();
     }
 }
+
+#include "moc_issue.cpp"

@@ -184,3 +184,5 @@ QWidget *Tfrm_issueplan::HeaderRemarkEdit() const
 {
     return Edit_REMARK;
 }
+
+#include "moc_issueplan.cpp"

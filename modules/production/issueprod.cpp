@@ -427,3 +427,5 @@ void Tfrm_issueprod::FillKit()
     UpdateActions();
     show_message_kind(QStringLiteral("BOM 批量领料成功,请检查并保存数据 !"), mkInformation);
 }
+
+#include "moc_issueprod.cpp"

@@ -94,3 +94,5 @@ QString Tfrm_issueqty::querySql() const
     filter.OnlyAvailable = CB_ChaQty->isChecked();
     return issueqty_query_sql(filter);
 }
+
+#include "moc_issueqty.cpp"

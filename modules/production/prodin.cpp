@@ -195,3 +195,5 @@ double Tfrm_prodin::QueryFigure(const QString &itemNo) const
 {
     return prodin_stock(Session(), itemNo, field_text(ds_qxl, "WHVNO"));
 }
+
+#include "moc_prodin.cpp"

@@ -170,3 +170,5 @@ void Tfrm_prodin1::btn_ProdPrintClick()
                     QStringList{QStringLiteral("vtxno"), QStringLiteral("bookdate"), QStringLiteral("itemno")});
     });
 }
+
+#include "moc_prodin1.cpp"

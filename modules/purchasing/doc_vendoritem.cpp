@@ -25,3 +25,5 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TDocumentDefinition &definition, TC
 }
 
 Tfrm_docvendoritem::~Tfrm_docvendoritem() = default;
+
+#include "moc_doc_vendoritem.cpp"

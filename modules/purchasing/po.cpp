@@ -57,3 +57,5 @@ void Tfrm_po::Edit_OTAMTExit()
     if (is_editing(ds_qxh))
         WriteSums();
 }
+
+#include "moc_po.cpp"

@@ -76,3 +76,5 @@ void Tfrm_SelPO::ProcessSelItem()
     };
     TakeOverTickedRows(steps);
 }
+
+#include "moc_selpo.cpp"

@@ -110,3 +110,5 @@ void Tfrm_stockin::LookupPicked(const QString &name)
     if (name == QLatin1String("ITEMNO"))
         Lookup_WHVNO->Refresh();
 }
+
+#include "moc_stockin.cpp"

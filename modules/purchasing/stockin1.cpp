@@ -248,3 +248,5 @@ void Tfrm_stockin1::btn_PrintRpt2Click()
                     QStringList{QStringLiteral("vtxno"), QStringLiteral("iseq"), QStringLiteral("itemno")}, false);
     });
 }
+
+#include "moc_stockin1.cpp"

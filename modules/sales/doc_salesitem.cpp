@@ -86,3 +86,5 @@ void Tfrm_docsalesitem::btn_detaildelClick()
         CheckDeleteFirst();
     Tfrm_zitemdocument::btn_detaildelClick();
 }
+
+#include "moc_doc_salesitem.cpp"

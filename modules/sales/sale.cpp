@@ -246,3 +246,5 @@ void Tfrm_sale::ImportFinished(Tfrm_zSelItem &picker)
         m_state.Stock = orders.Stock;
     }
 }
+
+#include "moc_sale.cpp"

@@ -117,3 +117,5 @@ void Tfrm_SelSO::ProcessSelItem()
     };
     TakeOverTickedRows(steps);
 }
+
+#include "moc_selso.cpp"

@@ -46,3 +46,5 @@ void Tfrm_so::CheckDeleteFirst()
 {
     so_check_line_delete(field_float(ds_qxl, "USEQTY"));
 }
+
+#include "moc_so.cpp"

@@ -123,3 +123,5 @@ void Tfrm_inwhmonth::btn_PrintRptClick()
     options.Caption = definition().ReportName;
     show_report_preview(m_report, options, this);
 }
+
+#include "moc_inwhmonth.cpp"

@@ -146,3 +146,5 @@ void Tfrm_whdetail::btn_PrintRptClick()
     pplist.Groups[0].NewPage = CB_NewPage->isChecked();
     Tfrm_zreport_screen::btn_PrintRptClick();
 }
+
+#include "moc_whdetail.cpp"

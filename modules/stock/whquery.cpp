@@ -462,3 +462,5 @@ void Tfrm_whquery::btn_PrintRptClick()
     options.Caption = windowTitle();
     show_report_preview(report, options, this);
 }
+
+#include "moc_whquery.cpp"

@@ -108,3 +108,5 @@ void Tfrm_whwarning::btn_CloseClick()
 {
     close();
 }
+
+#include "moc_whwarning.cpp"
