@@ -105,7 +105,9 @@ int main(int argc, char **argv)
                                         "while (i < %1) do begin "
                                         "insert into BENCH_ROWS values (:i, 'row number ' || :i, :i * 1.25, "
                                         "dateadd(mod(:i, 3000) day to date '2020-01-01')); i = i + 1; end end")
-                                    .arg(kBulkRows)))
+                                    .arg(kBulkRows))
+            // the server's workers read as the program's database user
+            || !exec(db, QStringLiteral("grant select on BENCH_ROWS to WOLAN")))
             return 2;
     }
     QSqlDatabase direct = QSqlDatabase::database(QStringLiteral("direct"));
