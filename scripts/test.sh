@@ -14,6 +14,8 @@ phase install
 phase build
 cd build
 rc=0
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" || rc=$?
+# A test spends part of its time waiting (connect pauses, lock time-outs, the disk), so one and a half tests
+# a core keep the cores busy.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(( $(nproc) * 3 / 2 ))" || rc=$?
 phase tests
 exit $rc
