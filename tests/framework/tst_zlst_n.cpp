@@ -57,6 +57,7 @@ private slots:
     void delete_refusalsAndSuccess();
     void delete_refusedHeaderKeepsItsLines();
     void statusChange_cancelsAndRestores();
+    void statusChange_listWithoutStamp_goesOverTheStatusRead();
     void print_needsAReportAndPassesTheKey();
 
 private:
@@ -115,6 +116,11 @@ void tst_zlst_n::initTestCase()
     for (const auto &p : params) {
         exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLST', '%1', '%2')")
                  .arg(p.first, p.second));
+        // a list that does not read the rows' stamp
+        exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLST3', '%1', '%2')")
+                 .arg(p.first, p.first == QLatin1String("MASTERSELECTCOL")
+                                   ? QStringLiteral("KEYNO, DOCNO, BOOKDATE, STATUS, AMOUNT")
+                                   : p.second));
         if (p.first != QLatin1String("DETAILTABLE") && p.first != QLatin1String("REPORTFORM"))
             exec(QStringLiteral(
                      "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLST2', '%1', '%2')")
@@ -464,6 +470,36 @@ void tst_zlst_n::statusChange_cancelsAndRestores()
     m_boxes->queue_answers({mrYes});
     QCOMPARE(raised_message([&] { m_list->btn_chgstatusClick(); }), kLockMessage);
     QCOMPARE(scalar(QStringLiteral("select STATUS from TLH where KEYNO='K3'")), QStringLiteral("Y"));
+}
+
+void tst_zlst_n::statusChange_listWithoutStamp_goesOverTheStatusRead()
+{
+    openList(QStringLiteral("TLST3"));
+    showAll();
+    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
+    QVERIFY(!master->FindField(QStringLiteral("LASTUPDATE")));
+
+    // Another workstation changed only the amount: the status read still holds, so the change is stored.
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K1")));
+    exec(QStringLiteral("update TLH set AMOUNT=111, LASTUPDATE=current_timestamp where KEYNO='K1'"));
+    m_boxes->clear();
+    m_boxes->queue_answers({mrYes});
+    m_list->btn_chgstatusClick();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("状态修改操作成功!"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS || cast(AMOUNT as integer) from TLH where KEYNO='K1'")), QStringLiteral("X111"));
+
+    // Another workstation changed the status itself after this list read it: refused, the other's kept.
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K2")));
+    QCOMPARE(master->FindField(QStringLiteral("STATUS"))->value().toString(), QStringLiteral("O"));
+    exec(QStringLiteral("update TLH set STATUS='X', LASTSTAFF='OTHER' where KEYNO='K2'"));
+    m_boxes->clear();
+    m_boxes->queue_answers({mrYes});
+    m_list->btn_chgstatusClick();
+    const QList<MessageBoxAnswerer::Shown> &shown = m_boxes->shown();
+    QVERIFY(shown.size() >= 2);
+    QCOMPARE(shown.at(shown.size() - 2).text, row_changed_message());
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:状态修改操作失败!"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS || LASTSTAFF from TLH where KEYNO='K2'")), QStringLiteral("XOTHER"));
 }
 
 void tst_zlst_n::print_needsAReportAndPassesTheKey()
