@@ -3,6 +3,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/server/dm_server.h"
@@ -47,6 +48,7 @@ private slots:
     void version_raise();
     void password_change_data();
     void password_change();
+    void password_change_storedElsewhereMeanwhile_refused();
     void password_change_success();
     void login_waits_for_a_server_still_starting();
 
@@ -477,6 +479,41 @@ void tst_login::password_change()
     QCOMPARE(m_boxes->last_text(), message);
     QCOMPARE(form->result(), int(QDialog::Accepted)); // the save button closes the dialog after a refusal too
     QCOMPARE(value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString(), before);
+}
+
+void tst_login::password_change_storedElsewhereMeanwhile_refused()
+{
+    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
+    const QVariant before = value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'"));
+    std::unique_ptr<QWidget> w(FormRegistry::create(QStringLiteral("Tfrm_zpass")));
+    auto *form = qobject_cast<Tfrm_zpass *>(w.get());
+    QVERIFY(form);
+    form->show();
+    // Another workstation stores a new password right after this screen read the stored one.
+    TdbOClientDataset *query = login_modules().business_query;
+    const auto previous = query->OnDataDone;
+    bool changed = false;
+    query->OnDataDone = [&](TdbOClientDataset &ds, int code, const QString &message) {
+        if (!changed && code == 0 && ds.SQL().join(' ').contains(QLatin1String("UserPassword FROM RV_USR"))) {
+            changed = true;
+            exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'")
+                     .arg(encode_password(QStringLiteral("OTHER1"))));
+        }
+        if (previous)
+            previous(ds, code, message);
+    };
+    QTest::keyClicks(form->oldpass, QStringLiteral("admin"));
+    QTest::keyClicks(form->newpass, QStringLiteral("secret9"));
+    QTest::keyClicks(form->retypepass, QStringLiteral("secret9"));
+    m_boxes->clear();
+    form->btn_ok1->click();
+    query->OnDataDone = previous;
+    QVERIFY(changed);
+    QVERIFY(m_boxes->last_text().contains(row_changed_message()));
+    const QString stored = value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString();
+    QVERIFY(verify_password(QStringLiteral("OTHER1"), stored));
+    QVERIFY(!verify_password(QStringLiteral("SECRET9"), stored));
+    exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'").arg(before.toString()));
 }
 
 void tst_login::password_change_success()
