@@ -24,6 +24,7 @@
 #include <limits>
 #include <vector>
 
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 
 // ---- the workers ----
@@ -574,7 +575,9 @@ public:
     bool listen(quint16 port, const QHostAddress &address, quint16 *bound, QString *error)
     {
         m_server = new QTcpServer(this);
-        m_server->setMaxPendingConnections(1024);
+        // Connects are taken a turn's worth at a time (onNewConnection); what comes meanwhile waits here,
+        // then in the kernel's queue.
+        m_server->setMaxPendingConnections(kConnectsPerTurn);
         connect(m_server, &QTcpServer::newConnection, this, &ServerIo::onNewConnection);
         if (!m_server->listen(address, port)) {
             *error = m_server->errorString();
@@ -653,9 +656,29 @@ private:
         bool closing = false; // refused: what it still sends is thrown away until it is gone
     };
 
+    // A burst of connects is taken in turns: between two turns this thread reads what its clients sent
+    // and writes their answers, so a flood of connects cannot starve the connections it already has.
+    static constexpr int kConnectsPerTurn = 32;
+
     void onNewConnection()
     {
-        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (!m_nextTurnQueued) {
+            m_nextTurnQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_nextTurnQueued = false;
+                    m_takenThisTurn = 0;
+                    if (m_server && m_server->hasPendingConnections())
+                        onNewConnection();
+                },
+                Qt::QueuedConnection);
+        }
+        while (m_takenThisTurn < kConnectsPerTurn) {
+            QTcpSocket *socket = m_server->nextPendingConnection();
+            if (!socket)
+                break;
+            ++m_takenThisTurn;
             const QHostAddress address = socket->peerAddress();
             // Every connection costs a file handle; past the limit there is none to spare for a greeting.
             if (m_sessions.size() >= m_connectionLimit) {
@@ -666,7 +689,10 @@ private:
                 continue;
             }
             // Connections in their connect pause cost a socket each: no more of them wait at once than
-            // the cap lets stay, in all and from one address.
+            // the cap lets stay, in all and from one address. A newcomer past the cap is greeted without
+            // its pause rather than refused: at accept a client with the key cannot be told from a flood
+            // of connections without it, and greeted at once it proves itself within a round trip, while
+            // the flood's oldest give way to make room for it.
             int waiting = 0, fromThere = 0;
             for (const Session *s : std::as_const(m_sessions)) {
                 if (s->authenticated || s->greeted)
@@ -675,11 +701,7 @@ private:
                 if (s->address.isEqual(address))
                     ++fromThere;
             }
-            if (waiting >= m_settings.MaxUnproven || fromThere >= m_settings.MaxUnprovenPerAddress) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
+            const bool crowded = waiting >= m_settings.MaxUnproven || fromThere >= m_settings.MaxUnprovenPerAddress;
             auto *session = new Session;
             session->id = ++m_lastId;
             session->address = address;
@@ -704,12 +726,15 @@ private:
             connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { drop(socket); });
             // The pause holds only this connection; the deadline runs from the connect and no byte the
             // client sends moves it.
-            QTimer::singleShot(qMax(0, m_settings.ConnectPauseMs), socket, [this, socket] { greet(socket); });
             QTimer::singleShot(qMax(1, m_settings.HandshakeTimeoutMs), socket, [this, socket] {
                 const Session *s = m_sessions.value(socket);
                 if (s && !s->authenticated)
                     drop(socket);
             });
+            if (crowded)
+                greet(socket);
+            else
+                QTimer::singleShot(qMax(0, m_settings.ConnectPauseMs), socket, [this, socket] { greet(socket); });
         }
     }
 
@@ -722,7 +747,17 @@ private:
         session->greeted = true;
         session->greetedOrder = ++m_lastGreeting;
         socket->write(dbo_frame(encode_challenge(session->serverNonce)));
+        // On its way now, not when this thread next looks at its sockets: under a flood of connects that may
+        // be after the connection had to give way.
+        socket->flush();
         process(socket);
+    }
+
+    // Bytes the client has sent that this thread has not read yet (while it accepts a burst of connects).
+    static bool unreadBytesWaiting(const QTcpSocket *socket)
+    {
+        int n = 0;
+        return ::ioctl(int(socket->socketDescriptor()), FIONREAD, &n) == 0 && n > 0;
     }
 
     // Connections that have had the challenge but proven nothing are capped, in all and from one address.
@@ -753,12 +788,19 @@ private:
                     }
                 }
             }
+            QTcpSocket *givesWay = nullptr;
             if (fromThere >= m_settings.MaxUnprovenPerAddress && oldestThere)
-                drop(oldestThere);
+                givesWay = oldestThere;
             else if (greeted >= m_settings.MaxUnproven && oldest)
-                drop(oldest);
+                givesWay = oldest;
             else
                 return;
+            // A proof that has arrived is read before its connection is judged: taken in, it proves the
+            // connection or closes it; what remains unproven afterwards gives way on the next round.
+            if (unreadBytesWaiting(givesWay))
+                givesWay->waitForReadyRead(0);
+            else
+                drop(givesWay);
         }
     }
 
@@ -989,6 +1031,8 @@ private:
     qint64 m_heldTotal = 0;
     QHash<QString, qint64> m_heldByAddress;
     quint64 m_lastId = 0;
+    int m_takenThisTurn = 0;
+    bool m_nextTurnQueued = false;
     quint64 m_lastGreeting = 0;
 };
 

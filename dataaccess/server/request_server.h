@@ -26,7 +26,8 @@ struct ServerSettings
     int MaxParkedWorkers = 64;        // workers waiting for slow readers, beyond MaxWorkers; past it the
                                       //   answer of a reader that would park one more is refused
     int SpareIdleMs = 10000;          // such a thread with nothing to do this long ends
-    int ConnectPauseMs = 100;         // every new connection waits this long before it is greeted
+    int ConnectPauseMs = 100;         // every new connection waits this long before it is greeted; one that
+                                      //   finds MaxUnproven(PerAddress) already waiting is greeted at once
     int HandshakeTimeoutMs = 10000;   // from the connect, whatever bytes arrive meanwhile
     int MaxUnproven = 256;            // connections greeted that have not proven the key yet, in all
     int MaxUnprovenPerAddress = 64;   // and from one address (a terminal server may start many at once);

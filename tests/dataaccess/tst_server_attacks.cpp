@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -59,11 +61,14 @@ bool reset_peak_memory()
 }
 
 // Key-less connections from 127.0.0.1, as many as the server lets stay and one more: each one the server
-// closes is opened again at once, so the address stays at its cap.
+// closes is opened again at once, so the address stays at its cap. A churning flood also closes its own
+// oldest to open the next, as fast as connections are taken.
 class KeylessFlood
 {
 public:
-    KeylessFlood(quint16 port, int connections) : m_port(port), m_connections(connections)
+    enum Kind { StayAtTheCap, Churn };
+    KeylessFlood(quint16 port, int connections, Kind kind = StayAtTheCap, int connectsPerSecond = 0)
+        : m_port(port), m_connections(connections), m_kind(kind), m_perSecond(connectsPerSecond)
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -73,16 +78,19 @@ public:
         m_thread.join();
     }
     int closedByServer() const { return m_closed.load(); }
+    int opened() const { return m_opened.load(); }
 
 private:
     int open() const
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        // A churning flood does not wait for each handshake: one connect the kernel delays (a port still
+        // in its time-wait) would otherwise hold up the whole flood for a second.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | (m_kind == Churn ? SOCK_NONBLOCK : 0), 0);
         sockaddr_in a = {};
         a.sin_family = AF_INET;
         a.sin_port = htons(m_port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
             ::close(fd);
             return -1;
         }
@@ -91,13 +99,27 @@ private:
     void run()
     {
         std::vector<pollfd> fds;
+        const auto start = std::chrono::steady_clock::now();
         while (!m_stop) {
+            if (m_perSecond > 0) {
+                const double due = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (m_opened >= due * m_perSecond) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
+            }
+            if (m_kind == Churn && int(fds.size()) >= m_connections) {
+                ::close(fds.front().fd);
+                fds.erase(fds.begin());
+            }
             while (int(fds.size()) < m_connections) {
                 const int fd = open();
-                if (fd >= 0)
+                if (fd >= 0) {
                     fds.push_back({fd, POLLIN, 0});
+                    ++m_opened;
+                }
             }
-            if (::poll(fds.data(), fds.size(), 5) <= 0)
+            if (::poll(fds.data(), fds.size(), m_kind == Churn ? 0 : 5) <= 0)
                 continue;
             for (auto it = fds.begin(); it != fds.end();) {
                 char buf[256];
@@ -117,8 +139,11 @@ private:
 
     const quint16 m_port;
     const int m_connections;
+    const Kind m_kind;
+    const int m_perSecond; // 0: as fast as connections are taken
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_closed{0};
+    std::atomic<int> m_opened{0};
     std::thread m_thread;
 };
 
@@ -134,6 +159,7 @@ private slots:
     void stuckClients_nextClientServedAtOnce();
     void slowReader_droppedWhileAFastOneIsServed();
     void keyedClient_servedWhileOneAddressFloodsKeylessConnections();
+    void keyedClient_servedWhileOneAddressConnectsFasterThanThePauseLets();
     void bytesBeforeTheirTime_closeTheConnection_data();
     void bytesBeforeTheirTime_closeTheConnection();
     void valueOverTheCap_refusedWhileRead();
@@ -316,6 +342,41 @@ void tst_server_attacks::keyedClient_servedWhileOneAddressFloodsKeylessConnectio
         else
             failures << a.message();
     }
+    QVERIFY2(served >= 4, qPrintable(failures.join(u'\n')));
+}
+
+// Far more key-less connects a second from one address than its pause cap lets wait out the pause: the
+// newcomers past the cap get their challenge at once, so a keyed client from there proves itself in time.
+void tst_server_attacks::keyedClient_servedWhileOneAddressConnectsFasterThanThePauseLets()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 100;
+    settings.HandshakeTimeoutMs = 60000;
+    settings.MaxUnproven = 64;
+    settings.MaxUnprovenPerAddress = 32; // 32 connections in their pause: 320 connects a second fill it
+    auto s = startServer(db, settings);
+    KeylessFlood flood(s->ListeningPort(), 200, KeylessFlood::Churn, 3000);
+    QTRY_VERIFY(flood.opened() > 400);
+    TdbOClientConnection *keyed = client(*s);
+    keyed->ConnectTimeoutMs = 3000;
+    keyed->TimeoutMs = 3000;
+    int served = 0;
+    QStringList failures;
+    QElapsedTimer clock;
+    clock.start();
+    const int openedBefore = flood.opened();
+    for (int i = 0; i < 5; ++i) {
+        keyed->IdleReconnectMs = 0; // every try a new connection
+        QTest::qWait(10);
+        const DboAnswer a = keyed->request(kPing);
+        if (a.Status == 200)
+            ++served;
+        else
+            failures << a.message();
+    }
+    const double rate = (flood.opened() - openedBefore) * 1000.0 / qMax<qint64>(1, clock.elapsed());
+    QVERIFY2(rate > 1000, qPrintable(QStringLiteral("the flood made only %1 connects a second").arg(rate)));
     QVERIFY2(served >= 4, qPrintable(failures.join(u'\n')));
 }
 
