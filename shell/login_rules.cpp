@@ -226,9 +226,21 @@ QString login_confirmed_sql(const QString &user_id)
            quoted_str(user_id);
 }
 
-QString reset_fail_count_sql(const QString &user_id)
+QString reset_fail_count_sql(const QString &user_id, const QVariant &read_count)
 {
-    return QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID=") + quoted_str(user_id);
+    return QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID=") + quoted_str(user_id)
+           + QStringLiteral(" and ")
+           + still_holds_condition(QStringLiteral("FailLoginCount"), TFieldType::ftInteger, read_count,
+                                   nullptr)
+           + DBO_KEYED_ROW_MARK;
+}
+
+QString version_raise_sql(const QString &program_version, const QVariant &read_version)
+{
+    return QStringLiteral("update setup set VersionNo=") + quoted_str(program_version)
+           + QStringLiteral(" where ")
+           + still_holds_condition(QStringLiteral("VersionNo"), TFieldType::ftString, read_version, nullptr)
+           + DBO_KEYED_ROW_MARK;
 }
 
 QString password_query_sql(const QString &user_id)

@@ -10,13 +10,14 @@
 #include "dataaccess/routines/request_error.h"
 #include "dataaccess/routines/password_encoder.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/version_info.h"
 #include "dataaccess/routines/work_tables.h"
+#include "dataaccess/wire/dbo_protocol.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/ui_language.h"
 #include "shell/login_modules.h"
+#include "shell/login_rules.h"
 #include "shell/login_session.h"
 #include "shell/server_discovery.h"
 #include "shell/upper_case_edit.h"
@@ -371,6 +372,8 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         return;
     wait_for_server();
     const bool english = ui_language_code() == QLatin1String("E");
+    TdbOClientDataset &store = *login_modules().query1;
+    bool raising = false;
     try {
         setup_ipcfg();
         QString version;
@@ -382,10 +385,12 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         if (!ds.Active() || ds.IsEmpty())
             raise_error(QStringLiteral("setup has no row"));
         ds.First();
-        const int database = version_number(ds.FieldByName(QStringLiteral("VersionNo"))->asString());
+        const QVariant read = ds.FieldByName(QStringLiteral("VersionNo"))->value();
+        const int database = version_number(read.toString());
         if (database < program) {
-            login_request(*LoginConnection, QStringLiteral("ExecSql"), *login_modules().query1,
-                          QStringLiteral("update setup set VersionNo=") + quoted_str(version));
+            raising = true;
+            login_request(*LoginConnection, QStringLiteral("ExecCacheSQL"), store,
+                          version_raise_sql(version, read));
             SetStatusText(PanelProgramId, QStringLiteral("OK!"));
         } else if (database == program) {
             show_message_kind(english ? QStringLiteral("Your version is the latest version ! ")
@@ -399,6 +404,13 @@ void Tfrm_zlogin::lblCopyright2DblClick()
     } catch (const RequestError &e) {
         show_error_box(e);
         show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "), mkError);
+    } catch (const AppError &e) {
+        // Another workstation stored a version after it was read here: it is kept, and the user learns why
+        // nothing was raised.
+        if (raising && store.LastErrorCode() == DBO_STATUS_ROW_CHANGED)
+            show_error_box(e);
+        show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "),
+                          mkError);
     } catch (...) {
         show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "), mkError);
     }

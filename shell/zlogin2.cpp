@@ -1,7 +1,9 @@
 #include "shell/zlogin2.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/wire/dbo_protocol.h"
 #include "framework/error_guard.h"
 #include "framework/ui_language.h"
 #include "shell/login_rules.h"
@@ -98,9 +100,16 @@ void Tfrm_zlogin2::FormCreate()
     p.setColor(QPalette::Window, p.color(QPalette::Button));
     StatusBar->setPalette(p);
 
+    show_login_status();
+    btn_ok->setFocus();
+}
+
+void Tfrm_zlogin2::show_login_status()
+{
     TdbOClientDataset &ds = *login_modules().business_query;
     login_request(*login_modules().connections.value(0), QStringLiteral("MetaSql"), ds,
                   login_status_query_sql(rvglobal1().UserCode()));
+    m_failCountRead = QVariant();
     if (ds.Active() && !ds.IsEmpty()) {
         ds.First();
         const auto text = [&](const char *field) {
@@ -116,9 +125,10 @@ void Tfrm_zlogin2::FormCreate()
         EditLastLoginTime->setText(text("LastLoginTime"));
         EditLastLoginStatus->setText(text("LastLoginStatus"));
         EditFailLoginCount->setText(text("FailLoginCount"));
+        const TDataField *fail = ds.FindField(QStringLiteral("FailLoginCount"));
+        m_failCountRead = fail ? fail->value() : QVariant();
         EditSuccessLoginCount->setText(text("SuccessLoginCount"));
     }
-    btn_ok->setFocus();
 }
 
 void Tfrm_zlogin2::btn_okClick()
@@ -130,8 +140,18 @@ void Tfrm_zlogin2::btn_okClick()
 
 void Tfrm_zlogin2::btn_resetClick()
 {
-    login_request(*login_modules().connections.value(0), QStringLiteral("ExecSql"), *login_modules().query1,
-                  reset_fail_count_sql(rvglobal1().UserCode()));
+    TdbOClientDataset &query = *login_modules().query1;
+    try {
+        login_request(*login_modules().connections.value(0), QStringLiteral("ExecCacheSQL"), query,
+                      reset_fail_count_sql(rvglobal1().UserCode(), m_failCountRead));
+    } catch (const AppError &) {
+        // Another workstation recorded a failed login after the count shown was read: the user sees the
+        // count as it now stands with the refusal, and a second press clears that one.
+        if (query.LastErrorCode() == DBO_STATUS_ROW_CHANGED)
+            show_login_status();
+        throw;
+    }
+    m_failCountRead = 0;
     EditFailLoginCount->setText(QStringLiteral("0"));
 }
 

@@ -2,6 +2,8 @@
 
 #include "framework/zform.h"
 
+#include <QVariant>
+
 class QLineEdit;
 class QPushButton;
 
@@ -28,4 +30,10 @@ public:
 protected:
     void FormCreate() override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Reads the user's login row and shows it; keeps the failure count read, the one a reset clears.
+    void show_login_status();
+
+    QVariant m_failCountRead;
 };

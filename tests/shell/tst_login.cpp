@@ -41,11 +41,15 @@ private slots:
     void refusals();
     void login_sets_up_the_session();
     void login_status_reset_and_confirm();
+    void login_status_reset_failureRecordedElsewhereMeanwhile_refused_data();
+    void login_status_reset_failureRecordedElsewhereMeanwhile_refused();
     void quit_from_the_main_window_and_close();
     void lock_out_through_the_form();
     void login_defaults_fill_the_form();
     void version_mismatch_ends_the_program();
     void version_raise();
+    void version_raise_newerStoredElsewhereMeanwhile_kept_data();
+    void version_raise_newerStoredElsewhereMeanwhile_kept();
     void password_change_data();
     void password_change();
     void password_change_storedElsewhereMeanwhile_refused();
@@ -65,6 +69,10 @@ private:
     Tfrm_login *newForm();
     QVariant value(const QString &sql);
     void exec(const QString &sql);
+    // Runs sql from another workstation (straight on the database) right after the first answer of dataset
+    // to a statement holding marker, as a screen has just read it. Restored when the guard ends.
+    [[nodiscard]] auto writeAfterRead(TdbOClientDataset *dataset, const QString &marker, const QString &sql,
+                                      bool *written);
 
     QTemporaryDir m_dir;
     TestDatabase m_db;
@@ -167,6 +175,22 @@ void tst_login::exec(const QString &sql)
 {
     QSqlQuery q(m_db.connection());
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+}
+
+auto tst_login::writeAfterRead(TdbOClientDataset *dataset, const QString &marker, const QString &sql,
+                               bool *written)
+{
+    const auto previous = dataset->OnDataDone;
+    *written = false;
+    dataset->OnDataDone = [=, this](TdbOClientDataset &ds, int code, const QString &message) {
+        if (!*written && code == 0 && ds.SQL().join(' ').contains(marker, Qt::CaseInsensitive)) {
+            *written = true;
+            exec(sql);
+        }
+        if (previous)
+            previous(ds, code, message);
+    };
+    return qScopeGuard([dataset, previous] { dataset->OnDataDone = previous; });
 }
 
 QVariant tst_login::value(const QString &sql)
@@ -350,6 +374,61 @@ void tst_login::login_status_reset_and_confirm()
     QVERIFY(qAbs(stamped.secsTo(QDateTime::currentDateTime())) < 120); // the server's time, not only a date
 }
 
+void tst_login::login_status_reset_failureRecordedElsewhereMeanwhile_refused_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("chinese") << "C";
+    QTest::newRow("english") << "E";
+}
+
+void tst_login::login_status_reset_failureRecordedElsewhereMeanwhile_refused()
+{
+    QFETCH(QString, language);
+    const QString languageBefore = value(QStringLiteral("select LanguageID from setup")).toString();
+    exec(QStringLiteral("update setup set LanguageID='%1'").arg(language));
+    const auto restore = qScopeGuard([&] {
+        exec(QStringLiteral("update setup set LanguageID='%1'").arg(languageBefore));
+        m_m1->LanguageID = languageBefore;
+    });
+    exec(QStringLiteral("update rv_usr set FailLoginCount=2 where UserID='ADMIN'"));
+    m_form.reset(newForm());
+    QString shown;
+    QStringList boxes;
+    QString shownAfterRefusal;
+    QString shownAfterSecondPress;
+    int kept = -1;
+    qsizetype boxesOfSecondPress = -1;
+    ModalScript script;
+    script.on_status = [&](Tfrm_zlogin2 *d) {
+        shown = d->EditFailLoginCount->text();
+        // Another workstation records a failed login of the same user after the dialog read the count.
+        exec(QStringLiteral("update rv_usr set FailLoginCount=FailLoginCount+1 where UserID='ADMIN'"));
+        m_boxes->clear();
+        d->btn_reset->click();
+        boxes.clear();
+        for (const auto &box : m_boxes->shown())
+            boxes << box.text;
+        shownAfterRefusal = d->EditFailLoginCount->text();
+        kept = value(QStringLiteral("select FailLoginCount from rv_usr where UserID='ADMIN'")).toInt();
+        // The count now shown is the one a second press clears.
+        m_boxes->clear();
+        d->btn_reset->click();
+        boxesOfSecondPress = m_boxes->shown().size();
+        shownAfterSecondPress = d->EditFailLoginCount->text();
+        d->btn_ok->click();
+    };
+    runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), script);
+    QCOMPARE(script.statusSeen, 1);
+    QCOMPARE(m_m1->LanguageID, language);
+    QCOMPARE(shown, QStringLiteral("2"));
+    QCOMPARE(boxes, QStringList{row_changed_message(language)});
+    QCOMPARE(kept, 3);
+    QCOMPARE(shownAfterRefusal, QStringLiteral("3"));
+    QCOMPARE(boxesOfSecondPress, 0);
+    QCOMPARE(shownAfterSecondPress, QStringLiteral("0"));
+    QCOMPARE(value(QStringLiteral("select FailLoginCount from rv_usr where UserID='ADMIN'")).toInt(), 0);
+}
+
 void tst_login::quit_from_the_main_window_and_close()
 {
     m_form.reset(newForm());
@@ -443,6 +522,44 @@ void tst_login::version_raise()
     dblClick();
     QCOMPARE(m_boxes->last_text(), QStringLiteral("你的程序版本不是最新的版本,不能更新 ! "));
     QCOMPARE(value(QStringLiteral("select VersionNo from setup")).toString(), QStringLiteral("2.0.0.0"));
+}
+
+void tst_login::version_raise_newerStoredElsewhereMeanwhile_kept_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("failed");
+    QTest::newRow("chinese") << "C"
+                             << "更新失败 ! ";
+    QTest::newRow("english") << "E"
+                             << "Update Failed ! ";
+}
+
+void tst_login::version_raise_newerStoredElsewhereMeanwhile_kept()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, failed);
+    const QString languageBefore = m_m1->LanguageID;
+    m_m1->LanguageID = language;
+    const auto restore = qScopeGuard([&] { m_m1->LanguageID = languageBefore; });
+    exec(QStringLiteral("update setup set VersionNo='0.9.0.0'"));
+    m_form.reset(newForm());
+    m_form->EditPassword->setText(QStringLiteral("RW3047"));
+    bool written = false;
+    {
+        // Another workstation, with a newer program, raises the version right after this screen read it.
+        const auto guard =
+            writeAfterRead(login_modules().query2, QStringLiteral("select VersionNo from setup"),
+                           QStringLiteral("update setup set VersionNo='2.0.0.0'"), &written);
+        m_boxes->clear();
+        QTest::mouseDClick(m_form->lblCopyright2, Qt::LeftButton);
+    }
+    QVERIFY(written);
+    QCOMPARE(value(QStringLiteral("select VersionNo from setup")).toString(), QStringLiteral("2.0.0.0"));
+    QStringList boxes;
+    for (const auto &box : m_boxes->shown())
+        boxes << box.text;
+    QCOMPARE(boxes, (QStringList{row_changed_message(language), failed}));
+    QVERIFY(m_form->statusText(Tfrm_zform::PanelProgramId) != QStringLiteral("OK!"));
 }
 
 void tst_login::password_change_data()

@@ -270,6 +270,20 @@ void tst_login_rules::statements_quote_the_user()
     QCOMPARE(password_update_sql(user, QStringLiteral("$h"), QVariant()),
              QStringLiteral(" Update rv_usr set UserPassword='$h' WHERE UserID = 'O''NEIL' and UserPassword is null")
                  + DBO_KEYED_ROW_MARK);
+    // the failure count cleared only over the count read, the version raised only over the version read
+    QCOMPARE(reset_fail_count_sql(user, 3),
+             QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID='O''NEIL' and FailLoginCount=3")
+                 + DBO_KEYED_ROW_MARK);
+    QCOMPARE(
+        reset_fail_count_sql(user, QVariant()),
+        QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID='O''NEIL' and FailLoginCount is null")
+            + DBO_KEYED_ROW_MARK);
+    QCOMPARE(version_raise_sql(QStringLiteral("1.0.0.0"), QStringLiteral("0.9.0.0")),
+             QStringLiteral("update setup set VersionNo='1.0.0.0' where VersionNo='0.9.0.0'")
+                 + DBO_KEYED_ROW_MARK);
+    QCOMPARE(version_raise_sql(QStringLiteral("1.0.0.0"), QVariant()),
+             QStringLiteral("update setup set VersionNo='1.0.0.0' where VersionNo is null")
+                 + DBO_KEYED_ROW_MARK);
 }
 
 QTEST_GUILESS_MAIN(tst_login_rules)
