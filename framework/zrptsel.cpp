@@ -101,12 +101,20 @@ void exec_job_sql(const QString &sql)
 }
 
 // A statement on the job row the list showed: it must still find that row, else another workstation
-// removed it meanwhile and the clerk is told so (this screen speaks English) rather than nothing.
-void exec_job_row_sql(const QString &sql)
+// removed it meanwhile and the clerk is told so (this screen speaks English) rather than nothing. The
+// list then reads again before he is told, so the job that is gone leaves it instead of being offered
+// to him once more.
+void exec_job_row_sql(Tfrm_zrptsel &centre, const QString &sql)
 {
-    const MessageLanguage english(QStringLiteral("E"));
-    run_remote_query(job_connection(), QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3,
-                     sql + DBO_KEYED_ROW_MARK);
+    try {
+        const MessageLanguage english(QStringLiteral("E"));
+        run_remote_query(job_connection(), QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3,
+                         sql + DBO_KEYED_ROW_MARK);
+    } catch (const AppError &e) {
+        if (e.message() == row_changed_message_english())
+            centre.OpenJobList();
+        throw;
+    }
 }
 
 } // namespace
@@ -448,8 +456,8 @@ void Tfrm_zrptsel::btn_helpClick()
 
 void Tfrm_zrptsel::markJobPrinted(const QString &fileName)
 {
-    exec_job_row_sql(QStringLiteral("Update rv_rptjob set PrintFlag=") + quoted_str(QStringLiteral("Y")) +
-                 QStringLiteral(" WHERE OutputPath = ") + quoted_str(fileName));
+    exec_job_row_sql(*this, QStringLiteral("Update rv_rptjob set PrintFlag=") + quoted_str(QStringLiteral("Y")) +
+                                QStringLiteral(" WHERE OutputPath = ") + quoted_str(fileName));
 }
 
 void Tfrm_zrptsel::viewArchive(const QString &fileName, bool markPrinted)
@@ -517,7 +525,7 @@ void Tfrm_zrptsel::btn_deleteClick()
     if (show_message_kind(QStringLiteral("Delete the Selected Job?"), mkConfirmation) != mrYes)
         return;
     remove_report_archive(file); // a file outside the output folder is left alone; the row goes
-    exec_job_row_sql(QStringLiteral("delete from rv_rptjob  WHERE OutputPath = ") + quoted_str(file));
+    exec_job_row_sql(*this, QStringLiteral("delete from rv_rptjob  WHERE OutputPath = ") + quoted_str(file));
     OpenJobList();
 }
 
