@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -223,6 +224,19 @@ void tst_zrptsel::printAll_printsOnlyUnprintedJobsAndMarksThem()
     }
     std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
     centre->OpenJobList();
+    // The centre's own question opens over the centre and stays above it; Esc answers Abort.
+    QWidget *owner = nullptr;
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        owner = box->parentWidget();
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    centre->btn_reportClick();
+    QCOMPARE(owner, static_cast<QWidget *>(centre.get()));
+    QCOMPARE(asked, QStringLiteral("Send Jobs to Printer"));
     int answer = Tfrm_zrptsel::jpAbort;
     Tfrm_zrptsel::setDialogs({[&](const QString &) { return answer; }, {}, {}});
     centre->btn_reportClick();
