@@ -54,11 +54,12 @@ public:
     }
 };
 
-int ask_print_jobs(const QString &question)
+// The centre's own questions belong to the centre: they open over it and stay above it.
+int ask_print_jobs(QWidget *centre, const QString &question)
 {
     if (g_dialogs.askPrintJobs)
         return g_dialogs.askPrintJobs(question);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::NoButton, centre);
     QAbstractButton *yes = box.addButton(QMessageBox::Yes);
     box.addButton(QMessageBox::Abort);
     QAbstractButton *all = box.addButton(QMessageBox::YesToAll);
@@ -71,21 +72,21 @@ int ask_print_jobs(const QString &question)
     return Tfrm_zrptsel::jpAbort;
 }
 
-QString ask_text(const QString &title, const QString &prompt)
+QString ask_text(QWidget *centre, const QString &title, const QString &prompt)
 {
     if (g_dialogs.askText)
         return g_dialogs.askText(title, prompt);
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, QString(), &ok);
+    const QString text = QInputDialog::getText(centre, title, prompt, QLineEdit::Normal, QString(), &ok);
     return ok ? text : QString();
 }
 
-QString ask_archive_file()
+QString ask_archive_file(QWidget *centre)
 {
     if (g_dialogs.askArchiveFile)
         return g_dialogs.askArchiveFile();
     // the pattern takes ".raf" in any case
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), report_output_folder(),
+    return QFileDialog::getOpenFileName(centre, QStringLiteral("Open"), report_output_folder(),
                                         QStringLiteral("Report File (*.[rR][aA][fF]);;All (*)"));
 }
 
@@ -101,12 +102,20 @@ void exec_job_sql(const QString &sql)
 }
 
 // A statement on the job row the list showed: it must still find that row, else another workstation
-// removed it meanwhile and the clerk is told so (this screen speaks English) rather than nothing.
-void exec_job_row_sql(const QString &sql)
+// removed it meanwhile and the clerk is told so (this screen speaks English) rather than nothing. The
+// list then reads again before he is told, so the job that is gone leaves it instead of being offered
+// to him once more.
+void exec_job_row_sql(Tfrm_zrptsel &centre, const QString &sql)
 {
-    const MessageLanguage english(QStringLiteral("E"));
-    run_remote_query(job_connection(), QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3,
-                     sql + DBO_KEYED_ROW_MARK);
+    try {
+        const MessageLanguage english(QStringLiteral("E"));
+        run_remote_query(job_connection(), QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3,
+                         sql + DBO_KEYED_ROW_MARK);
+    } catch (const AppError &e) {
+        if (e.message() == row_changed_message_english())
+            centre.OpenJobList();
+        throw;
+    }
 }
 
 } // namespace
@@ -448,8 +457,8 @@ void Tfrm_zrptsel::btn_helpClick()
 
 void Tfrm_zrptsel::markJobPrinted(const QString &fileName)
 {
-    exec_job_row_sql(QStringLiteral("Update rv_rptjob set PrintFlag=") + quoted_str(QStringLiteral("Y")) +
-                 QStringLiteral(" WHERE OutputPath = ") + quoted_str(fileName));
+    exec_job_row_sql(*this, QStringLiteral("Update rv_rptjob set PrintFlag=") + quoted_str(QStringLiteral("Y")) +
+                                QStringLiteral(" WHERE OutputPath = ") + quoted_str(fileName));
 }
 
 void Tfrm_zrptsel::viewArchive(const QString &fileName, bool markPrinted)
@@ -484,7 +493,7 @@ void Tfrm_zrptsel::btn_viewClick()
 
 void Tfrm_zrptsel::btn_reportClick()
 {
-    const int answer = ask_print_jobs(QStringLiteral("Send Jobs to Printer"));
+    const int answer = ask_print_jobs(this, QStringLiteral("Send Jobs to Printer"));
     if (answer == jpYes) {
         const QString file = currentJobFile();
         if (!QFileInfo::exists(QDir::fromNativeSeparators(file))) {
@@ -517,7 +526,7 @@ void Tfrm_zrptsel::btn_deleteClick()
     if (show_message_kind(QStringLiteral("Delete the Selected Job?"), mkConfirmation) != mrYes)
         return;
     remove_report_archive(file); // a file outside the output folder is left alone; the row goes
-    exec_job_row_sql(QStringLiteral("delete from rv_rptjob  WHERE OutputPath = ") + quoted_str(file));
+    exec_job_row_sql(*this, QStringLiteral("delete from rv_rptjob  WHERE OutputPath = ") + quoted_str(file));
     OpenJobList();
 }
 
@@ -556,7 +565,7 @@ void Tfrm_zrptsel::btn_copyClick()
 {
     const QString file = currentJobFile();
     const QString folder =
-        ask_text(QStringLiteral("Copy Report Job File"), QStringLiteral("Input Destination Directory of the selected files.")).trimmed();
+        ask_text(this, QStringLiteral("Copy Report Job File"), QStringLiteral("Input Destination Directory of the selected files.")).trimmed();
     if (file.isEmpty() || folder.isEmpty())
         return;
     if (show_message_kind(QStringLiteral("System will copy ") + file + QStringLiteral(" to ") + folder, mkConfirmation) != mrYes)
@@ -572,7 +581,7 @@ void Tfrm_zrptsel::btn_copyClick()
 
 void Tfrm_zrptsel::btn_view2Click()
 {
-    const QString file = ask_archive_file();
+    const QString file = ask_archive_file(this);
     if (file.isEmpty())
         return;
     viewArchive(file, false);
@@ -583,7 +592,7 @@ void Tfrm_zrptsel::btn_emailClick()
     const QString file = currentJobFile();
     if (file.isEmpty())
         return;
-    const QString recipient = ask_text(QStringLiteral("Email"), QStringLiteral("Send the report to:")).trimmed();
+    const QString recipient = ask_text(this, QStringLiteral("Email"), QStringLiteral("Send the report to:")).trimmed();
     if (recipient.isEmpty())
         return;
     TdbOClientDataset *q = dm_master1->cds_query2;

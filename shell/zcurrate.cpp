@@ -46,25 +46,32 @@ void Tfrm_zcurrate::SetupForm()
 
 void Tfrm_zcurrate::Process_detail()
 {
-    const QString currency = EditCurrencyID->text().trimmed();
-    if (currency.isEmpty())
-        raise_error(QStringLiteral("No Currency is selected, exit."));
-    const double rate = parse_rate(EditRate->text());
-    check_base_currency_rate(currency, rvglobal1().CompCur(), rate);
-    // the rate is kept per day: a second one that day is refused here rather than by the table's key
-    const QDate today = QDate::currentDate();
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select CurrencyID from rv_rate where CurrencyID=") + quoted_str(currency) +
-                         QStringLiteral(" and RefDate=") + quoted_date(today));
-    const bool exists = q->Active() && !q->IsEmpty();
-    q->Close();
-    if (exists)
-        raise_error(rate_exists_message(currency, today));
-    // This dialog speaks English, its changed-elsewhere refusal too.
-    const MessageLanguage english(QStringLiteral("E"));
-    run_remote_query(zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), q,
-                     rate_insert_sql(currency, today, rate));
+    // Saving took the focus off the rate; a refused rate gives it back, so that the clerk types the
+    // corrected rate, or leaves, from where he was instead of from nowhere.
+    try {
+        const QString currency = EditCurrencyID->text().trimmed();
+        if (currency.isEmpty())
+            raise_error(QStringLiteral("No Currency is selected, exit."));
+        const double rate = parse_rate(EditRate->text());
+        check_base_currency_rate(currency, rvglobal1().CompCur(), rate);
+        // the rate is kept per day: a second one that day is refused here rather than by the table's key
+        const QDate today = QDate::currentDate();
+        TdbOClientDataset *q = zdm_master->cds_query1;
+        run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                         QStringLiteral("select CurrencyID from rv_rate where CurrencyID=") + quoted_str(currency) +
+                             QStringLiteral(" and RefDate=") + quoted_date(today));
+        const bool exists = q->Active() && !q->IsEmpty();
+        q->Close();
+        if (exists)
+            raise_error(rate_exists_message(currency, today));
+        // This dialog speaks English, its changed-elsewhere refusal too.
+        const MessageLanguage english(QStringLiteral("E"));
+        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), q,
+                         rate_insert_sql(currency, today, rate));
+    } catch (...) {
+        EditRate->setFocus();
+        throw;
+    }
     Tfrm_zlst3::Process_detail();
 }
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -33,6 +34,37 @@ private:
     }
 
 private slots:
+    // A box raised right after another (the refusal after its question, the failure after the refusal),
+    // before the window system has given the activation back, belongs to the same screen as the first,
+    // so that it opens over that screen and stays above it.
+    void boxAfterABox_belongsToTheSameScreen_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("modal screen") << true;
+        QTest::newRow("plain window") << false;
+    }
+    void boxAfterABox_belongsToTheSameScreen()
+    {
+        QFETCH(bool, modal);
+        QDialog screen;
+        if (modal)
+            screen.setWindowModality(Qt::ApplicationModal);
+        screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QList<QWidget *> owners;
+        QtMessageBoxHandler handler;
+        for (MessageKind kind : {mkConfirmation, mkError}) {
+            QTimer::singleShot(0, [&] {
+                QWidget *box = QApplication::activeModalWidget();
+                owners << box->parentWidget();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            handler.show(QStringLiteral("你确定要保存并退出吗?"), kind);
+        }
+        QCOMPARE(owners, QList<QWidget *>({&screen, &screen}));
+    }
+
     void questions_data()
     {
         QTest::addColumn<int>("kind");

@@ -464,6 +464,13 @@ void tst_zlst_n::statusChange_cancelsAndRestores()
     QCOMPARE(shown.at(shown.size() - 2).text, row_changed_message());
     QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:状态修改操作失败!"));
     QCOMPARE(scalar(QStringLiteral("select STATUS || LASTSTAFF from TLH where KEYNO='K2'")), QStringLiteral("XOTHER"));
+    // the list shows what the other stored, on the same row, so the next F5 offers to restore it
+    QCOMPARE(master->FindField(QStringLiteral("KEYNO"))->value().toString(), QStringLiteral("K2"));
+    QCOMPARE(master->FindField(QStringLiteral("STATUS"))->value().toString(), QStringLiteral("X"));
+    m_boxes->clear();
+    m_boxes->queue_answers({mrNo});
+    m_list->btn_chgstatusClick();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("你确定要 恢复 当前记录吗?"));
 
     // a document of a locked month keeps its status, as it could not be deleted either
     exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
@@ -500,6 +507,8 @@ void tst_zlst_n::statusChange_listWithoutStamp_goesOverTheStatusRead()
     QCOMPARE(shown.at(shown.size() - 2).text, row_changed_message());
     QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:状态修改操作失败!"));
     QCOMPARE(scalar(QStringLiteral("select STATUS || LASTSTAFF from TLH where KEYNO='K2'")), QStringLiteral("XOTHER"));
+    QCOMPARE(master->FindField(QStringLiteral("KEYNO"))->value().toString(), QStringLiteral("K2"));
+    QCOMPARE(master->FindField(QStringLiteral("STATUS"))->value().toString(), QStringLiteral("X"));
 }
 
 void tst_zlst_n::print_needsAReportAndPassesTheKey()

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -223,6 +224,19 @@ void tst_zrptsel::printAll_printsOnlyUnprintedJobsAndMarksThem()
     }
     std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
     centre->OpenJobList();
+    // The centre's own question opens over the centre and stays above it; Esc answers Abort.
+    QWidget *owner = nullptr;
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        owner = box->parentWidget();
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    centre->btn_reportClick();
+    QCOMPARE(owner, static_cast<QWidget *>(centre.get()));
+    QCOMPARE(asked, QStringLiteral("Send Jobs to Printer"));
     int answer = Tfrm_zrptsel::jpAbort;
     Tfrm_zrptsel::setDialogs({[&](const QString &) { return answer; }, {}, {}});
     centre->btn_reportClick();
@@ -245,6 +259,21 @@ void tst_zrptsel::printAll_printsOnlyUnprintedJobsAndMarksThem()
         QVERIFY(all.contains(texts[0]) && all.contains(texts[1]));
         QVERIFY(!all.contains(texts[2]));
     }
+
+    // A job another workstation removed after this list showed it, its file left behind: it prints, the
+    // mark is refused in this screen's English, and the list no longer offers the job.
+    const QString gone = out.filePath(QStringLiteral("gone.raf"));
+    write_job_file(gone, QStringLiteral("GONEJOB"));
+    addJob(gone, QStringLiteral("TESTER"), 0);
+    centre->OpenJobList();
+    QCOMPARE(centre->ds_master->RecordCount(), 4);
+    QVERIFY(centre->ds_master->Locate(QStringLiteral("OUTPUTPATH"), gone));
+    m_s.exec(QStringLiteral("delete from rv_rptjob where outputpath='%1'").arg(gone));
+    answer = Tfrm_zrptsel::jpYes;
+    QCOMPARE(raised_message([&] { centre->btn_reportClick(); }), row_changed_message_english());
+    QCOMPARE(QDir(m_print->path()).entryList(QDir::Files).size(), 3);
+    QCOMPARE(centre->ds_master->RecordCount(), 3);
+    QVERIFY(!centre->ds_master->Locate(QStringLiteral("OUTPUTPATH"), gone));
 }
 
 void tst_zrptsel::purge_deletesOlderUnkeptJobsAndTheirFiles()
@@ -314,6 +343,9 @@ void tst_zrptsel::delete_removesOnlyArchivesInTheOutputFolder()
     centre->OpenJobList();
     m_s.exec(QStringLiteral("delete from rv_rptjob"));
     QCOMPARE(raised_message([&] { centre->btn_deleteClick(); }), row_changed_message_english());
+    // the list read again: the job is gone from it, and nothing is left to delete
+    QCOMPARE(centre->ds_master->RecordCount(), 0);
+    QVERIFY(!centre->btn_delete->isEnabled());
 }
 
 void tst_zrptsel::defaults_skipInvisibleControls()

@@ -39,7 +39,9 @@ private slots:
 
 private:
     // Runs the dialog for a currency with a rate typed and OK pressed; the message shown, if any.
-    QString addRate(const QString &currency, const QString &rate, bool *processed = nullptr);
+    // rateFocused: whether the dialog's focus is in the rate field afterwards.
+    QString addRate(const QString &currency, const QString &rate, bool *processed = nullptr,
+                    bool *rateFocused = nullptr);
     QString rateCount(const QString &currency);
     ScreenSession m_session;
 };
@@ -61,7 +63,7 @@ QString tst_zcurrate::rateCount(const QString &currency)
     return m_session.scalar(QStringLiteral("select count(*) from RV_RATE where CURRENCYID=") + quoted_str(currency));
 }
 
-QString tst_zcurrate::addRate(const QString &currency, const QString &rate, bool *processed)
+QString tst_zcurrate::addRate(const QString &currency, const QString &rate, bool *processed, bool *rateFocused)
 {
     std::unique_ptr<Tfrm_zcurrate> dialog(make_form<Tfrm_zcurrate>());
     dialog->KeyValue = currency;
@@ -73,9 +75,12 @@ QString tst_zcurrate::addRate(const QString &currency, const QString &rate, bool
     dialog->EditRate->setText(rate);
     m_session.boxes->clear();
     dialog->show();
+    dialog->EditRate->setFocus(); // where the clerk typed
     click(dialog->btn_ok);
     if (processed)
         *processed = dialog->ProcessedFlag == QLatin1String("Y");
+    if (rateFocused)
+        *rateFocused = dialog->focusWidget() == dialog->EditRate;
     for (const MessageBoxAnswerer::Shown &box : m_session.boxes->shown())
         if (box.kind != mkConfirmation)
             return box.text;
@@ -164,8 +169,10 @@ void tst_zcurrate::dialog_refusals_writeNothing()
     QFETCH(QString, message);
     const QString before = m_session.scalar(QStringLiteral("select count(*) from RV_RATE"));
     bool processed = true;
-    QCOMPARE(addRate(currency, rate, &processed), message);
+    bool rateFocused = false;
+    QCOMPARE(addRate(currency, rate, &processed, &rateFocused), message);
     QVERIFY(!processed);
+    QVERIFY(rateFocused); // the clerk corrects the rate where he typed it
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_RATE")), before);
 }
 
@@ -197,11 +204,13 @@ void tst_zcurrate::rateStoredElsewhereAfterTheLook_refusedAsChangedElsewhere()
             before(ds, code, message);
     };
     bool processed = true;
-    const QString shown = addRate(QStringLiteral("HKD"), QStringLiteral("0.93"), &processed);
+    bool rateFocused = false;
+    const QString shown = addRate(QStringLiteral("HKD"), QStringLiteral("0.93"), &processed, &rateFocused);
     look->OnDataDone = before;
     QVERIFY(stored);
     QCOMPARE(shown, row_changed_message_english());
     QVERIFY(!processed);
+    QVERIFY(rateFocused);
     QCOMPARE(m_session.scalar(QStringLiteral("select RATE from RV_RATE where CURRENCYID='HKD' and REFDATE=current_date")),
              QStringLiteral("0.95"));
 }
