@@ -578,6 +578,9 @@ public:
         // Connects are taken a turn's worth at a time (onNewConnection); what comes meanwhile waits here,
         // then in the kernel's queue.
         m_server->setMaxPendingConnections(kConnectsPerTurn);
+        // A burst of connects, a flood among them, waits in the kernel's queue rather than having its
+        // connects dropped and tried again a second later.
+        m_server->setListenBacklogSize(kListenBacklog);
         connect(m_server, &QTcpServer::newConnection, this, &ServerIo::onNewConnection);
         if (!m_server->listen(address, port)) {
             *error = m_server->errorString();
@@ -659,6 +662,7 @@ private:
     // A burst of connects is taken in turns: between two turns this thread reads what its clients sent
     // and writes their answers, so a flood of connects cannot starve the connections it already has.
     static constexpr int kConnectsPerTurn = 32;
+    static constexpr int kListenBacklog = 1024;
 
     void onNewConnection()
     {
