@@ -242,8 +242,11 @@ void TKWDBGrid::fitColumns(int first, int last, bool withTitles)
         if (set && set->Width >= 0 && set->Width < MinFitWidth)
             continue;
         int needed = withTitles ? horizontalHeader()->sectionSizeHint(c) : 0;
+        // A cell is drawn one pixel narrower than its column when the grid lines show, and a text one pixel
+        // short of its room is cut with an ellipsis.
+        const int line = showGrid() ? 1 : 0;
         for (int r = first; r <= last; ++r)
-            needed = std::max(needed, sizeHintForIndex(m_proxy->index(r, c)).width());
+            needed = std::max(needed, sizeHintForIndex(m_proxy->index(r, c)).width() + line);
         needed = std::min(needed, widest);
         if (needed > columnWidth(c))
             setColumnWidth(c, needed);

@@ -407,8 +407,16 @@ void tst_kwdbgrid::columnsFitTheirTexts()
     setup_grid_columns(&grid, QStringLiteral("单号,规格,进货单价,") + longTitle,
                        QStringLiteral("VTXNO:40,GUIGE:50,PRICE:1,QTY:30"), QString());
     const QFontMetrics metrics(grid.font());
+    // a value shows whole when the cell as drawn (a grid line narrower than its column) holds the text
+    // with the margins around it
     const auto fits = [&](const QString &field, const QString &text) {
-        return grid.columnWidth(grid.columnOfField(field)) > metrics.horizontalAdvance(text);
+        const int column = grid.columnOfField(field);
+        for (int r = 0; r < grid.model()->rowCount(); ++r) {
+            const QModelIndex cell = grid.model()->index(r, column);
+            if (cell.data().toString() == text)
+                return grid.visualRect(cell).width() >= grid.sizeHintForIndex(cell).width();
+        }
+        return grid.columnWidth(column) > metrics.horizontalAdvance(text);
     };
     QVERIFY2(fits(QStringLiteral("VTXNO"), number), "a 12-character number is cut");
     QVERIFY2(fits(QStringLiteral("GUIGE"), sizeText), "the size text is cut");
