@@ -33,7 +33,8 @@ BEGIN
     SELECT VENDORID FROM VENDOR WHERE CNAME = '顺达五金制品厂' INTO :vendor;
     SELECT CUSTID, CNAME FROM CUSTOMER WHERE CNAME = '万家工具连锁店' INTO :cust, :custname;
 
-    /* The stock: 800 m of copper wire at 2.40 in the raw material store. */
+    /* The stock: 800 m of copper wire at 2.40 in the raw material store, dated as the receipt screen dates a
+       new line: made on the day received, good for ten years from then. */
     SELECT TKEYNO FROM GENKEYNO('genno') INTO :inkey;
     SELECT TKEYNO FROM GENKEYNO('genno') INTO :layer;
     INSERT INTO STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT, ALLAMT,
@@ -45,7 +46,8 @@ BEGIN
                           UNITNAME, QTY, USEQTY, UNITPRICE, AMOUNT, PRODDATE, ENDDATE, BUYUSER, SOURCENO, WHLKEYNO,
                           REMARK, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
     SELECT :inkey, 1, ITEMNO, CNAME, GUIGE, UNITVNO, WHVNO, WHCNAME, '', 800, UNITVNO, UNITCNAME, 800, 0, 2.4, 1920,
-           NULL, NULL, '', :layer, :layer, '', 'O', DATEADD(-21 DAY TO CURRENT_TIMESTAMP), 'SUPERVISOR',
+           DATEADD(-21 DAY TO CURRENT_DATE), DATEADD(3629 DAY TO CURRENT_DATE), '', :layer, :layer, '', 'O',
+           DATEADD(-21 DAY TO CURRENT_TIMESTAMP), 'SUPERVISOR',
            CURRENT_TIMESTAMP, 'SUPERVISOR'
       FROM QXITEM WHERE ITEMNO = :wire;
 

@@ -183,6 +183,11 @@ void tst_order_to_receivable::demoDatabase_holdsASalePostedByTheTriggers()
              QStringLiteral("AR0000000001 SO0000000001 1140")},
             {"the payable", QStringLiteral("select vtxno||' '||sourceno||' '||cast(amount as integer) from aph"),
              QStringLiteral("AP0000000001 SI0000000001 1920")},
+            // as the receipt screen dates a new line, so the clerk can open and store it again
+            {"the receipt line made on its day and good beyond today",
+             QStringLiteral("select count(*) from stockinl l join stockinh h on h.keyno=l.keyno"
+                            " where l.proddate <= h.bookdate and l.enddate > current_date"),
+             QStringLiteral("1")},
             {"counters unused", QStringLiteral("select count(*) from rv_seq where num > 0"), QStringLiteral("0")},
         };
         for (const Case &c : cases)
