@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -846,6 +847,7 @@ void Tfrm_zdocument::btn_detailokClick()
         ShowList();
         return;
     }
+    const QPointer<QWidget> typingIn = focusWidget();
     if (QWidget *remark = HeaderRemarkEdit(); remark && remark->isEnabled())
         remark->setFocus();
     CommitEditors();
@@ -856,6 +858,9 @@ void Tfrm_zdocument::btn_detailokClick()
         if (!Session().LineOpen()) {
             ShowList();
             UpdateLineButtons();
+        } else if (typingIn && typingIn->isVisible() && typingIn->isEnabled()) {
+            // The line stays open to be put right: the clerk goes on typing where he was, not nowhere.
+            typingIn->setFocus();
         }
         throw;
     }
@@ -876,6 +881,13 @@ void Tfrm_zdocument::btn_exitClick()
 
 void Tfrm_zdocument::btn_okClick()
 {
+    // Storing what was typed takes the focus from its editor; a save not done (the question answered No, a
+    // check or the database refusing) gives it back, so the clerk types on where he was, not nowhere.
+    const QPointer<QWidget> typingIn = focusWidget();
+    auto giveBack = qScopeGuard([this, typingIn] {
+        if (isVisible() && typingIn && typingIn->isVisible() && typingIn->isEnabled() && !focusWidget())
+            typingIn->setFocus();
+    });
     CommitEditors();
     if (!Editing()) {
         close();

@@ -243,7 +243,9 @@ void tst_po::lineChecks_refuseInOrder()
     refusedWith(QStringLiteral("错误:订单数量必须大于 0 !"));
     type_into(f->Edit_UNITQTY, QStringLiteral("2"));
     type_into(f->Edit_UNITPRICE, QStringLiteral("-1"));
+    f->Edit_UNITPRICE->setFocus(); // back in the price, he confirms the line
     refusedWith(QStringLiteral("错误:单价不能小于 0 !"));
+    QCOMPARE(QApplication::focusWidget(), f->Edit_UNITPRICE); // and types on where he was
     type_into(f->Edit_UNITPRICE, QStringLiteral("0"));
     click(f->btn_detailok);
     QVERIFY(!f->DetailShown());
@@ -365,9 +367,11 @@ void tst_po::failedSave_storesNothingAndKeepsTheNumber()
     const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
 
     m_s.boxes->clear();
+    f->Edit_REMARK->setFocus();
     click(f->btn_ok);
     QVERIFY(!f.isNull() && f->isVisible());
     QVERIFY(f->isEnabled());
+    QCOMPARE(f->focusWidget(), f->Edit_REMARK); // the clerk types on where he was
     QVERIFY2(m_s.boxes->last_text().contains(QLatin1String("second line refused")),
              qPrintable(m_s.boxes->last_text()));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from poh where keyno='%1'").arg(keyNo)),
