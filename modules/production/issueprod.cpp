@@ -214,7 +214,9 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
     connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
     grey_read_only_editors(this, kGrey);
     // the plan stands beside the date and is chosen before the product it fixes
-    setTabOrder(Edit_BOOKDATE, Lookup_PlanNo);
+    follow_page_order({Edit_BOOKDATE, Lookup_PlanNo, Lookup_ITEMNOH, Edit_QTY, Lookup_WHVNO, Lookup_DEPTVNO,
+                       DBComBox_PRODTYPE, Edit_VUSER, Edit_REMARK, Edit_UNITPRICE});
+    follow_page_order({Lookup_ITEMNO, Edit_LQTY, Btn_QueryAllQty, Edit_LREMARK});
 }
 
 Tfrm_issueprod::~Tfrm_issueprod() = default;

@@ -125,6 +125,8 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
     stretch_editor_columns(lines);
 
     grey_read_only_editors(this, kGrey);
+    follow_page_order({Edit_BOOKDATE, Lookup_ITEMNOH, Edit_QTY, Edit_REMARK, Edit_UNITPRICE});
+    follow_page_order({Lookup_ITEMNO, Edit_LQTY, Btn_QueryAllQty, Edit_LREMARK});
 }
 
 Tfrm_prodin::~Tfrm_prodin() = default;

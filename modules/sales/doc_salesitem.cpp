@@ -35,6 +35,10 @@ Tfrm_docsalesitem::Tfrm_docsalesitem(const TDocumentDefinition &definition, TCap
     Edit_CUSTCNAME = PartyNameEdit();
     Edit_YWUSER = Edit_LineUser;
     Edit_HETONGNO = line_edit(P_Detail, "Edit_HETONGNO", 50);
+    // The contract number stands above the salesman on the page; made after the base chained its
+    // editors, it would otherwise be reached by Tab only after the price, and a clerk tabbing on from
+    // the quantity would type the contract number into the salesman.
+    QWidget::setTabOrder(Edit_USEQTY, Edit_HETONGNO);
 
     // The rebate sits in the price panel, hidden: a line's rebate is 0 unless set otherwise.
     Edit_HUIKOUAMT = amount_edit(P_AMT1, "Edit_HUIKOUAMT");

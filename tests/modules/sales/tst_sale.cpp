@@ -40,6 +40,7 @@ private slots:
     void saveTestsTheStockAgain_andTheDatabaseRefusesOverselling();
     void lockedMonth_refusesTheSave();
     void registry_opensTheDelivery();
+    void tabFromQuantity_goesDownThePage();
 
 private:
     // A new delivery for the first customer.
@@ -514,6 +515,41 @@ void tst_sale::registry_opensTheDelivery()
                  QString::fromLatin1(program));
     }
     QCOMPARE(m_s.scalar(QStringLiteral("select menutitle_c from rv_menuoption where menuid=300")), QStringLiteral("销售(&L)"));
+}
+
+// Order and delivery share the line page: from the quantity the clerk tabs down the page, the contract
+// number before the salesman.
+void tst_sale::tabFromQuantity_goesDownThePage()
+{
+    const QString itemNo = m_d.item();
+    m_d.receive(itemNo, 10, 5, 10);
+    const auto tabsFromQuantity = [](Tfrm_docsalesitem *f) {
+        QList<QWidget *> reached;
+        f->activateWindow();
+        if (!QTest::qWaitForWindowActive(f))
+            return reached;
+        f->Edit_UNITQTY->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        return reached;
+    };
+
+    QPointer<Tfrm_so> so = open_screen<Tfrm_so>(Tfrm_zsimple::omNew);
+    type_into(so->Lookup_CUSTID, m_d.customer());
+    click(so->btn_detailnew);
+    type_into(so->Lookup_ITEMNO, itemNo);
+    QCOMPARE(tabsFromQuantity(so),
+             (QList<QWidget *>{so->Edit_HETONGNO, so->Edit_YWUSER, so->Edit_LREMARK}));
+    click(so->btn_detailcancel);
+    so->close();
+
+    QPointer<Tfrm_sale> sale = newDelivery();
+    click(sale->btn_detailnew);
+    QVERIFY(sale->Lookup_ITEMNO->Pick(m_d.stockRow(itemNo)));
+    QCOMPARE(tabsFromQuantity(sale),
+             (QList<QWidget *>{sale->Edit_HETONGNO, sale->Edit_YWUSER, sale->Edit_LREMARK}));
 }
 
 QTEST_MAIN(tst_sale)
