@@ -3,6 +3,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/app_paths.h"
 #include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/date_routines.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
@@ -24,6 +25,7 @@
 #include "shell/zlogin2.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
@@ -160,6 +162,9 @@ void Tfrm_zlogin::FormCreate()
     setup_apps();
 
     SetStatusText(PanelMsg, exe_version_caption());
+    // The root form wrote today's date before the program had a date format of its own; written again
+    // in that format it fits its panel instead of showing the desktop's longer form cut off.
+    SetStatusText(PanelRecordCount, QDate::currentDate().toString(qt_date_format(rvglobal1().RptDateFormat())));
     SetStatusText(PanelUserId, QStringLiteral("技术支持: 沃岚软件服务部"));
 
     const QString port = selected_port(ComboPort->currentText());

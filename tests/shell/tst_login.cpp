@@ -249,6 +249,8 @@ void tst_login::runLogin(Tfrm_login *form, const QString &user, const QString &p
 
 void tst_login::form_shows_the_product_captions()
 {
+    // Before the login form the program has no date format of its own yet.
+    rvglobal1().setRptDateFormat(QString());
     m_form.reset(newForm());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("沃岚企业管理系统单机版"));
     QCOMPARE(m_form->btn_ok->text(), QStringLiteral("登录"));
@@ -262,6 +264,9 @@ void tst_login::form_shows_the_product_captions()
     QCOMPARE(m_form->ComboPort->currentText(), m_port + QStringLiteral(" - ZORevirize"));
     QCOMPARE(m_form->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Ver: 1.0.0.0"));
     QCOMPARE(rvglobal1().RptDateFormat(), QStringLiteral("yyyy/mm/dd"));
+    // today's date in the program's own format, which fits its panel
+    QCOMPARE(m_form->statusText(Tfrm_zform::PanelRecordCount),
+             QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
     QVERIFY(m_form->btn_ok->isDefault());
     // The edits take capitals only.
     QTest::keyClicks(m_form->EditUser, QStringLiteral("admin"));
