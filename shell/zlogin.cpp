@@ -35,8 +35,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -180,6 +182,10 @@ void Tfrm_zlogin::FormCreate()
 void Tfrm_zlogin::showEvent(QShowEvent *event)
 {
     Tfrm_zform::showEvent(event);
+    // The support line is wider than its panel; the form widens so that every panel keeps its text whole.
+    if (QLayout *panels = StatusBar->layout())
+        panels->invalidate(); // the panels' texts count as they are now, not as the last layout pass saw them
+    resize(std::max(width(), StatusBar->sizeHint().width()), height());
     if (EditUser->text().isEmpty())
         EditUser->setFocus();
     else

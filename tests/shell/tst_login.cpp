@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QLabel>
+#include <QStatusBar>
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
@@ -267,6 +269,12 @@ void tst_login::form_shows_the_product_captions()
     // today's date in the program's own format, which fits its panel
     QCOMPARE(m_form->statusText(Tfrm_zform::PanelRecordCount),
              QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    // every panel is as wide as its text: the long support line crowds none of the others out
+    QApplication::processEvents();
+    const QList<QLabel *> panels = m_form->StatusBar->findChildren<QLabel *>();
+    QCOMPARE(panels.size(), 4);
+    for (QLabel *panel : panels)
+        QVERIFY2(panel->width() >= panel->sizeHint().width(), qPrintable(panel->text()));
     QVERIFY(m_form->btn_ok->isDefault());
     // The edits take capitals only.
     QTest::keyClicks(m_form->EditUser, QStringLiteral("admin"));
