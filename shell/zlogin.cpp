@@ -3,6 +3,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/app_paths.h"
 #include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/date_routines.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
@@ -24,6 +25,7 @@
 #include "shell/zlogin2.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
@@ -33,8 +35,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -160,6 +164,9 @@ void Tfrm_zlogin::FormCreate()
     setup_apps();
 
     SetStatusText(PanelMsg, exe_version_caption());
+    // The root form wrote today's date before the program had a date format of its own; written again
+    // in that format it fits its panel instead of showing the desktop's longer form cut off.
+    SetStatusText(PanelRecordCount, QDate::currentDate().toString(qt_date_format(rvglobal1().RptDateFormat())));
     SetStatusText(PanelUserId, QStringLiteral("技术支持: 沃岚软件服务部"));
 
     const QString port = selected_port(ComboPort->currentText());
@@ -175,6 +182,10 @@ void Tfrm_zlogin::FormCreate()
 void Tfrm_zlogin::showEvent(QShowEvent *event)
 {
     Tfrm_zform::showEvent(event);
+    // The support line is wider than its panel; the form widens so that every panel keeps its text whole.
+    if (QLayout *panels = StatusBar->layout())
+        panels->invalidate(); // the panels' texts count as they are now, not as the last layout pass saw them
+    resize(std::max(width(), StatusBar->sizeHint().width()), height());
     if (EditUser->text().isEmpty())
         EditUser->setFocus();
     else

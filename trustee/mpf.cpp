@@ -173,6 +173,12 @@ void Tfrm_mpf::FocusFirstLineEditor()
     ComboBoxBANKNAME->setFocus();
 }
 
+void Tfrm_mpf::LineEditStarted()
+{
+    // The list page hid whatever had the focus; the opened line takes the typing from its first editor.
+    FocusFirstLineEditor();
+}
+
 QWidget *Tfrm_mpf::HeaderRemarkEdit() const
 {
     return editYOURREF;

@@ -220,7 +220,15 @@ void Tfrm_othertran::LineEditStarted()
         w->setEnabled(false);
         w->setStyleSheet(kGrey);
     }
+    FocusAmount();
+}
+
+void Tfrm_othertran::FocusAmount()
+{
+    // Given the focus by the screen, the amount edit would keep its caret where it was and mix the typed
+    // digits into the figure shown; the figure is selected so that typing replaces it.
     editLAMOUNT->setFocus();
+    editLAMOUNT->selectAll();
 }
 
 QWidget *Tfrm_othertran::HeaderRemarkEdit() const
@@ -238,7 +246,7 @@ void Tfrm_othertran::FillCase(bool byCourtNo)
         return;
     othertran_take_case(Session(),
                         find_jobcase(byCourtNo ? TJobCaseKey::CourtNo : TJobCaseKey::CaseNo, value));
-    editLAMOUNT->setFocus();
+    FocusAmount();
 }
 
 void Tfrm_othertran::editCaseNoBtnClick()

@@ -62,6 +62,7 @@ protected:
 
 private:
     void FillCase(bool byCourtNo);
+    void FocusAmount();
     // The description control that fits the type: the list for "Actual Miscellaneous", else the edit.
     void ShowDescriptionControl();
 };

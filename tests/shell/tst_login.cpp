@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QLabel>
+#include <QStatusBar>
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
@@ -249,6 +251,8 @@ void tst_login::runLogin(Tfrm_login *form, const QString &user, const QString &p
 
 void tst_login::form_shows_the_product_captions()
 {
+    // Before the login form the program has no date format of its own yet.
+    rvglobal1().setRptDateFormat(QString());
     m_form.reset(newForm());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("沃岚企业管理系统单机版"));
     QCOMPARE(m_form->btn_ok->text(), QStringLiteral("登录"));
@@ -262,6 +266,15 @@ void tst_login::form_shows_the_product_captions()
     QCOMPARE(m_form->ComboPort->currentText(), m_port + QStringLiteral(" - ZORevirize"));
     QCOMPARE(m_form->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Ver: 1.0.0.0"));
     QCOMPARE(rvglobal1().RptDateFormat(), QStringLiteral("yyyy/mm/dd"));
+    // today's date in the program's own format, which fits its panel
+    QCOMPARE(m_form->statusText(Tfrm_zform::PanelRecordCount),
+             QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    // every panel is as wide as its text: the long support line crowds none of the others out
+    QApplication::processEvents();
+    const QList<QLabel *> panels = m_form->StatusBar->findChildren<QLabel *>();
+    QCOMPARE(panels.size(), 4);
+    for (QLabel *panel : panels)
+        QVERIFY2(panel->width() >= panel->sizeHint().width(), qPrintable(panel->text()));
     QVERIFY(m_form->btn_ok->isDefault());
     // The edits take capitals only.
     QTest::keyClicks(m_form->EditUser, QStringLiteral("admin"));

@@ -274,6 +274,17 @@ void tst_mainmenu::quit_asksFirst()
 {
     m_menu = make_form<Tfrm_mainmenu>();
     m_menu->show();
+    m_menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu));
+    // Esc where the focus is asks the same question
+    m_boxes->queue_answers({mrNo});
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == m_menu ? focused : static_cast<QWidget *>(m_menu),
+                    Qt::Key_Escape);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("Quit Now?"));
+    QVERIFY(!m_menu->quitRequested());
+    QVERIFY(m_menu->isVisible());
+    m_boxes->clear();
     m_boxes->queue_answers({mrNo});
     m_menu->QuitClick();
     QCOMPARE(m_boxes->last_text(), QStringLiteral("Quit Now?"));

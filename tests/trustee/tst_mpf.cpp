@@ -48,6 +48,7 @@ private slots:
     void storedLinesInAnyOrder_newLineTakesTheNextNumber();
     void headerRefusal_leavesTheListPage();
     void viewMode_onlyViews();
+    void editedLine_takesTheTyping();
     void program_reachedThroughTheList();
 
 private:
@@ -371,6 +372,26 @@ void tst_mpf::viewMode_onlyViews()
     f->btn_okClick(); // view: the save only closes
     QVERIFY(f.isNull() || !f->isVisible());
     QCOMPARE(count(QStringLiteral("select laststaff from mpfh where keyno='%1'").arg(key)), QString());
+}
+
+void tst_mpf::editedLine_takesTheTyping()
+{
+    // F3 on the list opens the line: what the clerk types next lands in its editors, not nowhere.
+    const QString key =
+        storeHeader(QStringLiteral("TMH1"), QStringLiteral("101/2020"), QStringLiteral("HCB101/2020"), {1});
+    QPointer<Tfrm_mpf> f = open_screen<Tfrm_mpf>(Tfrm_zsimple::omEdit, key);
+    press(f, Qt::Key_F3);
+    QVERIFY(f->DetailShown());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->ComboBoxBANKNAME));
+    press(f, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->editSCHEMENAME));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Renamed"));
+    press(f, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!f->DetailShown());
+    m_s.save(f);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Edit Completed!"));
+    QCOMPARE(count(QStringLiteral("select schemename from mpfl where keyno='%1'").arg(key)),
+             QStringLiteral("Renamed"));
 }
 
 void tst_mpf::program_reachedThroughTheList()

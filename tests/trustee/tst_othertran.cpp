@@ -40,6 +40,7 @@ private slots:
     void failedLine_storesNothingAndBurnsNoNumber();
     void editedVoucher_linesChangedAndTotalFollows();
     void typeList_lockedByLines_andDescriptionControl();
+    void amountTakingTheFocus_isReplacedByWhatIsTyped();
     void program_reachedThroughTheList();
 
 private:
@@ -401,6 +402,32 @@ void tst_othertran::editedVoucher_linesChangedAndTotalFollows()
     QCOMPARE(q(QStringLiteral("select cast(amount as numeric(18,2)) || '|' || tranno from othertranh "
                               "where keyno='TOH1'")),
              QStringLiteral("50.00|ST9901010001"));
+}
+
+void tst_othertran::amountTakingTheFocus_isReplacedByWhatIsTyped()
+{
+    // The amount edit takes the focus after the case lookup and when a line is opened for editing: the
+    // clerk types the amount straight away, and what is typed is the amount, not digits mixed into the
+    // figure that was shown.
+    QPointer<Tfrm_othertran> f = openNew(QStringLiteral("Ad Valorem Fee"));
+    click(f->btn_detailnew);
+    f->editCaseNo->setFocus();
+    type_into(f->editCaseNo, QStringLiteral("101/2020"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->editLAMOUNT));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+    m_s.boxes->clear();
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("AMOUNT"))->asFloat(), 50.0);
+
+    press(f, Qt::Key_F3);
+    QVERIFY(f->DetailShown());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->editLAMOUNT));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("75"));
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("AMOUNT"))->asFloat(), 75.0);
+    QCOMPARE(f->editAMOUNT->value(), 75.0);
 }
 
 void tst_othertran::typeList_lockedByLines_andDescriptionControl()
