@@ -107,6 +107,18 @@ TDocLookup *Tfrm_zdocument::lookup(QWidget *parent, const char *name)
     return l;
 }
 
+void Tfrm_zdocument::follow_page_order(const QList<QWidget *> &editors)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : editors) {
+        if (!w)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 QLineEdit *Tfrm_zdocument::TextField(TPanel panel, const char *name, const QString &field, int maxLength)
 {
     QLineEdit *e = line_edit(panel == TPanel::Lines ? P_Detail : P_Master, name, maxLength);

@@ -232,6 +232,10 @@ protected:
     static TKWDBCurrencyEdit *amount_edit(QWidget *parent, const char *name);
     static TKWDBDateEdit *date_edit(QWidget *parent, const char *name);
     static TDocLookup *lookup(QWidget *parent, const char *name);
+    // Puts the editors into the tab order one after the other, as they stand on the page; an absent
+    // one (nullptr) is passed over. The lookups of the definition are made before a screen's own
+    // editors, so without this Tab would visit every lookup first and pass the editors beside them.
+    static void follow_page_order(const QList<QWidget *> &editors);
 
     static double field_float(TdbOClientDataset *ds, const char *name);
     static QString field_text(TdbOClientDataset *ds, const char *name);

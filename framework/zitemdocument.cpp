@@ -18,18 +18,6 @@
 #include <tuple>
 #include <utility>
 
-namespace {
-
-// Puts the widgets into the tab order one after the other, as they stand on the screen.
-void chain_tab_order(const QList<QWidget *> &widgets)
-{
-    for (qsizetype i = 1; i < widgets.size(); ++i)
-        if (widgets.at(i - 1) && widgets.at(i))
-            QWidget::setTabOrder(widgets.at(i - 1), widgets.at(i));
-}
-
-} // namespace
-
 Tfrm_zitemdocument::Tfrm_zitemdocument(const TDocumentDefinition &definition, const TCaptions &captions,
                                        QWidget *parent)
     : Tfrm_zdocument(definition, parent)
@@ -122,11 +110,11 @@ Tfrm_zitemdocument::Tfrm_zitemdocument(const TDocumentDefinition &definition, co
     price->addStretch(1);
 
     // The lookups were made before the panels: the tab order follows the screen, not the making.
-    chain_tab_order({Edit_BOOKDATE, PartyLookup(), PartyNameEdit(), Edit_REMARK, Edit_DTLSUMAMT, Edit_OTAMT,
-                     Edit_PAIDAMT, Edit_ALLAMT});
-    chain_tab_order({Edit_ISEQ, Lookup_ITEMNO, Edit_ITEMCNAME, Edit_GUIGE, Edit_PICI, Edit_UNITQTY,
-                     Lookup_UNITNO, Edit_UNITNAME, Edit_QTY, Edit_USEQTY, Edit_PRODDATE, Edit_LineUser,
-                     Edit_LREMARK, Edit_UNITPRICE, Edit_AMOUNT});
+    follow_page_order({Edit_BOOKDATE, PartyLookup(), PartyNameEdit(), Edit_REMARK, Edit_DTLSUMAMT, Edit_OTAMT,
+                       Edit_PAIDAMT, Edit_ALLAMT});
+    follow_page_order({Edit_ISEQ, Lookup_ITEMNO, Edit_ITEMCNAME, Edit_GUIGE, Edit_PICI, Edit_UNITQTY,
+                       Lookup_UNITNO, Edit_UNITNAME, Edit_QTY, Edit_USEQTY, Edit_PRODDATE, Edit_LineUser,
+                       Edit_LREMARK, Edit_UNITPRICE, Edit_AMOUNT});
 
     m_recomputeEditors = {Edit_UNITQTY, Edit_UNITPRICE};
     for (TKWDBCurrencyEdit *e : {Edit_UNITQTY, Edit_UNITPRICE})

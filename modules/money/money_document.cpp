@@ -106,6 +106,10 @@ Tfrm_moneydocument::Tfrm_moneydocument(const TMoneyKind &kind, std::unique_ptr<T
     lines->setRowStretch(5, 1);
     for (int c : {1, 3})
         lines->setColumnStretch(c, 1);
+    // The account lookup was made with the screen's base, before the line's date: Tab from the date
+    // would pass it and the account typed next would land in the amount.
+    follow_page_order({EditBOOKDATEL, Lookup_FROMACCNO, Edit_PAIDAMT, Btn_QueryAllQty, Edit_VUSENAME,
+                       Edit_VINVOICENO, edit_REMARK});
 }
 
 Tfrm_moneydocument::~Tfrm_moneydocument() = default;

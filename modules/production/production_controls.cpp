@@ -58,9 +58,3 @@ void grey_read_only_editors(QWidget *panel, const QString &greyStyle)
         if (spin->isReadOnly())
             spin->setStyleSheet(greyStyle);
 }
-
-void follow_page_order(const QList<QWidget *> &editors)
-{
-    for (qsizetype i = 1; i < editors.size(); ++i)
-        QWidget::setTabOrder(editors.at(i - 1), editors.at(i));
-}

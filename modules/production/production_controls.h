@@ -32,8 +32,3 @@ void stretch_editor_columns(QGridLayout *grid);
 // The editors of panel that only show what comes with a lookup or from the database: grey, as the
 // editors that cannot be typed into are.
 void grey_read_only_editors(QWidget *panel, const QString &greyStyle);
-
-// Puts the editors into the tab order one after the other, as they stand on the page. A document
-// screen's lookups are built from its definition before the screen's own editors exist, so without this
-// Tab would visit every lookup first and pass the editors beside them.
-void follow_page_order(const QList<QWidget *> &editors);
