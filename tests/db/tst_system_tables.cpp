@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "support/testdb.h"
 #include "table_catalogue.h"
@@ -151,6 +153,34 @@ private slots:
         QVERIFY(n.exec("select count(*) from RV_SEQ"));
         QVERIFY(n.next());
         QCOMPARE(n.value(0).toInt(), accepted ? 2 : 1);
+    }
+
+    // A list the generic list screen opens (from the menu, not a report or a document list, or behind a
+    // picker) takes its MASTERFILTER as the list's condition: a column name there makes the list's query
+    // fail before the clerk sees it. Every such list in the catalogue is queried as the list does.
+    void genericListFilters_areConditions()
+    {
+        QSqlDatabase db = m_db.connection();
+        QSqlQuery lists(db);
+        QVERIFY(lists.exec(QStringLiteral(
+            "select t.KEY1ID, t.PVALUE, f.PVALUE from RV_PARAMETER t"
+            " left join RV_PGM p on p.PROGRAMID = t.KEY1ID"
+            " left join RV_PARAMETER f on f.KEY1ID = t.KEY1ID and f.KEY2ID = 'MASTERFILTER'"
+            " where t.KEY2ID = 'MASTERTABLE' and coalesce(p.ISREPORT, 'N') <> 'Y'"
+            " and coalesce(upper(p.REPORTGROUP), '') <> 'PGM2'")));
+        int checked = 0;
+        QStringList refused;
+        while (lists.next()) {
+            const QString filter = lists.value(2).toString().trimmed();
+            QSqlQuery q(db);
+            const QString sql = QStringLiteral("select count(*) from %1 where %2")
+                                    .arg(lists.value(1).toString(), filter.isEmpty() ? QStringLiteral("1=1") : filter);
+            if (!q.exec(sql))
+                refused << lists.value(0).toString() + QStringLiteral(": ") + sql;
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
     }
 
 private:
