@@ -28,13 +28,15 @@
 
 namespace {
 
-// A fixed-width panel of the status bar that may shrink on a narrow form but never grows.
+// A fixed-width panel of the status bar. On a narrow form the message line gives way; the date, user
+// and program panels keep room for their text.
 class StatusPanelLabel : public QLabel
 {
 public:
-    StatusPanelLabel(int width, QWidget *parent)
+    StatusPanelLabel(int width, bool givesWay, QWidget *parent)
         : QLabel(parent)
         , m_width(width)
+        , m_givesWay(givesWay)
     {
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         setFrameShape(QFrame::Panel);
@@ -47,10 +49,14 @@ public:
         const QSize text = QLabel::sizeHint();
         return {std::max(m_width, text.width()), text.height()};
     }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {m_givesWay ? 0 : QLabel::sizeHint().width(), QLabel::minimumSizeHint().height()};
+    }
 
 private:
     int m_width;
+    bool m_givesWay;
 };
 
 constexpr int PanelWidths[4] = {500, 80, 90, 110};
@@ -96,7 +102,7 @@ Tfrm_zform::Tfrm_zform(QWidget *parent)
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
     for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new StatusPanelLabel(PanelWidths[i], StatusBar);
+        m_panels[i] = new StatusPanelLabel(PanelWidths[i], i == 0, StatusBar);
         m_panels[i]->setObjectName(QString::fromLatin1(PanelNames[i]));
         StatusBar->addWidget(m_panels[i]);
     }

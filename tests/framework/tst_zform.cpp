@@ -131,6 +131,17 @@ void tst_zform::statusBarPanels()
             >= panels.at(1)->fontMetrics().horizontalAdvance(form->statusText(1)));
     form->SetStatusText(1, QStringLiteral("1"));
     QCOMPARE(panels.at(1)->sizeHint().width(), 80);
+
+    // on a narrow form the message line gives way; the date, user and program keep their text whole
+    form->SetStatusText(1, QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    form->SetStatusText(2, QStringLiteral("SUPERVISOR"));
+    form->show();
+    form->resize(420, 300);
+    QTRY_COMPARE(form->width(), 420);
+    for (int i = 1; i < 4; ++i)
+        QVERIFY2(panels.at(i)->contentsRect().width() >= panels.at(i)->fontMetrics().horizontalAdvance(panels.at(i)->text()),
+                 qPrintable(QStringLiteral("%1 px for %2").arg(panels.at(i)->contentsRect().width()).arg(panels.at(i)->text())));
+    QVERIFY(panels.at(0)->width() < 500);
 }
 
 void tst_zform::captionDecoration_data()
