@@ -801,10 +801,14 @@ private:
                 return;
             // A proof that has arrived is read before its connection is judged: taken in, it proves the
             // connection or closes it; what remains unproven afterwards gives way on the next round.
-            if (unreadBytesWaiting(givesWay))
+            if (unreadBytesWaiting(givesWay)) {
                 givesWay->waitForReadyRead(0);
-            else
+                // nothing could be taken in: it gives way after all rather than be looked at again
+                if (m_sessions.contains(givesWay) && unreadBytesWaiting(givesWay))
+                    drop(givesWay);
+            } else {
                 drop(givesWay);
+            }
         }
     }
 
