@@ -425,8 +425,10 @@ void Tfrm_pricequotation::SetEditing(bool on)
     P_Top->setEnabled(!on);
     Grid_QXItem->setEnabled(!on);
     Grid_VendPrice->setEnabled(!on);
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_QXDATE, Lookup_VENDORID, Edit_UnitPrice, Edit_QXQTY,
-                                                       Edit_QXREN, Edit_LIANXI, Edit_REMARK, RG_YXFLAG})
+    // While browsing, every editor shows grey, so none looks as if it took typing.
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_QXDATE, Lookup_VENDORID, Edit_UnitPrice, Edit_QXQTY})
+        set_control_enabled(w, on);
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_QXREN, Edit_LIANXI, Edit_REMARK, RG_YXFLAG})
         w->setEnabled(on);
     for (QLineEdit *e : {Edit_QXREN, Edit_LIANXI, Edit_REMARK})
         e->setStyleSheet(on ? kWhite : kGrey);

@@ -10,6 +10,7 @@
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/widget_helpers.h"
 #include "modules/all/all_forms.h"
 #include "modules/master/custprice.h"
 #include "modules/master/vendprice.h"
@@ -138,6 +139,10 @@ void tst_vendprice::quotation_addedSearchedAndStoredValid()
     click(f->btnInSave);
     QVERIFY2(!f->Editing(), qPrintable(m_s.boxes->last_text()));
     QVERIFY(f->btnInAdd->isEnabled() && !f->btnInSave->isEnabled());
+    // browsing, every editor is grey, as the ones for the person, contact and remark are
+    for (QWidget *w : std::initializer_list<QWidget *>{f->Edit_QXDATE, f->Lookup_VENDORID, f->Edit_UnitPrice,
+                                                       f->Edit_QXQTY})
+        QVERIFY2(w->palette().color(QPalette::Base) == scroll_bar_colour(), qPrintable(w->objectName()));
 
     QCOMPARE(m_s.scalar(QStringLiteral("select itemno || '|' || vendorid || '|' || cname || '|' || qxren || '|' || "
                                        "remark || '|' || yxflag || '|' || firststaff from vendorprice where keyno='%1'")
