@@ -157,6 +157,31 @@ inline void press(QWidget *form, int key, Qt::KeyboardModifiers modifiers = Qt::
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
+// Tab pressed count times from start: the controls that took the focus, one after the other.
+inline QList<QWidget *> tabs_from(QWidget *start, int count)
+{
+    QList<QWidget *> reached;
+    QWidget *form = start->window();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form))
+        return reached;
+    start->setFocus(Qt::MouseFocusReason);
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    return reached;
+}
+
+// The controls' names, the screen's first, so that a difference names the screen and the control.
+inline QStringList tab_names(const char *screen, const QList<QWidget *> &controls)
+{
+    QStringList n{QString::fromLatin1(screen)};
+    for (const QWidget *w : controls)
+        n << (w ? w->objectName() : QStringLiteral("(none)"));
+    return n;
+}
+
 // A click on an enabled button; a disabled one fails the test with its name.
 inline void click(QAbstractButton *button)
 {

@@ -19,31 +19,6 @@
 
 namespace {
 
-// Tab pressed count times from start: the controls that took the focus, one after the other.
-QList<QWidget *> tabs_from(QWidget *start, int count)
-{
-    QList<QWidget *> reached;
-    QWidget *form = start->window();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form))
-        return reached;
-    start->setFocus(Qt::MouseFocusReason);
-    for (int i = 0; i < count; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        reached << QApplication::focusWidget();
-    }
-    return reached;
-}
-
-// The controls' names, the screen's first, so that a difference names the screen and the control.
-QStringList names(const char *screen, const QList<QWidget *> &controls)
-{
-    QStringList n{QString::fromLatin1(screen)};
-    for (const QWidget *w : controls)
-        n << (w ? w->objectName() : QStringLiteral("(none)"));
-    return n;
-}
-
 // The editors of a payable's or a receivable's pages, as they stand.
 void money_pages(Tfrm_moneydocument *f, QWidget *&head, QList<QWidget *> &header, QWidget *&line,
                  QList<QWidget *> &lines)
@@ -122,12 +97,12 @@ void tst_money_tab_order::pages_tabDownInTheirOrder()
         QList<QWidget *> lines;
         QPointer<Tfrm_zdocument> f = page.open(head, header, line, lines);
         QVERIFY2(f, page.screen);
-        QCOMPARE(names(page.screen, tabs_from(head, int(header.size()))), names(page.screen, header));
+        QCOMPARE(tab_names(page.screen, tabs_from(head, int(header.size()))), tab_names(page.screen, header));
 
         m_s.boxes->clear();
         click(f->btn_detailnew);
         QVERIFY2(f->DetailShown(), qPrintable(m_s.boxes->last_text()));
-        QCOMPARE(names(page.screen, tabs_from(line, int(lines.size()))), names(page.screen, lines));
+        QCOMPARE(tab_names(page.screen, tabs_from(line, int(lines.size()))), tab_names(page.screen, lines));
         click(f->btn_detailcancel);
         f->close();
     }
