@@ -639,7 +639,7 @@ void Tfrm_zlst_n::btn_chgstatusClick()
         show_message_kind(QStringLiteral("错误:状态修改操作失败!"), mkError);
         // Another workstation came first: the list reads again, so the row shows the status that was
         // stored and the next F5 asks about that one instead of being refused over and over.
-        if (e.message() == row_changed_message()) {
+        if (dm_master1->cds_work1->LastErrorCode() == DBO_STATUS_ROW_CHANGED) {
             rerunMaster();
             dm_master1->cds_MasterList->Locate(QStringLiteral("keyno"), key, loCaseInsensitive);
         }

@@ -111,8 +111,8 @@ void exec_job_row_sql(Tfrm_zrptsel &centre, const QString &sql)
         const MessageLanguage english(QStringLiteral("E"));
         run_remote_query(job_connection(), QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3,
                          sql + DBO_KEYED_ROW_MARK);
-    } catch (const AppError &e) {
-        if (e.message() == row_changed_message_english())
+    } catch (const AppError &) {
+        if (zdm_master->cds_query3->LastErrorCode() == DBO_STATUS_ROW_CHANGED)
             centre.OpenJobList();
         throw;
     }
