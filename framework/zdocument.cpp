@@ -683,6 +683,18 @@ void Tfrm_zdocument::ShowDetail()
     UpdateActions();
 }
 
+QScopeGuard<std::function<void()>> Tfrm_zdocument::FocusBackUnlessDone()
+{
+    // Storing what was typed takes the focus from its editor. A command that ends with the screen still
+    // open, its editor still there and nothing else given the focus (a refusal) gives it back, so the
+    // clerk types on where he was, not nowhere.
+    const QPointer<QWidget> typingIn = focusWidget();
+    return QScopeGuard<std::function<void()>>([this, typingIn] {
+        if (isVisible() && !focusWidget() && typingIn && typingIn->isVisible() && typingIn->isEnabled())
+            typingIn->setFocus();
+    });
+}
+
 void Tfrm_zdocument::CommitEditors()
 {
     postPendingEdit();
@@ -859,7 +871,7 @@ void Tfrm_zdocument::btn_detailokClick()
         ShowList();
         return;
     }
-    const QPointer<QWidget> typingIn = focusWidget();
+    const auto focusBack = FocusBackUnlessDone(); // a refused line stays open to be put right
     if (QWidget *remark = HeaderRemarkEdit(); remark && remark->isEnabled())
         remark->setFocus();
     CommitEditors();
@@ -870,9 +882,6 @@ void Tfrm_zdocument::btn_detailokClick()
         if (!Session().LineOpen()) {
             ShowList();
             UpdateLineButtons();
-        } else if (typingIn && typingIn->isVisible() && typingIn->isEnabled()) {
-            // The line stays open to be put right: the clerk goes on typing where he was, not nowhere.
-            typingIn->setFocus();
         }
         throw;
     }
@@ -893,13 +902,7 @@ void Tfrm_zdocument::btn_exitClick()
 
 void Tfrm_zdocument::btn_okClick()
 {
-    // Storing what was typed takes the focus from its editor; a save not done (the question answered No, a
-    // check or the database refusing) gives it back, so the clerk types on where he was, not nowhere.
-    const QPointer<QWidget> typingIn = focusWidget();
-    auto giveBack = qScopeGuard([this, typingIn] {
-        if (isVisible() && typingIn && typingIn->isVisible() && typingIn->isEnabled() && !focusWidget())
-            typingIn->setFocus();
-    });
+    const auto focusBack = FocusBackUnlessDone(); // a save not done: the question answered No, or refused
     CommitEditors();
     if (!Editing()) {
         close();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QString>
 #include <QVariant>
 
@@ -184,6 +185,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Writes every editor's pending text into its field.
     void CommitEditors();
+    // Held over a command that commits the editors: when it ends with the screen open and no focus
+    // anywhere (refused), the editor the clerk was in has the focus again.
+    [[nodiscard]] QScopeGuard<std::function<void()>> FocusBackUnlessDone();
     void ShowList();
     void ShowDetail();
     void UpdateLineButtons();
