@@ -31,7 +31,6 @@
 namespace {
 
 const QString kGrey = QStringLiteral("background: #d4d0c8;");
-const QString kWhite = QStringLiteral("background: white;");
 
 QToolButton *command_button(QWidget *parent, const char *name, const QString &text)
 {
@@ -426,12 +425,10 @@ void Tfrm_pricequotation::SetEditing(bool on)
     Grid_QXItem->setEnabled(!on);
     Grid_VendPrice->setEnabled(!on);
     // While browsing, every editor shows grey, so none looks as if it took typing.
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_QXDATE, Lookup_VENDORID, Edit_UnitPrice, Edit_QXQTY})
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_QXDATE, Lookup_VENDORID, Edit_UnitPrice, Edit_QXQTY,
+                                                       Edit_QXREN, Edit_LIANXI, Edit_REMARK})
         set_control_enabled(w, on);
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_QXREN, Edit_LIANXI, Edit_REMARK, RG_YXFLAG})
-        w->setEnabled(on);
-    for (QLineEdit *e : {Edit_QXREN, Edit_LIANXI, Edit_REMARK})
-        e->setStyleSheet(on ? kWhite : kGrey);
+    RG_YXFLAG->setEnabled(on);
     ShowValidFlag();
 }
 

@@ -139,9 +139,9 @@ void tst_vendprice::quotation_addedSearchedAndStoredValid()
     click(f->btnInSave);
     QVERIFY2(!f->Editing(), qPrintable(m_s.boxes->last_text()));
     QVERIFY(f->btnInAdd->isEnabled() && !f->btnInSave->isEnabled());
-    // browsing, every editor is grey, as the ones for the person, contact and remark are
+    // browsing, every editor is grey
     for (QWidget *w : std::initializer_list<QWidget *>{f->Edit_QXDATE, f->Lookup_VENDORID, f->Edit_UnitPrice,
-                                                       f->Edit_QXQTY})
+                                                       f->Edit_QXQTY, f->Edit_QXREN, f->Edit_LIANXI, f->Edit_REMARK})
         QVERIFY2(w->palette().color(QPalette::Base) == scroll_bar_colour(), qPrintable(w->objectName()));
 
     QCOMPARE(m_s.scalar(QStringLiteral("select itemno || '|' || vendorid || '|' || cname || '|' || qxren || '|' || "
