@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (Ninja, ccache when present). Optimised without debug information:
 # debug information doubles the compile time and makes every test link slow; a developer who wants to
-# step through the code configures a build dir of their own with -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG".
+# step through the code configures a build dir of their own with -DCMAKE_BUILD_TYPE=RelWithDebInfo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/build.ninja ]; then

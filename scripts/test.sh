@@ -12,6 +12,9 @@ phase() { # name: ends the running phase, printing its time
 phase install
 ./scripts/build.sh
 phase build
+# The benchmarks are run by hand, but they are compiled here so that a change cannot break them unseen.
+cmake --build build --target benchmarks -j "$(nproc)"
+phase benchmarks
 cd build
 rc=0
 # A test spends part of its time waiting (connect pauses, lock time-outs, the disk), so one and a half tests
