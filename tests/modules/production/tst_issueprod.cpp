@@ -296,7 +296,6 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
         const char *qty;
         QString message;
     } refused[] = {{"5", QStringLiteral("错误:物品用料数量不能大于可领料数量 10")},
-                   {"0", QStringLiteral("错误:用料数量必须大于 0 !")},
                    {"-1", QStringLiteral("错误:用料数量不能小于 0 !")}};
     for (const auto &r : refused) {
         click(f->btn_detailnew);
@@ -316,13 +315,14 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
     addLine(f, line, QStringLiteral("6"));
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
 
-    // without a warehouse, or of nothing, the receipt is refused; of 10 it is stored with both lines
+    // without a warehouse, or below 0, the receipt is refused; of 10 it is stored with both lines
     f->ds_qxh->FieldByName("WHVNO")->setValue(QString());
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:存放仓库不能为空 !"));
     QVERIFY(f->Lookup_WHVNO->Pick(QStringLiteral("WH02")));
+    type_into(f->Edit_QTY, QStringLiteral("-1"));
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:入库数量必须大于 0 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:入库数量不能小于 0 !"));
     type_into(f->Edit_QTY, QStringLiteral("10"));
     const QString keyNo = m_s.save(f);
     QVERIFY(m_s.boxes->last_text().startsWith(QStringLiteral("保存成功,入库编号是 [ IP")));

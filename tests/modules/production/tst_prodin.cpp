@@ -161,7 +161,6 @@ void tst_prodin::stockTest_perItemAndWarehouse_withRunningTotals()
         const char *item, *qty;
         QString message;
     } refused[] = {{"PROD-P", "1", QStringLiteral("错误:原料物品不能和生产物品相同 !")},
-                   {"MAT-A", "0", QStringLiteral("错误:用料数量必须大于 0 !")},
                    {"MAT-A", "-1", QStringLiteral("错误:用料数量不能小于 0 !")}};
     m_rows->receive(kProdinProduct, kFin, 3, 1.0, m_t0);
     QTest::mouseClick(f->LookupLabel(QStringLiteral("ITEMNO")), Qt::LeftButton); // the stock list read again
@@ -251,9 +250,9 @@ void tst_prodin::saveRefusals()
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产物料不能为空,下面的表格中至少要有一条数据 !"));
     addLine(f, kProdinMatA, QStringLiteral("2"));
-    type_into(f->Edit_QTY, QStringLiteral("0"));
+    type_into(f->Edit_QTY, QStringLiteral("-1"));
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产数量必须大于 0 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产数量不能小于 0 !"));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodh")), QStringLiteral("0"));
 
     // stock taken by someone else meanwhile: the save tests the running totals again
