@@ -231,8 +231,12 @@ void Tfrm_mpf::ComboBoxBANKNAMEChange()
         return;
     RoutineDataset work;
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &work, mpf_receiver_sql(bank));
-    if (!work.hasRows())
+    if (!work.hasRows()) {
+        // made inactive by another workstation since the list was read: not taken, and no longer offered
+        set_field(ds_qxl, "BANKNAME", QString());
+        LoadReceivers();
         return;
+    }
     for (const QString &column : mpf_receiver_columns())
         set_field(ds_qxl, column.toLatin1().constData(), work.firstText(column.toLower()).trimmed());
 }

@@ -334,6 +334,13 @@ void tst_mpf::inactiveReceiver_showsOnItsOwnLineOnly()
     QVERIFY(f->DetailShown());
     QCOMPARE(banks->findText(gone), -1);
     QCOMPARE(banks->currentIndex(), 0);
+    // one made inactive by another workstation since the list was read is not taken, and leaves the list
+    m_s.exec(QStringLiteral("update mpfbank set status='X' where bankname='TEST BANK B'"));
+    banks->setCurrentIndex(banks->findText(QStringLiteral("TEST BANK B")));
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("BANKNAME"))->asString(), QString());
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("ADDRESS1"))->asString(), QString());
+    QCOMPARE(banks->findText(QStringLiteral("TEST BANK B")), -1);
+    QCOMPARE(banks->currentIndex(), 0);
     press(f, Qt::Key_Escape);
 
     // the old line keeps its receiver and address through a save
