@@ -37,6 +37,7 @@ private slots:
     void stockList_titledAndTheRowPickedKept();
     void proposal_keepsFourDecimals();
     void saveRefusals();
+    void zeroQuantities_areStored();
     void lockedMonth_refusesTheSave();
 
 private:
@@ -227,6 +228,27 @@ void tst_prodin::proposal_keepsFourDecimals()
     m_s.save(f);
     QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 0.0);
     QCOMPARE(m_rows->onHand(kProdinProduct, kFin), 1.0);
+}
+
+// A material line of 0 and a product quantity of 0 are the clerk's to record: the document is stored and
+// takes and books nothing for them.
+void tst_prodin::zeroQuantities_areStored()
+{
+    m_rows->receive(kProdinMatA, kRaw, 4, 1.0, m_t0);
+    m_rows->receive(kProdinMatB, kRaw, 5, 2.0, m_t0.addSecs(60));
+    QPointer<Tfrm_prodin> f = openNew();
+    addLine(f, kProdinMatA, QStringLiteral("0"));
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    addLine(f, kProdinMatB, QStringLiteral("2"));
+    type_into(f->Edit_QTY, QStringLiteral("0"));
+    const QString keyNo = m_s.save(f);
+    QVERIFY2(m_s.boxes->last_text().startsWith(QStringLiteral("保存成功,生产编号是 [ PR")),
+             qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodl where keyno='%1'").arg(keyNo)),
+             QStringLiteral("2"));
+    QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 4.0);
+    QCOMPARE(m_rows->onHand(kProdinMatB, kRaw), 3.0);
+    QCOMPARE(m_rows->onHand(kProdinProduct, kFin), 0.0);
 }
 
 void tst_prodin::saveRefusals()
