@@ -340,7 +340,8 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
 // nothing of the issue line and books nothing in.
 void tst_issueprod::zeroQuantities_areStored()
 {
-    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0,
+                    QDateTime::currentDateTime().addDays(-1));
     const QString line = m_rows->issue(kDept, {{kIssueProdMatA, 10}}).at(0);
     QPointer<Tfrm_issueprod> f = openNew();
     addLine(f, line, QStringLiteral("0"));
