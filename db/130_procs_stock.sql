@@ -129,12 +129,17 @@ BEGIN
         EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的仓库编号不能为空 !';
     IF (COALESCE(TRIM(ILAYERKEY), '') = '') THEN
         EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的入库记录没有编号 !';
+    /* A document that receives goods refuses a quantity of 0 itself when it must (a goods receipt line);
+       a production receipt of nothing keeps a layer of 0, which its later changes adjust. */
     q = ROUND(COALESCE(IQTY, 0), 4);
+    IF (q < -QTY_TOL()) THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的进货数量不能小于 0 !';
     IF (q < QTY_TOL()) THEN
-        EXCEPTION E_STOCK_INVALID '错误:物品 [' || IITEMNO || '] 的进货数量必须大于 0 !';
+        q = 0;
     entry = COALESCE(IENTRYTIME, CURRENT_TIMESTAMP);
 
-    EXECUTE PROCEDURE WHH_ADD(:IITEMNO, :IWHVNO, :q, :ISTAFF);
+    IF (q > 0) THEN
+        EXECUTE PROCEDURE WHH_ADD(:IITEMNO, :IWHVNO, :q, :ISTAFF);
 
     INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
                      KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
@@ -171,8 +176,10 @@ BEGIN
         EXIT;
     q = ROUND(COALESCE(IQTY, 0), 4);
     p = COALESCE(IUNITPRICE, 0);
+    IF (q < -QTY_TOL()) THEN
+        EXCEPTION E_STOCK_INVALID '错误:物品 [' || item || '] 的进货数量不能小于 0 !';
     IF (q < QTY_TOL()) THEN
-        EXCEPTION E_STOCK_INVALID '错误:物品 [' || item || '] 的进货数量必须大于 0 !';
+        q = 0;
     IF (ROUND(q - used, 4) < -QTY_TOL()) THEN
         EXCEPTION E_STOCK_USED '错误:物品 [' || item || '] 的进货数量 ' || STOCK_NUM_TEXT(q)
             || ' 不能小于已用数量 ' || STOCK_NUM_TEXT(used) || ' !';

@@ -6,8 +6,8 @@
    material lines raises the used quantity (USEQTY) of the issue line named by ISSUESOURCENO. The
    counters never go beyond their source: a plan line's completed quantity stays within its planned
    quantity, an issue line's used quantity within its issued quantity, and only lines of valid issues
-   can be used. A receipt of nothing (quantity 0), material lines of 0 and a receipt without warehouse
-   are refused; a receipt whose product was already used can be neither cancelled nor deleted, and its
+   can be used. A receipt of nothing (quantity 0) keeps a layer of 0 and a material line of 0 uses
+   nothing; negative quantities and a receipt without warehouse are refused; a receipt whose product was already used can be neither cancelled nor deleted, and its
    material lines are frozen. A material line names its issue line's item and the department the
    material was issued to, which is the receipt's department. */
 
@@ -88,8 +88,8 @@ ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
     NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
-    IF (NEW.QTY < QTY_TOL()) THEN
-        EXCEPTION E_ISSUEPROD_INVALID '错误:入库数量必须大于 0 !';
+    IF (NEW.QTY < -QTY_TOL()) THEN
+        EXCEPTION E_ISSUEPROD_INVALID '错误:入库数量不能小于 0 !';
     IF (COALESCE(TRIM(NEW.WHVNO), '') = '') THEN
         EXCEPTION E_ISSUEPROD_INVALID '错误:存放仓库不能为空 !';
     /* The used quantity is the product layer's, whatever the caller sent (a screen may send back a
@@ -175,7 +175,7 @@ BEGIN
     EXECUTE PROCEDURE POSTING_MARK_CLEAR('ISSUEPROD_DELETING', OLD.KEYNO);
 END^
 
-/* A material line: quantity positive, its own key drawn when the caller sent none; it names its issue
+/* A material line: quantity not negative, its own key drawn when the caller sent none; it names its issue
    line's item and department, the department being the receipt's; once the receipt's product is used
    the materials are frozen. */
 CREATE OR ALTER TRIGGER ISSUEPRODL_BIU FOR ISSUEPRODL
@@ -227,9 +227,10 @@ BEGIN
                     || COALESCE(issuedept, '') || '] 与入库部门 [' || COALESCE(proddept, '') || '] 不符 !';
         END
     END
+    /* a material line of 0 records the material without using any of its issue line */
     NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
-    IF (NEW.QTY < QTY_TOL()) THEN
-        EXCEPTION E_ISSUEPROD_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的用料数量必须大于 0 !';
+    IF (NEW.QTY < -QTY_TOL()) THEN
+        EXCEPTION E_ISSUEPROD_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的用料数量不能小于 0 !';
     EXECUTE PROCEDURE LINE_KEY(UPDATING, NEW.SOURCENO, OLD.SOURCENO) RETURNING_VALUES NEW.SOURCENO;
 END^
 

@@ -3,7 +3,8 @@
    A valid document books its product into stock as one new layer keyed by the header's KEYNO
    (POST_IN, origin 'PRODIN': the header's USEQTY follows what later documents take from it), and
    each material line takes its quantity out of its own warehouse first in, first out (CONSUME, one
-   PRODM row per layer). Quantities of 0, a missing warehouse and shortages are refused; a document
+   PRODM row per layer). A product or material quantity of 0 books a layer of 0 or takes nothing;
+   negative quantities, a missing warehouse and shortages are refused; a document
    whose product was used can be neither cancelled nor deleted, and its material lines are frozen. */
 
 CREATE EXCEPTION E_PRODIN_INVALID 'Invalid production from stock';
@@ -28,7 +29,8 @@ BEGIN
       INTO :status, :bookdate, :vtxno, :prefixid;
     IF (ROW_COUNT = 0) THEN
         EXCEPTION E_PRODIN_INVALID '错误:生产单 [' || COALESCE(IKEYNO, '') || '] 的表头不存在,不能保存明细 !';
-    IF (status = 'X') THEN
+    /* a material line of 0 takes nothing out of stock */
+    IF (status = 'X' OR ROUND(COALESCE(IQTY, 0), 4) < QTY_TOL()) THEN
         EXIT;
     EXECUTE PROCEDURE CONSUME('PRODM', :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IQTY, :bookdate, :prefixid, '',
                               :ISOURCENO, :vtxno, :ISTAFF);
@@ -57,8 +59,8 @@ ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
     NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
-    IF (NEW.QTY < QTY_TOL()) THEN
-        EXCEPTION E_PRODIN_INVALID '错误:生产数量必须大于 0 !';
+    IF (NEW.QTY < -QTY_TOL()) THEN
+        EXCEPTION E_PRODIN_INVALID '错误:生产数量不能小于 0 !';
     IF (COALESCE(TRIM(NEW.WHVNO), '') = '') THEN
         EXCEPTION E_PRODIN_INVALID '错误:生产物品的仓库不能为空 !';
     /* The used quantity is the product layer's, whatever the caller sent (a screen may send back a
@@ -139,7 +141,7 @@ BEGIN
     DELETE FROM PRODL WHERE KEYNO = OLD.KEYNO;
 END^
 
-/* A material line: quantity positive, its own key drawn when the caller sent none; once the product is
+/* A material line: quantity not negative, its own key drawn when the caller sent none; once the product is
    used the materials are frozen. */
 CREATE OR ALTER TRIGGER PRODL_BIU FOR PRODL
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
@@ -160,8 +162,8 @@ BEGIN
         END
     END
     NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
-    IF (NEW.QTY < QTY_TOL()) THEN
-        EXCEPTION E_PRODIN_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的用料数量必须大于 0 !';
+    IF (NEW.QTY < -QTY_TOL()) THEN
+        EXCEPTION E_PRODIN_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的用料数量不能小于 0 !';
     EXECUTE PROCEDURE LINE_KEY(UPDATING, NEW.SOURCENO, OLD.SOURCENO) RETURNING_VALUES NEW.SOURCENO;
 END^
 

@@ -352,10 +352,18 @@ void TKWDBGrid::SortByTitle(const QString &FieldName)
     }
 }
 
+void TKWDBGrid::setTitleSortEnabled(bool on)
+{
+    m_titleSort = on;
+    horizontalHeader()->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void TKWDBGrid::titleClick(int column)
 {
-    const TDataField *field = fieldAt(column);
-    SortByTitle(field ? field->FieldName() : QString());
+    if (m_titleSort) {
+        const TDataField *field = fieldAt(column);
+        SortByTitle(field ? field->FieldName() : QString());
+    }
     emit titleClicked(column);
 }
 

@@ -76,6 +76,10 @@ public:
     // sorts ascending, or descending when its statement orders descending; an in-memory table sorts
     // ascending on a new field and toggles the order on the same field.
     void SortByTitle(const QString &FieldName);
+    // Whether a title click sorts (on by default). A grid whose screen gives no title sort turns it off:
+    // a click then changes neither the order nor the yellow title; titleClicked still follows.
+    void setTitleSortEnabled(bool on);
+    bool titleSortEnabled() const { return m_titleSort; }
     // The field whose title is coloured yellow; an empty name colours the first column's title.
     QString highlightedField() const { return m_highlight; }
     void setHighlightedField(const QString &fieldName);
@@ -109,6 +113,7 @@ private:
     QString m_highlight;
     bool m_highlightOn = false;
     int m_memorySortTag = 0;
+    bool m_titleSort = true;
     bool m_syncing = false;
 };
 

@@ -14,6 +14,7 @@
 #include "framework/report_output.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,9 +101,11 @@ void TReportForm::FormCreate()
     pplist.DocumentName = OriginalCaption();
 }
 
-void TReportForm::addInput(QWidget *control)
+void TReportForm::addInput(QWidget *control, bool defaultWhenHidden)
 {
     m_inputs << control;
+    if (defaultWhenHidden)
+        m_defaultWhenHidden << control;
 }
 
 void TReportForm::SetOutputDevice(int device)
@@ -142,15 +145,20 @@ void TReportForm::ApplyIniDefaults(TReportParams &params)
     const QString section = FormID();
     for (int k = 0; k < m_inputs.size(); ++k) {
         QWidget *control = m_inputs.at(k);
-        // a control the report has hidden keeps its own value
-        if (!control || !control->isVisibleTo(PanelInputArea) || control->objectName().isEmpty())
+        // a control the report has hidden keeps its own value, but for one the report sets through its saved
+        // defaults alone
+        if (!control || control->objectName().isEmpty()
+            || (!control->isVisibleTo(PanelInputArea) && !m_defaultWhenHidden.contains(control)))
             continue;
         try {
             const QString text = ini_read(file, section, control->objectName());
             if (text.isEmpty() || k >= params.size())
                 continue;
             QVariant value = expand_date_keyword(text, QDate::currentDate());
-            if (value.typeId() == QMetaType::QString && value.toString().contains(QLatin1Char('/'))) {
+            // year/month/day is a date for a date edit; other controls take such a text as it stands (a list
+            // of court numbers "0001/2020,0005/2020")
+            if (value.typeId() == QMetaType::QString && value.toString().contains(QLatin1Char('/'))
+                && qobject_cast<QDateTimeEdit *>(control)) {
                 // read here with its own format; the session's date format is left alone
                 const QDate date = QDate::fromString(value.toString().trimmed(), QStringLiteral("yyyy/M/d"));
                 if (!date.isValid())

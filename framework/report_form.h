@@ -70,8 +70,9 @@ public:
 
 protected:
     void FormCreate() override;
-    // Places a control on the input panel; the order of the calls is the tab order.
-    void addInput(QWidget *control);
+    // Places a control on the input panel; the order of the calls is the tab order. A hidden control takes
+    // no saved default, unless the report marks it as set through its saved defaults alone.
+    void addInput(QWidget *control, bool defaultWhenHidden = false);
     // After printer output (Tfrm_zreport runs its document statement there).
     virtual void AfterPrinterOutput() {}
     // Runs body between the busy indicator and the run times, restoring both also on failure.
@@ -79,6 +80,7 @@ protected:
 
 private:
     QList<QWidget *> m_inputs;
+    QList<QWidget *> m_defaultWhenHidden;
 };
 
 // The report output folder: RptOutputPath, or the system's temp folder when that is empty.

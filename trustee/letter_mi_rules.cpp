@@ -157,11 +157,6 @@ QString mi_delete_sql(const QString &keyNo)
     return QStringLiteral(" delete from letterrec where keyno=") + quoted_str(keyNo);
 }
 
-QString mi_delete_batch_sql(const QString &batchKey)
-{
-    return QStringLiteral(" delete from letterrec where istempdataflag=") + quoted_str(batchKey);
-}
-
 const QList<TMiSheetColumn> &mi_sheet_columns()
 {
     static const QList<TMiSheetColumn> columns = {

@@ -49,8 +49,6 @@ QString mi_recorded_sql(const QString &fromNo, const QString &toNo, const QStrin
                         const QDate &issuedFrom, const QDate &issuedTo);
 QString mi_change_date_sql(const QString &keyNo, const QDate &issueDate);
 QString mi_delete_sql(const QString &keyNo);
-// The letters a print batch recorded, removed once the batch has printed.
-QString mi_delete_batch_sql(const QString &batchKey);
 
 // The workbook of the recorded letters: one list of columns gives both the headings and the cells, so
 // they cannot drift apart. The case number becomes two integer cells (number and year); the HCB number

@@ -149,7 +149,8 @@ Tfrm_letter_sp::Tfrm_letter_sp(QWidget *parent)
     addInput(EditCaseNo);
     addInput(EditToCaseNo);
     addInput(CheckPrintAddress);
-    addInput(MemoCourtNos);
+    // the court-number filter is kept out of sight: a clerk sets it through the report's saved defaults
+    addInput(MemoCourtNos, true);
 
     KWReport.CrtTempTable = [this](TKWReport &) { KWReportCrtTempTable(); };
     KWReport.WriteTempTableLiveData = [this](TKWReport &) { KWReportWriteTempTableLiveData(); };

@@ -496,13 +496,8 @@ void Tfrm_miletter::btn_LETTER_MIClick()
     } catch (const AppError &e) {
         raise_error(e.message() + QStringLiteral("\nSave temp data the failed !"));
     }
-    // the batch's rows only mark what to print: they go whether the letters printed or not
-    auto removeBatch = qScopeGuard([batchKey] {
-        run_guarded([&] {
-            run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query2,
-                             mi_delete_batch_sql(batchKey));
-        });
-    });
+    // The batch's rows stay in LETTERREC under its key: they record which cases the batch printed. The
+    // list of recorded letters shows only rows recorded as letters ("N"), so they do not show there.
     std::unique_ptr<Tfrm_letter_mi> letter(make_form<Tfrm_letter_mi>());
     TReportParams params;
     letter->SetDefaultScreenParm(params);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -113,6 +114,7 @@ void Tfrm_mpf::LoadReceivers()
                      mpf_receiver_list_sql());
     const QSignalBlocker quiet(ComboBoxBANKNAME);
     ComboBoxBANKNAME->clear();
+    m_inactiveShown.clear();
     ComboBoxBANKNAME->addItem(QString());
     if (work.hasRows())
         for (work.First(); !work.Eof(); work.Next())
@@ -170,6 +172,8 @@ void Tfrm_mpf::SetLineEditorsEnabled(bool on)
 
 void Tfrm_mpf::FocusFirstLineEditor()
 {
+    // the list shows the opened line's receiver before the clerk can choose another
+    ShowLineReceiver();
     ComboBoxBANKNAME->setFocus();
 }
 
@@ -196,11 +200,21 @@ void Tfrm_mpf::ShowLineReceiver()
         return;
     const QString bank = field_text(ds_qxl, "BANKNAME");
     const QSignalBlocker quiet(ComboBoxBANKNAME);
+    // A receiver made inactive since a line named it shows on that line alone, as an entry nobody can
+    // choose: another line, new or changed, may take only active receivers.
+    if (!m_inactiveShown.isEmpty() && m_inactiveShown != bank) {
+        const int stale = ComboBoxBANKNAME->findText(m_inactiveShown);
+        if (stale > 0)
+            ComboBoxBANKNAME->removeItem(stale);
+        m_inactiveShown.clear();
+    }
     int at = ComboBoxBANKNAME->findText(bank);
     if (at < 0) {
-        // a receiver made inactive since the line named it still shows on its line
         ComboBoxBANKNAME->addItem(bank);
         at = ComboBoxBANKNAME->count() - 1;
+        if (auto *items = qobject_cast<QStandardItemModel *>(ComboBoxBANKNAME->model()))
+            items->item(at)->setEnabled(false);
+        m_inactiveShown = bank;
     }
     ComboBoxBANKNAME->setCurrentIndex(at);
 }
@@ -217,8 +231,12 @@ void Tfrm_mpf::ComboBoxBANKNAMEChange()
         return;
     RoutineDataset work;
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &work, mpf_receiver_sql(bank));
-    if (!work.hasRows())
+    if (!work.hasRows()) {
+        // made inactive by another workstation since the list was read: not taken, and no longer offered
+        set_field(ds_qxl, "BANKNAME", QString());
+        LoadReceivers();
         return;
+    }
     for (const QString &column : mpf_receiver_columns())
         set_field(ds_qxl, column.toLatin1().constData(), work.firstText(column.toLower()).trimmed());
 }

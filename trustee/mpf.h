@@ -58,4 +58,7 @@ private:
     // The list shows the open line's receiver, without counting as a choice.
     void ShowLineReceiver();
     void FillCase(bool byCourtNo);
+
+    // The inactive receiver the list holds for the line shown, empty when none.
+    QString m_inactiveShown;
 };

@@ -392,7 +392,7 @@ QVariant field_value_coerce(TFieldType type, int size, const QVariant &value)
     return value.toString().toUtf8();
 }
 
-int compare_field_values(const QVariant &a, const QVariant &b)
+int compare_field_values(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs)
 {
     const bool an = !a.isValid() || a.isNull();
     const bool bn = !b.isValid() || b.isNull();
@@ -418,7 +418,10 @@ int compare_field_values(const QVariant &a, const QVariant &b)
             break;
         }
     }
-    const int c = QString::compare(field_value_text(a), field_value_text(b));
+    int c = QString::compare(field_value_text(a), field_value_text(b), cs);
+    // texts equal but for their case keep one order, the case-sensitive one
+    if (c == 0 && cs == Qt::CaseInsensitive)
+        c = QString::compare(field_value_text(a), field_value_text(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

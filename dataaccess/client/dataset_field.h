@@ -111,7 +111,8 @@ private:
 };
 
 // Value helpers shared by the dataset, its sort and the grid model.
-// Compares two stored values of one type; null sorts before everything.
-int compare_field_values(const QVariant &a, const QVariant &b);
+// Compares two stored values of one type; null sorts before everything. Texts compare case-sensitively
+// unless cs says otherwise (texts that differ only in case then follow the case-sensitive order).
+int compare_field_values(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // The display text of a stored value (asString's form).
 QString field_value_text(const QVariant &value);

@@ -147,11 +147,14 @@ public:
     // Copies the fields and all rows of source (its current edit included) and opens locally; this
     // dataset keeps its own connection, table and key settings.
     void CopyFrom(const TdbOClientDataset &source);
-    // Sorts the loaded rows locally (stable; null first when ascending); the current row is kept.
-    void SortBy(const QStringList &fieldNames, Qt::SortOrder order = Qt::AscendingOrder);
-    void SortBy(const QString &fieldName, Qt::SortOrder order = Qt::AscendingOrder)
+    // Sorts the loaded rows locally (stable; null first when ascending); the current row is kept. Texts
+    // are compared with their letters' case unless cs is Qt::CaseInsensitive.
+    void SortBy(const QStringList &fieldNames, Qt::SortOrder order = Qt::AscendingOrder,
+                Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    void SortBy(const QString &fieldName, Qt::SortOrder order = Qt::AscendingOrder,
+                Qt::CaseSensitivity cs = Qt::CaseSensitive)
     {
-        SortBy(QStringList{fieldName}, order);
+        SortBy(QStringList{fieldName}, order, cs);
     }
 
     // --- navigation ---

@@ -165,7 +165,7 @@ void TdbOClientDataset::CopyFrom(const TdbOClientDataset &source)
     emit currentRowChanged(CurrentRow());
 }
 
-void TdbOClientDataset::SortBy(const QStringList &fieldNames, Qt::SortOrder order)
+void TdbOClientDataset::SortBy(const QStringList &fieldNames, Qt::SortOrder order, Qt::CaseSensitivity cs)
 {
     if (!Active())
         return;
@@ -180,7 +180,7 @@ void TdbOClientDataset::SortBy(const QStringList &fieldNames, Qt::SortOrder orde
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
         for (int c : columns) {
-            const int r = compare_field_values(m_rows.at(a).at(c), m_rows.at(b).at(c));
+            const int r = compare_field_values(m_rows.at(a).at(c), m_rows.at(b).at(c), cs);
             if (r != 0)
                 return order == Qt::AscendingOrder ? r < 0 : r > 0;
         }

@@ -96,17 +96,24 @@ QString on_hand_sql(const QString &itemNo, const QString &whVno)
            + quoted_str(whVno) + QStringLiteral(")");
 }
 
-QString on_hand_all_sql(const TStockTally &tally)
+QStringList on_hand_all_sql(const TStockTally &tally)
 {
+    QStringList statements;
     QStringList parts;
     for (qsizetype i = 0; i < tally.Keys.size(); ++i) {
         QString itemNo, whVno;
         if (!TStockTally::Split(tally.Keys.at(i), &itemNo, &whVno))
-            return QString();
+            return {};
         parts << QStringLiteral("select cast(%1 as integer) i, qty from SP_GETWHQTY(").arg(i)
                      + quoted_str(itemNo) + QStringLiteral(",") + quoted_str(whVno) + QStringLiteral(")");
+        if (parts.size() == kOnHandKeysPerQuery) {
+            statements << parts.join(QStringLiteral(" union all "));
+            parts.clear();
+        }
     }
-    return parts.join(QStringLiteral(" union all "));
+    if (!parts.isEmpty())
+        statements << parts.join(QStringLiteral(" union all "));
+    return statements;
 }
 
 double database_on_hand(const QString &itemNo, const QString &whVno)
@@ -123,19 +130,22 @@ double database_on_hand(const QString &itemNo, const QString &whVno)
 
 TOnHand tally_on_hand(const TStockTally &tally)
 {
-    const QString sql = on_hand_all_sql(tally);
-    if (sql.isEmpty())
+    const QStringList statements = on_hand_all_sql(tally);
+    if (statements.isEmpty())
         return TOnHand(database_on_hand);
-    TdbOClientDataset answer;
-    answer.OnDataDone = dm_master1->cds_query->OnDataDone;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &answer, sql);
     QHash<QString, double> stock;
-    if (answer.Active())
+    for (const QString &sql : statements) {
+        TdbOClientDataset answer;
+        answer.OnDataDone = dm_master1->cds_query->OnDataDone;
+        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &answer, sql);
+        if (!answer.Active())
+            continue;
         for (answer.First(); !answer.Eof(); answer.Next()) {
             const int i = answer.Field(0)->asInteger();
             if (i >= 0 && i < tally.Keys.size())
                 stock.insert(tally.Keys.at(i), answer.Field(1)->asFloat());
         }
+    }
     return [stock](const QString &itemNo, const QString &whVno) {
         const auto it = stock.constFind(TStockTally::Key(itemNo, whVno));
         return it != stock.constEnd() ? it.value() : database_on_hand(itemNo, whVno);

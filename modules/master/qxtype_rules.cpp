@@ -41,8 +41,8 @@ QList<TBasicCodeUse> basic_code_uses(const QString &typeKey)
     const QString key = typeKey.trimmed();
     if (key == kWarehouseTypeKey)
         return in({"qxitem"}, "whvno")
-               + in({"pol", "stockinl", "sol", "salel", "issueh", "issuel", "issueprodh", "issueprodl",
-                     "prodh", "prodl", "balancel", "returnvl", "returncl", "returnil", "scrapl"},
+               + in({"pol", "stockinl", "sol", "salel", "issuel", "issueprodh", "prodh", "prodl", "balancel",
+                     "returnvl", "returncl", "returnil", "scrapl"},
                     "whvno")
                + in({"tranwhh"}, "fromwhvno") + in({"tranwhh"}, "towhvno")
                + in({"whh", "whl", "whm", "salem", "issuem", "prodm"}, "whvno");
@@ -57,8 +57,10 @@ QList<TBasicCodeUse> basic_code_uses(const QString &typeKey)
         return in({"qxitem"}, "typevno");
     if (key == kColourTypeKey)
         return in({"qxitem"}, "colorvno");
+    // An issue's WHVNO is the department it went to, and a receipt's material line carries the
+    // department of the issue it consumes: both are department codes, not warehouses.
     if (key == kDepartmentTypeKey)
-        return in({"issueprodh", "returnih"}, "deptvno");
+        return in({"issueh", "issueprodl"}, "whvno") + in({"issueprodh", "returnih"}, "deptvno");
     return {};
 }
 

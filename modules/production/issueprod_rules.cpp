@@ -141,11 +141,9 @@ void issueprod_check_line(const TIssueProdLineValues &line)
         raise_error(QStringLiteral("错误:物品不能为空 !"));
     if (line.ItemNo.trimmed() == line.ProductNo.trimmed() && line.ProdType.trimmed() != kReworkReceipt)
         raise_error(QStringLiteral("错误:原料物品不能和入库物品相同,只有 返工入库 才能相同 !"));
+    // a line of 0 records the material without using any of its issue line
     if (line.Qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:用料数量不能小于 0 !"));
-    // A line of nothing would be refused by the database at save; the clerk hears it here.
-    if (line.Qty < qty_tolerance)
-        raise_error(QStringLiteral("错误:用料数量必须大于 0 !"));
 }
 
 void issueprod_check_issued_qty(const QString &key, double qty, double openQty)
@@ -193,11 +191,9 @@ void issueprod_check_header(const TIssueProdHeaderValues &h, const QDate &today,
         raise_error(QStringLiteral("错误:入库物品不能为空 !"));
     if (h.WhVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:存放仓库不能为空 !"));
+    // a receipt of 0 is stored: the database keeps a layer of 0 for it, raised when the quantity is
     if (h.Qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:入库数量不能小于 0 !"));
-    // A receipt of nothing books nothing; the database refuses it as well.
-    if (h.Qty < qty_tolerance)
-        raise_error(QStringLiteral("错误:入库数量必须大于 0 !"));
     if (h.UseQty - h.Qty > qty_tolerance)
         raise_error(QStringLiteral("错误:入库数量不能小于已用数量 !"));
     if (h.DeptVno.trimmed().isEmpty())

@@ -78,11 +78,9 @@ void prodin_check_line(const TProdinLineValues &line)
         raise_error(QStringLiteral("错误:物品不能为空 !"));
     if (line.ItemNo.trimmed() == line.ProductNo.trimmed())
         raise_error(QStringLiteral("错误:原料物品不能和生产物品相同 !"));
+    // a line of 0 takes nothing out of stock
     if (line.Qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:用料数量不能小于 0 !"));
-    // A line of nothing would be refused by the database at save; the clerk hears it here.
-    if (line.Qty < qty_tolerance)
-        raise_error(QStringLiteral("错误:用料数量必须大于 0 !"));
     if (line.WhVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:仓库编号不能为空 !"));
 }
@@ -113,10 +111,9 @@ void prodin_check_header(const TProdinHeaderValues &h, const QDate &today,
     // The product is booked into its warehouse; without one the database refuses the document.
     if (h.WhVno.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:生产物品的仓库不能为空 !"));
+    // a production of 0 is stored: the database keeps a layer of 0 for it, raised when the quantity is
     if (h.Qty < -qty_tolerance)
         raise_error(QStringLiteral("错误:生产数量不能小于 0 !"));
-    if (h.Qty < qty_tolerance)
-        raise_error(QStringLiteral("错误:生产数量必须大于 0 !"));
     if (h.UseQty - h.Qty > qty_tolerance)
         raise_error(QStringLiteral("错误:生产数量不能小于已用数量 !"));
     if (h.LineCount == 0)

@@ -214,7 +214,11 @@ void Tfrm_stockin1::Grid_MasterTitleClick(const QString &fieldName)
 {
     if (!table()->Active())
         return;
-    table()->SortBy(fieldName, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // descending as stored, ascending without regard to letter case
+    if (m_sortDescending)
+        table()->SortBy(fieldName, Qt::DescendingOrder);
+    else
+        table()->SortBy(fieldName, Qt::AscendingOrder, Qt::CaseInsensitive);
     m_sortDescending = !m_sortDescending;
 }
 

@@ -85,7 +85,11 @@ void Tfrm_inwhmonth::Grid_MasterTitleClick(const QString &fieldName)
 {
     if (!FastRptMaster->Active())
         return;
-    FastRptMaster->SortBy(fieldName, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // descending as stored, ascending without regard to letter case
+    if (m_sortDescending)
+        FastRptMaster->SortBy(fieldName, Qt::DescendingOrder);
+    else
+        FastRptMaster->SortBy(fieldName, Qt::AscendingOrder, Qt::CaseInsensitive);
     m_sortDescending = !m_sortDescending;
 }
 

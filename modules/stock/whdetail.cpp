@@ -3,6 +3,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/date_routines.h"
+#include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "framework/report_frame.h"
 #include "framework/upper_case_input.h"
@@ -66,6 +67,8 @@ Tfrm_whdetail::Tfrm_whdetail(QWidget *parent)
     criteriaStrip({cb_JingQueFind, CB_NewPage, btn_Query, btn_PrintRpt, btn_DataToExcel});
     for (QWidget *w : std::initializer_list<QWidget *>{FromBookDate, ToBookDate, Edit_ItemNO, Edit_CName})
         addCriterion(w);
+    // the movements stay in the order of item, date and document: a title click does not sort them
+    Grid_Master->setTitleSortEnabled(false);
 }
 
 void Tfrm_whdetail::SetScreenParm(const TReportParams &Params)

@@ -44,6 +44,8 @@ private slots:
     void productionReceiptRefusals_data();
     void productionReceiptRefusals();
     void productionFromStock();
+    void zeroQuantities_postNothingWrong_data();
+    void zeroQuantities_postNothingWrong();
     void oneBillPerProduct();
     void documentNumbersAreUnique_data();
     void documentNumbersAreUnique();
@@ -309,8 +311,8 @@ void tst_production_posting::productionReceiptRefusals_data()
     QTest::addColumn<double>("qty");
     QTest::addColumn<double>("materialQty");
     QTest::addColumn<QString>("message");
-    QTest::newRow("quantity 0") << 0.0 << 1.0 << "入库数量必须大于 0";
-    QTest::newRow("material of 0") << 5.0 << 0.0 << "用料数量必须大于 0";
+    QTest::newRow("quantity below 0") << -1.0 << 1.0 << "入库数量不能小于 0";
+    QTest::newRow("material below 0") << 5.0 << -1.0 << "用料数量不能小于 0";
     QTest::newRow("material beyond the issue line") << 5.0 << 8.5 << "不能大于可领料数量 8";
 }
 
@@ -349,8 +351,8 @@ void tst_production_posting::productionFromStock()
                         {key, ++seq, m.first, m.second, m.first == kMatC ? kFinishedWh : kRaw}});
         return f.inTransaction(sql);
     };
-    QString e = store(0, {{kMatA, 1}});
-    QVERIFY2(e.contains(QStringLiteral("生产数量必须大于 0")), qPrintable(e));
+    QString e = store(-1, {{kMatA, 1}});
+    QVERIFY2(e.contains(QStringLiteral("生产数量不能小于 0")), qPrintable(e));
     e = store(10, {{kMatA, 6}, {kMatB, 5.5}});
     QVERIFY2(e.contains(QStringLiteral("不能大于库存数量5")), qPrintable(e));
     QCOMPARE(f.count("select count(*) from PRODH"), 0);
@@ -381,6 +383,73 @@ void tst_production_posting::productionFromStock()
     QCOMPARE(f.run("delete from PRODH where KEYNO = ?", {key}), QString());
     QCOMPARE(f.onHand(kProduct, kFinishedWh), 0.0);
     QCOMPARE(f.onHand(kMatA, kRaw), 14.0);
+}
+
+void tst_production_posting::zeroQuantities_postNothingWrong_data()
+{
+    QTest::addColumn<bool>("fromStock"); // production from stock, else a production receipt
+    QTest::addColumn<double>("productQty");
+    QTest::addColumn<double>("materialQty");
+    QTest::newRow("receipt of 0") << false << 0.0 << 2.0;
+    QTest::newRow("receipt with a material of 0") << false << 5.0 << 0.0;
+    QTest::newRow("production of 0") << true << 0.0 << 2.0;
+    QTest::newRow("production with a material of 0") << true << 5.0 << 0.0;
+}
+
+// A product or material quantity of 0 is stored and moves exactly nothing: the product keeps a layer of 0
+// that a later quantity raises, a material of 0 takes nothing from stock or from its issue line, and
+// cancelling gives back what was taken.
+void tst_production_posting::zeroQuantities_postNothingWrong()
+{
+    QFETCH(bool, fromStock);
+    QFETCH(double, productQty);
+    QFETCH(double, materialQty);
+    stock(kMatA, kRaw, 8, 1.0);
+    const QString stockRow = f.value("select KEYNO from WHH where ITEMNO = ?", {kMatA}).toString();
+    QString key, e;
+    QString header;
+    if (fromStock) {
+        header = QStringLiteral("PRODH");
+        key = f.newKey();
+        e = f.inTransaction(
+            {{"insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, "
+              "UNITPRICE, "
+              "AMOUNT, STATUS, FIRSTSTAFF) values (?, 'PR', ?, current_date, ?, '产品', ?, 0, ?, 0, 0, 'O', "
+              "'TEST')",
+              {key, f.newDocNo("PRODIN", "PR"), kProduct, productQty, kFinishedWh}},
+             {"insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO) values (?, 1, ?, 'x', ?, ?)",
+              {key, kMatA, materialQty, kRaw}}});
+    } else {
+        header = QStringLiteral("ISSUEPRODH");
+        QVERIFY(!issue({{kMatA, 8, stockRow}}).isEmpty());
+        key = productionReceipt(
+            productQty, {}, {{kMatA, materialQty, f.value("select SOURCENO from ISSUEL").toString()}}, &e);
+    }
+    QVERIFY2(e.isEmpty(), qPrintable(e));
+    // what the material took: from stock (production from stock) or from its issue line (receipt)
+    const auto materialTaken = [&] {
+        return fromStock ? 8.0 - f.onHand(kMatA, kRaw) : f.number("select USEQTY from ISSUEL");
+    };
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), productQty);
+    QCOMPARE(materialTaken(), materialQty);
+    QCOMPARE(f.number("select sum(QTY) from WHL where ITEMNO = ?", {kProduct}), productQty);
+    QCOMPARE(f.number("select INQTY from WHM where KEYNO = ?", {key}), productQty);
+    if (fromStock)
+        QCOMPARE(f.count(QStringLiteral("select count(*) from PRODM where KEYNO = '%1'").arg(key)),
+                 materialQty > 0 ? 1 : 0);
+
+    // the quantity changed afterwards moves the stock by the difference, down to 0 again
+    for (double qty : {3.0, 0.0}) {
+        QCOMPARE(f.run(QStringLiteral("update %1 set QTY = ? where KEYNO = ?").arg(header), {qty, key}),
+                 QString());
+        QCOMPARE(f.onHand(kProduct, kFinishedWh), qty);
+        QCOMPARE(f.number("select sum(QTY) from WHL where ITEMNO = ?", {kProduct}), qty);
+    }
+    QCOMPARE(f.run(QStringLiteral("update %1 set STATUS = 'X' where KEYNO = ?").arg(header), {key}),
+             QString());
+    QCOMPARE(f.onHand(kProduct, kFinishedWh), 0.0);
+    QCOMPARE(materialTaken(), 0.0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from WHM where KEYNO = '%1'").arg(key)), 0);
 }
 
 void tst_production_posting::oneBillPerProduct()

@@ -86,8 +86,9 @@ void tst_missing_income_letters::launcher_due_record_print_list_workbook()
         QCOMPARE(m_s.boxes->last_text(), QStringLiteral("2 records save"));
         click(f->btn_LETTER_MI);
         QCOMPARE(m_pages, 2);
+        // the batch keeps its two rows under its own key, out of the list of recorded letters
         QCOMPARE(q(QStringLiteral("select count(*) from letterrec where istempdataflag<>'N'")),
-                 QStringLiteral("0"));
+                 QStringLiteral("2"));
 
         click(f->btn_GetData);
         QCOMPARE(f->DueTable()->RecordCount(), 1);

@@ -7,6 +7,8 @@
 #include "support/screen_fixture.h"
 #include "trustee/committee_rows.h"
 
+#include "dataaccess/routines/ini_file.h"
+#include "framework/list_parameters.h"
 #include "framework/report_output.h"
 #include "trustee/letter_sp.h"
 #include "support/pdf_text.h"
@@ -51,6 +53,7 @@ private slots:
     void filters_data();
     void filters();
     void blankNumbers_areRefused();
+    void savedDefaults_reachTheHiddenCourtFilter();
     void unreadableHcbNo_warnsOnceAndStillPrints();
 
 private:
@@ -292,6 +295,27 @@ void tst_letter_sp::blankNumbers_areRefused()
     QVERIFY(m_pdf.isEmpty());
     m_report->EditCourtNo->setText(QStringLiteral("O'HCB"));
     QVERIFY2(m_report->letterSql().endsWith(QStringLiteral("from SP_LETTER_SP('ALL','O''HCB')")),
+             qPrintable(m_report->letterSql()));
+}
+
+void tst_letter_sp::savedDefaults_reachTheHiddenCourtFilter()
+{
+    const QString ini = default_ini_path();
+    const QString section = QStringLiteral("LETTER_SP");
+    ini_write(ini, section, QStringLiteral("MemoCourtNos"), QStringLiteral("HCB7401/2024,HCB75A/2024"));
+    // the other hidden inputs take no part and take no default
+    ini_write(ini, section, QStringLiteral("EditToCaseNo"), QStringLiteral("99/2024"));
+    auto forget = qScopeGuard([&] {
+        ini_delete_key(ini, section, QStringLiteral("MemoCourtNos"));
+        ini_delete_key(ini, section, QStringLiteral("EditToCaseNo"));
+    });
+    m_report.reset(make_form<Tfrm_letter_sp>());
+    m_report->LoadDefaultParams();
+    QVERIFY(!m_report->MemoCourtNos->isVisibleTo(m_report->PanelInputArea));
+    QCOMPARE(m_report->MemoCourtNos->toPlainText(), QStringLiteral("HCB7401/2024,HCB75A/2024"));
+    QCOMPARE(m_report->EditToCaseNo->text(), QString());
+    m_report->EditCaseNo->setText(QStringLiteral("74/2024"));
+    QVERIFY2(m_report->letterSql().contains(QStringLiteral("ocourtno in ('HCB7401/2024','HCB75A/2024')")),
              qPrintable(m_report->letterSql()));
 }
 

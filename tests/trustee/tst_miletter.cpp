@@ -1,5 +1,5 @@
 // The missing-income batch screen against the server: the cases due for a letter, recording them, printing
-// a batch (its own cases only, its marking rows removed afterwards), the recorded-letter list with its
+// a batch (its own cases only, its marking rows kept afterwards), the recorded-letter list with its
 // redating, deleting and workbook, and a stored case number that cannot be read.
 
 #include "support/raised_message.h"
@@ -49,7 +49,7 @@ private slots:
     void tickColumnClick_flipsOnlyThatRow();
     void unselectAllThenUpdate_recordsNothing();
     void update_recordsTheTickedCasesWhichThenAreNoLongerDue();
-    void letter_printsItsBatchOnlyAndRemovesTheBatchRows();
+    void letter_printsItsBatchOnlyAndKeepsTheBatchRows();
     void letter_withNothingTicked_isRefused();
     void list_showsRecordedLettersWithTheirCasesBoDate();
     void saveChangeDate_redatesTheCurrentLetter();
@@ -264,7 +264,7 @@ void tst_miletter::update_recordsTheTickedCasesWhichThenAreNoLongerDue()
     QCOMPARE(column(m_f->DueTable(), "oCaseNO"), (QStringList{"B3/2021", "303/2024"}));
 }
 
-void tst_miletter::letter_printsItsBatchOnlyAndRemovesTheBatchRows()
+void tst_miletter::letter_printsItsBatchOnlyAndKeepsTheBatchRows()
 {
     click(m_f->btn_GetData);
     tickOnly(m_f->DueTable(), QStringLiteral("302/2020"));
@@ -280,9 +280,15 @@ void tst_miletter::letter_printsItsBatchOnlyAndRemovesTheBatchRows()
         m_pdf.clear();
         click(m_f->btn_LETTER_MI);
         QVERIFY2(!m_pdf.isEmpty(), qPrintable(m_s.boxes->last_text()));
-        // while printing, the batch marks exactly its one case, under a key of its own
-        QCOMPARE(m_batchRowsWhilePrinting.size(), 1);
-        const QStringList marked = m_batchRowsWhilePrinting.first().split(QLatin1Char('='));
+        // while printing, the batch marks exactly its one case, under a key of its own (an earlier batch
+        // keeps its rows under its own key)
+        QStringList fresh;
+        for (const QString &row : std::as_const(m_batchRowsWhilePrinting))
+            if (!batchKeys.contains(row.section(QLatin1Char('='), 1)))
+                fresh << row;
+        QCOMPARE(m_batchRowsWhilePrinting.size(), run + 1);
+        QCOMPARE(fresh.size(), 1);
+        const QStringList marked = fresh.first().split(QLatin1Char('='));
         QCOMPARE(marked.first(), courts[run]);
         QVERIFY(marked.last() != QLatin1String("N"));
         batchKeys << marked.last();
@@ -291,9 +297,13 @@ void tst_miletter::letter_printsItsBatchOnlyAndRemovesTheBatchRows()
             QVERIFY(!m_printText.contains(names[1 - run]));
             QVERIFY(!m_printText.contains(QStringLiteral("Lee Siu Ling")));
         }
-        // after printing the batch's rows are gone; the recorded letter stays
+        // after printing the batch's rows stay under its key, as a record of what it printed; the list of
+        // recorded letters still shows only the letters recorded as such
         QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from letterrec where istempdataflag<>'N'")),
-                 QStringLiteral("0"));
+                 QString::number(run + 1));
+        QCOMPARE(m_s.scalar(QStringLiteral("select courtno from letterrec where istempdataflag='%1'")
+                                .arg(batchKeys.last())),
+                 courts[run]);
         QCOMPARE(recorded(), QStringList{QStringLiteral("HCB0302/2020")});
         QVERIFY(!m_f->lbl_Processing->isVisible());
     }

@@ -13,6 +13,7 @@
 #include "trustee/register_trustee_forms.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -45,6 +46,7 @@ private slots:
     void editedHeader_keepsItsOwnCase();
     void receiverChoice_copiesOrClearsTheSixColumns();
     void pickers_offerOpenCasesAndActiveReceivers();
+    void inactiveReceiver_showsOnItsOwnLineOnly();
     void storedLinesInAnyOrder_newLineTakesTheNextNumber();
     void headerRefusal_leavesTheListPage();
     void viewMode_onlyViews();
@@ -300,6 +302,54 @@ void tst_mpf::pickers_offerOpenCasesAndActiveReceivers()
     QCOMPARE(f->ComboBoxBANKNAME->currentText(), QStringLiteral("TEST BANK B"));
     QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("BANKNAME"))->asString(), QStringLiteral("TEST BANK B"));
     QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("ADDRESS1"))->asString(), QStringLiteral("2 B Street"));
+}
+
+void tst_mpf::inactiveReceiver_showsOnItsOwnLineOnly()
+{
+    const QString key =
+        storeHeader(QStringLiteral("TMH1"), QStringLiteral("101/2020"), QStringLiteral("HCB101/2020"), {1});
+    m_s.exec(QStringLiteral("insert into MPFL (ISEQ, KEYNO, BANKNAME, SCHEMENAME, ADDRESS1, STATUS) values "
+                            "(2, '%1', 'TEST BANK GONE', 'Old', '9 Gone Street', 'O')")
+                 .arg(key));
+    QPointer<Tfrm_mpf> f = open_screen<Tfrm_mpf>(Tfrm_zsimple::omEdit, key);
+    QComboBox *banks = f->ComboBoxBANKNAME;
+    const QString gone = QStringLiteral("TEST BANK GONE");
+
+    // the old line shows the receiver it names, which cannot be chosen again
+    QVERIFY(f->ds_qxl->Locate(QStringLiteral("ISEQ"), 2));
+    click(f->btn_DetailView);
+    QTest::qWait(20);
+    QCOMPARE(banks->currentText(), gone);
+    click(f->btn_detailok);
+    press(f, Qt::Key_F3);
+    QVERIFY(f->DetailShown());
+    QCOMPARE(banks->currentText(), gone);
+    auto *items = qobject_cast<QStandardItemModel *>(banks->model());
+    QVERIFY(items && !items->item(banks->findText(gone))->isEnabled());
+    press(f, Qt::Key_Escape);
+    QVERIFY(!f->DetailShown());
+
+    // a new line is offered the active receivers only
+    click(f->btn_detailnew);
+    QVERIFY(f->DetailShown());
+    QCOMPARE(banks->findText(gone), -1);
+    QCOMPARE(banks->currentIndex(), 0);
+    // one made inactive by another workstation since the list was read is not taken, and leaves the list
+    m_s.exec(QStringLiteral("update mpfbank set status='X' where bankname='TEST BANK B'"));
+    banks->setCurrentIndex(banks->findText(QStringLiteral("TEST BANK B")));
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("BANKNAME"))->asString(), QString());
+    QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("ADDRESS1"))->asString(), QString());
+    QCOMPARE(banks->findText(QStringLiteral("TEST BANK B")), -1);
+    QCOMPARE(banks->currentIndex(), 0);
+    press(f, Qt::Key_Escape);
+
+    // the old line keeps its receiver and address through a save
+    m_s.save(f);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Edit Completed!"));
+    QCOMPARE(
+        count(QStringLiteral("select trim(bankname) || '|' || address1 from mpfl where keyno='%1' and iseq=2")
+                  .arg(key)),
+        QStringLiteral("TEST BANK GONE|9 Gone Street"));
 }
 
 void tst_mpf::storedLinesInAnyOrder_newLineTakesTheNextNumber()

@@ -1,7 +1,9 @@
+#include "dataaccess/data_module_fixture.h"
 #include "support/raised_message.h"
 
 #include "modules/lines/stock_tally.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 // The stock taken by the lines added since a document opened, its tests against the stock on hand and the
@@ -15,6 +17,8 @@ private slots:
     void stockCheck();
     void everyKeyInOrder();
     void onHandQueriesQuoteTheirTexts();
+    void onHandQueriesHoldABoundedNumberOfKeys();
+    void onHandOfALongTallyFromTheDatabase();
 };
 
 namespace {
@@ -117,12 +121,65 @@ void tst_stock_tally::onHandQueriesQuoteTheirTexts()
     QVERIFY(on_hand_all_sql(tally).isEmpty());
     tally.Add(TStockTally::Key(QStringLiteral("I'1"), QStringLiteral("W")), 1);
     tally.Add(TStockTally::Key(QStringLiteral("I2"), QStringLiteral("W'2")), 1);
-    QCOMPARE(on_hand_all_sql(tally),
-             QStringLiteral("select cast(0 as integer) i, qty from SP_GETWHQTY('I''1','W') union all "
-                            "select cast(1 as integer) i, qty from SP_GETWHQTY('I2','W''2')"));
+    QCOMPARE(
+        on_hand_all_sql(tally),
+        QStringList{QStringLiteral("select cast(0 as integer) i, qty from SP_GETWHQTY('I''1','W') union all "
+                                   "select cast(1 as integer) i, qty from SP_GETWHQTY('I2','W''2')")});
     // A key without its separator is left to the per-key test, which refuses it.
     tally.Keys << QStringLiteral("broken");
     QVERIFY(on_hand_all_sql(tally).isEmpty());
+}
+
+// A document of many items is asked in several queries, every key in exactly one of them.
+void tst_stock_tally::onHandQueriesHoldABoundedNumberOfKeys()
+{
+    TStockTally tally;
+    const int keys = 2 * kOnHandKeysPerQuery + 50;
+    for (int i = 0; i < keys; ++i)
+        tally.Add(TStockTally::Key(QStringLiteral("I%1").arg(i), QStringLiteral("W")), 1);
+    const QStringList statements = on_hand_all_sql(tally);
+    QCOMPARE(statements.size(), 3);
+    int asked = 0;
+    for (int q = 0; q < statements.size(); ++q) {
+        const int calls = int(statements.at(q).count(QStringLiteral("SP_GETWHQTY(")));
+        QVERIFY(calls <= kOnHandKeysPerQuery);
+        QVERIFY2(statements.at(q).startsWith(QStringLiteral("select cast(%1 as integer) i,").arg(asked)),
+                 qPrintable(statements.at(q).left(60)));
+        asked += calls;
+    }
+    QCOMPARE(asked, keys);
+    QVERIFY(statements.last().endsWith(QStringLiteral("SP_GETWHQTY('I%1','W')").arg(keys - 1)));
+}
+
+// More item/warehouse pairs than the database takes procedure calls in one statement: every on-hand figure
+// comes back from the batched answers.
+void tst_stock_tally::onHandOfALongTallyFromTheDatabase()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase owner = fx.db.connection();
+    const QList<QPair<int, double>> held = {{0, 5}, {137, 7.5}, {299, 9}};
+    for (const auto &[i, qty] : held)
+        TESTDB_EXEC(
+            owner,
+            QStringLiteral("insert into whh (KEYNO, ITEMNO, WHVNO, QTY) values ('TL%1', 'TL%1', 'WH01', %2)")
+                .arg(i, 3, 10, QLatin1Char('0'))
+                .arg(qty));
+    TStockTally tally;
+    for (int i = 0; i < 300; ++i)
+        tally.Add(
+            TStockTally::Key(QStringLiteral("TL%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("WH01")),
+            1);
+
+    TOnHand onHand;
+    QCOMPARE(raised_message([&] { onHand = tally_on_hand(tally); }), QString());
+    // the figures were read with the batches: stock moved since is not asked again
+    TESTDB_EXEC(owner, QStringLiteral("delete from whh where itemno starting with 'TL'"));
+    for (const auto &[i, qty] : held)
+        QCOMPARE(onHand(QStringLiteral("TL%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("WH01")), qty);
+    QCOMPARE(onHand(QStringLiteral("TL001"), QStringLiteral("WH01")), 0.0);
+    QCOMPARE(raised_message([&] { check_tally_stock(tally, QStringLiteral("领料数量"), onHand); }),
+             QStringLiteral("错误:物品编号[ TL001 ]领料数量不能大于库存数量0"));
 }
 
 QTEST_GUILESS_MAIN(tst_stock_tally)

@@ -18,6 +18,8 @@ private slots:
     void lineCode_data();
     void lineCode();
     void inUse_firstTableNamed();
+    void inUse_departmentOrWarehouse_data();
+    void inUse_departmentOrWarehouse();
     void inUse_everyColumnExists();
     void typeExistsSql_quotesTheType();
 };
@@ -101,6 +103,42 @@ void tst_qxtype_rules::inUse_firstTableNamed()
     QCOMPARE(raised_message([&] { qxtype_check_not_in_use(kColourTypeKey, QStringLiteral("RED"), inUse); }), QString());
     QCOMPARE(asked, QStringList{QStringLiteral("qxitem.colorvno=RED")});
     QVERIFY(basic_code_uses(QStringLiteral("60000000000399")).isEmpty());
+}
+
+void tst_qxtype_rules::inUse_departmentOrWarehouse_data()
+{
+    QTest::addColumn<QString>("typeKey");
+    QTest::addColumn<QString>("heldIn"); // the one column that holds the code
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("编号[ D1 ] 在表[ %1 ]中已经使用,不能删除!");
+    // An issue's WHVNO and a receipt's material-line WHVNO hold departments; the receipt's own WHVNO is
+    // the warehouse the goods go to.
+    QTest::newRow("department of an issue") << kDepartmentTypeKey << "issueh.whvno" << refused.arg("issueh");
+    QTest::newRow("department of a consumed issue")
+        << kDepartmentTypeKey << "issueprodl.whvno" << refused.arg("issueprodl");
+    QTest::newRow("department of a receipt")
+        << kDepartmentTypeKey << "issueprodh.deptvno" << refused.arg("issueprodh");
+    QTest::newRow("department: the receipt's warehouse") << kDepartmentTypeKey << "issueprodh.whvno"
+                                                         << "";
+    QTest::newRow("warehouse: an issue's department") << kWarehouseTypeKey << "issueh.whvno"
+                                                      << "";
+    QTest::newRow("warehouse: a consumed issue's department") << kWarehouseTypeKey << "issueprodl.whvno"
+                                                              << "";
+    QTest::newRow("warehouse of an issue line")
+        << kWarehouseTypeKey << "issuel.whvno" << refused.arg("issuel");
+    QTest::newRow("warehouse of a receipt")
+        << kWarehouseTypeKey << "issueprodh.whvno" << refused.arg("issueprodh");
+}
+
+void tst_qxtype_rules::inUse_departmentOrWarehouse()
+{
+    QFETCH(QString, typeKey);
+    QFETCH(QString, heldIn);
+    QFETCH(QString, message);
+    auto inUse = [&](const QString &table, const QString &column, const QString &) {
+        return table + QLatin1Char('.') + column == heldIn;
+    };
+    QCOMPARE(raised_message([&] { qxtype_check_not_in_use(typeKey, QStringLiteral("D1"), inUse); }), message);
 }
 
 void tst_qxtype_rules::inUse_everyColumnExists()

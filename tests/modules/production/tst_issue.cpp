@@ -39,6 +39,7 @@ private slots:
     void kitIssue_takesTheBillOutOfStock();
     void kitIssue_shortageAddsNothing();
     void kitIssue_refusals();
+    void kitIssue_ofMoreComponentsThanOneQueryTakes();
     void typedLines_runningTotalsAgainstStock();
     void typedLine_checksInOrder();
     void editMode_savedLinesAreKept();
@@ -148,6 +149,65 @@ void tst_issue::kitIssue_takesTheBillOutOfStock()
              1.0);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issuel where keyno='%1' and sourceno<>''").arg(keyNo)),
              QStringLiteral("2"));
+}
+
+// A bill of 260 components: the kit fills 260 lines of as many items and warehouses, and the save's stock
+// test asks the stock on hand of all of them.
+void tst_issue::kitIssue_ofMoreComponentsThanOneQueryTakes()
+{
+    const int components = 260;
+    const QString numbers = QStringLiteral("with recursive n (i) as (select 1 from rdb$database union all "
+                                           "select i + 1 from n where i < %1) ")
+                                .arg(components);
+    const QString code = QStringLiteral("'K' || lpad(i, 3, '0')");
+    m_s.exec(
+        QStringLiteral("insert into qxitem (ITEMNO, KEYNO, CNAME, ENAME, GUIGE, UNITVNO, UNITCNAME, WHVNO, "
+                       "WHCNAME, STATUS) ")
+        + numbers
+        + QStringLiteral("select %1, %1, 'kit', '', '', 'PCS', (select cname from qxtypel where "
+                         "keyno='60000000000302' and vno='PCS'), 'WH01', (select cname from qxtypel where "
+                         "keyno='60000000000306' and vno='WH01'), 'O' from n")
+              .arg(code));
+    m_rows->item(QStringLiteral("KP"), QStringLiteral("成套产品"), QStringLiteral("PCS"),
+                 QStringLiteral("WH02"));
+    // one receipt of 10 of each component, one bill needing 2 of each
+    const QString receipt = m_rows->key();
+    m_s.exec(QStringLiteral(
+                 "insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, "
+                 "DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SI', 'T%1', "
+                 "current_date - 3, (select first 1 vendorid from vendor order by vendorid), 'v', 0, 0, "
+                 "0, 0, 'O', 'TEST')")
+                 .arg(receipt));
+    m_s.exec(QStringLiteral(
+                 "insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, "
+                 "QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) ")
+             + numbers
+             + QStringLiteral("select '%1', i, %2, 'kit', 'PCS', 'WH01', 10, 'PCS', 10, 1, 10, 'TKL' || i, "
+                              "'TKL' || i, 'O', 'TEST' from n")
+                   .arg(receipt, code));
+    const QString bill = m_rows->key();
+    m_s.exec(QStringLiteral(
+                 "insert into bomh (KEYNO, PRODUCTNO, PRODUCTCNAME, GUIGE, WHUNITNO, VERNO, VPAUSE, STATUS) "
+                 "values ('%1', 'KP', '成套产品', '', 'PCS', 1, 'N', 'O')")
+                 .arg(bill));
+    m_s.exec(QStringLiteral(
+                 "insert into boml (KEYNO, LINENO, SEQNO, ITEMNO, ITEMCNAME, GUIGE, REQUIREQTY, WHUNITNO, "
+                 "STATUS) ")
+             + numbers
+             + QStringLiteral("select '%1', i, i, %2, 'kit', '', 2, 'PCS', 'O' from n").arg(bill, code));
+
+    QPointer<Tfrm_issue> f = newIssue(QStringLiteral("KP"), QStringLiteral("1"));
+    click(f->btn_Bom);
+    QCOMPARE(m_s.boxes->last_text(), kKitDone);
+    QCOMPARE(f->ds_qxl->RecordCount(), components);
+    QCOMPARE(issue_stock_totals(f->Session()).Keys.size(), components);
+    const QString keyNo = m_s.save(f);
+    QVERIFY2(m_s.boxes->last_text().startsWith(QStringLiteral("保存成功,领料编号是 [ IS")),
+             qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issuel where keyno='%1'").arg(keyNo)),
+             QString::number(components));
+    QCOMPARE(m_rows->onHand(QStringLiteral("K001")), 8.0);
+    QCOMPARE(m_rows->onHand(QStringLiteral("K260")), 8.0);
 }
 
 void tst_issue::kitIssue_shortageAddsNothing()

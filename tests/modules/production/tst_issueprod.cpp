@@ -43,6 +43,7 @@ private slots:
     void planLinesOfOnePlan_eachPickedItself();
     void materialList_followsTheDepartment();
     void materialLines_checksAndRunningTotals();
+    void zeroQuantities_areStored();
     void reworkAcceptsTheProductAndTheKitRefusesIt();
     void kitShortageOrNoBill_addsNothing();
     void usedProduct_freezesTheReceiptAndRefusesItsCancel_data();
@@ -296,7 +297,6 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
         const char *qty;
         QString message;
     } refused[] = {{"5", QStringLiteral("错误:物品用料数量不能大于可领料数量 10")},
-                   {"0", QStringLiteral("错误:用料数量必须大于 0 !")},
                    {"-1", QStringLiteral("错误:用料数量不能小于 0 !")}};
     for (const auto &r : refused) {
         click(f->btn_detailnew);
@@ -316,13 +316,14 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
     addLine(f, line, QStringLiteral("6"));
     QCOMPARE(f->ds_qxl->RecordCount(), 2);
 
-    // without a warehouse, or of nothing, the receipt is refused; of 10 it is stored with both lines
+    // without a warehouse, or below 0, the receipt is refused; of 10 it is stored with both lines
     f->ds_qxh->FieldByName("WHVNO")->setValue(QString());
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:存放仓库不能为空 !"));
     QVERIFY(f->Lookup_WHVNO->Pick(QStringLiteral("WH02")));
+    type_into(f->Edit_QTY, QStringLiteral("-1"));
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:入库数量必须大于 0 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:入库数量不能小于 0 !"));
     type_into(f->Edit_QTY, QStringLiteral("10"));
     const QString keyNo = m_s.save(f);
     QVERIFY(m_s.boxes->last_text().startsWith(QStringLiteral("保存成功,入库编号是 [ IP")));
@@ -333,6 +334,27 @@ void tst_issueprod::materialLines_checksAndRunningTotals()
     QPointer<Tfrm_issueprod> g = openNew();
     QVERIFY(!g->Lookup_ITEMNO->Pick(line));
     Q_UNUSED(keyNo);
+}
+
+// A material line of 0 and a received quantity of 0 are the clerk's to record: the receipt is stored, uses
+// nothing of the issue line and books nothing in.
+void tst_issueprod::zeroQuantities_areStored()
+{
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0,
+                    QDateTime::currentDateTime().addDays(-1));
+    const QString line = m_rows->issue(kDept, {{kIssueProdMatA, 10}}).at(0);
+    QPointer<Tfrm_issueprod> f = openNew();
+    addLine(f, line, QStringLiteral("0"));
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    QVERIFY(f->Lookup_WHVNO->Pick(QStringLiteral("WH02")));
+    type_into(f->Edit_QTY, QStringLiteral("0"));
+    const QString keyNo = m_s.save(f);
+    QVERIFY2(m_s.boxes->last_text().startsWith(QStringLiteral("保存成功,入库编号是 [ IP")),
+             qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueprodl where keyno='%1'").arg(keyNo)),
+             QStringLiteral("1"));
+    QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(line)), 0.0);
+    QCOMPARE(m_rows->onHand(kIssueProdProduct, QStringLiteral("WH02")), 0.0);
 }
 
 void tst_issueprod::reworkAcceptsTheProductAndTheKitRefusesIt()

@@ -37,6 +37,7 @@ private slots:
     void stockList_titledAndTheRowPickedKept();
     void proposal_keepsFourDecimals();
     void saveRefusals();
+    void zeroQuantities_areStored();
     void lockedMonth_refusesTheSave();
 
 private:
@@ -161,7 +162,6 @@ void tst_prodin::stockTest_perItemAndWarehouse_withRunningTotals()
         const char *item, *qty;
         QString message;
     } refused[] = {{"PROD-P", "1", QStringLiteral("错误:原料物品不能和生产物品相同 !")},
-                   {"MAT-A", "0", QStringLiteral("错误:用料数量必须大于 0 !")},
                    {"MAT-A", "-1", QStringLiteral("错误:用料数量不能小于 0 !")}};
     m_rows->receive(kProdinProduct, kFin, 3, 1.0, m_t0);
     QTest::mouseClick(f->LookupLabel(QStringLiteral("ITEMNO")), Qt::LeftButton); // the stock list read again
@@ -230,6 +230,27 @@ void tst_prodin::proposal_keepsFourDecimals()
     QCOMPARE(m_rows->onHand(kProdinProduct, kFin), 1.0);
 }
 
+// A material line of 0 and a product quantity of 0 are the clerk's to record: the document is stored and
+// takes and books nothing for them.
+void tst_prodin::zeroQuantities_areStored()
+{
+    m_rows->receive(kProdinMatA, kRaw, 4, 1.0, m_t0);
+    m_rows->receive(kProdinMatB, kRaw, 5, 2.0, m_t0.addSecs(60));
+    QPointer<Tfrm_prodin> f = openNew();
+    addLine(f, kProdinMatA, QStringLiteral("0"));
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    addLine(f, kProdinMatB, QStringLiteral("2"));
+    type_into(f->Edit_QTY, QStringLiteral("0"));
+    const QString keyNo = m_s.save(f);
+    QVERIFY2(m_s.boxes->last_text().startsWith(QStringLiteral("保存成功,生产编号是 [ PR")),
+             qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodl where keyno='%1'").arg(keyNo)),
+             QStringLiteral("2"));
+    QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 4.0);
+    QCOMPARE(m_rows->onHand(kProdinMatB, kRaw), 3.0);
+    QCOMPARE(m_rows->onHand(kProdinProduct, kFin), 0.0);
+}
+
 void tst_prodin::saveRefusals()
 {
     m_rows->receive(kProdinMatA, kRaw, 5, 1.0, m_t0);
@@ -251,9 +272,9 @@ void tst_prodin::saveRefusals()
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产物料不能为空,下面的表格中至少要有一条数据 !"));
     addLine(f, kProdinMatA, QStringLiteral("2"));
-    type_into(f->Edit_QTY, QStringLiteral("0"));
+    type_into(f->Edit_QTY, QStringLiteral("-1"));
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产数量必须大于 0 !"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:生产数量不能小于 0 !"));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodh")), QStringLiteral("0"));
 
     // stock taken by someone else meanwhile: the save tests the running totals again
