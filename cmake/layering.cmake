@@ -117,8 +117,10 @@ function(wolan_enforce_layering)
                 endif()
             endforeach()
         endif()
+        # A rules library, and anything that links neither Qt Widgets nor Qt Gui (the data access, the
+        # rules' tests), includes no header of them either.
         set(no_windows OFF)
-        if(t IN_LIST rules_libraries)
+        if(t IN_LIST rules_libraries OR NOT ("Qt6::Widgets" IN_LIST closure OR "Qt6::Gui" IN_LIST closure))
             set(no_windows ON)
         endif()
         set(map ${CMAKE_BINARY_DIR}/layering/${t}.cmake)

@@ -2,7 +2,8 @@
 // in-use test's columns (each one asked of the real database) and the type query's quoting.
 
 #include "support/raised_message.h"
-#include "support/screen_fixture.h"
+#include "dataaccess/data_module_fixture.h"
+#include "dataaccess/routines/message_box.h"
 
 #include "dataaccess/dm/db_checks.h"
 #include "modules/master/qxtype_rules.h"
@@ -143,8 +144,8 @@ void tst_qxtype_rules::inUse_departmentOrWarehouse()
 
 void tst_qxtype_rules::inUse_everyColumnExists()
 {
-    ScreenSession s;
-    QVERIFY(s.start());
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
     // The database refuses a table or column it does not have; every use must be a real column.
     for (const QString &key : {kColourTypeKey, kUnitTypeKey, kItemTypeKey, kWarehouseTypeKey, kDepartmentTypeKey})
         for (const TBasicCodeUse &use : basic_code_uses(key)) {
@@ -152,7 +153,6 @@ void tst_qxtype_rules::inUse_everyColumnExists()
                 raised_message([&] { value_in_use(use.Table, use.Column, QStringLiteral("NO-SUCH-CODE")); });
             QVERIFY2(message.isEmpty(), qPrintable(use.Table + QLatin1Char('.') + use.Column + QLatin1String(": ") + message));
         }
-    s.stop<QWidget>();
 }
 
 void tst_qxtype_rules::typeExistsSql_quotesTheType()
@@ -162,5 +162,5 @@ void tst_qxtype_rules::typeExistsSql_quotesTheType()
                             "keyno='60000000000302')"));
 }
 
-QTEST_MAIN(tst_qxtype_rules)
+QTEST_GUILESS_MAIN(tst_qxtype_rules)
 #include "tst_qxtype_rules.moc"
