@@ -82,7 +82,9 @@ DECLARE VARIABLE width SMALLINT;
 DECLARE VARIABLE body VARCHAR(40);
 DECLARE VARIABLE lead VARCHAR(80);
 DECLARE VARIABLE pattern VARCHAR(80);
+DECLARE VARIABLE ninesat SMALLINT;
 DECLARE VARIABLE pos SMALLINT;
+DECLARE VARIABLE total SMALLINT;
 DECLARE VARIABLE n BIGINT;
 DECLARE VARIABLE docno VARCHAR(80);
 BEGIN
@@ -130,17 +132,22 @@ BEGIN
             body = REPLACE(body, 'dd', LPAD(CAST(COALESCE(IDAYNO, 0) AS VARCHAR(2)), 2, '0'));
             lead = IIF(COALESCE(usecoprefix, '') = 'Y', coprefix, '')
                    || IIF(COALESCE(useprefix, '') = 'Y', prefix, '');
-            pos = CHAR_LENGTH(lead) + POSITION(RPAD('', width, '_') IN body);
-            pattern = lead || body;
-            lead = LEFT(pattern, pos - 1);
+            ninesat = POSITION(RPAD('', width, '_') IN body);
+            pos = CHAR_LENGTH(lead) + ninesat;
+            total = CHAR_LENGTH(lead) + CHAR_LENGTH(body);
+            /* the prefixes are taken as they are, not as wildcards */
+            pattern = REPLACE(REPLACE(REPLACE(lead, '\', '\\'), '_', '\_'), '%', '\%') || body;
+            /* what every such number starts with, which the number's index finds */
+            lead = lead || LEFT(body, ninesat - 1);
             n = NULL;
             docno = NULL;
             EXECUTE STATEMENT ('select first 1 "' || col || '", cast(substring("' || col || '" from ' || pos
                                || ' for ' || width || ') as bigint) from "' || tbl || '" where "' || col
-                               || '" starting with ? and char_length("' || col || '") = ? and "' || col
-                               || '" like ? and substring("' || col || '" from ' || pos || ' for ' || width
-                               || ') similar to ''[0-9]+'' order by 2 desc')
-                (lead, CHAR_LENGTH(pattern), pattern)
+                               || '" starting with cast(? as varchar(80)) and char_length("' || col
+                               || '") = ? and "' || col || '" like cast(? as varchar(80)) escape ''\'''
+                               || ' and substring("' || col || '" from ' || pos || ' for '
+                               || width || ') similar to ''[0-9]+'' order by 2 desc')
+                (lead, total, pattern)
                 INTO :docno, :n;
             IF (n IS NOT NULL AND n > OHIGHEST) THEN
             BEGIN
@@ -170,7 +177,8 @@ END^
      When USEPREFIX is 'N' the number does not show the prefix, so all prefixes of the type share
      the counter of the type's first prefix; separate counters would repeat numbers.
    NUM holds the last sequence number used; the next is NUM + DOCINCREMENT (an increment below 1
-   counts as 1), so a new counter starts at the increment.
+   counts as 1), so a new counter starts at the increment, or after the highest number of its shape
+   already stored (COUNTER_HIGHEST: a typed one).
 
    The prefix must be one of the type's thirty prefixes; an empty prefix means the first one.
    Refusals raise an exception with the reason: no such type, a foreign prefix, an unknown method,
