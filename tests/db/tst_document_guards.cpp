@@ -270,9 +270,9 @@ void tst_document_guards::lockedMonth_refusesEveryChange()
     QCOMPARE(f.runAsClerk(statement.first, statement.second), QString());
 }
 
-// A document of a locked month still gives what later documents take from it: goods received then are
-// delivered now (the receipt line's used quantity rises), an issue line of then is used by a production
-// receipt now (its used quantity rises). The owner is not held back by the lock.
+// A document of a locked month still gives what later documents take from it: goods received or made
+// then are delivered now (the receipt line's or production's used quantity rises), an issue line of then
+// is used by a production receipt now (its used quantity rises). The owner is not held back by the lock.
 void tst_document_guards::lockedMonthsDocuments_stillServeLaterOnes()
 {
     const QDate day = guard_locked_day();
@@ -280,6 +280,8 @@ void tst_document_guards::lockedMonthsDocuments_stillServeLaterOnes()
     QString issueLine;
     QVERIFY(!store(GuardKind::Issue, day, &issueLine).isEmpty()); // takes 4 of the 10
     issueLine = f.value("select SOURCENO from ISSUEL where ITEMNO = ?", {kGuardItem}).toString();
+    const QString made = store(GuardKind::ProductionFromStock, day); // 2 of the product, 1 of the 10
+    QVERIFY(!made.isEmpty());
     setLock(day, true);
 
     const QString sale = f.newKey();
@@ -287,7 +289,13 @@ void tst_document_guards::lockedMonthsDocuments_stillServeLaterOnes()
     QCOMPARE(f.runAsClerk(header.first, header.second), QString());
     const auto line = newLine(GuardKind::Delivery, sale, QString());
     QCOMPARE(f.runAsClerk(line.first, line.second), QString());
-    QCOMPARE(f.number("select USEQTY from STOCKINL where WHLKEYNO = ?", {layer}), 5.0);
+    QCOMPARE(f.number("select USEQTY from STOCKINL where WHLKEYNO = ?", {layer}), 6.0);
+    QCOMPARE(f.runAsClerk("insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
+                          "UNITPRICE, HUIKOUAMT, AMOUNT, STATUS) values (?, 2, ?, 'p', ?, 'PCS', 1, 'PCS', 1, 3, 0, 3, "
+                          "'O')",
+                          {sale, kGuardProduct, kGuardFinished}),
+             QString());
+    QCOMPARE(f.number("select USEQTY from PRODH where KEYNO = ?", {made}), 1.0);
 
     const QString prod = f.newKey();
     const auto prodHeader = newHeader(GuardKind::ProductionReceipt, prod, QDate::currentDate());

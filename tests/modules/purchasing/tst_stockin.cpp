@@ -44,6 +44,7 @@ private slots:
     void pickerRefusal_takesNothing();
     void noOpenOrderLines_andNoVendor();
     void lockedMonth_refusesTheSave();
+    void lockedMonth_storedReceiptCannotBeMovedOutOfIt();
     void sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing();
     void drawnNumberTakenMeanwhile_clearMessageAndTheNextSaveDrawsAnother();
 
@@ -475,6 +476,27 @@ void tst_stockin::lockedMonth_refusesTheSave()
                  .arg(business_month_text(QDate::currentDate())));
     click(f->btn_ok);
     QCOMPARE(onHand(itemNo), 5.0);
+}
+
+// A receipt stored in a month locked since cannot leave it by a new date: the screen refuses with its own
+// message before the database would.
+void tst_stockin::lockedMonth_storedReceiptCannotBeMovedOutOfIt()
+{
+    storeOrder(vendor(), {{item(), 5, 1}});
+    const QString keyNo = receiveAll(vendor());
+    m_s.exec(QStringLiteral(
+                 "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+                 .arg(business_month_text(QDate::currentDate())));
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+    f->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
+    m_s.boxes->clear();
+    click(f->btn_ok);
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message());
+    QVERIFY(!f.isNull() && f->isVisible());
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh where keyno='%1' and cast(bookdate as date) ="
+                                       " current_date")
+                            .arg(keyNo)),
+             QStringLiteral("1"));
 }
 
 // A counter put back below a number another workstation then stored: the save that draws that number is
