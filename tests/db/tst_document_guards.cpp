@@ -290,11 +290,13 @@ void tst_document_guards::lockedMonthsDocuments_stillServeLaterOnes()
     const auto line = newLine(GuardKind::Delivery, sale, QString());
     QCOMPARE(f.runAsClerk(line.first, line.second), QString());
     QCOMPARE(f.number("select USEQTY from STOCKINL where WHLKEYNO = ?", {layer}), 6.0);
-    QCOMPARE(f.runAsClerk("insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
-                          "UNITPRICE, HUIKOUAMT, AMOUNT, STATUS) values (?, 2, ?, 'p', ?, 'PCS', 1, 'PCS', 1, 3, 0, 3, "
-                          "'O')",
-                          {sale, kGuardProduct, kGuardFinished}),
-             QString());
+    QCOMPARE(
+        f.runAsClerk(
+            "insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
+            "UNITPRICE, HUIKOUAMT, AMOUNT, STATUS) values (?, 2, ?, 'p', ?, 'PCS', 1, 'PCS', 1, 3, 0, 3, "
+            "'O')",
+            {sale, kGuardProduct, kGuardFinished}),
+        QString());
     QCOMPARE(f.number("select USEQTY from PRODH where KEYNO = ?", {made}), 1.0);
 
     const QString prod = f.newKey();

@@ -509,7 +509,8 @@ void tst_sale::lockedMonth_storedDeliveryCannotBeMovedOutOfIt()
     QPointer<Tfrm_sale> f = newDelivery();
     addLine(f, itemNo, 2);
     const QString keyNo = m_s.save(f);
-    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+    m_s.exec(QStringLiteral(
+                 "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
                  .arg(business_month_text(QDate::currentDate())));
     QPointer<Tfrm_sale> edited = open_screen<Tfrm_sale>(Tfrm_zsimple::omEdit, keyNo);
     edited->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
