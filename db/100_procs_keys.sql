@@ -7,6 +7,7 @@ CREATE EXCEPTION E_UNKNOWN_GENERATOR 'Unknown key generator';
 CREATE EXCEPTION E_DOCNO_SETUP 'Document numbering is not set up';
 CREATE EXCEPTION E_DOCNO_FULL 'Document numbers are used up';
 CREATE EXCEPTION E_DOCNO_BUSY 'Document number counter is busy, try again';
+CREATE EXCEPTION E_COUNTER_FLOOR 'A counter cannot go below the numbers stored under it';
 
 SET TERM ^ ;
 
@@ -57,6 +58,107 @@ BEGIN
     SUSPEND;
 END^
 
+/* The highest sequence number stored under a counter (RV_SEQ's TYPEID, PREFIXID, YEARNO, MONTHNO,
+   DAYNO): over every document type that draws from it (the type, and the prefix among the type's own,
+   or the type's first prefix when the numbers show no prefix), the numbers in the type's table
+   (RV_DOC's TABLENAME and NUMNAME) that have the shape the type's method gives for the counter's date,
+   with the sequence read from the nines' place. OHIGHEST is 0 and ODOCNO empty when none is stored.
+   Typed numbers of that shape count as well: a draw must not hand them out again. */
+CREATE OR ALTER PROCEDURE COUNTER_HIGHEST (ITYPEID VARCHAR(1), IPREFIXID VARCHAR(2), IYEARNO SMALLINT,
+                                          IMONTHNO SMALLINT, IDAYNO SMALLINT)
+RETURNS (OHIGHEST BIGINT, ODOCNO VARCHAR(80))
+AS
+DECLARE VARIABLE typeid VARCHAR(1);
+DECLARE VARIABLE prefix VARCHAR(2);
+DECLARE VARIABLE tbl VARCHAR(31);
+DECLARE VARIABLE col VARCHAR(31);
+DECLARE VARIABLE method VARCHAR(20);
+DECLARE VARIABLE usecoprefix VARCHAR(1);
+DECLARE VARIABLE useprefix VARCHAR(1);
+DECLARE VARIABLE firstprefix VARCHAR(2);
+DECLARE VARIABLE ownprefix SMALLINT;
+DECLARE VARIABLE coprefix VARCHAR(10);
+DECLARE VARIABLE width SMALLINT;
+DECLARE VARIABLE body VARCHAR(40);
+DECLARE VARIABLE lead VARCHAR(80);
+DECLARE VARIABLE pattern VARCHAR(80);
+DECLARE VARIABLE ninesat SMALLINT;
+DECLARE VARIABLE pos SMALLINT;
+DECLARE VARIABLE total SMALLINT;
+DECLARE VARIABLE n BIGINT;
+DECLARE VARIABLE docno VARCHAR(80);
+BEGIN
+    OHIGHEST = 0;
+    ODOCNO = '';
+    typeid = COALESCE(NULLIF(TRIM(ITYPEID), ''), 'A');
+    prefix = UPPER(TRIM(COALESCE(IPREFIXID, '')));
+    coprefix = '';
+    SELECT FIRST 1 UPPER(TRIM(COALESCE(PREFIX, ''))) FROM SETUP ORDER BY SEQNO INTO :coprefix;
+    coprefix = COALESCE(coprefix, '');
+    FOR SELECT UPPER(TRIM(TABLENAME)), UPPER(TRIM(NUMNAME)), LOWER(TRIM(COALESCE(SEQMETHOD, ''))),
+               USECOPREFIX, USEPREFIX, UPPER(TRIM(COALESCE(PREFIXID, ''))),
+               IIF(:prefix IN (UPPER(TRIM(PREFIXID)), UPPER(TRIM(PREFIXID2)), UPPER(TRIM(PREFIXID3)),
+                    UPPER(TRIM(PREFIXID4)), UPPER(TRIM(PREFIXID5)), UPPER(TRIM(PREFIXID6)),
+                    UPPER(TRIM(PREFIXID7)), UPPER(TRIM(PREFIXID8)), UPPER(TRIM(PREFIXID9)),
+                    UPPER(TRIM(PREFIXID10)), UPPER(TRIM(PREFIXID11)), UPPER(TRIM(PREFIXID12)),
+                    UPPER(TRIM(PREFIXID13)), UPPER(TRIM(PREFIXID14)), UPPER(TRIM(PREFIXID15)),
+                    UPPER(TRIM(PREFIXID16)), UPPER(TRIM(PREFIXID17)), UPPER(TRIM(PREFIXID18)),
+                    UPPER(TRIM(PREFIXID19)), UPPER(TRIM(PREFIXID20)), UPPER(TRIM(PREFIXID21)),
+                    UPPER(TRIM(PREFIXID22)), UPPER(TRIM(PREFIXID23)), UPPER(TRIM(PREFIXID24)),
+                    UPPER(TRIM(PREFIXID25)), UPPER(TRIM(PREFIXID26)), UPPER(TRIM(PREFIXID27)),
+                    UPPER(TRIM(PREFIXID28)), UPPER(TRIM(PREFIXID29)), UPPER(TRIM(PREFIXID30))), 1, 0)
+          FROM RV_DOC
+         WHERE COALESCE(NULLIF(TRIM(TYPEID), ''), 'A') = :typeid
+           AND TRIM(COALESCE(TABLENAME, '')) <> '' AND TRIM(COALESCE(NUMNAME, '')) <> ''
+          INTO :tbl, :col, :method, :usecoprefix, :useprefix, :firstprefix, :ownprefix
+    DO
+    BEGIN
+        width = CHAR_LENGTH(method) - CHAR_LENGTH(REPLACE(method, '9', ''));
+        /* the type draws from this counter, and its method shows exactly the counter's date parts */
+        IF (width > 0
+            AND IIF(COALESCE(useprefix, '') = 'Y', ownprefix = 1, prefix = firstprefix)
+            AND (POSITION('yy' IN method) > 0) = (COALESCE(IYEARNO, 0) <> 0)
+            AND (POSITION('mm' IN method) > 0) = (COALESCE(IMONTHNO, 0) <> 0)
+            AND (POSITION('dd' IN method) > 0) = (COALESCE(IDAYNO, 0) <> 0)
+            /* only names of existing tables and columns go into the statement */
+            AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                         WHERE TRIM(RDB$RELATION_NAME) = :tbl AND TRIM(RDB$FIELD_NAME) = :col)) THEN
+        BEGIN
+            /* the number as SP_GETNEWDOCNO builds it, the nines left open */
+            body = REPLACE(method, RPAD('', width, '9'), RPAD('', width, '_'));
+            body = REPLACE(body, 'yyyy', LPAD(CAST(COALESCE(IYEARNO, 0) AS VARCHAR(4)), 4, '0'));
+            body = REPLACE(body, 'yy', LPAD(CAST(MOD(COALESCE(IYEARNO, 0), 100) AS VARCHAR(2)), 2, '0'));
+            body = REPLACE(body, 'mm', LPAD(CAST(COALESCE(IMONTHNO, 0) AS VARCHAR(2)), 2, '0'));
+            body = REPLACE(body, 'dd', LPAD(CAST(COALESCE(IDAYNO, 0) AS VARCHAR(2)), 2, '0'));
+            lead = IIF(COALESCE(usecoprefix, '') = 'Y', coprefix, '')
+                   || IIF(COALESCE(useprefix, '') = 'Y', prefix, '');
+            ninesat = POSITION(RPAD('', width, '_') IN body);
+            pos = CHAR_LENGTH(lead) + ninesat;
+            total = CHAR_LENGTH(lead) + CHAR_LENGTH(body);
+            /* the prefixes are taken as they are, not as wildcards */
+            pattern = REPLACE(REPLACE(REPLACE(lead, '\', '\\'), '_', '\_'), '%', '\%') || body;
+            /* what every such number starts with, which the number's index finds */
+            lead = lead || LEFT(body, ninesat - 1);
+            n = NULL;
+            docno = NULL;
+            EXECUTE STATEMENT ('select first 1 "' || col || '", cast(substring("' || col || '" from ' || pos
+                               || ' for ' || width || ') as bigint) from "' || tbl || '" where "' || col
+                               || '" starting with cast(? as varchar(80)) and char_length("' || col
+                               || '") = ? and "' || col || '" like cast(? as varchar(80)) escape ''\'''
+                               || ' and substring("' || col || '" from ' || pos || ' for '
+                               || width || ') similar to ''[0-9]+'' order by 2 desc')
+                (lead, total, pattern)
+                INTO :docno, :n;
+            IF (n IS NOT NULL AND n > OHIGHEST) THEN
+            BEGIN
+                OHIGHEST = n;
+                ODOCNO = docno;
+            END
+        END
+    END
+    SUSPEND;
+END^
+
 /* The next document number of a document type (RV_DOC.DOCID), for a date and a prefix.
 
    How the number is built:
@@ -75,7 +177,8 @@ END^
      When USEPREFIX is 'N' the number does not show the prefix, so all prefixes of the type share
      the counter of the type's first prefix; separate counters would repeat numbers.
    NUM holds the last sequence number used; the next is NUM + DOCINCREMENT (an increment below 1
-   counts as 1), so a new counter starts at the increment.
+   counts as 1), so a new counter starts at the increment, or after the highest number of its shape
+   already stored (COUNTER_HIGHEST: a typed one).
 
    The prefix must be one of the type's thirty prefixes; an empty prefix means the first one.
    Refusals raise an exception with the reason: no such type, a foreign prefix, an unknown method,
@@ -219,10 +322,13 @@ BEGIN
                 RETURNING NUM INTO :num;
                 IF (ROW_COUNT = 0) THEN
                 BEGIN
+                    /* A new counter starts after any number of its shape already stored (typed, or
+                       kept from before): it would hand that number out again. */
+                    SELECT OHIGHEST FROM COUNTER_HIGHEST(:typeid, :seqprefix, :cy, :cm, :cd) INTO :num;
+                    num = COALESCE(num, 0) + inc;
                     INSERT INTO RV_SEQ (KEYNO, TYPEID, PREFIXID, YEARNO, MONTHNO, DAYNO, NUM)
                     VALUES ((SELECT TKEYNO FROM GENKEYNO('genno')), :typeid, :seqprefix, :cy, :cm, :cd,
-                            :inc);
-                    num = inc;
+                            :num);
                 END
                 /* Raised here, the autonomous transaction is undone and the counter stays put. */
                 IF (CHAR_LENGTH(CAST(num AS VARCHAR(20))) > width) THEN
@@ -260,6 +366,27 @@ BEGIN
     SUSPEND;
 END^
 
+/* A counter never goes below the highest number stored under it (COUNTER_HIGHEST): the next draw
+   would hand out a number a document already carries, and its save would fail. A draw only raises its
+   counter, which needs no look; a counter set lower, moved to other date parts or added is looked at. */
+CREATE OR ALTER TRIGGER RV_SEQ_BIU_FLOOR FOR RV_SEQ
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+DECLARE VARIABLE highest BIGINT;
+DECLARE VARIABLE docno VARCHAR(80);
+BEGIN
+    IF (UPDATING AND COALESCE(NEW.NUM, 0) >= COALESCE(OLD.NUM, 0)
+        AND NEW.TYPEID IS NOT DISTINCT FROM OLD.TYPEID AND NEW.PREFIXID IS NOT DISTINCT FROM OLD.PREFIXID
+        AND NEW.YEARNO IS NOT DISTINCT FROM OLD.YEARNO AND NEW.MONTHNO IS NOT DISTINCT FROM OLD.MONTHNO
+        AND NEW.DAYNO IS NOT DISTINCT FROM OLD.DAYNO) THEN
+        EXIT;
+    SELECT OHIGHEST, ODOCNO FROM COUNTER_HIGHEST(NEW.TYPEID, NEW.PREFIXID, NEW.YEARNO, NEW.MONTHNO, NEW.DAYNO)
+      INTO :highest, :docno;
+    IF (COALESCE(NEW.NUM, 0) < highest) THEN
+        EXCEPTION E_COUNTER_FLOOR '计数器 ' || TRIM(COALESCE(NEW.KEYNO, '')) || ' 不能小于 ' || highest
+            || ': 单据编号 [' || TRIM(docno) || '] 已经使用,否则编号会重复!';
+END^
+
 /* The database server's clock, so that every workstation stamps records with the same time. */
 CREATE OR ALTER PROCEDURE GET_SERVERTIMESTAMP
 RETURNS (OTIMESTAMP TIMESTAMP)
@@ -277,6 +404,9 @@ GRANT USAGE ON EXCEPTION E_UNKNOWN_GENERATOR TO WOLAN;
 GRANT USAGE ON EXCEPTION E_DOCNO_SETUP TO WOLAN;
 GRANT USAGE ON EXCEPTION E_DOCNO_FULL TO WOLAN;
 GRANT USAGE ON EXCEPTION E_DOCNO_BUSY TO WOLAN;
+GRANT USAGE ON EXCEPTION E_COUNTER_FLOOR TO WOLAN;
+GRANT EXECUTE ON PROCEDURE COUNTER_HIGHEST TO PROCEDURE SP_GETNEWDOCNO;
+GRANT EXECUTE ON PROCEDURE COUNTER_HIGHEST TO TRIGGER RV_SEQ_BIU_FLOOR;
 GRANT EXECUTE ON PROCEDURE GENKEYNO TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_GETNEWDOCNO TO WOLAN;
 GRANT EXECUTE ON PROCEDURE GET_SERVERTIMESTAMP TO WOLAN;

@@ -101,12 +101,16 @@ DECLARE VARIABLE origin VARCHAR(10);
 DECLARE VARIABLE used DOUBLE PRECISION;
 BEGIN
     SELECT ORIGIN, USEQTY FROM WHM WHERE KEYNO = :ILAYERKEY INTO :origin, :used;
+    /* A later document may use goods received in a locked month: only the used quantity changes, and
+       the month lock lets exactly this statement pass (COUNTER_POSTING). */
+    EXECUTE PROCEDURE POSTING_MARK_SET('COUNTER_POSTING', :ILAYERKEY);
     IF (origin = 'STOCKIN') THEN
         UPDATE STOCKINL SET USEQTY = :used WHERE WHLKEYNO = :ILAYERKEY;
     ELSE IF (origin = 'ISSUEPROD') THEN
         UPDATE ISSUEPRODH SET USEQTY = :used WHERE KEYNO = :ILAYERKEY;
     ELSE IF (origin = 'PRODIN') THEN
         UPDATE PRODH SET USEQTY = :used WHERE KEYNO = :ILAYERKEY;
+    EXECUTE PROCEDURE POSTING_MARK_CLEAR('COUNTER_POSTING', :ILAYERKEY);
 END^
 
 /* Books goods in: on hand rises, one incoming ledger row and one receipt layer (nothing used yet).
@@ -373,20 +377,50 @@ END^
 
 /* Adds IQTY (negative: takes it back) to the counter of the source line whose key is ISOURCENO, as the
    posting that alone may move it (see the counters above): ITABLE 'POL' received, 'SOL' delivered,
-   'ISSUEL' used, 'ISSUEPLANL' completed quantity. The line's trigger refuses a counter beyond its line. */
+   'ISSUEL' used, 'ISSUEPLANL' completed quantity. The line's trigger refuses a counter beyond its line.
+   A key that names no line is refused: a document line pointing at nothing would count nowhere, and
+   the order it was taken from could then be received or delivered again in full. An issue line may lie
+   in a locked month while a later production receipt uses it: the month lock lets this statement pass
+   (COUNTER_POSTING). */
 CREATE OR ALTER PROCEDURE SOURCE_COUNTER_ADD (ITABLE VARCHAR(10), ISOURCENO VARCHAR(15),
                                              IQTY DOUBLE PRECISION)
 AS
+DECLARE VARIABLE n INTEGER;
 BEGIN
+    n = 0;
+    EXECUTE PROCEDURE POSTING_MARK_SET('COUNTER_POSTING', :ISOURCENO);
     IF (ITABLE = 'POL') THEN
+    BEGIN
         UPDATE POL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOURCENO;
+        n = ROW_COUNT;
+        IF (n = 0) THEN
+            EXCEPTION E_COUNTER '错误:采购订单明细 [' || COALESCE(TRIM(ISOURCENO), '') || '] 不存在,不能入库 !';
+    END
     ELSE IF (ITABLE = 'SOL') THEN
+    BEGIN
         UPDATE SOL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOURCENO;
+        n = ROW_COUNT;
+        IF (n = 0) THEN
+            EXCEPTION E_COUNTER '错误:销售订单明细 [' || COALESCE(TRIM(ISOURCENO), '') || '] 不存在,不能出货 !';
+    END
     ELSE IF (ITABLE = 'ISSUEL') THEN
+    BEGIN
         UPDATE ISSUEL SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :IQTY, 4) WHERE SOURCENO = :ISOURCENO;
+        n = ROW_COUNT;
+        IF (n = 0) THEN
+            EXCEPTION E_COUNTER '错误:领料明细 [' || COALESCE(TRIM(ISOURCENO), '') || '] 不存在,不能用料 !';
+    END
     ELSE IF (ITABLE = 'ISSUEPLANL') THEN
+    BEGIN
         UPDATE ISSUEPLANL SET FINISHQTY = ROUND(COALESCE(FINISHQTY, 0) + :IQTY, 4)
          WHERE SOURCENO = :ISOURCENO;
+        n = ROW_COUNT;
+        IF (n = 0) THEN
+            EXCEPTION E_COUNTER '错误:生产计划明细 [' || COALESCE(TRIM(ISOURCENO), '') || '] 不存在,不能入库 !';
+    END
+    ELSE
+        EXCEPTION E_COUNTER 'Unknown counted table ' || COALESCE(ITABLE, '');
+    EXECUTE PROCEDURE POSTING_MARK_CLEAR('COUNTER_POSTING', :ISOURCENO);
 END^
 
 /* The quantity on hand of an item in a warehouse: always one row, 0 when the item was never there. */
@@ -445,6 +479,8 @@ GRANT INSERT, UPDATE ON WHH TO PROCEDURE WHH_ADD;
 GRANT UPDATE ON ISSUEPRODH TO PROCEDURE LAYER_ORIGIN_USED;
 GRANT UPDATE ON PRODH TO PROCEDURE LAYER_ORIGIN_USED;
 GRANT UPDATE ON STOCKINL TO PROCEDURE LAYER_ORIGIN_USED;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_SET TO PROCEDURE LAYER_ORIGIN_USED;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_CLEAR TO PROCEDURE LAYER_ORIGIN_USED;
 GRANT INSERT ON WHL TO PROCEDURE POST_IN;
 GRANT INSERT ON WHM TO PROCEDURE POST_IN;
 GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE POST_IN;
@@ -473,3 +509,5 @@ GRANT UPDATE ON ISSUEL TO PROCEDURE SOURCE_COUNTER_ADD;
 GRANT UPDATE ON ISSUEPLANL TO PROCEDURE SOURCE_COUNTER_ADD;
 GRANT UPDATE ON POL TO PROCEDURE SOURCE_COUNTER_ADD;
 GRANT UPDATE ON SOL TO PROCEDURE SOURCE_COUNTER_ADD;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_SET TO PROCEDURE SOURCE_COUNTER_ADD;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_CLEAR TO PROCEDURE SOURCE_COUNTER_ADD;

@@ -3,7 +3,8 @@
    The period table RV_PERIOD holds one row per business month (TRANYEAR, YYYYMM) with two day-status
    strings, accounting (ACCOUNTMONTHSTATUS) and trading (TRADINGMONTHSTATUS): characters 1 to 31 are
    the days, "O" open or "C" closed, character 32 the month-end flag. ISLOCKED "Y" locks the month:
-   SP_CHECKDATEISLOCKED then answers "Y" and no document dated in the month is added or changed.
+   SP_CHECKDATEISLOCKED then answers "Y" and no document dated in the month is added, changed or
+   deleted, whatever statement arrives (the triggers of 180_month_locks.sql).
    The procedures answer OResult: empty when done, else why nothing was done. */
 
 /* The analysis codes of a detail account: one row per account and code. A code row never outlives

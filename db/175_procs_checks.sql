@@ -13,6 +13,10 @@
      SOL-DELIVER  delivered quantity of a sales-order line against the valid delivery lines naming it
      PLAN-FINISH  completed quantity of a plan line against the valid production receipts naming it
      ISSUEL-USED  used quantity of an issue line against the valid production-receipt lines naming it
+     POL-MISSING, SOL-MISSING, PLAN-MISSING, ISSUEL-MISSING
+                  a line of a valid receipt, delivery or production receipt that names an order, plan or
+                  issue line that does not exist: it counts on no line, so the line it was taken from
+                  shows too little received, delivered, completed or used (left to a person)
      AP-RECEIPT   the payable of a valid goods receipt: present once, valid, of the receipt's total
      AR-SALE      the receivable of a valid delivery: present once, valid, of the delivery's total
      CASH-BALANCE an account's balance against its movements, less its valid payments, plus its valid
@@ -234,6 +238,45 @@ BEGIN
             EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, :checkname, :refno, :item, NULL, :found,
                 :expect, :descr, :done);
         END
+
+    /* Lines that name a source line that is not there (the postings refuse to make one). */
+    FOR SELECT 1, CAST('POL-MISSING' AS VARCHAR(15)),
+               CAST('入库明细的采购订单明细不存在 (receipt line names no order line)' AS VARCHAR(100)),
+               h.VTXNO, l.ITEMNO, COALESCE(l.QTY, 0)
+          FROM STOCKINL l JOIN STOCKINH h ON h.KEYNO = l.KEYNO
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(h.STATUS, 'O') <> 'X'
+           AND COALESCE(TRIM(l.POSOURCENO), '') <> ''
+           AND NOT EXISTS (SELECT 1 FROM POL o WHERE o.SOURCENO = l.POSOURCENO)
+        UNION ALL
+        SELECT 2, CAST('SOL-MISSING' AS VARCHAR(15)),
+               CAST('出货明细的销售订单明细不存在 (delivery line names no order line)' AS VARCHAR(100)),
+               h.VTXNO, l.ITEMNO, COALESCE(l.QTY, 0)
+          FROM SALEL l JOIN SALEH h ON h.KEYNO = l.KEYNO
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(h.STATUS, 'O') <> 'X'
+           AND COALESCE(TRIM(l.SOSOURCENO), '') <> ''
+           AND NOT EXISTS (SELECT 1 FROM SOL o WHERE o.SOURCENO = l.SOSOURCENO)
+        UNION ALL
+        SELECT 3, CAST('PLAN-MISSING' AS VARCHAR(15)),
+               CAST('生产入库的生产计划明细不存在 (production receipt names no plan line)' AS VARCHAR(100)),
+               h.VTXNO, h.ITEMNO, COALESCE(h.QTY, 0)
+          FROM ISSUEPRODH h
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(h.STATUS, 'O') <> 'X'
+           AND COALESCE(TRIM(h.PLANSOURCENO), '') <> ''
+           AND NOT EXISTS (SELECT 1 FROM ISSUEPLANL o WHERE o.SOURCENO = h.PLANSOURCENO)
+        UNION ALL
+        SELECT 4, CAST('ISSUEL-MISSING' AS VARCHAR(15)),
+               CAST('生产入库用料的领料明细不存在 (material line names no issue line)' AS VARCHAR(100)),
+               h.VTXNO, l.ITEMNO, COALESCE(l.QTY, 0)
+          FROM ISSUEPRODL l JOIN ISSUEPRODH h ON h.KEYNO = l.KEYNO
+         WHERE h.BOOKDATE >= :fromdate AND h.BOOKDATE < :todate AND COALESCE(h.STATUS, 'O') <> 'X'
+           AND NOT EXISTS (SELECT 1 FROM ISSUEL o WHERE o.SOURCENO = l.ISSUESOURCENO)
+         ORDER BY 1, 4, 5
+          INTO :kind, :checkname, :descr, :refno, :item, :found DO
+    BEGIN
+        OCOUNTER = OCOUNTER + 1;
+        EXECUTE PROCEDURE CHECKLIST_ADD(:ISTAFF, :OCOUNTER, :checkname, :refno, :item, NULL, :found, 0, :descr,
+                                        'N');
+    END
 
     /* Payables and receivables against their documents. */
     FOR SELECT h.VTXNO, ROUND(COALESCE(h.ALLAMT, 0), 2),

@@ -76,11 +76,16 @@ END^
 
 /* A new or changed line: quantity rounded, refused when not positive; it draws its own keys when
    the caller sent none (the screen sends them). The used quantity is the layer's, whatever the
-   caller sent (the screen may send back a value it read before later documents used more). */
+   caller sent (the screen may send back a value it read before later documents used more). A stored
+   line keeps the order line it was imported from: pointed elsewhere, the order it came from would
+   count it no more and could be received again in full. */
 CREATE OR ALTER TRIGGER STOCKINL_BIU FOR STOCKINL
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
+    IF (UPDATING AND COALESCE(TRIM(NEW.POSOURCENO), '') <> COALESCE(TRIM(OLD.POSOURCENO), '')) THEN
+        EXCEPTION E_LINE_MOVED '错误:物品 [' || COALESCE(OLD.ITEMNO, '') || '] 的订单来源 ['
+            || COALESCE(TRIM(OLD.POSOURCENO), '') || '] 不能修改 !';
     NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
     IF (NEW.QTY < QTY_TOL()) THEN
         EXCEPTION E_STOCK_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的进货数量必须大于 0 !';

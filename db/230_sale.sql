@@ -66,11 +66,15 @@ BEGIN
 END^
 
 /* A new or changed line: quantity rounded and positive, its own key drawn when the caller sent
-   none; the returned quantity is the database's, whatever the caller sent. */
+   none; the returned quantity is the database's, whatever the caller sent. A stored line keeps the
+   order line it was imported from (see STOCKINL_BIU). */
 CREATE OR ALTER TRIGGER SALEL_BIU FOR SALEL
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
+    IF (UPDATING AND COALESCE(TRIM(NEW.SOSOURCENO), '') <> COALESCE(TRIM(OLD.SOSOURCENO), '')) THEN
+        EXCEPTION E_LINE_MOVED '错误:物品 [' || COALESCE(OLD.ITEMNO, '') || '] 的订单来源 ['
+            || COALESCE(TRIM(OLD.SOSOURCENO), '') || '] 不能修改 !';
     NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
     IF (NEW.QTY < QTY_TOL()) THEN
         EXCEPTION E_STOCK_INVALID '错误:物品 [' || COALESCE(NEW.ITEMNO, '') || '] 的出货数量必须大于 0 !';

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -163,6 +164,8 @@ void report_request_error(quint16 errCode, const QString &errMsg)
     }
     if (errCode == DBO_STATUS_ROW_CHANGED)
         raise_error(row_changed_message());
+    if (const std::optional<QString> number = taken_document_number(errMsg))
+        raise_error(number_taken_message(*number));
     // 501 (no transaction) is a failed save like any other: the user must learn of it. The screen that
     // started the operation shows the box (show_error_box).
     throw RequestError(request_error_message(errCode, errMsg));
@@ -208,6 +211,34 @@ QString row_changed_message(const QString &languageCode)
 QString row_changed_message_english()
 {
     return row_changed_message(QStringLiteral("E"));
+}
+
+std::optional<QString> taken_document_number(const QString &serverMessage)
+{
+    // Every header table keeps its numbers unique with an index UX_<table>_<number column>; the engine
+    // names the index and, on the next line, the value it refused.
+    static const QRegularExpression index(
+        QStringLiteral("duplicate value .*unique index \"UX_[A-Z0-9_]+_(VTXNO|TRANNO)\""));
+    static const QRegularExpression value(
+        QStringLiteral("Problematic key value is \\(\"(?:VTXNO|TRANNO)\" = '(.*)'\\)"));
+    if (!index.match(serverMessage).hasMatch())
+        return std::nullopt;
+    return value.match(serverMessage).captured(1);
+}
+
+QString number_taken_message(const QString &number)
+{
+    return number_taken_message(number, message_language_code());
+}
+
+QString number_taken_message(const QString &number, const QString &languageCode)
+{
+    if (languageCode == QLatin1String("E"))
+        return QStringLiteral("Error: The document number [") + number
+               + QStringLiteral("] was taken by another document meanwhile; nothing of this save was stored. "
+                                "Please save again.");
+    return QStringLiteral("错误:单据编号 [") + number
+           + QStringLiteral("] 已被另一张单据使用,本次保存没有存入任何内容,请重新保存 !");
 }
 
 QString request_error_message(quint16 errCode, const QString &errMsg)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class TDataField;
 class TdbOClientConnection;
 class TdbOClientDataset;
@@ -43,6 +45,14 @@ void check_value_exists(TdbOClientConnection *connection, TdbOClientDataset *dat
 void report_request_error(quint16 errCode, const QString &errMsg);
 // "Error: <code>, Msg: <message>".
 QString request_error_message(quint16 errCode, const QString &errMsg);
+// The document number of a save the database refused because another document carries that number
+// already (a header's unique number index; the number empty when the engine did not name it); nothing
+// for any other message. report_request_error raises number_taken_message for it instead of the
+// engine's text: the save keeps no number that is taken, so saving again draws a new one.
+std::optional<QString> taken_document_number(const QString &serverMessage);
+QString number_taken_message(const QString &number); // in the language of the messages in force
+// The same in a language: "E" English, any other code Chinese.
+QString number_taken_message(const QString &number, const QString &languageCode);
 // What the clerk is told when a save was refused because another workstation changed or deleted the
 // record since it was read (status 409): report_request_error raises it as a plain AppError, in the
 // language of the messages in force (below).

@@ -47,3 +47,11 @@ void check_month_open(const QDate &date, const std::function<bool(const QDate &)
     if (monthLocked && monthLocked(date))
         raise_error(month_locked_message());
 }
+
+void check_month_open(const QDate &date, const QDate &storedDate,
+                      const std::function<bool(const QDate &)> &monthLocked)
+{
+    check_month_open(date, monthLocked);
+    if (storedDate.isValid() && business_month_text(storedDate) != business_month_text(date))
+        check_month_open(storedDate, monthLocked);
+}

@@ -20,3 +20,7 @@ bool is_month_locked(const QDate &date);
 QString month_locked_message();
 // Raises that refusal when monthLocked reports the date's month locked; an empty monthLocked locks nothing.
 void check_month_open(const QDate &date, const std::function<bool(const QDate &)> &monthLocked);
+// The same for a document stored with storedDate (invalid for a new one): a stored document of a locked
+// month may not be changed either, not even by moving its date out of the month.
+void check_month_open(const QDate &date, const QDate &storedDate,
+                      const std::function<bool(const QDate &)> &monthLocked);

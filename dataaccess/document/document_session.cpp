@@ -449,6 +449,14 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
     return out;
 }
 
+QVariant TDocumentSession::StoredHeader(const QString &field) const
+{
+    if (!m_open || m_mode != omEdit)
+        return {};
+    const TDataField *f = m_header->FindField(field);
+    return f ? m_headerOriginal.value(f->Index()) : QVariant();
+}
+
 QStringList TDocumentSession::PendingStatements() const
 {
     return m_open ? buildStatements(QDateTime()) : QStringList();

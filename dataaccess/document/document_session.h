@@ -51,6 +51,9 @@ public:
     void Close();
     bool IsOpen() const { return m_open; }
     TOpenMode Mode() const { return m_mode; }
+    // A header field as the document is stored, for a document opened to be changed; null for a new or
+    // a copied one (the stored date of a document decides, as its new one does, whether it may change).
+    QVariant StoredHeader(const QString &field) const;
     bool Editing() const { return m_open && m_mode != omView; }
 
     // --- lines ---

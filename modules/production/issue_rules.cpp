@@ -106,9 +106,7 @@ void issue_check_header(const QDate &bookDate, const QDate &today, const QString
     issue_check_header_filled(productNo, deptNo, issueType);
     // Stock leaves the warehouse on the issue's date: no save may put an issue into a closed month, nor
     // take a stored one out of it by changing its date.
-    check_month_open(bookDate, monthLocked);
-    if (storedDate.isValid() && storedDate != bookDate)
-        check_month_open(storedDate, monthLocked);
+    check_month_open(bookDate, storedDate, monthLocked);
 }
 
 // --- kit ---
@@ -341,9 +339,9 @@ const TDocumentDefinition &issue_document()
             set_issue_stock_totals(s, totals);
         };
         d.CheckHeader = [](TDocumentSession &s) {
-            const TDataField *date = s.Header().FieldByName(QStringLiteral("BOOKDATE"));
-            const QDate stored = s.Mode() == TDocumentSession::omNew ? QDate() : date->oldValue().toDate();
-            issue_check_header(date->asDate(), QDate::currentDate(), s.HeaderText(QStringLiteral("ITEMNO")),
+            const QDate stored = s.StoredHeader(QStringLiteral("BOOKDATE")).toDate();
+            issue_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
+                               QDate::currentDate(), s.HeaderText(QStringLiteral("ITEMNO")),
                                s.HeaderText(QStringLiteral("WHVNO")),
                                s.HeaderText(QStringLiteral("ISSUETYPE")), stored,
                                [](const QDate &d) { return is_month_locked(d); });

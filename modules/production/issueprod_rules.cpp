@@ -207,7 +207,7 @@ void issueprod_check_header(const TIssueProdHeaderValues &h, const QDate &today,
         if (h.LineCount == 0)
             raise_error(QStringLiteral("错误:有生产计划的入库,物料不能为空,下面的表格中至少要有一条数据 !"));
     }
-    check_month_open(h.BookDate, monthLocked);
+    check_month_open(h.BookDate, h.StoredBookDate, monthLocked);
 }
 
 double production_amount(double qty, double unitPrice)
@@ -306,6 +306,7 @@ const TDocumentDefinition &issueprod_document()
                 s.SetHeader(QStringLiteral("PLANSOURCENO"), QString());
             TIssueProdHeaderValues h;
             h.BookDate = s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate();
+            h.StoredBookDate = s.StoredHeader(QStringLiteral("BOOKDATE")).toDate();
             h.UnitPrice = s.HeaderFloat(QStringLiteral("UNITPRICE"));
             h.ItemNo = s.HeaderText(QStringLiteral("ITEMNO"));
             h.WhVno = s.HeaderText(QStringLiteral("WHVNO"));

@@ -68,6 +68,7 @@ void issueprod_check_kit(const QString &itemNo, double headerUseQty, double qty,
 struct TIssueProdHeaderValues
 {
     QDate BookDate;
+    QDate StoredBookDate; // as stored; invalid for a new receipt
     double UnitPrice = 0;
     QString ItemNo;
     QString WhVno;

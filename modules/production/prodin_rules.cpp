@@ -118,7 +118,7 @@ void prodin_check_header(const TProdinHeaderValues &h, const QDate &today,
         raise_error(QStringLiteral("错误:生产数量不能小于已用数量 !"));
     if (h.LineCount == 0)
         raise_error(QStringLiteral("错误:生产物料不能为空,下面的表格中至少要有一条数据 !"));
-    check_month_open(h.BookDate, monthLocked);
+    check_month_open(h.BookDate, h.StoredBookDate, monthLocked);
 }
 
 double prodin_stock(const TDocumentSession &s, const QString &itemNo, const QString &whVno)
@@ -198,6 +198,7 @@ const TDocumentDefinition &prodin_document()
         d.CheckHeader = [](TDocumentSession &s) {
             TProdinHeaderValues h;
             h.BookDate = s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate();
+            h.StoredBookDate = s.StoredHeader(QStringLiteral("BOOKDATE")).toDate();
             h.UnitPrice = s.HeaderFloat(QStringLiteral("UNITPRICE"));
             h.ItemNo = s.HeaderText(QStringLiteral("ITEMNO"));
             h.ItemCName = s.HeaderText(QStringLiteral("ITEMCNAME"));

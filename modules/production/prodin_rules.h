@@ -45,6 +45,7 @@ void prodin_check_delete_line(double headerUseQty);
 struct TProdinHeaderValues
 {
     QDate BookDate;
+    QDate StoredBookDate; // as stored; invalid for a new document
     double UnitPrice = 0;
     QString ItemNo;
     QString ItemCName;

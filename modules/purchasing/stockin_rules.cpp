@@ -68,13 +68,14 @@ void stockin_check_line_delete(double useQty)
                     + QStringLiteral(" (等于0可删除),不能删除 !"));
 }
 
-void stockin_check_header(const QDate &bookDate, const QDate &today, const QString &vendorId, double paidAmt,
-                          double allAmt, const std::function<bool(const QDate &)> &monthLocked)
+void stockin_check_header(const QDate &bookDate, const QDate &storedDate, const QDate &today,
+                          const QString &vendorId, double paidAmt, double allAmt,
+                          const std::function<bool(const QDate &)> &monthLocked)
 {
     check_book_date(bookDate, today, QStringLiteral("进货日期"));
     if (vendorId.trimmed().isEmpty())
         raise_error(QStringLiteral("错误:供应商不能为空 !"));
-    check_month_open(bookDate, monthLocked);
+    check_month_open(bookDate, storedDate, monthLocked);
     if (paidAmt - allAmt > qty_tolerance)
         raise_error(QStringLiteral("错误:已付金额不能大于总金额 !"));
 }

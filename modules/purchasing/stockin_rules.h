@@ -46,8 +46,10 @@ bool stockin_price_locked(double useQty);
 void stockin_check_line_delete(double useQty);
 
 // The header checks of the save, in their order; monthLocked is asked only once the earlier ones pass.
-void stockin_check_header(const QDate &bookDate, const QDate &today, const QString &vendorId, double paidAmt,
-                          double allAmt, const std::function<bool(const QDate &)> &monthLocked);
+// storedDate: the receipt's date as stored (invalid for a new one); its month must be open as well.
+void stockin_check_header(const QDate &bookDate, const QDate &storedDate, const QDate &today,
+                          const QString &vendorId, double paidAmt, double allAmt,
+                          const std::function<bool(const QDate &)> &monthLocked);
 
 // The query that finds another receipt with a typed number.
 QString stockin_number_exists_sql(const QString &keyNo, const QString &number);

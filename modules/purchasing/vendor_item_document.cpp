@@ -162,7 +162,8 @@ const TDocumentDefinition &stockin_document()
         };
         d.CheckHeader = [](TDocumentSession &s) {
             stockin_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
-                                 QDate::currentDate(), s.HeaderText(QStringLiteral("VENDORID")),
+                                 s.StoredHeader(QStringLiteral("BOOKDATE")).toDate(), QDate::currentDate(),
+                                 s.HeaderText(QStringLiteral("VENDORID")),
                                  s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal(),
                                  [](const QDate &date) { return is_month_locked(date); });
         };

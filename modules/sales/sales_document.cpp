@@ -229,7 +229,8 @@ TDocumentDefinition sale_document(TSaleState *state)
     };
     d.CheckHeader = [state](TDocumentSession &s) {
         sale_check_header(
-            s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(), QDate::currentDate(),
+            s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
+            s.StoredHeader(QStringLiteral("BOOKDATE")).toDate(), QDate::currentDate(),
             s.HeaderText(QStringLiteral("CUSTID")), [](const QDate &date) { return is_month_locked(date); },
             s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
         sale_check_stock(QStringLiteral("ALL"), 0, state->Stock, on_hand_at_save(state));

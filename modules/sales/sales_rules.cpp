@@ -92,11 +92,12 @@ void so_check_header(const QDate &bookDate, const QDate &today, const QString &c
         raise_error(QStringLiteral("错误:客户信息不能为空 !"));
 }
 
-void sale_check_header(const QDate &bookDate, const QDate &today, const QString &custId,
-                       const std::function<bool(const QDate &)> &monthLocked, double paidAmt, double allAmt)
+void sale_check_header(const QDate &bookDate, const QDate &storedDate, const QDate &today,
+                       const QString &custId, const std::function<bool(const QDate &)> &monthLocked,
+                       double paidAmt, double allAmt)
 {
     so_check_header(bookDate, today, custId);
-    check_month_open(bookDate, monthLocked);
+    check_month_open(bookDate, storedDate, monthLocked);
     if (paidAmt - allAmt > qty_tolerance)
         raise_error(QStringLiteral("错误:已收金额不能大于总金额 !"));
 }

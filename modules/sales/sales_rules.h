@@ -50,8 +50,10 @@ void sale_check_line_delete(double useQty);
 // The save's header checks of the order and of the delivery, in their order; monthLocked is asked only
 // once the earlier ones pass.
 void so_check_header(const QDate &bookDate, const QDate &today, const QString &custId);
-void sale_check_header(const QDate &bookDate, const QDate &today, const QString &custId,
-                       const std::function<bool(const QDate &)> &monthLocked, double paidAmt, double allAmt);
+// storedDate: the delivery's date as stored (invalid for a new one); its month must be open as well.
+void sale_check_header(const QDate &bookDate, const QDate &storedDate, const QDate &today,
+                       const QString &custId, const std::function<bool(const QDate &)> &monthLocked,
+                       double paidAmt, double allAmt);
 
 // The queries that find another order or delivery with a typed number.
 QString so_number_exists_sql(const QString &keyNo, const QString &number);

@@ -387,13 +387,13 @@ void tst_po::failedSave_storesNothingAndKeepsTheNumber()
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from pol where keyno='%1'").arg(keyNo)),
              QStringLiteral("2"));
 
-    // the database keeps numbers unique even past the screen's own query
+    // the database keeps numbers unique even past the screen's own query, and the clerk is told in words
     const QString refused = raised_message([&] {
         m_s.exec(QStringLiteral("insert into poh (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values"
                                 " ('DUP1', 'PO', '%1', current_date, 'O')")
                      .arg(number));
     });
-    QVERIFY2(refused.contains(QLatin1String("UX_POH_VTXNO")), qPrintable(refused));
+    QCOMPARE(refused, number_taken_message(number, QStringLiteral("C")));
 }
 
 void tst_po::copyMode_isRefused()

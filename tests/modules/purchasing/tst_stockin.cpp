@@ -44,7 +44,9 @@ private slots:
     void pickerRefusal_takesNothing();
     void noOpenOrderLines_andNoVendor();
     void lockedMonth_refusesTheSave();
+    void lockedMonth_storedReceiptCannotBeMovedOutOfIt();
     void sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing();
+    void drawnNumberTakenMeanwhile_clearMessageAndTheNextSaveDrawsAnother();
 
 private:
     // An order of the vendor stored directly, one line per (item, quantity, price); the order lines'
@@ -474,6 +476,62 @@ void tst_stockin::lockedMonth_refusesTheSave()
                  .arg(business_month_text(QDate::currentDate())));
     click(f->btn_ok);
     QCOMPARE(onHand(itemNo), 5.0);
+}
+
+// A receipt stored in a month locked since cannot leave it by a new date: the screen refuses with its own
+// message before the database would.
+void tst_stockin::lockedMonth_storedReceiptCannotBeMovedOutOfIt()
+{
+    storeOrder(vendor(), {{item(), 5, 1}});
+    const QString keyNo = receiveAll(vendor());
+    m_s.exec(QStringLiteral(
+                 "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+                 .arg(business_month_text(QDate::currentDate())));
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+    f->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
+    m_s.boxes->clear();
+    click(f->btn_ok);
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message());
+    QVERIFY(!f.isNull() && f->isVisible());
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh where keyno='%1' and cast(bookdate as date) ="
+                                       " current_date")
+                            .arg(keyNo)),
+             QStringLiteral("1"));
+}
+
+// A counter put back below a number another workstation then stored: the save that draws that number is
+// told so in words, stores nothing, and saved again draws the next number.
+void tst_stockin::drawnNumberTakenMeanwhile_clearMessageAndTheNextSaveDrawsAnother()
+{
+    const QString itemNo = item();
+    storeOrder(vendor(), {{itemNo, 5, 1}});
+    const QString taken =
+        m_s.scalar(QStringLiteral("select odocno from SP_GETNEWDOCNO('STOCKIN', current_timestamp, 'SI')"));
+    QVERIFY(taken.startsWith(QLatin1String("SI")));
+    m_s.exec(QStringLiteral("update rv_seq set num = num - 1 where prefixid = 'SI' and yearno = extract(year from "
+                            "current_date) and monthno = extract(month from current_date) and dayno = extract(day "
+                            "from current_date)"));
+    m_s.exec(QStringLiteral("insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, OTAMT,"
+                            " PAIDAMT, REMARK, STATUS) values ('TAKEN1', 'SI', '%1', current_date, '%2', 'v', 0, 0,"
+                            " '', 'O')")
+                 .arg(taken, vendor()));
+
+    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+    type_into(f->Lookup_VENDORID, vendor());
+    import(f, [](Tfrm_SelPO *p) {
+        p->btn_selAll->click();
+        p->btn_ok->click();
+    });
+    m_s.boxes->clear();
+    click(f->btn_ok);
+    QCOMPARE(m_s.boxes->last_text(), number_taken_message(taken, QStringLiteral("C")));
+    QVERIFY(!f.isNull() && f->isVisible());
+    QCOMPARE(onHand(itemNo), 0.0);
+
+    click(f->btn_ok);
+    QCOMPARE(onHand(itemNo), 5.0);
+    const QString stored = m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno <> 'TAKEN1'"));
+    QVERIFY2(stored.startsWith(QLatin1String("SI")) && stored > taken, qPrintable(stored));
 }
 
 void tst_stockin::sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing()

@@ -1,5 +1,6 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/month_lock.h"
 #include "modules/purchasing/stockin_rules.h"
 #include "support/raised_message.h"
 
@@ -55,6 +56,8 @@ private slots:
     void deleteLine_anyUsedQuantityRefuses();
     void checkHeader_data();
     void checkHeader();
+    void checkHeader_storedDate_data();
+    void checkHeader_storedDate();
     void importRow_checks_data();
     void importRow_checks();
     void importedLine_takesTheOpenQuantityAndLinks();
@@ -242,12 +245,43 @@ void tst_stockin_rules::checkHeader()
         return locked;
     };
     const QDate bookDate = kReceiptToday.addDays(bookOffset);
-    QCOMPARE(raised_message([&] { stockin_check_header(bookDate, kReceiptToday, vendor, paid, 100.0, monthLocked); }),
+    QCOMPARE(raised_message([&] {
+                 stockin_check_header(bookDate, QDate(), kReceiptToday, vendor, paid, 100.0, monthLocked);
+             }),
              message);
     // the lock is asked about the receipt's own date, and only after the date and vendor passed
     QCOMPARE(asked.isValid(), lockAsked);
     if (lockAsked)
         QCOMPARE(asked, bookDate);
+}
+
+// A stored receipt is judged by its stored month as well as its new one: moving its date out of a locked
+// month changes it as much as any other change. Business months end on the 20th.
+void tst_stockin_rules::checkHeader_storedDate_data()
+{
+    QTest::addColumn<QDate>("stored");
+    QTest::addColumn<QDate>("bookDate");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("re-dated out of the locked month") << QDate(2026, 3, 10) << QDate(2026, 4, 10) << kLocked;
+    QTest::newRow("re-dated into the locked month") << QDate(2026, 4, 10) << QDate(2026, 3, 10) << kLocked;
+    QTest::newRow("stored on the 25th, in the next month")
+        << QDate(2026, 2, 25) << QDate(2026, 4, 10) << kLocked;
+    QTest::newRow("moved within open months") << QDate(2026, 4, 5) << QDate(2026, 5, 10) << "";
+    QTest::newRow("stored on the 20th, still its own month")
+        << QDate(2026, 2, 20) << QDate(2026, 4, 10) << "";
+    QTest::newRow("a new receipt") << QDate() << QDate(2026, 4, 10) << "";
+}
+
+void tst_stockin_rules::checkHeader_storedDate()
+{
+    QFETCH(QDate, stored);
+    QFETCH(QDate, bookDate);
+    QFETCH(QString, message);
+    const auto marchLocked = [](const QDate &d) { return business_month_text(d) == QLatin1String("202603"); };
+    QCOMPARE(raised_message([&] {
+                 stockin_check_header(bookDate, stored, QDate(2026, 5, 15), "V1", 0, 100.0, marchLocked);
+             }),
+             message);
 }
 
 void tst_stockin_rules::importRow_checks_data()

@@ -39,6 +39,7 @@ private slots:
     void confirmedLine_keepsItemAndQuantity();
     void saveTestsTheStockAgain_andTheDatabaseRefusesOverselling();
     void lockedMonth_refusesTheSave();
+    void lockedMonth_storedDeliveryCannotBeMovedOutOfIt();
     void registry_opensTheDelivery();
     void tabFromQuantity_goesDownThePage();
 
@@ -497,6 +498,30 @@ void tst_sale::lockedMonth_refusesTheSave()
                  .arg(business_month_text(QDate::currentDate())));
     click(f->btn_ok);
     QCOMPARE(m_d.onHand(itemNo), 8.0);
+}
+
+// A delivery stored in a month locked since cannot leave it by a new date: the screen refuses with its
+// own message before the database would.
+void tst_sale::lockedMonth_storedDeliveryCannotBeMovedOutOfIt()
+{
+    const QString itemNo = m_d.item();
+    m_d.receive(itemNo, 10, 5, 10);
+    QPointer<Tfrm_sale> f = newDelivery();
+    addLine(f, itemNo, 2);
+    const QString keyNo = m_s.save(f);
+    m_s.exec(QStringLiteral(
+                 "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+                 .arg(business_month_text(QDate::currentDate())));
+    QPointer<Tfrm_sale> edited = open_screen<Tfrm_sale>(Tfrm_zsimple::omEdit, keyNo);
+    edited->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
+    m_s.boxes->clear();
+    click(edited->btn_ok);
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message());
+    QVERIFY(!edited.isNull() && edited->isVisible());
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from saleh where keyno='%1' and cast(bookdate as date) ="
+                                       " current_date")
+                            .arg(keyNo)),
+             QStringLiteral("1"));
 }
 
 void tst_sale::registry_opensTheDelivery()

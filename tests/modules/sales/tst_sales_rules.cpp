@@ -1,10 +1,11 @@
+#include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/app_error.h"
 #include "modules/sales/sales_rules.h"
 
 #include <QtTest>
 
-// The delivery's tests of its stock tally against the stock on hand, and the statements that carry the
-// clerk's texts to the server.
+// The delivery's tests of its stock tally against the stock on hand, of its month, and the statements
+// that carry the clerk's texts to the server.
 class tst_sales_rules : public QObject
 {
     Q_OBJECT
@@ -12,6 +13,8 @@ private slots:
     void stockCheck_data();
     void stockCheck();
     void statementsQuoteTheirTexts();
+    void checkHeader_storedAndNewMonth_data();
+    void checkHeader_storedAndNewMonth();
 };
 
 namespace {
@@ -75,6 +78,31 @@ void tst_sales_rules::statementsQuoteTheirTexts()
         QStringLiteral("VTXNO='SD''1'")));
     QVERIFY(sale_stored_line_sql(QStringLiteral("S'1")).endsWith(QStringLiteral("SOURCENO='S''1'")));
     QVERIFY(sale_deduction_sql(QStringLiteral("K'1"), 3).endsWith(QStringLiteral("keyno='K''1' and iseq=3")));
+}
+
+// A stored delivery is judged by its stored month as well as its new one: moving its date out of a
+// locked month changes it as much as any other change. Business months end on the 20th.
+void tst_sales_rules::checkHeader_storedAndNewMonth_data()
+{
+    QTest::addColumn<QDate>("stored");
+    QTest::addColumn<QDate>("bookDate");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("re-dated out of the locked month") << QDate(2026, 3, 10) << QDate(2026, 4, 10) << true;
+    QTest::newRow("re-dated into the locked month") << QDate(2026, 4, 10) << QDate(2026, 2, 21) << true;
+    QTest::newRow("changed within the locked month") << QDate(2026, 3, 1) << QDate(2026, 3, 1) << true;
+    QTest::newRow("moved within open months") << QDate(2026, 3, 21) << QDate(2026, 5, 10) << false;
+    QTest::newRow("a new delivery") << QDate() << QDate(2026, 4, 10) << false;
+}
+
+void tst_sales_rules::checkHeader_storedAndNewMonth()
+{
+    QFETCH(QDate, stored);
+    QFETCH(QDate, bookDate);
+    QFETCH(bool, refused);
+    const auto marchLocked = [](const QDate &d) { return business_month_text(d) == QLatin1String("202603"); };
+    const QString message = refusal(
+        [&] { sale_check_header(bookDate, stored, QDate(2026, 5, 15), "C1", marchLocked, 0, 100.0); });
+    QCOMPARE(message, refused ? month_locked_message() : QString());
 }
 
 QTEST_GUILESS_MAIN(tst_sales_rules)
