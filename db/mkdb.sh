@@ -31,7 +31,55 @@ mkdir -p "$(dirname "$target")"
 target=$(cd "$(dirname "$target")" && pwd)/$(basename "$target")
 tmp="$target.new.$$"
 rm -f "$tmp"
-trap 'rm -f "$tmp" "$tmp.sql"' EXIT
+expanded="$tmp.expanded"
+trap 'rm -rf "$tmp" "$tmp.sql" "$expanded"' EXIT
+mkdir -p "$expanded"
+
+# A script may take a template of templates/ in a comment block
+#     /* @expand NAME
+#     KEY value
+#     @end */
+# which stands for templates/NAME.sql with every @KEY@ replaced by its value, taken literally: what every
+# document of a kind keeps in the database is written once.
+expand() { # script -> the script to run
+    local f=$1
+    if ! grep -q '^/\* @expand ' "$f"; then
+        echo "$f"
+        return
+    fi
+    local out="$expanded/$(basename "$f")"
+    awk -v templates="$here/templates" '
+        function literal(text, from, to,    at, done) {
+            done = ""
+            while ((at = index(text, from)) > 0) {
+                done = done substr(text, 1, at - 1) to
+                text = substr(text, at + length(from))
+            }
+            return done text
+        }
+        /^\/\* @expand [a-z_]+$/ { name = $3; n = 0; inside = 1; next }
+        inside && $0 == "@end */" {
+            inside = 0
+            file = templates "/" name ".sql"
+            if ((getline line < file) <= 0) { print "mkdb: no template " file > "/dev/stderr"; exit 1 }
+            do {
+                for (i = 1; i <= n; i++)
+                    line = literal(line, "@" keys[i] "@", vals[i])
+                if (line ~ /@[A-Z_]+@/) { print "mkdb: " FILENAME " leaves " line > "/dev/stderr"; exit 1 }
+                print line
+            } while ((getline line < file) > 0)
+            close(file)
+            next
+        }
+        inside {
+            key = $1; value = $0; sub(/^[A-Z_]+[ \t]+/, "", value)
+            keys[++n] = key; vals[n] = value
+            next
+        }
+        { print }
+    ' "$f" > "$out" || { echo "mkdb: expanding $f failed" >&2; exit 1; }
+    echo "$out"
+}
 
 {
     echo "SET SQL DIALECT 3;"
@@ -41,7 +89,8 @@ trap 'rm -f "$tmp" "$tmp.sql"' EXIT
         [ -e "$f" ] || continue
         case "$(basename "$f")" in 9[0-9][0-9]_*) [ $demo -eq 1 ] || continue ;; esac
         case "$(basename "$f")" in 9[0-9][0-9]_*_records.sql) [ $samples -eq 1 ] || continue ;; esac
-        echo "INPUT '$f';"
+        run=$(expand "$f")
+        echo "INPUT '$run';"
         echo "COMMIT;"
     done
 } > "$tmp.sql"
