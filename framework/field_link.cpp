@@ -287,7 +287,9 @@ class FocusWhenEnabled : public QObject
 public:
     static constexpr QLatin1StringView Name{"FocusWhenEnabled"};
 
-    explicit FocusWhenEnabled(QWidget *control) : QObject(control), m_control(control)
+    explicit FocusWhenEnabled(QWidget *control)
+        : QObject(control)
+        , m_control(control)
     {
         setObjectName(Name);
         control->installEventFilter(this);
