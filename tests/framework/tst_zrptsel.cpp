@@ -388,6 +388,7 @@ void tst_zrptsel::email_F8FromTheGrid_asksTheRecipientAndTellsHowTheSendingEnded
     Tfrm_zrptsel::setDialogs(dialogs);
     std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
     centre->show();
+    QVERIFY(QTest::qWaitForWindowActive(centre.get()));
     QCOMPARE(centre->PageControl->currentWidget(), centre->page_joboutput);
 
     struct Case
@@ -410,7 +411,8 @@ void tst_zrptsel::email_F8FromTheGrid_asksTheRecipientAndTellsHowTheSendingEnded
         title.clear();
         // F8 while the job list has the focus
         centre->Grid_master->setFocus();
-        QTest::keyClick(centre->Grid_master, Qt::Key_F8);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(centre->Grid_master));
+        QTest::keyClick(centre->windowHandle(), Qt::Key_F8);
         QCOMPARE(title, QStringLiteral("Recipient Email Address"));
         QVERIFY2(prompt.contains(QLatin1String("email address")) && prompt.contains(QLatin1String("e.g.")),
                  qPrintable(prompt));
