@@ -114,7 +114,7 @@ void tst_zdocdtl::systemMenu_reachesTheAdministrationPrograms()
     menu->build_main_menu();
     const QStringList entries = entries_below(menu->MainMenu_apps, QStringLiteral("系统(&S)"));
     for (const char *entry : {"系统参数设置 - SETPARM", "文档编号设置 - ZDOCDTL", "文档序号 - ZSEQDTL",
-                              "会计期间 - ZPERDDTL", "会计科目 - ACCMAS"})
+                              "会计期间 - ZPERDDTL", "会计科目 - ACCMAS", "修改密码 - ZPASS"})
         QVERIFY2(entries.contains(QString::fromUtf8(entry)), qPrintable(entries.join(QLatin1Char('|'))));
 }
 
