@@ -1,6 +1,6 @@
 /* The administration programs: user maintenance and the user list, the program catalogue with its
    list-parameter editor, the program-parameter text, the company record and the currencies with their
-   rates. Each list program has its list parameters here; the System menu (870) reaches them. The main
+   rates, and the dialog in which a user changes his own password. Each list program has its list parameters here; the System menu (870) reaches them. The main
    menu shows the catalogue to the user SUPERVISOR only. Rights are not granted here: the super users
    (SUPERVISOR and level 99) hold every right, and they grant the others through the rights screen. */
 
@@ -34,6 +34,11 @@ INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FU
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
 VALUES ('ZCURMAS', 'Currency Maintenance', '币种汇率', 'S', 'Help', 'New', 'Edit', 'Delete', '', 'View',
         'Copy', '', 'Rate', '', '', '', 'N', '', 'N');
+INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
+                    FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
+                    FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
+VALUES ('ZPASS', 'Change Password', '修改密码', 'S', 'Help', '', 'Edit', '', '', '',
+        '', '', '', '', '', '', 'N', '', 'N');
 
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZUSRMAS', 'FORMCAPTION', 'USER MAINTENANCE');
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ZUSRMAS', 'MASTERTABLE', 'RV_USR');
@@ -116,3 +121,5 @@ INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENU
 VALUES (8825, 'Company', '公司资料', 'ZCOMPMAS', 870, 'Y');
 INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)
 VALUES (8826, 'Currency and Rates', '币种汇率', 'ZCURMAS', 870, 'Y');
+INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)
+VALUES (8827, 'Change Password', '修改密码', 'ZPASS', 870, 'Y');

@@ -1,5 +1,6 @@
 #include "framework/busy_cursor_qt.h"
 
+#include "framework/field_link.h"
 #include "framework/message_box_qt.h"
 
 #include <QCoreApplication>
@@ -62,4 +63,5 @@ void install_framework_services()
     install_qt_message_boxes();
     install_normal_cursor_boxes();
     install_qt_busy_cursor();
+    install_field_focus();
 }

@@ -32,5 +32,5 @@ private:
 void install_normal_cursor_boxes();
 
 // Everything the running program installs at start for the framework: the message boxes with real
-// windows, shown with the normal cursor, and the hourglass cursor.
+// windows, shown with the normal cursor, the hourglass cursor, and the focus on the field a rule refuses.
 void install_framework_services();

@@ -2,10 +2,12 @@
 
 #include "dataaccess/client/dataset_field.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
 #include "framework/error_guard.h"
 #include "framework/widget_helpers.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -274,6 +276,65 @@ TFieldLink *field_link_of(const QWidget *control)
 {
     return control ? control->findChild<TFieldLink *>(QStringLiteral("FieldLink"), Qt::FindDirectChildrenOnly)
                    : nullptr;
+}
+
+namespace {
+
+// Gives the focus to its control as soon as the control can take it: a save runs with its screen
+// disabled, so a refusal from inside it is answered once the screen is enabled again.
+class FocusWhenEnabled : public QObject
+{
+public:
+    static constexpr QLatin1StringView Name{"FocusWhenEnabled"};
+
+    explicit FocusWhenEnabled(QWidget *control)
+        : QObject(control)
+        , m_control(control)
+    {
+        setObjectName(Name);
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_control && event->type() == QEvent::EnabledChange && m_control->isEnabled()) {
+            focus_control(m_control);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_control;
+};
+
+} // namespace
+
+void focus_field_control(TDataField *field)
+{
+    if (!field)
+        return;
+    QWidget *chosen = nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        const TFieldLink *link = field_link_of(w);
+        if (!link || !w->isVisible() || link->field() != field)
+            continue;
+        chosen = w;
+        if (w->isActiveWindow())
+            break;
+    }
+    if (!chosen)
+        return;
+    if (chosen->isEnabled())
+        focus_control(chosen);
+    else if (!chosen->findChild<QObject *>(FocusWhenEnabled::Name, Qt::FindDirectChildrenOnly))
+        new FocusWhenEnabled(chosen);
+}
+
+void install_field_focus()
+{
+    set_focus_field_handler(focus_field_control);
 }
 
 #include "moc_field_link.cpp"

@@ -70,3 +70,9 @@ private:
 TFieldLink *bind_field(QWidget *control, TdbOClientDataset *dataset, const QString &fieldName);
 // The link of a control, nullptr when it has none.
 TFieldLink *field_link_of(const QWidget *control);
+
+// Focuses the control bound to field, the one on the active window first; nothing when no shown control
+// is bound to it. The data modules' rules name the field they refuse through this (installed at start by
+// install_field_focus), so that the user lands where the input must be corrected.
+void focus_field_control(TDataField *field);
+void install_field_focus();

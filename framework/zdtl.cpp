@@ -313,7 +313,10 @@ void Tfrm_zdtl::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     if (m_child) {
         m_child->FormKeyDown(key, shift);
-        if (m_child->KeyHandled) {
+        // Ctrl, Shift, Alt held down for the next key are no key of their own: they leave the guard set.
+        const bool modifierOnly =
+            key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta;
+        if (m_child->KeyHandled && !modifierOnly) {
             m_child->KeyHandled = false;
             key = 0;
             return;
@@ -331,13 +334,10 @@ void Tfrm_zdtl::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         key = 0;
         if (!btn_ok->isVisibleTo(this) || !m_child)
             return;
-        // The guard lasts while this save runs; a refused save must not swallow the next key.
+        // The guard outlives a refused save (a refusal raises out of btn_okClick): the next key that
+        // reaches the host only clears it, so a key pressed while the refusal was shown (an Esc, another
+        // Ctrl+Enter) does nothing; the one after it works.
         m_child->KeyHandled = true;
-        QPointer<Tfrm_zdtlmas> child = m_child;
-        auto clear = qScopeGuard([child] {
-            if (child)
-                child->KeyHandled = false;
-        });
         btn_okClick();
         return;
     }

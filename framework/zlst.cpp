@@ -732,6 +732,7 @@ void Tfrm_zlst::btn_quicksearchClick()
             condition = m_searchField + QStringLiteral(" containing ") + quoted_str(text);
         }
         m_quickCondition = condition;
+        m_showingAll = false; // a search narrows what is shown
         sql = masterQuery(m_masterFilter != QLatin1String("1=2"), condition);
     }
     sql += orderClause();
@@ -771,6 +772,14 @@ void Tfrm_zlst::checkRowLimit(const QString &sql)
 void Tfrm_zlst::Grid_masterTitleClick(const QString &fieldName)
 {
     m_searchField = fieldName;
+    if (m_showingAll && Edit_search->text().trimmed().isEmpty()) {
+        // Sorting what "show all" shows: the opening filter ("1=2") must not come back and empty the list.
+        if (openMasterOrShow(masterQuery(m_masterFilter != QLatin1String("1=2"), m_quickCondition)
+                             + orderClause()))
+            UpdateCommandButtons();
+        return;
+    }
+    m_showingAll = false;
     btn_quicksearchClick();
 }
 
@@ -787,8 +796,10 @@ void Tfrm_zlst::RequestTabControlChange(int index)
         RequestTabControl->setCurrentIndex(0);
     };
     if (index == 0) {
-        if (PacketSize() != 0)
+        if (PacketSize() != 0) {
             setMasterSql(masterQuery(true, QString()) + orderClause());
+            m_showingAll = false;
+        }
         return;
     }
     if (index == 1) {
@@ -806,6 +817,7 @@ void Tfrm_zlst::RequestTabControlChange(int index)
             masterQuery(m_masterFilter != QLatin1String("1=2"), m_quickCondition) + orderClause();
         if (!openMasterOrShow(sql))
             return;
+        m_showingAll = true;
         UpdateCommandButtons();
         return;
     }
@@ -828,6 +840,7 @@ void Tfrm_zlst::RequestTabControlChange(int index)
     } else {
         const QString text = CheckUpperCase->isChecked() ? caption.toUpper() : caption.toLower();
         m_quickCondition = m_searchField + QStringLiteral(" like ") + quoted_str(text + QStringLiteral("%"));
+        m_showingAll = false;
         const QString sql =
             masterQuery(m_masterFilter != QLatin1String("1=2"), m_quickCondition) + orderClause();
         if (!openMasterOrShow(sql))

@@ -175,6 +175,7 @@ private:
     Tdostatus m_lstStatus = doNone;
     bool m_detailVisible = false;
     bool m_busy = false;
+    bool m_showingAll = false; // the rows on screen are those of "show all", not of a search
     int m_masterFixed = 1;
     int m_detailFixed = 1;
 };

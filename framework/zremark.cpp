@@ -287,19 +287,23 @@ void Tfrm_zremark::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         btn_okClick();
         return;
     }
-    const int limit = SpinLineLimit->value();
-    if (!enter || limit == 0 || QApplication::focusWidget() != MemoRemarkContent)
-        return;
-    QTextCursor cursor = MemoRemarkContent->textCursor();
-    if (cursor.blockNumber() < MemoRemarkContent->blockCount() - 1) {
+    if (enter && QApplication::focusWidget() == MemoRemarkContent
+        && remark_line_limit_takes_enter(MemoRemarkContent, SpinLineLimit->value()))
+        key = 0;
+}
+
+bool remark_line_limit_takes_enter(QPlainTextEdit *memo, int limit)
+{
+    if (!memo || limit <= 0)
+        return false;
+    QTextCursor cursor = memo->textCursor();
+    if (cursor.blockNumber() < memo->blockCount() - 1) {
         // within the text: go to the start of the next line instead of adding one
         cursor.movePosition(QTextCursor::NextBlock);
-        MemoRemarkContent->setTextCursor(cursor);
-        key = 0;
-        return;
+        memo->setTextCursor(cursor);
+        return true;
     }
-    if (MemoRemarkContent->blockCount() >= limit)
-        key = 0;
+    return memo->blockCount() >= limit;
 }
 
 // --- the record-edit base's remark helpers ---

@@ -13,6 +13,11 @@ class QSpinBox;
 class QToolButton;
 struct TRemarkDraft;
 
+// Enter pressed in a remark memo that keeps to a line limit (0: none): on a line before the last the
+// caret moves to the start of the next line instead of adding one; on the last line a new line is refused
+// once the memo holds limit lines. True when the key is used up so.
+bool remark_line_limit_takes_enter(QPlainTextEdit *memo, int limit);
+
 // Edits the remark of one record (RV_REMARK2) with its font, line limit and width. Save stores nothing
 // itself: it leaves the statements that store the remark in Statements(), which the record-edit form
 // sends with the record's own save, so a record that is then cancelled keeps its remark as it was.

@@ -2,7 +2,9 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/zdm_master.h"
+#include "framework/zremark.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -84,6 +86,16 @@ void Tfrm_zrmkdtl::DtlBeforePost()
     ds->FieldByName(QStringLiteral("REMARKFONTNAME"))->setAsString(ComboFontName->currentFont().family());
     ds->FieldByName(QStringLiteral("REMARKFONTSIZE"))->setAsInteger(ComboFontSize->currentText().toInt());
     ds->FieldByName(QStringLiteral("CONTENTWIDTH"))->setAsInteger(TrackBarContentWidth->value());
+}
+
+void Tfrm_zrmkdtl::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    // Ctrl+Enter and Shift+Enter are the host's; a plain Enter in the memo keeps to the line limit.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && !(shift & (Qt::ControlModifier | Qt::ShiftModifier))
+        && QApplication::focusWidget() == MemoRemarkContent
+        && remark_line_limit_takes_enter(MemoRemarkContent, SpinLineLimit->value()))
+        key = 0;
 }
 
 #include "moc_zrmkdtl.cpp"

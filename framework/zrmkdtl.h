@@ -18,6 +18,7 @@ public:
 
     void Prepare_screen() override;
     void DtlBeforePost() override;
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
 
     QLineEdit *EditRemarkID = nullptr;
     QLineEdit *EditDescription = nullptr;

@@ -59,7 +59,8 @@ int ask_print_jobs(QWidget *centre, const QString &question)
 {
     if (g_dialogs.askPrintJobs)
         return g_dialogs.askPrintJobs(question);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::NoButton, centre);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::NoButton,
+                    centre);
     QAbstractButton *yes = box.addButton(QMessageBox::Yes);
     box.addButton(QMessageBox::Abort);
     QAbstractButton *all = box.addButton(QMessageBox::YesToAll);
@@ -125,7 +126,8 @@ void Tfrm_zrptsel::setDialogs(const Dialogs &dialogs)
     g_dialogs = dialogs;
 }
 
-Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("Report Explorer"));
     auto *layout = new QVBoxLayout(clientArea());
@@ -186,7 +188,8 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent) : Tfrm_zform(parent)
     dates->beforePopup = [this] { fillJobDates(); };
     comboJobdate = dates;
     comboJobstatus = new QComboBox(page_joboutput);
-    comboJobstatus->addItems({QStringLiteral("All Job"), QStringLiteral("Non-Printer Job"), QStringLiteral("Printed Job")});
+    comboJobstatus->addItems(
+        {QStringLiteral("All Job"), QStringLiteral("Non-Printer Job"), QStringLiteral("Printed Job")});
     filters->addWidget(new QLabel(QStringLiteral("Owner:"), page_joboutput));
     filters->addWidget(comboOwner);
     filters->addWidget(new QLabel(QStringLiteral("Job Date:"), page_joboutput));
@@ -238,10 +241,22 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent) : Tfrm_zform(parent)
     connect(btn_copy, &QPushButton::clicked, this, guard([this] { btn_copyClick(); }));
     connect(btn_view2, &QPushButton::clicked, this, guard([this] { btn_view2Click(); }));
     connect(btn_email, &QPushButton::clicked, this, guard([this] { btn_emailClick(); }));
-    connect(navButtons[0], &QPushButton::clicked, this, [this] { if (ds_master->Active()) ds_master->First(); });
-    connect(navButtons[1], &QPushButton::clicked, this, [this] { if (ds_master->Active()) ds_master->Prior(); });
-    connect(navButtons[2], &QPushButton::clicked, this, [this] { if (ds_master->Active()) ds_master->Next(); });
-    connect(navButtons[3], &QPushButton::clicked, this, [this] { if (ds_master->Active()) ds_master->Last(); });
+    connect(navButtons[0], &QPushButton::clicked, this, [this] {
+        if (ds_master->Active())
+            ds_master->First();
+    });
+    connect(navButtons[1], &QPushButton::clicked, this, [this] {
+        if (ds_master->Active())
+            ds_master->Prior();
+    });
+    connect(navButtons[2], &QPushButton::clicked, this, [this] {
+        if (ds_master->Active())
+            ds_master->Next();
+    });
+    connect(navButtons[3], &QPushButton::clicked, this, [this] {
+        if (ds_master->Active())
+            ds_master->Last();
+    });
     connect(navButtons[4], &QPushButton::clicked, this, guard([this] { OpenJobList(); }));
     auto refilter = guard([this] { OpenJobList(); });
     connect(comboOwner, &QComboBox::activated, this, refilter);
@@ -309,15 +324,17 @@ void Tfrm_zrptsel::fillReportList()
     if (!zdm_master)
         return;
     TdbOClientDataset *q = zdm_master->cds_query2;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select ProgramID, Description, ReportGroup from rv_pgm where IsReport='Y' "
-                                    "order by ReportGroup, ProgramID"));
+    run_remote_query(
+        zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+        QStringLiteral("select ProgramID, Description, ReportGroup from rv_pgm where IsReport='Y' "
+                       "order by ReportGroup, ProgramID"));
     QStringList groups;
     for (int r = 0; r < q->RecordCount(); ++r) {
         const QString id = q->FieldValue(r, 0).toString().trimmed();
         if (!FilterReportList(id))
             continue;
-        auto *item = new QListWidgetItem(id + QStringLiteral(" - ") + q->FieldValue(r, 1).toString().trimmed());
+        auto *item =
+            new QListWidgetItem(id + QStringLiteral(" - ") + q->FieldValue(r, 1).toString().trimmed());
         item->setData(Qt::UserRole, id);
         ListReports->addItem(item);
         const QString group = q->FieldValue(r, 2).toString().trimmed();
@@ -370,8 +387,9 @@ void Tfrm_zrptsel::btn_processClick()
     auto finished = [this] {
         const qint64 ms = std::max<qint64>(0, m_report ? m_report->ElapsedTime() : 0);
         const QTime used = QTime(0, 0).addMSecs(int(ms));
-        SetStatusText(PanelMsg, QStringLiteral("Report Finished, Time used = ") + used.toString(QStringLiteral("hh:mm:ss")) +
-                                    QStringLiteral(" (hour:min:sec)"));
+        SetStatusText(PanelMsg, QStringLiteral("Report Finished, Time used = ")
+                                    + used.toString(QStringLiteral("hh:mm:ss"))
+                                    + QStringLiteral(" (hour:min:sec)"));
     };
     try {
         rvglobal1().setRptPrtCoName(CheckCompanyName->isChecked());
@@ -395,8 +413,8 @@ void Tfrm_zrptsel::fillJobDates()
     TdbOClientDataset *q = zdm_master->cds_query2;
     run_remote_query(job_connection(), QStringLiteral("MetaSql"), q,
                      QStringLiteral("Select distinct JobDate from RV_RPTJOB order by Jobdate desc"));
-    const QString format = qt_date_format(rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd")
-                                                                               : rvglobal1().RptDateFormat());
+    const QString format = qt_date_format(
+        rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd") : rvglobal1().RptDateFormat());
     for (int r = 0; r < q->RecordCount(); ++r) {
         const QDate date = q->FieldValue(r, 0).toDateTime().date();
         const QString text = date.toString(format);
@@ -414,21 +432,22 @@ void Tfrm_zrptsel::OpenJobList()
     if (!ds_master)
         return;
     bool started = false;
-    QString sql = QStringLiteral("select JOBDATE,REPORTID,DESCRIPTION,PRINTFLAG,TOTALPAGE,OWNER,KEEPING,OUTPUTPATH "
-                                 "from rv_rptjob\r\n");
+    QString sql =
+        QStringLiteral("select JOBDATE,REPORTID,DESCRIPTION,PRINTFLAG,TOTALPAGE,OWNER,KEEPING,OUTPUTPATH "
+                       "from rv_rptjob\r\n");
     // a user sees only the owners the list offers him, and never an empty owner
-    sql += add_condition(started, QStringLiteral("Owner"), QStringLiteral("="), comboOwner->currentText()) +
-           QStringLiteral("\r\n");
+    sql += add_condition(started, QStringLiteral("Owner"), QStringLiteral("="), comboOwner->currentText())
+           + QStringLiteral("\r\n");
     const QDate date = comboJobdate->currentData().toDate();
     if (comboJobdate->currentIndex() > 0 && date.isValid())
-        sql += QStringLiteral(" and JobDate>=") + quoted_date(date) + QStringLiteral(" and JobDate<") +
-               quoted_date(date.addDays(1));
+        sql += QStringLiteral(" and JobDate>=") + quoted_date(date) + QStringLiteral(" and JobDate<")
+               + quoted_date(date.addDays(1));
     if (comboJobstatus->currentIndex() == 1)
-        sql += add_condition(started, QStringLiteral("PrintFlag"), QStringLiteral("="), QStringLiteral("N")) +
-               QStringLiteral("\r\n");
+        sql += add_condition(started, QStringLiteral("PrintFlag"), QStringLiteral("="), QStringLiteral("N"))
+               + QStringLiteral("\r\n");
     else if (comboJobstatus->currentIndex() == 2)
-        sql += add_condition(started, QStringLiteral("PrintFlag"), QStringLiteral("="), QStringLiteral("Y")) +
-               QStringLiteral("\r\n");
+        sql += add_condition(started, QStringLiteral("PrintFlag"), QStringLiteral("="), QStringLiteral("Y"))
+               + QStringLiteral("\r\n");
     sql += QStringLiteral(" order by Jobdate desc, ReportID");
     run_remote_query(job_connection(), QStringLiteral("MetaSql"), ds_master, sql);
     UpdateJobButtons();
@@ -457,8 +476,9 @@ void Tfrm_zrptsel::btn_helpClick()
 
 void Tfrm_zrptsel::markJobPrinted(const QString &fileName)
 {
-    exec_job_row_sql(*this, QStringLiteral("Update rv_rptjob set PrintFlag=") + quoted_str(QStringLiteral("Y")) +
-                                QStringLiteral(" WHERE OutputPath = ") + quoted_str(fileName));
+    exec_job_row_sql(*this, QStringLiteral("Update rv_rptjob set PrintFlag=")
+                                + quoted_str(QStringLiteral("Y")) + QStringLiteral(" WHERE OutputPath = ")
+                                + quoted_str(fileName));
 }
 
 void Tfrm_zrptsel::viewArchive(const QString &fileName, bool markPrinted)
@@ -539,15 +559,17 @@ void Tfrm_zrptsel::btn_deleteallClick()
     q->Close();
     if (days <= 0) {
         // without a keeping period every job would be "outdated": nothing is deleted
-        show_message_kind(QStringLiteral("No keeping period of report jobs is set up (KeepJobDay); no job is deleted."),
-                          mkWarning);
+        show_message_kind(
+            QStringLiteral("No keeping period of report jobs is set up (KeepJobDay); no job is deleted."),
+            mkWarning);
         return;
     }
     const QDate cutOff = QDate::currentDate().addDays(-days);
-    if (show_message_kind(QStringLiteral("Delete Outdated Jobs <= ") + quoted_date(cutOff), mkConfirmation) != mrYes)
+    if (show_message_kind(QStringLiteral("Delete Outdated Jobs <= ") + quoted_date(cutOff), mkConfirmation)
+        != mrYes)
         return;
-    const QString where = QStringLiteral(" WHERE JobDate<=") + quoted_date(cutOff) + QStringLiteral(" and Keeping=") +
-                          quoted_str(QStringLiteral("N"));
+    const QString where = QStringLiteral(" WHERE JobDate<=") + quoted_date(cutOff)
+                          + QStringLiteral(" and Keeping=") + quoted_str(QStringLiteral("N"));
     TdbOClientDataset *files = zdm_master->cds_query2;
     run_remote_query(job_connection(), QStringLiteral("MetaSql"), files,
                      QStringLiteral("select OutputPath from rv_rptjob ") + where);
@@ -564,16 +586,20 @@ void Tfrm_zrptsel::btn_deleteallClick()
 void Tfrm_zrptsel::btn_copyClick()
 {
     const QString file = currentJobFile();
-    const QString folder =
-        ask_text(this, QStringLiteral("Copy Report Job File"), QStringLiteral("Input Destination Directory of the selected files.")).trimmed();
+    const QString folder = ask_text(this, QStringLiteral("Copy Report Job File"),
+                                    QStringLiteral("Input Destination Directory of the selected files."))
+                               .trimmed();
     if (file.isEmpty() || folder.isEmpty())
         return;
-    if (show_message_kind(QStringLiteral("System will copy ") + file + QStringLiteral(" to ") + folder, mkConfirmation) != mrYes)
+    if (show_message_kind(QStringLiteral("System will copy ") + file + QStringLiteral(" to ") + folder,
+                          mkConfirmation)
+        != mrYes)
         return;
     const QString source = QDir::fromNativeSeparators(file);
     {
         BusyCursor busy;
-        if (!copy_file(source, QDir(QDir::fromNativeSeparators(folder)).filePath(QFileInfo(source).fileName())))
+        if (!copy_file(source,
+                       QDir(QDir::fromNativeSeparators(folder)).filePath(QFileInfo(source).fileName())))
             raise_error(QStringLiteral("Copy failed: ") + file);
     }
     show_message_kind(QStringLiteral("Copy completed."), mkInformation);
@@ -592,21 +618,29 @@ void Tfrm_zrptsel::btn_emailClick()
     const QString file = currentJobFile();
     if (file.isEmpty())
         return;
-    const QString recipient = ask_text(this, QStringLiteral("Email"), QStringLiteral("Send the report to:")).trimmed();
+    const QString recipient =
+        ask_text(this, QStringLiteral("Recipient Email Address"),
+                 QStringLiteral("Please input the recipient's email address (e.g. someone@example.com):"))
+            .trimmed();
     if (recipient.isEmpty())
         return;
     TdbOClientDataset *q = dm_master1->cds_query2;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select SMTPSERVER,SMTPPORT,USERACCOUNT,USERNAME,USEREMAILADDRESS from setup"));
+    run_remote_query(
+        dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+        QStringLiteral("select SMTPSERVER,SMTPPORT,USERACCOUNT,USERNAME,USEREMAILADDRESS from setup"));
     std::optional<SmtpSettings> setup;
     if (!q->IsEmpty())
-        setup = SmtpSettings{q->FieldValue(0, 0).toString().trimmed(), q->FieldValue(0, 1).toInt(),
-                             q->FieldValue(0, 2).toString().trimmed(), q->FieldValue(0, 3).toString().trimmed(),
-                             q->FieldValue(0, 4).toString().trimmed()};
+        setup =
+            SmtpSettings{q->FieldValue(0, 0).toString().trimmed(), q->FieldValue(0, 1).toInt(),
+                         q->FieldValue(0, 2).toString().trimmed(), q->FieldValue(0, 3).toString().trimmed(),
+                         q->FieldValue(0, 4).toString().trimmed()};
     q->Close();
-    send_file_by_mail(setup, recipient, QStringLiteral("Report Attachment"),
-                      rvglobal1().CompName() + QStringLiteral(" had sent a report file to you."),
-                      QDir::fromNativeSeparators(file));
+    const MailResult result =
+        send_file_by_mail(setup, recipient, QStringLiteral("Report Attachment"),
+                          rvglobal1().CompName() + QStringLiteral(" had sent a report file to you."),
+                          QDir::fromNativeSeparators(file));
+    if (result != MailResult::Cancelled)
+        show_message_kind(mail_result_message(result), result == MailResult::Sent ? mkInformation : mkError);
 }
 
 void Tfrm_zrptsel::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
@@ -621,14 +655,15 @@ void Tfrm_zrptsel::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         if (key == 0)
             return;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PageControl->currentWidget() == page_report &&
-        btn_process->isEnabled() && m_report) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PageControl->currentWidget() == page_report
+        && btn_process->isEnabled() && m_report) {
         key = 0;
         run_guarded([this] { btn_processClick(); });
         return;
     }
     if (PageControl->currentWidget() == page_joboutput && key >= Qt::Key_F1 && key <= Qt::Key_F8) {
-        QPushButton *byKey[] = {btn_help, btn_view, btn_report, btn_delete, btn_deleteall, btn_copy, btn_view2, btn_email};
+        QPushButton *byKey[] = {btn_help,      btn_view, btn_report, btn_delete,
+                                btn_deleteall, btn_copy, btn_view2,  btn_email};
         QPushButton *b = byKey[key - Qt::Key_F1];
         key = 0;
         if (b->isEnabled())

@@ -63,10 +63,11 @@ bool Tfrm_zcheck::confirmRun()
 
 void Tfrm_zcheck::btn_okClick()
 {
-    // A check saves nothing: its one question is about the check itself.
+    // The base's question first (anything but Yes ends quietly; it also takes the pending input), then
+    // the check's own.
+    Tfrm_zsimple::btn_okClick();
     if (!confirmRun())
         return;
-    postPendingEdit();
     BusyCursor busy;
     QFile file(checkFileName());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))

@@ -29,7 +29,8 @@ QString description_column(int n)
     return n == 1 ? QStringLiteral("DESCRIPTION") : QStringLiteral("DESCRIPTION%1").arg(n);
 }
 
-Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
+Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent)
+    : Tfrm_zdtlmas(parent)
 {
     setWindowTitle(QStringLiteral("Document  Control"));
     setMasterDataSet(zdm_master->cds_doc);
@@ -45,9 +46,9 @@ Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
                               caption_by_language(QStringLiteral("Seq. Method"), QStringLiteral("编号方式")),
                               sequence_methods());
     ComboSeqMethod->setEditable(false);
-    EditDocIncrement
-        = addEdit(QStringLiteral("DOCINCREMENT"),
-                  caption_by_language(QStringLiteral("Increment Value"), QStringLiteral("增量")), UpperCase);
+    EditDocIncrement =
+        addEdit(QStringLiteral("DOCINCREMENT"),
+                caption_by_language(QStringLiteral("Increment Value"), QStringLiteral("增量")), UpperCase);
     EditTableName = addEdit(QStringLiteral("TABLENAME"),
                             caption_by_language(QStringLiteral("Table Name"), QStringLiteral("表名")),
                             UpperCase | ReadOnlyControl);
@@ -116,8 +117,8 @@ Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
 
 void Tfrm_zdocdtl::Prepare_screen()
 {
-    const QString docId = masterText(QStringLiteral("DOCID")).trimmed().toUpper();
-    const bool fixedPrefixes = docId == QLatin1String("ARDTL") || docId == QLatin1String("APDTL");
+    // A type whose screens draw with a prefix of their own keeps the prefixes the numbering checks it by.
+    const bool fixedPrefixes = !fixed_document_prefix(masterText(QStringLiteral("DOCID"))).isEmpty();
     GroupPrefix->setEnabled(!fixedPrefixes && DtlStatus != doView);
     btn_docexample->setEnabled(DtlStatus == doInsert || DtlStatus == doEdit || DtlStatus == doCopy);
 }

@@ -5,6 +5,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -63,6 +64,23 @@ QString like_escaped(const QString &text)
 QStringList sequence_methods()
 {
     return valid_methods() + QStringList{QString(), QString(), QString()};
+}
+
+QString fixed_document_prefix(const QString &docId)
+{
+    // The document screens' own prefixes, and the system log's numbers drawn by its data module.
+    static const QHash<QString, QString> fixed = {{QStringLiteral("PO"), QStringLiteral("PO")},
+                                                  {QStringLiteral("STOCKIN"), QStringLiteral("SI")},
+                                                  {QStringLiteral("SO"), QStringLiteral("SD")},
+                                                  {QStringLiteral("SALE"), QStringLiteral("SO")},
+                                                  {QStringLiteral("ISSUEPLAN"), QStringLiteral("IO")},
+                                                  {QStringLiteral("ISSUE"), QStringLiteral("IS")},
+                                                  {QStringLiteral("ISSUEPROD"), QStringLiteral("IP")},
+                                                  {QStringLiteral("PRODIN"), QStringLiteral("PR")},
+                                                  {QStringLiteral("AP"), QStringLiteral("AP")},
+                                                  {QStringLiteral("AR"), QStringLiteral("AR")},
+                                                  {QStringLiteral("ZSYSLOG"), QStringLiteral("Z")}};
+    return fixed.value(docId.trimmed().toUpper());
 }
 
 QString doc_number_example(const QString &method, const QString &prefix, bool usePrefix,
@@ -152,8 +170,8 @@ QString sequence_count_sql(const DocNumbering &doc, const QString &lead, int yea
     }
     if (!doc.dateName.trimmed().isEmpty()) {
         const QString date = checked_identifier(doc.dateName);
-        sql += QStringLiteral(" and extract(year from ") + date + QStringLiteral(")=")
-               + QString::number(year);
+        sql +=
+            QStringLiteral(" and extract(year from ") + date + QStringLiteral(")=") + QString::number(year);
         if (doc.method.contains(QLatin1String("mm")))
             sql += QStringLiteral(" and extract(month from ") + date + QStringLiteral(")=")
                    + QString::number(month);
@@ -197,10 +215,9 @@ int highest_sequence_used(TdbOClientConnection *connection, const SeqCounter &co
         bool numbersWithPrefix = false;
         if (usePrefix) {
             for (int i = 1; i <= 30 && !numbersWithPrefix; ++i)
-                numbersWithPrefix
-                    = text(i == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(i))
-                          .toUpper()
-                      == prefix;
+                numbersWithPrefix =
+                    text(i == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(i)).toUpper()
+                    == prefix;
         } else {
             numbersWithPrefix = text(QStringLiteral("PREFIXID")).toUpper() == prefix;
         }
@@ -214,8 +231,8 @@ int highest_sequence_used(TdbOClientConnection *connection, const SeqCounter &co
         const QString nines(width, QLatin1Char('9'));
         const qsizetype at = method.indexOf(nines);
         const QString before = with_date_parts(method.left(at), counter.year, counter.month, counter.day);
-        const QString after
-            = with_date_parts(method.mid(at + width), counter.year, counter.month, counter.day);
+        const QString after =
+            with_date_parts(method.mid(at + width), counter.year, counter.month, counter.day);
         const QString column = checked_identifier(text(QStringLiteral("NUMNAME")));
         RoutineDataset used;
         run_remote_query(connection, QStringLiteral("MetaSql"), &used,

@@ -14,6 +14,11 @@ class TdbOClientConnection;
 // The sequence methods in the order the document-type screen offers them, three empty entries last.
 QStringList sequence_methods();
 
+// The prefix the screens of a shipped document type number every document with (the clerk picks none);
+// empty for a type whose documents take a prefix of the type's row. The numbering refuses a prefix the
+// type no longer lists, so the prefixes of these types stay as shipped.
+QString fixed_document_prefix(const QString &docId);
+
 // The number a document of this type would get first on date: the company prefix (when useCoPrefix),
 // the type's prefix (when usePrefix), then the method with yy, yyyy, mm, dd of the date and its nines
 // replaced by the sequence number 1 padded to their width. A method that is not one of the nineteen adds

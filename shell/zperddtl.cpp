@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -60,7 +61,8 @@ void select_text(QComboBox *combo, const QString &text)
 
 } // namespace
 
-Tfrm_zperddtl::Tfrm_zperddtl(QWidget *parent) : Tfrm_zdtlmas(parent)
+Tfrm_zperddtl::Tfrm_zperddtl(QWidget *parent)
+    : Tfrm_zdtlmas(parent)
 {
     setWindowTitle(QStringLiteral("Period  Control"));
     setMasterDataSet(zdm_master->cds_period);
@@ -76,8 +78,8 @@ Tfrm_zperddtl::Tfrm_zperddtl(QWidget *parent) : Tfrm_zdtlmas(parent)
     masterLayout()->addRow(QStringLiteral("Period"), DBCBox_Month);
     DBCB_ISLOCKED = addCheck(QStringLiteral("ISLOCKED"), QStringLiteral("锁定"));
     DBCB_ISLOCKED->setObjectName(QStringLiteral("DBCB_ISLOCKED"));
-    auto *note
-        = new QLabel(QStringLiteral("注意: 打钩为锁定，锁定后不可以新增和修改此月份的数据"), Panel_master);
+    auto *note =
+        new QLabel(QStringLiteral("注意: 打钩为锁定，锁定后不可以新增和修改此月份的数据"), Panel_master);
     note->setObjectName(QStringLiteral("LabelNote"));
     masterLayout()->addRow(note);
     TradingDays = hidden_day_boxes(Panel_master, QStringLiteral("TradingDay"));
@@ -118,8 +120,9 @@ void Tfrm_zperddtl::DtlBeforePost()
     Tfrm_zdtlmas::DtlBeforePost();
     focus_next_control(this);
     TdbOClientDataset *ds = MasterDataSet();
-    // The server's clock, not the workstation's: a PC set back cannot slip a change in before the last.
-    if (DtlStatus == doEdit && m_lastUpdate.isValid() && server_timestamp() < m_lastUpdate)
+    // The row was stamped by the server: a workstation whose clock now reads earlier has been set back,
+    // and the dates it gives new documents cannot be trusted.
+    if (DtlStatus == doEdit && m_lastUpdate.isValid() && QDateTime::currentDateTime() < m_lastUpdate)
         raise_error(QStringLiteral(
             "错误:您的电脑日期时间好像不对,请与管理员联系(当前日期时间小于最后修改日期时间)!"));
     if (ds->State() == TDataSetState::dsInsert) {

@@ -35,8 +35,9 @@ Tfrm_zpgmdtl::Tfrm_zpgmdtl(QWidget *parent)
     EditDescription_C->setObjectName(QStringLiteral("EditDescription_C"));
     EditDescription = addEdit(QStringLiteral("DESCRIPTION"), QStringLiteral("Eng Description"));
     EditDescription->setObjectName(QStringLiteral("EditDescription"));
-    ComboTypeID = addCombo(QStringLiteral("TYPEID"), QStringLiteral("Type"),
-                           {QStringLiteral("A"), QStringLiteral("I"), QStringLiteral("T"), QStringLiteral("S")});
+    ComboTypeID =
+        addCombo(QStringLiteral("TYPEID"), QStringLiteral("Type"),
+                 {QStringLiteral("A"), QStringLiteral("I"), QStringLiteral("T"), QStringLiteral("S")});
     ComboTypeID->setObjectName(QStringLiteral("ComboTypeID"));
     ComboTypeID->setEditable(false);
     for (int n = 1; n <= 12; ++n) {
@@ -116,7 +117,7 @@ bool Tfrm_zpgmdtl::Valid_dodel()
 {
     if (!Tfrm_zdtlmas::Valid_dodel())
         return false;
-    // a program's rights and list parameters go in the delete's own request
+    // a program's rights go in the delete's own request; its list parameters stay
     holdStatements(program_delete_followers(masterText(QStringLiteral("PROGRAMID"))));
     return true;
 }

@@ -14,6 +14,6 @@ QStringList default_function_captions(const QString &language, const QStringList
 // empty English one takes the Chinese one (its first 60 characters, as many as the column holds).
 void fill_in_descriptions(QString &description, QString &descriptionC);
 
-// The statements that remove what belongs to a program of the catalogue (its rights and list
-// parameters) together with its row.
+// The statements that remove what belongs to a program of the catalogue (its rights) together with its
+// row. Its list parameters are kept.
 QStringList program_delete_followers(const QString &programId);

@@ -116,21 +116,15 @@ void check_value_exists(TdbOClientConnection *connection, TdbOClientDataset *dat
     const bool found =
         lookup_value(connection, dataset, sql, fieldName, value) && field_values_equal(value, compareValue);
     if (mode == 1 && !found) {
-        if (field) {
-            if (g_focusField)
-                g_focusField(field);
-            raise_error(QStringLiteral("Input Field: '") + field->FieldName()
-                        + QStringLiteral("' value not found, try again!"));
-        }
+        if (field)
+            raise_field_error(field, QStringLiteral("Input Field: '") + field->FieldName()
+                                         + QStringLiteral("' value not found, try again!"));
         raise_error(QStringLiteral("Input value not found, try again!"));
     }
     if (mode == 0 && found) {
-        if (field) {
-            if (g_focusField)
-                g_focusField(field);
-            raise_error(QStringLiteral("Input Field: '") + field->FieldName()
-                        + QStringLiteral("' value already exists, try again!"));
-        }
+        if (field)
+            raise_field_error(field, QStringLiteral("Input Field: '") + field->FieldName()
+                                         + QStringLiteral("' value already exists, try again!"));
         raise_error(QStringLiteral("Input value already exists, try again!"));
     }
 }
@@ -274,4 +268,11 @@ void set_server_timestamp_connection(TdbOClientConnection *connection)
 void set_focus_field_handler(FocusFieldHandler handler)
 {
     g_focusField = handler;
+}
+
+void raise_field_error(TDataField *field, const QString &message)
+{
+    if (field && g_focusField)
+        g_focusField(field);
+    raise_error(message);
 }

@@ -91,7 +91,8 @@ T *member(const QList<TdbOClientDataset *> &datasets, const char *name)
 } // namespace
 
 // Until login points it at the server, nothing is sent through this module's connection.
-Tdm_master1::Tdm_master1(QObject *parent) : TDataModule(parent, NOT_CONNECTED_PORT)
+Tdm_master1::Tdm_master1(QObject *parent)
+    : TDataModule(parent, NOT_CONNECTED_PORT)
 {
     dm_master1 = this;
     // The client layer's messages speak the session's language.
@@ -230,9 +231,13 @@ void Tdm_master1::cds_cashlBeforePost(TdbOClientDataset &ds)
     const QDateTime now = server_timestamp();
     if (!now.isValid())
         raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
-    // Only a new movement line gets its "first" columns (its creation time too, like every other
-    // table's rows); an edit changes only the "last" ones.
-    stamp_audit_columns(ds, now, rvglobal1().UserCode(), FirstStamp::NewOnly);
+    // Only a new movement line gets its first staff; its creation time is the one the cash screen gave
+    // the line when it made it, not the time of the post. An edit changes only the "last" columns.
+    stamp_audit_columns(
+        ds, now, rvglobal1().UserCode(), FirstStamp::NewOnly, [](TDataField *field, const QVariant &value) {
+            if (field->FieldName().compare(QLatin1String("FIRSTUPDATE"), Qt::CaseInsensitive) != 0)
+                field->setValue(value);
+        });
 }
 
 void Tdm_master1::cds_mpfbankBeforePost(TdbOClientDataset &ds)

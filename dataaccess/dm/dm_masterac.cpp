@@ -47,7 +47,8 @@ bool row_exists(TdbOClientConnection *connection, const QString &sql)
 } // namespace
 
 // Until login points it at the server, nothing is sent through this module's connection.
-Tdm_masterac::Tdm_masterac(QObject *parent) : TDataModule(parent, NOT_CONNECTED_PORT)
+Tdm_masterac::Tdm_masterac(QObject *parent)
+    : TDataModule(parent, NOT_CONNECTED_PORT)
 {
     dm_masterac = this;
     for (const TableDatasetDef &def : dm_masterac_table_defs())
@@ -109,23 +110,25 @@ void Tdm_masterac::cds_accBeforePost(TdbOClientDataset &ds)
         level->setValue(QStringLiteral("G"));
         level->setReadOnly(was_read_only);
     }
-    const QString parent = ds.FieldByName(QStringLiteral("PARENTACCOUNT"))->asString();
+    TDataField *parentField = ds.FieldByName(QStringLiteral("PARENTACCOUNT"));
+    const QString parent = parentField->asString();
     if (level->asString() == QLatin1StringView("D")) {
         if (parent.isEmpty())
-            raise_error(QStringLiteral("Parent A/C Error: Must be input for Detail A/C!"));
+            raise_field_error(parentField, QStringLiteral("Parent A/C Error: Must be input for Detail A/C!"));
         if (!account_exists(parent, QStringLiteral("LevelNo='G' and Status='O'")))
-            raise_error(QStringLiteral("Parent A/C Error: Not found"));
+            raise_field_error(parentField, QStringLiteral("Parent A/C Error: Not found"));
     }
     TDataField *account = ds.FieldByName(QStringLiteral("ACCOUNTNO"));
     if (account->asString() == parent)
-        raise_error(QStringLiteral("Parent A/C Error: cannot equal to A/C No.!"));
-    if (!currency_exists(ds.FieldByName(QStringLiteral("CURRENCYID"))->asString()))
-        raise_error(QStringLiteral("Currency Code Error: Not found"));
+        raise_field_error(parentField, QStringLiteral("Parent A/C Error: cannot equal to A/C No.!"));
+    TDataField *currency = ds.FieldByName(QStringLiteral("CURRENCYID"));
+    if (!currency_exists(currency->asString()))
+        raise_field_error(currency, QStringLiteral("Currency Code Error: Not found"));
     if (ds.State() == TDataSetState::dsInsert) {
         RoutineDataset work;
         check_value_exists(ds.Connection(), &work,
-                           QStringLiteral("select AccountNo from AccM where AccountNo=") +
-                               quoted_str(account->asString()),
+                           QStringLiteral("select AccountNo from AccM where AccountNo=")
+                               + quoted_str(account->asString()),
                            0, account, account->value(), QStringLiteral("AccountNo"));
     }
     stamp_audit_fields(ds);
@@ -134,7 +137,8 @@ void Tdm_masterac::cds_accBeforePost(TdbOClientDataset &ds)
 void Tdm_masterac::cds_acodeBeforePost(TdbOClientDataset &ds)
 {
     if (field_text_empty(ds, "DESCRIPTION"))
-        raise_error(QStringLiteral("Description cannot be blank!"));
+        raise_field_error(ds.FieldByName(QStringLiteral("DESCRIPTION")),
+                          QStringLiteral("Description cannot be blank!"));
     stamp_audit_fields(ds);
 }
 

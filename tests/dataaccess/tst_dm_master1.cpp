@@ -16,7 +16,7 @@ private slots:
     void every_table_dataset_opens_on_the_database();
     void stamped_on_insert_and_edit_data();
     void stamped_on_insert_and_edit();
-    void cash_line_gets_all_four_columns_on_insert();
+    void cash_line_keeps_the_creation_time_its_screen_gave();
     void bank_name_required();
     void letter_type_needs_template();
     void voucher_line_starts_without_cheque();
@@ -96,7 +96,9 @@ void tst_dm_master1::stamped_on_insert_and_edit_data()
     QTest::newRow("basic codes") << "cds_qxtypel" << QVariantMap{{"KEYNO", "K1"}, {"VNO", "001"}} << "CNAME";
     // an MPF header is for a known case (one of the template's)
     QTest::newRow("trustee header") << "cds_mpfh"
-                                    << QVariantMap{{"KEYNO", "K1"}, {"CASENO", "12/2024"}, {"COURTNO", "HCB1201/2024"}}
+                                    << QVariantMap{{"KEYNO", "K1"},
+                                                   {"CASENO", "12/2024"},
+                                                   {"COURTNO", "HCB1201/2024"}}
                                     << "CLIENTNAME";
     QTest::newRow("plain stamp") << "cds_sproxyfile" << QVariantMap{{"FILENO", "F1"}} << "FILEPATHNAME";
     QTest::newRow("bank") << "cds_mpfbank" << QVariantMap{{"BANKNAME", "B1"}} << "CONTACT";
@@ -134,7 +136,7 @@ void tst_dm_master1::stamped_on_insert_and_edit()
     QVERIFY(stored[3].toDateTime() > stored[2].toDateTime());
 }
 
-void tst_dm_master1::cash_line_gets_all_four_columns_on_insert()
+void tst_dm_master1::cash_line_keeps_the_creation_time_its_screen_gave()
 {
     DataModuleFixture f;
     QVERIFY(f.ready());
@@ -142,23 +144,30 @@ void tst_dm_master1::cash_line_gets_all_four_columns_on_insert()
     TESTDB_EXEC(f.db.connection(),
                 "insert into CASHH (KEYNO, ACCNO, ACCGLR, STATUS) values ('C1', 'A1', 'g', 'O')");
     TdbOClientDataset *ds = f.m1->cds_cashl;
-    start_row(ds, {{"KEYNO", "C1"}, {"ISEQ", 1}, {"AMOUNT", 5.0}});
+    // the cash screen gives a new line its creation time when it makes it; the post keeps that time
+    const QDateTime made = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+    start_row(ds, {{"KEYNO", "C1"}, {"ISEQ", 1}, {"AMOUNT", 5.0}, {"FIRSTUPDATE", made}});
     ds->Post();
     QVariantList stored =
         row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from CASHL where KEYNO='C1'");
     QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
     QCOMPARE(stored[1].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QVERIFY(stored[2].toDateTime().isValid());
-    QCOMPARE(stored[2].toDateTime(), stored[3].toDateTime());
+    QCOMPARE(stored[2].toDateTime(), made);
+    QVERIFY(stored[3].toDateTime() > made);
+    // a line posted without one is not given the post's time either
+    start_row(ds, {{"KEYNO", "C1"}, {"ISEQ", 2}, {"AMOUNT", 1.0}});
+    ds->Post();
+    QVERIFY(row_of(f, "select FIRSTUPDATE from CASHL where KEYNO='C1' and ISEQ=2")[0].isNull());
 
     // an edit only renews the two "last" columns
     QTest::qWait(20);
     rvglobal1().setUserCode("EDITOR");
+    QVERIFY(ds->Locate("ISEQ", 1));
     ds->Edit();
     ds->FieldByName("REMARK")->setValue("x");
     ds->Post();
-    const QVariantList edited =
-        row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from CASHL where KEYNO='C1'");
+    const QVariantList edited = row_of(
+        f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from CASHL where KEYNO='C1' and ISEQ=1");
     QCOMPARE(edited[0], stored[0]);
     QCOMPARE(edited[1].toString(), QStringLiteral("EDITOR"));
     QCOMPARE(edited[2], stored[2]);

@@ -3,69 +3,9 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/mail.h"
 #include "dataaccess/routines/message_box.h"
+#include "support/smtp_test_server.h"
 
 namespace {
-
-// Speaks just enough SMTP on a loopback port to take one message, and records what it was told.
-class SmtpTestServer : public QObject
-{
-public:
-    QByteArray mail_from;
-    QByteArray rcpt_to;
-    QByteArray data;
-    bool refuse_recipient = false;
-
-    SmtpTestServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *s = m_server.nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            s->write("220 loopback ESMTP test\r\n");
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    void read(QTcpSocket *s)
-    {
-        while (s->canReadLine()) {
-            const QByteArray line = s->readLine();
-            if (m_in_data) {
-                if (line == ".\r\n") {
-                    m_in_data = false;
-                    s->write("250 2.0.0 queued\r\n");
-                } else {
-                    data += line;
-                }
-                continue;
-            }
-            const QByteArray cmd = line.trimmed();
-            const QByteArray verb = cmd.left(4).toUpper();
-            if (verb == "EHLO" || verb == "HELO") {
-                s->write("250 loopback\r\n");
-            } else if (verb == "MAIL") {
-                mail_from = cmd.mid(cmd.indexOf(':') + 1).trimmed();
-                s->write("250 2.1.0 ok\r\n");
-            } else if (verb == "RCPT") {
-                rcpt_to = cmd.mid(cmd.indexOf(':') + 1).trimmed();
-                s->write(refuse_recipient ? "550 5.1.1 no such user\r\n" : "250 2.1.5 ok\r\n");
-            } else if (verb == "DATA") {
-                m_in_data = true;
-                s->write("354 go ahead\r\n");
-            } else if (verb == "QUIT") {
-                s->write("221 bye\r\n");
-                s->disconnectFromHost();
-            } else {
-                s->write("502 5.5.2 not here\r\n");
-            }
-        }
-    }
-
-    QTcpServer m_server;
-    bool m_in_data = false;
-};
 
 QByteArray decoded_part(const QByteArray &data, const QByteArray &marker)
 {
@@ -128,11 +68,13 @@ private slots:
         QCOMPARE(server.mail_from, QByteArray("<reports@wolan.example>"));
         QCOMPARE(server.rcpt_to, QByteArray("<boss@wolan.example>"));
         QVERIFY(server.data.contains("To: <boss@wolan.example>\r\n"));
-        QVERIFY(server.data.contains("Subject: =?UTF-8?B?" + QStringLiteral("月报 March").toUtf8().toBase64()));
+        QVERIFY(
+            server.data.contains("Subject: =?UTF-8?B?" + QStringLiteral("月报 March").toUtf8().toBase64()));
         QVERIFY(server.data.contains("<reports@wolan.example>"));
         QCOMPARE(decoded_part(server.data, "text/plain"), QByteArray("Line 1\r\nLine 2"));
         QCOMPARE(decoded_part(server.data, "stock 2004.raf"), content);
-        QCOMPARE(decoded_part(server.data, QStringLiteral("库存.txt").toUtf8().toBase64()), QByteArray("second"));
+        QCOMPARE(decoded_part(server.data, QStringLiteral("库存.txt").toUtf8().toBase64()),
+                 QByteArray("second"));
     }
 
     void headerLinesCannotBeInjected()
@@ -186,10 +128,14 @@ private slots:
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no row") << false << "" << 0 << "" << "Error: Table setup is no record, consult Administrator";
-        QTest::newRow("no server") << true << "" << 25 << "a" << "Error: SMTP setup is not completed";
-        QTest::newRow("port 0") << true << "127.0.0.1" << 0 << "a" << "Error: SMTP setup is not completed";
-        QTest::newRow("no account") << true << "127.0.0.1" << 25 << "" << "Error: SMTP setup is not completed";
+        QTest::newRow("no row") << false << "" << 0 << ""
+                                << "Error: Table setup is no record, consult Administrator";
+        QTest::newRow("no server") << true << "" << 25 << "a"
+                                   << "Error: SMTP setup is not completed";
+        QTest::newRow("port 0") << true << "127.0.0.1" << 0 << "a"
+                                << "Error: SMTP setup is not completed";
+        QTest::newRow("no account") << true << "127.0.0.1" << 25 << ""
+                                    << "Error: SMTP setup is not completed";
     }
     void setupChecks()
     {

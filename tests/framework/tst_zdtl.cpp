@@ -74,7 +74,8 @@ private slots:
 
     void edit_savesWhatWasTypedAndRefreshesTheList();
     void insert_storesANewRecordUnderANewKey();
-    void refusedSave_thenEscStillAsksToCancel();
+    void refusedSave_theNextKeyOnlyClearsTheGuard_data();
+    void refusedSave_theNextKeyOnlyClearsTheGuard();
     void refusedByTheDatabase_correctedRecordSavesOnce_data();
     void refusedByTheDatabase_correctedRecordSavesOnce();
     void view_exitClosesWithoutAQuestion();
@@ -243,27 +244,58 @@ void tst_zdtl::insert_storesANewRecordUnderANewKey()
     QCOMPARE(count(QStringLiteral("select count(*) from TRE_H")), 3);
 }
 
-void tst_zdtl::refusedSave_thenEscStillAsksToCancel()
+void tst_zdtl::refusedSave_theNextKeyOnlyClearsTheGuard_data()
 {
+    // the key pressed right after the refused save: it does nothing, the same key again works
+    QTest::addColumn<bool>("ctrlEnter"); // else Esc
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    const QString save = QStringLiteral("你确定要保存当前记录吗?");
+    const QString cancel = QStringLiteral("你确定要取消当前的操作吗?");
+    QTest::newRow("Esc") << false << QList<int>{mrNo, mrYes} << QStringList{save, cancel};
+    QTest::newRow("Ctrl+Enter") << true << QList<int>{mrNo, mrNo} << QStringList{save, save};
+}
+
+void tst_zdtl::refusedSave_theNextKeyOnlyClearsTheGuard()
+{
+    QFETCH(bool, ctrlEnter);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
     openList();
-    m_session.boxes->queue_answers({mrNo, mrYes});
+    m_session.boxes->queue_answers(answers);
+    bool swallowed = false;
     bool closed = false;
     run(doEdit, QStringLiteral("K1"), [&](Tfrm_zdtl *host) {
         auto *child = static_cast<Tfrm_TRECDTL *>(host->ChildForm());
         type_into(child->EditNAME, QStringLiteral("never stored"));
         press(host, Qt::Key_Return, Qt::ControlModifier); // No: the host stays
         QVERIFY(host->isVisible());
-        QVERIFY(!child->KeyHandled);
-        press(host, Qt::Key_Escape); // the next key is not swallowed: Yes to the question
+        QVERIFY(child->KeyHandled);
+        const auto next = [&] {
+            if (ctrlEnter)
+                press(host, Qt::Key_Return, Qt::ControlModifier);
+            else
+                press(host, Qt::Key_Escape);
+        };
+        const qsizetype shownBefore = m_session.boxes->shown().size();
+        next(); // only clears the guard
+        swallowed = m_session.boxes->shown().size() == shownBefore && !child->KeyHandled;
+        next(); // asks again
+        if (ctrlEnter)
+            press(host, Qt::Key_Escape); // the refused save left the guard: this Esc clears it
         closed = !host->isVisible();
+        if (!closed)
+            host->done(QDialog::Rejected);
     });
-    QVERIFY(closed);
-    QList<QString> texts;
+    QVERIFY(swallowed);
+    QCOMPARE(closed, !ctrlEnter);
+    QStringList asked;
     for (const auto &shown : m_session.boxes->shown())
-        texts << shown.text;
-    QCOMPARE(texts, (QList<QString>{QStringLiteral("你确定要保存当前记录吗?"),
-                                    QStringLiteral("你确定要取消当前的操作吗?")}));
-    QCOMPARE(m_session.scalar(QStringLiteral("select NAME from TRE_H where KEYNO='K1'")), QStringLiteral("One"));
+        if (is_question_kind(shown.kind))
+            asked << shown.text;
+    QCOMPARE(asked, questions);
+    QCOMPARE(m_session.scalar(QStringLiteral("select NAME from TRE_H where KEYNO='K1'")),
+             QStringLiteral("One"));
 }
 
 void tst_zdtl::refusedByTheDatabase_correctedRecordSavesOnce_data()

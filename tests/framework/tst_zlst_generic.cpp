@@ -116,6 +116,7 @@ private slots:
     void allTab_asksFirst();
     void quickSearch_data();
     void quickSearch();
+    void titleClick_keepsWhatTheListShows();
     void sortTab_togglesAndIniDescends();
     void detailRows_followTheMasterWithAQuotedLink();
     void lookupMode_data();
@@ -535,9 +536,10 @@ void tst_zlst_generic::quickSearch_data()
     QTest::newRow("starts, case kept") << "CODE" << 1 << false << "a"
                                        << ""
                                        << "";
-    QTest::newRow("blank text: the filter only") << "CODE" << 0 << true << "  "
-                                                 << ""
-                                                 << "";
+    // a title clicked with no text sorts what "show all" shows
+    QTest::newRow("blank text: every row, by the title") << "NAME" << 0 << true << "  "
+                                                         << "A01|D04|B'02|C03"
+                                                         << "";
     QTest::newRow("a whole day") << "BORN" << 0 << true << "2025/03/05"
                                  << "A01|B'02"
                                  << "";
@@ -571,6 +573,29 @@ void tst_zlst_generic::quickSearch()
     QCOMPARE(codes().join(QLatin1Char('|')), found);
     QCOMPARE(list->SearchField(), field);
     QVERIFY(list->MasterSQL().endsWith(QStringLiteral(" order by ") + field));
+}
+
+void tst_zlst_generic::titleClick_keepsWhatTheListShows()
+{
+    Tfrm_zlst *list = open(QStringLiteral("GMIN"));
+    // opened empty: a title only chooses the order, the opening filter stays
+    list->Grid_masterTitleClick(QStringLiteral("NAME"));
+    QVERIFY(list->ds_master()->IsEmpty());
+    // every row shown: a title sorts them, again and again
+    showAll();
+    list->Grid_masterTitleClick(QStringLiteral("NAME"));
+    QCOMPARE(codes(), (QStringList{"A01", "D04", "B'02", "C03"}));
+    list->Grid_masterTitleClick(QStringLiteral("CODE"));
+    QCOMPARE(codes(), (QStringList{"A01", "B'02", "C03", "D04"}));
+    // a search narrows the rows; a title then searches as the text says
+    list->Edit_search->setText(QStringLiteral("a"));
+    list->Grid_masterTitleClick(QStringLiteral("NAME"));
+    QCOMPARE(codes(), (QStringList{"A01", "D04", "C03"}));
+    // the first tab puts the opening filter back: with the text cleared a title finds nothing again
+    list->RequestTabControlChange(0);
+    list->Edit_search->clear();
+    list->Grid_masterTitleClick(QStringLiteral("CODE"));
+    QVERIFY(list->ds_master()->IsEmpty());
 }
 
 void tst_zlst_generic::sortTab_togglesAndIniDescends()

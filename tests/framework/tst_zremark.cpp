@@ -10,10 +10,12 @@
 #include "framework/zimage.h"
 #include "framework/zlst.h"
 #include "framework/zremark.h"
+#include "framework/zrmkdtl.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -54,6 +56,8 @@ private slots:
     void picture_reopenedBeforeTheSave_keepsTheNewPicture();
     void viewMode_editorsCannotSave();
     void referenceSearch_picksFromTheRemarkLibrary();
+    void lineLimit_enterInTheRemarkAndTheLibrary_data();
+    void lineLimit_enterInTheRemarkAndTheLibrary();
 
 private:
     void exec(const QString &sql);
@@ -345,6 +349,68 @@ void tst_zremark::referenceSearch_picksFromTheRemarkLibrary()
     exec(QStringLiteral("delete from RV_REMARK where REMARKID='LIBA'"));
     QCOMPARE(rows, 1);
     QCOMPARE(memo, QStringLiteral("old text\nfrom the library"));
+}
+
+void tst_zremark::lineLimit_enterInTheRemarkAndTheLibrary_data()
+{
+    QTest::addColumn<bool>("library"); // the remark library's form in the edit host, else a record's remark
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("caretLine"); // the caret at the end of this line (0-based)
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretLineAfter");
+    for (bool library : {false, true}) {
+        const char *where = library ? "library" : "remark";
+        QTest::addRow("%s: full at the last line, refused", where) << library << 2 << 1 << "one\ntwo" << 1;
+        QTest::addRow("%s: within the text, to the next line", where) << library << 2 << 0 << "one\ntwo" << 1;
+        QTest::addRow("%s: room left, a new line", where) << library << 3 << 1 << "one\ntwo\n" << 2;
+        QTest::addRow("%s: no limit, a new line", where) << library << 0 << 1 << "one\ntwo\n" << 2;
+    }
+}
+
+void tst_zremark::lineLimit_enterInTheRemarkAndTheLibrary()
+{
+    QFETCH(bool, library);
+    QFETCH(int, limit);
+    QFETCH(int, caretLine);
+    QFETCH(QString, after);
+    QFETCH(int, caretLineAfter);
+    QPlainTextEdit *memo = nullptr;
+    QSpinBox *spin = nullptr;
+    std::unique_ptr<Tfrm_zremark> editor;
+    if (library) {
+        register_form_class<Tfrm_zrmkdtl>(QStringLiteral("Tfrm_zrmkdtl"));
+        m_host.reset(make_form<Tfrm_zdtl>());
+        m_host->ChildProgramID = QStringLiteral("ZRMKDTL");
+        m_host->Command = doInsert;
+        m_host->KeyFieldName = QStringLiteral("REMARKID");
+        m_host->MasterFilter = QStringLiteral("1=2");
+        m_host->EmbedChildForm();
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        auto *form = qobject_cast<Tfrm_zrmkdtl *>(m_host->ChildForm());
+        QVERIFY(form);
+        memo = form->MemoRemarkContent;
+        spin = form->SpinLineLimit;
+    } else {
+        editor.reset(make_form<Tfrm_zremark>());
+        editor->LoadRemark(QString());
+        editor->SetEditable(QStringLiteral("Y"));
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        memo = editor->MemoRemarkContent;
+        spin = editor->SpinLineLimit;
+    }
+    spin->setValue(limit);
+    memo->setFocus();
+    memo->setPlainText(QStringLiteral("one\ntwo"));
+    QTextCursor cursor(memo->document()->findBlockByNumber(caretLine));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(cursor);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memo->toPlainText(), after);
+    QCOMPARE(memo->textCursor().blockNumber(), caretLineAfter);
+    if (library)
+        m_host->ChildForm()->FormClose();
 }
 
 QTEST_MAIN(tst_zremark)

@@ -17,9 +17,12 @@
 #include "framework/zform.h"
 #include "framework/zsimple.h"
 #include "modules/purchasing/po.h"
+#include "shell/mainmenu.h"
 #include "shell/program.h"
 
+#include <QHash>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPointer>
 #include <QtTest>
 
@@ -42,9 +45,11 @@ QList<Binding> bindings_of(QWidget *form)
         if (TFieldLink *link = field_link_of(w))
             result << Binding{w->objectName(), link->dataSet(), link->fieldName()};
         // a lookup may follow a dataset's rows without being bound to a column of it
-        if (auto *lookup = qobject_cast<TDocLookup *>(w); lookup && lookup->dataSet() && !lookup->fieldName().isEmpty())
+        if (auto *lookup = qobject_cast<TDocLookup *>(w);
+            lookup && lookup->dataSet() && !lookup->fieldName().isEmpty())
             result << Binding{w->objectName(), lookup->dataSet(), lookup->fieldName()};
-        if (auto *grid = qobject_cast<TKWDBGrid *>(w); grid && grid->dataModel() && grid->dataModel()->dataSet())
+        if (auto *grid = qobject_cast<TKWDBGrid *>(w);
+            grid && grid->dataModel() && grid->dataModel()->dataSet())
             for (const QString &field : grid->dataModel()->fieldNames())
                 result << Binding{w->objectName(), grid->dataModel()->dataSet(), field};
     }
@@ -84,6 +89,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void everyRegisteredForm_opensInNewAndViewMode();
+    void everyMenuScreen_hasItsProgramRowAndMenuEntry();
     void aMissingFieldAndAnUncreatableName_areFound();
 
 private:
@@ -95,6 +101,10 @@ private:
     // The bound fields of form that their datasets or tables lack, and the error boxes it showed.
     QStringList faults_of(QWidget *form);
     QStringList table_columns(const QString &table);
+    // The registered screens that the menus open by program id but the shipped catalogue lacks: without a
+    // program row, or without a menu entry or picture button that reaches it.
+    QStringList catalogue_faults(const QStringList &classNames);
+    QStringList column_values(const QString &sql);
     // A stored header row for view mode, made of the values a new document starts with.
     QString store_header_like(TdbOClientDataset &header, const QString &keyField);
 
@@ -118,9 +128,10 @@ QStringList tst_form_registry::table_columns(const QString &table)
     const QString key = table.trimmed().toUpper();
     if (!m_columns.contains(key)) {
         TdbOClientDataset *q = dm_master1->cds_query;
-        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                         QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=")
-                             + quoted_str(key));
+        run_remote_query(
+            dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+            QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=")
+                + quoted_str(key));
         QStringList names;
         for (q->First(); !q->Eof(); q->Next())
             names << q->Field(0)->asString().trimmed().toUpper();
@@ -160,9 +171,10 @@ QString tst_form_registry::store_header_like(TdbOClientDataset &header, const QS
     const QString table = header.ServerTableName();
     const QString key = header.FieldByName(keyField)->asString().trimmed();
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=")
-                         + quoted_str(table.toUpper()) + QStringLiteral(" and rdb$null_flag=1"));
+    run_remote_query(
+        dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+        QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=")
+            + quoted_str(table.toUpper()) + QStringLiteral(" and rdb$null_flag=1"));
     QStringList required;
     for (q->First(); !q->Eof(); q->Next())
         required << q->Field(0)->asString().trimmed().toUpper();
@@ -184,8 +196,8 @@ QString tst_form_registry::store_header_like(TdbOClientDataset &header, const QS
         columns << name;
         values << value;
     }
-    m_s.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QLatin1Char(',')),
-                                                                    values.join(QLatin1Char(','))));
+    m_s.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                 .arg(table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
     return key;
 }
 
@@ -203,15 +215,14 @@ QStringList tst_form_registry::open_document(const QString &className, int mode,
     faults << faults_of(form);
     if (auto *document = qobject_cast<Tfrm_zdocument *>(form); document && mode == Tfrm_zsimple::omNew) {
         TDocumentSession &session = document->Session();
-        const QString stored = raised_message([&] {
-            *keyNo = store_header_like(session.Header(), session.Definition().KeyField);
-        });
+        const QString stored = raised_message(
+            [&] { *keyNo = store_header_like(session.Header(), session.Definition().KeyField); });
         // A header that posts stock (a production receipt) is refused by the database without a real
         // product and plan; such a screen's view mode is left to its own tests, its fields were checked
         // in new mode above.
         if (!stored.isEmpty()) {
-            qInfo("%s: view mode not opened, the database refused a made-up header: %s", qPrintable(className),
-                  qPrintable(stored));
+            qInfo("%s: view mode not opened, the database refused a made-up header: %s",
+                  qPrintable(className), qPrintable(stored));
             keyNo->clear();
         }
     }
@@ -286,18 +297,101 @@ void tst_form_registry::everyRegisteredForm_opensInNewAndViewMode()
     QVERIFY2(report.isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
 }
 
+QStringList tst_form_registry::column_values(const QString &sql)
+{
+    TdbOClientDataset *q = dm_master1->cds_query;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    QStringList values;
+    for (q->First(); !q->Eof(); q->Next())
+        values << q->Field(0)->asString().trimmed().toUpper();
+    q->Close();
+    return values;
+}
+
+QStringList tst_form_registry::catalogue_faults(const QStringList &classNames)
+{
+    // Screens that no menu opens: a list opens them for its rows, or another screen opens them itself.
+    static const QHash<QString, QString> notFromTheMenu = {
+        {QStringLiteral("ZLOGIN"), QStringLiteral("the login screen, shown before any menu")},
+        {QStringLiteral("ZLOGIN2"), QStringLiteral("the login status, shown by every login")},
+        {QStringLiteral("RPTSEL"), QStringLiteral("the report centre, opened for a report program")},
+        {QStringLiteral("ZRPTSEL"), QStringLiteral("the report centre's base, opened as the centre")},
+        {QStringLiteral("ZREMARK"), QStringLiteral("the remark editor, opened for a record's remark")},
+        {QStringLiteral("ZIMAGE"), QStringLiteral("the image editor, opened for a record's picture")},
+        {QStringLiteral("ZCHECK"), QStringLiteral("the base of the database check; the menu opens CHECK")},
+        {QStringLiteral("ZADDSECU"), QStringLiteral("the rights screen, on the main menu's pop-up")},
+        {QStringLiteral("ZHISTLOG"), QStringLiteral("the history log, on the main menu's pop-up")},
+        {QStringLiteral("ZPAGESET"), QStringLiteral("the paper setup, opened from the about box")},
+        {QStringLiteral("ZPGMDTL3"), QStringLiteral("the field picker of the list-parameter editor")},
+        {QStringLiteral("ZVOSELECT"),
+         QStringLiteral("the voucher filter, opened by the screens it filters for")},
+        {QStringLiteral("MILETTER"), QStringLiteral("a button of the letter launcher")},
+        {QStringLiteral("SPROXY"), QStringLiteral("a button of the letter launcher")},
+        {QStringLiteral("LETTER_MI"), QStringLiteral("a report of the letter launcher and the letter batch")},
+        {QStringLiteral("LETTER_SP"), QStringLiteral("a button of the letter launcher")},
+    };
+    const QStringList programs = column_values(QStringLiteral("select programid from rv_pgm"));
+    const QStringList menus =
+        column_values(QStringLiteral("select programid from rv_menuoption where programid is not null"));
+    // the list parameters name the record-edit forms, the reports and the function-key forms of a list
+    const QStringList byLists = column_values(
+        QStringLiteral("select pvalue from rv_parameter where key2id in ('CHILDFORM', 'REPORTFORM', "
+                       "'SEARCHFORM') or key2id similar to 'F[0-9]+FORM'"));
+    // the picture buttons of the main menu dispatch the program their hint names
+    QStringList pictures;
+    {
+        std::unique_ptr<Tfrm_mainmenu> menu(make_form<Tfrm_mainmenu>());
+        for (QToolButton *b : menu->findChildren<QToolButton *>())
+            if (b->toolTip().startsWith(QLatin1String("btn_"), Qt::CaseInsensitive))
+                pictures << b->toolTip().mid(4).toUpper();
+    }
+    QStringList faults;
+    for (const QString &name : classNames) {
+        const QString id = form_id_from_class_name(name).toUpper();
+        if (notFromTheMenu.contains(id) || byLists.contains(id))
+            continue;
+        if (!programs.contains(id))
+            faults << id + QStringLiteral(": no program row");
+        else if (!menus.contains(id) && !pictures.contains(id))
+            faults << id + QStringLiteral(": no menu entry");
+    }
+    return faults;
+}
+
+void tst_form_registry::everyMenuScreen_hasItsProgramRowAndMenuEntry()
+{
+    QStringList names;
+    for (const QString &name : FormRegistry::names())
+        if (!name.startsWith(QLatin1String("Tfrm_tst"), Qt::CaseInsensitive))
+            names << name;
+    const QStringList faults = catalogue_faults(names);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // the password dialog every user opens for his own password
+    QVERIFY(names.contains(QStringLiteral("Tfrm_zpass"), Qt::CaseInsensitive));
+
+    // the walk itself: a screen registered without a row, and one whose row no menu reaches
+    m_s.exec(QStringLiteral("insert into rv_pgm (programid, description) values ('TSTNOMENU', 'No menu')"));
+    QCOMPARE(catalogue_faults({QStringLiteral("Tfrm_tstnorow"), QStringLiteral("Tfrm_tstnomenu")}),
+             QStringList(
+                 {QStringLiteral("TSTNOROW: no program row"), QStringLiteral("TSTNOMENU: no menu entry")}));
+    m_s.exec(QStringLiteral("delete from rv_pgm where programid='TSTNOMENU'"));
+}
+
 void tst_form_registry::aMissingFieldAndAnUncreatableName_areFound()
 {
     // The walk itself: a registered name whose factory gives nothing, and a document with an editor bound
     // to a column its table lacks, are reported in each mode with what is wrong.
-    FormRegistry::register_factory(QStringLiteral("Tfrm_tstnothing"), [](QWidget *) -> QWidget * { return nullptr; });
-    QCOMPARE(open_both_modes(QStringLiteral("Tfrm_tstnothing")), QStringList{QStringLiteral("cannot be created")});
+    FormRegistry::register_factory(QStringLiteral("Tfrm_tstnothing"),
+                                   [](QWidget *) -> QWidget * { return nullptr; });
+    QCOMPARE(open_both_modes(QStringLiteral("Tfrm_tstnothing")),
+             QStringList{QStringLiteral("cannot be created")});
 
     register_form_class<TstPoWithStrayEditor>(QStringLiteral("Tfrm_tststray"));
     const QStringList faults = open_both_modes(QStringLiteral("Tfrm_tststray"));
     QCOMPARE(faults.size(), 2);
     for (const QString &fault : faults)
-        QVERIFY2(fault.startsWith(QLatin1String("Edit_STRAY -> NOSUCHCOLUMN: not a field of")), qPrintable(fault));
+        QVERIFY2(fault.startsWith(QLatin1String("Edit_STRAY -> NOSUCHCOLUMN: not a field of")),
+                 qPrintable(fault));
 }
 
 QTEST_MAIN(tst_form_registry)

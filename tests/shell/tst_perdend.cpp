@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -41,6 +42,8 @@ private slots:
     void createYear_proposesTheFirstYearNotCreated();
     void removeYear_refusedWhileDocumentsOrLocksExist();
     void periodScreen_mapsThePeriodAndRefusesADuplicateOrAClockSetBack();
+    void clockCheck_comparesThisWorkstationsClock_notTheServers_data();
+    void clockCheck_comparesThisWorkstationsClock_notTheServers();
     void monthEnd_locksTheMonthForReceipts_refusalShowsTheReason();
     void yearEnd_runsTheMonthEndsAndLocksTheYear();
 
@@ -168,7 +171,8 @@ void tst_perdend::createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest(
     dialog.SetupForm();
     // a year from next year on that was not created yet
     QVERIFY(dialog.EditNewYear->text().toInt() > QDate::currentDate().year());
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=") + dialog.EditNewYear->text()),
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=")
+                        + dialog.EditNewYear->text()),
              QStringLiteral("0"));
     QCOMPARE(dialog.EditRemoveYear->text(), QStringLiteral("2026"));
     QVERIFY(!dialog.btn_ok->isVisible());
@@ -193,10 +197,9 @@ void tst_perdend::createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest(
                                   "accountperiod from rv_period where accountyear=2024 order by tranyear)")),
         QStringLiteral("202404:1,202405:2,202406:3,202407:4,202408:5,202409:6,202410:7,202411:8,202412:9,"
                        "202501:10,202502:11,202503:12"));
-    QCOMPARE(m_s.scalar(QStringLiteral(
-                 "select count(*) from rv_period where accountyear=2024 and "
-                 "tradingmonthstatus='OOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOO' and "
-                 "accountmonthstatus=tradingmonthstatus and firststaff is not null")),
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2024 and "
+                                       "tradingmonthstatus='OOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOO' and "
+                                       "accountmonthstatus=tradingmonthstatus and firststaff is not null")),
              QStringLiteral("12"));
 
     // the same year again
@@ -213,9 +216,11 @@ void tst_perdend::createYear_proposesTheFirstYearNotCreated()
     // next year and the one after exist already (one period is enough to make a year exist)
     QStringList added;
     for (const int year : {next, next + 1}) {
-        if (m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=%1").arg(year)) != "0")
+        if (m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=%1").arg(year))
+            != "0")
             continue;
-        m_s.exec(QStringLiteral("insert into rv_period (tranyear, accountyear, accountperiod) values ('%1', %2, 1)")
+        m_s.exec(QStringLiteral(
+                     "insert into rv_period (tranyear, accountyear, accountperiod) values ('%1', %2, 1)")
                      .arg(QString::number(year) + QStringLiteral("01"))
                      .arg(year));
         added << QString::number(year);
@@ -358,6 +363,56 @@ QStringList tst_perdend::storeOrder(const QString &vendorId, const QString &item
     return {source};
 }
 
+void tst_perdend::clockCheck_comparesThisWorkstationsClock_notTheServers_data()
+{
+    QTest::addColumn<int>("serverAheadHours"); // how far the server's clock runs ahead of this one
+    QTest::addColumn<int>("stampedHours");     // the row's last change, in hours from this clock's now
+    QTest::addColumn<bool>("refused");
+    // the server stamped the row an hour ago by its clock, which runs two days ahead: this workstation's
+    // clock reads earlier than the stamp, as one set back does
+    QTest::newRow("server ahead, stamp after this clock") << 48 << 47 << true;
+    // the server runs a day behind: its clock is earlier than the stamp, this workstation's is not
+    QTest::newRow("server behind, stamp before this clock") << -24 << -1 << false;
+}
+
+void tst_perdend::clockCheck_comparesThisWorkstationsClock_notTheServers()
+{
+    QFETCH(int, serverAheadHours);
+    QFETCH(int, stampedHours);
+    QFETCH(bool, refused);
+    const QString tranYear = QStringLiteral("%1%2").arg(QDate::currentDate().year() + 16).arg(11);
+    m_s.exec(QStringLiteral("delete from rv_period where tranyear='%1'").arg(tranYear));
+    m_s.exec(QStringLiteral("insert into rv_period (tranyear, accountyear, accountperiod, islocked, "
+                            "tradingmonthstatus, accountmonthstatus, lastupdate) values ('%1', %2, 11, 'N', "
+                            "'%3', '%3', dateadd(%4 hour to current_timestamp))")
+                 .arg(tranYear)
+                 .arg(QDate::currentDate().year() + 16)
+                 .arg(QString(32, QLatin1Char('O')))
+                 .arg(stampedHours));
+    auto serverClock = [this](int hours) {
+        return m_s.owner(QStringLiteral("create or alter procedure GET_SERVERTIMESTAMP returns (OTIMESTAMP "
+                                        "timestamp) as begin OTIMESTAMP = dateadd(%1 hour to "
+                                        "current_timestamp); suspend; end")
+                             .arg(hours));
+    };
+    QCOMPARE(serverClock(serverAheadHours), QString());
+    auto restore = qScopeGuard([&] { serverClock(0); });
+    m_s.boxes->clear();
+    auto edit = openHost(doEdit, QStringLiteral("TRANYEAR='%1'").arg(tranYear));
+    auto *form = qobject_cast<Tfrm_zperddtl *>(edit->ChildForm());
+    form->DBCB_ISLOCKED->click();
+    edit->btn_ok->click();
+    const QString setBack =
+        QStringLiteral("错误:您的电脑日期时间好像不对,请与管理员联系(当前日期时间小于最后修改日期时间)!");
+    QCOMPARE(m_s.boxes->last_text() == setBack, refused);
+    QCOMPARE(m_s.scalar(QStringLiteral("select islocked from rv_period where tranyear='%1'").arg(tranYear)),
+             refused ? QStringLiteral("N") : QStringLiteral("Y"));
+    form->FormClose();
+    // the later tests clear the far years: a locked month could not go
+    m_s.exec(QStringLiteral("update rv_period set islocked='N' where tranyear='%1'").arg(tranYear));
+    m_s.exec(QStringLiteral("delete from rv_period where tranyear='%1'").arg(tranYear));
+}
+
 void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
 {
     // The business month of a date a month ago is closed; today's month stays open.
@@ -381,8 +436,8 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     QCOMPARE(dialog.EditYear->text(), closing.left(4));
     QVERIFY(!dialog.btn_ok->isVisible());
 
-    const QString firstOpen
-        = m_s.scalar(QStringLiteral("select min(tranyear) from rv_period where tranyear<'%1'").arg(closing));
+    const QString firstOpen =
+        m_s.scalar(QStringLiteral("select min(tranyear) from rv_period where tranyear<'%1'").arg(closing));
     if (!firstOpen.isEmpty()) {
         // months close in order: the first open month before it is named
         dialog.btn_monthend->click();
@@ -391,11 +446,11 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
                      .arg(firstOpen, closing));
         QVERIFY(!is_month_locked(earlier));
         QCOMPARE(dialog.ProcessedFlag, QStringLiteral("Y"));
-        const QStringList before
-            = m_s.scalar(QStringLiteral("select list(tranyear, ',') from (select tranyear from "
-                                        "rv_period where tranyear<'%1' order by tranyear)")
-                             .arg(closing))
-                  .split(QLatin1Char(','));
+        const QStringList before =
+            m_s.scalar(QStringLiteral("select list(tranyear, ',') from (select tranyear from "
+                                      "rv_period where tranyear<'%1' order by tranyear)")
+                           .arg(closing))
+                .split(QLatin1Char(','));
         for (const QString &month : before) {
             dialog.EditMonth->setText(month);
             dialog.btn_monthend->click();
@@ -421,8 +476,8 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Error: Period 250001 does not exist"));
 
     // A receipt dated in the closed month is refused; dated today it is stored.
-    const QString vendorId
-        = m_s.scalar(QStringLiteral("select vendorid from vendor order by vendorid rows 1"));
+    const QString vendorId =
+        m_s.scalar(QStringLiteral("select vendorid from vendor order by vendorid rows 1"));
     const QString itemNo = m_s.scalar(QStringLiteral(
         "select itemno from qxitem where unitvno='PCS' and whvno='WH01' order by itemno rows 1"));
     storeOrder(vendorId, itemNo, 4);
@@ -472,10 +527,11 @@ void tst_perdend::yearEnd_runsTheMonthEndsAndLocksTheYear()
     m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'C'), "
                             "tradingmonthstatus=rpad('', 32, 'C') where tranyear<'204104'"));
     const auto monthState = [this](const QString &month) {
-        return m_s.scalar(QStringLiteral("select coalesce(islocked, 'N') || substring(accountmonthstatus from 32 "
-                                         "for 1) || substring(tradingmonthstatus from 32 for 1) from rv_period "
-                                         "where tranyear='%1'")
-                              .arg(month));
+        return m_s.scalar(
+            QStringLiteral("select coalesce(islocked, 'N') || substring(accountmonthstatus from 32 "
+                           "for 1) || substring(tradingmonthstatus from 32 for 1) from rv_period "
+                           "where tranyear='%1'")
+                .arg(month));
     };
 
     Tfrm_perdend dialog;
@@ -491,14 +547,17 @@ void tst_perdend::yearEnd_runsTheMonthEndsAndLocksTheYear()
              QStringLiteral("Error: Period 204104 before 204106 is not closed yet (accounting)"));
     QCOMPARE(monthState(QStringLiteral("204106")), QStringLiteral("NOO"));
     // the trading month end refused after the accounting one would pass: neither is done
-    m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'C') where tranyear='204104'"));
+    m_s.exec(
+        QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'C') where tranyear='204104'"));
     dialog.EditMonth->setText(QStringLiteral("204105"));
     m_s.boxes->clear();
     dialog.btn_monthend->click();
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Error: Period 204104 before 204105 is not closed yet (trading)"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("Error: Period 204104 before 204105 is not closed yet (trading)"));
     QCOMPARE(monthState(QStringLiteral("204105")), QStringLiteral("NOO"));
     QVERIFY(!is_month_locked(QDate(2041, 5, 10)));
-    m_s.exec(QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'O') where tranyear='204104'"));
+    m_s.exec(
+        QStringLiteral("update rv_period set accountmonthstatus=rpad('', 32, 'O') where tranyear='204104'"));
     // in order, the month end closes both ledgers of the month
     dialog.EditMonth->setText(QStringLiteral("204104"));
     m_s.boxes->clear();

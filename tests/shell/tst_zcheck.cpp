@@ -6,6 +6,7 @@
 #include "support/screen_fixture.h"
 
 #include "dataaccess/routines/sql_builders.h"
+#include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
 #include "shell/mainmenu.h"
 #include "shell/zcheck.h"
@@ -51,8 +52,8 @@ void tst_zcheck::initTestCase()
     QCOMPARE(m_session.owner(QStringLiteral("insert into WHM (KEYNO, BOOKDATE, ITEMNO, WHVNO, INQTY, USEQTY) "
                                             "values ('TL1', current_timestamp, 'ITM-A', 'WH1', 10, 0)")),
              QString());
-    QCOMPARE(m_session.owner(
-                 QStringLiteral("insert into WHH (KEYNO, ITEMNO, WHVNO, QTY) values ('TH1', 'ITM-A', 'WH1', 10)")),
+    QCOMPARE(m_session.owner(QStringLiteral(
+                 "insert into WHH (KEYNO, ITEMNO, WHVNO, QTY) values ('TH1', 'ITM-A', 'WH1', 10)")),
              QString());
 }
 
@@ -73,7 +74,7 @@ QStringList tst_zcheck::run(const QList<int> &answers, bool repair)
     m_form->CheckUpdate->setChecked(repair);
     m_session.boxes->clear();
     m_session.boxes->queue_answers(answers);
-    m_form->btn_okClick();
+    run_guarded([this] { m_form->btn_okClick(); });
     QFile file(Tfrm_check::checkFileName());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
@@ -91,16 +92,16 @@ QStringList tst_zcheck::questions() const
 
 void tst_zcheck::cleanDatabase_writesNoError_andAsksNothingMore()
 {
-    const QStringList lines = run({mrYes});
+    const QStringList lines = run({mrYes, mrYes});
     QCOMPARE(lines.value(0), QStringLiteral("Check ERROR for data on ")
                                  + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))
                                  + QStringLiteral(" by user TESTER"));
     QCOMPARE(lines.value(1), QString());
     QCOMPARE(lines.value(2), QStringLiteral("*** NO ERROR ***"));
     QCOMPARE(m_form->ErrorCounter, 0);
-    QCOMPARE(questions(),
-             QStringList{QStringLiteral("System will validate the database Now, it may be several "
-                                        "minutes?")});
+    QCOMPARE(questions(), QStringList({QStringLiteral("你确定要保存并退出吗?"),
+                                       QStringLiteral("System will validate the database Now, it may be "
+                                                      "several minutes?")}));
     QCOMPARE(m_form->statusText(0), QStringLiteral("Completed without Error."));
     QVERIFY(m_form->Grid_check->model() && m_form->Grid_check->model()->rowCount() == 0);
 }
@@ -110,7 +111,7 @@ void tst_zcheck::stockChangedByHand_isFound_andRepairedOnlyAfterItsOwnQuestion()
     QCOMPARE(m_session.owner(QStringLiteral("update WHH set QTY = 13 where KEYNO = 'TH1'")), QString());
 
     // found: on hand against its ledger and against its layers; the file is not opened (Cancel)
-    QStringList lines = run({mrYes, mrCancel});
+    QStringList lines = run({mrYes, mrYes, mrCancel});
     QCOMPARE(lines.value(2), QStringLiteral("*** ERROR COUNTER= 2 ***"));
     QCOMPARE(m_form->ErrorCounter, 2);
     QCOMPARE(m_form->statusText(0), QStringLiteral("Completed with Error=2"));
@@ -123,21 +124,21 @@ void tst_zcheck::stockChangedByHand_isFound_andRepairedOnlyAfterItsOwnQuestion()
         QStringLiteral("WHH-WHL:ITM-A:13:10 WHH-WHM:ITM-A:13:10"));
 
     // "Update Error" ticked but its own question answered No: only checked, nothing changed
-    run({mrYes, mrNo, mrCancel}, true);
-    QVERIFY(questions().value(1).startsWith(QStringLiteral("Update Error")));
+    run({mrYes, mrYes, mrNo, mrCancel}, true);
+    QVERIFY(questions().value(2).startsWith(QStringLiteral("Update Error")));
     QCOMPARE(m_session.scalar(QStringLiteral("select cast(QTY as integer) from WHH where KEYNO = 'TH1'")),
              QStringLiteral("13"));
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from Z_CHECKLIST where REPAIRED = 'Y'")),
              QStringLiteral("0"));
 
     // answered Yes: on hand follows its ledger, and the next run is clean
-    run({mrYes, mrYes, mrCancel}, true);
+    run({mrYes, mrYes, mrYes, mrCancel}, true);
     QCOMPARE(m_session.scalar(QStringLiteral("select cast(QTY as integer) from WHH where KEYNO = 'TH1'")),
              QStringLiteral("10"));
     QCOMPARE(m_session.scalar(QStringLiteral("select list(CHECKID || ':' || REPAIRED) from Z_CHECKLIST "
                                              "where STAFF = 'SESS-CHECK-1'")),
              QStringLiteral("WHH-WHL:Y"));
-    lines = run({mrYes});
+    lines = run({mrYes, mrYes});
     // a run shows only the rows of its own session
     QCOMPARE(m_form->Grid_check->model()->rowCount(), 0);
     QCOMPARE(lines.value(2), QStringLiteral("*** NO ERROR ***"));
@@ -161,19 +162,19 @@ void tst_zcheck::orderCounter_isCheckedAgainstItsReceipts()
 
     // another month does not look at the order
     m_form->SpinYear->setValue(today.year() - 1);
-    QCOMPARE(run({mrYes}).value(2), QStringLiteral("*** NO ERROR ***"));
+    QCOMPARE(run({mrYes, mrYes}).value(2), QStringLiteral("*** NO ERROR ***"));
 
     m_form->SpinYear->setValue(today.year());
     m_form->SpinMonth->setValue(today.month());
-    QCOMPARE(run({mrYes, mrCancel}).value(2), QStringLiteral("*** ERROR COUNTER= 1 ***"));
+    QCOMPARE(run({mrYes, mrYes, mrCancel}).value(2), QStringLiteral("*** ERROR COUNTER= 1 ***"));
     QCOMPARE(m_session.scalar(QStringLiteral("select CHECKID || ':' || REFNO from Z_CHECKLIST where STAFF = "
                                              "'SESS-CHECK-1'")),
              QStringLiteral("POL-RECEIVED:POCHK1"));
-    run({mrYes, mrYes, mrCancel}, true);
+    run({mrYes, mrYes, mrYes, mrCancel}, true);
     QCOMPARE(
         m_session.scalar(QStringLiteral("select cast(USEQTY as integer) from POL where SOURCENO='TPOL1'")),
         QStringLiteral("0"));
-    QCOMPARE(run({mrYes}).value(2), QStringLiteral("*** NO ERROR ***"));
+    QCOMPARE(run({mrYes, mrYes}).value(2), QStringLiteral("*** NO ERROR ***"));
 }
 
 void tst_zcheck::declinedFirstQuestion_leavesTheFileAlone()
@@ -183,10 +184,13 @@ void tst_zcheck::declinedFirstQuestion_leavesTheFileAlone()
     file.write("earlier run\n");
     file.close();
     QCOMPARE(m_session.owner(QStringLiteral("update WHH set QTY = 14 where KEYNO = 'TH1'")), QString());
-    const QStringList lines = run({mrCancel});
+    // No to the base's question, then Cancel to the check's own: neither checks nor writes
+    for (const QList<int> &answers : {QList<int>{mrNo}, QList<int>{mrYes, mrCancel}}) {
+        const QStringList lines = run(answers);
+        QCOMPARE(lines.value(0), QStringLiteral("earlier run"));
+        QCOMPARE(questions().size(), answers.size());
+    }
     QCOMPARE(m_session.owner(QStringLiteral("update WHH set QTY = 10 where KEYNO = 'TH1'")), QString());
-    QCOMPARE(lines.value(0), QStringLiteral("earlier run"));
-    QCOMPARE(questions().size(), 1);
     // nothing was checked: the wrong figure was not found
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from Z_CHECKLIST where FOUNDQTY = 14")),
              QStringLiteral("0"));

@@ -7,6 +7,14 @@
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "framework/zdtl.h"
+#include "modules/money/money_rules.h"
+#include "modules/production/issue_rules.h"
+#include "modules/production/issueplan_rules.h"
+#include "modules/production/issueprod_rules.h"
+#include "modules/production/prodin_rules.h"
+#include "modules/purchasing/vendor_item_document.h"
+#include "modules/sales/sales_document.h"
+#include "trustee/othertran_rules.h"
 #include "shell/zdocdtl.h"
 #include "shell/zdocdtl2.h"
 #include "shell/zdocdtl_rules.h"
@@ -62,7 +70,9 @@ private slots:
     void savedMethod_isWhatTheNextDocumentDraws_data();
     void savedMethod_isWhatTheNextDocumentDraws();
     void sortLabel_sortsThePairsOnTheScreenAndTheSaveStoresThem();
+    void fixedTypes_cannotChangeTheirPrefixes_data();
     void fixedTypes_cannotChangeTheirPrefixes();
+    void fixedPrefixes_areThePrefixesTheDocumentScreensDrawWith();
 
     void summary_comparesMonthlySumsOfTheTypeWithStoredNumbers();
     void counter_cannotBeLoweredBelowANumberUsed();
@@ -104,7 +114,7 @@ void tst_zdocdtl::systemMenu_reachesTheAdministrationPrograms()
     menu->build_main_menu();
     const QStringList entries = entries_below(menu->MainMenu_apps, QStringLiteral("系统(&S)"));
     for (const char *entry : {"系统参数设置 - SETPARM", "文档编号设置 - ZDOCDTL", "文档序号 - ZSEQDTL",
-                              "会计期间 - ZPERDDTL", "会计科目 - ACCMAS"})
+                              "会计期间 - ZPERDDTL", "会计科目 - ACCMAS", "修改密码 - ZPASS"})
         QVERIFY2(entries.contains(QString::fromUtf8(entry)), qPrintable(entries.join(QLatin1Char('|'))));
 }
 
@@ -230,7 +240,7 @@ void tst_zdocdtl::savedMethod_isWhatTheNextDocumentDraws()
     QCOMPARE(host->windowTitle(), QStringLiteral("Document  Control"));
     form->ComboSeqMethod->setFocus();
     form->ComboSeqMethod->setCurrentIndex(form->ComboSeqMethod->findText(method));
-    form->EditPrefix.first()->setFocus(); // the method is taken when its control is left
+    form->EditDocIncrement->setFocus(); // the method is taken when its control is left
     host->btn_ok->click();
     if (tooLong) {
         QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Error: Doc No. Length too long, Max=15!"));
@@ -254,8 +264,9 @@ void tst_zdocdtl::sortLabel_sortsThePairsOnTheScreenAndTheSaveStoresThem()
 {
     m_s.exec(QStringLiteral("update rv_doc set prefixid='SI', description='receipt', prefixid2='PO', "
                             "description2='order', prefixid3=null, description3=null, prefixid4='AP', "
-                            "description4='payable' where docid='STOCKIN'"));
-    auto host = openHost(QStringLiteral("ZDOCDTL"), doEdit, QStringLiteral("DOCID='STOCKIN'"));
+                            "description4='payable' where docid='OTHERTRAN'"));
+    // the voucher screen numbers with the first prefix of its type's row: its prefixes may be arranged
+    auto host = openHost(QStringLiteral("ZDOCDTL"), doEdit, QStringLiteral("DOCID='OTHERTRAN'"));
     auto *form = qobject_cast<Tfrm_zdocdtl *>(host->ChildForm());
     QVERIFY(form);
     QVERIFY(form->GroupPrefix->isEnabled());
@@ -268,23 +279,69 @@ void tst_zdocdtl::sortLabel_sortsThePairsOnTheScreenAndTheSaveStoresThem()
     QVERIFY(form->EditPrefix.at(3)->text().isEmpty());
     host->btn_ok->click();
     QCOMPARE(m_s.scalar(QStringLiteral("select prefixid || prefixid2 || prefixid3 || coalesce(prefixid4, '') "
-                                       "from rv_doc where docid='STOCKIN'")),
+                                       "from rv_doc where docid='OTHERTRAN'")),
              QStringLiteral("APPOSI"));
-    QCOMPARE(document_prefixes(QStringLiteral("STOCKIN")),
+    QCOMPARE(document_prefixes(QStringLiteral("OTHERTRAN")),
              QStringList({QStringLiteral("AP"), QStringLiteral("PO"), QStringLiteral("SI")}));
+}
+
+void tst_zdocdtl::fixedTypes_cannotChangeTheirPrefixes_data()
+{
+    QTest::addColumn<QString>("docId");
+    QTest::addColumn<bool>("editable");
+    // the payables and receivables screens, the other document screens and the system log number with
+    // a prefix of their own
+    for (const char *fixed : {"AP", "AR", "PO", "STOCKIN", "SALE", "ISSUE", "ZSYSLOG"})
+        QTest::newRow(fixed) << QString::fromLatin1(fixed) << false;
+    // the vouchers take the first prefix of their type's row; a type added by hand has no screen
+    QTest::newRow("OTHERTRAN") << QStringLiteral("OTHERTRAN") << true;
+    QTest::newRow("added by hand") << QStringLiteral("TSTFREE") << true;
 }
 
 void tst_zdocdtl::fixedTypes_cannotChangeTheirPrefixes()
 {
-    m_s.exec(QStringLiteral("insert into rv_doc (docid, typeid, prefixid, seqmethod, useprefix, usecoprefix) "
-                            "values ('APDTL', 'A', 'PA', 'yymm9999', 'Y', 'N')"));
-    auto host = openHost(QStringLiteral("ZDOCDTL"), doEdit, QStringLiteral("DOCID='APDTL'"));
+    QFETCH(QString, docId);
+    QFETCH(bool, editable);
+    if (m_s.scalar(QStringLiteral("select count(*) from rv_doc where docid='%1'").arg(docId))
+        == QLatin1String("0"))
+        m_s.exec(
+            QStringLiteral("insert into rv_doc (docid, typeid, prefixid, seqmethod, useprefix, usecoprefix) "
+                           "values ('%1', 'A', 'TF', 'yymm9999', 'Y', 'N')")
+                .arg(docId));
+    auto host = openHost(QStringLiteral("ZDOCDTL"), doEdit, QStringLiteral("DOCID='%1'").arg(docId));
     auto *form = qobject_cast<Tfrm_zdocdtl *>(host->ChildForm());
-    QVERIFY(!form->GroupPrefix->isEnabled());
+    QVERIFY(form);
+    QCOMPARE(form->GroupPrefix->isEnabled(), editable);
     QVERIFY(form->ComboSeqMethod->isEnabled());
     form->FormClose();
-    auto view = openHost(QStringLiteral("ZDOCDTL"), doView, QStringLiteral("DOCID='PO'"));
+    auto view = openHost(QStringLiteral("ZDOCDTL"), doView, QStringLiteral("DOCID='%1'").arg(docId));
     QVERIFY(!qobject_cast<Tfrm_zdocdtl *>(view->ChildForm())->GroupPrefix->isEnabled());
+}
+
+void tst_zdocdtl::fixedPrefixes_areThePrefixesTheDocumentScreensDrawWith()
+{
+    // Every document definition of the modules: the prefix its screen draws a number with is the one
+    // the document-type screen keeps.
+    const QList<TDocumentDefinition> definitions = {po_document(),
+                                                    stockin_document(),
+                                                    so_document(),
+                                                    sale_document(nullptr),
+                                                    issueplan_document(),
+                                                    issue_document(),
+                                                    issueprod_document(),
+                                                    prodin_document(),
+                                                    money_document(payable_kind(), nullptr),
+                                                    money_document(receivable_kind(), nullptr),
+                                                    othertran_document()};
+    for (const TDocumentDefinition &d : definitions)
+        QVERIFY2(fixed_document_prefix(d.ProgramId) == d.Prefix,
+                 qPrintable(d.ProgramId + QStringLiteral(": ") + d.Prefix));
+    // and the numbering accepts each of them for its shipped type
+    for (const TDocumentDefinition &d : definitions)
+        if (!d.Prefix.isEmpty())
+            QVERIFY2(document_prefixes(d.ProgramId).contains(d.Prefix), qPrintable(d.ProgramId));
+    QVERIFY(document_prefixes(QStringLiteral("ZSYSLOG"))
+                .contains(fixed_document_prefix(QStringLiteral("ZSYSLOG"))));
 }
 
 void tst_zdocdtl::summary_comparesMonthlySumsOfTheTypeWithStoredNumbers()

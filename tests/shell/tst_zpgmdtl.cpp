@@ -1,5 +1,6 @@
 // The program catalogue in the edit host: Load Default in both languages, the description fill-in, a
-// program id that exists already, and a delete that takes the program's rights and list parameters along.
+// program id that exists already, and a delete that takes the program's rights along and keeps its list
+// parameters.
 
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
@@ -27,7 +28,7 @@ private slots:
     void descriptions_fillEachOther();
     void newProgram_withLoadDefaultAndOneDescription_isStored();
     void anExistingProgramId_isRefused();
-    void deletingAProgram_removesItsRightsAndListRows();
+    void deletingAProgram_removesItsRights_andKeepsItsListRows();
 
 private:
     void runForm(Tdostatus command, const QString &program, const std::function<void(Tfrm_zpgmdtl *)> &step);
@@ -70,12 +71,10 @@ void tst_zpgmdtl::defaultCaptions_byLanguage_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("expected");
     const QStringList typed = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "mine", "l"};
-    QTest::newRow("E") << "E"
-                       << QStringList{"Help", "New", "Edit", "Delete", "Chg Status", "View", "Copy", "Print", "", "",
-                                      "mine", "Momey"};
-    QTest::newRow("C") << "C"
-                       << QStringList{"帮助", "新增", "修改", "删除", "改变状态", "浏览", "复制", "打印", "", "", "mine",
-                                      "操作金额"};
+    QTest::newRow("E") << "E" << QStringList{"Help", "New",   "Edit", "Delete", "Chg Status", "View",
+                                             "Copy", "Print", "",     "",       "mine",       "Momey"};
+    QTest::newRow("C") << "C" << QStringList{"帮助", "新增", "修改", "删除", "改变状态", "浏览",
+                                             "复制", "打印", "",     "",     "mine",     "操作金额"};
     QTest::newRow("other code") << "X" << typed;
 }
 
@@ -118,10 +117,11 @@ void tst_zpgmdtl::newProgram_withLoadDefaultAndOneDescription_isStored()
         QCOMPARE(form->EditFunctions.at(0)->text(), QStringLiteral("Help")); // the controls follow the row
         form->PrintDocButtons->button(2)->click();
     });
-    QCOMPARE(m_session.scalar(QStringLiteral("select DESCRIPTION_C || '|' || FUNCTION1 || FUNCTION5 || '|' || "
-                                             "coalesce(FUNCTION9, '') || '|' || FUNCTION11 || '|' || FUNCTION12 || '|' "
-                                             "|| ISREPORT || PRINTDOCOPTION || '|' || FIRSTSTAFF from RV_PGM where "
-                                             "PROGRAMID='ZTEST1'")),
+    QCOMPARE(m_session.scalar(
+                 QStringLiteral("select DESCRIPTION_C || '|' || FUNCTION1 || FUNCTION5 || '|' || "
+                                "coalesce(FUNCTION9, '') || '|' || FUNCTION11 || '|' || FUNCTION12 || '|' "
+                                "|| ISREPORT || PRINTDOCOPTION || '|' || FIRSTSTAFF from RV_PGM where "
+                                "PROGRAMID='ZTEST1'")),
              QStringLiteral("Test Program|HelpChg Status||Mine|Momey|NP|SUPERVISOR"));
 
     // the Chinese captions, and only a Chinese description on an edit
@@ -132,14 +132,16 @@ void tst_zpgmdtl::newProgram_withLoadDefaultAndOneDescription_isStored()
         type_into(form->EditDescription, QString());
         type_into(form->EditDescription_C, QStringLiteral("Stock Test"));
     });
-    QCOMPARE(m_session.scalar(QStringLiteral("select DESCRIPTION || '|' || FUNCTION1 || '|' || PRINTDOCOPTION from "
-                                             "RV_PGM where PROGRAMID='ZTEST1'")),
+    QCOMPARE(m_session.scalar(
+                 QStringLiteral("select DESCRIPTION || '|' || FUNCTION1 || '|' || PRINTDOCOPTION from "
+                                "RV_PGM where PROGRAMID='ZTEST1'")),
              QStringLiteral("Stock Test|帮助|P"));
 }
 
 void tst_zpgmdtl::anExistingProgramId_isRefused()
 {
-    const QString before = m_session.scalar(QStringLiteral("select DESCRIPTION from RV_PGM where PROGRAMID='ZUSRMAS'"));
+    const QString before =
+        m_session.scalar(QStringLiteral("select DESCRIPTION from RV_PGM where PROGRAMID='ZUSRMAS'"));
     m_session.boxes->clear();
     runForm(doInsert, QString(), [](Tfrm_zpgmdtl *form) {
         type_into(form->EditProgramID, QStringLiteral("ZUSRMAS"));
@@ -147,15 +149,18 @@ void tst_zpgmdtl::anExistingProgramId_isRefused()
     });
     QVERIFY2(m_session.boxes->last_text().contains(QLatin1String("already exists")),
              qPrintable(m_session.boxes->last_text()));
-    QCOMPARE(m_session.scalar(QStringLiteral("select DESCRIPTION from RV_PGM where PROGRAMID='ZUSRMAS'")), before);
+    QCOMPARE(m_session.scalar(QStringLiteral("select DESCRIPTION from RV_PGM where PROGRAMID='ZUSRMAS'")),
+             before);
 }
 
-void tst_zpgmdtl::deletingAProgram_removesItsRightsAndListRows()
+void tst_zpgmdtl::deletingAProgram_removesItsRights_andKeepsItsListRows()
 {
     m_session.exec(QStringLiteral("insert into RV_PGM (PROGRAMID, DESCRIPTION) values ('ZGONE', 'Gone')"));
-    m_session.exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('ZGONE', 'MASTERTABLE', "
-                                  "'RV_PGM')"));
-    m_session.exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('ADMIN', 'ZGONE', 'Y')"));
+    m_session.exec(
+        QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('ZGONE', 'MASTERTABLE', "
+                       "'RV_PGM')"));
+    m_session.exec(
+        QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('ADMIN', 'ZGONE', 'Y')"));
     std::unique_ptr<Tfrm_zdtl> host(make_form<Tfrm_zdtl>());
     host->ChildProgramID = QStringLiteral("ZPGMDTL");
     host->Command = doDel;
@@ -165,11 +170,15 @@ void tst_zpgmdtl::deletingAProgram_removesItsRightsAndListRows()
     m_session.boxes->queue_answers({mrYes});
     QCOMPARE(host->RunEditCommand(), int(QDialog::Accepted));
     for (const char *sql : {"select count(*) from RV_PGM where PROGRAMID='ZGONE'",
-                            "select count(*) from RV_PARAMETER where KEY1ID='ZGONE'",
                             "select count(*) from RV_SECU where PROGRAMID='ZGONE'"})
         QCOMPARE(m_session.scalar(QLatin1String(sql)), QStringLiteral("0"));
-    // another program's rows stay
-    QVERIFY(m_session.scalar(QStringLiteral("select count(*) from RV_PARAMETER where KEY1ID='ZUSRMAS'")).toInt() > 0);
+    // its list parameters stay, ready for the row entered again; another program's rows stay too
+    QCOMPARE(m_session.scalar(QStringLiteral("select PVALUE from RV_PARAMETER where KEY1ID='ZGONE' and "
+                                             "KEY2ID='MASTERTABLE'")),
+             QStringLiteral("RV_PGM"));
+    QVERIFY(
+        m_session.scalar(QStringLiteral("select count(*) from RV_PARAMETER where KEY1ID='ZUSRMAS'")).toInt()
+        > 0);
 }
 
 QTEST_MAIN(tst_zpgmdtl)
