@@ -9,7 +9,6 @@
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "dataaccess/wire/dbo_protocol.h"
 #include "framework/list_parameters.h"
 #include "framework/report_output.h"
 
@@ -215,7 +214,7 @@ void TReportForm::AddReportJob()
     // elsewhere, not with the table's key.
     TdbOClientDataset *jobs = zdm_master->cds_rptjob;
     run_remote_query(jobs->Connection() ? jobs->Connection() : zdm_master->client_connection,
-                     QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3, sql + DBO_KEYED_ROW_MARK);
+                     QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3, keyed_row_statement(sql));
 }
 
 void TReportForm::PrintReport(TBandReport &report, bool fitWidth)

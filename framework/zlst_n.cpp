@@ -14,7 +14,6 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_unit_of_work.h"
-#include "dataaccess/wire/dbo_protocol.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "framework/display_format.h"
 #include "framework/error_guard.h"
@@ -626,20 +625,20 @@ void Tfrm_zlst_n::btn_chgstatusClick()
         read = list->FindField(QStringLiteral("status"));
     try {
         run_remote_query(zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), dm_master1->cds_work1,
-                         QStringLiteral(" update ") + masterTable + QStringLiteral(" set status=")
+                         keyed_row_statement(
+                             QStringLiteral(" update ") + masterTable + QStringLiteral(" set status=")
                              + quoted_str(newStatus) + QStringLiteral(" ,lastupdate=")
                              + quoted_date_time(QDateTime::currentDateTime()) + QStringLiteral(" ,laststaff=")
                              + quoted_str(rvglobal1().UserCode()) + QStringLiteral(" where keyno=")
                              + quoted_str(key) + QStringLiteral(" and ")
-                             + still_holds_condition(read->FieldName(), read->DataType(), read->value(), nullptr)
-                             + DBO_KEYED_ROW_MARK);
+                             + still_holds_condition(read->FieldName(), read->DataType(), read->value(), nullptr)));
     } catch (const AppError &e) {
         // what the server said (or the changed-elsewhere refusal) first, then what it means here
         show_error_box(e);
         show_message_kind(QStringLiteral("错误:状态修改操作失败!"), mkError);
         // Another workstation came first: the list reads again, so the row shows the status that was
         // stored and the next F5 asks about that one instead of being refused over and over.
-        if (dm_master1->cds_work1->LastErrorCode() == DBO_STATUS_ROW_CHANGED) {
+        if (dm_master1->cds_work1->LastRequestFoundRowChanged()) {
             rerunMaster();
             dm_master1->cds_MasterList->Locate(QStringLiteral("keyno"), key, loCaseInsensitive);
         }

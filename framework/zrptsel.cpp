@@ -13,7 +13,6 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "dataaccess/wire/dbo_protocol.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
@@ -111,9 +110,9 @@ void exec_job_row_sql(Tfrm_zrptsel &centre, const QString &sql)
     try {
         const MessageLanguage english(QStringLiteral("E"));
         run_remote_query(job_connection(), QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3,
-                         sql + DBO_KEYED_ROW_MARK);
+                         keyed_row_statement(sql));
     } catch (const AppError &) {
-        if (zdm_master->cds_query3->LastErrorCode() == DBO_STATUS_ROW_CHANGED)
+        if (zdm_master->cds_query3->LastRequestFoundRowChanged())
             centre.OpenJobList();
         throw;
     }

@@ -3,7 +3,6 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "dataaccess/wire/dbo_protocol.h"
 
 #include <QLocale>
 
@@ -30,9 +29,9 @@ void check_base_currency_rate(const QString &currencyId, const QString &baseCurr
 
 QString rate_insert_sql(const QString &currencyId, const QDate &day, double rate)
 {
-    return QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values (") + quoted_str(currencyId) +
-           QLatin1Char(',') + quoted_date(day) + QLatin1Char(',') + sql_param_text(TFieldType::ftFloat, rate) +
-           QLatin1Char(')') + DBO_KEYED_ROW_MARK;
+    return keyed_row_statement(QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values (")
+                               + quoted_str(currencyId) + QLatin1Char(',') + quoted_date(day) + QLatin1Char(',')
+                               + sql_param_text(TFieldType::ftFloat, rate) + QLatin1Char(')'));
 }
 
 QString rate_exists_message(const QString &currencyId, const QDate &day)

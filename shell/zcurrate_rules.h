@@ -14,7 +14,7 @@ double parse_rate(const QString &text);
 void check_base_currency_rate(const QString &currencyId, const QString &baseCurrency, double rate);
 
 // The statement that stores the rate of a currency for a day (the day alone, no time); the rate travels as
-// the number's own text. It is the insert of a row whose key must still be free (DBO_KEYED_ROW_MARK, sent
+// the number's own text. It is the insert of a row whose key must still be free (keyed_row_statement, sent
 // with ExecCacheSQL): a rate another workstation stored for the day since the dialog looked is answered
 // as changed elsewhere, not with the table's key.
 QString rate_insert_sql(const QString &currencyId, const QDate &day, double rate);

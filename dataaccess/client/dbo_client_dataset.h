@@ -24,6 +24,13 @@ enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
 using TLocateOptions = int; // TLocateOption flags or-ed together
 
+// A statement that writes a row read earlier, marked so that the server refuses the whole request when it
+// touches no row (the row changed or went elsewhere meanwhile).
+inline QString keyed_row_statement(const QString &sql)
+{
+    return sql + DBO_KEYED_ROW_MARK;
+}
+
 // The client dataset of the request middleware.
 //
 // Rows come from the request server: Open sends FunctionCode and SQL through Connection and loads the
@@ -123,6 +130,8 @@ public:
     void setActive(bool on) { on ? Open() : Close(); }
     TDataSetState State() const { return m_state; }
     int LastErrorCode() const { return m_lastErrorCode; } // of the last request, 0 after success
+    // The last request was refused because a keyed row it wrote had changed or gone meanwhile.
+    bool LastRequestFoundRowChanged() const { return m_lastErrorCode == DBO_STATUS_ROW_CHANGED; }
     QString LastErrorMessage() const { return m_lastErrorMessage; }
 
     // Packets: with PacketSize n only n rows come at first; Next past the last loaded row, Last and
