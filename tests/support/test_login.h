@@ -9,6 +9,7 @@
 #include "dataaccess/routines/password_encoder.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,7 +30,11 @@ inline bool add_test_user(TestDatabase &db, const QString &id, const QString &pa
     static QHash<QString, QString> hashes;
     if (!hashes.contains(pass))
         hashes.insert(pass, encode_password(pass));
-    QSqlQuery q(db.connection(QStringLiteral("test-login")));
+    // Closed again at once: an attachment left open would keep the engine holding the file (a restore
+    // test puts another file in its place).
+    QSqlDatabase owner = db.connection(QStringLiteral("test-login"));
+    const auto close = qScopeGuard([&owner] { owner.close(); });
+    QSqlQuery q(owner);
     q.prepare(QStringLiteral("update or insert into RV_USR (USERID, NAME, LEVELNO, USERPASSWORD, STATUS, "
                              "FAILLOGINCOUNT, SUCCESSLOGINCOUNT, LOADALLRECORDOVERRIDE, SHOWWHWARNING) values "
                              "(?, ?, ?, ?, ?, 0, 0, 'Y', 'N') matching (USERID)"));
@@ -38,8 +43,10 @@ inline bool add_test_user(TestDatabase &db, const QString &id, const QString &pa
     q.addBindValue(level);
     q.addBindValue(hashes.value(pass));
     q.addBindValue(status);
-    if (q.exec())
+    if (q.exec()) {
+        q.finish();
         return true;
+    }
     qWarning("Cannot add the user %s: %s", qPrintable(id), qPrintable(q.lastError().text()));
     return false;
 }
