@@ -99,7 +99,8 @@ void tst_zrptsel::init()
             write_report_pdf(pages, m_previewPdf, QStringLiteral("preview"));
     });
     // the session's user, made by the test session (a super user there)
-    m_s.exec(QStringLiteral("update rv_usr set name = 'Tester', levelno = 10, status = 'O' where userid = 'TESTER'"));
+    m_s.exec(QStringLiteral(
+        "update rv_usr set name = 'Tester', levelno = 10, status = 'O' where userid = 'TESTER'"));
     m_s.exec(QStringLiteral("insert into rv_usr (userid, name, levelno, status) values ('OTHER', 'Other', 10, 'O')"));
 }
 
