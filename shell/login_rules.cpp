@@ -4,6 +4,7 @@
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/wire/dbo_login.h"
 #include "dataaccess/wire/dbo_protocol.h"
 
 #include <QDir>
@@ -144,72 +145,9 @@ bool refused_on_test_server(const QString &server_ip, const QString &server_test
            user_id != QLatin1String("SUPERVISOR");
 }
 
-bool is_locked_out(int fail_count, int max_try)
-{
-    return max_try != 0 && fail_count >= max_try;
-}
-
-LoginVerdict judge_user(const std::optional<LoginUserRow> &row, int max_try,
-                        const std::function<bool(const QString &stored)> &password_matches)
-{
-    if (!row)
-        return LoginVerdict::UnknownUser;
-    if (row->status == QLatin1String("X"))
-        return LoginVerdict::CancelledUser;
-    if (is_locked_out(row->fail_count, max_try))
-        return LoginVerdict::Locked;
-    if (!password_matches(row->password))
-        return LoginVerdict::WrongPassword;
-    return LoginVerdict::Accepted;
-}
-
-QString refusal_message(LoginVerdict verdict)
-{
-    switch (verdict) {
-    case LoginVerdict::Accepted:
-        return {};
-    case LoginVerdict::TestServerOnly:
-        return kMsgTestServerOnly + kLoginMessageSuffix;
-    case LoginVerdict::UnknownUser:
-        return kMsgUnknownUser + kLoginMessageSuffix;
-    case LoginVerdict::CancelledUser:
-        return kMsgCancelledUser + kLoginMessageSuffix;
-    case LoginVerdict::Locked:
-        return kMsgLockedUser + kLoginMessageSuffix;
-    case LoginVerdict::WrongPassword:
-        return kMsgWrongPassword + kLoginMessageSuffix;
-    }
-    return {};
-}
-
 QString setup_query_sql()
 {
-    return QStringLiteral(
-        "select rv_rco.Name, setup.DboPort, setup.LanguageID, setup.CompAlias, setup.Prefix, "
-        "setup.CurrencyID, setup.PeriodMonth, setup.VersionNo, setup.DateFormat, setup.PrintCoName, "
-        "setup.PrintDocOption, setup.ReportPath, setup.UserLevelControl, setup.UserLoginMaxTry, "
-        "setup.AccountRateControl, setup.OtherRateControl from setup inner join rv_rco on 1=1");
-}
-
-QString user_query_sql(const QString &user_id)
-{
-    return QStringLiteral(" SELECT UserID, UserPassword, FailLoginCount, SuccessLoginCount, LevelNo, "
-                          "Usertypeno, Section, LoadAllRecordOverride, Status,ShowWHWarning,NAME FROM RV_USR "
-                          "WHERE UserID = ") +
-           quoted_str(user_id);
-}
-
-QString failed_login_sql(const QString &user_id, const QDate &today)
-{
-    return QStringLiteral(" Update rv_usr set LastLoginTime=") + quoted_date(today) +
-           QStringLiteral(", LastLoginStatus='Fail', FailLoginCount=FailLoginCount+1") +
-           QStringLiteral(" where UserID=") + quoted_str(user_id);
-}
-
-QString success_count_sql(const QString &user_id)
-{
-    return QStringLiteral("Update rv_usr set SuccessLoginCount=SuccessLoginCount+1 where UserID=") +
-           quoted_str(user_id);
+    return kDboLoginSetupQuery;
 }
 
 QString login_status_query_sql(const QString &user_id)
@@ -217,41 +155,4 @@ QString login_status_query_sql(const QString &user_id)
     return QStringLiteral("select UserID, LastLoginTime, LastLoginStatus, FailLoginCount, SuccessLoginCount "
                           "from rv_usr where UserID=") +
            quoted_str(user_id);
-}
-
-QString login_confirmed_sql(const QString &user_id)
-{
-    return QStringLiteral("Update rv_usr set LastLoginTime=current_timestamp, LastLoginStatus='Success' "
-                          "where UserID=") +
-           quoted_str(user_id);
-}
-
-QString reset_fail_count_sql(const QString &user_id, const QVariant &read_count)
-{
-    return QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID=") + quoted_str(user_id)
-           + QStringLiteral(" and ")
-           + still_holds_condition(QStringLiteral("FailLoginCount"), TFieldType::ftInteger, read_count,
-                                   nullptr)
-           + DBO_KEYED_ROW_MARK;
-}
-
-QString version_raise_sql(const QString &program_version, const QVariant &read_version)
-{
-    return QStringLiteral("update setup set VersionNo=") + quoted_str(program_version)
-           + QStringLiteral(" where ")
-           + still_holds_condition(QStringLiteral("VersionNo"), TFieldType::ftString, read_version, nullptr)
-           + DBO_KEYED_ROW_MARK;
-}
-
-QString password_query_sql(const QString &user_id)
-{
-    return QStringLiteral("SELECT UserID, UserPassword FROM RV_USR WHERE UserID = ") + quoted_str(user_id);
-}
-
-QString password_update_sql(const QString &user_id, const QString &password_hash, const QVariant &read_hash)
-{
-    return QStringLiteral(" Update rv_usr set UserPassword=") + quoted_str(password_hash) +
-           QStringLiteral(" WHERE UserID = ") + quoted_str(user_id) + QStringLiteral(" and ") +
-           still_holds_condition(QStringLiteral("UserPassword"), TFieldType::ftString, read_hash, nullptr) +
-           DBO_KEYED_ROW_MARK;
 }

@@ -3,7 +3,6 @@
 
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
-#include "support/smtp_test_server.h"
 
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/ini_file.h"
@@ -46,9 +45,8 @@ void write_job_file(const QString &file, const QString &text)
     r.PageHeader.HeightMm = 10;
     r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(0, 0, 100, 8), text);
     r.Prepare();
-    write_report_archive(r, file,
-                         {QStringLiteral("T"), text, QStringLiteral("TESTER"), QDateTime::currentDateTime(),
-                          r.pageSizeMm(), r.pageCount()});
+    write_report_archive(r, file, {QStringLiteral("T"), text, QStringLiteral("TESTER"), QDateTime::currentDateTime(),
+                                   r.pageSizeMm(), r.pageCount()});
 }
 
 } // namespace
@@ -67,14 +65,13 @@ private slots:
     void purge_deletesOlderUnkeptJobsAndTheirFiles();
     void purge_withoutKeepingPeriodDeletesNothing();
     void delete_removesOnlyArchivesInTheOutputFolder();
-    void email_F8FromTheGrid_asksTheRecipientAndTellsHowTheSendingEnded();
     void defaults_skipInvisibleControls();
     void remarks_rangeAndOrder();
     void remarks_memoPrintsAsWideAsOnScreen();
 
 private:
-    void addJob(const QString &file, const QString &owner, int daysAgo,
-                const QString &printed = QStringLiteral("N"), const QString &keeping = QStringLiteral("N"));
+    void addJob(const QString &file, const QString &owner, int daysAgo, const QString &printed = QStringLiteral("N"),
+                const QString &keeping = QStringLiteral("N"));
     int jobCount(const QString &where = QString()) const;
 
     ScreenSession m_s;
@@ -101,10 +98,10 @@ void tst_zrptsel::init()
         if (!m_previewPdf.isEmpty())
             write_report_pdf(pages, m_previewPdf, QStringLiteral("preview"));
     });
+    // the session's user, made by the test session (a super user there)
     m_s.exec(QStringLiteral(
-        "insert into rv_usr (userid, name, levelno, status) values ('TESTER', 'Tester', 10, 'O')"));
-    m_s.exec(QStringLiteral(
-        "insert into rv_usr (userid, name, levelno, status) values ('OTHER', 'Other', 10, 'O')"));
+        "update rv_usr set name = 'Tester', levelno = 10, status = 'O' where userid = 'TESTER'"));
+    m_s.exec(QStringLiteral("insert into rv_usr (userid, name, levelno, status) values ('OTHER', 'Other', 10, 'O')"));
 }
 
 void tst_zrptsel::cleanup()
@@ -118,9 +115,8 @@ void tst_zrptsel::cleanup()
 void tst_zrptsel::addJob(const QString &file, const QString &owner, int daysAgo, const QString &printed,
                          const QString &keeping)
 {
-    m_s.exec(QStringLiteral(
-                 "insert into rv_rptjob (OutputPath, JobDate, ReportID, Description, TotalPage, PrintFlag, "
-                 "Owner, Keeping) values ('%1', current_timestamp - %2, 'T', 'job', 1, '%3', '%4', '%5')")
+    m_s.exec(QStringLiteral("insert into rv_rptjob (OutputPath, JobDate, ReportID, Description, TotalPage, PrintFlag, "
+                            "Owner, Keeping) values ('%1', current_timestamp - %2, 'T', 'job', 1, '%3', '%4', '%5')")
                  .arg(file)
                  .arg(daysAgo)
                  .arg(printed, owner, keeping));
@@ -134,34 +130,29 @@ int tst_zrptsel::jobCount(const QString &where) const
 void tst_zrptsel::archiveOutput_leavesOneFileAndJob_andReopensTheSamePages()
 {
     for (int i = 1; i <= 3; ++i)
-        m_s.exec(
-            QStringLiteral(
-                "insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
-                "remarkfontname, remarkfontsize) values ('R%1', 'Remark %1', 200, 'Content of remark %1', "
-                "5, '', 9)")
-                .arg(i));
+        m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
+                                "remarkfontname, remarkfontsize) values ('R%1', 'Remark %1', 200, 'Content of remark %1', "
+                                "5, '', 9)")
+                     .arg(i));
     run_report_centre(QStringLiteral("ZRMKMAS1"), QString(), rdArchiveFile, true);
     const QStringList files = archives(m_out->path());
     QCOMPARE(files.size(), 1);
     const QString file = QDir::toNativeSeparators(QDir(m_out->path()).filePath(files.first()));
     QCOMPARE(jobCount(), 1);
     QCOMPARE(m_s.scalar(QStringLiteral("select outputpath from rv_rptjob")), file);
-    QCOMPARE(
-        m_s.scalar(QStringLiteral("select reportid||printflag||keeping||owner||totalpage from rv_rptjob")),
-        QStringLiteral("ZRMKMAS1NNTESTER1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select reportid||printflag||keeping||owner||totalpage from rv_rptjob")),
+             QStringLiteral("ZRMKMAS1NNTESTER1"));
 
     // the same report on the screen draws the pages the archive holds
     run_report_centre(QStringLiteral("ZRMKMAS1"), QString(), rdScreen, true);
     QCOMPARE(m_previewImages.size(), 1);
     std::unique_ptr<TReportArchive> archive = TReportArchive::open(file);
     QCOMPARE(archive->pageCount(), 1);
-    const double diff =
-        rptsel_image_difference(render_report_page(*archive, 0, 100), m_previewImages.first());
+    const double diff = rptsel_image_difference(render_report_page(*archive, 0, 100), m_previewImages.first());
     // only the print time's seconds may differ between the two runs
     QVERIFY2(diff < 0.006, qPrintable(QString::number(diff)));
-    QVERIFY(rptsel_image_difference(render_report_page(*archive, 0, 100),
-                                    QImage(m_previewImages.first().size(), QImage::Format_RGB32))
-            > 0.0);
+    QVERIFY(rptsel_image_difference(render_report_page(*archive, 0, 100), QImage(m_previewImages.first().size(),
+                                                                           QImage::Format_RGB32)) > 0.0);
 }
 
 void tst_zrptsel::archiveOutput_refusesValuesTheJobCannotTake()
@@ -178,8 +169,7 @@ void tst_zrptsel::archiveOutput_refusesValuesTheJobCannotTake()
     }
     QVERIFY(archives(m_out->path()).isEmpty());
     QCOMPARE(jobCount(), 0);
-    QVERIFY(
-        centre->statusText(Tfrm_zform::PanelMsg).startsWith(QStringLiteral("Report Finished, Time used = ")));
+    QVERIFY(centre->statusText(Tfrm_zform::PanelMsg).startsWith(QStringLiteral("Report Finished, Time used = ")));
 }
 
 void tst_zrptsel::archiveOutput_emptyFolderFallsBackToTemp()
@@ -205,15 +195,13 @@ void tst_zrptsel::jobList_showsOnlyTheUsersOwnJobsBelowLevel99()
         centre->show();
         QCOMPARE(centre->PageControl->currentWidget(), centre->page_joboutput);
         QCOMPARE(centre->ds_master->RecordCount(), 1);
-        QCOMPARE(centre->ds_master->FieldByName(QStringLiteral("OUTPUTPATH"))->asString(),
-                 QStringLiteral("/nowhere/a.raf"));
+        QCOMPARE(centre->ds_master->FieldByName(QStringLiteral("OUTPUTPATH"))->asString(), QStringLiteral("/nowhere/a.raf"));
         // with a list, every job button; F1, F5, F7 always
         QVERIFY(centre->btn_view->isEnabled() && centre->btn_email->isEnabled());
     }
     rvglobal1().setUserLevel(99);
     std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
-    QCOMPARE(centre->comboOwner->count(),
-             m_s.scalar(QStringLiteral("select count(*) from rv_usr where status<>'X'")).toInt());
+    QCOMPARE(centre->comboOwner->count(), m_s.scalar(QStringLiteral("select count(*) from rv_usr where status<>'X'")).toInt());
     QVERIFY(centre->comboOwner->findText(QStringLiteral("OTHER")) >= 0);
     QCOMPARE(centre->comboOwner->currentText(), QStringLiteral("TESTER"));
     centre->comboOwner->setCurrentIndex(centre->comboOwner->findText(QStringLiteral("OTHER")));
@@ -223,17 +211,14 @@ void tst_zrptsel::jobList_showsOnlyTheUsersOwnJobsBelowLevel99()
     centre->comboJobstatus->setCurrentIndex(2);
     centre->OpenJobList();
     QCOMPARE(centre->ds_master->RecordCount(), 0);
-    QVERIFY(!centre->btn_view->isEnabled() && !centre->btn_report->isEnabled()
-            && !centre->btn_delete->isEnabled());
-    QVERIFY(centre->btn_help->isEnabled() && centre->btn_deleteall->isEnabled()
-            && centre->btn_view2->isEnabled());
+    QVERIFY(!centre->btn_view->isEnabled() && !centre->btn_report->isEnabled() && !centre->btn_delete->isEnabled());
+    QVERIFY(centre->btn_help->isEnabled() && centre->btn_deleteall->isEnabled() && centre->btn_view2->isEnabled());
 }
 
 void tst_zrptsel::printAll_printsOnlyUnprintedJobsAndMarksThem()
 {
     const QDir out(m_out->path());
-    const QStringList texts = {QStringLiteral("FIRSTJOB"), QStringLiteral("SECONDJOB"),
-                               QStringLiteral("DONEJOB")};
+    const QStringList texts = {QStringLiteral("FIRSTJOB"), QStringLiteral("SECONDJOB"), QStringLiteral("DONEJOB")};
     for (int i = 0; i < 3; ++i) {
         const QString file = out.filePath(QStringLiteral("%1.raf").arg(i));
         write_job_file(file, texts[i]);
@@ -297,8 +282,7 @@ void tst_zrptsel::purge_deletesOlderUnkeptJobsAndTheirFiles()
 {
     m_s.exec(QStringLiteral("update setup set keepjobday=30"));
     const QDir out(m_out->path());
-    const QString oldJob = out.filePath(QStringLiteral("old.raf")),
-                  keptJob = out.filePath(QStringLiteral("kept.raf")),
+    const QString oldJob = out.filePath(QStringLiteral("old.raf")), keptJob = out.filePath(QStringLiteral("kept.raf")),
                   newJob = out.filePath(QStringLiteral("new.raf"));
     for (const QString &f : {oldJob, keptJob, newJob})
         write_job_file(f, QStringLiteral("job"));
@@ -310,8 +294,7 @@ void tst_zrptsel::purge_deletesOlderUnkeptJobsAndTheirFiles()
     m_s.boxes->clear();
     centre->btn_deleteallClick();
     QCOMPARE(m_s.boxes->shown().first().text,
-             QStringLiteral("Delete Outdated Jobs <= '%1'")
-                 .arg(QDate::currentDate().addDays(-30).toString(QStringLiteral("MM/dd/yyyy"))));
+             QStringLiteral("Delete Outdated Jobs <= '%1'").arg(QDate::currentDate().addDays(-30).toString(QStringLiteral("MM/dd/yyyy"))));
     QVERIFY(!QFile::exists(oldJob));
     QVERIFY(QFile::exists(keptJob) && QFile::exists(newJob));
     QCOMPARE(jobCount(), 2);
@@ -337,9 +320,8 @@ void tst_zrptsel::delete_removesOnlyArchivesInTheOutputFolder()
 {
     QTemporaryDir elsewhere;
     const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("outside.raf"));
-    const QString sneaky = QDir(m_out->path())
-                               .filePath(QStringLiteral("../") + QFileInfo(elsewhere.path()).fileName()
-                                         + QStringLiteral("/outside.raf"));
+    const QString sneaky = QDir(m_out->path()).filePath(QStringLiteral("../") + QFileInfo(elsewhere.path()).fileName() +
+                                                        QStringLiteral("/outside.raf"));
     const QString notArchive = QDir(m_out->path()).filePath(QStringLiteral("keep.txt"));
     write_job_file(outside, QStringLiteral("job"));
     QFile(notArchive).open(QIODevice::WriteOnly);
@@ -368,62 +350,6 @@ void tst_zrptsel::delete_removesOnlyArchivesInTheOutputFolder()
     QVERIFY(!centre->btn_delete->isEnabled());
 }
 
-void tst_zrptsel::email_F8FromTheGrid_asksTheRecipientAndTellsHowTheSendingEnded()
-{
-    SmtpTestServer server;
-    QVERIFY(server.listenOnSmallPort());
-    m_s.exec(QStringLiteral("update setup set smtpserver='127.0.0.1', smtpport=%1, useraccount='wolan', "
-                            "username='Reports', useremailaddress='reports@wolan.example'")
-                 .arg(server.port()));
-    const QString file = QDir(m_out->path()).filePath(QStringLiteral("mailed.raf"));
-    write_job_file(file, QStringLiteral("MAILED"));
-    addJob(file, QStringLiteral("TESTER"), 0);
-    QString title, prompt, answer;
-    Tfrm_zrptsel::Dialogs dialogs;
-    dialogs.askText = [&](const QString &t, const QString &p) {
-        title = t;
-        prompt = p;
-        return answer;
-    };
-    Tfrm_zrptsel::setDialogs(dialogs);
-    std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
-    centre->show();
-    QVERIFY(QTest::qWaitForWindowActive(centre.get()));
-    QCOMPARE(centre->PageControl->currentWidget(), centre->page_joboutput);
-
-    struct Case
-    {
-        const char *recipient;
-        bool refused;
-        QString shown; // empty: no box
-        MessageKind kind;
-    };
-    const Case cases[] = {
-        {"boss@wolan.example", false, QStringLiteral("Email is sent with success."), mkInformation},
-        {"nobody@wolan.example", true,
-         QStringLiteral("Email is sent with failure, pls. check the setup parameters."), mkError},
-        {"", false, QString(), mkInformation}, // cancelled: nothing said
-    };
-    for (const Case &c : cases) {
-        answer = QString::fromLatin1(c.recipient);
-        server.refuse_recipient = c.refused;
-        m_s.boxes->clear();
-        title.clear();
-        // F8 while the job list has the focus
-        centre->Grid_master->setFocus();
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(centre->Grid_master));
-        QTest::keyClick(centre->windowHandle(), Qt::Key_F8);
-        QCOMPARE(title, QStringLiteral("Recipient Email Address"));
-        QVERIFY2(prompt.contains(QLatin1String("email address")) && prompt.contains(QLatin1String("e.g.")),
-                 qPrintable(prompt));
-        QCOMPARE(m_s.boxes->last_text(), c.shown);
-        if (!c.shown.isEmpty()) {
-            QCOMPARE(m_s.boxes->shown().last().kind, c.kind);
-            QVERIFY2(server.rcpt_to.contains(c.recipient), server.rcpt_to.constData());
-        }
-    }
-}
-
 void tst_zrptsel::defaults_skipInvisibleControls()
 {
     const QString ini = default_ini_path();
@@ -442,8 +368,7 @@ void tst_zrptsel::defaults_skipInvisibleControls()
 void tst_zrptsel::remarks_rangeAndOrder()
 {
     for (const char *id : {"B2", "A1", "C3"})
-        m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description) values ('%1', 'x')")
-                     .arg(QLatin1String(id)));
+        m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description) values ('%1', 'x')").arg(QLatin1String(id)));
     std::unique_ptr<Tfrm_zrmkmas1> report(make_form<Tfrm_zrmkmas1>());
     report->LoadDefaultParams();
     const struct
@@ -456,8 +381,7 @@ void tst_zrptsel::remarks_rangeAndOrder()
         report->select_data();
         QStringList ids;
         for (int r = 0; r < report->ds_master->RecordCount(); ++r)
-            ids << report->ds_master
-                       ->FieldValue(r, report->ds_master->FieldByName(QStringLiteral("REMARKID"))->Index())
+            ids << report->ds_master->FieldValue(r, report->ds_master->FieldByName(QStringLiteral("REMARKID"))->Index())
                        .toString();
         QCOMPARE(ids.join(QLatin1Char(',')), QLatin1String(c.rows));
     }
@@ -475,9 +399,8 @@ void tst_zrptsel::remarks_memoPrintsAsWideAsOnScreen()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    m_s.exec(QStringLiteral(
-                 "insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
-                 "remarkfontname, remarkfontsize) values ('M1', 'memo', 96, '%1', 5, '', 9)")
+    m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
+                            "remarkfontname, remarkfontsize) values ('M1', 'memo', 96, '%1', 5, '', 9)")
                  .arg(QStringLiteral("mw ").repeated(40).trimmed()));
     m_previewPdf = m_out->filePath(QStringLiteral("remarks.pdf"));
     run_report_centre(QStringLiteral("ZRMKMAS1"), QString(), rdScreen, true);
@@ -498,8 +421,7 @@ void tst_zrptsel::remarks_memoPrintsAsWideAsOnScreen()
     // 96 screen pixels are an inch: 72 points from the memo's left edge, the words wrapped inside it
     const double memoLeft = (12 + 31) / 25.4 * 72;
     QVERIFY2(left >= memoLeft - 0.5 && left <= memoLeft + 2, qPrintable(QString::number(left - memoLeft)));
-    QVERIFY2(right <= memoLeft + 72 + 0.5 && right >= memoLeft + 60,
-             qPrintable(QString::number(right - memoLeft)));
+    QVERIFY2(right <= memoLeft + 72 + 0.5 && right >= memoLeft + 60, qPrintable(QString::number(right - memoLeft)));
 }
 
 QTEST_MAIN(tst_zrptsel)

@@ -20,7 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QtTest>
 
 class tst_zusrdtl : public QObject
@@ -34,10 +36,14 @@ private slots:
     void aNewUserWithoutPassword_isRefusedAndNothingIsStored();
     void editingWithoutPassword_keepsIt_andTheFailCounterUnlocks();
     void deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone();
+    void clerkSession_runsForTheClerkWithoutTheAdministratorsRight();
 
 private:
     // The login's own check of a user and password against the database; its refusal text or "".
     QString loginRefusal(const QString &user, const QString &password, int maxTry = 3);
+    // The hash stored for user, where only the database's owner reads it; the workstations read the
+    // user's row with an empty password column.
+    QString storedHash(const QString &user);
     // Runs the user form in the host for a command on a user (or a new one), step filling it in.
     void runUserForm(Tdostatus command, const QString &user, const std::function<void(Tfrm_zusrdtl *)> &step);
     ScreenSession m_session;
@@ -60,9 +66,27 @@ QString tst_zusrdtl::loginRefusal(const QString &user, const QString &password, 
 {
     TRVglobal g;
     return raised_message([&] {
-        authenticate_user(*zdm_master->client_connection, *zdm_master->cds_query3, user, password, maxTry, g,
-                          verify_password, QDate::currentDate());
+        m_session.owner(QStringLiteral("update setup set UserLoginMaxTry=%1").arg(maxTry));
+        TdbOClientConnection c;
+        c.Server = zdm_master->client_connection->Server;
+        c.Port = zdm_master->client_connection->Port;
+        c.ConnectionKey = zdm_master->client_connection->ConnectionKey;
+        authenticate_user(c, user, password, g);
     });
+}
+
+QString tst_zusrdtl::storedHash(const QString &user)
+{
+    [&] {
+        QCOMPARE(
+            m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='%1'").arg(user)),
+            QString());
+    }();
+    QSqlQuery q(m_session.fx->db.connection());
+    if (!q.exec(QStringLiteral("select USERPASSWORD from RV_USRPWD where USERID='%1'").arg(user))
+        || !q.next())
+        return {};
+    return q.value(0).toString();
 }
 
 void tst_zusrdtl::runUserForm(Tdostatus command, const QString &user,
@@ -124,7 +148,7 @@ void tst_zusrdtl::supervisor_addsAUserThroughTheMenuWhoThenLogsIn()
     QVERIFY(listShown);
     QCOMPARE(passwordShown, QString());
 
-    const QString stored = m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='CLERK7'"));
+    const QString stored = storedHash(QStringLiteral("CLERK7"));
     QVERIFY2(stored.startsWith(QLatin1String("$argon2id$")), qPrintable(stored));
     QCOMPARE(m_session.scalar(QStringLiteral("select NAME || '/' || LEVELNO || '/' || STATUS || '/' || FIRSTSTAFF "
                                              "from RV_USR where USERID='CLERK7'")),
@@ -161,7 +185,7 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
         type_into(form->EditUserID, QStringLiteral("LOCKME"));
         type_into(form->EditUserPassword, QStringLiteral("OPEN1"));
     });
-    const QString hash = m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='LOCKME'"));
+    const QString hash = storedHash(QStringLiteral("LOCKME"));
     QVERIFY(!hash.isEmpty());
     // three wrong passwords lock the user out, the right one included
     for (int k = 0; k < 3; ++k)
@@ -179,7 +203,7 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
     QCOMPARE(m_session.scalar(QStringLiteral("select FAILLOGINCOUNT || NAME from RV_USR where USERID='LOCKME'")),
              QStringLiteral("0Unlocked"));
     // the password nobody retyped is the one that was stored
-    QCOMPARE(m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='LOCKME'")), hash);
+    QCOMPARE(storedHash(QStringLiteral("LOCKME")), hash);
     QCOMPARE(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("OPEN1")), QString());
 }
 
@@ -205,6 +229,26 @@ void tst_zusrdtl::deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone()
     m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('WANG', 'Wang again', "
                                   "10, 'O')"));
     QCOMPARE(m_session.scalar(rights), QStringLiteral("NNNNNNNNNNNN"));
+}
+
+void tst_zusrdtl::clerkSession_runsForTheClerkWithoutTheAdministratorsRight()
+{
+    const QString who = QStringLiteral("select OUSERID || '/' || OLEVELNO from SP_SESSION_USER");
+    const QString may = QStringLiteral("select OMAY from SP_SESSION_MAY('ZUSRMAS', 0)");
+    QCOMPARE(m_session.scalar(who), QStringLiteral("TESTER/99"));
+    QCOMPARE(m_session.scalar(may), QStringLiteral("Y"));
+    QVERIFY(m_session.loginAs(QStringLiteral("CLERK9")));
+    const auto back = qScopeGuard([this] { QVERIFY(m_session.fx->loginAs(QStringLiteral("TESTER"), QStringLiteral("TESTER"))); });
+    QCOMPARE(rvglobal1().UserCode(), QStringLiteral("CLERK9"));
+    // every one of the modules' connections runs for the clerk
+    for (TdbOClientConnection *c : {zdm_master->client_connection, dm_master1->client_connection,
+                                    dm_masterac->client_connection}) {
+        DboRequest r;
+        r.FunctionCode = QStringLiteral("MetaSql");
+        r.SQL = {who};
+        QCOMPARE(c->request(r).Records.value(1), QStringList{QStringLiteral("CLERK9/10")});
+    }
+    QCOMPARE(m_session.scalar(may), QStringLiteral("N"));
 }
 
 QTEST_MAIN(tst_zusrdtl)
