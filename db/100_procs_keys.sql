@@ -212,6 +212,8 @@ BEGIN
         BEGIN
             IN AUTONOMOUS TRANSACTION DO
             BEGIN
+                /* the counters' guard (179_admin_rights.sql) lets a draw pass for every clerk */
+                EXECUTE PROCEDURE POSTING_MARK_SET('COUNTER_DRAW', :counterkey);
                 UPDATE RV_SEQ SET NUM = COALESCE(NUM, 0) + :inc
                  WHERE COALESCE(TYPEID, '') || '|' || COALESCE(PREFIXID, '') || '|'
                        || COALESCE(YEARNO, 0) || '|' || COALESCE(MONTHNO, 0) || '|'
@@ -224,6 +226,7 @@ BEGIN
                             :inc);
                     num = inc;
                 END
+                EXECUTE PROCEDURE POSTING_MARK_CLEAR('COUNTER_DRAW', :counterkey);
                 /* Raised here, the autonomous transaction is undone and the counter stays put. */
                 IF (CHAR_LENGTH(CAST(num AS VARCHAR(20))) > width) THEN
                     EXCEPTION E_DOCNO_FULL 'Document numbers of ' || docid || ' prefix ' || prefix
@@ -279,6 +282,8 @@ GRANT USAGE ON EXCEPTION E_DOCNO_FULL TO WOLAN;
 GRANT USAGE ON EXCEPTION E_DOCNO_BUSY TO WOLAN;
 GRANT EXECUTE ON PROCEDURE GENKEYNO TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_GETNEWDOCNO TO WOLAN;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_SET TO PROCEDURE SP_GETNEWDOCNO;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_CLEAR TO PROCEDURE SP_GETNEWDOCNO;
 GRANT EXECUTE ON PROCEDURE GET_SERVERTIMESTAMP TO WOLAN;
 GRANT USAGE ON SEQUENCE GENNO TO PROCEDURE GENKEYNO;
 GRANT USAGE ON SEQUENCE ITEMNO TO PROCEDURE GENKEYNO;
