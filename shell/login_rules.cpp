@@ -4,6 +4,7 @@
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "dataaccess/wire/dbo_login.h"
 #include "dataaccess/wire/dbo_protocol.h"
 
 #include <QDir>
@@ -144,51 +145,9 @@ bool refused_on_test_server(const QString &server_ip, const QString &server_test
            user_id != QLatin1String("SUPERVISOR");
 }
 
-bool is_locked_out(int fail_count, int max_try)
-{
-    return max_try != 0 && fail_count >= max_try;
-}
-
-LoginVerdict judge_user(const std::optional<LoginUserRow> &row, int max_try,
-                        const std::function<bool(const QString &stored)> &password_matches)
-{
-    if (!row)
-        return LoginVerdict::UnknownUser;
-    if (row->status == QLatin1String("X"))
-        return LoginVerdict::CancelledUser;
-    if (is_locked_out(row->fail_count, max_try))
-        return LoginVerdict::Locked;
-    if (!password_matches(row->password))
-        return LoginVerdict::WrongPassword;
-    return LoginVerdict::Accepted;
-}
-
-QString refusal_message(LoginVerdict verdict)
-{
-    switch (verdict) {
-    case LoginVerdict::Accepted:
-        return {};
-    case LoginVerdict::TestServerOnly:
-        return kMsgTestServerOnly + kLoginMessageSuffix;
-    case LoginVerdict::UnknownUser:
-        return kMsgUnknownUser + kLoginMessageSuffix;
-    case LoginVerdict::CancelledUser:
-        return kMsgCancelledUser + kLoginMessageSuffix;
-    case LoginVerdict::Locked:
-        return kMsgLockedUser + kLoginMessageSuffix;
-    case LoginVerdict::WrongPassword:
-        return kMsgWrongPassword + kLoginMessageSuffix;
-    }
-    return {};
-}
-
 QString setup_query_sql()
 {
-    return QStringLiteral(
-        "select rv_rco.Name, setup.DboPort, setup.LanguageID, setup.CompAlias, setup.Prefix, "
-        "setup.CurrencyID, setup.PeriodMonth, setup.VersionNo, setup.DateFormat, setup.PrintCoName, "
-        "setup.PrintDocOption, setup.ReportPath, setup.UserLevelControl, setup.UserLoginMaxTry, "
-        "setup.AccountRateControl, setup.OtherRateControl from setup inner join rv_rco on 1=1");
+    return kDboLoginSetupQuery;
 }
 
 QString user_query_sql(const QString &user_id)

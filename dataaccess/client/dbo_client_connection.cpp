@@ -4,6 +4,7 @@
 #include "dataaccess/routines/app_paths.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/ini_file.h"
+#include "dataaccess/wire/dbo_login.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -25,6 +26,13 @@ TdbOClientConnection::~TdbOClientConnection()
 bool TdbOClientConnection::isConnected() const
 {
     return m_link == Link::Ready && m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TdbOClientConnection::adoptSession(const QString &token)
+{
+    SessionToken = token;
+    m_joinedToken = token;
+    m_joinedLinkNo = m_linkNo;
 }
 
 void TdbOClientConnection::disconnectFromServer()
@@ -214,6 +222,7 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
                                   QStringLiteral("No server address or port: %1:%2").arg(host, Port));
 
     m_socket = new QTcpSocket(this);
+    ++m_linkNo;
     m_host = host;
     m_port = port;
     m_link = Link::Connecting;
@@ -268,6 +277,22 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req, const AnswerSink 
         // Connecting ran events, and a request made by one of them went first; its answer is all read.
         if (!m_onWire && isConnected())
             break;
+    }
+
+    // A connection opened anew (or given another session) presents the session first.
+    if (!SessionToken.isEmpty() && (m_joinedLinkNo != m_linkNo || m_joinedToken != SessionToken)) {
+        m_joinedLinkNo = m_linkNo;
+        m_joinedToken = SessionToken;
+        DboRequest join;
+        join.FunctionCode = kDboLoginFunction;
+        join.SQL = QStringList{kDboJoinAction, SessionToken};
+        const DboAnswer joined = request(join);
+        if (joined.Status != DBO_STATUS_OK) {
+            m_joinedToken.clear();
+            return joined;
+        }
+        if (!isConnected() || m_onWire)
+            return request(req, sink); // the connection went or another request took it meanwhile
     }
 
     m_socket->write(dbo_frame(m_sealRequests->seal(encode_request(req))));

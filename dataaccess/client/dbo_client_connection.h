@@ -31,6 +31,13 @@ public:
     // A connection unused this long is opened anew before the next request, since the server drops
     // clients idle for 300 seconds and a request written to a dropped connection would be lost.
     int IdleReconnectMs = 240000;
+    // The session of a login (the token its answer gave): presented on every connection opened (the first
+    // request of each goes after it), so that the requests run for the logged-in user also after the
+    // server dropped an idle connection. Empty: the connection's requests run as nobody's until a login
+    // on this very connection.
+    QString SessionToken;
+    // A login on this connection gave token: the connection already runs for its user.
+    void adoptSession(const QString &token);
 
     // Takes the records of a successful answer as they arrive: each 'P' part and then the closing 'R'
     // payload (read them with DboAnswerReader). False stops the request as a malformed answer.
@@ -87,5 +94,8 @@ private:
     DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
     std::unique_ptr<DboSealer> m_sealRequests; // this session's keys, made by the handshake
     std::unique_ptr<DboSealer> m_openAnswers;
+    quint64 m_linkNo = 0;       // connections opened so far
+    quint64 m_joinedLinkNo = 0; // the one that presented m_joinedToken
+    QString m_joinedToken;
 };
 

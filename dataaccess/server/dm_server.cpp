@@ -2,16 +2,19 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/app_paths.h"
+#include "dataaccess/wire/dbo_login.h"
 #include "dataaccess/wire/dbo_protocol.h"
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/server/packet_files.h"
 #include "dataaccess/server/request_server.h"
+#include "dataaccess/server/server_sessions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
 
@@ -136,9 +139,19 @@ QStringList Tfrm_server::BeginStart()
         requestTerminate();
     }
 
-    // 4. The server objects, and the private packet folder of this server run.
+    // 4. The server objects, and the private packet folder of this server run. Every request is admitted
+    // by the sessions: a connection logs in before it may do more than the login form does.
     if (m_broker.objectCount() == 0)
         register_standard_server_objects(m_broker);
+    const ServerSessions::OwnerDatabase owner{db.databaseName(), db.userName(), db.password(), db.connectOptions()};
+    if (!m_sessions) {
+        m_sessions = std::make_shared<ServerSessions>(QString::fromLatin1(dbo_random_bytes(32).toHex()), owner);
+        m_broker.registerFactory(QStringLiteral("TServerObject") + kDboLoginFunction,
+                                 [sessions = m_sessions] { return std::make_unique<TServerObjectLogin>(sessions); });
+        m_broker.setSessions(m_sessions);
+    } else {
+        m_sessions->setOwner(owner);
+    }
     if (!m_packets) {
         QString error;
         const QString folder = make_packet_folder(PacketBase.isEmpty() ? QDir::tempPath() : PacketBase, &error);
@@ -214,9 +227,11 @@ void Tfrm_server::finishStart()
         if (!m_appServer->listen(port))
             raise_error(QStringLiteral("Cannot listen on port %1: %2").arg(port).arg(m_appServer->errorString()));
 
-        // 9. The database stays open from here on.
+        // 9. The database stays open from here on. This run's session key goes in at once: the workers bind
+        // their attachments with it.
         if (!db.open())
             raise_error(db.lastError().text());
+        storeSessionKey(true);
 
         // 10. A backup cut short left the engine holding its writes back in the delta file: merged back
         // now rather than at the next backup. A restore cut after its copy took the database's name left
@@ -260,9 +275,26 @@ void Tfrm_server::CloseDatabase()
 bool Tfrm_server::OpenDatabase()
 {
     const bool ok = m_database.open();
+    if (ok)
+        storeSessionKey(false); // a restored database holds the key of the run that made its copy
     if (m_appServer)
         m_appServer->attach();
     return ok;
+}
+
+void Tfrm_server::storeSessionKey(bool starting)
+{
+    if (!m_sessions || !m_database.isOpen())
+        return;
+    QSqlQuery q(m_database);
+    // Keys of runs that ended without removing theirs (a crash, a power cut) are of no use a day later.
+    if (starting && !q.exec(QStringLiteral("delete from RV_SESSION_KEY where STARTED < DATEADD(-1 DAY TO CURRENT_TIMESTAMP)")))
+        qWarning("Cannot remove old session keys: %s", qPrintable(q.lastError().text()));
+    q.prepare(QStringLiteral("update or insert into RV_SESSION_KEY (KEYVALUE, STARTED) values (?, CURRENT_TIMESTAMP) "
+                             "matching (KEYVALUE)"));
+    q.addBindValue(m_sessions->key());
+    if (!q.exec())
+        qWarning("Cannot store the session key; no request can be run: %s", qPrintable(q.lastError().text()));
 }
 
 ServerSettings read_server_settings(const QString &iniPath)
@@ -296,6 +328,13 @@ void Tfrm_server::DataModuleDestroy()
             QDir(m_packets->Folder).removeRecursively();
     }
     if (QSqlDatabase::contains(m_connectionName)) {
+        if (m_sessions && m_database.isOpen()) {
+            QSqlQuery q(m_database);
+            q.prepare(QStringLiteral("delete from RV_SESSION_KEY where KEYVALUE = ?"));
+            q.addBindValue(m_sessions->key());
+            if (!q.exec())
+                qWarning("Cannot remove the session key: %s", qPrintable(q.lastError().text()));
+        }
         m_database.close();
         m_database = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class ServerSessions;
 #include <memory>
 
 
@@ -141,8 +143,12 @@ private:
     void requestTerminate();
     void finishStart();
     void endFirstAttachment();
+    // Stores this run's session key through the module's own attachment (at the start, rows of runs more
+    // than a day old are removed).
+    void storeSessionKey(bool starting);
 
     RequestBroker m_broker;
+    std::shared_ptr<ServerSessions> m_sessions;
     QSqlDatabase m_database;
     std::shared_ptr<PacketStore> m_packets;
     RequestServer *m_appServer = nullptr;

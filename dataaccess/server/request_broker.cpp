@@ -1,5 +1,7 @@
 #include "dataaccess/server/server_objects.h"
 
+#include "dataaccess/server/server_sessions.h"
+
 void RequestBroker::registerFactory(const QString &className, Factory factory)
 {
     static const QString prefix = QStringLiteral("TServerObject");
@@ -23,8 +25,17 @@ bool RequestBroker::serves(const QString &functionCode) const
     return false;
 }
 
+void RequestBroker::connectionGone(quint64 session)
+{
+    if (m_sessions)
+        m_sessions->connectionGone(session);
+}
+
 DboAnswer RequestBroker::dispatch(const DboRequest &request, ServerContext &context)
 {
+    DboAnswer refusal;
+    if (m_sessions && !m_sessions->admit(request, context, &refusal))
+        return refusal;
     const QString code = request.FunctionCode.trimmed().toUpper();
     for (const auto &entry : m_objects)
         if (entry.first == code)

@@ -210,6 +210,7 @@ public:
     // The connection has gone: its waiting requests are dropped and its running ones cancelled.
     void cancel(quint64 session)
     {
+        m_broker->connectionGone(session);
         QMutexLocker lock(&m_mutex);
         for (auto it = m_queue.begin(); it != m_queue.end();)
             it = it->session == session ? m_queue.erase(it) : it + 1;
@@ -404,6 +405,7 @@ private:
             bool attached = false;
             auto detach = [&] {
                 context.Queries.reset(); // its statements belong to the attachment
+                context.BoundUser.reset(); // and so does its user: a new attachment is bound anew
                 db.close();
             };
             QElapsedTimer idle;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ServerQueryCache;
 
@@ -134,4 +135,7 @@ struct ServerContext
     // A 'P' part is sent the same way, and then the object's answer still closes it. False when the
     // client is gone: the object may stop. Empty where nobody waits for an early answer.
     std::function<bool(const QByteArray &payload)> AnswerNow;
+    // The user this worker's attachment is bound to in the database (empty: nobody); unknown (nullopt)
+    // until the first bind, and again once the attachment is closed.
+    std::optional<QString> BoundUser;
 };

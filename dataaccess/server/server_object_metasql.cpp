@@ -2,6 +2,7 @@
 
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/packet_files.h"
+#include "dataaccess/server/server_sessions.h"
 
 #include <QFile>
 #include <QUuid>
@@ -198,10 +199,15 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
     if (!request.PacketFile.isEmpty())
         remove_packet(context, request.PacketFile);
 
+    const QString sql = request.SQL.join(QLatin1Char('\n'));
+    // A query reads; what writes is sent as a statement, where the database's rights and guards judge it.
+    if (!ServerSessions::reads_only(sql))
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
+                                  QStringLiteral("MetaSql only reads rows (select); the statement was not run: ")
+                                      + sql.left(200));
     DboAnswerWriter all(DBO_STATUS_OK);
     QList<qsizetype> starts;
     QString error;
-    const QString sql = request.SQL.join(QLatin1Char('\n'));
     DboAnswer answer;
     answer.Status = DBO_STATUS_OK;
     if (request.PacketSize <= 0) {

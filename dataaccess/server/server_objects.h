@@ -63,6 +63,8 @@ public:
 
 // Hands a request to the server object registered for its function code. The code is the object's
 // class name without "TServerObject", matched after trimming and without regard to case.
+class ServerSessions;
+
 class RequestBroker
 {
 public:
@@ -78,7 +80,15 @@ public:
     int objectCount() const { return int(m_objects.size()); }
     bool serves(const QString &functionCode) const;
 
+    // From here on every request is admitted by sessions first (who is logged in on its connection, and
+    // the binding of the worker's attachment to that user); without it requests run as they come.
+    void setSessions(std::shared_ptr<ServerSessions> sessions) { m_sessions = std::move(sessions); }
+    const std::shared_ptr<ServerSessions> &sessions() const { return m_sessions; }
+    // The connection has closed: whoever was logged in on it is forgotten.
+    void connectionGone(quint64 session);
+
 private:
+    std::shared_ptr<ServerSessions> m_sessions;
     std::vector<std::pair<QString, std::unique_ptr<TServerObject>>> m_objects; // code upper-cased
 };
 

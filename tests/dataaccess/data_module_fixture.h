@@ -1,10 +1,13 @@
 #pragma once
 
 // The program's data modules and its embedded server on a private test database, pointed at each other
-// as login does: the three client connections at the server's free port, the session user set.
+// as login does: the three client connections at the server's free port, logged in through the server as
+// the test user TESTER (a super user, made as the database's owner before the server starts), the session
+// user set. loginAs() logs the three in as another user (a clerk without rights, for the refusals).
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_login_client.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/server/dm_server.h"
@@ -12,6 +15,7 @@
 #include "dataaccess/dm/zdm_master.h"
 
 #include "support/raised_message.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include <QRandomGenerator>
@@ -23,11 +27,15 @@
 class DataModuleFixture
 {
 public:
-    static constexpr const char *user = "TESTER";
+    static constexpr const char *user = kTestUser;
+    static constexpr const char *password = kTestPassword;
 
-    DataModuleFixture()
+    // level: TESTER's level (99 sees every program).
+    explicit DataModuleFixture(int level = 99)
     {
         if (!db.isValid())
+            return;
+        if (!addUser(QString::fromLatin1(user), QString::fromLatin1(password), level))
             return;
         const QString ini = temp.filePath(QStringLiteral("qxclientinfo.ini"));
         zdm = std::make_unique<Tzdm_master>(nullptr, ini);
@@ -60,11 +68,36 @@ public:
             c->Port = QString::number(port);
             c->ConnectionKey = key;
         }
-        rvglobal1().setUserCode(QString::fromLatin1(user));
         rvglobal1().setRptTempPath(temp.path());
         rvglobal1().setCompCur(QStringLiteral("RMB"));
-        m_ready = server->ListeningPort() == port;
+        m_ready = server->ListeningPort() == port && loginAs(QString::fromLatin1(user), QString::fromLatin1(password));
     }
+
+    // A user made as the database's owner, as user maintenance would store him; false with a warning when
+    // the database refuses.
+    bool addUser(const QString &id, const QString &pass, int level, const QString &status = QStringLiteral("O"))
+    {
+        return add_test_user(db.connection(), id, pass, level, status);
+    }
+
+    // Logs the three connections in as id through the server, as the login form does: the framework
+    // module's connection logs in, the other two join its session. False with a warning when refused.
+    bool loginAs(const QString &id, const QString &pass)
+    {
+        try {
+            const DboLoginResult r = dbo_login(*zdm->client_connection, id, pass);
+            m1->client_connection->SessionToken = r.token;
+            ac->client_connection->SessionToken = r.token;
+            rvglobal1().setUserCode(r.user_id);
+            return true;
+        } catch (const AppError &e) {
+            qWarning("Login of %s refused: %s", qPrintable(id), qPrintable(e.message()));
+            return false;
+        }
+    }
+
+    // The session token of the modules' login, for further connections of the test.
+    QString token() const { return zdm ? zdm->client_connection->SessionToken : QString(); }
 
     ~DataModuleFixture()
     {

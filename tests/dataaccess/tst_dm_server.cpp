@@ -6,6 +6,7 @@
 #include "support/testdb.h"
 
 #include "raw_client.h"
+#include "support/test_login.h"
 
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -212,6 +213,7 @@ void tst_dm_server::packetFolder_removedAtDestruction()
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
     c.ConnectionKey = kDmServerKey;
+    QVERIFY(log_in_test_client(c, db.connection()));
     DboRequest r;
     r.FunctionCode = QStringLiteral("MetaSql");
     r.SQL = {QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS")};
@@ -241,7 +243,7 @@ void tst_dm_server::clientConnect_pausesForAMoment()
     c.ConnectionKey = kDmServerKey;
     DboRequest r;
     r.FunctionCode = QStringLiteral("MetaSql");
-    r.SQL = {QStringLiteral("select 1 from rdb$database")};
+    r.SQL = {QStringLiteral("select VersionNo from setup")}; // a read the login form makes before login
     QElapsedTimer t;
     t.start();
     QCOMPARE(c.request(r).Status, 200);
@@ -284,6 +286,7 @@ void tst_dm_server::clientWithoutTheKey_isRefusedAndRunsNothing()
     right.Server = QStringLiteral("127.0.0.1");
     right.Port = QString::number(s->ListeningPort());
     right.ConnectionKey = kDmServerKey;
+    QVERIFY(log_in_test_client(right, db.connection()));
     QCOMPARE(right.request(exec_request("insert into TST_KEY values (3)")).Status, 200);
     QCOMPARE(rowCount(db, "TST_KEY"), 1);
 
@@ -328,7 +331,7 @@ void tst_dm_server::badFrames_closeOnlyThatConnection()
     good.ConnectionKey = kDmServerKey;
     DboRequest ping;
     ping.FunctionCode = QStringLiteral("MetaSql");
-    ping.SQL = {QStringLiteral("select 1 from rdb$database")};
+    ping.SQL = {QStringLiteral("select VersionNo from setup")}; // a read the login form makes before login
     QCOMPARE(good.request(ping).Status, 200);
     QCOMPARE(s->dbOAppServer1()->clientCount(), 1);
 
@@ -421,6 +424,13 @@ void tst_dm_server::requestsDuringAWait_waitTheirTurn()
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
     c.ConnectionKey = kDmServerKey;
+    // Logged in on another connection: c presents the session when it connects, inside the first wait.
+    TdbOClientConnection login;
+    login.Server = c.Server;
+    login.Port = c.Port;
+    login.ConnectionKey = kDmServerKey;
+    QVERIFY(log_in_test_client(login, db.connection()));
+    c.SessionToken = login.SessionToken;
     const auto ask = [](int n) {
         DboRequest r;
         r.FunctionCode = QStringLiteral("MetaSql");

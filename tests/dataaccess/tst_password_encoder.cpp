@@ -61,13 +61,14 @@ private slots:
         QVERIFY(!verify_password(QStringLiteral("SECRET"), stored));
     }
 
-    // The users the database is delivered with log in with their demo passwords.
+    // The users the database is delivered with log in with their demo passwords (their hashes kept where
+    // only the owner reads them).
     void demoUsersVerify()
     {
         TestDatabase t;
         QVERIFY(t.isValid());
         QSqlQuery q(t.connection());
-        QVERIFY(q.exec("select USERID, USERPASSWORD from RV_USR where USERID in ('SUPERVISOR','ADMIN')"));
+        QVERIFY(q.exec("select u.USERID, p.USERPASSWORD from RV_USR u join RV_USRPWD p on p.USERID = u.USERID where u.USERID in ('SUPERVISOR','ADMIN')"));
         int users = 0;
         while (q.next()) {
             ++users;

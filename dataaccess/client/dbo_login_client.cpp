@@ -1,0 +1,46 @@
+#include "dataaccess/client/dbo_login_client.h"
+
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/routines/request_error.h"
+#include "dataaccess/wire/dbo_login.h"
+
+DboAnswer dbo_login_action(TdbOClientConnection &connection, const QStringList &lines)
+{
+    DboRequest request;
+    request.FunctionCode = kDboLoginFunction;
+    request.SQL = lines;
+    return connection.request(request);
+}
+
+QString dbo_answer_value(const DboAnswer &answer, const QString &field)
+{
+    if (answer.Records.size() < 2)
+        return {};
+    const qsizetype i = answer.Records.at(0).indexOf(field);
+    return i < 0 || i >= answer.Records.at(1).size() ? QString() : answer.Records.at(1).at(i);
+}
+
+void raise_login_failure(const DboAnswer &answer)
+{
+    if (answer.Status == DBO_STATUS_LOGIN_REFUSED)
+        throw AppError(answer.message());
+    throw RequestError(QStringLiteral("Error: %1, Msg: %2").arg(answer.Status).arg(answer.message()));
+}
+
+DboLoginResult dbo_login(TdbOClientConnection &connection, const QString &user_id, const QString &password)
+{
+    const DboAnswer answer = dbo_login_action(connection, {kDboLoginAction, user_id, password});
+    if (answer.Status != DBO_STATUS_OK)
+        raise_login_failure(answer);
+    DboLoginResult r;
+    r.token = dbo_answer_value(answer, kDboLoginFieldToken);
+    r.user_id = dbo_answer_value(answer, kDboLoginFieldUserId);
+    r.name = dbo_answer_value(answer, kDboLoginFieldName);
+    r.user_type_no = dbo_answer_value(answer, kDboLoginFieldUserType);
+    r.level_no = dbo_answer_value(answer, kDboLoginFieldLevel).toInt();
+    r.section = dbo_answer_value(answer, kDboLoginFieldSection);
+    r.load_all_record_override = dbo_answer_value(answer, kDboLoginFieldLoadAll);
+    r.show_wh_warning = dbo_answer_value(answer, kDboLoginFieldShowWhWarning);
+    connection.adoptSession(r.token);
+    return r;
+}

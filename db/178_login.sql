@@ -1,0 +1,45 @@
+/* The password hashes, out of the workstations' reach. RV_USR is read by the user screens and by any
+   keyed connection; the engine has no right per column, so the hash lives in a table of its own that
+   only the owner (the server's own attachment, which checks the logins) may read or write. What a
+   screen or a script writes into RV_USR.USERPASSWORD is moved here by the trigger below, and the
+   column itself always stays empty: the user screens and the demo scripts write it as before. */
+CREATE TABLE RV_USRPWD (
+    USERID       VARCHAR(10) NOT NULL,
+    USERPASSWORD VARCHAR(128),
+    CONSTRAINT PK_RV_USRPWD PRIMARY KEY (USERID)
+);
+
+/* Hashes written before this script. */
+INSERT INTO RV_USRPWD (USERID, USERPASSWORD)
+SELECT USERID, USERPASSWORD FROM RV_USR WHERE COALESCE(USERPASSWORD, '') <> '';
+UPDATE RV_USR SET USERPASSWORD = '' WHERE COALESCE(USERPASSWORD, '') <> '';
+
+SET TERM ^ ;
+
+/* A hash written into RV_USR goes to RV_USRPWD; an empty one leaves the stored hash as it is (the user
+   screen writes nothing when no new password was typed). A renamed user keeps his hash. */
+CREATE OR ALTER TRIGGER RV_USR_BIU_PASSWORD FOR RV_USR
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    IF (UPDATING AND OLD.USERID <> NEW.USERID) THEN
+        UPDATE RV_USRPWD SET USERID = NEW.USERID WHERE USERID = OLD.USERID;
+    IF (COALESCE(NEW.USERPASSWORD, '') <> '') THEN
+        UPDATE OR INSERT INTO RV_USRPWD (USERID, USERPASSWORD) VALUES (NEW.USERID, NEW.USERPASSWORD)
+        MATCHING (USERID);
+    NEW.USERPASSWORD = '';
+END^
+
+/* A deleted user's hash goes with him: a user made again under the same id needs a password of his
+   own. */
+CREATE OR ALTER TRIGGER RV_USR_AD_PASSWORD FOR RV_USR
+ACTIVE AFTER DELETE POSITION 1
+AS
+BEGIN
+    DELETE FROM RV_USRPWD WHERE USERID = OLD.USERID;
+END^
+
+SET TERM ; ^
+
+GRANT SELECT, INSERT, UPDATE, DELETE ON RV_USRPWD TO TRIGGER RV_USR_BIU_PASSWORD;
+GRANT SELECT, DELETE ON RV_USRPWD TO TRIGGER RV_USR_AD_PASSWORD;

@@ -1,0 +1,58 @@
+#pragma once
+
+// Test clients log in through the server as the program does: a user made as the database's owner on a
+// direct connection (before or while the server runs), then the Login request on the client's connection.
+
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_login_client.h"
+#include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/password_encoder.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+// The test user every logged-in test client runs for: a super user unless a test makes him otherwise.
+inline constexpr const char *kTestUser = "TESTER";
+inline constexpr const char *kTestPassword = "TESTER";
+
+// Makes user id with password pass and level on the database of direct (its owner's connection), as user
+// maintenance stores him; a user already there is left as he is. False with a warning when refused.
+// Hashes are made once per password and test run: hashing is slow on purpose.
+inline bool add_test_user(QSqlDatabase direct, const QString &id, const QString &pass, int level = 99,
+                          const QString &status = QStringLiteral("O"))
+{
+    static QHash<QString, QString> hashes;
+    if (!hashes.contains(pass))
+        hashes.insert(pass, encode_password(pass));
+    QSqlQuery q(direct);
+    q.prepare(QStringLiteral("update or insert into RV_USR (USERID, NAME, LEVELNO, USERPASSWORD, STATUS, "
+                             "FAILLOGINCOUNT, SUCCESSLOGINCOUNT, LOADALLRECORDOVERRIDE, SHOWWHWARNING) values "
+                             "(?, ?, ?, ?, ?, 0, 0, 'Y', 'N') matching (USERID)"));
+    q.addBindValue(id);
+    q.addBindValue(id);
+    q.addBindValue(level);
+    q.addBindValue(hashes.value(pass));
+    q.addBindValue(status);
+    if (q.exec())
+        return true;
+    qWarning("Cannot add the user %s: %s", qPrintable(id), qPrintable(q.lastError().text()));
+    return false;
+}
+
+// Logs c in as id (made first on direct's database when needed); false with a warning when refused.
+inline bool log_in_test_client(TdbOClientConnection &c, QSqlDatabase direct,
+                               const QString &id = QString::fromLatin1(kTestUser),
+                               const QString &pass = QString::fromLatin1(kTestPassword))
+{
+    if (!add_test_user(direct, id, pass))
+        return false;
+    try {
+        dbo_login(c, id, pass);
+        return true;
+    } catch (const AppError &e) {
+        qWarning("Login of %s refused: %s", qPrintable(id), qPrintable(e.message()));
+        return false;
+    }
+}
