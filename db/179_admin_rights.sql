@@ -263,8 +263,8 @@ BEGIN
 END^
 
 /* A message is sent in the sender's own name. Its sender may change his text but not whose it is;
-   its receiver marks it read and notes his action, nothing else; either may delete it. Nobody else
-   touches it, whatever his level. */
+   its receiver marks it read and notes his action, nothing else (his save also stamps a first update
+   the row did not have yet); either may delete it. Nobody else touches it, whatever his level. */
 CREATE OR ALTER TRIGGER RV_USERMSG_BIUD_RIGHTS FOR RV_USERMSG
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
@@ -294,8 +294,9 @@ BEGIN
         IF (UPDATING AND (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.SENDDATE IS DISTINCT FROM OLD.SENDDATE
                           OR NEW.SENDFROMUSERID IS DISTINCT FROM OLD.SENDFROMUSERID
                           OR NEW.SENDTOUSERID IS DISTINCT FROM OLD.SENDTOUSERID OR NEW.MSG IS DISTINCT FROM OLD.MSG
-                          OR NEW.FIRSTUPDATE IS DISTINCT FROM OLD.FIRSTUPDATE
-                          OR NEW.FIRSTSTAFF IS DISTINCT FROM OLD.FIRSTSTAFF)) THEN
+                          OR (NEW.FIRSTUPDATE IS DISTINCT FROM OLD.FIRSTUPDATE AND OLD.FIRSTUPDATE IS NOT NULL)
+                          OR (NEW.FIRSTSTAFF IS DISTINCT FROM OLD.FIRSTSTAFF
+                              AND COALESCE(OLD.FIRSTSTAFF, '') <> ''))) THEN
             EXCEPTION E_NO_RIGHT '没有权限: 收件人只能标记信息已读并填写处理情况!';
         EXIT;
     END

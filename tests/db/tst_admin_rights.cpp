@@ -97,11 +97,10 @@ void tst_admin_rights::forgery_refusedUnlessAdministrator_data()
     QTest::addColumn<QString>("effect"); // read by the owner before and after
     QTest::addColumn<QString>("stored"); // the effect once the administrator's statement is stored
 
+    // the hash goes where only the owner reads it
     QTest::newRow("supervisor's password hash replaced")
-        << "update RV_USR set USERPASSWORD = (select USERPASSWORD from RV_USR where USERID = 'WANG') "
-           "where USERID = 'SUPERVISOR'"
-        << "select count(*) from RV_USR where USERID = 'SUPERVISOR' "
-           "and USERPASSWORD = (select USERPASSWORD from RV_USR where USERID = 'WANG')"
+        << "update RV_USR set USERPASSWORD = '$argon2id$forged' where USERID = 'SUPERVISOR'"
+        << "select count(*) from RV_USRPWD where USERID = 'SUPERVISOR' and USERPASSWORD = '$argon2id$forged'"
         << "1";
     QTest::newRow("clerk raised to level 99") << "update RV_USR set LEVELNO = 99 where USERID = 'T_CLERK'"
                                               << "select LEVELNO from RV_USR where USERID = 'T_CLERK'"
@@ -226,9 +225,11 @@ void tst_admin_rights::clerkOwnWrites_stored_data()
            "values ('T_NEW', 'U', current_timestamp, 'T_CLERK', 'SUPERVISOR', 'counted')"
         << "select SENDFROMUSERID from RV_USERMSG where KEYNO = 'T_NEW'"
         << "T_CLERK";
+    // his save stamps the first update the row did not have yet
     QTest::newRow("message to him marked read")
         << "update RV_USERMSG set STATUS = 'R', USERACTION = '已清点', LASTUPDATE = current_timestamp, "
-           "LASTSTAFF = 'T_CLERK' where KEYNO = 'T_MSG'"
+           "LASTSTAFF = 'T_CLERK', FIRSTUPDATE = current_timestamp, FIRSTSTAFF = 'T_CLERK' where KEYNO = "
+           "'T_MSG'"
         << "select STATUS || USERACTION from RV_USERMSG where KEYNO = 'T_MSG'"
         << "R已清点";
     QTest::newRow("message to him deleted") << "delete from RV_USERMSG where KEYNO = 'T_MSG'"
