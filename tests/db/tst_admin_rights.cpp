@@ -83,6 +83,10 @@ void tst_admin_rights::init()
           QStringLiteral("insert into RV_PERIOD (TRANYEAR, ACCOUNTYEAR, ACCOUNTPERIOD, TRADINGMONTHSTATUS, "
                          "ACCOUNTMONTHSTATUS, ISLOCKED) values ('199002', 1990, 2, '%1', '%1', 'Y')")
               .arg(open32),
+          // a fiscal year of one open month without documents, which may be removed
+          QStringLiteral("insert into RV_PERIOD (TRANYEAR, ACCOUNTYEAR, ACCOUNTPERIOD, TRADINGMONTHSTATUS, "
+                         "ACCOUNTMONTHSTATUS, ISLOCKED) values ('209901', 2099, 1, '%1', '%1', 'N')")
+              .arg(open32),
           QStringLiteral("insert into RV_SEQ (KEYNO, TYPEID, PREFIXID, YEARNO, MONTHNO, DAYNO, NUM) "
                          "values ('T_SEQ', 'A', 'TQ', 2031, 1, 0, 5)"),
           QStringLiteral(
@@ -163,6 +167,9 @@ void tst_admin_rights::forgery_refusedUnlessAdministrator_data()
         << "select ORESULT from SP_UPDATE_MONTHEND(1990, 1)"
         << "select ISLOCKED from RV_PERIOD where TRANYEAR = '199001'"
         << "Y";
+    QTest::newRow("fiscal year removed") << "select ORESULT from SP_REMOVE_FISCALYEAR(2099)"
+                                         << "select count(*) from RV_PERIOD where ACCOUNTYEAR = 2099"
+                                         << "0";
     QTest::newRow("month reopened") << "update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR = '199002'"
                                     << "select ISLOCKED from RV_PERIOD where TRANYEAR = '199002'"
                                     << "N";
