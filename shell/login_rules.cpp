@@ -150,67 +150,9 @@ QString setup_query_sql()
     return kDboLoginSetupQuery;
 }
 
-QString user_query_sql(const QString &user_id)
-{
-    return QStringLiteral(" SELECT UserID, UserPassword, FailLoginCount, SuccessLoginCount, LevelNo, "
-                          "Usertypeno, Section, LoadAllRecordOverride, Status,ShowWHWarning,NAME FROM RV_USR "
-                          "WHERE UserID = ") +
-           quoted_str(user_id);
-}
-
-QString failed_login_sql(const QString &user_id, const QDate &today)
-{
-    return QStringLiteral(" Update rv_usr set LastLoginTime=") + quoted_date(today) +
-           QStringLiteral(", LastLoginStatus='Fail', FailLoginCount=FailLoginCount+1") +
-           QStringLiteral(" where UserID=") + quoted_str(user_id);
-}
-
-QString success_count_sql(const QString &user_id)
-{
-    return QStringLiteral("Update rv_usr set SuccessLoginCount=SuccessLoginCount+1 where UserID=") +
-           quoted_str(user_id);
-}
-
 QString login_status_query_sql(const QString &user_id)
 {
     return QStringLiteral("select UserID, LastLoginTime, LastLoginStatus, FailLoginCount, SuccessLoginCount "
                           "from rv_usr where UserID=") +
            quoted_str(user_id);
-}
-
-QString login_confirmed_sql(const QString &user_id)
-{
-    return QStringLiteral("Update rv_usr set LastLoginTime=current_timestamp, LastLoginStatus='Success' "
-                          "where UserID=") +
-           quoted_str(user_id);
-}
-
-QString reset_fail_count_sql(const QString &user_id, const QVariant &read_count)
-{
-    return QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID=") + quoted_str(user_id)
-           + QStringLiteral(" and ")
-           + still_holds_condition(QStringLiteral("FailLoginCount"), TFieldType::ftInteger, read_count,
-                                   nullptr)
-           + DBO_KEYED_ROW_MARK;
-}
-
-QString version_raise_sql(const QString &program_version, const QVariant &read_version)
-{
-    return QStringLiteral("update setup set VersionNo=") + quoted_str(program_version)
-           + QStringLiteral(" where ")
-           + still_holds_condition(QStringLiteral("VersionNo"), TFieldType::ftString, read_version, nullptr)
-           + DBO_KEYED_ROW_MARK;
-}
-
-QString password_query_sql(const QString &user_id)
-{
-    return QStringLiteral("SELECT UserID, UserPassword FROM RV_USR WHERE UserID = ") + quoted_str(user_id);
-}
-
-QString password_update_sql(const QString &user_id, const QString &password_hash, const QVariant &read_hash)
-{
-    return QStringLiteral(" Update rv_usr set UserPassword=") + quoted_str(password_hash) +
-           QStringLiteral(" WHERE UserID = ") + quoted_str(user_id) + QStringLiteral(" and ") +
-           still_holds_condition(QStringLiteral("UserPassword"), TFieldType::ftString, read_hash, nullptr) +
-           DBO_KEYED_ROW_MARK;
 }

@@ -102,21 +102,5 @@ bool refused_on_test_server(const QString &server_ip, const QString &server_test
 // --- statements ------------------------------------------------------------------------------------
 
 QString setup_query_sql();
-QString user_query_sql(const QString &user_id);
-// The failed login: today's client date, status "Fail", one more failure.
-QString failed_login_sql(const QString &user_id, const QDate &today);
-QString success_count_sql(const QString &user_id);
-// The login-status dialog: the row shown, the confirmed login and the reset of the failure counter. The
-// reset clears only the count the dialog read and shows (sent with ExecCacheSQL): a failed login another
-// workstation recorded meanwhile is refused as changed elsewhere, not wiped unseen.
+// The login-status dialog's row.
 QString login_status_query_sql(const QString &user_id);
-QString login_confirmed_sql(const QString &user_id);
-QString reset_fail_count_sql(const QString &user_id, const QVariant &read_count);
-// The raise of the database's program version, stored only over the version read and found older (sent
-// with ExecCacheSQL): a newer version another workstation stored meanwhile is never lowered again.
-QString version_raise_sql(const QString &program_version, const QVariant &read_version);
-// The password dialog: the row read and the new hash stored, only over the hash the dialog read and
-// checked the old password against (sent with ExecCacheSQL: a password another workstation changed
-// meanwhile is refused as changed elsewhere).
-QString password_query_sql(const QString &user_id);
-QString password_update_sql(const QString &user_id, const QString &password_hash, const QVariant &read_hash);

@@ -4,6 +4,7 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/dbo_login_client.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/rvglobal.h"
 
@@ -51,48 +52,26 @@ CompanySetupResult load_company_setup(TdbOClientConnection &connection, TdbOClie
     return r;
 }
 
-LoginUserRow authenticate_user(TdbOClientConnection &connection, TdbOClientDataset &ds, const QString &user_id,
-                               const QString &password, int max_try, TRVglobal &g,
-                               const PasswordCheck &password_matches, const QDate &today, LoginUserRow *row_read)
+LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &user_id, const QString &password,
+                               TRVglobal &g)
 {
     if (refused_on_test_server(g.ServerIp(), g.ServerTesting(), user_id))
         raise_error(refusal_message(LoginVerdict::TestServerOnly));
-
-    login_request(connection, QStringLiteral("MetaSql"), ds, user_query_sql(user_id));
-    std::optional<LoginUserRow> row;
-    if (ds.Active() && !ds.IsEmpty()) {
-        ds.First();
-        LoginUserRow r;
-        r.user_id = field_text(ds, "UserID");
-        r.password = field_text(ds, "UserPassword");
-        r.fail_count = field_integer(ds, "FailLoginCount");
-        r.success_count = field_integer(ds, "SuccessLoginCount");
-        r.level_no = field_integer(ds, "LevelNo");
-        r.user_type_no = field_text(ds, "Usertypeno");
-        r.section = field_text(ds, "Section");
-        r.load_all_record_override = field_text(ds, "LoadAllRecordOverride");
-        r.status = field_text(ds, "Status");
-        r.show_wh_warning = field_text(ds, "ShowWHWarning");
-        r.name = field_text(ds, "NAME");
-        row = r;
-        if (row_read)
-            *row_read = r;
-    }
-
-    const LoginVerdict verdict =
-        judge_user(row, max_try, [&](const QString &stored) { return password_matches(password, stored); });
-    if (verdict == LoginVerdict::WrongPassword)
-        login_request(connection, QStringLiteral("ExecSql"), ds, failed_login_sql(user_id, today));
-    if (verdict != LoginVerdict::Accepted)
-        raise_error(refusal_message(verdict));
-
-    g.setUserCode(row->user_id);
-    g.setUserTypeNo(row->user_type_no);
-    g.setUserLevel(row->level_no);
-    g.setUserSection(row->section);
-    g.setLoadAllRecordOverride(row->load_all_record_override == QLatin1String("Y"));
-    login_request(connection, QStringLiteral("ExecSql"), ds, success_count_sql(user_id));
-    return *row;
+    const DboLoginResult r = dbo_login(connection, user_id, password);
+    LoginUserRow row;
+    row.user_id = r.user_id;
+    row.name = r.name;
+    row.user_type_no = r.user_type_no;
+    row.level_no = r.level_no;
+    row.section = r.section;
+    row.load_all_record_override = r.load_all_record_override;
+    row.show_wh_warning = r.show_wh_warning;
+    g.setUserCode(row.user_id);
+    g.setUserTypeNo(row.user_type_no);
+    g.setUserLevel(row.level_no);
+    g.setUserSection(row.section);
+    g.setLoadAllRecordOverride(row.load_all_record_override == QLatin1String("Y"));
+    return row;
 }
 
 QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset &ds)

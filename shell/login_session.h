@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
 
 class TdbOClientConnection;
 class TdbOClientDataset;
@@ -32,17 +31,13 @@ struct CompanySetupResult
 CompanySetupResult load_company_setup(TdbOClientConnection &connection, TdbOClientDataset &dataset,
                                       const QString &ini_company_name, TRVglobal &g);
 
-// Compares a typed password with the stored hash.
-using PasswordCheck = std::function<bool(const QString &typed, const QString &stored)>;
-
-// authenticate_user: the test-server rule, the user's row, the cancelled and lock-out tests, the
-// password (a failure raises FailLoginCount and stamps the failure), then the success counter. Returns
-// the row as read (its counters from before this login) and copies the user's values into g.
-// row_read, when given, receives the row as soon as it is read, also when a later test refuses.
-LoginUserRow authenticate_user(TdbOClientConnection &connection, TdbOClientDataset &dataset,
-                               const QString &user_id, const QString &password, int max_try, TRVglobal &g,
-                               const PasswordCheck &password_matches, const QDate &today,
-                               LoginUserRow *row_read = nullptr);
+// authenticate_user: the test-server rule, then the login request: the server checks the user's row, the
+// lock-out and the password against the stored hash, keeps the counters and stamps, and logs connection in
+// (it keeps the session's token for the program's other connections). Copies the user's values into g and
+// returns them (the counters are the server's; the row gives only what the login answer carries).
+// Refusals raise AppError with the text the user sees.
+LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &user_id, const QString &password,
+                               TRVglobal &g);
 
 // The port the server asks its clients to use ("select serverport from get_serverport"); empty when it
 // names none. A database without that procedure names none either.

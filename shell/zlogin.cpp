@@ -7,12 +7,14 @@
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/dbo_login_client.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/request_error.h"
 #include "dataaccess/routines/password_encoder.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/version_info.h"
 #include "dataaccess/routines/work_tables.h"
+#include "dataaccess/wire/dbo_login.h"
 #include "dataaccess/wire/dbo_protocol.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
@@ -281,16 +283,10 @@ void Tfrm_zlogin::check_version()
 void Tfrm_zlogin::check_login()
 {
     const LoginModules &m = login_modules();
-    LoginUserRow seen;
-    ScopeExit keepWarning{[&] {
-        // Kept as soon as the row is read, also when a later test refuses the user.
-        if (!seen.user_id.isEmpty() && m.set_show_wh_warning)
-            m.set_show_wh_warning(seen.show_wh_warning);
-    }};
     try {
-        const LoginUserRow row = authenticate_user(*LoginConnection, *m.query1, EditUser->text(),
-                                                   EditPassword->text(), m_maxTry, rvglobal1(), verify_password,
-                                                   QDate::currentDate(), &seen);
+        const LoginUserRow row = authenticate_user(*LoginConnection, EditUser->text(), EditPassword->text(), rvglobal1());
+        if (m.set_show_wh_warning)
+            m.set_show_wh_warning(row.show_wh_warning);
         if (m.set_user_name)
             m.set_user_name(row.name);
     } catch (const AppError &e) {
@@ -303,9 +299,11 @@ void Tfrm_zlogin::check_login()
 void Tfrm_zlogin::setup_dm()
 {
     const TRVglobal &g = rvglobal1();
+    // The modules' connections run for the user who logged in on the login's own connection.
     for (TdbOClientConnection *c : login_modules().connections) {
         c->Server = g.ServerIp();
         c->Port = g.ServerPort();
+        c->SessionToken = LoginConnection->SessionToken;
     }
 }
 
@@ -383,8 +381,7 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         return;
     wait_for_server();
     const bool english = ui_language_code() == QLatin1String("E");
-    TdbOClientDataset &store = *login_modules().query1;
-    bool raising = false;
+    bool changedElsewhere = false;
     try {
         setup_ipcfg();
         QString version;
@@ -399,9 +396,14 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         const QVariant read = ds.FieldByName(QStringLiteral("VersionNo"))->value();
         const int database = version_number(read.toString());
         if (database < program) {
-            raising = true;
-            login_request(*LoginConnection, QStringLiteral("ExecCacheSQL"), store,
-                          version_raise_sql(version, read));
+            // The server raises the version to its own program's, only over the version read here: a
+            // newer one another workstation stored meanwhile is never lowered again.
+            const DboAnswer raised = dbo_login_action(*LoginConnection, {kDboVersionAction, read.toString()});
+            changedElsewhere = raised.Status == DBO_STATUS_ROW_CHANGED;
+            if (raised.Status != DBO_STATUS_OK)
+                raise_login_failure(raised);
+            if (dbo_answer_value(raised, QStringLiteral("RESULT")) != kDboVersionRaised)
+                raise_error(QStringLiteral("The database's version was not raised"));
             SetStatusText(PanelProgramId, QStringLiteral("OK!"));
         } else if (database == program) {
             show_message_kind(english ? QStringLiteral("Your version is the latest version ! ")
@@ -418,7 +420,7 @@ void Tfrm_zlogin::lblCopyright2DblClick()
     } catch (const AppError &e) {
         // Another workstation stored a version after it was read here: it is kept, and the user learns why
         // nothing was raised.
-        if (raising && store.LastErrorCode() == DBO_STATUS_ROW_CHANGED)
+        if (changedElsewhere)
             show_error_box(e);
         show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "),
                           mkError);

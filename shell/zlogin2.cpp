@@ -1,5 +1,8 @@
 #include "shell/zlogin2.h"
 
+#include "dataaccess/client/dbo_login_client.h"
+#include "dataaccess/wire/dbo_login.h"
+
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
@@ -133,23 +136,24 @@ void Tfrm_zlogin2::show_login_status()
 
 void Tfrm_zlogin2::btn_okClick()
 {
-    login_request(*login_modules().connections.value(0), QStringLiteral("ExecSql"), *login_modules().query1,
-                  login_confirmed_sql(rvglobal1().UserCode()));
+    // The login's stamps are the server's to write: it stamps the user logged in on the connection.
+    const DboAnswer a = dbo_login_action(*login_modules().connections.value(0), {kDboConfirmAction});
+    if (a.Status != DBO_STATUS_OK)
+        raise_login_failure(a);
     accept();
 }
 
 void Tfrm_zlogin2::btn_resetClick()
 {
-    TdbOClientDataset &query = *login_modules().query1;
-    try {
-        login_request(*login_modules().connections.value(0), QStringLiteral("ExecCacheSQL"), query,
-                      reset_fail_count_sql(rvglobal1().UserCode(), m_failCountRead));
-    } catch (const AppError &) {
+    const DboAnswer a = dbo_login_action(*login_modules().connections.value(0),
+                                         {kDboResetFailAction, m_failCountRead.isNull() ? QString()
+                                                                                         : m_failCountRead.toString()});
+    if (a.Status != DBO_STATUS_OK) {
         // Another workstation recorded a failed login after the count shown was read: the user sees the
         // count as it now stands with the refusal, and a second press clears that one.
-        if (query.LastErrorCode() == DBO_STATUS_ROW_CHANGED)
+        if (a.Status == DBO_STATUS_ROW_CHANGED)
             show_login_status();
-        throw;
+        raise_login_failure(a);
     }
     m_failCountRead = 0;
     EditFailLoginCount->setText(QStringLiteral("0"));

@@ -365,7 +365,7 @@ void Tfrm_zmainmenu::ClearTempTablesClick()
     if (show_message_kind(QStringLiteral("Clear Temp Tables Now?"), mkConfirmation) != mrYes)
         return;
     try {
-        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), zdm_master->cds_query1,
+        run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), zdm_master->cds_query1,
                          QStringLiteral("EXECUTE PROCEDURE SP_HOUSEKEEPING null"));
     } catch (const RequestError &e) {
         show_error_box(e);

@@ -1,5 +1,9 @@
 #include "shell/zpass.h"
 
+#include "dataaccess/client/dbo_login_client.h"
+#include "dataaccess/routines/login_checks.h"
+#include "dataaccess/wire/dbo_login.h"
+
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
@@ -122,26 +126,21 @@ void Tfrm_zpass::btn_ok1Click()
     for (QLineEdit *edit : {oldpass, newpass, retypepass})
         edit->setText(edit->text().trimmed());
     if (oldpass->text().isEmpty() || newpass->text().isEmpty() || retypepass->text().isEmpty())
-        raise_error(QStringLiteral("错误:密码不能为空 !"));
+        raise_error(kMsgPasswordEmpty);
 
-    const QString user = rvglobal1().UserCode();
-    TdbOClientDataset &ds = *login_modules().business_query;
-    TdbOClientConnection &connection = *login_modules().connections.value(0);
-    login_request(connection, QStringLiteral("MetaSql"), ds, password_query_sql(user));
-    if (!ds.Active() || ds.IsEmpty())
+    // The server checks the old password against the stored hash (never sent here) and stores the new one
+    // for the user logged in on the connection.
+    const DboAnswer a = dbo_login_action(*login_modules().connections.value(0),
+                                         {kDboPasswordAction, oldpass->text(), newpass->text(), retypepass->text()});
+    if (a.Status == DBO_STATUS_NO_USER)
         silent_abort();
-    ds.First();
-    const TDataField *stored = ds.FindField(QStringLiteral("UserPassword"));
-    if (!verify_password(oldpass->text(), stored ? stored->asString() : QString())) {
-        oldpass->setFocus();
-        raise_error(QStringLiteral("错误:老密码不正确 !"));
+    if (a.Status != DBO_STATUS_OK) {
+        if (a.message() == kMsgOldPasswordWrong)
+            oldpass->setFocus();
+        else if (a.message() == kMsgNewPasswordsDiffer)
+            newpass->setFocus();
+        raise_login_failure(a);
     }
-    if (newpass->text() != retypepass->text()) {
-        newpass->setFocus();
-        raise_error(QStringLiteral("错误: 两次输入的新密码不相同 !"));
-    }
-    login_request(connection, QStringLiteral("ExecCacheSQL"), ds,
-                  password_update_sql(user, encode_password(newpass->text()), stored ? stored->value() : QVariant()));
     show_message_kind(QStringLiteral("新密码设置成功,下次登录请用新密码!"), mkInformation);
 }
 

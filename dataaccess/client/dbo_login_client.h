@@ -35,5 +35,5 @@ DboLoginResult dbo_login(TdbOClientConnection &connection, const QString &user_i
 QString dbo_answer_value(const DboAnswer &answer, const QString &field);
 
 // Raises for a failed answer: AppError with the server's text for a refusal of the login function
-// (DBO_STATUS_LOGIN_REFUSED), RequestError for any other failure.
+// (DBO_STATUS_LOGIN_REFUSED), else as any request's failure is raised (report_request_error).
 void raise_login_failure(const DboAnswer &answer);

@@ -227,11 +227,9 @@ void Tfrm_server::finishStart()
         if (!m_appServer->listen(port))
             raise_error(QStringLiteral("Cannot listen on port %1: %2").arg(port).arg(m_appServer->errorString()));
 
-        // 9. The database stays open from here on. This run's session key goes in at once: the workers bind
-        // their attachments with it.
+        // 9. The database stays open from here on.
         if (!db.open())
             raise_error(db.lastError().text());
-        storeSessionKey(true);
 
         // 10. A backup cut short left the engine holding its writes back in the delta file: merged back
         // now rather than at the next backup. A restore cut after its copy took the database's name left
@@ -243,6 +241,9 @@ void Tfrm_server::finishStart()
                      qPrintable(e.message()));
         }
         removeSafetyCopies(db.databaseName());
+
+        // 11. This run's session key: the workers bind their attachments with it.
+        storeSessionKey(true);
     } catch (const AppError &e) {
         m_startError = e.message();
     }

@@ -385,14 +385,14 @@ DboAnswer raise_version(const OwnerAttachment &owner, const DboRequest &request)
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("setup has no row"));
     const QVariant stored = q.value(0);
     q.finish();
+    // Raised only over the version the workstation read: one stored meanwhile stays.
+    if (stored.toString() != line(request, 1))
+        return row_changed();
     const int database = version_number(stored.toString());
     if (database > program)
         return two_records({QStringLiteral("RESULT")}, {kDboVersionNewer});
     if (database == program)
         return two_records({QStringLiteral("RESULT")}, {kDboVersionLatest});
-    // Raised only over the version read by the workstation: a newer one stored meanwhile stays.
-    if (stored.toString() != line(request, 1))
-        return row_changed();
     int rows = 0;
     const DboAnswer done = stamp(owner, QStringLiteral("update setup set VersionNo = ? where VersionNo = ?"),
                                  {version, stored}, &rows);

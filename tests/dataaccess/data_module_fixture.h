@@ -77,7 +77,7 @@ public:
     // the database refuses.
     bool addUser(const QString &id, const QString &pass, int level, const QString &status = QStringLiteral("O"))
     {
-        return add_test_user(db.connection(), id, pass, level, status);
+        return add_test_user(db, id, pass, level, status);
     }
 
     // Logs the three connections in as id through the server, as the login form does: the framework

@@ -58,8 +58,18 @@ public:
             return false;
         m_seal = std::make_unique<DboSealer>(key, "c2s", serverNonce, cn);
         m_open = std::make_unique<DboSealer>(key, "s2c", serverNonce, cn);
-        return true;
+        if (Session.isEmpty())
+            return true;
+        // The test's logged-in user: the connection joins that session, as the program's connections do.
+        DboRequest join;
+        join.FunctionCode = QStringLiteral("Login");
+        join.SQL = {QStringLiteral("JOIN"), Session};
+        return ask(join).Status == DBO_STATUS_OK;
     }
+
+    // The session raw clients join right after the handshake (set by a test to its server's session);
+    // empty: they stay logged out.
+    static inline QString Session;
     // A payload sealed as the session's next request frame.
     QByteArray sealed(const QByteArray &payload) { return dbo_frame(m_seal->seal(payload)); }
     // The next answer frame opened: a part or the closing answer; empty when none came or it did not open.

@@ -5,6 +5,7 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/request_server.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include <QSqlError>
@@ -123,6 +124,7 @@ void tst_database_rights::init()
     m_client->Server = QStringLiteral("127.0.0.1");
     m_client->Port = QString::number(m_server->ListeningPort());
     m_client->ConnectionKey = kRightsKey;
+    QVERIFY(log_in_test_client(*m_client, *m_db));
     m_client->TimeoutMs = 60000;
 }
 

@@ -4,6 +4,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/client/remote_query.h"
 #include "support/raised_message.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include <QSqlError>
@@ -122,6 +123,7 @@ void TestDboClientDataset::initTestCase()
     m_client->Server = QStringLiteral("127.0.0.1");
     m_client->Port = QString::number(m_server->ListeningPort());
     m_client->ConnectionKey = "dataset-test-key";
+    QVERIFY(log_in_test_client(*m_client, m_db));
 
     QSqlDatabase db = m_db.connection();
     TESTDB_EXEC(db, "create table TST_CUST (CUSTID varchar(10) not null primary key, NAME varchar(40), "

@@ -213,7 +213,7 @@ void tst_dm_server::packetFolder_removedAtDestruction()
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
     c.ConnectionKey = kDmServerKey;
-    QVERIFY(log_in_test_client(c, db.connection()));
+    QVERIFY(log_in_test_client(c, db));
     DboRequest r;
     r.FunctionCode = QStringLiteral("MetaSql");
     r.SQL = {QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS")};
@@ -286,7 +286,7 @@ void tst_dm_server::clientWithoutTheKey_isRefusedAndRunsNothing()
     right.Server = QStringLiteral("127.0.0.1");
     right.Port = QString::number(s->ListeningPort());
     right.ConnectionKey = kDmServerKey;
-    QVERIFY(log_in_test_client(right, db.connection()));
+    QVERIFY(log_in_test_client(right, db));
     QCOMPARE(right.request(exec_request("insert into TST_KEY values (3)")).Status, 200);
     QCOMPARE(rowCount(db, "TST_KEY"), 1);
 
@@ -429,7 +429,7 @@ void tst_dm_server::requestsDuringAWait_waitTheirTurn()
     login.Server = c.Server;
     login.Port = c.Port;
     login.ConnectionKey = kDmServerKey;
-    QVERIFY(log_in_test_client(login, db.connection()));
+    QVERIFY(log_in_test_client(login, db));
     c.SessionToken = login.SessionToken;
     const auto ask = [](int n) {
         DboRequest r;

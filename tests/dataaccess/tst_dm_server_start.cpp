@@ -44,7 +44,7 @@ int serverRequestStatus(quint16 port)
     c.ConnectionKey = kStartKey;
     DboRequest r;
     r.FunctionCode = QStringLiteral("MetaSql");
-    r.SQL = {QStringLiteral("select count(*) from rv_usr")};
+    r.SQL = {QStringLiteral("select VersionNo from setup")}; // a read the login form makes before login
     return c.request(r).Status;
 }
 

@@ -2,6 +2,7 @@
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/client/kw_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include <QSqlError>
@@ -79,6 +80,7 @@ void TestKWClientDataset::initTestCase()
     m_client->Server = QStringLiteral("127.0.0.1");
     m_client->Port = QString::number(m_server->ListeningPort());
     m_client->ConnectionKey = "kw-test-key";
+    QVERIFY(log_in_test_client(*m_client, m_db));
 }
 
 void TestKWClientDataset::cleanupTestCase()

@@ -7,6 +7,7 @@
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "support/raised_message.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include <QScopeGuard>
@@ -89,6 +90,7 @@ void tst_remote_query::initTestCase()
     m_conn->Server = QStringLiteral("127.0.0.1");
     m_conn->Port = QString::number(m_server->ListeningPort());
     m_conn->ConnectionKey = kRemoteQueryKey;
+    QVERIFY(log_in_test_client(*m_conn, m_db));
     // A data-module dataset: its failures go to the one handler.
     m_ds = new TdbOClientDataset;
     m_ds->OnDataDone = [](TdbOClientDataset &, int code, const QString &msg) {

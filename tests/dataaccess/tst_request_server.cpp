@@ -2,6 +2,7 @@
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/server/request_server.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include "raw_client.h"
@@ -68,6 +69,7 @@ private:
     int rowCount(TestDatabase &db, const QString &table);
 
     std::vector<std::unique_ptr<TdbOClientConnection>> m_clients;
+    QHash<const Tfrm_server *, QString> m_tokens; // each server's session of TESTER
 };
 
 std::unique_ptr<Tfrm_server> tst_request_server::startServer(const TestDatabase &db, const ServerSettings &settings)
@@ -78,6 +80,9 @@ std::unique_ptr<Tfrm_server> tst_request_server::startServer(const TestDatabase 
     s->ConnectionKey = kKey;
     s->Settings = settings;
     s->DataModuleCreate();
+    // The clients run for TESTER, as the program's connections run for the user who logged in.
+    RawClient::Session = test_session_token(s->ListeningPort(), kKey, const_cast<TestDatabase &>(db));
+    m_tokens.insert(s.get(), RawClient::Session);
     return s;
 }
 
@@ -87,6 +92,7 @@ TdbOClientConnection *tst_request_server::client(const Tfrm_server &s)
     c->Server = QStringLiteral("127.0.0.1");
     c->Port = QString::number(s.ListeningPort());
     c->ConnectionKey = kKey;
+    c->SessionToken = m_tokens.value(&s);
     m_clients.push_back(std::move(c));
     return m_clients.back().get();
 }
@@ -123,6 +129,7 @@ void tst_request_server::longRequest_doesNotHoldUpAnotherClient()
         c.Server = QStringLiteral("127.0.0.1");
         c.Port = port;
         c.ConnectionKey = kKey;
+        c.SessionToken = RawClient::Session;
         longStatus = c.request(make_request("ExecSql", {"update TST_LOCK set A = 2 where K = 1"})).Status;
         longDone = true;
     });
@@ -473,6 +480,7 @@ void tst_request_server::packetFolder_freshPrivateAndLeftoversRemoved()
     s->PacketBase = base.path();
     s->Settings.ConnectPauseMs = 0;
     s->DataModuleCreate();
+    m_tokens.insert(s.get(), test_session_token(s->ListeningPort(), kKey, db));
 
     QVERIFY(!QFileInfo::exists(dir.filePath(leftover)));
     QVERIFY(QFileInfo(dir.filePath(running)).isDir());
@@ -531,6 +539,7 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
         c.Server = QStringLiteral("127.0.0.1");
         c.Port = port;
         c.ConnectionKey = kKey;
+        c.SessionToken = RawClient::Session;
         held = c.request(make_request(
             "ExecCacheSQL", {"execute block as declare n bigint; begin n = gen_id(TST_TRIES, 1); end",
                              "update TST_HELD set A = 2 where K = 1"}));
@@ -703,7 +712,9 @@ void tst_request_server::connectionsOfOneAddress_bounded_othersServed()
     settings.ConnectPauseMs = 0;
     settings.MaxConnectionsPerAddress = 2;
     auto s = startServer(db, settings);
-    const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
+    // Logged out, so that the refusal comes with the first request: a read the login form makes.
+    RawClient::Session.clear();
+    const DboRequest ping = make_request("MetaSql", {"select VersionNo from setup"});
 
     std::vector<std::unique_ptr<RawClient>> here;
     for (int i = 0; i < 3; ++i) {

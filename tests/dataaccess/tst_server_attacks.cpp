@@ -1,6 +1,7 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/request_server.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include "raw_client.h"
@@ -175,6 +176,7 @@ private:
     TdbOClientConnection *client(const Tfrm_server &s);
 
     std::vector<std::unique_ptr<TdbOClientConnection>> m_clients;
+    QHash<const Tfrm_server *, QString> m_tokens; // each server's session of TESTER
 };
 
 std::unique_ptr<Tfrm_server> tst_server_attacks::startServer(const TestDatabase &db,
@@ -186,6 +188,9 @@ std::unique_ptr<Tfrm_server> tst_server_attacks::startServer(const TestDatabase 
     s->ConnectionKey = kAttacksKey;
     s->Settings = settings;
     s->DataModuleCreate();
+    // The clients run for TESTER, as the program's connections run for the user who logged in.
+    RawClient::Session = test_session_token(s->ListeningPort(), kAttacksKey, const_cast<TestDatabase &>(db));
+    m_tokens.insert(s.get(), RawClient::Session);
     return s;
 }
 
@@ -195,6 +200,7 @@ TdbOClientConnection *tst_server_attacks::client(const Tfrm_server &s)
     c->Server = QStringLiteral("127.0.0.1");
     c->Port = QString::number(s.ListeningPort());
     c->ConnectionKey = kAttacksKey;
+    c->SessionToken = m_tokens.value(&s);
     c->TimeoutMs = 60000;
     m_clients.push_back(std::move(c));
     return m_clients.back().get();

@@ -1,6 +1,7 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/routines/message_box.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include <QSqlError>
@@ -67,6 +68,7 @@ void tst_server_objects::initTestCase()
     m_client->Server = QStringLiteral("127.0.0.1");
     m_client->Port = QString::number(m_server->ListeningPort());
     m_client->ConnectionKey = "objects-test-key";
+    QVERIFY(log_in_test_client(*m_client, m_db));
 
     QSqlDatabase direct = m_db.connection();
     TESTDB_EXEC(direct, "create table TST_TYPES (S smallint, I integer, B bigint, N numeric(15,2), "

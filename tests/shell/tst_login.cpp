@@ -20,6 +20,7 @@
 #include "shell/program.h"
 #include "shell/mainmenu.h"
 #include "shell/zlogin2.h"
+#include "dataaccess/client/dbo_login_client.h"
 #include "shell/zpass.h"
 #include "support/testdb.h"
 
@@ -71,6 +72,8 @@ private:
     Tfrm_login *newForm();
     QVariant value(const QString &sql);
     void exec(const QString &sql);
+    // The modules' connections logged in as user through the server, as after the login form.
+    void logModulesIn(const QString &user, const QString &password);
     // Runs sql from another workstation (straight on the database) right after the first answer of dataset
     // to a statement holding marker, as a screen has just read it. Restored when the guard ends.
     [[nodiscard]] auto writeAfterRead(TdbOClientDataset *dataset, const QString &marker, const QString &sql,
@@ -193,6 +196,14 @@ auto tst_login::writeAfterRead(TdbOClientDataset *dataset, const QString &marker
             previous(ds, code, message);
     };
     return qScopeGuard([dataset, previous] { dataset->OnDataDone = previous; });
+}
+
+void tst_login::logModulesIn(const QString &user, const QString &password)
+{
+    const DboLoginResult r = dbo_login(*login_modules().connections.value(0), user, password);
+    for (TdbOClientConnection *c : login_modules().connections)
+        c->SessionToken = r.token;
+    rvglobal1().setUserCode(r.user_id);
 }
 
 QVariant tst_login::value(const QString &sql)
@@ -592,12 +603,13 @@ void tst_login::password_change()
     QFETCH(QString, newPass);
     QFETCH(QString, retype);
     QFETCH(QString, message);
-    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
     for (TdbOClientConnection *c : login_modules().connections) {
         c->Server = QStringLiteral("localhost");
         c->Port = m_port;
     }
-    const QString before = value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString();
+    logModulesIn(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
+    const QString before = value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
+    QVERIFY(!before.isEmpty());
     std::unique_ptr<QWidget> w(FormRegistry::create(QStringLiteral("Tfrm_zpass")));
     auto *form = qobject_cast<Tfrm_zpass *>(w.get());
     QVERIFY(form);
@@ -608,39 +620,29 @@ void tst_login::password_change()
     form->btn_ok1->click();
     QCOMPARE(m_boxes->last_text(), message);
     QCOMPARE(form->result(), int(QDialog::Accepted)); // the save button closes the dialog after a refusal too
-    QCOMPARE(value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString(), before);
+    QCOMPARE(value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString(), before);
 }
 
 void tst_login::password_change_storedElsewhereMeanwhile_refused()
 {
-    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
-    const QVariant before = value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'"));
+    logModulesIn(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
+    const QVariant before = value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'"));
     std::unique_ptr<QWidget> w(FormRegistry::create(QStringLiteral("Tfrm_zpass")));
     auto *form = qobject_cast<Tfrm_zpass *>(w.get());
     QVERIFY(form);
     form->show();
-    // Another workstation stores a new password right after this screen read the stored one.
-    TdbOClientDataset *query = login_modules().business_query;
-    const auto previous = query->OnDataDone;
-    bool changed = false;
-    query->OnDataDone = [&](TdbOClientDataset &ds, int code, const QString &message) {
-        if (!changed && code == 0 && ds.SQL().join(' ').contains(QLatin1String("UserPassword FROM RV_USR"))) {
-            changed = true;
-            exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'")
-                     .arg(encode_password(QStringLiteral("OTHER1"))));
-        }
-        if (previous)
-            previous(ds, code, message);
-    };
     QTest::keyClicks(form->oldpass, QStringLiteral("admin"));
     QTest::keyClicks(form->newpass, QStringLiteral("secret9"));
     QTest::keyClicks(form->retypepass, QStringLiteral("secret9"));
+    // Another workstation stores a new password while the dialog is open: the old one typed here no longer
+    // matches what the server holds, and the other's password stays.
+    exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'")
+             .arg(encode_password(QStringLiteral("OTHER1"))));
     m_boxes->clear();
     form->btn_ok1->click();
-    query->OnDataDone = previous;
-    QVERIFY(changed);
-    QVERIFY(m_boxes->last_text().contains(row_changed_message()));
-    const QString stored = value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:老密码不正确 !"));
+    QCOMPARE(form->focusWidget(), form->oldpass);
+    const QString stored = value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
     QVERIFY(verify_password(QStringLiteral("OTHER1"), stored));
     QVERIFY(!verify_password(QStringLiteral("SECRET9"), stored));
     exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'").arg(before.toString()));
@@ -648,7 +650,7 @@ void tst_login::password_change_storedElsewhereMeanwhile_refused()
 
 void tst_login::password_change_success()
 {
-    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
+    logModulesIn(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
     std::unique_ptr<QWidget> w(FormRegistry::create(QStringLiteral("Tfrm_zpass")));
     auto *form = qobject_cast<Tfrm_zpass *>(w.get());
     QVERIFY(form);
@@ -659,7 +661,7 @@ void tst_login::password_change_success()
     QCOMPARE(form->newpass->text(), QStringLiteral(" SECRET9 "));
     form->btn_ok1->click();
     QCOMPARE(m_boxes->last_text(), QStringLiteral("新密码设置成功,下次登录请用新密码!"));
-    const QString stored = value(QStringLiteral("select UserPassword from rv_usr where UserID='ADMIN'")).toString();
+    const QString stored = value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
     QVERIFY(!stored.contains(QStringLiteral("SECRET9"), Qt::CaseInsensitive));
     QVERIFY(verify_password(QStringLiteral("SECRET9"), stored));
     QVERIFY(!verify_password(QStringLiteral("ADMIN"), stored));

@@ -257,33 +257,7 @@ void tst_login_rules::test_server_users()
 
 void tst_login_rules::statements_quote_the_user()
 {
-    const QString user = QStringLiteral("O'NEIL");
-    QCOMPARE(failed_login_sql(user, QDate(2026, 3, 7)),
-             QStringLiteral(" Update rv_usr set LastLoginTime='03/07/2026', LastLoginStatus='Fail', "
-                            "FailLoginCount=FailLoginCount+1 where UserID='O''NEIL'"));
-    QVERIFY(user_query_sql(user).endsWith(QStringLiteral("WHERE UserID = 'O''NEIL'")));
-    // stored only over the hash read: a password changed elsewhere meanwhile is refused, none read matches no row
-    QCOMPARE(password_update_sql(user, QStringLiteral("$h'x"), QStringLiteral("$old'")),
-             QStringLiteral(" Update rv_usr set UserPassword='$h''x' WHERE UserID = 'O''NEIL' and "
-                            "UserPassword='$old'''")
-                 + DBO_KEYED_ROW_MARK);
-    QCOMPARE(password_update_sql(user, QStringLiteral("$h"), QVariant()),
-             QStringLiteral(" Update rv_usr set UserPassword='$h' WHERE UserID = 'O''NEIL' and UserPassword is null")
-                 + DBO_KEYED_ROW_MARK);
-    // the failure count cleared only over the count read, the version raised only over the version read
-    QCOMPARE(reset_fail_count_sql(user, 3),
-             QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID='O''NEIL' and FailLoginCount=3")
-                 + DBO_KEYED_ROW_MARK);
-    QCOMPARE(
-        reset_fail_count_sql(user, QVariant()),
-        QStringLiteral("Update rv_usr set FailLoginCount=0 where UserID='O''NEIL' and FailLoginCount is null")
-            + DBO_KEYED_ROW_MARK);
-    QCOMPARE(version_raise_sql(QStringLiteral("1.0.0.0"), QStringLiteral("0.9.0.0")),
-             QStringLiteral("update setup set VersionNo='1.0.0.0' where VersionNo='0.9.0.0'")
-                 + DBO_KEYED_ROW_MARK);
-    QCOMPARE(version_raise_sql(QStringLiteral("1.0.0.0"), QVariant()),
-             QStringLiteral("update setup set VersionNo='1.0.0.0' where VersionNo is null")
-                 + DBO_KEYED_ROW_MARK);
+    QVERIFY(login_status_query_sql(QStringLiteral("O'NEIL")).endsWith(QStringLiteral("where UserID='O''NEIL'")));
 }
 
 QTEST_GUILESS_MAIN(tst_login_rules)

@@ -51,10 +51,6 @@ private:
     TRVglobal *m_g = nullptr;
 };
 
-static bool sodium_check(const QString &typed, const QString &stored)
-{
-    return verify_password(typed, stored);
-}
 
 void tst_login_session::initTestCase()
 {
@@ -111,8 +107,9 @@ tst_login_session::Counters tst_login_session::counters(const QString &user)
 
 LoginUserRow tst_login_session::login(const QString &user, const QString &password, int maxTry)
 {
-    return authenticate_user(*m_conn, *m_ds, user, password, maxTry, *m_g, sodium_check,
-                             QDate::currentDate());
+    // The server takes the limit of failed logins from the company setup.
+    exec(QStringLiteral("update setup set UserLoginMaxTry=%1").arg(maxTry));
+    return authenticate_user(*m_conn, user, password, *m_g);
 }
 
 void tst_login_session::company_setup_is_loaded()
@@ -231,12 +228,8 @@ void tst_login_session::no_lock_out_with_limit_zero()
 
 void tst_login_session::success_counts_and_fills_settings()
 {
-    LoginUserRow seen;
-    const LoginUserRow row = authenticate_user(*m_conn, *m_ds, QStringLiteral("SUPERVISOR"),
-                                               QStringLiteral("SUPERVISOR"), 5, *m_g, sodium_check,
-                                               QDate::currentDate(), &seen);
+    const LoginUserRow row = login(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR"), 5);
     QCOMPARE(row.user_id, QStringLiteral("SUPERVISOR"));
-    QCOMPARE(seen.name, row.name);
     QVERIFY(!row.name.isEmpty());
     QCOMPARE(row.show_wh_warning, QStringLiteral("N"));
     QCOMPARE(m_g->UserCode(), QStringLiteral("SUPERVISOR"));

@@ -42,9 +42,11 @@ using Step = Tfrm_server::MaintenanceStep;
 class ReceiptWriter
 {
 public:
-    ReceiptWriter(quint16 port, const QString &prefix)
+    // session: the token of the test's login, which the writer's connection joins.
+    ReceiptWriter(quint16 port, const QString &prefix, const QString &session)
         : m_port(port)
         , m_prefix(prefix)
+        , m_session(session)
     {}
     ~ReceiptWriter() { stop(); }
 
@@ -77,6 +79,7 @@ private:
         connection.Server = QStringLiteral("127.0.0.1");
         connection.Port = QString::number(m_port);
         connection.ConnectionKey = kTestKey.toLatin1();
+        connection.SessionToken = m_session;
         for (int n = 1; !m_stop; ++n) {
             const QString key = m_prefix + QString::number(n).rightJustified(6, QLatin1Char('0'));
             DboRequest request;
@@ -108,6 +111,7 @@ private:
     std::atomic<bool> m_stop{false};
     mutable QMutex m_mutex;
     QStringList m_acknowledged;
+    QString m_session;
     QString m_error;
 };
 
@@ -362,7 +366,7 @@ void tst_zbakdata::gates_refuseBeforeAnythingIsCopied()
 void tst_zbakdata::backup_whileReceiptsAreStored_restoresEveryAcknowledgedOne()
 {
     auto *f = open();
-    ReceiptWriter writer(m_session.fx->server->ListeningPort(), QStringLiteral("BK"));
+    ReceiptWriter writer(m_session.fx->server->ListeningPort(), QStringLiteral("BK"), m_session.fx->token());
     writer.start();
     QTRY_VERIFY2_WITH_TIMEOUT(writer.acknowledged().size() >= 20, qPrintable(writer.lastError()), 30000);
     const QStringList before = writer.acknowledged();

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QtTest>
 
 class tst_zusrdtl : public QObject
@@ -38,6 +39,9 @@ private slots:
 private:
     // The login's own check of a user and password against the database; its refusal text or "".
     QString loginRefusal(const QString &user, const QString &password, int maxTry = 3);
+    // The hash stored for user, where only the database's owner reads it; the workstations read the
+    // user's row with an empty password column.
+    QString storedHash(const QString &user);
     // Runs the user form in the host for a command on a user (or a new one), step filling it in.
     void runUserForm(Tdostatus command, const QString &user, const std::function<void(Tfrm_zusrdtl *)> &step);
     ScreenSession m_session;
@@ -60,9 +64,23 @@ QString tst_zusrdtl::loginRefusal(const QString &user, const QString &password, 
 {
     TRVglobal g;
     return raised_message([&] {
-        authenticate_user(*zdm_master->client_connection, *zdm_master->cds_query3, user, password, maxTry, g,
-                          verify_password, QDate::currentDate());
+        m_session.owner(QStringLiteral("update setup set UserLoginMaxTry=%1").arg(maxTry));
+        TdbOClientConnection c;
+        c.Server = zdm_master->client_connection->Server;
+        c.Port = zdm_master->client_connection->Port;
+        c.ConnectionKey = zdm_master->client_connection->ConnectionKey;
+        authenticate_user(c, user, password, g);
     });
+}
+
+QString tst_zusrdtl::storedHash(const QString &user)
+{
+    [&] { QCOMPARE(m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='%1'").arg(user)),
+                   QString()); }();
+    QSqlQuery q(m_session.fx->db.connection());
+    if (!q.exec(QStringLiteral("select USERPASSWORD from RV_USRPWD where USERID='%1'").arg(user)) || !q.next())
+        return {};
+    return q.value(0).toString();
 }
 
 void tst_zusrdtl::runUserForm(Tdostatus command, const QString &user,
@@ -124,7 +142,7 @@ void tst_zusrdtl::supervisor_addsAUserThroughTheMenuWhoThenLogsIn()
     QVERIFY(listShown);
     QCOMPARE(passwordShown, QString());
 
-    const QString stored = m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='CLERK7'"));
+    const QString stored = storedHash(QStringLiteral("CLERK7"));
     QVERIFY2(stored.startsWith(QLatin1String("$argon2id$")), qPrintable(stored));
     QCOMPARE(m_session.scalar(QStringLiteral("select NAME || '/' || LEVELNO || '/' || STATUS || '/' || FIRSTSTAFF "
                                              "from RV_USR where USERID='CLERK7'")),
@@ -161,7 +179,7 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
         type_into(form->EditUserID, QStringLiteral("LOCKME"));
         type_into(form->EditUserPassword, QStringLiteral("OPEN1"));
     });
-    const QString hash = m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='LOCKME'"));
+    const QString hash = storedHash(QStringLiteral("LOCKME"));
     QVERIFY(!hash.isEmpty());
     // three wrong passwords lock the user out, the right one included
     for (int k = 0; k < 3; ++k)
@@ -179,7 +197,7 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
     QCOMPARE(m_session.scalar(QStringLiteral("select FAILLOGINCOUNT || NAME from RV_USR where USERID='LOCKME'")),
              QStringLiteral("0Unlocked"));
     // the password nobody retyped is the one that was stored
-    QCOMPARE(m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='LOCKME'")), hash);
+    QCOMPARE(storedHash(QStringLiteral("LOCKME")), hash);
     QCOMPARE(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("OPEN1")), QString());
 }
 
