@@ -71,7 +71,7 @@ bool tst_admin_rights_server::connect(TdbOClientConnection &c, const QString &us
     c.ConnectionKey = kServerKey;
     if (user.isEmpty())
         return true;
-    if (!add_test_user(m_db->connection(), user, user, level))
+    if (!add_test_user(*m_db, user, user, level))
         return false;
     try {
         dbo_login(c, user, user);
