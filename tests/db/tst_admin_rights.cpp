@@ -23,6 +23,7 @@ private slots:
     void clerkOwnWrites_stored_data();
     void clerkOwnWrites_stored();
     void rightHolder_writesWhatHisProgramMaintains();
+    void userMaintainer_deletesAUserWithHisRights_butGrantsNone();
     void message_othersCannotBend_data();
     void message_othersCannotBend();
 
@@ -301,6 +302,30 @@ void tst_admin_rights::rightHolder_writesWhatHisProgramMaintains()
     QCOMPARE(attempt("update RV_SECU set FUNCTION1 = 'Y' where USERID = 'T_CLERK' and PROGRAMID = 'PO'"),
              QString());
     QCOMPARE(ownerValue("select SEQMETHOD from RV_DOC where DOCID = 'STOCKIN'"), QStringLiteral("99999"));
+}
+
+void tst_admin_rights::userMaintainer_deletesAUserWithHisRights_butGrantsNone()
+{
+    QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION4) values ('T_CLERK', 'ZUSRMAS', 'Y')"),
+             QString());
+    QVERIFY(ownerValue("select count(*) from RV_SECU where USERID = 'WANG'").toInt() > 0);
+    bind(QStringLiteral("T_CLERK"));
+    // the user's rights and menu options go with him in the same statement
+    QCOMPARE(attempt("delete from RV_USR where USERID = 'WANG'"), QString());
+    QCOMPARE(ownerValue("select count(*) from RV_SECU where USERID = 'WANG'"), QStringLiteral("0"));
+    const QString grant =
+        attempt("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZDOCDTL', 'Y')");
+    QVERIFY2(grant.contains(QStringLiteral("SUPERVISOR 和 ADMIN")), qPrintable(grant));
+
+    // the rights screen's other user grants rights whatever his level
+    QCOMPARE(f.run("update RV_USR set LEVELNO = 1 where USERID = 'ADMIN'"), QString());
+    bind(QStringLiteral("ADMIN"));
+    QCOMPARE(attempt("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZDOCDTL', 'Y')"),
+             QString());
+    QCOMPARE(ownerValue("select count(*) from RV_SECU where USERID = 'T_CLERK' and PROGRAMID = 'ZDOCDTL'"),
+             QStringLiteral("1"));
+    QVERIFY(attempt("update RV_DOC set SEQMETHOD = '99999' where DOCID = 'STOCKIN'")
+                .contains(QStringLiteral("没有权限")));
 }
 
 void tst_admin_rights::message_othersCannotBend_data()
