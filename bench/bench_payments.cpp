@@ -21,6 +21,7 @@
 // statements with marks in one request, the paid amount left to the database). The direct path inserts
 // the rows the first path stored, with prepared statements, one transaction per payable.
 
+#include "bench/bench_login.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
@@ -156,11 +157,13 @@ int main(int argc, char **argv)
         server->Today = QDate::currentDate();
         server->DataModuleCreate();
         const QString port = QString::number(server->ListeningPort());
+        const QString token = bench_log_in(screenPath, server->ListeningPort(), "bench-key");
         for (TdbOClientConnection *c :
              {zdm->client_connection, m1->client_connection, ac->client_connection}) {
             c->Server = QStringLiteral("127.0.0.1");
             c->Port = port;
             c->ConnectionKey = "bench-key";
+            c->SessionToken = token;
         }
         rvglobal1().setUserCode(QStringLiteral("BENCH"));
         server_timestamp(); // the framework module's connection is open before the clock starts

@@ -24,6 +24,7 @@
 // sent as one ExecCacheSQL request of statements with marks, which the server prepares once per text. The direct path inserts the rows the first path stored, with prepared
 // statements, one transaction per receipt.
 
+#include "bench/bench_login.h"
 #include "bench/direct_copy.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/db_checks.h"
@@ -194,6 +195,9 @@ struct LoadResult
 };
 
 // n writers, each on its own thread and connection, send their share of the requests at once.
+// The session of the benchmark's login, which every client connection joins.
+QString g_session;
+
 LoadResult run_load(int writers, const QList<DboRequest> &requests, const QString &port, const QByteArray &key)
 {
     std::atomic<int> failed{0};
@@ -207,6 +211,7 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
             connection.Server = QStringLiteral("127.0.0.1");
             connection.Port = port;
             connection.ConnectionKey = key;
+            connection.SessionToken = g_session;
             for (qsizetype r = w; r < requests.size(); r += writers) {
                 QElapsedTimer one;
                 one.start();
@@ -267,10 +272,12 @@ struct Program
         server->Today = QDate::currentDate();
         server->DataModuleCreate();
         port = QString::number(server->ListeningPort());
+        g_session = bench_log_in(database, server->ListeningPort(), "bench-key");
         for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
             c->Server = QStringLiteral("127.0.0.1");
             c->Port = port;
             c->ConnectionKey = "bench-key";
+            c->SessionToken = g_session;
         }
         rvglobal1().setUserCode(QStringLiteral("BENCH"));
     }

@@ -12,6 +12,7 @@
 //   RATIO big_packets <packets time / streamed time>   a list of 1.6 million rows, fetched whole in
 //                                                      packets of 1,000 rows against streamed at once
 
+#include "bench/bench_login.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
@@ -127,6 +128,7 @@ int main(int argc, char **argv)
     conn.Server = QStringLiteral("127.0.0.1");
     conn.Port = QString::number(server.ListeningPort());
     conn.ConnectionKey = "bench-key";
+    conn.SessionToken = bench_log_in(path, server.ListeningPort(), "bench-key");
     TdbOClientDataset ds;
 
     try {

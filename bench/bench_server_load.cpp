@@ -12,6 +12,7 @@
 // Last, one clerk beside 40 slow readers, each taking a huge answer at about 24 kB/s (the line says
 // "slow readers 40"): the clerk's p99 should stay under 50 ms.
 
+#include "bench/bench_login.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
 
@@ -46,6 +47,9 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
 }
 
+// The session of the benchmark's login, which every client joins.
+QString g_session;
+
 ClientResult run_client(quint16 port, int index, qint64 durationMs)
 {
     ClientResult r;
@@ -53,6 +57,7 @@ ClientResult run_client(quint16 port, int index, qint64 durationMs)
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(port);
     c.ConnectionKey = "bench-key";
+    c.SessionToken = g_session;
     DboRequest small;
     small.FunctionCode = QStringLiteral("MetaSql");
     DboRequest key;
@@ -219,6 +224,9 @@ int main(int argc, char **argv)
     }
     std::printf("workers %d, connect pause %d ms\n", server.Settings.Workers, server.Settings.ConnectPauseMs);
     const quint16 port = server.ListeningPort();
+    g_session = bench_log_in(path, port, "bench-key");
+    if (g_session.isEmpty())
+        return 2;
     int failed = 0;
     std::vector<int> counts{1, 8, 32, 64};
     if (argc > 3) {

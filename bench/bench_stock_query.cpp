@@ -16,6 +16,7 @@
 //   RATIO stock_query <server time / direct time, all items>
 //   RATIO stock_detail_month <server time / direct time>
 
+#include "bench/bench_login.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
@@ -177,10 +178,12 @@ int main(int argc, char **argv)
         server->Today = QDate::currentDate();
         server->DataModuleCreate();
         const QString port = QString::number(server->ListeningPort());
+        const QString token = bench_log_in(path, server->ListeningPort(), "bench-key");
         for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
             c->Server = QStringLiteral("127.0.0.1");
             c->Port = port;
             c->ConnectionKey = "bench-key";
+            c->SessionToken = token;
         }
         rvglobal1().setUserCode(QStringLiteral("BENCH"));
 

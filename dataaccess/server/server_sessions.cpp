@@ -241,6 +241,8 @@ int number(const QVariant &v)
 
 DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerContext &context)
 {
+    // A connection that logs in again runs for nobody until the new login succeeds.
+    sessions.connectionGone(context.Session);
     const QString userId = line(request, 1).trimmed();
     const QString password = line(request, 2).trimmed();
     if (userId.isEmpty() || password.isEmpty())
@@ -357,7 +359,8 @@ DboAnswer change_password(const OwnerAttachment &owner, const QString &user, con
     const QString stored = q.value(1).toString();
     if (!verify_password(oldPassword, stored))
         return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgOldPasswordWrong);
-    if (newPassword != retyped)
+    // Passwords count without regard to case (the dialog's edits are upper case anyway).
+    if (newPassword.toUpper() != retyped.toUpper())
         return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgNewPasswordsDiffer);
     int rows = 0;
     // Stored only over the hash the old password was checked against: a change another workstation made

@@ -15,7 +15,8 @@
 //                              stamps as the login form has always kept them) and logs the connection
 //                              in. Answer 200: two records, the field names and their values (the
 //                              DBO_LOGIN_FIELD_* below, TOKEN first). Refused: DBO_STATUS_LOGIN_REFUSED
-//                              with the text the user sees.
+//                              with the text the user sees; the connection is then logged out, also
+//                              when it was logged in before.
 //   JOIN, token                Logs this connection in as the user whose LOGIN gave the token (a
 //                              program's further connections, or the same one after a reconnect).
 //                              Answer 200: the records [USERID] and [the user id]. An unknown token:

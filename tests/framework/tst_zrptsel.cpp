@@ -98,7 +98,8 @@ void tst_zrptsel::init()
         if (!m_previewPdf.isEmpty())
             write_report_pdf(pages, m_previewPdf, QStringLiteral("preview"));
     });
-    m_s.exec(QStringLiteral("insert into rv_usr (userid, name, levelno, status) values ('TESTER', 'Tester', 10, 'O')"));
+    // the session's user, made by the test session (a super user there)
+    m_s.exec(QStringLiteral("update rv_usr set name = 'Tester', levelno = 10, status = 'O' where userid = 'TESTER'"));
     m_s.exec(QStringLiteral("insert into rv_usr (userid, name, levelno, status) values ('OTHER', 'Other', 10, 'O')"));
 }
 
