@@ -291,6 +291,15 @@ void tst_admin_rights::rightHolder_writesWhatHisProgramMaintains()
     QCOMPARE(attempt("delete from RV_SYSLOG where KEYNO = 'T_LOG'"), QString());
     QCOMPARE(ownerValue("select count(*) from RV_SYSLOG where KEYNO = 'T_LOG'"), QStringLiteral("0"));
 
+    // the history log's program writes the setup row's history log and nothing else of it
+    QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZHISTLOG', 'Y')"),
+             QString());
+    QCOMPARE(attempt("update SETUP set HISTORYLOG = 'moved to the new server'"), QString());
+    QCOMPARE(ownerValue("select cast(max(HISTORYLOG) as varchar(100)) from SETUP"),
+             QStringLiteral("moved to the new server"));
+    const QString version = attempt("update SETUP set VERSIONNO = '0.0.0.1', HISTORYLOG = 'x'");
+    QVERIFY2(version.contains(QStringLiteral("SETPARM")), qPrintable(version));
+
     // the rights come with the login: cancelled, the same user writes nothing more
     QCOMPARE(f.run("update RV_USR set STATUS = 'X' where USERID = 'T_CLERK'"), QString());
     QVERIFY(attempt("insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('T_X', '2031-01-02', 9)")
