@@ -28,15 +28,17 @@ inline QString bench_log_in(const QString &databaseFile, quint16 port, const QBy
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (db.open()) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("update or insert into RV_USR (USERID, NAME, LEVELNO, USERPASSWORD, STATUS, "
-                                     "FAILLOGINCOUNT, SUCCESSLOGINCOUNT) values ('BENCH', 'Bench', 99, ?, 'O', 0, 0) "
-                                     "matching (USERID)"));
+            q.prepare(QStringLiteral(
+                "update or insert into RV_USR (USERID, NAME, LEVELNO, USERPASSWORD, STATUS, "
+                "FAILLOGINCOUNT, SUCCESSLOGINCOUNT) values ('BENCH', 'Bench', 99, ?, 'O', 0, 0) "
+                "matching (USERID)"));
             q.addBindValue(encode_password(QStringLiteral("BENCH")));
             made = q.exec();
             if (!made)
                 std::fprintf(stderr, "cannot make the bench user: %s\n", qPrintable(q.lastError().text()));
         } else {
-            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(databaseFile), qPrintable(db.lastError().text()));
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(databaseFile),
+                         qPrintable(db.lastError().text()));
         }
         db.close();
     }

@@ -52,8 +52,8 @@ CompanySetupResult load_company_setup(TdbOClientConnection &connection, TdbOClie
     return r;
 }
 
-LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &user_id, const QString &password,
-                               TRVglobal &g)
+LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &user_id,
+                               const QString &password, TRVglobal &g)
 {
     if (refused_on_test_server(g.ServerIp(), g.ServerTesting(), user_id))
         raise_error(refusal_message(LoginVerdict::TestServerOnly));

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QString>
 
-
 class TdbOClientConnection;
 class TdbOClientDataset;
 class TRVglobal;
@@ -36,8 +35,8 @@ CompanySetupResult load_company_setup(TdbOClientConnection &connection, TdbOClie
 // (it keeps the session's token for the program's other connections). Copies the user's values into g and
 // returns them (the counters are the server's; the row gives only what the login answer carries).
 // Refusals raise AppError with the text the user sees.
-LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &user_id, const QString &password,
-                               TRVglobal &g);
+LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &user_id,
+                               const QString &password, TRVglobal &g);
 
 // The port the server asks its clients to use ("select serverport from get_serverport"); empty when it
 // names none. A database without that procedure names none either.

@@ -284,7 +284,8 @@ void Tfrm_zlogin::check_login()
 {
     const LoginModules &m = login_modules();
     try {
-        const LoginUserRow row = authenticate_user(*LoginConnection, EditUser->text(), EditPassword->text(), rvglobal1());
+        const LoginUserRow row =
+            authenticate_user(*LoginConnection, EditUser->text(), EditPassword->text(), rvglobal1());
         if (m.set_show_wh_warning)
             m.set_show_wh_warning(row.show_wh_warning);
         if (m.set_user_name)

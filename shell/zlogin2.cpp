@@ -145,9 +145,9 @@ void Tfrm_zlogin2::btn_okClick()
 
 void Tfrm_zlogin2::btn_resetClick()
 {
-    const DboAnswer a = dbo_login_action(*login_modules().connections.value(0),
-                                         {kDboResetFailAction, m_failCountRead.isNull() ? QString()
-                                                                                         : m_failCountRead.toString()});
+    const DboAnswer a = dbo_login_action(
+        *login_modules().connections.value(0),
+        {kDboResetFailAction, m_failCountRead.isNull() ? QString() : m_failCountRead.toString()});
     if (a.Status != DBO_STATUS_OK) {
         // Another workstation recorded a failed login after the count shown was read: the user sees the
         // count as it now stands with the refusal, and a second press clears that one.

@@ -130,8 +130,9 @@ void Tfrm_zpass::btn_ok1Click()
 
     // The server checks the old password against the stored hash (never sent here) and stores the new one
     // for the user logged in on the connection.
-    const DboAnswer a = dbo_login_action(*login_modules().connections.value(0),
-                                         {kDboPasswordAction, oldpass->text(), newpass->text(), retypepass->text()});
+    const DboAnswer a =
+        dbo_login_action(*login_modules().connections.value(0),
+                         {kDboPasswordAction, oldpass->text(), newpass->text(), retypepass->text()});
     if (a.Status == DBO_STATUS_NO_USER)
         silent_abort();
     if (a.Status != DBO_STATUS_OK) {

@@ -25,7 +25,8 @@ void raise_login_failure(const DboAnswer &answer)
 {
     if (answer.Status == DBO_STATUS_LOGIN_REFUSED)
         throw AppError(answer.message());
-    // As every request's failure: a row changed elsewhere in the screen's language, the rest as request errors.
+    // As every request's failure: a row changed elsewhere in the screen's language, the rest as request
+    // errors.
     report_request_error(quint16(answer.Status), answer.message());
     throw RequestError(QStringLiteral("Error: %1, Msg: %2").arg(answer.Status).arg(answer.message()));
 }

@@ -143,11 +143,14 @@ QStringList Tfrm_server::BeginStart()
     // by the sessions: a connection logs in before it may do more than the login form does.
     if (m_broker.objectCount() == 0)
         register_standard_server_objects(m_broker);
-    const ServerSessions::OwnerDatabase owner{db.databaseName(), db.userName(), db.password(), db.connectOptions()};
+    const ServerSessions::OwnerDatabase owner{db.databaseName(), db.userName(), db.password(),
+                                              db.connectOptions()};
     if (!m_sessions) {
-        m_sessions = std::make_shared<ServerSessions>(QString::fromLatin1(dbo_random_bytes(32).toHex()), owner);
-        m_broker.registerFactory(QStringLiteral("TServerObject") + kDboLoginFunction,
-                                 [sessions = m_sessions] { return std::make_unique<TServerObjectLogin>(sessions); });
+        m_sessions =
+            std::make_shared<ServerSessions>(QString::fromLatin1(dbo_random_bytes(32).toHex()), owner);
+        m_broker.registerFactory(
+            QStringLiteral("TServerObject") + kDboLoginFunction,
+            [sessions = m_sessions] { return std::make_unique<TServerObjectLogin>(sessions); });
         m_broker.setSessions(m_sessions);
     } else {
         m_sessions->setOwner(owner);
@@ -289,10 +292,13 @@ void Tfrm_server::storeSessionKey(bool starting)
         return;
     QSqlQuery q(m_database);
     // Keys of runs that ended without removing theirs (a crash, a power cut) are of no use a day later.
-    if (starting && !q.exec(QStringLiteral("delete from RV_SESSION_KEY where STARTED < DATEADD(-1 DAY TO CURRENT_TIMESTAMP)")))
+    if (starting
+        && !q.exec(QStringLiteral(
+            "delete from RV_SESSION_KEY where STARTED < DATEADD(-1 DAY TO CURRENT_TIMESTAMP)")))
         qWarning("Cannot remove old session keys: %s", qPrintable(q.lastError().text()));
-    q.prepare(QStringLiteral("update or insert into RV_SESSION_KEY (KEYVALUE, STARTED) values (?, CURRENT_TIMESTAMP) "
-                             "matching (KEYVALUE)"));
+    q.prepare(QStringLiteral(
+        "update or insert into RV_SESSION_KEY (KEYVALUE, STARTED) values (?, CURRENT_TIMESTAMP) "
+        "matching (KEYVALUE)"));
     q.addBindValue(m_sessions->key());
     if (!q.exec())
         qWarning("Cannot store the session key; no request can be run: %s", qPrintable(q.lastError().text()));

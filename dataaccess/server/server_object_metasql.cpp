@@ -202,9 +202,9 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
     const QString sql = request.SQL.join(QLatin1Char('\n'));
     // A query reads; what writes is sent as a statement, where the database's rights and guards judge it.
     if (!ServerSessions::reads_only(sql))
-        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
-                                  QStringLiteral("MetaSql only reads rows (select); the statement was not run: ")
-                                      + sql.left(200));
+        return DboAnswer::failure(
+            DBO_STATUS_QUERY_FAILED,
+            QStringLiteral("MetaSql only reads rows (select); the statement was not run: ") + sql.left(200));
     DboAnswerWriter all(DBO_STATUS_OK);
     QList<qsizetype> starts;
     QString error;

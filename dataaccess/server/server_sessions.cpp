@@ -43,9 +43,10 @@ QStringView statement_start(QStringView s)
 
 DboAnswer not_logged_in()
 {
-    return DboAnswer::failure(DBO_STATUS_NOT_LOGGED_IN,
-                              QStringLiteral("Nobody has logged in on this connection: log in first (function "
-                                             "Login); until then only the login's own reads are answered."));
+    return DboAnswer::failure(
+        DBO_STATUS_NOT_LOGGED_IN,
+        QStringLiteral("Nobody has logged in on this connection: log in first (function "
+                       "Login); until then only the login's own reads are answered."));
 }
 
 DboAnswer two_records(const QStringList &names, const QStringList &values)
@@ -169,7 +170,8 @@ bool ServerSessions::reads_only(const QString &sql)
     while (n < s.size() && s.at(n).isLetter())
         ++n;
     const QStringView word = s.left(n);
-    return word.compare(u"SELECT", Qt::CaseInsensitive) == 0 || word.compare(u"WITH", Qt::CaseInsensitive) == 0;
+    return word.compare(u"SELECT", Qt::CaseInsensitive) == 0
+           || word.compare(u"WITH", Qt::CaseInsensitive) == 0;
 }
 
 bool ServerSessions::readable_before_login(const QString &sql)
@@ -259,12 +261,13 @@ DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerConte
             return database_failure(error);
         if (q.next())
             maxTry = number(q.value(0));
-        if (!owner.exec(q,
-                        QStringLiteral("select u.USERID, p.USERPASSWORD, u.FAILLOGINCOUNT, u.SUCCESSLOGINCOUNT, "
-                                       "u.LEVELNO, u.USERTYPENO, u.SECTION, u.LOADALLRECORDOVERRIDE, u.STATUS, "
-                                       "u.SHOWWHWARNING, u.NAME from RV_USR u left join RV_USRPWD p on "
-                                       "p.USERID = u.USERID where u.USERID = ?"),
-                        {userId}, &error))
+        if (!owner.exec(
+                q,
+                QStringLiteral("select u.USERID, p.USERPASSWORD, u.FAILLOGINCOUNT, u.SUCCESSLOGINCOUNT, "
+                               "u.LEVELNO, u.USERTYPENO, u.SECTION, u.LOADALLRECORDOVERRIDE, u.STATUS, "
+                               "u.SHOWWHWARNING, u.NAME from RV_USR u left join RV_USRPWD p on "
+                               "p.USERID = u.USERID where u.USERID = ?"),
+                {userId}, &error))
             return database_failure(error);
         if (q.next()) {
             LoginUserRow r;
@@ -287,11 +290,12 @@ DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerConte
     QSqlQuery q(owner.db());
     if (verdict == LoginVerdict::WrongPassword) {
         // The failure is stamped with the day only, and counts toward the lock-out.
-        if (!owner.exec(q,
-                        QStringLiteral("update RV_USR set LASTLOGINTIME = CAST(CURRENT_DATE AS TIMESTAMP), "
-                                       "LASTLOGINSTATUS = 'Fail', FAILLOGINCOUNT = COALESCE(FAILLOGINCOUNT, 0) + 1 "
-                                       "where USERID = ?"),
-                        {userId}, &error))
+        if (!owner.exec(
+                q,
+                QStringLiteral("update RV_USR set LASTLOGINTIME = CAST(CURRENT_DATE AS TIMESTAMP), "
+                               "LASTLOGINSTATUS = 'Fail', FAILLOGINCOUNT = COALESCE(FAILLOGINCOUNT, 0) + 1 "
+                               "where USERID = ?"),
+                {userId}, &error))
             return database_failure(error);
     }
     if (verdict != LoginVerdict::Accepted)
@@ -323,7 +327,8 @@ DboAnswer join(ServerSessions &sessions, const DboRequest &request, ServerContex
 }
 
 // An update of the logged-in user's row through the owner; rows gets how many it touched.
-DboAnswer stamp(const OwnerAttachment &owner, const QString &sql, const QVariantList &values, int *rows = nullptr)
+DboAnswer stamp(const OwnerAttachment &owner, const QString &sql, const QVariantList &values,
+                int *rows = nullptr)
 {
     QSqlQuery q(owner.db());
     QString error;
@@ -336,8 +341,9 @@ DboAnswer stamp(const OwnerAttachment &owner, const QString &sql, const QVariant
 
 DboAnswer row_changed()
 {
-    return DboAnswer::failure(DBO_STATUS_ROW_CHANGED,
-                              QStringLiteral("The row was changed or deleted by another workstation meanwhile."));
+    return DboAnswer::failure(
+        DBO_STATUS_ROW_CHANGED,
+        QStringLiteral("The row was changed or deleted by another workstation meanwhile."));
 }
 
 DboAnswer change_password(const OwnerAttachment &owner, const QString &user, const DboRequest &request)
@@ -424,10 +430,11 @@ DboAnswer TServerObjectLogin::process(const DboRequest &request, ServerContext &
         if (action == kDboVersionAction)
             return raise_version(owner, request);
         if (action == kDboConfirmAction)
-            return stamp(owner,
-                         QStringLiteral("update RV_USR set LASTLOGINTIME = CURRENT_TIMESTAMP, LASTLOGINSTATUS = "
-                                        "'Success' where USERID = ?"),
-                         {user});
+            return stamp(
+                owner,
+                QStringLiteral("update RV_USR set LASTLOGINTIME = CURRENT_TIMESTAMP, LASTLOGINSTATUS = "
+                               "'Success' where USERID = ?"),
+                {user});
         if (action == kDboResetFailAction) {
             // Only the count the dialog read and shows is cleared: a failure recorded meanwhile is not
             // wiped unseen.

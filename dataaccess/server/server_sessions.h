@@ -35,7 +35,10 @@ public:
         QString Password;
         QString Options;
     };
-    ServerSessions(const QString &key, const OwnerDatabase &owner) : m_key(key), m_owner(owner) {}
+    ServerSessions(const QString &key, const OwnerDatabase &owner)
+        : m_key(key)
+        , m_owner(owner)
+    {}
 
     const QString &key() const { return m_key; }
     OwnerDatabase owner() const
@@ -87,7 +90,9 @@ private:
 class TServerObjectLogin : public TServerObject
 {
 public:
-    explicit TServerObjectLogin(std::shared_ptr<ServerSessions> sessions) : m_sessions(std::move(sessions)) {}
+    explicit TServerObjectLogin(std::shared_ptr<ServerSessions> sessions)
+        : m_sessions(std::move(sessions))
+    {}
     DboAnswer process(const DboRequest &request, ServerContext &context) override;
 
 private:

@@ -70,12 +70,14 @@ public:
         }
         rvglobal1().setRptTempPath(temp.path());
         rvglobal1().setCompCur(QStringLiteral("RMB"));
-        m_ready = server->ListeningPort() == port && loginAs(QString::fromLatin1(user), QString::fromLatin1(password));
+        m_ready = server->ListeningPort() == port
+                  && loginAs(QString::fromLatin1(user), QString::fromLatin1(password));
     }
 
     // A user made as the database's owner, as user maintenance would store him; false with a warning when
     // the database refuses.
-    bool addUser(const QString &id, const QString &pass, int level, const QString &status = QStringLiteral("O"))
+    bool addUser(const QString &id, const QString &pass, int level,
+                 const QString &status = QStringLiteral("O"))
     {
         return add_test_user(db, id, pass, level, status);
     }

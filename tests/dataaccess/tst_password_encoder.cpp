@@ -68,7 +68,8 @@ private slots:
         TestDatabase t;
         QVERIFY(t.isValid());
         QSqlQuery q(t.connection());
-        QVERIFY(q.exec("select u.USERID, p.USERPASSWORD from RV_USR u join RV_USRPWD p on p.USERID = u.USERID where u.USERID in ('SUPERVISOR','ADMIN')"));
+        QVERIFY(q.exec("select u.USERID, p.USERPASSWORD from RV_USR u join RV_USRPWD p on p.USERID = "
+                       "u.USERID where u.USERID in ('SUPERVISOR','ADMIN')"));
         int users = 0;
         while (q.next()) {
             ++users;

@@ -123,8 +123,10 @@ void tst_server_sessions::loggedOut_onlyTheLoginsReadsAnswered_data()
                                  << int(DBO_STATUS_QUERY_FAILED);
     // anything else
     QTest::newRow("users") << "MetaSql" << QStringList{"select USERID, LEVELNO from RV_USR"} << out;
-    QTest::newRow("setup with more") << "MetaSql" << QStringList{"select VersionNo from setup union select "
-                                                                  "USERID from RV_USR"} << out;
+    QTest::newRow("setup with more") << "MetaSql"
+                                     << QStringList{"select VersionNo from setup union select "
+                                                    "USERID from RV_USR"}
+                                     << out;
     QTest::newRow("statement") << "ExecSql" << QStringList{"insert into TST_SESSION values (1)"} << out;
     QTest::newRow("statements") << "ExecCacheSQL" << QStringList{"insert into TST_SESSION values (1)"} << out;
     QTest::newRow("tables") << "GETDBTABLES" << QStringList{} << out;
@@ -144,7 +146,8 @@ void tst_server_sessions::loggedOut_onlyTheLoginsReadsAnswered()
     if (status == DBO_STATUS_NOT_LOGGED_IN)
         QVERIFY2(a.message().contains(QLatin1String("log in first")), qPrintable(a.message()));
     QCOMPARE(directValue(QStringLiteral("select count(*) from TST_SESSION")), QStringLiteral("0"));
-    QCOMPARE(directValue(QStringLiteral("select LASTLOGINSTATUS from RV_USR where USERID='TESTER'")), QString());
+    QCOMPARE(directValue(QStringLiteral("select LASTLOGINSTATUS from RV_USR where USERID='TESTER'")),
+             QString());
     // once logged in, the same connection is served
     if (status == DBO_STATUS_QUERY_FAILED)
         QVERIFY2(a.message().contains(QLatin1String("GET_SERVERPORT")), qPrintable(a.message()));
@@ -156,7 +159,8 @@ void tst_server_sessions::loggedOut_onlyTheLoginsReadsAnswered()
 
 void tst_server_sessions::login_bindsTheAttachment_evenWhereOneWorkerServesTwoUsers()
 {
-    const DboRequest who = session_request(QStringLiteral("MetaSql"), {"select OUSERID, OLEVELNO from SP_SESSION_USER"});
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID, OLEVELNO from SP_SESSION_USER"});
     auto nobody = connection();
     auto tester = connection();
     auto clerk = connection();
@@ -168,11 +172,14 @@ void tst_server_sessions::login_bindsTheAttachment_evenWhereOneWorkerServesTwoUs
         QCOMPARE(clerk->request(who).Records.value(1), (QStringList{"CLERK1", "10"}));
         QCOMPARE(tester->request(who).Records.value(1), (QStringList{"TESTER", "99"}));
     }
-    QCOMPARE(tester->request(session_request(QStringLiteral("MetaSql"),
-                                     {"select OMAY from SP_SESSION_MAY('ZUSRMAS', 0)"}))
+    QCOMPARE(tester
+                 ->request(session_request(QStringLiteral("MetaSql"),
+                                           {"select OMAY from SP_SESSION_MAY('ZUSRMAS', 0)"}))
                  .Records.value(1),
              QStringList{"Y"});
-    QCOMPARE(clerk->request(session_request(QStringLiteral("MetaSql"), {"select OMAY from SP_SESSION_MAY('ZUSRMAS', 0)"}))
+    QCOMPARE(clerk
+                 ->request(session_request(QStringLiteral("MetaSql"),
+                                           {"select OMAY from SP_SESSION_MAY('ZUSRMAS', 0)"}))
                  .Records.value(1),
              QStringList{"N"});
     // a connection nobody logged in on finds the attachment bound to nobody, after the clerk had it
@@ -180,15 +187,16 @@ void tst_server_sessions::login_bindsTheAttachment_evenWhereOneWorkerServesTwoUs
     dbo_login_action(*nobody, {kDboVersionAction, QStringLiteral("none")}); // a request it may make
     QCOMPARE(clerk->request(who).Records.value(1), (QStringList{"CLERK1", "10"}));
     // a connection cannot bind itself: the key is the server's
-    const DboAnswer forged = clerk->request(
-        session_request(QStringLiteral("ExecSql"), {"execute procedure SP_SESSION_BIND('SUPERVISOR', 'guess')"}));
+    const DboAnswer forged = clerk->request(session_request(
+        QStringLiteral("ExecSql"), {"execute procedure SP_SESSION_BIND('SUPERVISOR', 'guess')"}));
     QVERIFY(forged.Status != DBO_STATUS_OK);
     QCOMPARE(clerk->request(who).Records.value(1), (QStringList{"CLERK1", "10"}));
 }
 
 void tst_server_sessions::session_joinedByOtherConnections_andKeptAcrossAReconnect()
 {
-    const DboRequest who = session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
     auto login = connection();
     const DboLoginResult r = dbo_login(*login, QStringLiteral("CLERK1"), QStringLiteral("CLERK1"));
     QCOMPARE(r.user_id, QStringLiteral("CLERK1"));
@@ -218,9 +226,11 @@ void tst_server_sessions::login_refusalsAndCountersKeptByTheServer()
         const DboAnswer a = dbo_login_action(*c, {kDboLoginAction, user, password});
         return a.Status == DBO_STATUS_OK ? QString() : a.message();
     };
-    const QString counters = QStringLiteral("select FAILLOGINCOUNT || '/' || SUCCESSLOGINCOUNT || '/' || "
-                                            "coalesce(LASTLOGINSTATUS, '-') from RV_USR where USERID='CLERK1'");
-    QCOMPARE(refusal(QStringLiteral("NOSUCH"), QStringLiteral("X")), QStringLiteral("错误:用户名不存在,请与管理员联系 ! "));
+    const QString counters =
+        QStringLiteral("select FAILLOGINCOUNT || '/' || SUCCESSLOGINCOUNT || '/' || "
+                       "coalesce(LASTLOGINSTATUS, '-') from RV_USR where USERID='CLERK1'");
+    QCOMPARE(refusal(QStringLiteral("NOSUCH"), QStringLiteral("X")),
+             QStringLiteral("错误:用户名不存在,请与管理员联系 ! "));
     QCOMPARE(refusal(QStringLiteral("CLERK1"), QString()), QStringLiteral("用户编号和密码不能为空!"));
     QCOMPARE(refusal(QStringLiteral("CLERK1"), QStringLiteral("clerk1")), QString());
     QCOMPARE(directValue(counters), QStringLiteral("0/1/-"));
@@ -233,8 +243,9 @@ void tst_server_sessions::login_refusalsAndCountersKeptByTheServer()
     QCOMPARE(refusal(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")),
              QStringLiteral("错误:该用户已经被锁定,请与管理员联系 ! "));
     QCOMPARE(directValue(counters), QStringLiteral("3/1/Fail"));
-    QCOMPARE(c->request(session_request(QStringLiteral("ExecSql"), {"insert into TST_SESSION values (1)"})).Status,
-             DBO_STATUS_NOT_LOGGED_IN);
+    QCOMPARE(
+        c->request(session_request(QStringLiteral("ExecSql"), {"insert into TST_SESSION values (1)"})).Status,
+        DBO_STATUS_NOT_LOGGED_IN);
     // no lock-out with a limit of 0
     QSqlQuery q(m_db.connection());
     QVERIFY(q.exec(QStringLiteral("update SETUP set USERLOGINMAXTRY = 0")));
@@ -242,7 +253,8 @@ void tst_server_sessions::login_refusalsAndCountersKeptByTheServer()
     QCOMPARE(directValue(counters), QStringLiteral("3/2/Fail"));
     // a cancelled user is refused, and a connection logged in as him no longer acts for him
     QVERIFY(q.exec(QStringLiteral("update RV_USR set STATUS = 'X' where USERID = 'CLERK1'")));
-    QCOMPARE(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"})).Records.value(1),
+    QCOMPARE(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"}))
+                 .Records.value(1),
              QStringList{QString()});
     QCOMPARE(refusal(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")),
              QStringLiteral("错误:无效的用户名,请与管理员联系 ! "));
@@ -254,8 +266,8 @@ void tst_server_sessions::login_refusalsAndCountersKeptByTheServer()
     QCOMPARE(dbo_login_action(*c, {kDboResetFailAction, QStringLiteral("3")}).Status, DBO_STATUS_OK);
     QCOMPARE(dbo_login_action(*c, {kDboConfirmAction}).Status, DBO_STATUS_OK);
     QCOMPARE(directValue(counters), QStringLiteral("0/3/Success"));
-    const DboAnswer wrongOld = dbo_login_action(*c, {kDboPasswordAction, QStringLiteral("NOTIT"),
-                                                     QStringLiteral("NEW1"), QStringLiteral("NEW1")});
+    const DboAnswer wrongOld = dbo_login_action(
+        *c, {kDboPasswordAction, QStringLiteral("NOTIT"), QStringLiteral("NEW1"), QStringLiteral("NEW1")});
     QCOMPARE(wrongOld.Status, DBO_STATUS_LOGIN_REFUSED);
     QCOMPARE(wrongOld.message(), QStringLiteral("错误:老密码不正确 !"));
     QCOMPARE(dbo_login_action(*c, {kDboPasswordAction, QStringLiteral("clerk1"), QStringLiteral("NEW1"),
@@ -268,7 +280,8 @@ void tst_server_sessions::login_refusalsAndCountersKeptByTheServer()
                  .Status,
              DBO_STATUS_OK);
     QCOMPARE(refusal(QStringLiteral("CLERK1"), QStringLiteral("NEW1")), QString());
-    QCOMPARE(refusal(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")).left(5), QStringLiteral("错误:用户"));
+    QCOMPARE(refusal(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")).left(5),
+             QStringLiteral("错误:用户"));
     QVERIFY(add_test_user(m_db, QStringLiteral("CLERK1"), QStringLiteral("CLERK1"), 10));
 }
 
@@ -292,17 +305,20 @@ void tst_server_sessions::passwordHashes_neverInAnAnswer()
     // the hashes are there, where only the owner reads them
     QVERIFY(directValue(QStringLiteral("select USERPASSWORD from RV_USRPWD where USERID='TESTER'"))
                 .startsWith(QLatin1String("$argon2id$")));
-    QVERIFY(c->request(session_request(QStringLiteral("MetaSql"), {"select * from RV_USRPWD"})).Status != DBO_STATUS_OK);
-    QVERIFY(c->request(session_request(QStringLiteral("ExecSql"), {"update RV_USRPWD set USERPASSWORD = 'x'"})).Status
+    QVERIFY(c->request(session_request(QStringLiteral("MetaSql"), {"select * from RV_USRPWD"})).Status
             != DBO_STATUS_OK);
+    QVERIFY(
+        c->request(session_request(QStringLiteral("ExecSql"), {"update RV_USRPWD set USERPASSWORD = 'x'"}))
+            .Status
+        != DBO_STATUS_OK);
 }
 
 void tst_server_sessions::metaSql_writesRefused_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::newRow("execute block") << "execute block as begin insert into TST_SESSION values (1); end";
-    QTest::newRow("execute block with rows")
-        << "execute block returns (n integer) as begin insert into TST_SESSION values (2); n = 1; suspend; end";
+    QTest::newRow("execute block with rows") << "execute block returns (n integer) as begin insert into "
+                                                "TST_SESSION values (2); n = 1; suspend; end";
     QTest::newRow("insert") << "insert into TST_SESSION values (3)";
     QTest::newRow("insert returning") << "insert into TST_SESSION values (4) returning A";
     QTest::newRow("update") << "/* a comment first */ update TST_SESSION set A = 5";
@@ -319,8 +335,9 @@ void tst_server_sessions::metaSql_writesRefused()
     QVERIFY2(a.message().startsWith(QLatin1String("MetaSql only reads")), qPrintable(a.message()));
     QCOMPARE(directValue(QStringLiteral("select count(*) from TST_SESSION")), QStringLiteral("0"));
     // the same through a statement is the database's to judge: here the table is granted
-    QCOMPARE(c->request(session_request(QStringLiteral("ExecSql"), {"insert into TST_SESSION values (9)"})).Status,
-             DBO_STATUS_OK);
+    QCOMPARE(
+        c->request(session_request(QStringLiteral("ExecSql"), {"insert into TST_SESSION values (9)"})).Status,
+        DBO_STATUS_OK);
 }
 
 void tst_server_sessions::sessionKey_storedForTheRunOnly_andUnknownToWorkstations()
@@ -345,7 +362,8 @@ void tst_server_sessions::sessionKey_storedForTheRunOnly_andUnknownToWorkstation
         QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_KEY")), QStringLiteral("2"));
     }
     QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_KEY")), QStringLiteral("1"));
-    QCOMPARE(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"})).Records.value(1),
+    QCOMPARE(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"}))
+                 .Records.value(1),
              QStringList{"TESTER"});
 }
 

@@ -1,3 +1,4 @@
+#include "support/test_login.h"
 #include <QtTest>
 
 #include "dataaccess/client/dbo_client_connection.h"
@@ -313,6 +314,7 @@ void tst_money_balances::twoWorkstationsPayFromOneAccount()
     client.Server = QStringLiteral("127.0.0.1");
     client.Port = QString::number(server.ListeningPort());
     client.ConnectionKey = "money-test-key";
+    QVERIFY(log_in_test_client(client, f.database()));
 
     QSqlDatabase first = f.database().connection(QStringLiteral("first workstation"));
     QVERIFY(first.transaction());

@@ -10,6 +10,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include <QLabel>
@@ -129,6 +130,7 @@ void tst_zselitem::initTestCase()
     m_dm->client_connection->Server = QStringLiteral("127.0.0.1");
     m_dm->client_connection->Port = QString::number(m_server->ListeningPort());
     m_dm->client_connection->ConnectionKey = kKey;
+    QVERIFY(log_in_test_client(*m_dm->client_connection, m_db));
 
     QSqlDatabase direct = m_db.connection();
     TESTDB_EXEC(direct, "create table TST_SELROWS (VTXNO varchar(20), ITEMNO varchar(20), QTY double precision, "

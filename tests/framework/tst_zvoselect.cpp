@@ -7,6 +7,7 @@
 #include "dataaccess/client/remote_query.h"
 #include "framework/form_registry.h"
 #include "framework/kwedits.h"
+#include "support/test_login.h"
 #include "support/testdb.h"
 
 #include <QButtonGroup>
@@ -86,6 +87,7 @@ void tst_zvoselect::initTestCase()
     m_conn->Server = QStringLiteral("127.0.0.1");
     m_conn->Port = QString::number(m_server->ListeningPort());
     m_conn->ConnectionKey = kVoselectKey;
+    QVERIFY(log_in_test_client(*m_conn, m_db));
     m_ds = new TdbOClientDataset;
 
     QSqlDatabase direct = m_db.connection();

@@ -88,6 +88,7 @@ void tst_clerks_at_once::init()
     m_other->Server = dm_master1->client_connection->Server;
     m_other->Port = dm_master1->client_connection->Port;
     m_other->ConnectionKey = dm_master1->client_connection->ConnectionKey;
+    m_other->SessionToken = dm_master1->client_connection->SessionToken; // the test's clerk at another desk
 }
 
 void tst_clerks_at_once::cleanup()
@@ -297,6 +298,7 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
             connection.Server = m_other->Server;
             connection.Port = m_other->Port;
             connection.ConnectionKey = m_other->ConnectionKey;
+            connection.SessionToken = m_other->SessionToken;
             for (qsizetype r = w; r < requests.size(); r += kWriters) {
                 const DboAnswer answer = connection.request(requests.at(r));
                 if (answer.Status != DBO_STATUS_OK) {
@@ -357,6 +359,7 @@ void tst_clerks_at_once::counterSetWhileNumbersAreDrawn_noNumberTwice()
             connection.Server = m_other->Server;
             connection.Port = m_other->Port;
             connection.ConnectionKey = m_other->ConnectionKey;
+            connection.SessionToken = m_other->SessionToken;
             DboRequest request;
             request.FunctionCode = QStringLiteral("MetaSql");
             request.SQL = QStringList{draw};

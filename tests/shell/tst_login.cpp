@@ -608,7 +608,8 @@ void tst_login::password_change()
         c->Port = m_port;
     }
     logModulesIn(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
-    const QString before = value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
+    const QString before =
+        value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
     QVERIFY(!before.isEmpty());
     std::unique_ptr<QWidget> w(FormRegistry::create(QStringLiteral("Tfrm_zpass")));
     auto *form = qobject_cast<Tfrm_zpass *>(w.get());
@@ -620,7 +621,8 @@ void tst_login::password_change()
     form->btn_ok1->click();
     QCOMPARE(m_boxes->last_text(), message);
     QCOMPARE(form->result(), int(QDialog::Accepted)); // the save button closes the dialog after a refusal too
-    QCOMPARE(value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString(), before);
+    QCOMPARE(value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString(),
+             before);
 }
 
 void tst_login::password_change_storedElsewhereMeanwhile_refused()
@@ -642,7 +644,8 @@ void tst_login::password_change_storedElsewhereMeanwhile_refused()
     form->btn_ok1->click();
     QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:老密码不正确 !"));
     QCOMPARE(form->focusWidget(), form->oldpass);
-    const QString stored = value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
+    const QString stored =
+        value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
     QVERIFY(verify_password(QStringLiteral("OTHER1"), stored));
     QVERIFY(!verify_password(QStringLiteral("SECRET9"), stored));
     exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'").arg(before.toString()));
@@ -661,7 +664,8 @@ void tst_login::password_change_success()
     QCOMPARE(form->newpass->text(), QStringLiteral(" SECRET9 "));
     form->btn_ok1->click();
     QCOMPARE(m_boxes->last_text(), QStringLiteral("新密码设置成功,下次登录请用新密码!"));
-    const QString stored = value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
+    const QString stored =
+        value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
     QVERIFY(!stored.contains(QStringLiteral("SECRET9"), Qt::CaseInsensitive));
     QVERIFY(verify_password(QStringLiteral("SECRET9"), stored));
     QVERIFY(!verify_password(QStringLiteral("ADMIN"), stored));

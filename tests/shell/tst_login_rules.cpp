@@ -257,7 +257,8 @@ void tst_login_rules::test_server_users()
 
 void tst_login_rules::statements_quote_the_user()
 {
-    QVERIFY(login_status_query_sql(QStringLiteral("O'NEIL")).endsWith(QStringLiteral("where UserID='O''NEIL'")));
+    QVERIFY(
+        login_status_query_sql(QStringLiteral("O'NEIL")).endsWith(QStringLiteral("where UserID='O''NEIL'")));
 }
 
 QTEST_GUILESS_MAIN(tst_login_rules)

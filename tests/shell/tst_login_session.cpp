@@ -51,7 +51,6 @@ private:
     TRVglobal *m_g = nullptr;
 };
 
-
 void tst_login_session::initTestCase()
 {
     QVERIFY(m_db.isValid());

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QtTest>
@@ -35,6 +36,7 @@ private slots:
     void aNewUserWithoutPassword_isRefusedAndNothingIsStored();
     void editingWithoutPassword_keepsIt_andTheFailCounterUnlocks();
     void deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone();
+    void clerkSession_runsForTheClerkWithoutTheAdministratorsRight();
 
 private:
     // The login's own check of a user and password against the database; its refusal text or "".
@@ -75,10 +77,14 @@ QString tst_zusrdtl::loginRefusal(const QString &user, const QString &password, 
 
 QString tst_zusrdtl::storedHash(const QString &user)
 {
-    [&] { QCOMPARE(m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='%1'").arg(user)),
-                   QString()); }();
+    [&] {
+        QCOMPARE(
+            m_session.scalar(QStringLiteral("select USERPASSWORD from RV_USR where USERID='%1'").arg(user)),
+            QString());
+    }();
     QSqlQuery q(m_session.fx->db.connection());
-    if (!q.exec(QStringLiteral("select USERPASSWORD from RV_USRPWD where USERID='%1'").arg(user)) || !q.next())
+    if (!q.exec(QStringLiteral("select USERPASSWORD from RV_USRPWD where USERID='%1'").arg(user))
+        || !q.next())
         return {};
     return q.value(0).toString();
 }
@@ -223,6 +229,26 @@ void tst_zusrdtl::deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone()
     m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('WANG', 'Wang again', "
                                   "10, 'O')"));
     QCOMPARE(m_session.scalar(rights), QStringLiteral("NNNNNNNNNNNN"));
+}
+
+void tst_zusrdtl::clerkSession_runsForTheClerkWithoutTheAdministratorsRight()
+{
+    const QString who = QStringLiteral("select OUSERID || '/' || OLEVELNO from SP_SESSION_USER");
+    const QString may = QStringLiteral("select OMAY from SP_SESSION_MAY('ZUSRMAS', 0)");
+    QCOMPARE(m_session.scalar(who), QStringLiteral("TESTER/99"));
+    QCOMPARE(m_session.scalar(may), QStringLiteral("Y"));
+    QVERIFY(m_session.loginAs(QStringLiteral("CLERK9")));
+    const auto back = qScopeGuard([this] { QVERIFY(m_session.fx->loginAs(QStringLiteral("TESTER"), QStringLiteral("TESTER"))); });
+    QCOMPARE(rvglobal1().UserCode(), QStringLiteral("CLERK9"));
+    // every one of the modules' connections runs for the clerk
+    for (TdbOClientConnection *c : {zdm_master->client_connection, dm_master1->client_connection,
+                                    dm_masterac->client_connection}) {
+        DboRequest r;
+        r.FunctionCode = QStringLiteral("MetaSql");
+        r.SQL = {who};
+        QCOMPARE(c->request(r).Records.value(1), QStringList{QStringLiteral("CLERK9/10")});
+    }
+    QCOMPARE(m_session.scalar(may), QStringLiteral("N"));
 }
 
 QTEST_MAIN(tst_zusrdtl)

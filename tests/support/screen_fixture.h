@@ -44,6 +44,13 @@ struct ScreenSession
         return true;
     }
 
+    // The session's connections logged in through the server as id, made now as the owner with level and
+    // without rights of his own (a clerk, for the refusals); rvglobal1's user follows. False when refused.
+    bool loginAs(const QString &id, int level = 10, const QString &password = QStringLiteral("CLERK"))
+    {
+        return fx->addUser(id, password, level) && fx->loginAs(id, password);
+    }
+
     // Deletes the screens of class T still open, then the answerer and the session.
     template <class T>
     void stop()

@@ -35,9 +35,10 @@ inline bool add_test_user(TestDatabase &db, const QString &id, const QString &pa
     QSqlDatabase owner = db.connection(QStringLiteral("test-login"));
     const auto close = qScopeGuard([&owner] { owner.close(); });
     QSqlQuery q(owner);
-    q.prepare(QStringLiteral("update or insert into RV_USR (USERID, NAME, LEVELNO, USERPASSWORD, STATUS, "
-                             "FAILLOGINCOUNT, SUCCESSLOGINCOUNT, LOADALLRECORDOVERRIDE, SHOWWHWARNING) values "
-                             "(?, ?, ?, ?, ?, 0, 0, 'Y', 'N') matching (USERID)"));
+    q.prepare(
+        QStringLiteral("update or insert into RV_USR (USERID, NAME, LEVELNO, USERPASSWORD, STATUS, "
+                       "FAILLOGINCOUNT, SUCCESSLOGINCOUNT, LOADALLRECORDOVERRIDE, SHOWWHWARNING) values "
+                       "(?, ?, ?, ?, ?, 0, 0, 'Y', 'N') matching (USERID)"));
     q.addBindValue(id);
     q.addBindValue(id);
     q.addBindValue(level);

@@ -89,6 +89,7 @@ void tst_trustee_two_clerks::init()
     m_other->Server = dm_master1->client_connection->Server;
     m_other->Port = dm_master1->client_connection->Port;
     m_other->ConnectionKey = dm_master1->client_connection->ConnectionKey;
+    m_other->SessionToken = dm_master1->client_connection->SessionToken; // the test's clerk at another desk
 }
 
 void tst_trustee_two_clerks::cleanup()
