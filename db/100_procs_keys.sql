@@ -315,6 +315,8 @@ BEGIN
         BEGIN
             IN AUTONOMOUS TRANSACTION DO
             BEGIN
+                /* the counters' guard (179_admin_rights.sql) lets a draw pass for every clerk */
+                EXECUTE PROCEDURE POSTING_MARK_SET('COUNTER_DRAW', :counterkey);
                 UPDATE RV_SEQ SET NUM = COALESCE(NUM, 0) + :inc
                  WHERE COALESCE(TYPEID, '') || '|' || COALESCE(PREFIXID, '') || '|'
                        || COALESCE(YEARNO, 0) || '|' || COALESCE(MONTHNO, 0) || '|'
@@ -330,6 +332,7 @@ BEGIN
                     VALUES ((SELECT TKEYNO FROM GENKEYNO('genno')), :typeid, :seqprefix, :cy, :cm, :cd,
                             :num);
                 END
+                EXECUTE PROCEDURE POSTING_MARK_CLEAR('COUNTER_DRAW', :counterkey);
                 /* Raised here, the autonomous transaction is undone and the counter stays put. */
                 IF (CHAR_LENGTH(CAST(num AS VARCHAR(20))) > width) THEN
                     EXCEPTION E_DOCNO_FULL 'Document numbers of ' || docid || ' prefix ' || prefix
@@ -409,6 +412,8 @@ GRANT EXECUTE ON PROCEDURE COUNTER_HIGHEST TO PROCEDURE SP_GETNEWDOCNO;
 GRANT EXECUTE ON PROCEDURE COUNTER_HIGHEST TO TRIGGER RV_SEQ_BIU_FLOOR;
 GRANT EXECUTE ON PROCEDURE GENKEYNO TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_GETNEWDOCNO TO WOLAN;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_SET TO PROCEDURE SP_GETNEWDOCNO;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_CLEAR TO PROCEDURE SP_GETNEWDOCNO;
 GRANT EXECUTE ON PROCEDURE GET_SERVERTIMESTAMP TO WOLAN;
 GRANT USAGE ON SEQUENCE GENNO TO PROCEDURE GENKEYNO;
 GRANT USAGE ON SEQUENCE ITEMNO TO PROCEDURE GENKEYNO;

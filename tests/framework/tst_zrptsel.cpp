@@ -98,10 +98,14 @@ void tst_zrptsel::init()
         if (!m_previewPdf.isEmpty())
             write_report_pdf(pages, m_previewPdf, QStringLiteral("preview"));
     });
-    // the session's user, made by the test session (a super user there)
-    m_s.exec(QStringLiteral(
-        "update rv_usr set name = 'Tester', levelno = 10, status = 'O' where userid = 'TESTER'"));
-    m_s.exec(QStringLiteral("insert into rv_usr (userid, name, levelno, status) values ('OTHER', 'Other', 10, 'O')"));
+    // the session's user, made by the test session (a super user there); users are written as the owner,
+    // as user maintenance would: at level 10 the session's user may not
+    QCOMPARE(m_s.owner(QStringLiteral("update rv_usr set name = 'Tester', levelno = 10, status = 'O' "
+                                      "where userid = 'TESTER'")),
+             QString());
+    QCOMPARE(m_s.owner(QStringLiteral("insert into rv_usr (userid, name, levelno, status) "
+                                      "values ('OTHER', 'Other', 10, 'O')")),
+             QString());
 }
 
 void tst_zrptsel::cleanup()
@@ -280,7 +284,8 @@ void tst_zrptsel::printAll_printsOnlyUnprintedJobsAndMarksThem()
 
 void tst_zrptsel::purge_deletesOlderUnkeptJobsAndTheirFiles()
 {
-    m_s.exec(QStringLiteral("update setup set keepjobday=30"));
+    // the setup wizard's work, written as the owner: the session's user is of level 10
+    QCOMPARE(m_s.owner(QStringLiteral("update setup set keepjobday=30")), QString());
     const QDir out(m_out->path());
     const QString oldJob = out.filePath(QStringLiteral("old.raf")), keptJob = out.filePath(QStringLiteral("kept.raf")),
                   newJob = out.filePath(QStringLiteral("new.raf"));
@@ -304,7 +309,8 @@ void tst_zrptsel::purge_deletesOlderUnkeptJobsAndTheirFiles()
 
 void tst_zrptsel::purge_withoutKeepingPeriodDeletesNothing()
 {
-    m_s.exec(QStringLiteral("update setup set keepjobday=null"));
+    // the setup wizard's work, written as the owner: the session's user is of level 10
+    QCOMPARE(m_s.owner(QStringLiteral("update setup set keepjobday=null")), QString());
     const QString file = QDir(m_out->path()).filePath(QStringLiteral("any.raf"));
     write_job_file(file, QStringLiteral("job"));
     addJob(file, QStringLiteral("TESTER"), 400);

@@ -51,10 +51,10 @@ void tst_zmsgdtl::initTestCase()
     QVERIFY(m_session.start());
     register_admin_forms();
     register_admin3_forms();
+    // clerks who log in with their id as password; their messages to each other are written by the owner,
+    // since the database stores a message only in the name of the user logged in
     for (const char *user : {"QA1", "QA2", "QA3"})
-        m_session.exec(
-            QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('%1', '%1', 1, 'O')")
-                .arg(QLatin1String(user)));
+        QVERIFY(m_session.fx->addUser(QLatin1String(user), QLatin1String(user), 1));
     const char *messages[] = {
         "('M1', 'U', '2025-03-31 18:00:00', 'QA1', 'QA2', 'Call O''Brien today', null)",
         "('M2', 'U', '2025-03-10 09:00:00', 'QA2', 'QA1', 'Call OBrien today', null)",
@@ -62,9 +62,11 @@ void tst_zmsgdtl::initTestCase()
         "('M4', 'U', '2025-03-15 10:00:00', 'QA3', 'QA1', 'Meeting moved', null)",
     };
     for (const char *values : messages)
-        m_session.exec(QStringLiteral("insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, "
-                                      "SENDTOUSERID, MSG, USERACTION) values ")
-                       + QString::fromLatin1(values));
+        QCOMPARE(
+            m_session.owner(QStringLiteral("insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, "
+                                           "SENDTOUSERID, MSG, USERACTION) values ")
+                            + QString::fromLatin1(values)),
+            QString());
     set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
         m_pdf = m_dir.filePath(QStringLiteral("messages.pdf"));
         write_report_pdf(pages, m_pdf, QStringLiteral("messages"));
@@ -73,7 +75,7 @@ void tst_zmsgdtl::initTestCase()
 
 void tst_zmsgdtl::init()
 {
-    rvglobal1().setUserCode(QStringLiteral("QA1"));
+    QVERIFY(m_session.fx->loginAs(QStringLiteral("QA1"), QStringLiteral("QA1")));
     m_session.boxes->clear();
 }
 
@@ -203,18 +205,18 @@ void tst_zmsgdtl::report_listsOnlyTheUsersOwnMessages_withTheirText()
     QVERIFY(!text.contains(QStringLiteral("Call O")));
 }
 
-
 void tst_zmsgdtl::receiver_opensFromTheList_readsAndMarksRead()
 {
-    m_session.exec(QStringLiteral("update or insert into RV_USR (USERID, NAME, LEVELNO, STATUS) "
-                                  "values ('WANG', 'Wang', 1, 'O') matching (USERID)"));
+    QVERIFY(m_session.fx->addUser(QStringLiteral("WANG"), QStringLiteral("WANG"), 1));
     // both may use the message list: view, new and edit
     for (const char *user : {"QA1", "WANG"})
-        m_session.exec(QStringLiteral("update or insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, "
-                                      "FUNCTION3, FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8) values "
-                                      "('%1', 'ZMSGDTL', 'Y', 'Y', 'Y', 'N', 'N', 'Y', 'N', 'N') "
-                                      "matching (USERID, PROGRAMID)")
-                           .arg(QLatin1String(user)));
+        QCOMPARE(m_session.owner(
+                     QStringLiteral("update or insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, "
+                                    "FUNCTION2, FUNCTION3, FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, "
+                                    "FUNCTION8) values ('%1', 'ZMSGDTL', 'Y', 'Y', 'Y', 'N', 'N', 'Y', "
+                                    "'N', 'N') matching (USERID, PROGRAMID)")
+                         .arg(QLatin1String(user))),
+                 QString());
     // QA1 sends WANG a message from the message list
     std::unique_ptr<Tfrm_zmainmenu> menu(make_form<Tfrm_zmainmenu>());
     bool sent = false;
@@ -237,11 +239,13 @@ void tst_zmsgdtl::receiver_opensFromTheList_readsAndMarksRead()
         QStringLiteral("select KEYNO from RV_USERMSG where SENDTOUSERID='WANG' and MSG='Count the bolts'"));
     QVERIFY(!key.isEmpty());
     // The database keeps parts of a second; the list must find the row again all the same.
-    m_session.exec(QStringLiteral("update RV_USERMSG set SENDDATE='2026-12-14 20:07:24.1234' where KEYNO='%1'")
-                       .arg(key));
+    QCOMPARE(m_session.owner(QStringLiteral("update RV_USERMSG set SENDDATE='2026-12-14 20:07:24.1234' where "
+                                            "KEYNO='%1'")
+                                 .arg(key)),
+             QString());
 
     // WANG sees his messages only, opens this one, reads it and marks it read
-    rvglobal1().setUserCode(QStringLiteral("WANG"));
+    QVERIFY(m_session.fx->loginAs(QStringLiteral("WANG"), QStringLiteral("WANG")));
     QStringList listed;
     QString shownText;
     when_shown<Tfrm_zlst>([&](Tfrm_zlst *list) {
@@ -266,7 +270,8 @@ void tst_zmsgdtl::receiver_opensFromTheList_readsAndMarksRead()
     QCOMPARE(listed, QStringList{QStringLiteral("Count the bolts")});
     QCOMPARE(shownText, QStringLiteral("Count the bolts"));
     QCOMPARE(m_session.scalar(QStringLiteral("select STATUS || '|' || USERACTION || '|' || LASTSTAFF from "
-                                             "RV_USERMSG where KEYNO='%1'").arg(key)),
+                                             "RV_USERMSG where KEYNO='%1'")
+                                  .arg(key)),
              QStringLiteral("R|Counted|WANG"));
 }
 QTEST_MAIN(tst_zmsgdtl)

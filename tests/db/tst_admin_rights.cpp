@@ -1,0 +1,380 @@
+#include <QtTest>
+
+#include "posting_fixture.h"
+
+// What the administration programs maintain is written only for a user who may, whatever statement a
+// workstation sends: tried as the program's database user on an attachment with nobody logged in, with a
+// clerk's login and with an administrator's. The attachment is bound to its user the way the server binds
+// it, with a key the owner stored.
+namespace {
+
+const QString kSessionKey = QStringLiteral("admin-rights-test-key");
+
+} // namespace
+
+class tst_admin_rights : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { f.close(); }
+    void forgery_refusedUnlessAdministrator_data();
+    void forgery_refusedUnlessAdministrator();
+    void clerkOwnWrites_stored_data();
+    void clerkOwnWrites_stored();
+    void rightHolder_writesWhatHisProgramMaintains();
+    void userMaintainer_deletesAUserWithHisRights_butGrantsNone();
+    void message_othersCannotBend_data();
+    void message_othersCannotBend();
+
+private:
+    // Binds the program's attachment to the user (empty: nobody logged in).
+    void bind(const QString &user)
+    {
+        QCOMPARE(f.runAsClerk(QStringLiteral("execute procedure SP_SESSION_BIND(?, ?)"), {user, kSessionKey}),
+                 QString());
+    }
+    // Runs the statement as the bound user in a transaction of its own, a select read to its end (a
+    // selectable procedure does its work as its rows are fetched); empty when stored, else the refusal.
+    QString attempt(const QString &sql)
+    {
+        QSqlDatabase db = f.clerk();
+        if (!db.transaction())
+            return db.lastError().text();
+        QSqlQuery q(db);
+        bool ok = q.exec(sql);
+        const bool rows = sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+        while (ok && rows && q.next()) {
+        }
+        if (ok && q.lastError().isValid())
+            ok = false;
+        const QString error = ok ? QString() : PostingFixture::errorOf(q);
+        q.finish();
+        if (!ok) {
+            db.rollback();
+            return error.isEmpty() ? QStringLiteral("refused without a message") : error;
+        }
+        return db.commit() ? QString() : db.lastError().text();
+    }
+    QString ownerValue(const QString &sql) { return f.value(sql).toString().trimmed(); }
+
+    PostingFixture f;
+};
+
+void tst_admin_rights::init()
+{
+    QVERIFY(f.open());
+    const QString open32 = QString(32, QLatin1Char('O'));
+    for (const QString &sql :
+         {QStringLiteral("insert into RV_SESSION_KEY (KEYVALUE) values ('%1')").arg(kSessionKey),
+          QStringLiteral(
+              "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_CLERK', 'clerk', 1, 'O')"),
+          QStringLiteral(
+              "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_BOSS', 'boss', 99, 'O')"),
+          // the clerk enters purchase orders and nothing else
+          QStringLiteral(
+              "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4) "
+              "values ('T_CLERK', 'PO', 'Y', 'Y', 'Y', 'Y')"),
+          QStringLiteral(
+              "insert into RV_SYSLOG (KEYNO, DESCRIPTION, STATUS) values ('T_LOG', 'printer', 'O')"),
+          // months before every other: 1990/01 open (its month end has nothing before it), 1990/02 locked
+          QStringLiteral("insert into RV_PERIOD (TRANYEAR, ACCOUNTYEAR, ACCOUNTPERIOD, TRADINGMONTHSTATUS, "
+                         "ACCOUNTMONTHSTATUS, ISLOCKED) values ('199001', 1990, 1, '%1', '%1', 'N')")
+              .arg(open32),
+          QStringLiteral("insert into RV_PERIOD (TRANYEAR, ACCOUNTYEAR, ACCOUNTPERIOD, TRADINGMONTHSTATUS, "
+                         "ACCOUNTMONTHSTATUS, ISLOCKED) values ('199002', 1990, 2, '%1', '%1', 'Y')")
+              .arg(open32),
+          // a fiscal year of one open month without documents, which may be removed
+          QStringLiteral("insert into RV_PERIOD (TRANYEAR, ACCOUNTYEAR, ACCOUNTPERIOD, TRADINGMONTHSTATUS, "
+                         "ACCOUNTMONTHSTATUS, ISLOCKED) values ('209901', 2099, 1, '%1', '%1', 'N')")
+              .arg(open32),
+          QStringLiteral("insert into RV_SEQ (KEYNO, TYPEID, PREFIXID, YEARNO, MONTHNO, DAYNO, NUM) "
+                         "values ('T_SEQ', 'A', 'TQ', 2031, 1, 0, 5)"),
+          QStringLiteral(
+              "insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG) "
+              "values ('T_MSG', 'U', current_timestamp, 'SUPERVISOR', 'T_CLERK', 'please count')")})
+        QCOMPARE(f.run(sql), QString());
+}
+
+void tst_admin_rights::forgery_refusedUnlessAdministrator_data()
+{
+    QTest::addColumn<QString>("forgery");
+    QTest::addColumn<QString>("effect"); // read by the owner before and after
+    QTest::addColumn<QString>("stored"); // the effect once the administrator's statement is stored
+
+    // the hash goes where only the owner reads it
+    QTest::newRow("supervisor's password hash replaced")
+        << "update RV_USR set USERPASSWORD = '$argon2id$forged' where USERID = 'SUPERVISOR'"
+        << "select count(*) from RV_USRPWD where USERID = 'SUPERVISOR' and USERPASSWORD = '$argon2id$forged'"
+        << "1";
+    QTest::newRow("clerk raised to level 99") << "update RV_USR set LEVELNO = 99 where USERID = 'T_CLERK'"
+                                              << "select LEVELNO from RV_USR where USERID = 'T_CLERK'"
+                                              << "99";
+    QTest::newRow("every right granted")
+        << "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4, FUNCTION5, "
+           "FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10, FUNCTION11, FUNCTION12) "
+           "select 'T_CLERK', PROGRAMID, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y' from "
+           "RV_PGM "
+           "where PROGRAMID <> 'PO'"
+        << "select iif(count(*) = (select count(*) from RV_PGM), 'all', count(*)) from RV_SECU "
+           "where USERID = 'T_CLERK'"
+        << "all";
+    QTest::newRow("a right changed") << "update RV_SECU set FUNCTION4 = 'N' where USERID = 'T_CLERK'"
+                                     << "select FUNCTION4 from RV_SECU where USERID = 'T_CLERK'"
+                                     << "N";
+    QTest::newRow("users deleted") << "delete from RV_USR where USERID <> 'SUPERVISOR'"
+                                   << "select count(*) from RV_USR"
+                                   << "1";
+    QTest::newRow("support log deleted") << "delete from RV_SYSLOG"
+                                         << "select count(*) from RV_SYSLOG"
+                                         << "0";
+    QTest::newRow("message in supervisor's name")
+        << "insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG) "
+           "values ('T_FORGED', 'U', current_timestamp, 'SUPERVISOR', 'T_CLERK', 'raise T_CLERK')"
+        << "select count(*) from RV_USERMSG where KEYNO = 'T_FORGED'"
+        << "1";
+    QTest::newRow("menu rows deleted") << "delete from RV_MENUOPTION"
+                                       << "select count(*) from RV_MENUOPTION"
+                                       << "0";
+    QTest::newRow("another user's menu option")
+        << "insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('WANG', 'ZUSRMAS')"
+        << "select count(*) from RV_MENUUSEROPTION where USERID = 'WANG'"
+        << "1";
+    QTest::newRow("program removed from the catalogue")
+        << "delete from RV_PGM where PROGRAMID = 'ZUSRMAS'"
+        << "select count(*) from RV_PGM where PROGRAMID = 'ZUSRMAS'"
+        << "0";
+    QTest::newRow("list parameters changed")
+        << "update RV_PARAMETER set PVALUE = 'RV_SECU' where KEY1ID = 'ZUSRMAS' and KEY2ID = 'MASTERTABLE'"
+        << "select PVALUE from RV_PARAMETER where KEY1ID = 'ZUSRMAS' and KEY2ID = 'MASTERTABLE'"
+        << "RV_SECU";
+    QTest::newRow("version number changed") << "update SETUP set VERSIONNO = '0.0.0.1'"
+                                            << "select max(VERSIONNO) from SETUP"
+                                            << "0.0.0.1";
+    QTest::newRow("login tries changed") << "update SETUP set USERLOGINMAXTRY = 0"
+                                         << "select max(USERLOGINMAXTRY) from SETUP"
+                                         << "0";
+    QTest::newRow("history log rewritten") << "update SETUP set HISTORYLOG = 'nothing happened'"
+                                           << "select cast(max(HISTORYLOG) as varchar(100)) from SETUP"
+                                           << "nothing happened";
+    QTest::newRow("company record changed") << "update RV_RCO set PHONE = '110'"
+                                            << "select max(PHONE) from RV_RCO"
+                                            << "110";
+    QTest::newRow("rate added")
+        << "insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('T_X', '2031-01-01', 9)"
+        << "select count(*) from RV_RATE where CURRENCYID = 'T_X'"
+        << "1";
+    QTest::newRow("month closed by the month end")
+        << "select ORESULT from SP_UPDATE_MONTHEND(1990, 1)"
+        << "select ISLOCKED from RV_PERIOD where TRANYEAR = '199001'"
+        << "Y";
+    QTest::newRow("fiscal year removed") << "select ORESULT from SP_REMOVE_FISCALYEAR(2099)"
+                                         << "select count(*) from RV_PERIOD where ACCOUNTYEAR = 2099"
+                                         << "0";
+    QTest::newRow("month reopened") << "update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR = '199002'"
+                                    << "select ISLOCKED from RV_PERIOD where TRANYEAR = '199002'"
+                                    << "N";
+    QTest::newRow("month row added") << "insert into RV_PERIOD (TRANYEAR, ACCOUNTYEAR, ACCOUNTPERIOD, "
+                                        "ISLOCKED) values ('198912', 1989, 12, 'N')"
+                                     << "select count(*) from RV_PERIOD where TRANYEAR = '198912'"
+                                     << "1";
+    QTest::newRow("counter set back") << "update RV_SEQ set NUM = 0 where KEYNO = 'T_SEQ'"
+                                      << "select NUM from RV_SEQ where KEYNO = 'T_SEQ'"
+                                      << "0";
+    QTest::newRow("counter added")
+        << "insert into RV_SEQ (KEYNO, TYPEID, PREFIXID, YEARNO, MONTHNO, DAYNO, NUM) "
+           "values ('T_SEQ2', 'A', 'TQ', 2031, 2, 0, 7)"
+        << "select count(*) from RV_SEQ where KEYNO = 'T_SEQ2'"
+        << "1";
+    QTest::newRow("document type changed") << "update RV_DOC set SEQMETHOD = '99999' where DOCID = 'STOCKIN'"
+                                           << "select SEQMETHOD from RV_DOC where DOCID = 'STOCKIN'"
+                                           << "99999";
+}
+
+void tst_admin_rights::forgery_refusedUnlessAdministrator()
+{
+    QFETCH(QString, forgery);
+    QFETCH(QString, effect);
+    QFETCH(QString, stored);
+    const QString before = ownerValue(effect);
+    QVERIFY2(before != stored, qPrintable(before));
+
+    bind(QString());
+    QString refused = attempt(forgery);
+    QVERIFY2(refused.contains(QStringLiteral("没有权限")) && refused.contains(QStringLiteral("尚未登录")),
+             qPrintable(refused));
+    QCOMPARE(ownerValue(effect), before);
+
+    bind(QStringLiteral("T_CLERK"));
+    refused = attempt(forgery);
+    QVERIFY2(refused.contains(QStringLiteral("没有权限")), qPrintable(refused));
+    QCOMPARE(ownerValue(effect), before);
+
+    bind(QStringLiteral("SUPERVISOR"));
+    QCOMPARE(attempt(forgery), QString());
+    QCOMPARE(ownerValue(effect), stored);
+}
+
+void tst_admin_rights::clerkOwnWrites_stored_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("stored");
+
+    // a new counter, then the next number of it
+    QTest::newRow("document numbers drawn")
+        << "execute block as declare n varchar(15); begin "
+           "select ODOCNO from SP_GETNEWDOCNO('AP', timestamp '2031-05-06 10:00:00', 'AP') into n; "
+           "select ODOCNO from SP_GETNEWDOCNO('AP', timestamp '2031-05-06 10:00:00', 'AP') into n; end"
+        << "select NUM from RV_SEQ where PREFIXID = 'AP' and YEARNO = 2031 and MONTHNO = 5 and DAYNO = 6"
+        << "2";
+    QTest::newRow("message sent in his own name")
+        << "insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG) "
+           "values ('T_NEW', 'U', current_timestamp, 'T_CLERK', 'SUPERVISOR', 'counted')"
+        << "select SENDFROMUSERID from RV_USERMSG where KEYNO = 'T_NEW'"
+        << "T_CLERK";
+    // his save stamps the first update the row did not have yet
+    QTest::newRow("message to him marked read")
+        << "update RV_USERMSG set STATUS = 'R', USERACTION = '已清点', LASTUPDATE = current_timestamp, "
+           "LASTSTAFF = 'T_CLERK', FIRSTUPDATE = current_timestamp, FIRSTSTAFF = 'T_CLERK' where KEYNO = "
+           "'T_MSG'"
+        << "select STATUS || USERACTION from RV_USERMSG where KEYNO = 'T_MSG'"
+        << "R已清点";
+    QTest::newRow("message to him deleted") << "delete from RV_USERMSG where KEYNO = 'T_MSG'"
+                                            << "select count(*) from RV_USERMSG where KEYNO = 'T_MSG'"
+                                            << "0";
+    QTest::newRow("support issue filed")
+        << "insert into RV_SYSLOG (KEYNO, PROJECTID, PROGRAMID, ISSUEDATE, DESCRIPTION, ISSUEBY, FOLLOWBY, "
+           "STATUS) "
+           "values ('T_LOG2', 'WOLAN', 'PO', current_date, 'cannot print', 'T_CLERK', 'SUPERVISOR', 'O')"
+        << "select count(*) from RV_SYSLOG where KEYNO = 'T_LOG2'"
+        << "1";
+    QTest::newRow("support issue followed up") << "update RV_SYSLOG set STATUS = 'C' where KEYNO = 'T_LOG'"
+                                               << "select STATUS from RV_SYSLOG where KEYNO = 'T_LOG'"
+                                               << "C";
+    QTest::newRow("his own menu option")
+        << "insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('T_CLERK', 'PO')"
+        << "select count(*) from RV_MENUUSEROPTION where USERID = 'T_CLERK'"
+        << "1";
+}
+
+void tst_admin_rights::clerkOwnWrites_stored()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, effect);
+    QFETCH(QString, stored);
+    bind(QStringLiteral("T_CLERK"));
+    QCOMPARE(attempt(statement), QString());
+    QCOMPARE(ownerValue(effect), stored);
+}
+
+void tst_admin_rights::rightHolder_writesWhatHisProgramMaintains()
+{
+    // any right of the currency program; the support log without its delete right
+    QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION6) values ('T_CLERK', 'ZCURMAS', 'Y')"),
+             QString());
+    QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4) "
+                   "values ('T_CLERK', 'ZSYSLOG', 'Y', 'Y', 'Y', 'N')"),
+             QString());
+    bind(QStringLiteral("T_CLERK"));
+    QCOMPARE(attempt("insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('T_X', '2031-01-01', 9)"),
+             QString());
+    QCOMPARE(ownerValue("select RATE from RV_RATE where CURRENCYID = 'T_X'"), QStringLiteral("9"));
+    const QString otherProgram = attempt("update RV_DOC set SEQMETHOD = '99999' where DOCID = 'STOCKIN'");
+    QVERIFY2(otherProgram.contains(QStringLiteral("ZDOCDTL")), qPrintable(otherProgram));
+    const QString withoutDelete = attempt("delete from RV_SYSLOG where KEYNO = 'T_LOG'");
+    QVERIFY2(withoutDelete.contains(QStringLiteral("没有权限")), qPrintable(withoutDelete));
+    QCOMPARE(ownerValue("select count(*) from RV_SYSLOG where KEYNO = 'T_LOG'"), QStringLiteral("1"));
+
+    QCOMPARE(f.run("update RV_SECU set FUNCTION4 = 'Y' where USERID = 'T_CLERK' and PROGRAMID = 'ZSYSLOG'"),
+             QString());
+    QCOMPARE(attempt("delete from RV_SYSLOG where KEYNO = 'T_LOG'"), QString());
+    QCOMPARE(ownerValue("select count(*) from RV_SYSLOG where KEYNO = 'T_LOG'"), QStringLiteral("0"));
+
+    // the history log's program writes the setup row's history log and nothing else of it
+    QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZHISTLOG', 'Y')"),
+             QString());
+    QCOMPARE(attempt("update SETUP set HISTORYLOG = 'moved to the new server'"), QString());
+    QCOMPARE(ownerValue("select cast(max(HISTORYLOG) as varchar(100)) from SETUP"),
+             QStringLiteral("moved to the new server"));
+    const QString version = attempt("update SETUP set VERSIONNO = '0.0.0.1', HISTORYLOG = 'x'");
+    QVERIFY2(version.contains(QStringLiteral("SETPARM")), qPrintable(version));
+
+    // the rights come with the login: cancelled, the same user writes nothing more
+    QCOMPARE(f.run("update RV_USR set STATUS = 'X' where USERID = 'T_CLERK'"), QString());
+    QVERIFY(attempt("insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('T_X', '2031-01-02', 9)")
+                .contains(QStringLiteral("没有权限")));
+
+    // a user of level 99 sees every program
+    bind(QStringLiteral("T_BOSS"));
+    QCOMPARE(attempt("update RV_DOC set SEQMETHOD = '99999' where DOCID = 'STOCKIN'"), QString());
+    QCOMPARE(attempt("update RV_SECU set FUNCTION1 = 'Y' where USERID = 'T_CLERK' and PROGRAMID = 'PO'"),
+             QString());
+    QCOMPARE(ownerValue("select SEQMETHOD from RV_DOC where DOCID = 'STOCKIN'"), QStringLiteral("99999"));
+}
+
+void tst_admin_rights::userMaintainer_deletesAUserWithHisRights_butGrantsNone()
+{
+    QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION4) values ('T_CLERK', 'ZUSRMAS', 'Y')"),
+             QString());
+    QVERIFY(ownerValue("select count(*) from RV_SECU where USERID = 'WANG'").toInt() > 0);
+    bind(QStringLiteral("T_CLERK"));
+    // the user's rights and menu options go with him in the same statement
+    QCOMPARE(attempt("delete from RV_USR where USERID = 'WANG'"), QString());
+    QCOMPARE(ownerValue("select count(*) from RV_SECU where USERID = 'WANG'"), QStringLiteral("0"));
+    const QString grant =
+        attempt("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZDOCDTL', 'Y')");
+    QVERIFY2(grant.contains(QStringLiteral("SUPERVISOR 和 ADMIN")), qPrintable(grant));
+
+    // the rights screen's other user grants rights whatever his level
+    QCOMPARE(f.run("update RV_USR set LEVELNO = 1 where USERID = 'ADMIN'"), QString());
+    bind(QStringLiteral("ADMIN"));
+    QCOMPARE(attempt("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZDOCDTL', 'Y')"),
+             QString());
+    QCOMPARE(ownerValue("select count(*) from RV_SECU where USERID = 'T_CLERK' and PROGRAMID = 'ZDOCDTL'"),
+             QStringLiteral("1"));
+    QVERIFY(attempt("update RV_DOC set SEQMETHOD = '99999' where DOCID = 'STOCKIN'")
+                .contains(QStringLiteral("没有权限")));
+}
+
+void tst_admin_rights::message_othersCannotBend_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("statement");
+
+    QTest::newRow("receiver rewrites the text")
+        << "T_CLERK"
+        << "update RV_USERMSG set MSG = 'never mind' where KEYNO = 'T_MSG'";
+    QTest::newRow("receiver names another sender")
+        << "T_CLERK"
+        << "update RV_USERMSG set SENDFROMUSERID = 'WANG' where KEYNO = 'T_MSG'";
+    QTest::newRow("sender names another sender")
+        << "SUPERVISOR"
+        << "update RV_USERMSG set SENDFROMUSERID = 'ADMIN' where KEYNO = 'T_MSG'";
+    QTest::newRow("a super user marks another's message read")
+        << "T_BOSS"
+        << "update RV_USERMSG set STATUS = 'R' where KEYNO = 'T_MSG'";
+    QTest::newRow("a super user deletes another's message") << "T_BOSS"
+                                                            << "delete from RV_USERMSG where KEYNO = 'T_MSG'";
+    QTest::newRow("nobody logged in marks it read")
+        << ""
+        << "update RV_USERMSG set STATUS = 'R' where KEYNO = 'T_MSG'";
+}
+
+void tst_admin_rights::message_othersCannotBend()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, statement);
+    const QString message =
+        QStringLiteral("select STATUS || '/' || SENDFROMUSERID || '/' || MSG from RV_USERMSG "
+                       "where KEYNO = 'T_MSG'");
+    const QString before = ownerValue(message);
+    QCOMPARE(before, QStringLiteral("U/SUPERVISOR/please count"));
+    bind(user);
+    const QString refused = attempt(statement);
+    QVERIFY2(refused.contains(QStringLiteral("没有权限")), qPrintable(refused));
+    QCOMPARE(ownerValue(message), before);
+}
+
+QTEST_GUILESS_MAIN(tst_admin_rights)
+#include "tst_admin_rights.moc"
