@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include <ibase.h>
 
@@ -259,6 +260,60 @@ inline bool fb_rows_affected(const FbClient &api, isc_stmt_handle *statement, qi
     return true;
 }
 
+// The values of a statement's marks, each sent as a VARCHAR in UTF-8 (a null QString as NULL). Values
+// travel apart from the statement's text, so they never show where statements are listed (the monitoring
+// tables show another attachment of the same user the text of what it runs).
+class FbTextParams
+{
+public:
+    static constexpr short Utf8CharacterSet = 4;
+    static constexpr qsizetype MaxValueBytes = 32765;
+
+    // False with *error when a value is too long for a mark.
+    bool set(const QStringList &values, QString *error)
+    {
+        const int n = int(values.size());
+        m_da.assign(XSQLDA_LENGTH(qMax(1, n)), 0);
+        m_data.assign(size_t(n), QByteArray());
+        m_nulls.assign(size_t(n), 0);
+        auto *in = reinterpret_cast<XSQLDA *>(m_da.data());
+        in->version = SQLDA_VERSION1;
+        in->sqln = short(qMax(1, n));
+        in->sqld = short(n);
+        // Each value as a VARCHAR: two bytes of length, then its UTF-8 bytes.
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR &v = in->sqlvar[i];
+            const QString &value = values.at(i);
+            const QByteArray utf8 = value.toUtf8();
+            if (utf8.size() > MaxValueBytes) {
+                *error = QStringLiteral("A value of %1 bytes is too long for a statement's mark").arg(utf8.size());
+                return false;
+            }
+            QByteArray &buffer = m_data[size_t(i)];
+            buffer.resize(2 + utf8.size());
+            const auto length = static_cast<short>(utf8.size());
+            memcpy(buffer.data(), &length, 2);
+            memcpy(buffer.data() + 2, utf8.constData(), size_t(utf8.size()));
+            m_nulls[size_t(i)] = value.isNull() ? -1 : 0;
+            v.sqltype = SQL_VARYING | 1;
+            v.sqlsubtype = Utf8CharacterSet;
+            v.sqlscale = 0;
+            v.sqllen = static_cast<short>(qMax<qsizetype>(1, utf8.size()));
+            v.sqldata = buffer.data();
+            v.sqlind = &m_nulls[size_t(i)];
+        }
+        return true;
+    }
+    // Null when there are no values.
+    XSQLDA *da() { return m_data.empty() ? nullptr : reinterpret_cast<XSQLDA *>(m_da.data()); }
+    int count() const { return int(m_data.size()); }
+
+private:
+    std::vector<char> m_da;
+    std::vector<QByteArray> m_data;
+    std::vector<short> m_nulls;
+};
+
 class FbTransaction
 {
 public:
@@ -317,13 +372,18 @@ public:
         return true;
     }
 
-    bool execute(const QString &sql, QString *error)
+    // values: one for each mark (?) of sql, sent apart from its text.
+    bool execute(const QString &sql, QString *error, const QStringList &values = {})
     {
+        FbTextParams params;
+        if (!params.set(values, error))
+            return false;
         const QByteArray text = sql.toUtf8();
         // The length is 16 bits wide; 0 makes the library read up to the terminating zero instead.
         const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
         ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        m_api.immediate(status, &m_db, &m_tr, length, text.constData(), SQL_DIALECT_V6, nullptr);
+        m_api.immediate(status, &m_db, &m_tr, length, text.constData(), SQL_DIALECT_V6,
+                        params.da());
         if (fb_failed(status)) {
             *error = fb_message(m_api, status, QLatin1StringView("\n"));
             return false;

@@ -217,9 +217,8 @@ bool ServerSessions::bind(ServerContext &context, const QString &user, QString *
     FbTransaction tr(context);
     if (!tr.start(error))
         return false;
-    if (!tr.execute(QStringLiteral("EXECUTE PROCEDURE SP_SESSION_BIND(") + quoted_str(user) + QLatin1Char(',')
-                        + quoted_str(m_key) + QLatin1Char(')'),
-                    error))
+    // The key goes as a mark's value: in the statement's text another attachment could read it.
+    if (!tr.execute(QStringLiteral("EXECUTE PROCEDURE SP_SESSION_BIND(?, ?)"), error, {user, m_key}))
         return false;
     if (!tr.commit(error))
         return false;
