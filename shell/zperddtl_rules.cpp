@@ -8,6 +8,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/date_routines.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "framework/zdtlmas_rules.h"
 
 #include <QScopeGuard>
@@ -78,13 +79,15 @@ QString day_status_text(const QList<bool> &boxes)
 
 QList<FiscalMonth> fiscal_year_months(int fiscalYear)
 {
+    // A start month past December would still map onto calendar months, a year late: refused as unset.
+    const int startMonth = rvglobal1().CompFiscalMon();
+    if (startMonth < 1 || startMonth > 12)
+        raise_error(QStringLiteral("Period Start Month is not set up!"));
     QList<FiscalMonth> months;
     for (int period = 1; period <= 12; ++period) {
         int year = 0;
         int month = 0;
         fiscal_period_to_month(fiscalYear, period, year, month);
-        if (month < 1 || month > 12)
-            raise_error(QStringLiteral("Period Start Month is not set up!"));
         months.append(FiscalMonth{tran_year_text(year, month), period});
     }
     return months;

@@ -1,0 +1,195 @@
+// The special-proxy rules without a screen: the committee resolutions per case whatever the order of its
+// rows, written into a table's rows; the IN list at its chunk boundary; and the files the tool writes and
+// the locks it respects.
+
+#include "support/raised_message.h"
+
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/routines/rvglobal.h"
+#include "trustee/sproxy_rules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kSpThree =
+    QStringLiteral("(3) that there should be a creditors' committee in this bankruptcy comprising ");
+const QString kSpFour = QStringLiteral(
+    "(4) that the remuneration of the joint and several trustees shall be fixed by the creditors' "
+    "committee.");
+
+QString sp_item3(const QString &first, const QString &second)
+{
+    return kSpThree + first + QStringLiteral(" and ") + second + QLatin1Char(';');
+}
+
+} // namespace
+
+class tst_sproxy_rules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void resolutions_data();
+    void resolutions();
+    void resolutions_writtenIntoTheRows();
+    void inCondition_splitAtTheChunk();
+    void courtOrCaseStatement();
+    void tempDocument_data();
+    void tempDocument();
+    void lockedFile();
+};
+
+void tst_sproxy_rules::resolutions_data()
+{
+    QTest::addColumn<QStringList>("cases");
+    QTest::addColumn<QStringList>("members");
+    QTest::addColumn<QStringList>("items3"); // "" where the row names no committee
+    QTest::newRow("two members") << QStringList{"1/2024", "1/2024"} << QStringList{"A", "B"}
+                                 << QStringList{sp_item3("A", "B"), sp_item3("B", "A")};
+    QTest::newRow("one member names no committee")
+        << QStringList{"1/2024"} << QStringList{"A"} << QStringList{""};
+    // the third member is named in neither; its row reads as every later row does
+    QTest::newRow("three members") << QStringList{"1/2024", "1/2024", "1/2024"} << QStringList{"A", "B", "C"}
+                                   << QStringList{sp_item3("A", "B"), sp_item3("B", "A"), sp_item3("B", "A")};
+    QTest::newRow("rows of two cases interleaved")
+        << QStringList{"1/2024", "2/2024", "1/2024", "3/2024", "2/2024"}
+        << QStringList{"A", "X", "B", "S", "Y"}
+        << QStringList{sp_item3("A", "B"), sp_item3("X", "Y"), sp_item3("B", "A"), "", sp_item3("Y", "X")};
+    QTest::newRow("two members of one name stay two")
+        << QStringList{"1/2024", "1/2024"} << QStringList{" T ", "T"}
+        << QStringList{sp_item3("T", "T"), sp_item3("T", "T")};
+    QTest::newRow("no rows") << QStringList{} << QStringList{} << QStringList{};
+}
+
+void tst_sproxy_rules::resolutions()
+{
+    QFETCH(QStringList, cases);
+    QFETCH(QStringList, members);
+    QFETCH(QStringList, items3);
+    const QList<TProxyResolutions> got = committee_resolutions(cases, members);
+    QCOMPARE(got.size(), items3.size());
+    for (int i = 0; i < got.size(); ++i) {
+        QCOMPARE(got.at(i).Item3, items3.at(i));
+        QCOMPARE(got.at(i).Item4, items3.at(i).isEmpty() ? QString() : kSpFour);
+    }
+}
+
+void tst_sproxy_rules::resolutions_writtenIntoTheRows()
+{
+    TdbOClientDataset rows;
+    for (const char *f : {"ocase_no", "ocase_year", "occm1engname", "opoint3", "opoint4"})
+        rows.AddFieldDef(QLatin1String(f), TFieldType::ftString, 250);
+    rows.CreateDataSet();
+    // the case is the number and the year together: 1 of 2024 and 1 of 2025 are two cases
+    const char *data[][3] = {{"1", "2024", "A"}, {"1", "2025", "P"}, {"1", "2024", "B"}, {"1 ", "2025", "Q"}};
+    for (const auto &d : data) {
+        rows.Append();
+        rows.FieldByName(QStringLiteral("ocase_no"))->setAsString(QLatin1String(d[0]));
+        rows.FieldByName(QStringLiteral("ocase_year"))->setAsString(QLatin1String(d[1]));
+        rows.FieldByName(QStringLiteral("occm1engname"))->setAsString(QLatin1String(d[2]));
+        rows.Post();
+    }
+    fill_committee_resolutions(rows, {QStringLiteral("ocase_no"), QStringLiteral("ocase_year")},
+                               QStringLiteral("occm1engname"), QStringLiteral("opoint3"),
+                               QStringLiteral("opoint4"));
+    const QStringList expected = {sp_item3("A", "B"), sp_item3("P", "Q"), sp_item3("B", "A"),
+                                  sp_item3("Q", "P")};
+    QCOMPARE(rows.RecordCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        rows.setRecNo(row + 1);
+        QCOMPARE(rows.FieldByName(QStringLiteral("opoint3"))->asString(), expected.at(row));
+        QCOMPARE(rows.FieldByName(QStringLiteral("opoint4"))->asString(), kSpFour);
+    }
+}
+
+void tst_sproxy_rules::inCondition_splitAtTheChunk()
+{
+    QStringList values;
+    for (int n = 1; n <= SPROXY_IN_CHUNK; ++n)
+        values << QStringLiteral("%1/2030").arg(n);
+    const QString one = sproxy_in_condition(QStringLiteral("ocaseno"), values);
+    QVERIFY(one.startsWith(QStringLiteral(" and ocaseno in ('1/2030',")));
+    QCOMPARE(one.count(QStringLiteral(" in (")), 1);
+    values << QStringLiteral("O'1/2030");
+    const QString two = sproxy_in_condition(QStringLiteral("ocaseno"), values);
+    QVERIFY2(two.endsWith(QStringLiteral("'1000/2030') or ocaseno in ('O''1/2030'))")),
+             qPrintable(two.right(80)));
+    QVERIFY(two.startsWith(QStringLiteral(" and (ocaseno in (")));
+}
+
+void tst_sproxy_rules::courtOrCaseStatement()
+{
+    const QString byCourt = sproxy_select_sql(true, QStringLiteral(" hcb7201 / 2024 \n\n"));
+    QVERIFY2(byCourt.endsWith(
+                 QStringLiteral(" from sp_sproxy where 1=1  and ocourtno in ('HCB7201/2024') order by "
+                                "Occm1engname,ocaseno")),
+             qPrintable(byCourt));
+    QVERIFY(sproxy_select_sql(false, QStringLiteral("72/2024"))
+                .contains(QStringLiteral(" and ocaseno in ('72/2024')")));
+    // nothing typed: refused before any statement
+    QCOMPARE(raised_message([] { sproxy_select_sql(false, QStringLiteral(" \n ")); }),
+             QStringLiteral("请先在左边的框中输入数据!eg 1001/2011 "));
+}
+
+void tst_sproxy_rules::tempDocument_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a document") << "/docs/proxy.docx"
+                                << "Special Proxy(TEMP).docx";
+    QTest::newRow("a Windows path") << "C:\\docs\\proxy.DOC "
+                                    << "Special Proxy(TEMP).DOC";
+    QTest::newRow("no suffix") << "/docs/proxy"
+                               << "Special Proxy(TEMP).doc";
+    QTest::newRow("nothing stored") << ""
+                                    << "Special Proxy(TEMP).doc";
+    QTest::newRow("the last suffix") << "/docs/proxy.tar.odt"
+                                     << "Special Proxy(TEMP).odt";
+    QTest::newRow("a suffix that is no suffix") << "/docs/proxy.d o c"
+                                                << "Special Proxy(TEMP).doc";
+    QTest::newRow("a suffix leaving the folder") << "/docs/proxy./../x"
+                                                 << "Special Proxy(TEMP).doc";
+    QTest::newRow("a long suffix") << "/docs/proxy.abcdefghi"
+                                   << "Special Proxy(TEMP).doc";
+}
+
+void tst_sproxy_rules::tempDocument()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, file);
+    QTemporaryDir temp;
+    const QString before = rvglobal1().RptTempPath();
+    rvglobal1().setRptTempPath(temp.path() + QStringLiteral("/"));
+    const QString got = sproxy_temp_document(stored);
+    const QString workbook = sproxy_default_workbook();
+    rvglobal1().setRptTempPath(QStringLiteral("  "));
+    const QString systemFolder = sproxy_temp_folder();
+    rvglobal1().setRptTempPath(before);
+    QCOMPARE(got, QDir(temp.path()).filePath(file));
+    QCOMPARE(workbook, QDir(temp.path()).filePath(QStringLiteral("Special Proxy_List.xlsx")));
+    QCOMPARE(systemFolder, QDir::cleanPath(QDir::tempPath()));
+}
+
+void tst_sproxy_rules::lockedFile()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("Special Proxy_List.xlsx"));
+    QCOMPARE(office_lock_file(path), temp.filePath(QStringLiteral(".~lock.Special Proxy_List.xlsx#")));
+    QVERIFY(!file_is_locked(path)); // not there: nothing holds it
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!file_is_locked(path));
+    QFile lock(office_lock_file(path));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    QVERIFY(file_is_locked(path));
+    QVERIFY(lock.remove());
+    QVERIFY(!file_is_locked(path));
+}
+
+QTEST_GUILESS_MAIN(tst_sproxy_rules)
+#include "tst_sproxy_rules.moc"
