@@ -227,7 +227,7 @@ void Tfrm_server::finishStart()
             qWarning("Cannot end the backup state of %s: %s", qPrintable(db.databaseName()),
                      qPrintable(e.message()));
         }
-        removeSafetyCopies(db.databaseName());
+        removeSafetyCopies(db);
     } catch (const AppError &e) {
         m_startError = e.message();
     }
