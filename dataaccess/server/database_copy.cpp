@@ -423,6 +423,17 @@ Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file, con
         result.Detail = detail;
         return result;
     };
+    // The original of a failed restore that waits to go back at the next start would be put back over
+    // whatever this restore stores; the program is started again first.
+    const QStringList originals = safety_copies(QDir(folder), SafetyKind::Original);
+    if (!originals.isEmpty()) {
+        result.SafetyCopy = QDir(folder).filePath(originals.last());
+        result.Reopened = m_database.isOpen();
+        result.outcome = RestoreResult::Failed;
+        result.Detail =
+            QStringLiteral("The original database waits to be put back when the program starts again");
+        return result;
+    }
     try {
         copy_to_disk(file, staged, true);
         failAt(MaintenanceStep::RestoreStaged);

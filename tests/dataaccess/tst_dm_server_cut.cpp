@@ -226,6 +226,13 @@ void tst_dm_server_cut::failedRestoreThatCannotPutTheOriginalBack_nextStartDoes(
         QVERIFY(QFile::exists(kept));
         QVERIFY(!r.Reopened);
         QVERIFY(!s->Database1().isOpen());
+        // Another restore now would be undone by the next start: it is refused, and changes nothing.
+        const QStringList before = files_beside(db.path());
+        s->FailAt = nullptr;
+        const Tfrm_server::RestoreResult again = s->RestoreDatabase(backup);
+        QCOMPARE(int(again.outcome), int(Tfrm_server::RestoreResult::Failed));
+        QCOMPARE(again.SafetyCopy, kept);
+        QCOMPARE(files_beside(db.path()), before);
     }
 
     // the next start: the original is the database again, whatever the restore left under its name
