@@ -220,7 +220,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
             for (const QString &message : server->BeginStart())
                 show_message_kind(message, mkError);
         });
-        // A program that ends at once shows all that its start raised before it goes.
+        // A program that ends at once lets its start finish before it goes.
         if (server->TerminateRequested() && !quit_requested())
             wait_for_server_start(*server);
         if (quit_requested())
