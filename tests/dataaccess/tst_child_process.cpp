@@ -1,8 +1,8 @@
 // The programs this program starts hold nothing of it: a child started the two ways the program starts
 // them (waited for, as the engine's validation; on its own, as the desktop's opener) has standard input,
 // output and error only, while this process holds an open file (as the engine holds the database, without
-// close-on-exec) and a listening socket; a child asked to die with its starter does so when the starter
-// is killed.
+// close-on-exec) and a listening socket, and blocks none of the signals this process blocks; a child asked
+// to die with its starter does so when the starter is killed.
 
 #include "dataaccess/routines/child_process.h"
 
@@ -17,6 +17,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -42,6 +43,34 @@ QMap<int, QString> descriptors_of(qint64 pid)
         fds.insert(name.toInt(), link_of(dir.filePath(name)));
     return fds;
 }
+
+// The signals process pid blocks, as /proc tells them (a mask in hexadecimal).
+quint64 blocked_signals_of(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return ~quint64(0);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigBlk:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return ~quint64(0);
+}
+
+// The program blocks SIGTERM and SIGINT in every thread and reads them itself; a child would keep them
+// blocked across its exec and could not be ended by them.
+struct QuitSignalsBlocked
+{
+    sigset_t before;
+    QuitSignalsBlocked()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGINT);
+        ::pthread_sigmask(SIG_BLOCK, &set, &before);
+    }
+    ~QuitSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+};
 
 // Whether pid still runs (a process that ended but was not yet reaped counts as ended).
 bool running(qint64 pid)
@@ -173,6 +202,7 @@ void tst_child_process::waitedForChild_holdsOnlyStandardDescriptors()
     QFETCH(bool, dieWithParent);
     HeldOpen held(m_dir.filePath(QStringLiteral("live.fdb")));
     QVERIFY(held.ok());
+    QuitSignalsBlocked blocked;
 
     QProcess child;
     if (throughLauncher)
@@ -189,10 +219,13 @@ void tst_child_process::waitedForChild_holdsOnlyStandardDescriptors()
     QVERIFY(heldSocket.startsWith(QLatin1String("socket:")));
     const bool hasFile = fds.values().contains(held.filePath);
     const bool hasSocket = fds.values().contains(heldSocket);
+    const quint64 termBit = quint64(1) << (SIGTERM - 1);
     if (!throughLauncher) {
         QVERIFY2(hasFile && hasSocket, "the check must see what an ordinary start passes on");
+        QVERIFY(blocked_signals_of(child.processId()) & termBit);
         return;
     }
+    QCOMPARE(blocked_signals_of(child.processId()), quint64(0));
     QVERIFY2(!hasFile, qPrintable(held.filePath));
     QVERIFY2(!hasSocket, qPrintable(heldSocket));
     QCOMPARE(fds.keys(), (QList<int>{0, 1, 2}));
@@ -213,11 +246,13 @@ void tst_child_process::detachedChild_holdsOnlyStandardDescriptorsAndIsNotOurs()
 {
     HeldOpen held(m_dir.filePath(QStringLiteral("live2.fdb")));
     QVERIFY(held.ok());
+    QuitSignalsBlocked blocked;
     qint64 pid = 0;
     QVERIFY(start_detached_child(QStringLiteral("sleep"), {QStringLiteral("30")}, &pid));
     QVERIFY(pid > 0);
     const auto stop = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
     QCOMPARE(descriptors_of(pid).keys(), (QList<int>{0, 1, 2}));
+    QCOMPARE(blocked_signals_of(pid), quint64(0));
     // Nobody here waits for it: it is not this process's child.
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     QVERIFY(status.open(QIODevice::ReadOnly));

@@ -228,6 +228,9 @@ bool g_tellBoxes = false;
 // Says "box shown: <its text>" when a message box shows.
 class BoxShownTeller : public QObject
 {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -244,6 +247,9 @@ protected:
 // Says "login shown" when the login form (the window with the program's title) is shown.
 class LoginShownTeller : public QObject
 {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -262,9 +268,9 @@ protected:
 void on_application_created()
 {
     if (g_tellLoginShown)
-        qApp->installEventFilter(new LoginShownTeller);
+        qApp->installEventFilter(new LoginShownTeller(qApp));
     if (g_tellBoxes)
-        qApp->installEventFilter(new BoxShownTeller);
+        qApp->installEventFilter(new BoxShownTeller(qApp));
 }
 
 } // namespace
