@@ -1,8 +1,8 @@
 #include "framework/exports.h"
 
+#include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/message_box.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -85,7 +85,7 @@ void TExports::ExportGridToExcel(const QString &FileName, bool WithTitles, TKWDB
 bool open_written_file(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
+    if (open_with_desktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
         return true;
     show_message_kind(QStringLiteral("The file is written, but no program on this computer opens it:\n")
                           + native,

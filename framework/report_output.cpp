@@ -2,13 +2,13 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/child_process.h"
 #include "framework/biff_writer.h"
 #include "framework/error_guard.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDataStream>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -729,7 +729,7 @@ private:
             break;
         }
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(opened));
+        open_with_desktop(QUrl::fromLocalFile(opened));
     }
 
     TReportPages &m_pages;

@@ -9,6 +9,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/field_link.h"
+#include "framework/zform.h"
 #include "framework/widget_helpers.h"
 #include "framework/zdtlmas_rules.h"
 #include "dataaccess/document/document_unit_of_work.h"
@@ -62,6 +63,7 @@ Tfrm_zdtlmas::Tfrm_zdtlmas(QWidget *parent)
 
 Tfrm_zdtlmas::~Tfrm_zdtlmas()
 {
+    disconnect_inner_widgets(this);
     FormClose();
 }
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -128,7 +129,23 @@ Tfrm_zform::Tfrm_zform(QWidget *parent)
         panel->installEventFilter(this);
 }
 
-Tfrm_zform::~Tfrm_zform() = default;
+Tfrm_zform::~Tfrm_zform()
+{
+    disconnect_inner_widgets(this);
+}
+
+void disconnect_inner_widgets(QWidget *form)
+{
+    const int own = QObject::staticMetaObject.methodCount();
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        const QMetaObject *meta = w->metaObject();
+        for (int i = own; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal)
+                QObject::disconnect(w, method, nullptr, QMetaMethod());
+        }
+    }
+}
 
 void Tfrm_zform::ensureFormCreated()
 {

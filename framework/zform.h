@@ -10,6 +10,12 @@ class QMenu;
 class QStatusBar;
 class QVBoxLayout;
 
+// Cuts every signal of the widgets inside form (its editors, buttons, grids, an embedded form's) from
+// whatever it reaches; QObject's own signals (destroyed) stay. The base forms do it as they are destroyed:
+// by then a screen's own part is gone, and the focus leaving an edit as the window goes would otherwise
+// run that part's slot (editingFinished) on what is left of it.
+void disconnect_inner_widgets(QWidget *form);
+
 // The root of the framework screens: the status bar with the message line, the date (or a record
 // count), the user and the program id; the caption decorated with the company alias and the server;
 // the popup menu with calculator, calendar and the language switch; a copy of the screen to the

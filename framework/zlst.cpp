@@ -2,6 +2,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/child_process.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/request_error.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -1200,7 +1200,7 @@ void Tfrm_zlst::ExportToHtml()
     if (g_fileOpener)
         g_fileOpener(fileName);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+        open_with_desktop(QUrl::fromLocalFile(fileName));
     m_master->First();
 }
 

@@ -6,6 +6,7 @@
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/small_helpers.h"
@@ -16,7 +17,6 @@
 #include "framework/report_paper.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -324,7 +324,7 @@ void Tfrm_zreport_screen::btn_DataToExcelClick()
         raise_error(m_def.FileInUse.arg(name));
     GlobalExports.ExportGridToExcel(name, true, Grid_Master);
     if (!g_saveFileAsker)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(name));
+        open_with_desktop(QUrl::fromLocalFile(name));
 }
 
 #include "moc_zreport_screen.cpp"

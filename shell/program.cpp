@@ -91,6 +91,7 @@ void show_creation_notices(const TDataModule &module)
 // the handlers the database engine installs for them, which shut the engine down under a program that
 // goes on running, never run.
 int g_quitSignals = -1;
+bool g_quitBySignal = false;
 
 void block_quit_signals() // before any thread is started
 {
@@ -102,6 +103,9 @@ void block_quit_signals() // before any thread is started
         g_quitSignals = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
+// Whatever loop runs when the signal comes (the program's own, a message box's, a wait for the server)
+// ends, and every loop begun after it returns at once: a box showing does not hold the end up. The start
+// asks quit_requested() between its steps, as it may still be before the program's own loop.
 void quit_on_signals()
 {
     if (g_quitSignals < 0)
@@ -111,8 +115,14 @@ void quit_on_signals()
         signalfd_siginfo info;
         while (::read(g_quitSignals, &info, sizeof info) == ssize_t(sizeof info)) {
         }
-        QCoreApplication::quit();
+        g_quitBySignal = true;
+        QCoreApplication::exit(0);
     });
+}
+
+bool quit_requested()
+{
+    return g_quitBySignal;
 }
 
 } // namespace
@@ -191,7 +201,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         std::unique_ptr<Tfrm_login> login;
         run_guarded([&] { zdm = std::make_unique<Tzdm_master>(); });
         if (!zdm)
-            return 1;
+            return quit_requested() ? 0 : 1;
         show_creation_notices(*zdm);
         server = std::make_unique<Tfrm_server>();
         server->PortText = zdm->PortText();
@@ -200,17 +210,21 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         // messages are shown here, before the login form and before what the database or the port
         // raised. The database is read in while the login form is already up (it is most of the start):
         // what stops the server is shown when it is known, and the login button waits for it.
+        // When the start itself ends the program (no database file, a wrong computer date), its own box is
+        // the one shown: the engine's complaint about the missing file would only come on top of it.
         QObject::connect(server.get(), &Tfrm_server::started, qApp, [srv = server.get()] {
-            if (!srv->StartError().isEmpty())
+            if (!srv->StartError().isEmpty() && !srv->TerminateRequested() && !quit_requested())
                 run_guarded([srv] { raise_error(srv->StartError()); });
         });
         run_guarded([&] {
             for (const QString &message : server->BeginStart())
                 show_message_kind(message, mkError);
         });
-        // A program that ends at once shows all that its start raised before it goes.
-        if (server->TerminateRequested())
+        // A program that ends at once lets its start finish before it goes.
+        if (server->TerminateRequested() && !quit_requested())
             wait_for_server_start(*server);
+        if (quit_requested())
+            return 0;
         // Heard only from here on: an end asked for at start-up comes below, after its box was read.
         QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
         run_guarded([&] {
@@ -218,7 +232,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
             dm1 = std::make_unique<Tdm_master1>();
         });
         if (!ac || !dm1)
-            return 1;
+            return quit_requested() ? 0 : 1;
         show_creation_notices(*ac);
         show_creation_notices(*dm1);
         set_login_modules(modules_of_the_program(server.get()));
@@ -226,13 +240,19 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
 
         run_guarded([&] { login.reset(make_form<Tfrm_login>()); });
         if (!login)
-            return 1;
+            return quit_requested() ? 0 : 1;
         QObject::connect(login.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
         QObject::connect(login.get(), &Tfrm_zlogin::terminateRequested, qApp, quitSoon);
         QObject::connect(login.get(), &Tfrm_login::quitRequested, login.get(), &QWidget::close,
                          Qt::QueuedConnection);
         if (server->TerminateRequested())
             quitSoon();
+        // The program's own loop would run on regardless of an end asked for before it.
+        if (quit_requested()) {
+            login.reset();
+            set_login_modules({});
+            return 0;
+        }
         login->show();
         rc = app.exec();
 

@@ -1,11 +1,11 @@
 #include "shell/qxabort.h"
 
 #include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/error_guard.h"
 #include "framework/widget_helpers.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -107,7 +107,7 @@ void Tfrm_qxabort::linkClick(QLabel *label)
     if (g_urlOpener)
         g_urlOpener(url);
     else
-        QDesktopServices::openUrl(url);
+        open_with_desktop(url);
 }
 
 void Tfrm_qxabort::lblTelDblClick()

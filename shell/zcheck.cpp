@@ -5,6 +5,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -98,7 +98,7 @@ void Tfrm_zcheck::btn_okClick()
     }
     finish();
     if (ErrorCounter > 0 && ask_yes_cancel(QStringLiteral("View the Error file Now?"), false) == mrYes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(checkFileName()));
+        open_with_desktop(QUrl::fromLocalFile(checkFileName()));
 }
 
 Tfrm_check::Tfrm_check(QWidget *parent)

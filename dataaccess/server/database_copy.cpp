@@ -1,6 +1,7 @@
 #include "dataaccess/server/dm_server.h"
 
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/small_helpers.h"
 
 #include <QDateTime>
@@ -25,6 +26,7 @@
 
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -54,15 +56,19 @@ void sync_file(QFile &file)
 #endif
 }
 
-// Copies from to to (created new) and makes sure the bytes are on disk; raises on any failure, leaving
-// the part written for the caller to remove.
-void copy_to_disk(const QString &from, const QString &to)
+// Copies from to to (created new; with ownerOnly readable by this user alone until its mode is set) and
+// makes sure the bytes are on disk; raises on any failure, leaving the part written for the caller to
+// remove.
+void copy_to_disk(const QString &from, const QString &to, bool ownerOnly = false)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         raise_error(QStringLiteral("%1: %2").arg(from, in.errorString()));
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const bool opened = ownerOnly ? out.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                             QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                  : out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!opened)
         raise_error(QStringLiteral("%1: %2").arg(to, out.errorString()));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
@@ -86,6 +92,28 @@ void rename_over(const QString &from, const QString &to)
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         raise_error(
             QStringLiteral("%1 -> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Gives file the mode and owner of model (a restored database stays as closed to others as the one it
+// replaces, and stays its owner's). The owner is given where this user may give it; the group at least,
+// where it may not.
+void take_mode_and_owner(const QString &model, const QString &file)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray from = QFile::encodeName(model), to = QFile::encodeName(file);
+    struct stat st;
+    if (::stat(from.constData(), &st) != 0)
+        raise_error(QStringLiteral("%1: %2").arg(model, QString::fromLocal8Bit(std::strerror(errno))));
+    // The owner first: a change of owner clears the set-id bits a mode may carry.
+    if (::chown(to.constData(), st.st_uid, st.st_gid) != 0
+        && ::chown(to.constData(), uid_t(-1), st.st_gid) != 0)
+        qWarning("Cannot give %s the owner or group of %s", to.constData(), from.constData());
+    if (::chmod(to.constData(), st.st_mode & 07777) != 0)
+        raise_error(QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+#else
+    Q_UNUSED(model);
+    Q_UNUSED(file);
+#endif
 }
 
 // Raises unless path starts with the header page of a database of this engine's on-disk structure.
@@ -164,6 +192,9 @@ void validate_whole_file(const QString &file, const QString &user, const QString
     env.insert(QStringLiteral("ISC_PASSWORD"), password);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // It must not keep the live database (nor anything else this program holds) open, nor outlive the
+    // program: an orphan holding the database file would keep the next start from opening it.
+    start_with_standard_descriptors_only(p, true);
     p.start(gfix, {QStringLiteral("-v"), QStringLiteral("-full"), QFileInfo(file).absoluteFilePath()});
     if (!p.waitForStarted(30000))
         raise_error(QStringLiteral("The database validation could not start: ") + p.errorString());
@@ -240,10 +271,21 @@ QString pending_backup_note(const QString &folder, const QString &suffix)
     return folder + QStringLiteral("/backup-") + suffix + QStringLiteral(".pending");
 }
 
-// The safety copies of restores in folder, oldest first (their names carry the time).
-QStringList safety_copies(const QDir &folder)
+// A restore's safety copy is named "<3 digits>_HF_<time>.qxk" while it stands for the database under
+// the database's name: it goes once that database has opened and answered. When a failed restore could
+// not put it back under that name, it is the only copy of the original: "<3 digits>_HF_<time>_ORIGINAL.qxk",
+// which is never removed and goes back under the database's name at the next start.
+const QString kOriginalMark = QStringLiteral("_ORIGINAL");
+
+enum class SafetyKind { StandsFor, Original };
+
+// The safety copies of one kind in folder, oldest first (their names carry the time).
+QStringList safety_copies(const QDir &folder, SafetyKind kind = SafetyKind::StandsFor)
 {
-    static const QRegularExpression name(QStringLiteral("^[1-9]{3}_HF_(\\d{12})\\.qxk$"));
+    static const QRegularExpression standsFor(QStringLiteral("^[1-9]{3}_HF_(\\d{12})\\.qxk$"));
+    static const QRegularExpression original(QStringLiteral("^[1-9]{3}_HF_(\\d{12})") + kOriginalMark
+                                             + QStringLiteral("\\.qxk$"));
+    const QRegularExpression &name = kind == SafetyKind::Original ? original : standsFor;
     QList<QPair<QString, QString>> found;
     for (const QString &file : folder.entryList({QStringLiteral("*_HF_*.qxk")}, QDir::Files)) {
         const QRegularExpressionMatch m = name.match(file);
@@ -381,12 +423,28 @@ Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file, con
         result.Detail = detail;
         return result;
     };
+    // The original of a failed restore that waits to go back at the next start would be put back over
+    // whatever this restore stores; the program is started again first.
+    const QStringList originals = safety_copies(QDir(folder), SafetyKind::Original);
+    if (!originals.isEmpty()) {
+        result.SafetyCopy = QDir(folder).filePath(originals.last());
+        result.Reopened = m_database.isOpen();
+        result.outcome = RestoreResult::Failed;
+        result.Detail =
+            QStringLiteral("The original database waits to be put back when the program starts again");
+        return result;
+    }
     try {
-        copy_to_disk(file, staged);
+        copy_to_disk(file, staged, true);
         failAt(MaintenanceStep::RestoreStaged);
         require_database_header(staged);
     } catch (const AppError &e) {
         return refuse(RestoreResult::NotADatabase, e.message());
+    }
+    try {
+        take_mode_and_owner(database, staged);
+    } catch (const AppError &e) {
+        return refuse(RestoreResult::Failed, e.message());
     }
     // A file that looks like a database may still be damaged further in (pages overwritten, cut short);
     // every page of it is checked before this process opens it at all, as a damaged page can take the
@@ -454,11 +512,15 @@ Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file, con
         QFile::remove(staged);
     if (safetyMade) {
         try {
+            failAt(MaintenanceStep::RestorePutBack);
             rename_over(safety, database);
         } catch (const AppError &e) {
-            // Left where it is rather than lost; the caller names it.
-            result.SafetyCopy = safety;
             result.Detail += QLatin1Char('\n') + e.message();
+            result.SafetyCopy = keepAsOnlyOriginal(safety, database, moved);
+            // What lies under the database's name is not the database this program ran on: it is not
+            // opened, so that nothing is stored in it; the next start puts the original back.
+            result.Reopened = false;
+            return result;
         }
     }
     result.Reopened = OpenDatabase();
@@ -478,8 +540,18 @@ void Tfrm_server::recoverCutMaintenance(const QString &database)
     const QDir folder = info.absoluteDir();
     if (!folder.exists())
         return;
+    // A restore that failed and could not put the original back left it as the only copy of it; the file
+    // under the database's name then is the restore's, which never answered. The original goes back.
+    const QStringList originals = safety_copies(folder, SafetyKind::Original);
+    if (!originals.isEmpty()) {
+        try {
+            rename_over(folder.filePath(originals.last()), database);
+        } catch (const AppError &e) {
+            qWarning("Cannot put the original database back: %s", qPrintable(e.message()));
+        }
+    }
     const QStringList safeties = safety_copies(folder);
-    if (!info.exists() && !safeties.isEmpty()) {
+    if (!QFileInfo::exists(database) && !safeties.isEmpty()) {
         // The newest is the database as the cut restore found it.
         if (!QFile::rename(folder.filePath(safeties.last()), database))
             qWarning("Cannot put %s back as %s", qPrintable(safeties.last()), qPrintable(database));
@@ -500,9 +572,36 @@ void Tfrm_server::recoverCutMaintenance(const QString &database)
     }
 }
 
-void Tfrm_server::removeSafetyCopies(const QString &database)
+void Tfrm_server::removeSafetyCopies(QSqlDatabase db)
 {
-    const QDir folder = QFileInfo(database).absoluteDir();
-    for (const QString &name : safety_copies(folder))
+    const QDir folder = QFileInfo(db.databaseName()).absoluteDir();
+    const QStringList safeties = safety_copies(folder);
+    if (safeties.isEmpty())
+        return;
+    try {
+        query_text(db, kVersionQuery); // the database they stand for answers
+    } catch (const AppError &e) {
+        qWarning("The safety copies stay: %s", qPrintable(e.message()));
+        return;
+    }
+    for (const QString &name : safeties)
         QFile::remove(folder.filePath(name));
+}
+
+QString Tfrm_server::keepAsOnlyOriginal(const QString &safety, const QString &database, bool restoredInPlace)
+{
+    QString kept = safety;
+    kept.insert(kept.size() - int(qstrlen(".qxk")), kOriginalMark);
+    try {
+        rename_over(safety, kept);
+        return kept;
+    } catch (const AppError &e) {
+        qWarning("Cannot mark %s as the original: %s", qPrintable(safety), qPrintable(e.message()));
+    }
+    // Unmarked, it would go once the restored file under the database's name answers at the next start;
+    // without that file the start puts the newest safety copy back instead.
+    if (restoredInPlace && !QFile::remove(database))
+        qWarning("Cannot remove the restored %s: the original is %s", qPrintable(database),
+                 qPrintable(safety));
+    return safety;
 }

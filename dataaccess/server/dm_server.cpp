@@ -243,7 +243,7 @@ void Tfrm_server::finishStart()
             qWarning("Cannot end the backup state of %s: %s", qPrintable(db.databaseName()),
                      qPrintable(e.message()));
         }
-        removeSafetyCopies(db.databaseName());
+        removeSafetyCopies(db);
 
         // 11. This run's session key: the workers bind their attachments with it.
         storeSessionKey(true);

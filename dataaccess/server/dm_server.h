@@ -85,7 +85,7 @@ public:
             Restored,
             NotADatabase,    // the file is no database of this system: nothing was closed
             OthersConnected, // other workstations are connected (Workstations names them): nothing closed
-            Failed,          // the original database was put back (Reopened tells whether it opened)
+            Failed,          // the original database is back (Reopened: it opened), or SafetyCopy names it
             Damaged,         // the file failed the engine's full validation (Detail): nothing closed
             Cancelled        // confirm answered no: nothing closed
         };
@@ -93,7 +93,8 @@ public:
         QString Detail;           // the engine's or the file system's message
         QStringList Workstations;
         bool Reopened = true;
-        QString SafetyCopy;       // kept when the original could not be put back under its name
+        QString SafetyCopy; // the original, when it could not be put back under its name: nothing is
+                            // opened then, and the next start puts it back
     };
     // Puts the database in file in the place of the open one. A copy of file beside the database is
     // checked first: it opens, its setup row names the version of the open database and it passes the
@@ -101,7 +102,8 @@ public:
     // given) answering true, every attachment of the server is closed, the open database becomes the
     // safety copy (three digits, "_HF_", the time, ".qxk", beside the database), the copy takes its name
     // and is opened; the safety copy is removed only once the restored database has answered. Any
-    // failure after the close puts the original back and opens it again.
+    // failure after the close puts the original back and opens it again. The restored file keeps the mode
+    // and owner of the database it replaces.
     RestoreResult RestoreDatabase(const QString &file, const std::function<bool()> &confirm = {});
 
     // Tests make a step of the two fail by raising AppError here (or stop the program there).
@@ -114,7 +116,8 @@ public:
         BackupEnded,      // the copy is whole and the engine normal; the copy not yet under its name
         RestoreStaged,    // the copy beside the database is written, not yet checked
         RestoreValidated, // the copy passed every check; nothing closed yet
-        RestoreAnswered   // the restored database answered; the safety copy still there
+        RestoreAnswered,  // the restored database answered; the safety copy still there
+        RestorePutBack    // a failed restore is about to put the original back under its name
     };
     std::function<void(MaintenanceStep)> FailAt;
 
@@ -139,7 +142,8 @@ private:
     }
     QString readVersion(const QString &file) const;
     static void recoverCutMaintenance(const QString &database);
-    static void removeSafetyCopies(const QString &database);
+    static void removeSafetyCopies(QSqlDatabase db);
+    static QString keepAsOnlyOriginal(const QString &safety, const QString &database, bool restoredInPlace);
     void requestTerminate();
     void finishStart();
     void endFirstAttachment();

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -104,6 +105,10 @@ class tst_dm_server_cut : public QObject
 private slots:
     void cutAfterAStep_nextStartFindsAWholeDatabase_data();
     void cutAfterAStep_nextStartFindsAWholeDatabase();
+    void failedRestoreThatCannotPutTheOriginalBack_nextStartDoes_data();
+    void failedRestoreThatCannotPutTheOriginalBack_nextStartDoes();
+    void restoredFile_keepsTheModeAndOwnerOfTheOriginal_data();
+    void restoredFile_keepsTheModeAndOwnerOfTheOriginal();
 };
 
 void tst_dm_server_cut::cutAfterAStep_nextStartFindsAWholeDatabase_data()
@@ -179,6 +184,117 @@ void tst_dm_server_cut::cutAfterAStep_nextStartFindsAWholeDatabase()
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QStringLiteral("Back_cut.qxk")});
     }
     QCOMPARE(direct(db.path(), QStringLiteral("select COMPALIAS from SETUP")), QStringLiteral("after the start"));
+}
+
+void tst_dm_server_cut::failedRestoreThatCannotPutTheOriginalBack_nextStartDoes_data()
+{
+    QTest::addColumn<int>("step"); // where the restore fails; the original then cannot go back
+    QTest::newRow("the copy cannot take the database's name") << int(Step::RestoreSafetyMade);
+    QTest::newRow("the restored file does not open") << int(Step::RestoreMoved);
+    QTest::newRow("the restored file answered, then failed") << int(Step::RestoreAnswered);
+}
+
+void tst_dm_server_cut::failedRestoreThatCannotPutTheOriginalBack_nextStartDoes()
+{
+    QFETCH(int, step);
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath(QStringLiteral("Back_failed.qxk"));
+    QCOMPARE(direct(db.path(), QStringLiteral("update SETUP set COMPALIAS = 'from the backup'")), QString());
+    QVERIFY(QFile::copy(db.path(), backup));
+    QCOMPARE(direct(db.path(), QStringLiteral("update SETUP set COMPALIAS = 'live'")), QString());
+
+    QString kept;
+    {
+        MessageBoxAnswerer boxes;
+        auto s = newServer(db.path());
+        QCOMPARE(raised_message([&] { s->DataModuleCreate(); }), QString());
+        s->FailAt = [step](Step reached) {
+            if (int(reached) == step)
+                raise_error(QStringLiteral("the restore fails here"));
+            if (reached == Step::RestorePutBack)
+                raise_error(QStringLiteral("the original cannot go back"));
+        };
+        const Tfrm_server::RestoreResult r = s->RestoreDatabase(backup);
+        QCOMPARE(int(r.outcome), int(Tfrm_server::RestoreResult::Failed));
+        QVERIFY2(r.Detail.contains(QLatin1String("the original cannot go back")), qPrintable(r.Detail));
+        // The only copy of the original says so by its name; what lies under the database's name is not
+        // the database this program ran on, so nothing is stored in it.
+        kept = r.SafetyCopy;
+        QVERIFY2(kept.endsWith(QLatin1String("_ORIGINAL.qxk")), qPrintable(kept));
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(!r.Reopened);
+        QVERIFY(!s->Database1().isOpen());
+        // Another restore now would be undone by the next start: it is refused, and changes nothing.
+        const QStringList before = files_beside(db.path());
+        s->FailAt = nullptr;
+        const Tfrm_server::RestoreResult again = s->RestoreDatabase(backup);
+        QCOMPARE(int(again.outcome), int(Tfrm_server::RestoreResult::Failed));
+        QCOMPARE(again.SafetyCopy, kept);
+        QCOMPARE(files_beside(db.path()), before);
+    }
+
+    // the next start: the original is the database again, whatever the restore left under its name
+    {
+        MessageBoxAnswerer boxes;
+        auto s = newServer(db.path());
+        QStringList messages;
+        QCOMPARE(raised_message([&] { messages = s->DataModuleCreate(); }), QString());
+        QCOMPARE(messages, QStringList());
+        QSqlQuery q(s->Database1());
+        QVERIFY(q.exec(QStringLiteral("select COMPALIAS from SETUP")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString().trimmed(), QStringLiteral("live"));
+        QCOMPARE(files_beside(db.path()), QStringList());
+    }
+    QVERIFY(QFile::exists(backup));
+}
+
+void tst_dm_server_cut::restoredFile_keepsTheModeAndOwnerOfTheOriginal_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner"); // given to another user and group (only root can)
+    QTest::newRow("660") << 0660 << false;
+    QTest::newRow("600") << 0600 << false;
+    QTest::newRow("640, another owner") << 0640 << true;
+}
+
+void tst_dm_server_cut::restoredFile_keepsTheModeAndOwnerOfTheOriginal()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("only root gives a file to another user");
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath(QStringLiteral("Back_mode.qxk"));
+    QCOMPARE(direct(db.path(), QStringLiteral("update SETUP set COMPALIAS = 'from the backup'")), QString());
+    QVERIFY(QFile::copy(db.path(), backup));
+    QVERIFY(::chmod(QFile::encodeName(backup).constData(), 0644) == 0);
+    const QByteArray live = QFile::encodeName(db.path());
+    QVERIFY(::chmod(live.constData(), mode_t(mode)) == 0);
+    if (otherOwner)
+        QVERIFY(::chown(live.constData(), 1, 1) == 0);
+    struct stat before;
+    QVERIFY(::stat(live.constData(), &before) == 0);
+
+    MessageBoxAnswerer boxes;
+    auto s = newServer(db.path());
+    QCOMPARE(raised_message([&] { s->DataModuleCreate(); }), QString());
+    const Tfrm_server::RestoreResult r = s->RestoreDatabase(backup);
+    QCOMPARE(int(r.outcome), int(Tfrm_server::RestoreResult::Restored));
+    QSqlQuery q(s->Database1());
+    QVERIFY(q.exec(QStringLiteral("select COMPALIAS from SETUP")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString().trimmed(), QStringLiteral("from the backup"));
+    struct stat after;
+    QVERIFY(::stat(live.constData(), &after) == 0);
+    QVERIFY(after.st_ino != before.st_ino); // another file took the name
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
 }
 
 int main(int argc, char **argv)

@@ -3,11 +3,11 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/child_process.h"
 #include "framework/report_engine.h"
 #include "framework/report_output.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -225,12 +225,15 @@ void tst_report_output::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/python3")), "python3 reads the document back");
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openedByDesktop");
+    set_desktop_opener([this](const QUrl &url) {
+        openedByDesktop(url);
+        return true;
+    });
 }
 
 void tst_report_output::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    set_desktop_opener({});
 }
 
 void tst_report_output::init()

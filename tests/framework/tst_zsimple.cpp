@@ -3,6 +3,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/form_registry.h"
+#include "framework/zdtlmas.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -61,6 +62,43 @@ public:
 
 namespace {
 
+// A screen as the product screens wire their editors: a slot of the screen's own part (a member and a
+// lambda) on the edit's editingFinished. What runs after that part is gone is counted.
+bool g_screenPartGone = false;
+int g_slotsOnGonePart = 0;
+
+template <class Base>
+class WatchedScreen : public Base
+{
+public:
+    WatchedScreen()
+        : Base(nullptr)
+    {
+        auto *layout = new QVBoxLayout;
+        edit = new QLineEdit;
+        other = new QLineEdit;
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        auto *box = new QWidget(this);
+        box->setLayout(layout);
+        QObject::connect(edit, &QLineEdit::editingFinished, this, &WatchedScreen::editDone);
+        QObject::connect(edit, &QLineEdit::editingFinished, this, [this] { editDone(); });
+    }
+    ~WatchedScreen() override { g_screenPartGone = true; }
+
+    void editDone()
+    {
+        if (g_screenPartGone)
+            ++g_slotsOnGonePart;
+        else
+            ++finished;
+    }
+
+    QLineEdit *edit;
+    QLineEdit *other;
+    int finished = 0;
+};
+
 void pressKey(Tfrm_zsimple *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
@@ -94,7 +132,44 @@ private slots:
     void noToSaveStopsSilently();
     void functionKeysReachTheHook();
     void shownWithoutWaitingFreesItselfOnClose();
+    void deletedWhileShown_runsNoSlotOfItsGonePart_data();
+    void deletedWhileShown_runsNoSlotOfItsGonePart();
 };
+
+void tst_zsimple::deletedWhileShown_runsNoSlotOfItsGonePart_data()
+{
+    QTest::addColumn<bool>("recordForm");
+    QTest::newRow("a screen on the base form") << false;
+    QTest::newRow("a record form of the edit host") << true;
+}
+
+void tst_zsimple::deletedWhileShown_runsNoSlotOfItsGonePart()
+{
+    QFETCH(bool, recordForm);
+    g_screenPartGone = false;
+    g_slotsOnGonePart = 0;
+    const auto run = [](auto *screen) {
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        // the wiring works while the screen lives: leaving the edit runs both slots
+        screen->edit->setFocus();
+        QTest::keyClicks(screen->edit, QStringLiteral("typed"));
+        screen->other->setFocus();
+        QTRY_COMPARE(screen->finished, 2);
+        // deleted while shown with the focus in the edit, as a caller's clean-up does
+        screen->edit->setFocus();
+        QTest::keyClicks(screen->edit, QStringLiteral(" more"));
+        QTRY_VERIFY(screen->edit->hasFocus());
+        delete screen;
+        QVERIFY(g_screenPartGone);
+        QCOMPARE(g_slotsOnGonePart, 0);
+    };
+    if (recordForm)
+        run(new WatchedScreen<Tfrm_zdtlmas>);
+    else
+        run(make_form<WatchedScreen<Tfrm_zsimple>>());
+}
 
 void tst_zsimple::designedParts()
 {

@@ -4,6 +4,7 @@
 #include "shell/single_instance.h"
 
 #include <QDialog>
+#include <QMessageBox>
 
 #include <csignal>
 #include <cstdio>
@@ -11,7 +12,8 @@
 
 // Program start in separate processes: this test's own executable plays the copies of the program
 // (--hold-instance: a copy that runs until its standard input closes; --run-program: a program start;
-// --run-program-told: a program start that says "login shown" on its output when the login form shows).
+// --run-program-told: a program start that says "login shown" on its output when the login form shows;
+// --run-program-boxes: the same with real message boxes, each saying "box shown: <text>" as it shows).
 class tst_program : public QObject
 {
     Q_OBJECT
@@ -21,13 +23,17 @@ private slots:
     void start_without_database_ends_after_the_message();
     void server_that_cannot_start_shows_its_error_over_the_login_form();
     void end_signal_while_the_server_starts_ends_cleanly();
+    void end_signal_while_a_box_shows_ends_the_program_data();
+    void end_signal_while_a_box_shows_ends_the_program();
 
 private:
     static QProcess *start_copy(const QStringList &args);
     // A copy of this executable in a program folder of its own, with data/msvcr70.dll holding database,
     // started with --run-program-told and its own temporary folder (so that its single-instance name and
     // packet folder are its own).
-    static QProcess *start_in_folder(const QTemporaryDir &dir, const QByteArray &database);
+    // A null database: no file there. mode: the program start it is.
+    static QProcess *start_in_folder(const QTemporaryDir &dir, const QByteArray &database,
+                                     const QString &mode = QStringLiteral("--run-program-told"));
     static bool wait_for_output(QProcess &p, const QByteArray &text, QByteArray &seen);
 };
 
@@ -41,7 +47,8 @@ QProcess *tst_program::start_copy(const QStringList &args)
     return p;
 }
 
-QProcess *tst_program::start_in_folder(const QTemporaryDir &dir, const QByteArray &database)
+QProcess *tst_program::start_in_folder(const QTemporaryDir &dir, const QByteArray &database,
+                                       const QString &mode)
 {
     const QString program = dir.filePath(QStringLiteral("wolan"));
     QDir(dir.path()).mkpath(QStringLiteral("data"));
@@ -49,7 +56,7 @@ QProcess *tst_program::start_in_folder(const QTemporaryDir &dir, const QByteArra
     if (!QFile::copy(QCoreApplication::applicationFilePath(), program))
         return nullptr;
     QFile db(dir.filePath(QStringLiteral("data/msvcr70.dll")));
-    if (!db.open(QIODevice::WriteOnly) || db.write(database) != database.size())
+    if (!database.isNull() && (!db.open(QIODevice::WriteOnly) || db.write(database) != database.size()))
         return nullptr;
     db.close();
     auto *p = new QProcess;
@@ -57,7 +64,7 @@ QProcess *tst_program::start_in_folder(const QTemporaryDir &dir, const QByteArra
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     p->setProcessEnvironment(env);
-    p->start(program, {QStringLiteral("--run-program-told")});
+    p->start(program, {mode});
     return p;
 }
 
@@ -169,13 +176,80 @@ void tst_program::end_signal_while_the_server_starts_ends_cleanly()
     }
 }
 
+void tst_program::end_signal_while_a_box_shows_ends_the_program_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QByteArray>("box"); // the one box shown
+    // The start ends the program: its own box is the one shown, never the engine's on top of it.
+    QTest::newRow("no database file") << false << QStringLiteral("错误:系统出现严重的错误,无法启动").toUtf8();
+    // The engine's error over the login form, in the program's own loop.
+    QTest::newRow("a file that is no database") << true << QByteArray("box shown: ");
+}
+
+void tst_program::end_signal_while_a_box_shows_ends_the_program()
+{
+    QFETCH(bool, withFile);
+    QFETCH(QByteArray, box);
+    QTemporaryDir dir;
+    std::unique_ptr<QProcess> copy(start_in_folder(dir, withFile ? QByteArray(64 * 1024, 'x') : QByteArray(),
+                                                   QStringLiteral("--run-program-boxes")));
+    QVERIFY(copy);
+    QByteArray out;
+    QVERIFY2(wait_for_output(*copy, "box shown: ", out), copy->readAllStandardError().constData());
+    // Whatever else would come has come by now.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000 && copy->state() == QProcess::Running) {
+        copy->waitForReadyRead(200);
+        out += copy->readAllStandardOutput();
+    }
+    QCOMPARE(copy->state(), QProcess::Running); // the box waits for its answer
+    QCOMPARE(out.count("box shown: "), 1);
+    QVERIFY2(out.contains(box), out.constData());
+    if (withFile)
+        QVERIFY2(!out.contains(QStringLiteral("错误:系统出现严重的错误").toUtf8()), out.constData());
+
+    ::kill(pid_t(copy->processId()), SIGTERM);
+    QVERIFY2(copy->waitForFinished(10000), "the box held the end up");
+    QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->exitCode(), 0);
+    out += copy->readAllStandardOutput();
+    QCOMPARE(out.count("box shown: "), 1);
+    const QStringList left =
+        QDir(dir.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("dbOTempData-*")}, QDir::Dirs);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+}
+
 namespace {
 
 bool g_tellLoginShown = false;
+bool g_tellBoxes = false;
+
+// Says "box shown: <its text>" when a message box shows.
+class BoxShownTeller : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                std::printf("box shown: %s\n", box->text().toUtf8().constData());
+                std::fflush(stdout);
+            }
+        }
+        return false;
+    }
+};
 
 // Says "login shown" when the login form (the window with the program's title) is shown.
 class LoginShownTeller : public QObject
 {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -194,7 +268,9 @@ protected:
 void on_application_created()
 {
     if (g_tellLoginShown)
-        qApp->installEventFilter(new LoginShownTeller);
+        qApp->installEventFilter(new LoginShownTeller(qApp));
+    if (g_tellBoxes)
+        qApp->installEventFilter(new BoxShownTeller(qApp));
 }
 
 } // namespace
@@ -222,9 +298,11 @@ int main(int argc, char **argv)
     }
     if (argc >= 2 && qstrcmp(argv[1], "--run-program-told") == 0)
         g_tellLoginShown = true;
+    if (argc >= 2 && qstrcmp(argv[1], "--run-program-boxes") == 0)
+        g_tellLoginShown = g_tellBoxes = true;
     if (argc >= 2 && (qstrcmp(argv[1], "--run-program") == 0 || g_tellLoginShown)) {
         ProgramOptions options;
-        options.window_message_boxes = false;
+        options.window_message_boxes = g_tellBoxes;
         return run_program(argc, argv, options);
     }
     QApplication app(argc, argv);

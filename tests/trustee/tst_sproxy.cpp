@@ -4,6 +4,7 @@
 // workbook held open by an office suite, the typed case list, the store controls only the supervisor sees,
 // and the stored main document saved, copied out byte for byte and removed when the tool closes.
 
+#include "dataaccess/routines/child_process.h"
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 #include "trustee/committee_rows.h"
@@ -14,7 +15,6 @@
 #include "support/workbook_reader.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,7 +102,10 @@ void tst_sproxy::initTestCase()
 {
     QVERIFY(m_s.start());
     QVERIFY(m_dir.isValid());
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+    set_desktop_opener([this](const QUrl &url) {
+        m_opened.open(url);
+        return true;
+    });
     insert_committee_rows(m_s);
     m_s.exec(
         QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, CCMEMBER1) values "
@@ -126,7 +129,7 @@ void tst_sproxy::cleanup()
 
 void tst_sproxy::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    set_desktop_opener({});
     m_s.stop<Tfrm_sProxy>();
 }
 
