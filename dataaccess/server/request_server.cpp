@@ -1,6 +1,7 @@
 #include "dataaccess/server/request_server.h"
 
 #include "dataaccess/server/fb_client.h"
+#include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/server/server_objects.h"
 
 #include <QDeadlineTimer>
@@ -460,6 +461,8 @@ private:
                 context.Database = online && db.isOpen() ? db : QSqlDatabase();
                 context.Session = job.session;
                 context.Client = job.client;
+                context.Language = job.request.Language;
+                context.ReopenAttachment = false;
                 context.ChangesSchema = changes_schema(job.request);
                 if (online && db.isOpen() && context.ChangesSchema)
                     dropKeptStatements(slot, context);
@@ -507,7 +510,7 @@ private:
                 slot->session = 0;
                 slot->db = 0;
                 slot->parked = false;
-                if (slot->cancelled) {
+                if (slot->cancelled || context.ReopenAttachment) {
                     // A cancel that came after the statement ended would hit the next one: a fresh
                     // attachment has none pending.
                     slot->cancelled = false;
@@ -538,7 +541,7 @@ private:
     const ServerDatabase m_database;
     const ServerSettings m_settings;
     std::shared_ptr<PacketStore> m_packets;
-    const std::shared_ptr<QMutex> m_saveLane = std::make_shared<QMutex>();
+    const std::shared_ptr<WriteLane> m_saveLane = std::make_shared<WriteLane>();
     int m_core = 1;
     int m_max = 1;
     int m_maxParked = 0;

@@ -176,12 +176,15 @@ QByteArray encode_request(const DboRequest &req)
     w.list(req.SQL);
     w.u32(quint32(qint32(req.PacketSize)));
     w.str(req.PacketFile);
-    // The values of the marks follow only when there are any, so a request without them is as before.
-    if (!req.Params.isEmpty()) {
+    // The values of the marks follow only when there are any, and the language only when it is named, so a
+    // request without them is as before.
+    if (!req.Params.isEmpty() || !req.Language.isEmpty()) {
         w.u32(quint32(req.Params.size()));
         for (const QStringList &values : req.Params)
             w.list(values);
     }
+    if (!req.Language.isEmpty())
+        w.str(req.Language);
     return w.take();
 }
 
@@ -194,7 +197,7 @@ bool decode_request(const QByteArray &in, DboRequest *req)
         return false;
     if (!r.atEnd()) {
         quint32 n = 0;
-        if (!r.u32(&n) || n != quint32(d.SQL.size()))
+        if (!r.u32(&n) || (n != 0 && n != quint32(d.SQL.size())))
             return false;
         d.Params.reserve(n);
         for (quint32 i = 0; i < n; ++i) {
@@ -203,7 +206,7 @@ bool decode_request(const QByteArray &in, DboRequest *req)
                 return false;
             d.Params.append(std::move(values));
         }
-        if (!r.atEnd())
+        if (!r.atEnd() && (!r.str(&d.Language) || !r.atEnd()))
             return false;
     }
     d.PacketSize = qint32(packet);

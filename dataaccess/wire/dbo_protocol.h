@@ -130,6 +130,9 @@ struct DboRequest
     // For an "ExecCacheSQL" request: the values of the '?' marks of SQL[i] as texts (a null QString is
     // NULL), empty for a statement without marks. Either empty or one entry per statement.
     QList<QStringList> Params;
+    // The language of the client's session ("E" English, any other code Chinese): the server's own texts
+    // in the answer follow it. Empty: English.
+    QString Language;
 };
 
 struct DboAnswer

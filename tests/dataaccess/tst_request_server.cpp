@@ -1,4 +1,5 @@
 #include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/server/request_server.h"
@@ -55,6 +56,8 @@ private slots:
     void firstPage_arrivesBeforeTheFetchEnds();
     void packetRemovedWhileFilling_stopsTheFetch();
     void heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain();
+    void longWorkBeside_eightWritersOfTheSameRows_data();
+    void longWorkBeside_eightWritersOfTheSameRows();
     void slowReaders_doNotStarveAClerk();
     void slowReaders_parkSoonBesideTheWorkers_onePastTheCapRefused();
     void connectionsOfOneAddress_bounded_othersServed();
@@ -70,7 +73,8 @@ private:
     std::vector<std::unique_ptr<TdbOClientConnection>> m_clients;
 };
 
-std::unique_ptr<Tfrm_server> tst_request_server::startServer(const TestDatabase &db, const ServerSettings &settings)
+std::unique_ptr<Tfrm_server> tst_request_server::startServer(const TestDatabase &db,
+                                                             const ServerSettings &settings)
 {
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
@@ -155,9 +159,9 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
     QCOMPARE(good->request(ping).Status, 200);
 
     // Far more rows than the server lets wait for a client that does not read.
-    const DboRequest huge = make_request(
-        "MetaSql", {"select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
-                    "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c"});
+    const DboRequest huge =
+        make_request("MetaSql", {"select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
+                                 "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c"});
     for (int i = 0; i < 3; ++i) {
         RawClient leaver(s->ListeningPort());
         QVERIFY(leaver.authenticate(kKey));
@@ -245,8 +249,10 @@ void tst_request_server::handshakeFrame_cappedAtItsRealSize()
     QVERIFY(over.waitClosed(3000));
 
     // The real proof is of that size.
-    QCOMPARE(quint32(encode_auth(dbo_random_bytes(DBO_NONCE_SIZE), dbo_proof(kKey, "client", nonce, nonce)).size()),
-             DBO_MAX_HANDSHAKE_FRAME);
+    QCOMPARE(
+        quint32(
+            encode_auth(dbo_random_bytes(DBO_NONCE_SIZE), dbo_proof(kKey, "client", nonce, nonce)).size()),
+        DBO_MAX_HANDSHAKE_FRAME);
 }
 
 void tst_request_server::unprovenConnections_cappedOldestGivesWay()
@@ -298,7 +304,8 @@ void tst_request_server::tamperedOrReplayedFrame_refusedAndNotRun()
     auto s = startServer(db, settings);
     RawClient relay(s->ListeningPort());
     QVERIFY(relay.authenticate(kKey));
-    QByteArray frame = relay.sealed(encode_request(make_request("ExecSql", {"insert into TST_SEAL values (1)"})));
+    QByteArray frame =
+        relay.sealed(encode_request(make_request("ExecSql", {"insert into TST_SEAL values (1)"})));
     if (replay) {
         relay.write(frame);
         QByteArray answer = relay.read();
@@ -335,7 +342,9 @@ void tst_request_server::waitOnOwnRowLock_failsAfterTimeoutThenNextServed()
                          "execute block as begin in autonomous transaction do "
                          "update TST_OWN set A = 2 where K = 1; end"}));
     QCOMPARE(a.Status, DBO_STATUS_UPDATE_FAILED);
-    QCOMPARE(a.message(), lock_wait_message(2));
+    // The client's session speaks Chinese (no session language named): so does the server's refusal.
+    QCOMPARE(a.message(), lock_wait_message(2, QStringLiteral("C")));
+    QVERIFY2(a.message().contains(QStringLiteral("2 秒")), qPrintable(a.message()));
     // Tried where it could not wait, then waited once: a lock time-out is never run again.
     QSqlQuery tries(direct);
     QVERIFY(tries.exec("select gen_id(TST_TRIES, 0) from rdb$database") && tries.next());
@@ -355,7 +364,8 @@ void tst_request_server::answerOverTheCap_refusedWithClearError()
     TdbOClientConnection *c = client(*s);
     const DboAnswer big = c->request(make_request("MetaSql", {"select * from RDB$FIELDS"}));
     QCOMPARE(big.Status, DBO_STATUS_QUERY_FAILED);
-    QVERIFY2(big.message().contains(QLatin1String("larger than the server's limit")), qPrintable(big.message()));
+    QVERIFY2(big.message().contains(QLatin1String("larger than the server's limit")),
+             qPrintable(big.message()));
     QCOMPARE(c->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
 }
 
@@ -381,10 +391,10 @@ void tst_request_server::largeAnswer_inPartsAndVoidedByALateFailure_data()
     QTest::addColumn<QString>("failure"); // empty: the whole answer arrives
     QTest::newRow("whole") << "select N, T from TST_MANY" << qint64(0) << QString();
     // The engine fails at row 15,000, after several parts have left.
-    QTest::newRow("query error after parts") << "select N, T, 1 / (N - 15000) from TST_MANY" << qint64(0)
-                                             << "divi";
-    QTest::newRow("over the cap after parts") << "select N, T from TST_MANY" << qint64(600 * 1024)
-                                              << "larger than the server's limit";
+    QTest::newRow("query error after parts")
+        << "select N, T, 1 / (N - 15000) from TST_MANY" << qint64(0) << "divi";
+    QTest::newRow("over the cap after parts")
+        << "select N, T from TST_MANY" << qint64(600 * 1024) << "larger than the server's limit";
 }
 
 void tst_request_server::largeAnswer_inPartsAndVoidedByALateFailure()
@@ -455,7 +465,8 @@ void tst_request_server::packetFolder_freshPrivateAndLeftoversRemoved()
     QFile old(dir.filePath(leftover + QStringLiteral("/sub/_dbOold.dbt")));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
-    const QString running = prefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-bb");
+    const QString running =
+        prefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-bb");
     QVERIFY(dir.mkpath(running));
     // A link of that name made by someone else: neither followed nor removed.
     QVERIFY(dir.mkpath(QStringLiteral("victim")));
@@ -531,6 +542,7 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
         c.Server = QStringLiteral("127.0.0.1");
         c.Port = port;
         c.ConnectionKey = kKey;
+        const MessageLanguage english(QStringLiteral("E")); // a screen that speaks English
         held = c.request(make_request(
             "ExecCacheSQL", {"execute block as declare n bigint; begin n = gen_id(TST_TRIES, 1); end",
                              "update TST_HELD set A = 2 where K = 1"}));
@@ -539,18 +551,21 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
     waiting->start();
     QSqlQuery tries(direct);
     auto triesSoFar = [&] {
-        return tries.exec("select gen_id(TST_TRIES, 0) from rdb$database") && tries.next() ? tries.value(0).toInt()
-                                                                                         : -1;
+        return tries.exec("select gen_id(TST_TRIES, 0) from rdb$database") && tries.next()
+                   ? tries.value(0).toInt()
+                   : -1;
     };
     QTRY_VERIFY(triesSoFar() >= 1);
 
     // An unrelated clerk's saves are all stored while that save still waits for the row.
     TdbOClientConnection *other = client(*s);
     for (int k = 1; k <= 5; ++k)
-        QCOMPARE(other->request(make_request("ExecCacheSQL",
-                                             {QStringLiteral("update TST_FREE set A = A + 1 where K = %1").arg(k)}))
-                     .Status,
-                 200);
+        QCOMPARE(
+            other
+                ->request(make_request("ExecCacheSQL",
+                                       {QStringLiteral("update TST_FREE set A = A + 1 where K = %1").arg(k)}))
+                .Status,
+            200);
     QVERIFY(!heldDone);
 
     QVERIFY(waiting->wait(30000));
@@ -561,6 +576,120 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
     QVERIFY(direct.rollback());
     QCOMPARE(rowCount(db, "TST_FREE where A = 1"), 5);
     QCOMPARE(rowCount(db, "TST_HELD where A = 0"), 1);
+}
+
+void tst_request_server::longWorkBeside_eightWritersOfTheSameRows_data()
+{
+    QTest::addColumn<QString>("code"); // what the connection beside the writers sends, again and again
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<bool>("quick"); // no writer's save waits long for it
+    // Runs two seconds whatever the machine's speed, holding a row none of the writers needs.
+    const QString loop = QStringLiteral(
+        "execute block as declare t timestamp; begin update TST_COLD set A = A + 1 where K = 1; "
+        "t = cast('NOW' as timestamp); "
+        "while (datediff(millisecond from t to cast('NOW' as timestamp)) < 2000) do begin end end");
+    QTest::newRow("a long statement") << "ExecSql" << QStringList{loop} << true;
+    QTest::newRow("a long save") << "ExecCacheSQL"
+                                 << QStringList{"update TST_COLD set A = A + 0 where K = 1", loop} << true;
+    // A clerk's large document on the very rows the writers save: they wait for it, but it is stored.
+    QStringList large{"update TST_COLD set A = A + 1 where K = 1"};
+    for (int i = 1; i < 2000; ++i)
+        large << QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = %1").arg(1 + i % 4);
+    QTest::newRow("a save of 2,000 lines") << "ExecCacheSQL" << large << false;
+}
+
+// Eight clerks save the same rows (the on-hand of four items) while another connection runs long work
+// again and again: every save is stored, and none waits on the long work.
+void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, sql);
+    QFETCH(bool, quick);
+    constexpr int kWriters = 8;
+    constexpr int kSaves = 25;
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_HOT (K integer not null primary key, QTY integer)");
+    TESTDB_EXEC(direct,
+                "create table TST_SAVED (W integer not null, R integer not null, primary key (W, R))");
+    TESTDB_EXEC(direct, "create table TST_COLD (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "insert into TST_COLD values (1, 0)");
+    TESTDB_EXEC(direct, "execute block as declare i integer = 1; begin "
+                        "while (i <= 4) do begin insert into TST_HOT values (:i, 0); i = i + 1; end end");
+    for (const char *table : {"TST_HOT", "TST_SAVED", "TST_COLD"})
+        TESTDB_EXEC(direct, QStringLiteral("grant select, insert, update on %1 to WOLAN").arg(table));
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    auto s = startServer(db, settings);
+    const QString port = QString::number(s->ListeningPort());
+    auto connect = [&port](TdbOClientConnection &c) {
+        c.Server = QStringLiteral("127.0.0.1");
+        c.Port = port;
+        c.ConnectionKey = kKey;
+        c.TimeoutMs = 120000;
+    };
+
+    std::atomic<bool> writersDone{false};
+    std::atomic<int> longStored{0}, longStarted{0};
+    QMutex mutex;
+    QStringList failures;
+    QThread *beside = QThread::create([&] {
+        TdbOClientConnection c;
+        connect(c);
+        while (!writersDone) {
+            ++longStarted;
+            const DboAnswer a = c.request(make_request(code, sql));
+            QMutexLocker lock(&mutex);
+            if (a.Status == 200)
+                ++longStored;
+            else
+                failures << QStringLiteral("beside: ") + a.message();
+        }
+    });
+    beside->start();
+    QTest::qWait(300); // its first run holds the lane, or tries to
+
+    std::vector<double> slowest(kWriters, 0);
+    std::vector<QThread *> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.push_back(QThread::create([&, w] {
+            TdbOClientConnection c;
+            connect(c);
+            for (int r = 0; r < kSaves; ++r) {
+                QStringList save{QStringLiteral("insert into TST_SAVED values (%1, %2)").arg(w).arg(r)};
+                for (int k = 1; k <= 4; ++k)
+                    save << QStringLiteral("update TST_HOT set QTY = QTY + 1 where K = %1").arg(k);
+                QElapsedTimer t;
+                t.start();
+                const DboAnswer a = c.request(make_request("ExecCacheSQL", save));
+                slowest[size_t(w)] = std::max(slowest[size_t(w)], double(t.elapsed()));
+                if (a.Status != 200) {
+                    QMutexLocker lock(&mutex);
+                    failures << QStringLiteral("writer %1: %2").arg(w).arg(a.message());
+                }
+            }
+        }));
+        writers.back()->start();
+    }
+    for (QThread *t : writers) {
+        QVERIFY(t->wait(120000));
+        delete t;
+    }
+    writersDone = true;
+    QVERIFY(beside->wait(120000));
+    delete beside;
+
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    QCOMPARE(rowCount(db, "TST_SAVED"), kWriters * kSaves);
+    QCOMPARE(rowCount(db, QStringLiteral("TST_HOT where QTY = %1").arg(kWriters * kSaves)), 4);
+    // The long work was stored too, each run once.
+    QVERIFY(longStored >= 1);
+    QCOMPARE(longStored.load(), longStarted.load());
+    QCOMPARE(rowCount(db, QStringLiteral("TST_COLD where A = %1").arg(longStored.load())), 1);
+    // While the long work held the lane, a save waited seconds for it; now none comes near that.
+    const double worst = *std::max_element(slowest.begin(), slowest.end());
+    if (quick)
+        QVERIFY2(worst < 1500, qPrintable(QStringLiteral("a save took %1 ms").arg(worst)));
 }
 
 void tst_request_server::slowReaders_doNotStarveAClerk()
@@ -575,7 +704,8 @@ void tst_request_server::slowReaders_doNotStarveAClerk()
     settings.ReadWindowMs = 120000; // the readers are not dropped meanwhile
     auto s = startServer(db, settings);
     const DboRequest large = make_request(
-        "MetaSql", {"select first 150000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"});
+        "MetaSql",
+        {"select first 150000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"});
 
     // More readers than the workers the server may have, none of them taking its answer.
     std::vector<std::unique_ptr<RawClient>> readers;
@@ -622,7 +752,8 @@ public:
     bool contains(const QString &text) const
     {
         QMutexLocker lock(&m_mutex);
-        return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const QString &l) { return l.contains(text); });
+        return std::any_of(m_lines.cbegin(), m_lines.cend(),
+                           [&](const QString &l) { return l.contains(text); });
     }
 
 private:
@@ -678,7 +809,8 @@ void tst_request_server::slowReaders_parkSoonBesideTheWorkers_onePastTheCapRefus
     refused.write(refused.sealed(encode_request(large)));
     QTRY_VERIFY_WITH_TIMEOUT(warnings.contains(QStringLiteral("its answer refused")), 20000);
 
-    // A clerk is answered meanwhile; the parked worker is beside the one the server may run, not in its place.
+    // A clerk is answered meanwhile; the parked worker is beside the one the server may run, not in its
+    // place.
     TdbOClientConnection *clerk = client(*s);
     clerk->TimeoutMs = 15000;
     QCOMPARE(clerk->request(make_request("MetaSql", {"select count(*) from TST_MANY"})).Status, 200);
@@ -797,12 +929,14 @@ void tst_request_server::packetFilesOfOneAddress_bounded_othersServed()
     QVERIFY(here.authenticate(kKey));
     const DboAnswer refused = fetch(here, QStringLiteral("select N, T from TST_MANY order by N"));
     QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
-    QVERIFY2(refused.message().contains(QLatin1String("lists of this workstation")), qPrintable(refused.message()));
+    QVERIFY2(refused.message().contains(QLatin1String("lists of this workstation")),
+             qPrintable(refused.message()));
 
     // Another workstation's list comes whole.
     RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
     QVERIFY(elsewhere.authenticate(kKey));
-    const DboAnswer rest = fetch(elsewhere, QStringLiteral("select first 5000 N, T from TST_MANY order by N"));
+    const DboAnswer rest =
+        fetch(elsewhere, QStringLiteral("select first 5000 N, T from TST_MANY order by N"));
     QCOMPARE(rest.Status, 200);
     QCOMPARE(rest.Records.size(), 5000 - 10);
 }
@@ -857,7 +991,8 @@ QTEST_GUILESS_MAIN(tst_request_server)
 
 namespace {
 
-DboRequest packet_request(const QString &code, const QStringList &sql, int size, const QString &file = QString())
+DboRequest packet_request(const QString &code, const QStringList &sql, int size,
+                          const QString &file = QString())
 {
     DboRequest r = make_request(code, sql);
     r.PacketSize = size;
@@ -944,7 +1079,8 @@ void tst_request_server::packetRemovedWhileFilling_stopsTheFetch()
     QVERIFY(QFile::exists(path));
 
     // A new query naming the file drops it; the fetch still waiting on the lock gives up when it gets past.
-    const DboAnswer again = c->request(packet_request("MetaSql", {"select count(*) from TST_PAGE"}, 10, file));
+    const DboAnswer again =
+        c->request(packet_request("MetaSql", {"select count(*) from TST_PAGE"}, 10, file));
     QCOMPARE(again.Status, 200);
     QCOMPARE(again.Records.at(1), QStringList{"100"});
     QVERIFY(!QFile::exists(path));
