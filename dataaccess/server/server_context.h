@@ -39,7 +39,8 @@ public:
     QString Error;                      // why the fill stopped early; rows past those written are not coming
     std::atomic<bool> Cancelled{false}; // set to stop the worker that fills it
     qint64 Charged = 0;                 // bytes counted against the packet folder's limit (the store's lock)
-    QString Client; // whose fill it is (the client's address), for the limit of one client
+    QString Client;   // whose fill it is (the client's address), for the limit of one client
+    QString Language; // of the client's session, for the reasons the fill stops
 
     // Wakes the readers with Error as the reason, unless the fill has ended already.
     void stop(const QString &why)

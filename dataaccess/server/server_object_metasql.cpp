@@ -14,7 +14,10 @@ namespace {
 class PacketedAnswer : public QueryRowSink
 {
 public:
-    PacketedAnswer(ServerContext &context, int pageRows) : m_context(context), m_pageRows(pageRows) {}
+    PacketedAnswer(ServerContext &context, int pageRows)
+        : m_context(context)
+        , m_pageRows(pageRows)
+    {}
 
     ~PacketedAnswer() override
     {
@@ -82,6 +85,7 @@ private:
             return false;
         }
         m_fill = m_context.Packets->add(m_name, m_context.Session, m_context.Client);
+        m_fill->Language = m_context.Language;
         {
             QMutexLocker lock(&m_fill->Mutex);
             m_fill->Sent = m_pageRows;
@@ -158,7 +162,9 @@ private:
 class StreamedAnswer : public QueryRowSink
 {
 public:
-    explicit StreamedAnswer(ServerContext &context) : m_context(context) {}
+    explicit StreamedAnswer(ServerContext &context)
+        : m_context(context)
+    {}
 
     bool rowWritten(DboAnswerWriter &writer, QList<qsizetype> &starts, QString *error) override
     {

@@ -526,6 +526,17 @@ void DboFrameReader::append(const QByteArray &bytes)
         m_buffer.remove(0, m_at);
         m_at = 0;
     }
+    // Room for the whole frame once its length is known, and for no more than it.
+    char head[4];
+    const qsizetype buffered = bufferedSize();
+    if (buffered + bytes.size() >= 4) {
+        for (qsizetype i = 0; i < 4; ++i)
+            head[i] = i < buffered ? m_buffer.at(m_at + i) : bytes.at(i - buffered);
+        const quint32 len = qFromBigEndian<quint32>(head);
+        const qsizetype need = qMax(m_buffer.size() + bytes.size(), m_at + 4 + qsizetype(len));
+        if (len <= m_max && need > m_buffer.capacity())
+            m_buffer.reserve(need);
+    }
     m_buffer.append(bytes);
 }
 
@@ -543,7 +554,11 @@ bool DboFrameReader::next(QByteArray *payload)
     *payload = m_buffer.mid(m_at + 4, len);
     m_at += 4 + len;
     if (m_at == m_buffer.size()) {
-        m_buffer.resize(0); // the room stays for the next frames
+        // The room stays for the next frames, unless a large one made it: that goes with its frame.
+        if (m_buffer.capacity() > kKeptRoom)
+            m_buffer = QByteArray();
+        else
+            m_buffer.resize(0);
         m_at = 0;
     }
     return true;

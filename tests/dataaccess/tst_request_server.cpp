@@ -61,6 +61,9 @@ private slots:
     void slowReaders_doNotStarveAClerk();
     void slowReaders_parkSoonBesideTheWorkers_onePastTheCapRefused();
     void connectionsOfOneAddress_bounded_othersServed();
+    void connectionsPastTheAddressCap_refusedAtTheHandshake_notCountedTowardTheWhole();
+    void slowReadersOfOneAddress_leaveRoomForAReaderElsewhere();
+    void closedConnectionsLists_notCountedAgainstTheNext();
     void unfinishedFrames_bounded_othersServed();
     void packetFilesOfOneAddress_bounded_othersServed();
     void longPacketList_comesWholeInBoundedPieces();
@@ -860,6 +863,162 @@ void tst_request_server::connectionsOfOneAddress_bounded_othersServed()
     // The total comes from the settings and the file handles, with handles kept for the database.
     QVERIFY(s->dbOAppServer1()->connectionLimit() >= 1);
     QVERIFY(s->dbOAppServer1()->connectionLimit() <= settings.MaxConnections);
+}
+
+// Past its address's cap a keyed connection is refused at the handshake: it takes no place of the whole,
+// so another workstation still connects; its first request learns why, in its session's language, and
+// one that asks nothing is closed soon.
+void tst_request_server::connectionsPastTheAddressCap_refusedAtTheHandshake_notCountedTowardTheWhole()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxConnectionsPerAddress = 2;
+    settings.MaxConnections = 4;
+    auto s = startServer(db, settings);
+    QCOMPARE(s->dbOAppServer1()->connectionLimit(), 4);
+    const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
+
+    std::vector<std::unique_ptr<RawClient>> here, past;
+    for (int i = 0; i < 2; ++i) {
+        here.push_back(std::make_unique<RawClient>(s->ListeningPort()));
+        QVERIFY(here.back()->authenticate(kKey));
+        QCOMPARE(here.back()->ask(ping).Status, 200);
+    }
+    for (int i = 0; i < 4; ++i) {
+        past.push_back(std::make_unique<RawClient>(s->ListeningPort()));
+        QVERIFY(past.back()->authenticate(kKey));
+    }
+    // Two of the whole's four places are taken, whatever the four past the cap do.
+    RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(elsewhere.authenticate(kKey));
+    QCOMPARE(elsewhere.ask(ping).Status, 200);
+
+    const DboAnswer refused = past.at(0)->ask(ping);
+    QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(refused.message().contains(QLatin1String("connections from this workstation")),
+             qPrintable(refused.message()));
+    QVERIFY(past.at(0)->waitClosed());
+    // The program's client speaks its session's language (Chinese here).
+    TdbOClientConnection *clerk = client(*s);
+    const DboAnswer toClerk = clerk->request(ping);
+    QCOMPARE(toClerk.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(toClerk.message().contains(QStringLiteral("2 个连接")), qPrintable(toClerk.message()));
+    // Those that ask nothing are not kept until they are idle for minutes.
+    for (int i = 1; i < 4; ++i)
+        QVERIFY(past.at(i)->waitClosed(5000));
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 3);
+    for (auto &c : here)
+        QCOMPARE(c->ask(ping).Status, 200);
+}
+
+// Readers of one address that take nothing wait for no more than their address's share of the slow
+// readers' places; a reader elsewhere on a slow line (about a megabyte a second) gets its answer whole,
+// and so does one of the same address that keeps up.
+void tst_request_server::slowReadersOfOneAddress_leaveRoomForAReaderElsewhere()
+{
+    constexpr int kRows = 80000; // about 4 MB on the wire
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    make_many_rows(direct, kRows);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 2;
+    settings.MaxWorkers = 4;
+    settings.MaxParkedWorkers = 4;
+    settings.MaxParkedWorkersPerAddress = 2;
+    settings.SlowRequestMs = 100;
+    settings.ReadWindowMs = 120000; // nobody is dropped for reading slowly meanwhile
+    auto s = startServer(db, settings);
+    const DboRequest large = make_request("MetaSql", {"select N, T from TST_MANY order by N"});
+
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < 4; ++i) {
+        auto r = std::make_unique<RawClient>(s->ListeningPort());
+        QVERIFY(r->authenticate(kKey));
+        r->stopReading();
+        r->write(r->sealed(encode_request(large)));
+        stalled.push_back(std::move(r));
+    }
+    // Two of them wait beside the workers, the two past their address's share are refused.
+    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->workerCount(), settings.Workers + 2, 20000);
+
+    RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(elsewhere.authenticate(kKey));
+    elsewhere.throttle(64 * 1024, 50);
+    const DboAnswer whole = elsewhere.ask(large, 60000);
+    QCOMPARE(whole.Status, 200);
+    QCOMPARE(whole.Records.size(), 1 + kRows);
+    // A reader that keeps up is no slow reader, even from the address whose share is taken.
+    RawClient keepsUp(s->ListeningPort());
+    QVERIFY(keepsUp.authenticate(kKey));
+    keepsUp.throttle(128 * 1024, 50);
+    const DboAnswer again = keepsUp.ask(large, 60000);
+    QVERIFY2(again.Status == 200, qPrintable(again.message()));
+    QCOMPARE(again.Records.size(), 1 + kRows);
+
+    int refused = 0, served = 0;
+    for (auto &r : stalled) {
+        r->resumeReading();
+        const DboAnswer a = r->readAnswer(60000);
+        if (a.Status == 200) {
+            QCOMPARE(a.Records.size(), 1 + kRows);
+            ++served;
+            continue;
+        }
+        QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
+        QVERIFY2(a.message().contains(QLatin1String("other answers of this workstation")),
+                 qPrintable(a.message()));
+        ++refused;
+    }
+    QCOMPARE(served, 2);
+    QCOMPARE(refused, 2);
+}
+
+// A finished list of a connection that has closed is kept for its client a while, but a new connection
+// of that address that needs the room has it: the kept file goes first.
+void tst_request_server::closedConnectionsLists_notCountedAgainstTheNext()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    make_many_rows(direct, 20000);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxClientPacketBytes = 400 * 1024;
+    settings.MaxPacketBytes = 4 * 1024 * 1024;
+    auto s = startServer(db, settings);
+    const QDir folder(s->PacketFolder());
+    // About 250 KB of packet file: one fits the address's bound, two do not.
+    auto fetch = [](RawClient &c, QString *file) {
+        DboRequest first = make_request("MetaSql", {"select first 5000 N, T from TST_MANY order by N"});
+        first.PacketSize = 10;
+        const DboAnswer page = c.ask(first);
+        if (page.Status != 200)
+            return page;
+        DboRequest rest = make_request("NextPacket", {});
+        rest.PacketSize = 1000000;
+        rest.PacketFile = *file = page.Records.last().at(1);
+        return c.ask(rest);
+    };
+    QString kept;
+    {
+        RawClient first(s->ListeningPort());
+        QVERIFY(first.authenticate(kKey));
+        const DboAnswer all = fetch(first, &kept);
+        QCOMPARE(all.Status, 200);
+        QCOMPARE(all.Records.size(), 5000 - 10);
+    }
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 0);
+    QVERIFY(folder.exists(kept)); // kept for the client that may come back for it
+
+    RawClient next(s->ListeningPort());
+    QVERIFY(next.authenticate(kKey));
+    QString file;
+    const DboAnswer all = fetch(next, &file);
+    QVERIFY2(all.Status == 200, qPrintable(all.message()));
+    QCOMPARE(all.Records.size(), 5000 - 10);
+    QVERIFY(!folder.exists(kept));
+    QVERIFY(folder.exists(file));
 }
 
 void tst_request_server::unfinishedFrames_bounded_othersServed()
