@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QLibrary>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -16,6 +18,28 @@ namespace {
 constexpr short kUtf8CharacterSet = 4;
 // A mark's text travels as a VARCHAR, whose length is a 16-bit count of bytes.
 constexpr qsizetype kMaxValueBytes = 32765;
+
+// The transaction whose row a statement met, as the engine names it after a lost update ("concurrent
+// transaction number is N", a number or its text); 0 when it does not.
+qint64 fb_concurrent_transaction(const ISC_STATUS *status)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_gds && *p == isc_concurrent_transaction) {
+            const ISC_STATUS *arg = p + 1;
+            if (*arg == isc_arg_number)
+                return qint64(arg[1]);
+            if (*arg == isc_arg_string || *arg == isc_arg_interpreted)
+                return QByteArray(reinterpret_cast<const char *>(arg[1])).toLongLong();
+            return 0;
+        }
+        if (type == isc_arg_cstring)
+            p += 2;
+        else
+            ++p;
+    }
+    return 0;
+}
 
 // Whether the statement was cancelled from another thread (fb_cancel_operation).
 bool fb_was_cancelled(const ISC_STATUS *status)
@@ -53,6 +77,7 @@ bool FbMarkedStatements::failed(const ISC_STATUS *status, QString *error, qint64
     if (!fb_failed(status))
         return false;
     *error = message(status);
+    m_concurrent = fb_concurrent_transaction(status);
     if (fb_was_cancelled(status))
         m_failure = Failure::Cancelled;
     else if (fb_key_taken(status))
@@ -69,6 +94,7 @@ bool FbMarkedStatements::failed(const ISC_STATUS *status, QString *error, qint64
 bool FbMarkedStatements::executeOnce(const QString &sql, QString *error)
 {
     m_failure = Failure::None;
+    m_concurrent = 0;
     const QByteArray text = sql.toUtf8();
     // The length is 16 bits wide; 0 makes the library read up to the terminating zero instead.
     const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
@@ -107,6 +133,7 @@ bool FbMarkedStatements::prepare(const QString &sql, Prepared *prepared, QString
 bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, QString *error, qint64 *rows)
 {
     m_failure = Failure::None;
+    m_concurrent = 0;
     auto found = m_prepared.find(sql);
     if (found == m_prepared.end()) {
         Prepared prepared;
@@ -181,6 +208,40 @@ constexpr qint64 kAllowancePerStatementMs = 2;
 constexpr qint64 kLongSessionMs = 60000;
 // A pushed-out statement's cancel may still be pending when its save ends otherwise: it is met once more.
 constexpr int kStaleCancels = 2;
+// How long a save outside the lane may hold rows the lane's saves wait for: a base and some for every
+// statement, far more than a document's save takes, and far less than a lock time-out.
+constexpr qint64 kHoldBaseMs = 2000;
+constexpr qint64 kHoldPerStatementMs = 5;
+// A save in the lane held up by one outside looks again this soon.
+constexpr int kHeldUpPollMs = 20;
+
+using TransactionInfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, const ISC_SCHAR *, short,
+                                         ISC_SCHAR *);
+
+// The engine's number of a running transaction; 0 when it cannot be asked.
+qint64 transaction_id(FbTransaction &tr)
+{
+    static const TransactionInfoFn info = [] {
+        static QLibrary lib(QStringLiteral("fbclient"), 2); // the library FbClient uses
+        return lib.load() ? reinterpret_cast<TransactionInfoFn>(lib.resolve("isc_transaction_info"))
+                          : nullptr;
+    }();
+    if (!info || !tr.active())
+        return 0;
+    const char items[] = {isc_info_tra_id};
+    char buffer[32] = {};
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    info(status, tr.handle(), short(sizeof items), items, short(sizeof buffer), buffer);
+    if (fb_failed(status) || buffer[0] != isc_info_tra_id)
+        return 0;
+    const int length = qFromLittleEndian<quint16>(buffer + 1);
+    if (length < 1 || length > 8)
+        return 0;
+    qint64 id = 0;
+    for (int i = length - 1; i >= 0; --i)
+        id = (id << 8) | quint8(buffer[3 + i]);
+    return id;
+}
 
 bool cancel_statement(isc_db_handle db)
 {
@@ -215,6 +276,41 @@ void roll_back(FbTransaction &tr)
 qint64 WriteLane::allowanceMs(qsizetype statements)
 {
     return kAllowanceBaseMs + kAllowancePerStatementMs * qMax<qsizetype>(1, statements);
+}
+
+qint64 WriteLane::holdBoundMs(qsizetype statements)
+{
+    return kHoldBaseMs + kHoldPerStatementMs * qMax<qsizetype>(1, statements);
+}
+
+void WriteLane::runOutside(Runner *runner)
+{
+    QMutexLocker lock(&m_mutex);
+    runner->heldTooLong = false;
+    runner->since.start();
+    m_outside.append(runner);
+}
+
+bool WriteLane::doneOutside(Runner *runner)
+{
+    QMutexLocker lock(&m_mutex);
+    m_outside.removeOne(runner);
+    return runner->heldTooLong;
+}
+
+bool WriteLane::heldUpBy(qint64 tx)
+{
+    if (!tx)
+        return false;
+    QMutexLocker lock(&m_mutex);
+    for (Runner *runner : std::as_const(m_outside)) {
+        if (runner->tx != tx)
+            continue;
+        if (!runner->heldTooLong && runner->since.elapsed() > runner->boundMs && cancel_statement(runner->db))
+            runner->heldTooLong = true;
+        return true;
+    }
+    return false;
 }
 
 bool WriteLane::enter(Holder *me, int waitMs)
@@ -262,17 +358,29 @@ bool WriteLane::leave(Holder *me)
     return me->pushedOut;
 }
 
+WriteLane::LongSession *WriteLane::longSession(quint64 session)
+{
+    const auto it = m_longSessions.find(session);
+    if (it == m_longSessions.end())
+        return nullptr;
+    if (it->since.hasExpired(kLongSessionMs)) {
+        m_longSessions.erase(it);
+        return nullptr;
+    }
+    return &*it;
+}
+
 bool WriteLane::startsOutside(quint64 session)
 {
     QMutexLocker lock(&m_mutex);
-    const auto it = m_longSessions.find(session);
-    if (it == m_longSessions.end())
-        return false;
-    if (it->hasExpired(kLongSessionMs)) {
-        m_longSessions.erase(it);
-        return false;
-    }
-    return true;
+    return longSession(session) != nullptr;
+}
+
+bool WriteLane::heldUpOthers(quint64 session)
+{
+    QMutexLocker lock(&m_mutex);
+    const LongSession *s = longSession(session);
+    return s && s->heldUpOthers;
 }
 
 void WriteLane::setLong(quint64 session, bool isLong)
@@ -284,8 +392,15 @@ void WriteLane::setLong(quint64 session, bool isLong)
     }
     // Connections that have gone meanwhile are forgotten in time.
     for (auto it = m_longSessions.begin(); it != m_longSessions.end();)
-        it = it->hasExpired(kLongSessionMs) ? m_longSessions.erase(it) : std::next(it);
-    m_longSessions[session].start();
+        it = it->since.hasExpired(kLongSessionMs) ? m_longSessions.erase(it) : std::next(it);
+    m_longSessions[session].since.start();
+}
+
+void WriteLane::setHeldUpOthers(quint64 session)
+{
+    setLong(session, true);
+    QMutexLocker lock(&m_mutex);
+    m_longSessions[session].heldUpOthers = true;
 }
 
 SaveOutcome save_failure(const FbMarkedStatements &marked)
@@ -314,6 +429,28 @@ QString lock_wait_message(int lockTimeoutSec, const QString &language)
         .arg(lockTimeoutSec);
 }
 
+QString held_up_others_message(qint64 boundMs, const QString &language)
+{
+    if (boundMs <= 0)
+        return server_text(
+            language,
+            QStringLiteral("The save held records other workstations' saves waited for, as an "
+                           "earlier long save of this connection did; it was stopped, and nothing "
+                           "of it was stored. Save it in smaller parts, or when fewer clerks are "
+                           "saving."),
+            QStringLiteral("本次保存锁住了其他工作站的保存正在等待的记录(本连接较早的一次长时间保存也是"
+                           "如此),所以被停止,任何内容都没有保存。请分成较小的几部分保存,或在较少人"
+                           "保存时再保存。"));
+    return server_text(
+               language,
+               QStringLiteral("The save ran longer than %1 seconds while other workstations' saves "
+                              "waited for the records it holds; it was stopped, and nothing of it was "
+                              "stored. Save it in smaller parts, or when fewer clerks are saving."),
+               QStringLiteral("本次保存运行超过 %1 秒,而其他工作站的保存一直在等待它锁住的记录,所以被"
+                              "停止,任何内容都没有保存。请分成较小的几部分保存,或在较少人保存时再保存。"))
+        .arg(QString::number(double(boundMs) / 1000.0, 'g', 3));
+}
+
 QString kept_changing_message(const QString &language)
 {
     return server_text(language,
@@ -334,6 +471,7 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
     bool tryLane = lane && !keepOutside;
     bool cancelledOnce = false; // a statement of this save was cancelled by a save waiting for the lane
     int staleCancels = 0;
+    QElapsedTimer heldUp; // since when saves outside the lane hold rows this one needs
     DboAnswer answer;
     for (int attempt = 1;; ++attempt) {
         WriteLane::Holder holder;
@@ -343,10 +481,23 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
         QElapsedTimer clock;
         clock.start();
         SaveOutcome outcome = SaveOutcome::Failed;
+        WriteLane::Runner runner;
+        bool outside = false;
+        qint64 blocker = 0; // the transaction whose row stopped it in the lane
         {
             FbTransaction tr(context, inLane ? FbTransaction::Locks::NoWait : FbTransaction::Locks::Wait);
             QString error;
-            if (!tr.start(&error)) {
+            const bool started = tr.start(&error);
+            if (started && lane && !inLane) {
+                runner.tx = transaction_id(tr);
+                runner.db = holder.db;
+                runner.boundMs = context.Session && lane->heldUpOthers(context.Session)
+                                     ? 0
+                                     : WriteLane::holdBoundMs(statements);
+                lane->runOutside(&runner);
+                outside = true;
+            }
+            if (!started) {
                 answer = DboAnswer::failure(DBO_STATUS_NO_TRANSACTION,
                                             QStringLiteral("Unable to start transaction : ") + error);
                 if (cancelledOnce)
@@ -355,6 +506,7 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
                 {
                     FbMarkedStatements marked(tr); // freed before the commit ends their transaction
                     outcome = work(tr, marked, &answer);
+                    blocker = marked.concurrentTransaction();
                 }
                 if (outcome == SaveOutcome::Stored && !tr.commit(&error)) {
                     answer = DboAnswer::failure(DBO_STATUS_COMMIT_FAILED, failurePrefix + error);
@@ -366,8 +518,33 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
             roll_back(tr); // when not committed, before the lane goes to the next
         }
         const bool pushedOut = inLane && lane->leave(&holder);
+        const bool heldTooLong = outside && lane->doneOutside(&runner);
         if (context.stopped())
             return answer;
+        if (heldTooLong) {
+            // Stopped for holding up the lane's saves; stored after all when the cancel came too late.
+            context.ReopenAttachment = true;
+            if (outcome == SaveOutcome::Stored)
+                return answer;
+            if (context.Session)
+                lane->setHeldUpOthers(context.Session);
+            return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                      failurePrefix
+                                          + held_up_others_message(runner.boundMs, context.Language));
+        }
+        // A row held by a save outside the lane: that one ends soon or is stopped; this one tries again in
+        // the lane meanwhile, up to the lock time-out.
+        if (inLane && outcome == SaveOutcome::LostUpdate && lane->heldUpBy(blocker)) {
+            if (!heldUp.isValid())
+                heldUp.start();
+            if (context.LockTimeoutSec > 0 && heldUp.hasExpired(qint64(context.LockTimeoutSec) * 1000))
+                return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                          failurePrefix
+                                              + lock_wait_message(context.LockTimeoutSec, context.Language));
+            QThread::msleep(kHeldUpPollMs);
+            --attempt;
+            continue;
+        }
         if (pushedOut) {
             cancelledOnce = true;
             // Stored after all: the cancel came as the commit ended and may wait for the next call.

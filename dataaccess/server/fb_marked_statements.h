@@ -40,6 +40,8 @@ public:
     // out the lock time-out, such a wait (fb_waited_out_lock), a primary or unique key already taken, a
     // statement cancelled from another thread (fb_cancel_operation), or anything else.
     Failure failure() const { return m_failure; }
+    // The transaction whose row the last statement met, when the engine named it (a lost update); else 0.
+    qint64 concurrentTransaction() const { return m_concurrent; }
 
 private:
     struct Prepared
@@ -54,6 +56,7 @@ private:
     FbTransaction &m_tr;
     QHash<QString, Prepared> m_prepared;
     Failure m_failure = Failure::None;
+    qint64 m_concurrent = 0;
 };
 
 // ---- saves ----
@@ -69,7 +72,10 @@ private:
 // statements (a receipt of 2,000 lines gets seconds, a single statement a fraction of one). A save that
 // holds it longer while others wait for it has its statement cancelled by the next in line, is rolled back
 // and runs again outside the lane, where its long work holds up only the saves that need its rows; the
-// connection's following saves start outside until one of them is quick again.
+// connection's following saves start outside until one of them is quick again. A save outside the lane
+// holds the rows of a save in the lane for a while at most (a little more for each of its statements):
+// past that, the save that needs them has its statement cancelled, and it is refused with a message that
+// says why; the save in the lane tries again meanwhile.
 class WriteLane
 {
 public:
@@ -92,9 +98,31 @@ public:
     // lately; a quick save of it ends that.
     bool startsOutside(quint64 session);
     void setLong(quint64 session, bool isLong);
+    // A connection one of whose saves was stopped for holding up others lately: its saves outside the
+    // lane are stopped as soon as they hold up one (its long work cannot hold up the lane again and again).
+    void setHeldUpOthers(quint64 session);
+    bool heldUpOthers(quint64 session);
+
+    // A save while it runs outside the lane: its transaction, so the saves that meet its rows find it.
+    struct Runner
+    {
+        qint64 tx = 0;
+        isc_db_handle db = 0;
+        qint64 boundMs = 0; // how long it may hold rows that saves in the lane wait for
+        QElapsedTimer since;
+        bool heldTooLong = false; // a save needing its rows had its statement cancelled
+    };
+    void runOutside(Runner *runner);
+    // Ends its run; true when it was stopped for holding up saves too long.
+    bool doneOutside(Runner *runner);
+    // A save in the lane met a row of transaction tx: true when that is one of the saves running outside
+    // (it ends soon, or is stopped here once past its bound); false when it is somebody else's.
+    bool heldUpBy(qint64 tx);
 
     // How long a save of this many statements may hold the lane while others wait.
     static qint64 allowanceMs(qsizetype statements);
+    // How long a save of this many statements outside the lane may hold rows the lane's saves need.
+    static qint64 holdBoundMs(qsizetype statements);
 
 private:
     QMutex m_mutex;
@@ -102,7 +130,15 @@ private:
     Holder *m_holder = nullptr;
     std::deque<quint64> m_line; // the waiting saves' tickets, in the order they came
     quint64 m_lastTicket = 0;
-    QHash<quint64, QElapsedTimer> m_longSessions;
+    struct LongSession
+    {
+        QElapsedTimer since;
+        bool heldUpOthers = false;
+    };
+    // Under m_mutex: the connection's entry while it is fresh, else null.
+    LongSession *longSession(quint64 session);
+    QHash<quint64, LongSession> m_longSessions;
+    QList<Runner *> m_outside;
 };
 
 enum class SaveOutcome { Stored, Failed, LostUpdate, LockTimedOut, Cancelled };
@@ -121,5 +157,8 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
 
 // The refusal of a save that waited lockTimeoutSec for a locked row, in the client's language.
 QString lock_wait_message(int lockTimeoutSec, const QString &language = QString());
+// The refusal of a save outside the lane that held rows other saves waited for longer than boundMs (0: at
+// all, its connection having done so before).
+QString held_up_others_message(qint64 boundMs, const QString &language = QString());
 // The refusal of a save that lost an update conflict every time it was tried.
 QString kept_changing_message(const QString &language = QString());

@@ -585,20 +585,32 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows_data()
 {
     QTest::addColumn<QString>("code"); // what the connection beside the writers sends, again and again
     QTest::addColumn<QStringList>("sql");
-    QTest::addColumn<bool>("quick"); // no writer's save waits long for it
-    // Runs two seconds whatever the machine's speed, holding a row none of the writers needs.
-    const QString loop = QStringLiteral(
-        "execute block as declare t timestamp; begin update TST_COLD set A = A + 1 where K = 1; "
-        "t = cast('NOW' as timestamp); "
-        "while (datediff(millisecond from t to cast('NOW' as timestamp)) < 2000) do begin end end");
-    QTest::newRow("a long statement") << "ExecSql" << QStringList{loop} << true;
+    QTest::addColumn<int>("slowestMs");     // no writer's save waits longer (0: no bound)
+    QTest::addColumn<bool>("besideStored"); // else every run beside is refused for holding up the writers
+    // Runs some seconds whatever the machine's speed.
+    const auto loop = [](const QString &first, int ms) {
+        return QStringLiteral(
+                   "execute block as declare t timestamp; begin %1; t = cast('NOW' as timestamp); "
+                   "while (datediff(millisecond from t to cast('NOW' as timestamp)) < %2) do begin end end")
+            .arg(first)
+            .arg(ms);
+    };
+    // Holding a row none of the writers needs: the saves waited seconds for the lane it held.
+    const QString cold = loop(QStringLiteral("update TST_COLD set A = A + 1 where K = 1"), 2000);
+    QTest::newRow("a long statement") << "ExecSql" << QStringList{cold} << 1500 << true;
     QTest::newRow("a long save") << "ExecCacheSQL"
-                                 << QStringList{"update TST_COLD set A = A + 0 where K = 1", loop} << true;
+                                 << QStringList{"update TST_COLD set A = A + 0 where K = 1", cold} << 1500
+                                 << true;
+    // Holding a row every writer needs: it is stopped soon, and no writer waits the lock time-out or fails.
+    QTest::newRow("a long statement on the writers' rows")
+        << "ExecSql"
+        << QStringList{loop(QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = 1"), 6000)} << 4000
+        << false;
     // A clerk's large document on the very rows the writers save: they wait for it, but it is stored.
     QStringList large{"update TST_COLD set A = A + 1 where K = 1"};
     for (int i = 1; i < 2000; ++i)
         large << QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = %1").arg(1 + i % 4);
-    QTest::newRow("a save of 2,000 lines") << "ExecCacheSQL" << large << false;
+    QTest::newRow("a save of 2,000 lines") << "ExecCacheSQL" << large << 0 << true;
 }
 
 // Eight clerks save the same rows (the on-hand of four items) while another connection runs long work
@@ -607,7 +619,8 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
 {
     QFETCH(QString, code);
     QFETCH(QStringList, sql);
-    QFETCH(bool, quick);
+    QFETCH(int, slowestMs);
+    QFETCH(bool, besideStored);
     constexpr int kWriters = 8;
     constexpr int kSaves = 25;
     TestDatabase db;
@@ -635,7 +648,7 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
     std::atomic<bool> writersDone{false};
     std::atomic<int> longStored{0}, longStarted{0};
     QMutex mutex;
-    QStringList failures;
+    QStringList failures, besideRefusals;
     QThread *beside = QThread::create([&] {
         TdbOClientConnection c;
         connect(c);
@@ -645,8 +658,10 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
             QMutexLocker lock(&mutex);
             if (a.Status == 200)
                 ++longStored;
-            else
+            else if (besideStored)
                 failures << QStringLiteral("beside: ") + a.message();
+            else
+                besideRefusals << a.message();
         }
     });
     beside->start();
@@ -685,14 +700,22 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     QCOMPARE(rowCount(db, "TST_SAVED"), kWriters * kSaves);
     QCOMPARE(rowCount(db, QStringLiteral("TST_HOT where QTY = %1").arg(kWriters * kSaves)), 4);
-    // The long work was stored too, each run once.
-    QVERIFY(longStored >= 1);
-    QCOMPARE(longStored.load(), longStarted.load());
-    QCOMPARE(rowCount(db, QStringLiteral("TST_COLD where A = %1").arg(longStored.load())), 1);
-    // While the long work held the lane, a save waited seconds for it; now none comes near that.
+    if (besideStored) {
+        // The long work was stored too, each run once.
+        QVERIFY(longStored >= 1);
+        QCOMPARE(longStored.load(), longStarted.load());
+        QCOMPARE(rowCount(db, QStringLiteral("TST_COLD where A = %1").arg(longStored.load())), 1);
+    } else {
+        // (A run that began as the writers ended may be stored.)
+        QVERIFY(!besideRefusals.isEmpty());
+        // Stopped for holding up the writers, or losing the rows to them again and again: told in the
+        // session's language either way.
+        for (const QString &why : std::as_const(besideRefusals))
+            QVERIFY2(why.contains(QStringLiteral("其他工作站")), qPrintable(why));
+    }
     const double worst = *std::max_element(slowest.begin(), slowest.end());
-    if (quick)
-        QVERIFY2(worst < 1500, qPrintable(QStringLiteral("a save took %1 ms").arg(worst)));
+    if (slowestMs > 0)
+        QVERIFY2(worst < slowestMs, qPrintable(QStringLiteral("a save took %1 ms").arg(worst)));
 }
 
 void tst_request_server::slowReaders_doNotStarveAClerk()
