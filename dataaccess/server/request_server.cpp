@@ -1207,9 +1207,11 @@ void RequestServer::close()
         // for later could come after the thread's last events and be lost.)
         // The call goes through the thread's event dispatcher: an object may not be deleted inside an
         // event delivered to itself.
-        QMetaObject::invokeMethod(
-            QAbstractEventDispatcher::instance(m_thread), [this] { delete m_io; },
-            Qt::BlockingQueuedConnection);
+        if (QAbstractEventDispatcher *thread = QAbstractEventDispatcher::instance(m_thread))
+            QMetaObject::invokeMethod(
+                thread, [this] { delete m_io; }, Qt::BlockingQueuedConnection);
+        else
+            delete m_io; // its thread has no events any more
         m_thread->quit();
         m_thread->wait();
         delete m_thread;
