@@ -11,6 +11,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -208,6 +211,9 @@ constexpr qint64 kAllowancePerStatementMs = 2;
 constexpr qint64 kLongSessionMs = 60000;
 // A pushed-out statement's cancel may still be pending when its save ends otherwise: it is met once more.
 constexpr int kStaleCancels = 2;
+// Long work outside the lane runs at this lower priority (the nice value of its thread), so it takes the
+// processor the clerks' saves leave rather than slowing every one of them.
+constexpr int kLongWorkNice = 10;
 // How long a save outside the lane may hold rows the lane's saves wait for: a base and some for every
 // statement, far more than a document's save takes, and far less than a lock time-out.
 constexpr qint64 kHoldBaseMs = 2000;
@@ -474,6 +480,10 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
     QElapsedTimer heldUp; // since when saves outside the lane hold rows this one needs
     DboAnswer answer;
     for (int attempt = 1;; ++attempt) {
+        // Only the server's workers, which end after such a request, may lower their priority.
+        if (keepOutside && context.Session && !context.LowPriority
+            && ::setpriority(PRIO_PROCESS, ::gettid(), kLongWorkNice) == 0)
+            context.LowPriority = true;
         WriteLane::Holder holder;
         holder.allowanceMs = WriteLane::allowanceMs(statements);
         holder.db = attachment_of(context);

@@ -71,11 +71,11 @@ private:
 // No save holds the lane for long: each may hold it for a short time and a little more for each of its
 // statements (a receipt of 2,000 lines gets seconds, a single statement a fraction of one). A save that
 // holds it longer while others wait for it has its statement cancelled by the next in line, is rolled back
-// and runs again outside the lane, where its long work holds up only the saves that need its rows; the
-// connection's following saves start outside until one of them is quick again. A save outside the lane
-// holds the rows of a save in the lane for a while at most (a little more for each of its statements):
-// past that, the save that needs them has its statement cancelled, and it is refused with a message that
-// says why; the save in the lane tries again meanwhile.
+// and runs again outside the lane, at a lower processor priority, where its long work holds up only the
+// saves that need its rows; the connection's following saves start outside until one of them is quick
+// again. A save outside the lane may hold rows that a save in the lane needs for a while at most (a little
+// more for each of its statements): past that its statement is cancelled by the save that waits, and it is
+// refused with a message that says why; the save in the lane tries again meanwhile.
 class WriteLane
 {
 public:

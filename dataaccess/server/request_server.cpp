@@ -516,6 +516,7 @@ private:
                 context.Client = job.client;
                 context.Language = job.request.Language;
                 context.ReopenAttachment = false;
+                context.LowPriority = false;
                 context.ChangesSchema = changes_schema(job.request);
                 if (online && db.isOpen() && context.ChangesSchema)
                     dropKeptStatements(slot, context);
@@ -568,6 +569,8 @@ private:
                     m_wake.wakeAll();
                     m_monitorWake.wakeOne();
                 }
+                if (context.LowPriority)
+                    break; // its priority cannot be raised again: a fresh thread takes its place
             }
             if (attached)
                 --m_attached;

@@ -152,4 +152,6 @@ struct ServerContext
     // Set by an object after which the attachment must be opened anew: a cancel meant for a statement
     // that had ended meanwhile may still be pending there and would fail the next request's first call.
     bool ReopenAttachment = false;
+    // Set by an object that lowered its thread's priority for long work: the thread ends after the request.
+    bool LowPriority = false;
 };
