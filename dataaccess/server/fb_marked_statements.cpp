@@ -542,19 +542,6 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
                                       failurePrefix
                                           + held_up_others_message(runner.boundMs, context.Language));
         }
-        // A row held by a save outside the lane: that one ends soon or is stopped; this one tries again in
-        // the lane meanwhile, up to the lock time-out.
-        if (inLane && outcome == SaveOutcome::LostUpdate && lane->heldUpBy(blocker)) {
-            if (!heldUp.isValid())
-                heldUp.start();
-            if (context.LockTimeoutSec > 0 && heldUp.hasExpired(qint64(context.LockTimeoutSec) * 1000))
-                return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
-                                          failurePrefix
-                                              + lock_wait_message(context.LockTimeoutSec, context.Language));
-            QThread::msleep(kHeldUpPollMs);
-            --attempt;
-            continue;
-        }
         if (pushedOut) {
             cancelledOnce = true;
             // Stored after all: the cancel came as the commit ended and may wait for the next call.
@@ -569,6 +556,19 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
                 lane->setLong(context.Session, true);
             keepOutside = true;
             tryLane = false;
+            --attempt;
+            continue;
+        }
+        // A row held by a save outside the lane: that one ends soon or is stopped; this one tries again in
+        // the lane meanwhile, up to the lock time-out.
+        if (inLane && outcome == SaveOutcome::LostUpdate && lane->heldUpBy(blocker)) {
+            if (!heldUp.isValid())
+                heldUp.start();
+            if (context.LockTimeoutSec > 0 && heldUp.hasExpired(qint64(context.LockTimeoutSec) * 1000))
+                return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                          failurePrefix
+                                              + lock_wait_message(context.LockTimeoutSec, context.Language));
+            QThread::msleep(kHeldUpPollMs);
             --attempt;
             continue;
         }
