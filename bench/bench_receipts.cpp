@@ -10,19 +10,22 @@
 //   RATE receipt_lines_per_s <lines per second through the screen's path>
 //   RATIO posting <screen's path time / direct time>
 //   LOAD writers <n> saves_per_s <x> failed <k> p99_ms <p>
+//   LOAD writers 8 long_statement 1 saves_per_s <x> failed <k> p99_ms <p>
 // The LOAD lines are clerks saving at once: n connections, each on a thread of its own, send the saves of
 // receipts of kLoadLines lines over the same kLoadItems items (made ready by the receipt's session
 // beforehand, number, keys and stamps drawn) as the screen's one request each; saves_per_s counts the
 // saves of all of them over the wall time, failed the saves the server refused, p99_ms the time within
 // which 99 of 100 saves were answered (from sending to the answer). Afterwards the stock on
-// hand of those items must equal what the stored receipts brought in.
+// hand of those items must equal what the stored receipts brought in. The long_statement line is the
+// 8 writers again while one more connection sends a statement that runs kLongStatementMs through
+// ExecSql, again and again from before the first save to after the last (each one must be stored).
 //
 // The screen's path, per receipt of kLines lines: the receipt's document session on dm_master1's datasets,
 // a new receipt (its key from next_key_no), each line typed and confirmed through the receipt's line
 // checks, then the save: header checks with the month lock, the number, the lines' keys as one block and
 // one server time for every stamp drawn in one request (draw_save_start), and the header's and lines' rows
-// sent as one ExecCacheSQL request of statements with marks, which the server prepares once per text. The direct path inserts the rows the first path stored, with prepared
-// statements, one transaction per receipt.
+// sent as one ExecCacheSQL request of statements with marks, which the server prepares once per text. The
+// direct path inserts the rows the first path stored, with prepared statements, one transaction per receipt.
 
 #include "bench/bench_login.h"
 #include "bench/direct_copy.h"
@@ -71,6 +74,8 @@ constexpr int kLines = 100;
 constexpr int kLoadSaves = 200;
 constexpr int kLoadLines = 20;
 constexpr int kLoadItems = 4;
+// The statement beside the writers of the long_statement line: a loop of this many milliseconds.
+constexpr int kLongStatementMs = 5000;
 
 struct Item
 {
@@ -92,8 +97,9 @@ void set(TdbOClientDataset *ds, const char *field, const QVariant &value)
 // The vendor and the items the lines cycle through, read through the server as the screen's lookups are.
 QString load_vendor(QString *name)
 {
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), zdm_master->cds_query1,
-                     QStringLiteral("select vendorid, cname from vendor where status<>'X' order by vendorid"));
+    run_remote_query(
+        dm_master1->client_connection, QStringLiteral("MetaSql"), zdm_master->cds_query1,
+        QStringLiteral("select vendorid, cname from vendor where status<>'X' order by vendorid"));
     if (zdm_master->cds_query1->IsEmpty())
         throw AppError(QStringLiteral("The database has no vendor"));
     *name = zdm_master->cds_query1->FieldByName(QStringLiteral("cname"))->asString();
@@ -103,10 +109,11 @@ QString load_vendor(QString *name)
 QList<Item> load_items()
 {
     TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
-                     QStringLiteral(" select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,"
-                                    "b.vendorunitprice from QXITEM b where b.status<>'X' and b.whvno<>'' "
-                                    "and b.unitvno<>'' order by b.itemno"));
+    run_remote_query(
+        dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
+        QStringLiteral(" select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,"
+                       "b.vendorunitprice from QXITEM b where b.status<>'X' and b.whvno<>'' "
+                       "and b.unitvno<>'' order by b.itemno"));
     QList<Item> items;
     for (ds->First(); !ds->Eof(); ds->Next()) {
         Item it;
@@ -175,8 +182,9 @@ DboRequest prepared_receipt(TDocumentSession &session, int receipt, const QStrin
                             const QString &vendorName, const QList<Item> &items)
 {
     type_receipt(
-        session, vendorId, vendorName, kLoadLines, [&](int i) -> const Item & { return items.at(i % kLoadItems); },
-        QStringLiteral("L%1").arg(receipt), [](int i) { return 1.0 + (i % 3); }, 2.5);
+        session, vendorId, vendorName, kLoadLines,
+        [&](int i) -> const Item & { return items.at(i % kLoadItems); }, QStringLiteral("L%1").arg(receipt),
+        [](int i) { return 1.0 + (i % 3); }, 2.5);
     const TDocumentSession::TSaveRequest save = session.PrepareSave();
     session.Close();
     DboRequest request;
@@ -194,11 +202,14 @@ struct LoadResult
     QString firstFailure;
 };
 
-// n writers, each on its own thread and connection, send their share of the requests at once.
 // The session of the benchmark's login, which every client connection joins.
 QString g_session;
 
-LoadResult run_load(int writers, const QList<DboRequest> &requests, const QString &port, const QByteArray &key)
+// n writers, each on its own thread and connection, send their share of the requests at once. With a
+// statement beside, one more connection sends it again and again, from before the first save until the
+// last one is answered; a failure of it counts among the failed.
+LoadResult run_load(int writers, const QList<DboRequest> &requests, const QString &port,
+                    const QByteArray &key, const DboRequest &beside = DboRequest())
 {
     std::atomic<int> failed{0};
     QMutex mutex;
@@ -229,6 +240,32 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
             }
         }));
     }
+    std::atomic<bool> writersDone{false}, started{false};
+    QThread *besideThread = nullptr;
+    if (!beside.FunctionCode.isEmpty()) {
+        besideThread = QThread::create([&] {
+            TdbOClientConnection connection;
+            connection.Server = QStringLiteral("127.0.0.1");
+            connection.Port = port;
+            connection.ConnectionKey = key;
+            connection.SessionToken = g_session;
+            connection.TimeoutMs = 10 * kLongStatementMs;
+            while (!writersDone) {
+                started = true;
+                const DboAnswer answer = connection.request(beside);
+                if (answer.Status == DBO_STATUS_OK)
+                    continue;
+                ++failed;
+                QMutexLocker lock(&mutex);
+                if (firstFailure.isEmpty())
+                    firstFailure = QStringLiteral("beside: ") + answer.message();
+            }
+        });
+        besideThread->start();
+        while (!started)
+            QThread::msleep(10);
+        QThread::msleep(300); // it runs when the first save comes
+    }
     // The server answers on this thread: it keeps its event loop running while the writers wait.
     QEventLoop loop;
     int running = writers;
@@ -246,6 +283,11 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
     for (QThread *thread : threads) {
         thread->wait();
         delete thread;
+    }
+    writersDone = true;
+    if (besideThread) {
+        besideThread->wait();
+        delete besideThread;
     }
     LoadResult result;
     result.savesPerSecond = requests.size() / (elapsed / 1000.0);
@@ -273,7 +315,8 @@ struct Program
         server->DataModuleCreate();
         port = QString::number(server->ListeningPort());
         g_session = bench_log_in(database, server->ListeningPort(), "bench-key");
-        for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
+        for (TdbOClientConnection *c :
+             {zdm->client_connection, m1->client_connection, ac->client_connection}) {
             c->Server = QStringLiteral("127.0.0.1");
             c->Port = port;
             c->ConnectionKey = "bench-key";
@@ -296,7 +339,8 @@ struct Program
     QString port;
 };
 
-// 1, 2, 4 and 8 writers, each time loadSaves receipts made ready first and then sent at once.
+// 1, 2, 4 and 8 writers, each time loadSaves receipts made ready first and then sent at once; then 8
+// writers again beside a long statement.
 QList<LoadResult> measure_load(const QString &port, const QString &vendorId, const QString &vendorName,
                                const QList<Item> &items, int loadSaves)
 {
@@ -315,8 +359,18 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
         return lookup_number(
             QStringLiteral("select coalesce(sum(qty),0) from stockinl where itemno in (%1)").arg(inItems));
     };
+    // A loop of kLongStatementMs whatever the machine's speed, as a workstation may send one.
+    DboRequest longStatement;
+    longStatement.FunctionCode = QStringLiteral("ExecSql");
+    longStatement.SQL = {
+        QStringLiteral("execute block as declare t timestamp; begin t = cast('NOW' as timestamp); "
+                       "while (datediff(millisecond from t to cast('NOW' as timestamp)) < %1) "
+                       "do begin end end")
+            .arg(kLongStatementMs)};
     QList<LoadResult> loads;
-    for (int writers : {1, 2, 4, 8}) {
+    for (int writers : {1, 2, 4, 8, -8}) {
+        const bool withLong = writers < 0;
+        writers = std::abs(writers);
         QList<DboRequest> requests;
         {
             TDocumentSession session(stockin_document());
@@ -324,16 +378,19 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
                 requests << prepared_receipt(session, r, vendorId, vendorName, loadItems);
         }
         const double onHandBefore = onHand(), receivedBefore = received();
-        const LoadResult load = run_load(writers, requests, port, "bench-key");
+        const LoadResult load =
+            run_load(writers, requests, port, "bench-key", withLong ? longStatement : DboRequest());
         const double stored = received() - receivedBefore;
         const double moved = onHand() - onHandBefore;
         if (std::abs(moved - stored) > 0.00005)
-            throw AppError(QStringLiteral("%1 writers: the stock on hand moved by %2, the stored receipts brought %3")
-                               .arg(writers)
-                               .arg(moved)
-                               .arg(stored));
+            throw AppError(
+                QStringLiteral("%1 writers: the stock on hand moved by %2, the stored receipts brought %3")
+                    .arg(writers)
+                    .arg(moved)
+                    .arg(stored));
         if (load.failed > 0)
-            std::printf("%d writers, first refusal: %s\n", writers, qPrintable(load.firstFailure));
+            std::printf("%d writers%s, first refusal: %s\n", writers,
+                        withLong ? " beside a long statement" : "", qPrintable(load.firstFailure));
         loads << load;
     }
     return loads;
@@ -343,10 +400,11 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
 // What both copies must agree on after the run.
 QString summary(QSqlDatabase db)
 {
-    return scalar(db, QStringLiteral("select (select count(*) from stockinl) || '/' || (select count(*) from whm) "
-                                     "|| '/' || (select count(*) from whl) || '/' || "
-                                     "(select count(*) from aph where sourceno starting with 'SI') || '/' || "
-                                     "(select cast(sum(qty) as numeric(18,4)) from whh) from rdb$database"));
+    return scalar(
+        db, QStringLiteral("select (select count(*) from stockinl) || '/' || (select count(*) from whm) "
+                           "|| '/' || (select count(*) from whl) || '/' || "
+                           "(select count(*) from aph where sourceno starting with 'SI') || '/' || "
+                           "(select cast(sum(qty) as numeric(18,4)) from whh) from rdb$database"));
 }
 
 } // namespace
@@ -354,9 +412,11 @@ QString summary(QSqlDatabase db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
+    const QString source =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
     if (source.isEmpty() || !QFile::exists(source)) {
-        std::fprintf(stderr, "usage: bench_receipts <database.fdb> [receipts] (or set WOLAN_TEST_DB_TEMPLATE)\n");
+        std::fprintf(stderr,
+                     "usage: bench_receipts <database.fdb> [receipts] (or set WOLAN_TEST_DB_TEMPLATE)\n");
         return 2;
     }
     const int receipts = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : kDefaultReceipts;
@@ -372,7 +432,8 @@ int main(int argc, char **argv)
     }
 
     try {
-        auto program = std::make_unique<Program>(dir.filePath(QStringLiteral("qxclientinfo.ini")), screenPath);
+        auto program =
+            std::make_unique<Program>(dir.filePath(QStringLiteral("qxclientinfo.ini")), screenPath);
 
         QString vendorName;
         const QString vendorId = load_vendor(&vendorName);
@@ -393,14 +454,16 @@ int main(int argc, char **argv)
         // The rows the screen's path stored, inserted again into the second copy.
         QSqlDatabase screenDb = open_direct(QStringLiteral("screen"), screenPath);
         QSqlDatabase direct = open_direct(QStringLiteral("direct"), directPath);
-        const double directMs =
-            copy_documents(screenDb, direct, QStringLiteral("select * from stockinh order by keyno"), QStringLiteral("stockinh"),
-                           QStringLiteral("select * from stockinl order by keyno, iseq"), QStringLiteral("stockinl"), receipts, receipts * kLines);
+        const double directMs = copy_documents(
+            screenDb, direct, QStringLiteral("select * from stockinh order by keyno"),
+            QStringLiteral("stockinh"), QStringLiteral("select * from stockinl order by keyno, iseq"),
+            QStringLiteral("stockinl"), receipts, receipts * kLines);
 
         const QString screenSummary = summary(screenDb);
         const QString directSummary = summary(direct);
         if (screenSummary != directSummary)
-            throw AppError(QStringLiteral("the copies differ: %1 against %2").arg(screenSummary, directSummary));
+            throw AppError(
+                QStringLiteral("the copies differ: %1 against %2").arg(screenSummary, directSummary));
 
         const int total = receipts * kLines;
         std::printf("receipts: %d of %d lines (lines/layers/ledger/payables/on hand: %s)\n", receipts, kLines,
@@ -420,10 +483,16 @@ int main(int argc, char **argv)
                          argc > 2 ? qMin(kLoadSaves, 8 * (receipts / 8 + 1)) : kLoadSaves);
         program.reset();
         int writers = 1;
-        for (const LoadResult &load : loads) {
-            std::printf("LOAD writers %d saves_per_s %.1f failed %d p99_ms %.1f\n", writers, load.savesPerSecond,
-                        load.failed, load.p99Ms);
-            writers *= 2;
+        for (qsizetype i = 0; i < loads.size(); ++i) {
+            const LoadResult &load = loads.at(i);
+            if (i + 1 < loads.size()) {
+                std::printf("LOAD writers %d saves_per_s %.1f failed %d p99_ms %.1f\n", writers,
+                            load.savesPerSecond, load.failed, load.p99Ms);
+                writers *= 2;
+            } else {
+                std::printf("LOAD writers 8 long_statement 1 saves_per_s %.1f failed %d p99_ms %.1f\n",
+                            load.savesPerSecond, load.failed, load.p99Ms);
+            }
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());

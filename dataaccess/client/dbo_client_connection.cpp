@@ -1,5 +1,6 @@
 #include "dataaccess/client/dbo_client_connection.h"
 
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/app_paths.h"
 #include "dataaccess/routines/busy_cursor.h"
@@ -295,7 +296,11 @@ DboAnswer TdbOClientConnection::request(const DboRequest &req, const AnswerSink 
             return request(req, sink); // the connection went or another request took it meanwhile
     }
 
-    m_socket->write(dbo_frame(m_sealRequests->seal(encode_request(req))));
+    // The server's own texts in the answer come in the language of the messages in force here.
+    DboRequest sent = req;
+    if (sent.Language.isEmpty())
+        sent.Language = message_language_code();
+    m_socket->write(dbo_frame(m_sealRequests->seal(encode_request(sent))));
     m_onWire = &mine;
     // Leaving before the whole answer came (a sink that refused a part, an exception): the rest of it would
     // reach a request that is gone, so the connection is not used again.

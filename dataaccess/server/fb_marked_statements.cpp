@@ -1,12 +1,19 @@
 #include "dataaccess/server/fb_marked_statements.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QLibrary>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -14,6 +21,43 @@ namespace {
 constexpr short kUtf8CharacterSet = 4;
 // A mark's text travels as a VARCHAR, whose length is a 16-bit count of bytes.
 constexpr qsizetype kMaxValueBytes = 32765;
+
+// The transaction whose row a statement met, as the engine names it after a lost update ("concurrent
+// transaction number is N", a number or its text); 0 when it does not.
+qint64 fb_concurrent_transaction(const ISC_STATUS *status)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_gds && *p == isc_concurrent_transaction) {
+            const ISC_STATUS *arg = p + 1;
+            if (*arg == isc_arg_number)
+                return qint64(arg[1]);
+            if (*arg == isc_arg_string || *arg == isc_arg_interpreted)
+                return QByteArray(reinterpret_cast<const char *>(arg[1])).toLongLong();
+            return 0;
+        }
+        if (type == isc_arg_cstring)
+            p += 2;
+        else
+            ++p;
+    }
+    return 0;
+}
+
+// Whether the statement was cancelled from another thread (fb_cancel_operation).
+bool fb_was_cancelled(const ISC_STATUS *status)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = *p++;
+        if (type == isc_arg_gds && *p == isc_cancelled)
+            return true;
+        if (type == isc_arg_cstring)
+            p += 2;
+        else
+            ++p;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -36,7 +80,10 @@ bool FbMarkedStatements::failed(const ISC_STATUS *status, QString *error, qint64
     if (!fb_failed(status))
         return false;
     *error = message(status);
-    if (fb_key_taken(status))
+    m_concurrent = fb_concurrent_transaction(status);
+    if (fb_was_cancelled(status))
+        m_failure = Failure::Cancelled;
+    else if (fb_key_taken(status))
         m_failure = Failure::KeyTaken;
     else if (!fb_lost_concurrent_update(status))
         m_failure = Failure::Other;
@@ -50,6 +97,7 @@ bool FbMarkedStatements::failed(const ISC_STATUS *status, QString *error, qint64
 bool FbMarkedStatements::executeOnce(const QString &sql, QString *error)
 {
     m_failure = Failure::None;
+    m_concurrent = 0;
     const QByteArray text = sql.toUtf8();
     // The length is 16 bits wide; 0 makes the library read up to the terminating zero instead.
     const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
@@ -75,7 +123,7 @@ bool FbMarkedStatements::prepare(const QString &sql, Prepared *prepared, QString
     in->sqln = 1;
     if (api.prepare(status, m_tr.handle(), &handle, length, text.constData(), SQL_DIALECT_V6, nullptr),
         failed(status, error)
-        || (api.describeBind(status, &handle, SQLDA_VERSION1, in), failed(status, error))) {
+            || (api.describeBind(status, &handle, SQLDA_VERSION1, in), failed(status, error))) {
         ISC_STATUS ignored[ISC_STATUS_LENGTH] = {};
         api.free(ignored, &handle, DSQL_drop);
         return false;
@@ -88,6 +136,7 @@ bool FbMarkedStatements::prepare(const QString &sql, Prepared *prepared, QString
 bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, QString *error, qint64 *rows)
 {
     m_failure = Failure::None;
+    m_concurrent = 0;
     auto found = m_prepared.find(sql);
     if (found == m_prepared.end()) {
         Prepared prepared;
@@ -117,7 +166,8 @@ bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, 
         const QString &value = values.at(i);
         const QByteArray utf8 = value.toUtf8();
         if (utf8.size() > kMaxValueBytes) {
-            *error = QStringLiteral("A value of %1 bytes is too long for a statement's mark").arg(utf8.size());
+            *error =
+                QStringLiteral("A value of %1 bytes is too long for a statement's mark").arg(utf8.size());
             return false;
         }
         QByteArray &buffer = data[size_t(i)];
@@ -147,11 +197,217 @@ bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, 
 namespace {
 
 constexpr int kSaveTries = 5;
-// How long a save waits for the write lane before it runs beside the save that holds it.
-constexpr int kLaneWaitMs = 2000;
+// How long a save waits for the lane before it runs beside it. Every holder is bounded by its allowance,
+// so only a long line of saves, or a cancel that does not take, makes a save wait this long.
+constexpr int kLaneWaitMs = 5000;
 constexpr int kPauseMs = 10;
+// A holder that a cancel did not reach (it was between two calls into the engine) is tried again soon.
+constexpr qint64 kCancelAgainMs = 10;
+// What a save may hold the lane for while others wait: a base and a little for every statement, far
+// more than a statement of a document's save takes even on a busy machine.
+constexpr qint64 kAllowanceBaseMs = 200;
+constexpr qint64 kAllowancePerStatementMs = 2;
+// A connection's saves start outside the lane for this long after one of them was pushed out.
+constexpr qint64 kLongSessionMs = 60000;
+// A pushed-out statement's cancel may still be pending when its save ends otherwise: it is met once more.
+constexpr int kStaleCancels = 2;
+// Long work outside the lane runs at this lower priority (the nice value of its thread), so it takes the
+// processor the clerks' saves leave rather than slowing every one of them.
+constexpr int kLongWorkNice = 10;
+// How long a save outside the lane may hold rows the lane's saves wait for: a base and some for every
+// statement, far more than a document's save takes, and far less than a lock time-out.
+constexpr qint64 kHoldBaseMs = 2000;
+constexpr qint64 kHoldPerStatementMs = 5;
+// A save in the lane held up by one outside looks again this soon.
+constexpr int kHeldUpPollMs = 20;
+
+using TransactionInfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, const ISC_SCHAR *, short,
+                                         ISC_SCHAR *);
+
+// The engine's number of a running transaction; 0 when it cannot be asked.
+qint64 transaction_id(FbTransaction &tr)
+{
+    static const TransactionInfoFn info = [] {
+        static QLibrary lib(QStringLiteral("fbclient"), 2); // the library FbClient uses
+        return lib.load() ? reinterpret_cast<TransactionInfoFn>(lib.resolve("isc_transaction_info"))
+                          : nullptr;
+    }();
+    if (!info || !tr.active())
+        return 0;
+    const char items[] = {isc_info_tra_id};
+    char buffer[32] = {};
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    info(status, tr.handle(), short(sizeof items), items, short(sizeof buffer), buffer);
+    if (fb_failed(status) || buffer[0] != isc_info_tra_id)
+        return 0;
+    const int length = qFromLittleEndian<quint16>(buffer + 1);
+    if (length < 1 || length > 8)
+        return 0;
+    qint64 id = 0;
+    for (int i = length - 1; i >= 0; --i)
+        id = (id << 8) | quint8(buffer[3 + i]);
+    return id;
+}
+
+bool cancel_statement(isc_db_handle db)
+{
+    const FbClient &api = FbClient::get();
+    if (!db || !api.cancel)
+        return false;
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    isc_db_handle h = db;
+    api.cancel(status, &h, fb_cancel_raise);
+    return !fb_failed(status); // "nothing to cancel" between two calls into the engine
+}
+
+isc_db_handle attachment_of(const ServerContext &context)
+{
+    FbTransaction probe(context); // starts nothing
+    return *probe.db();
+}
+
+// Ends a transaction that was not committed. A cancel meant for one of its statements that came when the
+// statement had ended fails the next call instead, the rollback: that call is made again.
+void roll_back(FbTransaction &tr)
+{
+    for (int i = 0; i < 2 && tr.active(); ++i) {
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        tr.api().rollback(status, tr.handle());
+    }
+    tr.rollback();
+}
 
 } // namespace
+
+qint64 WriteLane::allowanceMs(qsizetype statements)
+{
+    return kAllowanceBaseMs + kAllowancePerStatementMs * qMax<qsizetype>(1, statements);
+}
+
+qint64 WriteLane::holdBoundMs(qsizetype statements)
+{
+    return kHoldBaseMs + kHoldPerStatementMs * qMax<qsizetype>(1, statements);
+}
+
+void WriteLane::runOutside(Runner *runner)
+{
+    QMutexLocker lock(&m_mutex);
+    runner->heldTooLong = false;
+    runner->since.start();
+    m_outside.append(runner);
+}
+
+bool WriteLane::doneOutside(Runner *runner)
+{
+    QMutexLocker lock(&m_mutex);
+    m_outside.removeOne(runner);
+    return runner->heldTooLong;
+}
+
+bool WriteLane::heldUpBy(qint64 tx)
+{
+    if (!tx)
+        return false;
+    QMutexLocker lock(&m_mutex);
+    for (Runner *runner : std::as_const(m_outside)) {
+        if (runner->tx != tx)
+            continue;
+        if (!runner->heldTooLong && runner->since.elapsed() > runner->boundMs && cancel_statement(runner->db))
+            runner->heldTooLong = true;
+        return true;
+    }
+    return false;
+}
+
+bool WriteLane::enter(Holder *me, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    QMutexLocker lock(&m_mutex);
+    const quint64 ticket = ++m_lastTicket;
+    m_line.push_back(ticket);
+    for (;;) {
+        if (!m_holder && m_line.front() == ticket) {
+            m_line.pop_front();
+            m_holder = me;
+            me->pushedOut = false;
+            me->since.start();
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            m_line.erase(std::find(m_line.begin(), m_line.end(), ticket));
+            m_changed.wakeAll(); // the next one may be first now
+            return false;
+        }
+        QDeadlineTimer until = deadline;
+        // The saves waiting watch the holder: past its allowance its statement is cancelled.
+        if (m_holder && !m_holder->pushedOut) {
+            qint64 left = m_holder->allowanceMs - m_holder->since.elapsed();
+            if (left <= 0) {
+                if (cancel_statement(m_holder->db)) {
+                    m_holder->pushedOut = true;
+                    continue;
+                }
+                left = kCancelAgainMs;
+            }
+            until = std::min(until, QDeadlineTimer(left));
+        }
+        m_changed.wait(&m_mutex, until);
+    }
+}
+
+bool WriteLane::leave(Holder *me)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_holder == me)
+        m_holder = nullptr;
+    m_changed.wakeAll();
+    return me->pushedOut;
+}
+
+WriteLane::LongSession *WriteLane::longSession(quint64 session)
+{
+    const auto it = m_longSessions.find(session);
+    if (it == m_longSessions.end())
+        return nullptr;
+    if (it->since.hasExpired(kLongSessionMs)) {
+        m_longSessions.erase(it);
+        return nullptr;
+    }
+    return &*it;
+}
+
+bool WriteLane::startsOutside(quint64 session)
+{
+    QMutexLocker lock(&m_mutex);
+    return longSession(session) != nullptr;
+}
+
+bool WriteLane::heldUpOthers(quint64 session)
+{
+    QMutexLocker lock(&m_mutex);
+    const LongSession *s = longSession(session);
+    return s && s->heldUpOthers;
+}
+
+void WriteLane::setLong(quint64 session, bool isLong)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!isLong) {
+        m_longSessions.remove(session);
+        return;
+    }
+    // Connections that have gone meanwhile are forgotten in time.
+    for (auto it = m_longSessions.begin(); it != m_longSessions.end();)
+        it = it->since.hasExpired(kLongSessionMs) ? m_longSessions.erase(it) : std::next(it);
+    m_longSessions[session].since.start();
+}
+
+void WriteLane::setHeldUpOthers(quint64 session)
+{
+    setLong(session, true);
+    QMutexLocker lock(&m_mutex);
+    m_longSessions[session].heldUpOthers = true;
+}
 
 SaveOutcome save_failure(const FbMarkedStatements &marked)
 {
@@ -160,38 +416,107 @@ SaveOutcome save_failure(const FbMarkedStatements &marked)
         return SaveOutcome::LostUpdate;
     case FbMarkedStatements::Failure::LockTimedOut:
         return SaveOutcome::LockTimedOut;
+    case FbMarkedStatements::Failure::Cancelled:
+        return SaveOutcome::Cancelled;
     default:
         return SaveOutcome::Failed;
     }
 }
 
-QString lock_wait_message(int lockTimeoutSec)
+QString lock_wait_message(int lockTimeoutSec, const QString &language)
 {
-    return QStringLiteral("The save waited %1 seconds for a record locked by another transaction (another "
-                          "workstation's work, or an earlier statement of this same save) and was not stored; "
-                          "nothing of it was kept. Try again later.")
+    return server_text(
+               language,
+               QStringLiteral("The save waited %1 seconds for a record locked by another transaction "
+                              "(another workstation's work, or an earlier statement of this same save) "
+                              "and was not stored; nothing of it was kept. Try again later."),
+               QStringLiteral("本次保存等待另一个事务锁住的记录(另一个工作站的工作,或本次保存中较早的"
+                              "语句)%1 秒后仍未等到,没有存入,任何内容都没有保存。请稍后再试。"))
         .arg(lockTimeoutSec);
 }
 
-DboAnswer run_save(ServerContext &context, const SaveWork &work, const QString &failurePrefix)
+QString held_up_others_message(qint64 boundMs, const QString &language)
+{
+    if (boundMs <= 0)
+        return server_text(
+            language,
+            QStringLiteral("The save held records other workstations' saves waited for, as an "
+                           "earlier long save of this connection did; it was stopped, and nothing "
+                           "of it was stored. Save it in smaller parts, or when fewer clerks are "
+                           "saving."),
+            QStringLiteral("本次保存锁住了其他工作站的保存正在等待的记录(本连接较早的一次长时间保存也是"
+                           "如此),所以被停止,任何内容都没有保存。请分成较小的几部分保存,或在较少人"
+                           "保存时再保存。"));
+    return server_text(
+               language,
+               QStringLiteral("The save ran longer than %1 seconds while other workstations' saves "
+                              "waited for the records it holds; it was stopped, and nothing of it was "
+                              "stored. Save it in smaller parts, or when fewer clerks are saving."),
+               QStringLiteral("本次保存运行超过 %1 秒,而其他工作站的保存一直在等待它锁住的记录,所以被"
+                              "停止,任何内容都没有保存。请分成较小的几部分保存,或在较少人保存时再保存。"))
+        .arg(QString::number(double(boundMs) / 1000.0, 'g', 3));
+}
+
+QString kept_changing_message(const QString &language)
+{
+    return server_text(language,
+                       QStringLiteral("Other workstations kept changing the same records at the same moment; "
+                                      "the save was not stored. Try again."),
+                       QStringLiteral("其他工作站同时在不断修改相同的记录,本次保存没有存入。请再试一次。"));
+}
+
+DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype statements,
+                   const QString &failurePrefix)
 {
     // A schema change meets the other workers' kept statements only at its commit: it waits for them.
-    QMutex *lane = context.ChangesSchema ? nullptr : context.SaveLane.get();
-    bool tryLane = lane != nullptr;
+    WriteLane *lane = context.ChangesSchema ? nullptr : context.SaveLane.get();
+    // A connection whose long work was pushed out of the lane lately starts outside; so does every
+    // further try of a save once pushed out.
+    bool keepOutside = lane && context.Session && lane->startsOutside(context.Session);
+    const bool startedOutside = keepOutside;
+    bool tryLane = lane && !keepOutside;
+    bool cancelledOnce = false; // a statement of this save was cancelled by a save waiting for the lane
+    int staleCancels = 0;
+    QElapsedTimer heldUp; // since when saves outside the lane hold rows this one needs
     DboAnswer answer;
     for (int attempt = 1;; ++attempt) {
-        const bool inLane = tryLane && lane->tryLock(kLaneWaitMs);
+        // Only the server's workers, which end after such a request, may lower their priority.
+        if (keepOutside && context.Session && !context.LowPriority
+            && ::setpriority(PRIO_PROCESS, ::gettid(), kLongWorkNice) == 0)
+            context.LowPriority = true;
+        WriteLane::Holder holder;
+        holder.allowanceMs = WriteLane::allowanceMs(statements);
+        holder.db = attachment_of(context);
+        const bool inLane = tryLane && lane->enter(&holder, kLaneWaitMs);
+        QElapsedTimer clock;
+        clock.start();
         SaveOutcome outcome = SaveOutcome::Failed;
+        WriteLane::Runner runner;
+        bool outside = false;
+        qint64 blocker = 0; // the transaction whose row stopped it in the lane
         {
             FbTransaction tr(context, inLane ? FbTransaction::Locks::NoWait : FbTransaction::Locks::Wait);
             QString error;
-            if (!tr.start(&error)) {
+            const bool started = tr.start(&error);
+            if (started && lane && !inLane) {
+                runner.tx = transaction_id(tr);
+                runner.db = holder.db;
+                runner.boundMs = context.Session && lane->heldUpOthers(context.Session)
+                                     ? 0
+                                     : WriteLane::holdBoundMs(statements);
+                lane->runOutside(&runner);
+                outside = true;
+            }
+            if (!started) {
                 answer = DboAnswer::failure(DBO_STATUS_NO_TRANSACTION,
                                             QStringLiteral("Unable to start transaction : ") + error);
+                if (cancelledOnce)
+                    outcome = SaveOutcome::Cancelled; // the cancel meant for the statement before
             } else {
                 {
                     FbMarkedStatements marked(tr); // freed before the commit ends their transaction
                     outcome = work(tr, marked, &answer);
+                    blocker = marked.concurrentTransaction();
                 }
                 if (outcome == SaveOutcome::Stored && !tr.commit(&error)) {
                     answer = DboAnswer::failure(DBO_STATUS_COMMIT_FAILED, failurePrefix + error);
@@ -200,30 +525,80 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, const QString &
                     answer = DboAnswer{DBO_STATUS_OK, {}, {}};
                 }
             }
-        } // rolled back here when not committed, before the lane is free again
-        if (inLane)
-            lane->unlock();
+            roll_back(tr); // when not committed, before the lane goes to the next
+        }
+        const bool pushedOut = inLane && lane->leave(&holder);
+        const bool heldTooLong = outside && lane->doneOutside(&runner);
+        if (context.stopped())
+            return answer;
+        if (heldTooLong) {
+            // Stopped for holding up the lane's saves; stored after all when the cancel came too late.
+            context.ReopenAttachment = true;
+            if (outcome == SaveOutcome::Stored)
+                return answer;
+            if (context.Session)
+                lane->setHeldUpOthers(context.Session);
+            return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                      failurePrefix
+                                          + held_up_others_message(runner.boundMs, context.Language));
+        }
+        if (pushedOut) {
+            cancelledOnce = true;
+            // Stored after all: the cancel came as the commit ended and may wait for the next call.
+            if (outcome == SaveOutcome::Stored) {
+                context.ReopenAttachment = true;
+                return answer;
+            }
+            // Its long work goes on outside, where it holds up only the saves that need its rows.
+            if (outcome != SaveOutcome::Cancelled)
+                context.ReopenAttachment = true;
+            if (context.Session)
+                lane->setLong(context.Session, true);
+            keepOutside = true;
+            tryLane = false;
+            --attempt;
+            continue;
+        }
+        // A row held by a save outside the lane: that one ends soon or is stopped; this one tries again in
+        // the lane meanwhile, up to the lock time-out.
+        if (inLane && outcome == SaveOutcome::LostUpdate && lane->heldUpBy(blocker)) {
+            if (!heldUp.isValid())
+                heldUp.start();
+            if (context.LockTimeoutSec > 0 && heldUp.hasExpired(qint64(context.LockTimeoutSec) * 1000))
+                return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                          failurePrefix
+                                              + lock_wait_message(context.LockTimeoutSec, context.Language));
+            QThread::msleep(kHeldUpPollMs);
+            --attempt;
+            continue;
+        }
+        if (outcome == SaveOutcome::Cancelled && cancelledOnce && ++staleCancels <= kStaleCancels) {
+            --attempt; // the cancel was meant for a statement of the try before
+            continue;
+        }
         switch (outcome) {
         case SaveOutcome::Stored:
+            if (startedOutside && clock.elapsed() < kAllowanceBaseMs)
+                lane->setLong(context.Session, false);
+            return answer;
         case SaveOutcome::Failed:
+        case SaveOutcome::Cancelled:
             return answer;
         case SaveOutcome::LockTimedOut:
             return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
-                                      failurePrefix + lock_wait_message(context.LockTimeoutSec));
+                                      failurePrefix
+                                          + lock_wait_message(context.LockTimeoutSec, context.Language));
         case SaveOutcome::LostUpdate:
             break;
         }
-        if (attempt >= kSaveTries || context.stopped())
-            return DboAnswer::failure(
-                DBO_STATUS_UPDATE_FAILED,
-                failurePrefix
-                    + QStringLiteral("Other workstations kept changing the same records at the same moment; "
-                                     "the save was not stored. Try again."));
+        if (attempt >= kSaveTries)
+            return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                      failurePrefix + kept_changing_message(context.Language));
         if (inLane) {
             // A transaction outside the lane holds a row the save needs: it waits for it outside.
             tryLane = false;
         } else {
-            tryLane = lane != nullptr;
+            tryLane = lane && !keepOutside;
             QThread::msleep(kPauseMs * attempt / 2 + QRandomGenerator::global()->bounded(kPauseMs));
         }
     }

@@ -3,10 +3,14 @@
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/wire/dbo_protocol.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
+#include <deque>
 #include <functional>
 
 // Statements with '?' marks run in one transaction of ours. A document's lines repeat one insert with
@@ -19,7 +23,9 @@
 class FbMarkedStatements
 {
 public:
-    explicit FbMarkedStatements(FbTransaction &tr) : m_tr(tr) {}
+    explicit FbMarkedStatements(FbTransaction &tr)
+        : m_tr(tr)
+    {}
     ~FbMarkedStatements();
     FbMarkedStatements(const FbMarkedStatements &) = delete;
     FbMarkedStatements &operator=(const FbMarkedStatements &) = delete;
@@ -29,11 +35,13 @@ public:
     bool execute(const QString &sql, const QStringList &values, QString *error, qint64 *rows = nullptr);
     // Runs a statement without marks once, without keeping it prepared.
     bool executeOnce(const QString &sql, QString *error);
-    enum class Failure { None, Other, LostUpdate, LockTimedOut, KeyTaken };
+    enum class Failure { None, Other, LostUpdate, LockTimedOut, KeyTaken, Cancelled };
     // What the last failure was: a lost concurrent update (fb_lost_concurrent_update) that did not wait
-    // out the lock time-out, such a wait (fb_waited_out_lock), a primary or unique key already taken, or
-    // anything else.
+    // out the lock time-out, such a wait (fb_waited_out_lock), a primary or unique key already taken, a
+    // statement cancelled from another thread (fb_cancel_operation), or anything else.
     Failure failure() const { return m_failure; }
+    // The transaction whose row the last statement met, when the engine named it (a lost update); else 0.
+    qint64 concurrentTransaction() const { return m_concurrent; }
 
 private:
     struct Prepared
@@ -48,18 +56,92 @@ private:
     FbTransaction &m_tr;
     QHash<QString, Prepared> m_prepared;
     Failure m_failure = Failure::None;
+    qint64 m_concurrent = 0;
 };
 
 // ---- saves ----
 // A save's statements run in one transaction, committed when they all went through. Saves take the
-// server's write lane one at a time (ServerContext::SaveLane) and there meet no lock of another save, so
-// they neither wait nor collide; a save in the lane never waits for a lock either (it would hold every
-// other save meanwhile): a row held by a transaction outside the lane fails it at once, and it is run
+// server's write lane one at a time, in the order they came (WriteLane), and there meet no lock of another
+// save, so they neither wait nor collide; a save in the lane never waits for a lock either (it would hold
+// every other save meanwhile): a row held by a transaction outside the lane fails it at once, and it is run
 // again outside the lane, where it waits for the row up to the lock time-out. A save that lost an update
 // conflict is run again a few times; one that waited out the lock time-out never is: it is refused with
-// a message that says so. A lane held longer than a moment (a long posting) is passed by: the save then
-// runs beside it.
-enum class SaveOutcome { Stored, Failed, LostUpdate, LockTimedOut };
+// a message that says so.
+//
+// No save holds the lane for long: each may hold it for a short time and a little more for each of its
+// statements (a receipt of 2,000 lines gets seconds, a single statement a fraction of one). A save that
+// holds it longer while others wait for it has its statement cancelled by the next in line, is rolled back
+// and runs again outside the lane, at a lower processor priority, where its long work holds up only the
+// saves that need its rows; the connection's following saves start outside until one of them is quick
+// again. A save outside the lane may hold rows that a save in the lane needs for a while at most (a little
+// more for each of its statements): past that its statement is cancelled by the save that waits, and it is
+// refused with a message that says why; the save in the lane tries again meanwhile.
+class WriteLane
+{
+public:
+    // A save while it holds the lane.
+    struct Holder
+    {
+        isc_db_handle db = 0;   // its attachment, where its statement is cancelled
+        qint64 allowanceMs = 0; // how long it may hold the lane while others wait
+        QElapsedTimer since;    // since when it holds it
+        bool pushedOut = false; // a waiter cancelled its statement: it runs again outside
+    };
+
+    // Waits for the lane in turn, at most waitMs; false when the wait ran out (the save then runs
+    // outside). While it waits, a holder past its allowance has its statement cancelled.
+    bool enter(Holder *me, int waitMs);
+    // Passes the lane on to the next in line; true when the holder was pushed out meanwhile.
+    bool leave(Holder *me);
+
+    // Whether the connection's saves start outside the lane, one of its saves having been pushed out
+    // lately; a quick save of it ends that.
+    bool startsOutside(quint64 session);
+    void setLong(quint64 session, bool isLong);
+    // A connection one of whose saves was stopped for holding up others lately: its saves outside the
+    // lane are stopped as soon as they hold up one (its long work cannot hold up the lane again and again).
+    void setHeldUpOthers(quint64 session);
+    bool heldUpOthers(quint64 session);
+
+    // A save while it runs outside the lane: its transaction, so the saves that meet its rows find it.
+    struct Runner
+    {
+        qint64 tx = 0;
+        isc_db_handle db = 0;
+        qint64 boundMs = 0; // how long it may hold rows that saves in the lane wait for
+        QElapsedTimer since;
+        bool heldTooLong = false; // a save needing its rows had its statement cancelled
+    };
+    void runOutside(Runner *runner);
+    // Ends its run; true when it was stopped for holding up saves too long.
+    bool doneOutside(Runner *runner);
+    // A save in the lane met a row of transaction tx: true when that is one of the saves running outside
+    // (it ends soon, or is stopped here once past its bound); false when it is somebody else's.
+    bool heldUpBy(qint64 tx);
+
+    // How long a save of this many statements may hold the lane while others wait.
+    static qint64 allowanceMs(qsizetype statements);
+    // How long a save of this many statements outside the lane may hold rows the lane's saves need.
+    static qint64 holdBoundMs(qsizetype statements);
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    Holder *m_holder = nullptr;
+    std::deque<quint64> m_line; // the waiting saves' tickets, in the order they came
+    quint64 m_lastTicket = 0;
+    struct LongSession
+    {
+        QElapsedTimer since;
+        bool heldUpOthers = false;
+    };
+    // Under m_mutex: the connection's entry while it is fresh, else null.
+    LongSession *longSession(quint64 session);
+    QHash<quint64, LongSession> m_longSessions;
+    QList<Runner *> m_outside;
+};
+
+enum class SaveOutcome { Stored, Failed, LostUpdate, LockTimedOut, Cancelled };
 
 // Runs the statements of a save in tr: Stored when all went through, else the outcome with the
 // request's answer (marked tells a lost update from a time-out).
@@ -68,9 +150,15 @@ using SaveWork = std::function<SaveOutcome(FbTransaction &tr, FbMarkedStatements
 // The outcome of a failed statement of marked.
 SaveOutcome save_failure(const FbMarkedStatements &marked);
 
-// Runs work as a save (above) and answers for it; failurePrefix goes before the engine's message of a
-// commit that failed.
-DboAnswer run_save(ServerContext &context, const SaveWork &work, const QString &failurePrefix = QString());
+// Runs work as a save (above) and answers for it; statements is how many the work runs (its time in the
+// lane), failurePrefix goes before the engine's message of a commit that failed.
+DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype statements = 1,
+                   const QString &failurePrefix = QString());
 
-// The refusal of a save that waited lockTimeoutSec for a locked row.
-QString lock_wait_message(int lockTimeoutSec);
+// The refusal of a save that waited lockTimeoutSec for a locked row, in the client's language.
+QString lock_wait_message(int lockTimeoutSec, const QString &language = QString());
+// The refusal of a save outside the lane that held rows other saves waited for longer than boundMs (0: at
+// all, its connection having done so before).
+QString held_up_others_message(qint64 boundMs, const QString &language = QString());
+// The refusal of a save that lost an update conflict every time it was tried.
+QString kept_changing_message(const QString &language = QString());

@@ -131,30 +131,48 @@ bool PacketStore::charge(PacketFill &fill, qint64 n, QString *why)
         QMutexLocker lock(&m_mutex);
         if (fill.Cancelled)
             return refuse(QStringLiteral("The packet file was removed"));
-        if (m_maxClientBytes > 0 && m_clientBytes.value(fill.Client) + n > m_maxClientBytes)
-            return refuse(QStringLiteral("the lists of this workstation hold %1 MB on the server, as much as "
-                                         "one workstation may; close some lists or narrow the query")
-                              .arg(m_maxClientBytes / (1024 * 1024)));
-        // Files nobody came back for give way to a list somebody reads now.
-        while (m_maxBytes > 0 && m_bytes + n > m_maxBytes) {
+        // Files nobody came back for give way to a list somebody reads now, the longest kept first: the
+        // client's own before its limit refuses it, anybody's before the folder's does.
+        const auto evictOldestKept = [&](bool ofThisClient) {
             QString oldest;
             qint64 oldestAge = -1;
             for (auto it = m_fills.cbegin(); it != m_fills.cend(); ++it)
-                if (it->kept && it->keptSince.elapsed() > oldestAge) {
+                if (it->kept && (!ofThisClient || it->fill->Client == fill.Client)
+                    && it->keptSince.elapsed() > oldestAge) {
                     oldest = it.key();
                     oldestAge = it->keptSince.elapsed();
                 }
             if (oldest.isEmpty())
-                break;
+                return false;
             takeEntry(oldest);
             evicted << oldest;
+            return true;
+        };
+        while (m_maxClientBytes > 0 && m_clientBytes.value(fill.Client) + n > m_maxClientBytes
+               && evictOldestKept(true)) {
         }
-        if (m_maxBytes > 0 && m_bytes + n > m_maxBytes) {
+        while (m_maxBytes > 0 && m_bytes + n > m_maxBytes && evictOldestKept(false)) {
+        }
+        const bool clientFull =
+            m_maxClientBytes > 0 && m_clientBytes.value(fill.Client) + n > m_maxClientBytes;
+        if (clientFull || (m_maxBytes > 0 && m_bytes + n > m_maxBytes)) {
             lock.unlock();
             for (const QString &name : std::as_const(evicted))
                 removeFile(name);
-            return refuse(QStringLiteral("the server's packet folder is full; narrow the query or close "
-                                         "other lists"));
+            if (clientFull)
+                return refuse(
+                    server_text(fill.Language,
+                                QStringLiteral("the lists of this workstation hold %1 MB on the server, "
+                                               "as much as one workstation may; close some lists or "
+                                               "narrow the query"),
+                                QStringLiteral("本工作站的列表在服务器上已占用 %1 MB,已达到一个工作站"
+                                               "的上限;请关闭一些列表或缩小查询范围"))
+                        .arg(m_maxClientBytes / (1024 * 1024)));
+            return refuse(
+                server_text(fill.Language,
+                            QStringLiteral("the server's packet folder is full; narrow the query or "
+                                           "close other lists"),
+                            QStringLiteral("服务器的数据包文件夹已满;请缩小查询范围或关闭其他列表")));
         }
         m_bytes += n;
         m_clientBytes[fill.Client] += n;
@@ -285,7 +303,6 @@ void remove_packet(ServerContext &context, const QString &name)
     }
 }
 
-
 QString packet_file_path(const ServerContext &context, const QString &fileName)
 {
     static const QRegularExpression plain(QStringLiteral("^_dbO[A-Za-z0-9]{1,64}\\.dbt$"));
@@ -299,12 +316,13 @@ QString make_packet_folder(const QString &base, QString *error)
     const QString prefix = QStringLiteral("dbOTempData-%1-").arg(::getuid());
     QDir dir(base);
     // Leftovers of this user's runs that ended without cleaning up (a crash, a kill).
-    const QStringList entries = dir.entryList({prefix + QLatin1Char('*')},
-                                              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = dir.entryList(
+        {prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : entries) {
         const QString path = dir.filePath(name);
         struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
+            || st.st_uid != ::getuid())
             continue; // not ours, or a link: left alone
         bool ok = false;
         const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
@@ -313,9 +331,10 @@ QString make_packet_folder(const QString &base, QString *error)
         QDir(path).removeRecursively();
     }
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const QString path = dir.filePath(prefix + QStringLiteral("%1-%2")
-                                                      .arg(QCoreApplication::applicationPid())
-                                                      .arg(QString::fromLatin1(dbo_random_bytes(8).toHex())));
+        const QString path = dir.filePath(prefix
+                                          + QStringLiteral("%1-%2")
+                                                .arg(QCoreApplication::applicationPid())
+                                                .arg(QString::fromLatin1(dbo_random_bytes(8).toHex())));
         const QByteArray native = QFile::encodeName(path);
         if (::mkdir(native.constData(), 0700) != 0) {
             if (errno == EEXIST)

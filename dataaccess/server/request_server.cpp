@@ -1,8 +1,10 @@
 #include "dataaccess/server/request_server.h"
 
 #include "dataaccess/server/fb_client.h"
+#include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/server/server_objects.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 
 // ---- the workers ----
@@ -43,15 +46,23 @@ class Outflow
 public:
     static constexpr qint64 kMaxQueued = 4 * DBO_ANSWER_PART_BYTES;
     static constexpr int kSendBuffer = 512 * 1024;
+    // A reader that keeps up makes room for the next part within moments (a part in a quarter of a second
+    // is half a megabyte a second); only one that does not is slow and has the worker wait for it.
+    static constexpr int kSlowAfterMs = 250;
 
     // On the worker: room for n more bytes, false when the session has closed. waiting is told when the
-    // worker starts and stops waiting for the client; when it answers false to the start, the worker may
-    // not wait, and false comes back at once.
+    // worker starts and stops waiting for a slow client; when it answers false to the start, the worker
+    // may not wait, and false comes back at once.
     bool reserve(qint64 n, const std::function<bool(bool)> &waiting)
     {
         QMutexLocker lock(&m_mutex);
         bool waited = false;
+        const QDeadlineTimer slow(kSlowAfterMs);
         while (!m_closed && m_posted + m_inSocket > kMaxQueued) {
+            if (!waited && !slow.hasExpired()) {
+                m_room.wait(&m_mutex, slow);
+                continue;
+            }
             if (!waited) {
                 lock.unlock();
                 if (!waiting(true))
@@ -165,11 +176,15 @@ public:
 
     WorkerPool(RequestBroker *broker, const ServerDatabase &database, const ServerSettings &settings,
                std::shared_ptr<PacketStore> packets)
-        : m_broker(broker), m_database(database), m_settings(settings), m_packets(std::move(packets))
+        : m_broker(broker)
+        , m_database(database)
+        , m_settings(settings)
+        , m_packets(std::move(packets))
     {
         m_core = qMax(1, settings.Workers);
         m_max = qMax(m_core, settings.MaxWorkers);
         m_maxParked = qMax(0, settings.MaxParkedWorkers);
+        m_maxParkedPerAddress = qMax(0, settings.MaxParkedWorkersPerAddress);
         QMutexLocker lock(&m_mutex);
         for (int i = 0; i < m_core; ++i)
             startThread();
@@ -238,13 +253,14 @@ private:
     struct Slot
     {
         QThread *thread = nullptr;
-        quint64 session = 0;   // whose request runs; 0 while idle
-        isc_db_handle db = 0;  // its attachment while a request runs there
-        QElapsedTimer since;   // when the request started
-        bool parked = false;   // waits for its client to read
-        bool cancelled = false; // a cancel reached its attachment, which is opened anew afterwards
-        bool finished = false; // the thread has ended
-        int epoch = 0;         // the last request for dropping kept statements it has followed
+        quint64 session = 0;           // whose request runs; 0 while idle
+        isc_db_handle db = 0;          // its attachment while a request runs there
+        QElapsedTimer since;           // when the request started
+        bool parked = false;           // waits for its client to read
+        QString client;                // the address of that client
+        bool cancelled = false;        // a cancel reached its attachment, which is opened anew afterwards
+        bool finished = false;         // the thread has ended
+        int epoch = 0;                 // the last request for dropping kept statements it has followed
         std::atomic<bool> stop{false}; // its request's client has gone
     };
 
@@ -356,15 +372,52 @@ private:
         }
     }
 
-    // False when the worker may not wait for its client: as many wait for theirs already.
-    bool park(Slot *slot, bool waiting)
+    // Whether the worker may wait for its slow client: not when as many wait for theirs already, in all
+    // or for clients of its client's address.
+    enum class Park { Granted, AllTaken, AddressTaken };
+    Park park(Slot *slot, bool waiting)
     {
         QMutexLocker lock(&m_mutex);
-        if (waiting && !slot->parked && parkedCount() >= m_maxParked)
-            return false;
+        if (waiting && !slot->parked) {
+            if (parkedCount() >= m_maxParked)
+                return Park::AllTaken;
+            int fromThere = 0;
+            for (const auto &s : m_slots)
+                fromThere += !s->finished && s->session && s->parked && s->client == slot->client;
+            if (fromThere >= m_maxParkedPerAddress)
+                return Park::AddressTaken;
+        }
         slot->parked = waiting;
         m_monitorWake.wakeOne();
-        return true;
+        return Park::Granted;
+    }
+
+    // The answer of a reader too slow to be waited for, as many others waiting already.
+    DboAnswer slowReaderRefusal(const Job &job, Park parking) const
+    {
+        const bool here = parking == Park::AddressTaken;
+        const int n = here ? m_maxParkedPerAddress : m_maxParked;
+        qWarning("Request server: %s reads its answer slowly while %d workers wait for slow readers %s "
+                 "already; its answer refused",
+                 qPrintable(job.client), n, here ? "of that address" : "in all");
+        const QString &language = job.request.Language;
+        const QString why =
+            here
+                ? server_text(language,
+                              QStringLiteral("this workstation read it too slowly while the server already "
+                                             "waited for %1 other answers of this workstation to be read"),
+                              QStringLiteral("本工作站读取太慢,而服务器已经在等待本工作站读取另外 %1 个回答"))
+                : server_text(language,
+                              QStringLiteral("this workstation read it too slowly while the server waited "
+                                             "for %1 other slow readers"),
+                              QStringLiteral("本工作站读取太慢,而服务器已经在等待另外 %1 个读取缓慢的连接"));
+        return DboAnswer::failure(
+            DBO_STATUS_QUERY_FAILED,
+            server_text(language,
+                        QStringLiteral("The server stopped sending this answer: %1. Narrow the query "
+                                       "or try again later."),
+                        QStringLiteral("服务器停止发送这个回答:%1。请缩小查询范围或稍后再试。"))
+                .arg(why.arg(n)));
     }
 
     // Before a request that changes the schema: the other workers drop the statements they keep, which
@@ -446,6 +499,7 @@ private:
                 Job job = std::move(*next);
                 m_queue.erase(next);
                 slot->session = job.session;
+                slot->client = job.client;
                 slot->since.start();
                 slot->parked = false;
                 slot->cancelled = false;
@@ -462,6 +516,9 @@ private:
                 context.Database = online && db.isOpen() ? db : QSqlDatabase();
                 context.Session = job.session;
                 context.Client = job.client;
+                context.Language = job.request.Language;
+                context.ReopenAttachment = false;
+                context.LowPriority = false;
                 context.ChangesSchema = changes_schema(job.request);
                 if (online && db.isOpen() && context.ChangesSchema)
                     dropKeptStatements(slot, context);
@@ -475,15 +532,15 @@ private:
                     // then sends its next request while this worker still fetches.
                     // A large answer leaves in parts while it is fetched.
                     bool answered = false;
-                    bool parkRefused = false;
-                    context.AnswerNow = [this, slot, &job, &answered, &parkRefused](const QByteArray &payload) {
+                    Park parking = Park::Granted;
+                    context.AnswerNow = [this, slot, &job, &answered, &parking](const QByteArray &payload) {
                         const bool part = payload_kind(payload) == 'P';
                         if (!part)
                             answered = true;
                         else if (!job.flow->reserve(4 + payload.size() + DboSealer::Overhead,
-                                                    [this, slot, &parkRefused](bool waiting) {
-                                                        parkRefused = !park(slot, waiting);
-                                                        return !parkRefused;
+                                                    [this, slot, &parking](bool waiting) {
+                                                        parking = park(slot, waiting);
+                                                        return parking == Park::Granted;
                                                     }))
                             return false;
                         job.done(job.seal->seal(payload), !part);
@@ -491,16 +548,8 @@ private:
                     };
                     DboAnswer answer = m_broker->dispatch(job.request, context);
                     context.AnswerNow = nullptr;
-                    if (parkRefused && !answered) {
-                        qWarning("Request server: %s reads its answer slowly while %d workers wait for slow "
-                                 "readers already; its answer refused", qPrintable(job.client), m_maxParked);
-                        answer = DboAnswer::failure(
-                            DBO_STATUS_QUERY_FAILED,
-                            QStringLiteral("The server stopped sending this answer: this workstation read it "
-                                           "too slowly while the server waited for %1 other slow readers. "
-                                           "Narrow the query or try again later.")
-                                .arg(m_maxParked));
-                    }
+                    if (parking != Park::Granted && !answered)
+                        answer = slowReaderRefusal(job, parking);
                     if (!answered && !slot->stop)
                         job.done(job.seal->seal(encode_answer(answer)), true);
                 }
@@ -509,7 +558,7 @@ private:
                 slot->session = 0;
                 slot->db = 0;
                 slot->parked = false;
-                if (slot->cancelled) {
+                if (slot->cancelled || context.ReopenAttachment) {
                     // A cancel that came after the statement ended would hit the next one: a fresh
                     // attachment has none pending.
                     slot->cancelled = false;
@@ -522,6 +571,8 @@ private:
                     m_wake.wakeAll();
                     m_monitorWake.wakeOne();
                 }
+                if (context.LowPriority)
+                    break; // its priority cannot be raised again: a fresh thread takes its place
             }
             if (attached)
                 --m_attached;
@@ -540,10 +591,11 @@ private:
     const ServerDatabase m_database;
     const ServerSettings m_settings;
     std::shared_ptr<PacketStore> m_packets;
-    const std::shared_ptr<QMutex> m_saveLane = std::make_shared<QMutex>();
+    const std::shared_ptr<WriteLane> m_saveLane = std::make_shared<WriteLane>();
     int m_core = 1;
     int m_max = 1;
     int m_maxParked = 0;
+    int m_maxParkedPerAddress = 0;
     std::vector<std::unique_ptr<Slot>> m_slots;
     QThread *m_monitor = nullptr;
     QMutex m_mutex;
@@ -569,10 +621,13 @@ class ServerIo : public QObject
 public:
     ServerIo(const QByteArray &key, const ServerSettings &settings, WorkerPool *pool,
              std::shared_ptr<PacketStore> packets, std::atomic<int> *clients, int connectionLimit)
-        : m_key(key), m_settings(settings), m_pool(pool), m_packets(std::move(packets)), m_clients(clients),
-          m_connectionLimit(connectionLimit)
-    {
-    }
+        : m_key(key)
+        , m_settings(settings)
+        , m_pool(pool)
+        , m_packets(std::move(packets))
+        , m_clients(clients)
+        , m_connectionLimit(connectionLimit)
+    {}
 
     bool listen(quint16 port, const QHostAddress &address, quint16 *bound, QString *error)
     {
@@ -651,19 +706,22 @@ private:
         std::unique_ptr<DboSealer> openRequests;
         std::shared_ptr<DboSealer> sealAnswers;
         std::shared_ptr<Outflow> flow = std::make_shared<Outflow>();
-        QElapsedTimer since; // last activity of a proven client
-        qint64 sent = 0;     // bytes the network has taken so far
+        QElapsedTimer since;      // last activity of a proven client
+        qint64 sent = 0;          // bytes the network has taken so far
         QElapsedTimer readWindow; // while an answer waits for the client: since when its reading is measured
         qint64 sentAtWindow = 0;
-        QString refusal;     // why its first request is answered with a refusal and the connection closed
-        qint64 held = 0;     // bytes of unfinished frames counted against the limits
+        int refusedAt = 0;        // past its address's cap of this many: refused at the handshake
+        QString language;         // of its last request, for the server's texts before a request is read
+        qint64 held = 0;          // bytes of unfinished frames counted against the limits
         QElapsedTimer frameSince; // since when a frame has been coming in
-        bool closing = false; // refused: what it still sends is thrown away until it is gone
+        bool closing = false;     // refused: what it still sends is thrown away until it is gone
     };
 
     // A burst of connects is taken in turns: between two turns this thread reads what its clients sent
     // and writes their answers, so a flood of connects cannot starve the connections it already has.
     static constexpr int kConnectsPerTurn = 32;
+    // A connection refused at the handshake that sends no request is closed after this long.
+    static constexpr int kRefusedGraceMs = 2000;
     static constexpr int kListenBacklog = 1024;
 
     void onNewConnection()
@@ -687,7 +745,8 @@ private:
             ++m_takenThisTurn;
             const QHostAddress address = socket->peerAddress();
             // Every connection costs a file handle; past the limit there is none to spare for a greeting.
-            if (m_sessions.size() >= m_connectionLimit) {
+            // Those refused at the handshake are on their way out and do not count.
+            if (m_sessions.size() - m_refused >= m_connectionLimit) {
                 qWarning("Request server: %lld connections, as many as it takes; %s refused",
                          qlonglong(m_sessions.size()), qPrintable(address.toString()));
                 socket->abort();
@@ -707,7 +766,8 @@ private:
                 if (s->address.isEqual(address))
                     ++fromThere;
             }
-            const bool crowded = waiting >= m_settings.MaxUnproven || fromThere >= m_settings.MaxUnprovenPerAddress;
+            const bool crowded =
+                waiting >= m_settings.MaxUnproven || fromThere >= m_settings.MaxUnprovenPerAddress;
             auto *session = new Session;
             session->id = ++m_lastId;
             session->address = address;
@@ -740,7 +800,8 @@ private:
             if (crowded)
                 greet(socket);
             else
-                QTimer::singleShot(qMax(0, m_settings.ConnectPauseMs), socket, [this, socket] { greet(socket); });
+                QTimer::singleShot(qMax(0, m_settings.ConnectPauseMs), socket,
+                                   [this, socket] { greet(socket); });
         }
     }
 
@@ -827,25 +888,32 @@ private:
         const qint64 held = session->reader.bufferedSize() + socket->bytesAvailable();
         if (!session->greeted || (!session->authenticated && held > 4 + qint64(DBO_MAX_HANDSHAKE_FRAME))) {
             qWarning("Request server: %s sent what no client sends before the key is proven, "
-                     "connection closed", qPrintable(session->address.toString()));
+                     "connection closed",
+                     qPrintable(session->address.toString()));
             drop(socket);
             return;
         }
         // What unfinished frames hold in memory is bounded in all and per address: the connection that
-        // would pass a bound is refused, never one that keeps within it.
-        const qint64 arriving = socket->bytesAvailable();
+        // passes a bound is refused, never one that keeps within it. What counts is the memory its frame
+        // holds (the reader makes room for a frame once its length is known, not by doubling).
+        session->reader.append(socket->readAll());
         const qint64 fromAddress = m_heldByAddress.value(session->address.toString()) - session->held;
-        const qint64 wouldHold = session->reader.bufferedSize() + arriving;
+        const qint64 wouldHold = session->reader.heldBytes();
         if (session->authenticated
             && (m_heldTotal - session->held + wouldHold > m_settings.MaxPendingBytes
                 || fromAddress + wouldHold > m_settings.MaxPendingBytesPerAddress)) {
-            qWarning("Request server: %s sends more unfinished requests than the server holds, connection closed",
-                     qPrintable(session->address.toString()));
-            refuse(socket, QStringLiteral("The server holds too many unfinished requests from this workstation "
-                                          "or in all; the request was not taken. Try again."));
+            qWarning(
+                "Request server: %s sends more unfinished requests than the server holds, connection closed",
+                qPrintable(session->address.toString()));
+            refuse(socket,
+                   server_text(session->language,
+                               QStringLiteral("The server holds too many unfinished requests from this "
+                                              "workstation or in all; the request was not taken. Try "
+                                              "again."),
+                               QStringLiteral("服务器上本工作站或所有工作站未传完的请求太多,本次请求没有"
+                                              "被接受。请再试一次。")));
             return;
         }
-        session->reader.append(socket->readAll());
         // A client waits for each answer; one that piles up more than a whole request meanwhile is not
         // one of ours.
         if (session->busy && session->reader.bufferedSize() > qsizetype(DBO_MAX_REQUEST_FRAME) + 64) {
@@ -860,10 +928,11 @@ private:
     // Counts what the session's reader holds against the limits; a frame coming in starts its clock.
     void countHeld(Session *session)
     {
-        const qint64 now = session->authenticated ? session->reader.bufferedSize() : 0;
-        if (now > 0 && !session->frameSince.isValid())
+        const qint64 now = session->authenticated ? session->reader.heldBytes() : 0;
+        const bool partial = session->authenticated && session->reader.bufferedSize() > 0;
+        if (partial && !session->frameSince.isValid())
             session->frameSince.start();
-        else if (now == 0)
+        else if (!partial)
             session->frameSince.invalidate();
         if (now == session->held)
             return;
@@ -888,6 +957,14 @@ private:
         session->reader.clear();
         countHeld(session);
         session->closing = true;
+        // The answer and then the end of the stream go out, but the socket stays open a moment: closed on a
+        // client still sending, it would reset the connection, and the client would lose the answer unread.
+        // What it still sends is dropped until it closes its end, or the grace ends.
+        socket->flush();
+        if (socket->bytesToWrite() == 0 && ::shutdown(int(socket->socketDescriptor()), SHUT_WR) == 0) {
+            QTimer::singleShot(kRefusedGraceMs, socket, [this, socket] { drop(socket); });
+            return;
+        }
         socket->disconnectFromHost(); // after what was written; disconnected drops the session
         if (socket->state() == QAbstractSocket::UnconnectedState)
             drop(socket);
@@ -897,33 +974,49 @@ private:
     {
         Session *session = m_sessions.value(socket);
         QByteArray frame;
-        while (session && session->greeted && !session->busy && !session->closing && session->reader.next(&frame)) {
+        while (session && session->greeted && !session->busy && !session->closing
+               && session->reader.next(&frame)) {
             if (!session->authenticated) {
                 QByteArray clientNonce, proof;
                 if (m_key.isEmpty() || !decode_auth(frame, &clientNonce, &proof)
-                    || !dbo_proof_matches(dbo_proof(m_key, "client", session->serverNonce, clientNonce), proof)) {
+                    || !dbo_proof_matches(dbo_proof(m_key, "client", session->serverNonce, clientNonce),
+                                          proof)) {
                     qWarning("Request server: %s refused, connection key not proven",
                              qPrintable(session->address.toString()));
                     drop(socket);
                     return;
                 }
                 session->authenticated = true;
-                // Proven connections of one address are bounded: a client past it learns why with the
-                // answer to its first request.
-                int fromThere = 0;
-                for (const Session *s : std::as_const(m_sessions))
-                    fromThere += s != session && s->authenticated && s->address.isEqual(session->address)
-                                 && s->refusal.isEmpty();
-                if (fromThere >= m_settings.MaxConnectionsPerAddress)
-                    session->refusal = QStringLiteral("The server already serves %1 connections from this "
-                                                      "workstation, as many as it takes from one; close some "
-                                                      "windows or programs and connect again.")
-                                           .arg(fromThere);
+                // Proven connections of one address are bounded, here at the handshake: one past the cap
+                // counts toward nothing, and its first request (which a client sends at once, and which
+                // tells the language of its session) is answered with the refusal, after which it is
+                // closed; one that sends none is closed soon. Past as many of them again it is closed at
+                // once.
+                int fromThere = 0, refusedThere = 0;
+                for (const Session *s : std::as_const(m_sessions)) {
+                    if (s == session || !s->authenticated || !s->address.isEqual(session->address))
+                        continue;
+                    ++(s->refusedAt ? refusedThere : fromThere);
+                }
+                if (fromThere >= m_settings.MaxConnectionsPerAddress) {
+                    if (refusedThere >= m_settings.MaxUnprovenPerAddress) {
+                        qWarning("Request server: %s keeps connecting past its cap of %d connections, "
+                                 "connection closed",
+                                 qPrintable(session->address.toString()), fromThere);
+                        drop(socket);
+                        return;
+                    }
+                    session->refusedAt = fromThere;
+                    ++m_refused;
+                    QTimer::singleShot(kRefusedGraceMs, socket, [this, socket] { drop(socket); });
+                }
                 session->reader.setMaxFrame(DBO_MAX_REQUEST_FRAME + DboSealer::Overhead);
-                session->openRequests = std::make_unique<DboSealer>(m_key, "c2s", session->serverNonce, clientNonce);
-                session->sealAnswers = std::make_shared<DboSealer>(m_key, "s2c", session->serverNonce, clientNonce);
-                socket->write(dbo_frame(encode_accept(dbo_proof(m_key, "server", session->serverNonce,
-                                                                clientNonce))));
+                session->openRequests =
+                    std::make_unique<DboSealer>(m_key, "c2s", session->serverNonce, clientNonce);
+                session->sealAnswers =
+                    std::make_shared<DboSealer>(m_key, "s2c", session->serverNonce, clientNonce);
+                socket->write(
+                    dbo_frame(encode_accept(dbo_proof(m_key, "server", session->serverNonce, clientNonce))));
                 session->since.start();
                 continue;
             }
@@ -931,7 +1024,8 @@ private:
             DboRequest request;
             if (!session->openRequests->open(frame, &payload)) {
                 qWarning("Request server: a frame from %s does not open with its session's key, "
-                         "connection closed", qPrintable(session->address.toString()));
+                         "connection closed",
+                         qPrintable(session->address.toString()));
                 drop(socket);
                 return;
             }
@@ -941,10 +1035,18 @@ private:
                 drop(socket);
                 return;
             }
-            if (!session->refusal.isEmpty()) {
-                qWarning("Request server: %s refused: %s", qPrintable(session->address.toString()),
-                         qPrintable(session->refusal));
-                refuse(socket, session->refusal);
+            session->language = request.Language;
+            if (session->refusedAt) {
+                qWarning("Request server: %s refused, %d connections from there already",
+                         qPrintable(session->address.toString()), session->refusedAt);
+                refuse(socket,
+                       server_text(request.Language,
+                                   QStringLiteral("The server already serves %1 connections from this "
+                                                  "workstation, as many as it takes from one; close "
+                                                  "some windows or programs and connect again."),
+                                   QStringLiteral("服务器已经为本工作站服务 %1 个连接,这是它接受一个工作站"
+                                                  "连接的上限;请关闭一些窗口或程序后再连接。"))
+                           .arg(session->refusedAt));
                 return;
             }
             session->busy = true;
@@ -973,6 +1075,8 @@ private:
         session->reader.clear();
         countHeld(session);
         m_sessions.remove(socket);
+        if (session->refusedAt)
+            --m_refused;
         session->flow->close(); // a worker sending it an answer stops
         // Its requests are cancelled in the engine, its unfinished packet files go.
         m_pool->cancel(session->id);
@@ -997,7 +1101,10 @@ private:
             if (session->frameSince.isValid() && session->frameSince.hasExpired(m_settings.FrameTimeoutMs)) {
                 qWarning("Request server: %s left a request unfinished, connection closed",
                          qPrintable(session->address.toString()));
-                refuse(s, QStringLiteral("The request did not arrive whole in time and was not taken."));
+                refuse(s, server_text(
+                              session->language,
+                              QStringLiteral("The request did not arrive whole in time and was not taken."),
+                              QStringLiteral("请求没有在时限内完整送达,没有被接受。")));
                 continue;
             }
             // An answer waits for the client: it must take it at a useful rate, measured over a window
@@ -1044,14 +1151,16 @@ private:
     int m_takenThisTurn = 0;
     bool m_nextTurnQueued = false;
     quint64 m_lastGreeting = 0;
+    qsizetype m_refused = 0; // sessions refused at the handshake, not yet gone
 };
 
 // ---- the server ----
 
 RequestServer::RequestServer(RequestBroker *broker, std::shared_ptr<PacketStore> packets, QObject *parent)
-    : QObject(parent), m_broker(broker), m_packets(std::move(packets))
-{
-}
+    : QObject(parent)
+    , m_broker(broker)
+    , m_packets(std::move(packets))
+{}
 
 RequestServer::~RequestServer()
 {
@@ -1065,7 +1174,8 @@ bool RequestServer::listen(quint16 port, const QHostAddress &address)
         m_packets->setLimits(Settings.MaxPacketBytes, Settings.PacketKeepMs, Settings.MaxClientPacketBytes);
     // Every connection is a file handle; the database and the packet files keep theirs.
     const qint64 handles = raise_file_handle_limit();
-    m_connectionLimit = int(qBound(qint64(1), handles - Settings.HandlesForDatabase, qint64(Settings.MaxConnections)));
+    m_connectionLimit =
+        int(qBound(qint64(1), handles - Settings.HandlesForDatabase, qint64(Settings.MaxConnections)));
     m_pool = std::make_unique<WorkerPool>(m_broker, m_database, Settings, m_packets);
     m_io = new ServerIo(m_key, Settings, m_pool.get(), m_packets, &m_clients, m_connectionLimit);
     m_thread = new QThread;
@@ -1090,14 +1200,23 @@ bool RequestServer::listen(quint16 port, const QHostAddress &address)
 void RequestServer::close()
 {
     if (m_io)
-        QMetaObject::invokeMethod(m_io, [this] { m_io->shutdown(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_io, [this] { m_io->shutdown(); }, Qt::BlockingQueuedConnection);
     // Queries still filling packet files stop, and requests waiting for their rows give up.
     if (m_packets)
         m_packets->stopAll();
     m_pool.reset(); // waits for the requests that run
     if (m_thread) {
-        // The sockets were deleted later; the thread's last events do that before it ends.
-        QMetaObject::invokeMethod(m_io, [this] { m_io->deleteLater(); });
+        // Deleted on its own thread and waited for: the listening socket, the timer, the sockets still
+        // waiting for a later delete and what it holds of the packet files go with it. (A delete posted
+        // for later could come after the thread's last events and be lost.)
+        // The call goes through the thread's event dispatcher: an object may not be deleted inside an
+        // event delivered to itself.
+        if (QAbstractEventDispatcher *thread = QAbstractEventDispatcher::instance(m_thread))
+            QMetaObject::invokeMethod(
+                thread, [this] { delete m_io; }, Qt::BlockingQueuedConnection);
+        else
+            delete m_io; // its thread has no events any more
         m_thread->quit();
         m_thread->wait();
         delete m_thread;

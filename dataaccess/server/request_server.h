@@ -20,35 +20,36 @@ class WorkerPool;
 // What the request server may spend and how long it waits.
 struct ServerSettings
 {
-    int Workers = 8;                  // threads running requests, each with its own database attachment
-    int MaxWorkers = 32;              // and more, up to this many, while requests wait and the running ones
-    int SlowRequestMs = 1000;         //   have run this long (a locked row)
-    int MaxParkedWorkers = 64;        // workers waiting for slow readers, beyond MaxWorkers; past it the
-                                      //   answer of a reader that would park one more is refused
-    int SpareIdleMs = 10000;          // such a thread with nothing to do this long ends
-    int ConnectPauseMs = 100;         // every new connection waits this long before it is greeted; one that
-                                      //   finds MaxUnproven(PerAddress) already waiting is greeted at once
-    int HandshakeTimeoutMs = 10000;   // from the connect, whatever bytes arrive meanwhile
-    int MaxUnproven = 256;            // connections greeted that have not proven the key yet, in all
-    int MaxUnprovenPerAddress = 64;   // and from one address (a terminal server may start many at once);
-                                      // at the cap the one that has waited longest gives way
-    int MaxConnections = 1000;        // connections in all (fewer when the file handles allow fewer)
+    int Workers = 8;           // threads running requests, each with its own database attachment
+    int MaxWorkers = 32;       // and more, up to this many, while requests wait and the running ones
+    int SlowRequestMs = 1000;  //   have run this long (a locked row)
+    int MaxParkedWorkers = 64; // workers waiting for slow readers, beyond MaxWorkers; past it the
+                               //   answer of a reader that would park one more is refused
+    int MaxParkedWorkersPerAddress = 16; // and for the readers of one address
+    int SpareIdleMs = 10000;             // such a thread with nothing to do this long ends
+    int ConnectPauseMs = 100;           // every new connection waits this long before it is greeted; one that
+                                        //   finds MaxUnproven(PerAddress) already waiting is greeted at once
+    int HandshakeTimeoutMs = 10000;     // from the connect, whatever bytes arrive meanwhile
+    int MaxUnproven = 256;              // connections greeted that have not proven the key yet, in all
+    int MaxUnprovenPerAddress = 64;     // and from one address (a terminal server may start many at once);
+                                        // at the cap the one that has waited longest gives way
+    int MaxConnections = 1000;          // connections in all (fewer when the file handles allow fewer)
     int MaxConnectionsPerAddress = 100; // proven connections from one address; past it one is refused
-    qint64 MaxPendingBytes = qint64(256) * 1024 * 1024; // unfinished request frames held, in all
+    qint64 MaxPendingBytes = qint64(256) * 1024 * 1024;          // unfinished request frames held, in all
     qint64 MaxPendingBytesPerAddress = qint64(48) * 1024 * 1024; // and from one address
-    int FrameTimeoutMs = 30000;       // a request frame begun is complete within this time
+    int FrameTimeoutMs = 30000; // a request frame begun is complete within this time
     qint64 MaxClientPacketBytes = qint64(256) * 1024 * 1024; // packet files of one address's lists
-    qint64 MaxPieceBytes = qint64(16) * 1024 * 1024; // rows in one answer to NextPacket
-    int ClientTimeoutMs = 300000;     // a proven client idle this long is disconnected
-    int CheckIntervalMs = 30000;      // how often idle clients are looked for
+    qint64 MaxPieceBytes = qint64(16) * 1024 * 1024;         // rows in one answer to NextPacket
+    int ClientTimeoutMs = 300000;                            // a proven client idle this long is disconnected
+    int CheckIntervalMs = 30000;                             // how often idle clients are looked for
     int ReadWindowMs = 20000;         // a client with an answer waiting that takes less than
     qint64 MinReadBytesPerSec = 8192; //   this many bytes a second over this window is disconnected
     int LockTimeoutSec = 30;          // a statement waits this long for a locked row; 0 for ever
-    qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024; // a larger answer (or one value) is refused
+    qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024;  // a larger answer (or one value) is refused
     qint64 MaxPacketBytes = qint64(1024) * 1024 * 1024; // the packet files together; a fill past it fails
-    int HandlesForDatabase = 512;     // file handles kept for the database and the packet files: fewer
-                                      //   connections are taken when the process may open too few
-    int PacketKeepMs = 600000;        // a finished packet file of a closed connection is kept this long
+    int HandlesForDatabase = 512; // file handles kept for the database and the packet files: fewer
+                                  //   connections are taken when the process may open too few
+    int PacketKeepMs = 600000;    // a finished packet file of a closed connection is kept this long
 };
 
 // The database user the workers attach as: a clerk's rights, granted by the database's own scripts. It
@@ -93,7 +94,7 @@ public:
     quint16 serverPort() const { return m_port; }
     QString errorString() const { return m_error; }
     int clientCount() const { return m_clients.load(); }
-    int workerCount() const; // threads running requests now
+    int workerCount() const;                                  // threads running requests now
     int connectionLimit() const { return m_connectionLimit; } // the connections taken in all (after listen)
 
     // Backup and restore: the workers close their attachments (waiting for requests that run) and

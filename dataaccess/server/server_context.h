@@ -16,6 +16,15 @@
 #include <optional>
 
 class ServerQueryCache;
+class WriteLane;
+
+// The server's own texts follow the language of the request that they answer: the client's session
+// language, "E" English and any other code Chinese, as the client's own texts choose it. A request that
+// names no language (a client of an earlier version) is answered in English.
+inline QString server_text(const QString &language, const QString &english, const QString &chinese)
+{
+    return language.isEmpty() || language == QLatin1String("E") ? english : chinese;
+}
 
 // One packet file while and after its query fills it. The worker that runs the query appends rows and
 // says so; the workers that answer NextPacket wait here for the rows they are to send. Where each row
@@ -24,14 +33,15 @@ class PacketFill
 {
 public:
     mutable QMutex Mutex;
-    QWaitCondition Grown;        // rows were added, the fill ended or it was stopped
-    QList<qint64> RowEnds;       // the end of each row written, counted from the first row's start
-    int Sent = 0;                // rows already sent to the client
-    bool Done = false;           // the query has ended and every row is in the file
-    QString Error;               // why the fill stopped early; rows past those written are not coming
+    QWaitCondition Grown;               // rows were added, the fill ended or it was stopped
+    QList<qint64> RowEnds;              // the end of each row written, counted from the first row's start
+    int Sent = 0;                       // rows already sent to the client
+    bool Done = false;                  // the query has ended and every row is in the file
+    QString Error;                      // why the fill stopped early; rows past those written are not coming
     std::atomic<bool> Cancelled{false}; // set to stop the worker that fills it
-    qint64 Charged = 0;          // bytes counted against the packet folder's limit (the store's lock)
-    QString Client;              // whose fill it is (the client's address), for the limit of one client
+    qint64 Charged = 0;                 // bytes counted against the packet folder's limit (the store's lock)
+    QString Client;   // whose fill it is (the client's address), for the limit of one client
+    QString Language; // of the client's session, for the reasons the fill stops
 
     // Wakes the readers with Error as the reason, unless the fill has ended already.
     void stop(const QString &why)
@@ -57,14 +67,17 @@ public:
 class PacketStore
 {
 public:
-    explicit PacketStore(const QString &folder = QString()) : Folder(folder) {}
+    explicit PacketStore(const QString &folder = QString())
+        : Folder(folder)
+    {}
 
     const QString Folder;
 
     // maxBytes: what the files may hold together (0: no limit); keepMs: how long a finished file of a
     // closed connection is kept; maxClientBytes: what the files of one client may hold (0: no limit).
     void setLimits(qint64 maxBytes, int keepMs, qint64 maxClientBytes = 0);
-    std::shared_ptr<PacketFill> add(const QString &name, quint64 owner = 0, const QString &client = QString());
+    std::shared_ptr<PacketFill> add(const QString &name, quint64 owner = 0,
+                                    const QString &client = QString());
     // Null for a file this run does not know. A kept file of a closed connection passes to owner.
     std::shared_ptr<PacketFill> find(const QString &name, quint64 owner = 0);
     // Room for n more bytes of fill's file; false with the reason when the files would pass a limit or
@@ -86,7 +99,7 @@ private:
     {
         std::shared_ptr<PacketFill> fill;
         quint64 owner = 0;
-        bool kept = false;       // its connection has closed
+        bool kept = false; // its connection has closed
         QElapsedTimer keptSince;
     };
     void removeFile(const QString &name) const;
@@ -122,7 +135,7 @@ struct ServerContext
     qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024;
     // The server's write lane: saves take it one at a time, so saves of the same rows (the on-hand of one
     // item) follow each other instead of colliding; reads never take it. Null: saves run side by side.
-    std::shared_ptr<QMutex> SaveLane;
+    std::shared_ptr<WriteLane> SaveLane;
     // The request changes the schema: it waits for the tables it changes rather than taking the lane.
     bool ChangesSchema = false;
     // A piece of a packet file sent at once holds no more than this many bytes of rows (at least one
@@ -138,4 +151,11 @@ struct ServerContext
     // The user this worker's attachment is bound to in the database (empty: nobody); unknown (nullopt)
     // until the first bind, and again once the attachment is closed.
     std::optional<QString> BoundUser;
+    // The language of the request's client, for the server's own texts (server_text).
+    QString Language;
+    // Set by an object after which the attachment must be opened anew: a cancel meant for a statement
+    // that had ended meanwhile may still be pending there and would fail the next request's first call.
+    bool ReopenAttachment = false;
+    // Set by an object that lowered its thread's priority for long work: the thread ends after the request.
+    bool LowPriority = false;
 };

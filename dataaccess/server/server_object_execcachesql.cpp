@@ -8,7 +8,8 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
     if (!request.Params.isEmpty() && request.Params.size() != request.SQL.size())
         return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
                                   QStringLiteral("The values of the marks do not match the statements"));
-    return run_save(context, [&request](FbTransaction &, FbMarkedStatements &marked, DboAnswer *answer) {
+    const QString &language = context.Language;
+    const auto work = [&request, &language](FbTransaction &, FbMarkedStatements &marked, DboAnswer *answer) {
         QString error;
         for (qsizetype i = 0; i < request.SQL.size(); ++i) {
             const QString &statement = request.SQL.at(i);
@@ -25,23 +26,30 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
             if (!ok) {
                 // A row read (or to be made new) whose key another workstation has taken meanwhile.
                 if (keyedRow && marked.failure() == FbMarkedStatements::Failure::KeyTaken) {
-                    *answer = DboAnswer::failure(DBO_STATUS_ROW_CHANGED,
-                                                 QStringLiteral("Another workstation stored a row of the same "
-                                                                "key meanwhile: ")
-                                                     + statement);
+                    *answer = DboAnswer::failure(
+                        DBO_STATUS_ROW_CHANGED,
+                        server_text(
+                            language,
+                            QStringLiteral("Another workstation stored a row of the same key meanwhile: "),
+                            QStringLiteral("另一个工作站已经存入了相同键值的记录: "))
+                            + statement);
                     return SaveOutcome::Failed;
                 }
                 *answer = DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, error); // rolled back
                 return save_failure(marked);
             }
             if (keyedRow && rows == 0) {
-                *answer = DboAnswer::failure(DBO_STATUS_ROW_CHANGED,
-                                             QStringLiteral("The row was changed or deleted by another "
-                                                            "workstation meanwhile: ")
-                                                 + statement);
+                *answer = DboAnswer::failure(
+                    DBO_STATUS_ROW_CHANGED,
+                    server_text(
+                        language,
+                        QStringLiteral("The row was changed or deleted by another workstation meanwhile: "),
+                        QStringLiteral("这条记录已经被另一个工作站修改或删除: "))
+                        + statement);
                 return SaveOutcome::Failed;
             }
         }
         return SaveOutcome::Stored;
-    });
+    };
+    return run_save(context, work, request.SQL.size());
 }

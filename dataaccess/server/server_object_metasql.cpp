@@ -15,7 +15,10 @@ namespace {
 class PacketedAnswer : public QueryRowSink
 {
 public:
-    PacketedAnswer(ServerContext &context, int pageRows) : m_context(context), m_pageRows(pageRows) {}
+    PacketedAnswer(ServerContext &context, int pageRows)
+        : m_context(context)
+        , m_pageRows(pageRows)
+    {}
 
     ~PacketedAnswer() override
     {
@@ -83,6 +86,7 @@ private:
             return false;
         }
         m_fill = m_context.Packets->add(m_name, m_context.Session, m_context.Client);
+        m_fill->Language = m_context.Language;
         {
             QMutexLocker lock(&m_fill->Mutex);
             m_fill->Sent = m_pageRows;
@@ -159,7 +163,9 @@ private:
 class StreamedAnswer : public QueryRowSink
 {
 public:
-    explicit StreamedAnswer(ServerContext &context) : m_context(context) {}
+    explicit StreamedAnswer(ServerContext &context)
+        : m_context(context)
+    {}
 
     bool rowWritten(DboAnswerWriter &writer, QList<qsizetype> &starts, QString *error) override
     {

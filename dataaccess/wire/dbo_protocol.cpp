@@ -176,12 +176,15 @@ QByteArray encode_request(const DboRequest &req)
     w.list(req.SQL);
     w.u32(quint32(qint32(req.PacketSize)));
     w.str(req.PacketFile);
-    // The values of the marks follow only when there are any, so a request without them is as before.
-    if (!req.Params.isEmpty()) {
+    // The values of the marks follow only when there are any, and the language only when it is named, so a
+    // request without them is as before.
+    if (!req.Params.isEmpty() || !req.Language.isEmpty()) {
         w.u32(quint32(req.Params.size()));
         for (const QStringList &values : req.Params)
             w.list(values);
     }
+    if (!req.Language.isEmpty())
+        w.str(req.Language);
     return w.take();
 }
 
@@ -194,7 +197,7 @@ bool decode_request(const QByteArray &in, DboRequest *req)
         return false;
     if (!r.atEnd()) {
         quint32 n = 0;
-        if (!r.u32(&n) || n != quint32(d.SQL.size()))
+        if (!r.u32(&n) || (n != 0 && n != quint32(d.SQL.size())))
             return false;
         d.Params.reserve(n);
         for (quint32 i = 0; i < n; ++i) {
@@ -203,7 +206,7 @@ bool decode_request(const QByteArray &in, DboRequest *req)
                 return false;
             d.Params.append(std::move(values));
         }
-        if (!r.atEnd())
+        if (!r.atEnd() && (!r.str(&d.Language) || !r.atEnd()))
             return false;
     }
     d.PacketSize = qint32(packet);
@@ -523,6 +526,17 @@ void DboFrameReader::append(const QByteArray &bytes)
         m_buffer.remove(0, m_at);
         m_at = 0;
     }
+    // Room for the whole frame once its length is known, and for no more than it.
+    char head[4];
+    const qsizetype buffered = bufferedSize();
+    if (buffered + bytes.size() >= 4) {
+        for (qsizetype i = 0; i < 4; ++i)
+            head[i] = i < buffered ? m_buffer.at(m_at + i) : bytes.at(i - buffered);
+        const quint32 len = qFromBigEndian<quint32>(head);
+        const qsizetype need = qMax(m_buffer.size() + bytes.size(), m_at + 4 + qsizetype(len));
+        if (len <= m_max && need > m_buffer.capacity())
+            m_buffer.reserve(need);
+    }
     m_buffer.append(bytes);
 }
 
@@ -540,7 +554,11 @@ bool DboFrameReader::next(QByteArray *payload)
     *payload = m_buffer.mid(m_at + 4, len);
     m_at += 4 + len;
     if (m_at == m_buffer.size()) {
-        m_buffer.resize(0); // the room stays for the next frames
+        // The room stays for the next frames, unless a large one made it: that goes with its frame.
+        if (m_buffer.capacity() > kKeptRoom)
+            m_buffer = QByteArray();
+        else
+            m_buffer.resize(0);
         m_at = 0;
     }
     return true;

@@ -130,6 +130,9 @@ struct DboRequest
     // For an "ExecCacheSQL" request: the values of the '?' marks of SQL[i] as texts (a null QString is
     // NULL), empty for a statement without marks. Either empty or one entry per statement.
     QList<QStringList> Params;
+    // The language of the client's session ("E" English, any other code Chinese): the server's own texts
+    // in the answer follow it. Empty: English.
+    QString Language;
 };
 
 struct DboAnswer
@@ -266,10 +269,14 @@ public:
     bool failed() const { return m_failed; }
     bool hasPartial() const { return bufferedSize() > 0; }
     qsizetype bufferedSize() const { return m_buffer.size() - m_at; }
+    // The memory it holds: room for the frame coming in is made once its length is known, so a frame
+    // holds about its own size rather than what growing by doubling would leave.
+    qsizetype heldBytes() const { return m_buffer.capacity(); }
     void clear() { m_buffer.clear(); m_at = 0; m_failed = false; }
     void setMaxFrame(quint32 maxFrame) { m_max = maxFrame; }
 
 private:
+    static constexpr qsizetype kKeptRoom = 256 * 1024;
     QByteArray m_buffer;
     qsizetype m_at = 0; // where the unread bytes begin: frames taken are dropped in one go, not one by one
     quint32 m_max;

@@ -31,14 +31,21 @@ public:
         QByteArray p;
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
-            m_reader.append(m_socket.readAll());
+            m_reader.append(m_throttle > 0 ? m_socket.read(m_throttle) : m_socket.readAll());
             if (m_reader.next(&p))
                 return p;
-            if (m_socket.state() != QAbstractSocket::ConnectedState)
+            if (m_socket.state() != QAbstractSocket::ConnectedState && m_socket.bytesAvailable() == 0)
                 return QByteArray();
-            QTest::qWait(5);
+            QTest::qWait(m_throttle > 0 ? m_throttleMs : 5);
         }
         return QByteArray();
+    }
+    // Reads what comes at most bytes every ms milliseconds, as a client on a slow line.
+    void throttle(qint64 bytes, int ms)
+    {
+        m_throttle = bytes;
+        m_throttleMs = ms;
+        m_socket.setReadBufferSize(bytes);
     }
     void write(const QByteArray &bytes)
     {
@@ -132,11 +139,17 @@ public:
         QTest::qWait(0);
         return m_socket.read(max).size();
     }
-    qint64 bytesAvailable() { QTest::qWait(0); return m_socket.bytesAvailable(); }
+    qint64 bytesAvailable()
+    {
+        QTest::qWait(0);
+        return m_socket.bytesAvailable();
+    }
 
 private:
     QTcpSocket m_socket;
     DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
     std::unique_ptr<DboSealer> m_seal;
     std::unique_ptr<DboSealer> m_open;
+    qint64 m_throttle = 0;
+    int m_throttleMs = 0;
 };

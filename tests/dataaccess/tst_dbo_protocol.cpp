@@ -45,6 +45,15 @@ void tst_dbo_protocol::request_roundTrip()
     QCOMPARE(back.Params, r.Params);
     QVERIFY(back.Params.at(0).at(1).isNull());
     QVERIFY(!back.Params.at(0).at(2).isNull());
+    // The session's language travels with a request that names it, with or without marks.
+    r.Language = QStringLiteral("E");
+    QVERIFY(decode_request(encode_request(r), &back));
+    QCOMPARE(back.Language, QStringLiteral("E"));
+    QCOMPARE(back.Params, r.Params);
+    r.Params.clear();
+    QVERIFY(decode_request(encode_request(r), &back));
+    QCOMPARE(back.Language, QStringLiteral("E"));
+    QVERIFY(back.Params.isEmpty());
     // An answer is not a request.
     QVERIFY(!decode_request(encode_answer(DboAnswer{200, {}}), &back));
 }
@@ -212,6 +221,21 @@ void tst_dbo_protocol::frameReader_cutsStreamAndRefusesOversize()
     small.append(dbo_frame(QByteArray(101, 'x')).left(10));
     QVERIFY(!small.next(&p));
     QVERIFY(small.failed());
+
+    // A large frame arriving in pieces holds about its own size, not what growing by doubling leaves,
+    // and gives that back once it is taken.
+    constexpr qsizetype kFrame = 8 * 1024 * 1024;
+    DboFrameReader large(16 * 1024 * 1024);
+    const QByteArray frame = dbo_frame(QByteArray(kFrame, 'y'));
+    qsizetype mostHeld = 0;
+    for (qsizetype at = 0; at < frame.size(); at += 64 * 1024) {
+        large.append(frame.mid(at, 64 * 1024));
+        mostHeld = qMax(mostHeld, large.heldBytes());
+    }
+    QVERIFY2(mostHeld < kFrame + 64 * 1024, qPrintable(QString::number(mostHeld)));
+    QVERIFY(large.next(&p));
+    QCOMPARE(p.size(), kFrame);
+    QVERIFY2(large.heldBytes() < 64 * 1024, qPrintable(QString::number(large.heldBytes())));
 }
 
 void tst_dbo_protocol::portFromPortText_data()
@@ -284,9 +308,11 @@ void tst_dbo_protocol::connectionKey_createdOnceAndKept()
 
 void tst_dbo_protocol::sealer_opensOnlyTheOtherEndsNextFrame()
 {
-    const QByteArray key = "seal-key", sn = dbo_random_bytes(DBO_NONCE_SIZE), cn = dbo_random_bytes(DBO_NONCE_SIZE);
+    const QByteArray key = "seal-key", sn = dbo_random_bytes(DBO_NONCE_SIZE),
+                     cn = dbo_random_bytes(DBO_NONCE_SIZE);
     DboSealer client(key, "c2s", sn, cn), server(key, "c2s", sn, cn);
-    const QByteArray payload = encode_request(DboRequest{"ExecSql", {"update RV_USR set PASSWORD = 'x'"}, 0, {}});
+    const QByteArray payload =
+        encode_request(DboRequest{"ExecSql", {"update RV_USR set PASSWORD = 'x'"}, 0, {}});
     const QByteArray first = client.seal(payload);
     QCOMPARE(first.size(), payload.size() + DboSealer::Overhead);
     QVERIFY(!first.contains("RV_USR")); // not readable on the way

@@ -1,4 +1,5 @@
 #include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/server/request_server.h"
@@ -56,9 +57,14 @@ private slots:
     void firstPage_arrivesBeforeTheFetchEnds();
     void packetRemovedWhileFilling_stopsTheFetch();
     void heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain();
+    void longWorkBeside_eightWritersOfTheSameRows_data();
+    void longWorkBeside_eightWritersOfTheSameRows();
     void slowReaders_doNotStarveAClerk();
     void slowReaders_parkSoonBesideTheWorkers_onePastTheCapRefused();
     void connectionsOfOneAddress_bounded_othersServed();
+    void connectionsPastTheAddressCap_refusedAtTheHandshake_notCountedTowardTheWhole();
+    void slowReadersOfOneAddress_leaveRoomForAReaderElsewhere();
+    void closedConnectionsLists_notCountedAgainstTheNext();
     void unfinishedFrames_bounded_othersServed();
     void packetFilesOfOneAddress_bounded_othersServed();
     void longPacketList_comesWholeInBoundedPieces();
@@ -72,7 +78,8 @@ private:
     QHash<const Tfrm_server *, QString> m_tokens; // each server's session of TESTER
 };
 
-std::unique_ptr<Tfrm_server> tst_request_server::startServer(const TestDatabase &db, const ServerSettings &settings)
+std::unique_ptr<Tfrm_server> tst_request_server::startServer(const TestDatabase &db,
+                                                             const ServerSettings &settings)
 {
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
@@ -162,9 +169,9 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
     QCOMPARE(good->request(ping).Status, 200);
 
     // Far more rows than the server lets wait for a client that does not read.
-    const DboRequest huge = make_request(
-        "MetaSql", {"select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
-                    "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c"});
+    const DboRequest huge =
+        make_request("MetaSql", {"select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME, c.RDB$RELATION_NAME "
+                                 "from RDB$FIELDS a, RDB$FIELDS b, RDB$RELATIONS c"});
     for (int i = 0; i < 3; ++i) {
         RawClient leaver(s->ListeningPort());
         QVERIFY(leaver.authenticate(kKey));
@@ -252,8 +259,10 @@ void tst_request_server::handshakeFrame_cappedAtItsRealSize()
     QVERIFY(over.waitClosed(3000));
 
     // The real proof is of that size.
-    QCOMPARE(quint32(encode_auth(dbo_random_bytes(DBO_NONCE_SIZE), dbo_proof(kKey, "client", nonce, nonce)).size()),
-             DBO_MAX_HANDSHAKE_FRAME);
+    QCOMPARE(
+        quint32(
+            encode_auth(dbo_random_bytes(DBO_NONCE_SIZE), dbo_proof(kKey, "client", nonce, nonce)).size()),
+        DBO_MAX_HANDSHAKE_FRAME);
 }
 
 void tst_request_server::unprovenConnections_cappedOldestGivesWay()
@@ -305,7 +314,8 @@ void tst_request_server::tamperedOrReplayedFrame_refusedAndNotRun()
     auto s = startServer(db, settings);
     RawClient relay(s->ListeningPort());
     QVERIFY(relay.authenticate(kKey));
-    QByteArray frame = relay.sealed(encode_request(make_request("ExecSql", {"insert into TST_SEAL values (1)"})));
+    QByteArray frame =
+        relay.sealed(encode_request(make_request("ExecSql", {"insert into TST_SEAL values (1)"})));
     if (replay) {
         relay.write(frame);
         QByteArray answer = relay.read();
@@ -342,7 +352,9 @@ void tst_request_server::waitOnOwnRowLock_failsAfterTimeoutThenNextServed()
                          "execute block as begin in autonomous transaction do "
                          "update TST_OWN set A = 2 where K = 1; end"}));
     QCOMPARE(a.Status, DBO_STATUS_UPDATE_FAILED);
-    QCOMPARE(a.message(), lock_wait_message(2));
+    // The client's session speaks Chinese (no session language named): so does the server's refusal.
+    QCOMPARE(a.message(), lock_wait_message(2, QStringLiteral("C")));
+    QVERIFY2(a.message().contains(QStringLiteral("2 秒")), qPrintable(a.message()));
     // Tried where it could not wait, then waited once: a lock time-out is never run again.
     QSqlQuery tries(direct);
     QVERIFY(tries.exec("select gen_id(TST_TRIES, 0) from rdb$database") && tries.next());
@@ -362,7 +374,8 @@ void tst_request_server::answerOverTheCap_refusedWithClearError()
     TdbOClientConnection *c = client(*s);
     const DboAnswer big = c->request(make_request("MetaSql", {"select * from RDB$FIELDS"}));
     QCOMPARE(big.Status, DBO_STATUS_QUERY_FAILED);
-    QVERIFY2(big.message().contains(QLatin1String("larger than the server's limit")), qPrintable(big.message()));
+    QVERIFY2(big.message().contains(QLatin1String("larger than the server's limit")),
+             qPrintable(big.message()));
     QCOMPARE(c->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
 }
 
@@ -388,10 +401,10 @@ void tst_request_server::largeAnswer_inPartsAndVoidedByALateFailure_data()
     QTest::addColumn<QString>("failure"); // empty: the whole answer arrives
     QTest::newRow("whole") << "select N, T from TST_MANY" << qint64(0) << QString();
     // The engine fails at row 15,000, after several parts have left.
-    QTest::newRow("query error after parts") << "select N, T, 1 / (N - 15000) from TST_MANY" << qint64(0)
-                                             << "divi";
-    QTest::newRow("over the cap after parts") << "select N, T from TST_MANY" << qint64(600 * 1024)
-                                              << "larger than the server's limit";
+    QTest::newRow("query error after parts")
+        << "select N, T, 1 / (N - 15000) from TST_MANY" << qint64(0) << "divi";
+    QTest::newRow("over the cap after parts")
+        << "select N, T from TST_MANY" << qint64(600 * 1024) << "larger than the server's limit";
 }
 
 void tst_request_server::largeAnswer_inPartsAndVoidedByALateFailure()
@@ -462,7 +475,8 @@ void tst_request_server::packetFolder_freshPrivateAndLeftoversRemoved()
     QFile old(dir.filePath(leftover + QStringLiteral("/sub/_dbOold.dbt")));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
-    const QString running = prefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-bb");
+    const QString running =
+        prefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-bb");
     QVERIFY(dir.mkpath(running));
     // A link of that name made by someone else: neither followed nor removed.
     QVERIFY(dir.mkpath(QStringLiteral("victim")));
@@ -540,6 +554,7 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
         c.Port = port;
         c.ConnectionKey = kKey;
         c.SessionToken = RawClient::Session;
+        const MessageLanguage english(QStringLiteral("E")); // a screen that speaks English
         held = c.request(make_request(
             "ExecCacheSQL", {"execute block as declare n bigint; begin n = gen_id(TST_TRIES, 1); end",
                              "update TST_HELD set A = 2 where K = 1"}));
@@ -548,18 +563,21 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
     waiting->start();
     QSqlQuery tries(direct);
     auto triesSoFar = [&] {
-        return tries.exec("select gen_id(TST_TRIES, 0) from rdb$database") && tries.next() ? tries.value(0).toInt()
-                                                                                         : -1;
+        return tries.exec("select gen_id(TST_TRIES, 0) from rdb$database") && tries.next()
+                   ? tries.value(0).toInt()
+                   : -1;
     };
     QTRY_VERIFY(triesSoFar() >= 1);
 
     // An unrelated clerk's saves are all stored while that save still waits for the row.
     TdbOClientConnection *other = client(*s);
     for (int k = 1; k <= 5; ++k)
-        QCOMPARE(other->request(make_request("ExecCacheSQL",
-                                             {QStringLiteral("update TST_FREE set A = A + 1 where K = %1").arg(k)}))
-                     .Status,
-                 200);
+        QCOMPARE(
+            other
+                ->request(make_request("ExecCacheSQL",
+                                       {QStringLiteral("update TST_FREE set A = A + 1 where K = %1").arg(k)}))
+                .Status,
+            200);
     QVERIFY(!heldDone);
 
     QVERIFY(waiting->wait(30000));
@@ -570,6 +588,143 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
     QVERIFY(direct.rollback());
     QCOMPARE(rowCount(db, "TST_FREE where A = 1"), 5);
     QCOMPARE(rowCount(db, "TST_HELD where A = 0"), 1);
+}
+
+void tst_request_server::longWorkBeside_eightWritersOfTheSameRows_data()
+{
+    QTest::addColumn<QString>("code"); // what the connection beside the writers sends, again and again
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<int>("slowestMs");     // no writer's save waits longer (0: no bound)
+    QTest::addColumn<bool>("besideStored"); // else every run beside is refused for holding up the writers
+    // Runs some seconds whatever the machine's speed.
+    const auto loop = [](const QString &first, int ms) {
+        return QStringLiteral(
+                   "execute block as declare t timestamp; begin %1; t = cast('NOW' as timestamp); "
+                   "while (datediff(millisecond from t to cast('NOW' as timestamp)) < %2) do begin end end")
+            .arg(first)
+            .arg(ms);
+    };
+    // Holding a row none of the writers needs: the saves waited seconds for the lane it held.
+    const QString cold = loop(QStringLiteral("update TST_COLD set A = A + 1 where K = 1"), 2000);
+    QTest::newRow("a long statement") << "ExecSql" << QStringList{cold} << 1500 << true;
+    QTest::newRow("a long save") << "ExecCacheSQL"
+                                 << QStringList{"update TST_COLD set A = A + 0 where K = 1", cold} << 1500
+                                 << true;
+    // Holding a row every writer needs: it is stopped soon, and no writer waits the lock time-out or fails.
+    QTest::newRow("a long statement on the writers' rows")
+        << "ExecSql"
+        << QStringList{loop(QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = 1"), 6000)} << 4000
+        << false;
+    // A clerk's large document on the very rows the writers save: they wait for it, but it is stored.
+    QStringList large{"update TST_COLD set A = A + 1 where K = 1"};
+    for (int i = 1; i < 2000; ++i)
+        large << QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = %1").arg(1 + i % 4);
+    QTest::newRow("a save of 2,000 lines") << "ExecCacheSQL" << large << 0 << true;
+}
+
+// Eight clerks save the same rows (the on-hand of four items) while another connection runs long work
+// again and again: every save is stored, and none waits on the long work.
+void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, sql);
+    QFETCH(int, slowestMs);
+    QFETCH(bool, besideStored);
+    constexpr int kWriters = 8;
+    constexpr int kSaves = 25;
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_HOT (K integer not null primary key, QTY integer)");
+    TESTDB_EXEC(direct,
+                "create table TST_SAVED (W integer not null, R integer not null, primary key (W, R))");
+    TESTDB_EXEC(direct, "create table TST_COLD (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "insert into TST_COLD values (1, 0)");
+    TESTDB_EXEC(direct, "execute block as declare i integer = 1; begin "
+                        "while (i <= 4) do begin insert into TST_HOT values (:i, 0); i = i + 1; end end");
+    for (const char *table : {"TST_HOT", "TST_SAVED", "TST_COLD"})
+        TESTDB_EXEC(direct, QStringLiteral("grant select, insert, update on %1 to WOLAN").arg(table));
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    auto s = startServer(db, settings);
+    const QString port = QString::number(s->ListeningPort());
+    auto connect = [&port](TdbOClientConnection &c) {
+        c.Server = QStringLiteral("127.0.0.1");
+        c.Port = port;
+        c.ConnectionKey = kKey;
+        c.TimeoutMs = 120000;
+    };
+
+    std::atomic<bool> writersDone{false};
+    std::atomic<int> longStored{0}, longStarted{0};
+    QMutex mutex;
+    QStringList failures, besideRefusals;
+    QThread *beside = QThread::create([&] {
+        TdbOClientConnection c;
+        connect(c);
+        while (!writersDone) {
+            ++longStarted;
+            const DboAnswer a = c.request(make_request(code, sql));
+            QMutexLocker lock(&mutex);
+            if (a.Status == 200)
+                ++longStored;
+            else if (besideStored)
+                failures << QStringLiteral("beside: ") + a.message();
+            else
+                besideRefusals << a.message();
+        }
+    });
+    beside->start();
+    QTest::qWait(300); // its first run holds the lane, or tries to
+
+    std::vector<double> slowest(kWriters, 0);
+    std::vector<QThread *> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.push_back(QThread::create([&, w] {
+            TdbOClientConnection c;
+            connect(c);
+            for (int r = 0; r < kSaves; ++r) {
+                QStringList save{QStringLiteral("insert into TST_SAVED values (%1, %2)").arg(w).arg(r)};
+                for (int k = 1; k <= 4; ++k)
+                    save << QStringLiteral("update TST_HOT set QTY = QTY + 1 where K = %1").arg(k);
+                QElapsedTimer t;
+                t.start();
+                const DboAnswer a = c.request(make_request("ExecCacheSQL", save));
+                slowest[size_t(w)] = std::max(slowest[size_t(w)], double(t.elapsed()));
+                if (a.Status != 200) {
+                    QMutexLocker lock(&mutex);
+                    failures << QStringLiteral("writer %1: %2").arg(w).arg(a.message());
+                }
+            }
+        }));
+        writers.back()->start();
+    }
+    for (QThread *t : writers) {
+        QVERIFY(t->wait(120000));
+        delete t;
+    }
+    writersDone = true;
+    QVERIFY(beside->wait(120000));
+    delete beside;
+
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    QCOMPARE(rowCount(db, "TST_SAVED"), kWriters * kSaves);
+    QCOMPARE(rowCount(db, QStringLiteral("TST_HOT where QTY = %1").arg(kWriters * kSaves)), 4);
+    if (besideStored) {
+        // The long work was stored too, each run once.
+        QVERIFY(longStored >= 1);
+        QCOMPARE(longStored.load(), longStarted.load());
+        QCOMPARE(rowCount(db, QStringLiteral("TST_COLD where A = %1").arg(longStored.load())), 1);
+    } else {
+        // (A run that began as the writers ended may be stored.)
+        QVERIFY(!besideRefusals.isEmpty());
+        // Stopped for holding up the writers, or losing the rows to them again and again: told in the
+        // session's language either way.
+        for (const QString &why : std::as_const(besideRefusals))
+            QVERIFY2(why.contains(QStringLiteral("其他工作站")), qPrintable(why));
+    }
+    const double worst = *std::max_element(slowest.begin(), slowest.end());
+    if (slowestMs > 0)
+        QVERIFY2(worst < slowestMs, qPrintable(QStringLiteral("a save took %1 ms").arg(worst)));
 }
 
 void tst_request_server::slowReaders_doNotStarveAClerk()
@@ -584,7 +739,8 @@ void tst_request_server::slowReaders_doNotStarveAClerk()
     settings.ReadWindowMs = 120000; // the readers are not dropped meanwhile
     auto s = startServer(db, settings);
     const DboRequest large = make_request(
-        "MetaSql", {"select first 150000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"});
+        "MetaSql",
+        {"select first 150000 a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b"});
 
     // More readers than the workers the server may have, none of them taking its answer.
     std::vector<std::unique_ptr<RawClient>> readers;
@@ -631,7 +787,8 @@ public:
     bool contains(const QString &text) const
     {
         QMutexLocker lock(&m_mutex);
-        return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const QString &l) { return l.contains(text); });
+        return std::any_of(m_lines.cbegin(), m_lines.cend(),
+                           [&](const QString &l) { return l.contains(text); });
     }
 
 private:
@@ -687,7 +844,8 @@ void tst_request_server::slowReaders_parkSoonBesideTheWorkers_onePastTheCapRefus
     refused.write(refused.sealed(encode_request(large)));
     QTRY_VERIFY_WITH_TIMEOUT(warnings.contains(QStringLiteral("its answer refused")), 20000);
 
-    // A clerk is answered meanwhile; the parked worker is beside the one the server may run, not in its place.
+    // A clerk is answered meanwhile; the parked worker is beside the one the server may run, not in its
+    // place.
     TdbOClientConnection *clerk = client(*s);
     clerk->TimeoutMs = 15000;
     QCOMPARE(clerk->request(make_request("MetaSql", {"select count(*) from TST_MANY"})).Status, 200);
@@ -739,6 +897,162 @@ void tst_request_server::connectionsOfOneAddress_bounded_othersServed()
     // The total comes from the settings and the file handles, with handles kept for the database.
     QVERIFY(s->dbOAppServer1()->connectionLimit() >= 1);
     QVERIFY(s->dbOAppServer1()->connectionLimit() <= settings.MaxConnections);
+}
+
+// Past its address's cap a keyed connection is refused at the handshake: it takes no place of the whole,
+// so another workstation still connects; its first request learns why, in its session's language, and
+// one that asks nothing is closed soon.
+void tst_request_server::connectionsPastTheAddressCap_refusedAtTheHandshake_notCountedTowardTheWhole()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxConnectionsPerAddress = 2;
+    settings.MaxConnections = 4;
+    auto s = startServer(db, settings);
+    QCOMPARE(s->dbOAppServer1()->connectionLimit(), 4);
+    const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
+
+    std::vector<std::unique_ptr<RawClient>> here, past;
+    for (int i = 0; i < 2; ++i) {
+        here.push_back(std::make_unique<RawClient>(s->ListeningPort()));
+        QVERIFY(here.back()->authenticate(kKey));
+        QCOMPARE(here.back()->ask(ping).Status, 200);
+    }
+    for (int i = 0; i < 4; ++i) {
+        past.push_back(std::make_unique<RawClient>(s->ListeningPort()));
+        QVERIFY(past.back()->authenticate(kKey));
+    }
+    // Two of the whole's four places are taken, whatever the four past the cap do.
+    RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(elsewhere.authenticate(kKey));
+    QCOMPARE(elsewhere.ask(ping).Status, 200);
+
+    const DboAnswer refused = past.at(0)->ask(ping);
+    QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(refused.message().contains(QLatin1String("connections from this workstation")),
+             qPrintable(refused.message()));
+    QVERIFY(past.at(0)->waitClosed());
+    // The program's client speaks its session's language (Chinese here).
+    TdbOClientConnection *clerk = client(*s);
+    const DboAnswer toClerk = clerk->request(ping);
+    QCOMPARE(toClerk.Status, DBO_STATUS_QUERY_FAILED);
+    QVERIFY2(toClerk.message().contains(QStringLiteral("2 个连接")), qPrintable(toClerk.message()));
+    // Those that ask nothing are not kept until they are idle for minutes.
+    for (int i = 1; i < 4; ++i)
+        QVERIFY(past.at(i)->waitClosed(5000));
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 3);
+    for (auto &c : here)
+        QCOMPARE(c->ask(ping).Status, 200);
+}
+
+// Readers of one address that take nothing wait for no more than their address's share of the slow
+// readers' places; a reader elsewhere on a slow line (about a megabyte a second) gets its answer whole,
+// and so does one of the same address that keeps up.
+void tst_request_server::slowReadersOfOneAddress_leaveRoomForAReaderElsewhere()
+{
+    constexpr int kRows = 80000; // about 4 MB on the wire
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    make_many_rows(direct, kRows);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 2;
+    settings.MaxWorkers = 4;
+    settings.MaxParkedWorkers = 4;
+    settings.MaxParkedWorkersPerAddress = 2;
+    settings.SlowRequestMs = 100;
+    settings.ReadWindowMs = 120000; // nobody is dropped for reading slowly meanwhile
+    auto s = startServer(db, settings);
+    const DboRequest large = make_request("MetaSql", {"select N, T from TST_MANY order by N"});
+
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < 4; ++i) {
+        auto r = std::make_unique<RawClient>(s->ListeningPort());
+        QVERIFY(r->authenticate(kKey));
+        r->stopReading();
+        r->write(r->sealed(encode_request(large)));
+        stalled.push_back(std::move(r));
+    }
+    // Two of them wait beside the workers, the two past their address's share are refused.
+    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->workerCount(), settings.Workers + 2, 20000);
+
+    RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(elsewhere.authenticate(kKey));
+    elsewhere.throttle(64 * 1024, 50);
+    const DboAnswer whole = elsewhere.ask(large, 60000);
+    QCOMPARE(whole.Status, 200);
+    QCOMPARE(whole.Records.size(), 1 + kRows);
+    // A reader that keeps up is no slow reader, even from the address whose share is taken.
+    RawClient keepsUp(s->ListeningPort());
+    QVERIFY(keepsUp.authenticate(kKey));
+    keepsUp.throttle(128 * 1024, 50);
+    const DboAnswer again = keepsUp.ask(large, 60000);
+    QVERIFY2(again.Status == 200, qPrintable(again.message()));
+    QCOMPARE(again.Records.size(), 1 + kRows);
+
+    int refused = 0, served = 0;
+    for (auto &r : stalled) {
+        r->resumeReading();
+        const DboAnswer a = r->readAnswer(60000);
+        if (a.Status == 200) {
+            QCOMPARE(a.Records.size(), 1 + kRows);
+            ++served;
+            continue;
+        }
+        QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
+        QVERIFY2(a.message().contains(QLatin1String("other answers of this workstation")),
+                 qPrintable(a.message()));
+        ++refused;
+    }
+    QCOMPARE(served, 2);
+    QCOMPARE(refused, 2);
+}
+
+// A finished list of a connection that has closed is kept for its client a while, but a new connection
+// of that address that needs the room has it: the kept file goes first.
+void tst_request_server::closedConnectionsLists_notCountedAgainstTheNext()
+{
+    TestDatabase db;
+    QSqlDatabase direct = db.connection();
+    make_many_rows(direct, 20000);
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.MaxClientPacketBytes = 400 * 1024;
+    settings.MaxPacketBytes = 4 * 1024 * 1024;
+    auto s = startServer(db, settings);
+    const QDir folder(s->PacketFolder());
+    // About 250 KB of packet file: one fits the address's bound, two do not.
+    auto fetch = [](RawClient &c, QString *file) {
+        DboRequest first = make_request("MetaSql", {"select first 5000 N, T from TST_MANY order by N"});
+        first.PacketSize = 10;
+        const DboAnswer page = c.ask(first);
+        if (page.Status != 200)
+            return page;
+        DboRequest rest = make_request("NextPacket", {});
+        rest.PacketSize = 1000000;
+        rest.PacketFile = *file = page.Records.last().at(1);
+        return c.ask(rest);
+    };
+    QString kept;
+    {
+        RawClient first(s->ListeningPort());
+        QVERIFY(first.authenticate(kKey));
+        const DboAnswer all = fetch(first, &kept);
+        QCOMPARE(all.Status, 200);
+        QCOMPARE(all.Records.size(), 5000 - 10);
+    }
+    QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 0);
+    QVERIFY(folder.exists(kept)); // kept for the client that may come back for it
+
+    RawClient next(s->ListeningPort());
+    QVERIFY(next.authenticate(kKey));
+    QString file;
+    const DboAnswer all = fetch(next, &file);
+    QVERIFY2(all.Status == 200, qPrintable(all.message()));
+    QCOMPARE(all.Records.size(), 5000 - 10);
+    QVERIFY(!folder.exists(kept));
+    QVERIFY(folder.exists(file));
 }
 
 void tst_request_server::unfinishedFrames_bounded_othersServed()
@@ -808,12 +1122,14 @@ void tst_request_server::packetFilesOfOneAddress_bounded_othersServed()
     QVERIFY(here.authenticate(kKey));
     const DboAnswer refused = fetch(here, QStringLiteral("select N, T from TST_MANY order by N"));
     QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
-    QVERIFY2(refused.message().contains(QLatin1String("lists of this workstation")), qPrintable(refused.message()));
+    QVERIFY2(refused.message().contains(QLatin1String("lists of this workstation")),
+             qPrintable(refused.message()));
 
     // Another workstation's list comes whole.
     RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
     QVERIFY(elsewhere.authenticate(kKey));
-    const DboAnswer rest = fetch(elsewhere, QStringLiteral("select first 5000 N, T from TST_MANY order by N"));
+    const DboAnswer rest =
+        fetch(elsewhere, QStringLiteral("select first 5000 N, T from TST_MANY order by N"));
     QCOMPARE(rest.Status, 200);
     QCOMPARE(rest.Records.size(), 5000 - 10);
 }
@@ -868,7 +1184,8 @@ QTEST_GUILESS_MAIN(tst_request_server)
 
 namespace {
 
-DboRequest packet_request(const QString &code, const QStringList &sql, int size, const QString &file = QString())
+DboRequest packet_request(const QString &code, const QStringList &sql, int size,
+                          const QString &file = QString())
 {
     DboRequest r = make_request(code, sql);
     r.PacketSize = size;
@@ -955,7 +1272,8 @@ void tst_request_server::packetRemovedWhileFilling_stopsTheFetch()
     QVERIFY(QFile::exists(path));
 
     // A new query naming the file drops it; the fetch still waiting on the lock gives up when it gets past.
-    const DboAnswer again = c->request(packet_request("MetaSql", {"select count(*) from TST_PAGE"}, 10, file));
+    const DboAnswer again =
+        c->request(packet_request("MetaSql", {"select count(*) from TST_PAGE"}, 10, file));
     QCOMPARE(again.Status, 200);
     QCOMPARE(again.Records.at(1), QStringList{"100"});
     QVERIFY(!QFile::exists(path));

@@ -69,7 +69,10 @@ class KeylessFlood
 public:
     enum Kind { StayAtTheCap, Churn };
     KeylessFlood(quint16 port, int connections, Kind kind = StayAtTheCap, int connectsPerSecond = 0)
-        : m_port(port), m_connections(connections), m_kind(kind), m_perSecond(connectsPerSecond)
+        : m_port(port)
+        , m_connections(connections)
+        , m_kind(kind)
+        , m_perSecond(connectsPerSecond)
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -103,7 +106,8 @@ private:
         const auto start = std::chrono::steady_clock::now();
         while (!m_stop) {
             if (m_perSecond > 0) {
-                const double due = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double due =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 if (m_opened >= due * m_perSecond) {
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                     continue;
@@ -465,14 +469,30 @@ void tst_server_attacks::finishedPacketList_keptForItsClientThenExpires()
     const DboRequest list = attack_request("MetaSql", {"select RDB$RELATION_NAME from RDB$RELATIONS"}, 5);
     const QDir folder(s->PacketFolder());
 
-    // Its connection closes; the client comes back on a new one and goes on with the list.
+    // Its connection closes once the list has been fetched whole (a list still filling would go with its
+    // connection); the client comes back on a new one and goes on with the list.
     QString file;
     {
         RawClient first(s->ListeningPort());
         QVERIFY(first.authenticate(kAttacksKey));
-        const DboAnswer page = first.ask(list);
+        const DboAnswer count = first.ask(attack_request("MetaSql", {"select count(*) from RDB$RELATIONS"}));
+        QCOMPARE(count.Status, 200);
+        const QString total = count.Records.at(1).at(0);
+        DboAnswer page = first.ask(list);
         QCOMPARE(page.Status, 200);
         file = page.Records.last().at(1);
+        // The marker tells the rows the file holds, all of them once the fetch has ended.
+        DboRequest one = attack_request("NextPacket", {}, 1);
+        one.PacketFile = file;
+        QElapsedTimer waited;
+        waited.start();
+        while (page.Records.last().at(2) != total) {
+            QVERIFY2(!waited.hasExpired(30000), qPrintable(page.Records.last().join(u' ')));
+            QTest::qWait(50);
+            page = first.ask(one);
+            QCOMPARE(page.Status, 200);
+            QCOMPARE(page.Records.last().first(), DBO_PACKET_MARKER);
+        }
     }
     QTest::qWait(300);
     RawClient again(s->ListeningPort());
@@ -507,8 +527,8 @@ void tst_server_attacks::packetFolder_capped()
     rest.PacketFile = page.Records.last().at(1);
     const DboAnswer refused = c->request(rest);
     QCOMPARE(refused.Status, DBO_STATUS_QUERY_FAILED);
-    QVERIFY2(refused.message().contains(QLatin1String("packet folder is full")),
-             qPrintable(refused.message()));
+    // In the language of the client's session (Chinese here).
+    QVERIFY2(refused.message().contains(QStringLiteral("数据包文件夹已满")), qPrintable(refused.message()));
     QFileInfo file(QDir(s->PacketFolder()).filePath(rest.PacketFile));
     QVERIFY(file.size() <= settings.MaxPacketBytes + 4);
 
@@ -588,12 +608,15 @@ void tst_server_attacks::charactersOfNoneAndOctets_keepTheirFullWidth()
     QCOMPARE(a.Status, 200);
     QCOMPARE(a.Records.at(0), (QStringList{"A;ftString;8", "B;ftString;8", "C;ftString;4", "D;ftString;8"}));
     // Octets come a character per byte.
-    QCOMPARE(a.Records.at(1), (QStringList{"abcdefgh", "abcdefgh", QString::fromLatin1("\0\xff" "AB", 4),
+    QCOMPARE(a.Records.at(1), (QStringList{"abcdefgh", "abcdefgh",
+                                           QString::fromLatin1("\0\xff"
+                                                               "AB",
+                                                               4),
                                            QStringLiteral("中文abcdef")}));
 
-    const DboAnswer u = c->request(attack_request(
-        "MetaSql", {"select gen_uuid(), char_to_uuid('A0BF4E45-3029-2A44-D493-4998C9B439A3') "
-                    "from rdb$database"}));
+    const DboAnswer u = c->request(
+        attack_request("MetaSql", {"select gen_uuid(), char_to_uuid('A0BF4E45-3029-2A44-D493-4998C9B439A3') "
+                                   "from rdb$database"}));
     QCOMPARE(u.Status, 200);
     QCOMPARE(u.Records.at(1).at(0).size(), 16);
     QCOMPARE(u.Records.at(1).at(1).toLatin1().toHex(), QByteArray("a0bf4e4530292a44d4934998c9b439a3"));
@@ -628,7 +651,8 @@ void tst_server_attacks::schemaChange_refusedToTheServersUser()
     TdbOClientConnection *c = client(*s);
     QElapsedTimer t;
     t.start();
-    for (const char *ddl : {"drop table TST_DDL", "alter table TST_DDL add B integer", "create table TST_NEW (A integer)"}) {
+    for (const char *ddl :
+         {"drop table TST_DDL", "alter table TST_DDL add B integer", "create table TST_NEW (A integer)"}) {
         const DboAnswer refused = c->request(attack_request("ExecSql", {QString::fromLatin1(ddl)}));
         QCOMPARE(refused.Status, DBO_STATUS_UPDATE_FAILED);
         QVERIFY2(refused.message().contains(QLatin1String("permission"), Qt::CaseInsensitive)
@@ -639,7 +663,8 @@ void tst_server_attacks::schemaChange_refusedToTheServersUser()
     const DboAnswer still = four.front()->ask(query);
     QCOMPARE(still.Status, 200);
     QSqlQuery count(direct);
-    QVERIFY(count.exec("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in ('TST_DDL', 'TST_NEW')"));
+    QVERIFY(
+        count.exec("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in ('TST_DDL', 'TST_NEW')"));
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 1);
     QSqlQuery columns(direct);
