@@ -651,6 +651,7 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
         c.Server = QStringLiteral("127.0.0.1");
         c.Port = port;
         c.ConnectionKey = kKey;
+        c.SessionToken = RawClient::Session;
         c.TimeoutMs = 120000;
     };
 
@@ -911,7 +912,9 @@ void tst_request_server::connectionsPastTheAddressCap_refusedAtTheHandshake_notC
     settings.MaxConnections = 4;
     auto s = startServer(db, settings);
     QCOMPARE(s->dbOAppServer1()->connectionLimit(), 4);
-    const DboRequest ping = make_request("MetaSql", {"select 1 from rdb$database"});
+    // Logged out, so that the refusal comes with the first request: a read the login form makes.
+    RawClient::Session.clear();
+    const DboRequest ping = make_request("MetaSql", {"select VersionNo from setup"});
 
     std::vector<std::unique_ptr<RawClient>> here, past;
     for (int i = 0; i < 2; ++i) {
