@@ -680,6 +680,30 @@ void Tfrm_zdocument::SetPage(QWidget *page)
     m_page = page;
     PC_detail->setCurrentWidget(page);
     m_pageChanging = false;
+    if (page == tabDETAIL)
+        LineButtonsAfterEditors();
+    // The message line says the keys of the page shown.
+    SetStatusText(0, page == tabDETAIL ? QStringLiteral("Ctrl+Enter 确定   Esc 取消   Tab 下一栏")
+                                       : QStringLiteral("F2 新增   F3 修改   F4 删除   F6 浏览   "
+                                                        "Ctrl+Enter 保存   Esc 退出"));
+}
+
+void Tfrm_zdocument::LineButtonsAfterEditors()
+{
+    // The line's editors are made by each screen after the line buttons: left alone, Tab from the last of
+    // them would wrap round to the document's Save. The line's 确定 and 取消 follow the last editor.
+    QWidget *last = nullptr;
+    QWidget *w = this;
+    do {
+        w = w->nextInFocusChain();
+        if (w != P_Detail && P_Detail->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy())
+            last = w;
+    } while (w && w != this);
+    if (!last)
+        return;
+    setTabOrder(last, btn_detailok);
+    setTabOrder(btn_detailok, btn_detailcancel);
 }
 
 TDocumentSession &Tfrm_zdocument::Session() const
