@@ -1011,6 +1011,9 @@ void Tfrm_zdocument::btn_okClick()
             editor->setFocus(Qt::OtherFocusReason);
         throw;
     }
+    // A new document hands its key to the list that opened it, which then shows it.
+    if (OpenMode == omNew || OpenMode == omCopy)
+        KeyNo = field_text(ds_qxh, Definition().KeyField.toLatin1().constData());
     if (autoNumber)
         show_message_kind(SavedMessage(number), mkInformation);
     close();
