@@ -331,11 +331,15 @@ bool TDocLookup::focusNextPrevChild(bool next)
         m_narrowed->setText(QString());
         if (m_completer->popup())
             m_completer->popup()->hide();
+        // The box keeps what was typed while the message has the focus, so it can be put right.
+        m_loading = true;
         show_message_kind(text_by_language(QStringLiteral("错误:找不到编号 [ %1 ] !"),
                                            QStringLiteral("Error: code [ %1 ] not found!"))
                               .arg(text),
                           mkError);
+        m_loading = false;
         setFocus();
+        setEditText(text);
         lineEdit()->selectAll();
         return true;
     }

@@ -267,6 +267,8 @@ void tst_sale::stockRowLookup_typedItemCodeAndTab_picksItsRowOrSaysItIsUnknown()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:找不到编号 [ ZZ999999 ] !"));
     QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+    QCOMPARE(text->text(), QStringLiteral("ZZ999999"));
+    QCOMPARE(text->selectedText(), QStringLiteral("ZZ999999"));
     QVERIFY(f->ds_qxl->FieldByName("ITEMNO")->asString().isEmpty());
 
     // The item code typed whole (leading zeros and all), then Tab: its stock row is picked.
