@@ -12,6 +12,14 @@ constexpr quint16 RecLabel = 0x0204;
 constexpr quint16 RecNumber = 0x0203;
 constexpr quint16 RecRk = 0x027E;
 constexpr quint16 RecEof = 0x000A;
+constexpr quint16 RecCodePage = 0x0042;
+constexpr quint16 RecColInfo = 0x007D;
+
+// The Windows number of GBK: a reader that meets it decodes the text cells as Chinese instead of
+// guessing from its own locale.
+constexpr quint16 GbkCodePage = 936;
+// The cell format every spreadsheet program has at this index (the default cell style).
+constexpr quint16 DefaultCellXf = 0x0F;
 
 constexpr qint64 RkMin = -536870912;
 constexpr qint64 RkMax = 536870911;
@@ -60,6 +68,20 @@ QByteArray cutGbk(const QByteArray &bytes, int limit)
     return bytes.left(pos);
 }
 
+// The characters a cell's value shows as in a column of the default format.
+int cell_width(BiffCellKind kind, const QVariant &value)
+{
+    switch (kind) {
+    case BiffCellKind::Integer:
+        return QString::number(value.toLongLong()).size();
+    case BiffCellKind::Number:
+        return QString::number(value.toDouble(), 'g', 10).size();
+    case BiffCellKind::Text:
+        break;
+    }
+    return BiffWriter::encodeText(value.toString()).size();
+}
+
 } // namespace
 
 QByteArray BiffWriter::encodeText(const QString &text)
@@ -86,6 +108,25 @@ void BiffWriter::writeBof()
     put16(data, 0);      // build
     put16(data, 0);      // year
     writeRecord(RecBof, data);
+}
+
+void BiffWriter::writeCodePage()
+{
+    QByteArray data;
+    put16(data, GbkCodePage);
+    writeRecord(RecCodePage, data);
+}
+
+void BiffWriter::writeColumnWidth(int col, int characters)
+{
+    QByteArray data;
+    put16(data, quint16(col));
+    put16(data, quint16(col));
+    put16(data, quint16(qBound(1, characters, MaxColumnCharacters) * 256)); // 1/256 of a digit's width
+    put16(data, DefaultCellXf);
+    put16(data, 0); // shown, no outline
+    put16(data, 0);
+    writeRecord(RecColInfo, data);
 }
 
 void BiffWriter::writeEof()
@@ -131,8 +172,23 @@ void write_biff_sheet(QIODevice *out, const QList<BiffColumn> &columns, bool wit
                         .arg(totalRows)
                         .arg(BiffWriter::MaxRows));
 
+    // The widest value of each column, in the character widths a spreadsheet measures columns by (a
+    // Chinese character takes two, as it does in GBK); only columns wider than a spreadsheet's default
+    // get a width of their own.
+    QList<int> widths(columns.size(), 0);
+    if (withTitles)
+        for (int col = 0; col < columns.size(); ++col)
+            widths[col] = BiffWriter::encodeText(columns.at(col).title).size();
+    for (qint64 r = 0; r < rowCount; ++r)
+        for (int col = 0; col < columns.size(); ++col)
+            widths[col] = qMax(widths.at(col), cell_width(columns.at(col).kind, cell(r, col)));
+
     BiffWriter writer(out);
     writer.writeBof();
+    writer.writeCodePage();
+    for (int col = 0; col < columns.size(); ++col)
+        if (widths.at(col) > BiffWriter::DefaultColumnCharacters)
+            writer.writeColumnWidth(col, widths.at(col) + 1);
     int row = 0;
     if (withTitles && !columns.isEmpty()) {
         for (int col = 0; col < columns.size(); ++col)

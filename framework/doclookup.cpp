@@ -3,7 +3,9 @@
 #include "dataaccess/client/dataset_model.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/routines/message_box.h"
 #include "framework/error_guard.h"
+#include "framework/ui_language.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -296,6 +298,55 @@ void TDocLookup::textTyped(const QString &text)
     m_narrowed->setText(text);
 }
 
+int TDocLookup::rowOfTyped(const QString &text) const
+{
+    // A code typed in full wins over the rows whose names start with the same text; left unchanged, the row
+    // picked stays the current one.
+    int index = itemText(currentIndex()).compare(text, Qt::CaseInsensitive) == 0
+                    ? currentIndex()
+                    : findText(text, Qt::MatchFixedString);
+    if (index < 0) {
+        m_narrowed->setText(text);
+        if (m_narrowed->rowCount() > 0)
+            index = m_narrowed->mapToSource(m_narrowed->index(0, 0)).row();
+    }
+    return index;
+}
+
+QString TDocLookup::shownCode() const
+{
+    if (m_dataset && m_dataset->Active() && m_dataset->RowCount() > 0)
+        if (const TDataField *f = m_dataset->FindField(m_fieldName))
+            return f->asString().trimmed();
+    return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+}
+
+bool TDocLookup::focusNextPrevChild(bool next)
+{
+    // Tab looks up what was typed before leaving: a code or name the list has is picked, one it lacks is
+    // said, and the box keeps the focus with the text selected for typing again.
+    const QString text = currentText().trimmed();
+    if (!m_loading && !text.isEmpty() && isEnabled() && lineEdit() && !lineEdit()->isReadOnly()
+        && text.compare(shownCode(), Qt::CaseInsensitive) != 0 && rowOfTyped(text) < 0) {
+        m_narrowed->setText(QString());
+        if (m_completer->popup())
+            m_completer->popup()->hide();
+        // The box keeps what was typed while the message has the focus, so it can be put right.
+        m_loading = true;
+        show_message_kind(text_by_language(QStringLiteral("错误:找不到编号 [ %1 ] !"),
+                                           QStringLiteral("Error: code [ %1 ] not found!"))
+                              .arg(text),
+                          mkError);
+        m_loading = false;
+        setFocus();
+        setEditText(text);
+        lineEdit()->selectAll();
+        return true;
+    }
+    typedText();
+    return QComboBox::focusNextPrevChild(next);
+}
+
 void TDocLookup::typedText()
 {
     if (m_loading)
@@ -303,14 +354,7 @@ void TDocLookup::typedText()
     const QString text = currentText().trimmed();
     if (text.isEmpty())
         return;
-    m_narrowed->setText(text);
-    // A code typed in full wins over the rows whose names start with the same text; left unchanged, the row
-    // picked stays the current one.
-    int index = itemText(currentIndex()).compare(text, Qt::CaseInsensitive) == 0
-                    ? currentIndex()
-                    : findText(text, Qt::MatchFixedString);
-    if (index < 0 && m_narrowed->rowCount() > 0)
-        index = m_narrowed->mapToSource(m_narrowed->index(0, 0)).row();
+    const int index = rowOfTyped(text);
     if (m_completer->popup())
         m_completer->popup()->hide();
     m_narrowed->setText(QString());

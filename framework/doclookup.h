@@ -32,8 +32,8 @@ struct TLookupColumn
 //
 // The drop-down is a table with a title per column (SetListColumns; without it every field of the rows
 // shows under its name) and as many rows as maxVisibleItems. Typing narrows it to the rows whose code or
-// name (SetNameFields; by default the second field of the rows) starts with the text typed; Enter takes
-// the code typed in full, else the first row left.
+// name (SetNameFields; by default the second field of the rows) starts with the text typed; Enter or Tab
+// takes the code typed in full, else the first row left; Tab on a text no row has says so and stays.
 class TDocLookup : public QComboBox
 {
     Q_OBJECT
@@ -77,7 +77,15 @@ public:
 
     std::function<void()> OnPicked;
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
+    // The row a typed text stands for: the code typed in full, else the first row left by the typing; -1
+    // for none.
+    int rowOfTyped(const QString &text) const;
+    // What the box shows when nothing is typed: the bound field's code, else the picked row's.
+    QString shownCode() const;
     void picked(int index);
     void refill();
     void typedText();

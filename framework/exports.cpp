@@ -15,10 +15,13 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QStandardPaths>
 
 TExports GlobalExports;
 
 namespace {
+
+QString g_lastExportFolder;
 
 struct ShownColumn
 {
@@ -80,6 +83,22 @@ void TExports::ExportGridToExcel(const QString &FileName, bool WithTitles, TKWDB
         return ds->FieldValue(int(row), c.fieldIndex);
     });
     file.close();
+}
+
+QString export_proposed_path(const QString &fileName)
+{
+    QString folder = g_lastExportFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(fileName);
+}
+
+void remember_export_folder(const QString &path)
+{
+    if (!path.trimmed().isEmpty())
+        g_lastExportFolder = QFileInfo(path).absolutePath();
 }
 
 bool open_written_file(const QString &path)

@@ -23,3 +23,9 @@ extern TExports GlobalExports;
 // (or cannot start it), an information box tells the clerk where the file is, so that an export never
 // seems to have done nothing. False when it could not be opened.
 bool open_written_file(const QString &path);
+
+// Where an export is proposed: fileName in the folder the clerk last wrote an export to during this run,
+// or else in the clerk's documents folder (never the program's own folder, the working directory).
+QString export_proposed_path(const QString &fileName);
+// Notes the folder of a file just exported, so the next export is proposed there.
+void remember_export_folder(const QString &path);

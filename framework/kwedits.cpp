@@ -5,6 +5,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/display_format.h"
 #include "framework/field_link.h"
+#include "framework/ui_language.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -17,7 +18,8 @@ const QDate kNullDate(1899, 12, 30);
 
 } // namespace
 
-TKWDateEdit::TKWDateEdit(QWidget *parent) : QDateEdit(parent)
+TKWDateEdit::TKWDateEdit(QWidget *parent)
+    : QDateEdit(parent)
 {
     setFixedHeight(23);
     QFont f = font();
@@ -30,8 +32,8 @@ TKWDateEdit::TKWDateEdit(QWidget *parent) : QDateEdit(parent)
     calendarWidget()->setLocale(english);
     calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     calendarWidget()->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    const QString systemFormat = rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd")
-                                                                       : rvglobal1().RptDateFormat();
+    const QString systemFormat =
+        rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd") : rvglobal1().RptDateFormat();
     setDisplayFormat(qt_date_format(systemFormat));
     // The system's date zero stands for "no date" and shows empty.
     setMinimumDate(kNullDate);
@@ -46,7 +48,8 @@ bool TKWDateEdit::focusNextPrevChild(bool next)
         return QDateEdit::focusNextPrevChild(next);
     // A part left half typed (a year of two digits) would be put back silently when the edit is left.
     if (!isReadOnly() && !m_typed.isEmpty() && !hasAcceptableInput()) {
-        refuseTyped(QStringLiteral("Invalid date: ") + text());
+        refuseTyped(text_by_language(QStringLiteral("日期无效: "), QStringLiteral("Invalid date: "))
+                    + text());
         return true;
     }
     return QWidget::focusNextPrevChild(next);
@@ -63,11 +66,11 @@ QString section_name(QDateTimeEdit::Section section)
 {
     switch (section) {
     case QDateTimeEdit::YearSection:
-        return QStringLiteral("year");
+        return text_by_language(QStringLiteral("年"), QStringLiteral("year"));
     case QDateTimeEdit::MonthSection:
-        return QStringLiteral("month");
+        return text_by_language(QStringLiteral("月"), QStringLiteral("month"));
     default:
-        return QStringLiteral("day");
+        return text_by_language(QStringLiteral("日"), QStringLiteral("day"));
     }
 }
 
@@ -91,6 +94,14 @@ void TKWDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool digit = plain && text.size() == 1 && text.at(0).isDigit() && !isReadOnly();
+    // However the clerk came in (Tab, Shift+Tab that lands in the last part, a click into any part), the
+    // first digit typed since starts a whole date from its first part.
+    if (digit && m_wholeDateNext) {
+        setCurrentSectionIndex(0);
+        m_typed.clear();
+        m_typedSection = -1;
+    }
+    m_wholeDateNext = false;
     const int index = currentSectionIndex();
     const Section section = currentSection();
     if (index != m_typedSection)
@@ -113,7 +124,8 @@ void TKWDateEdit::keyPressEvent(QKeyEvent *event)
     // would leave another date than the one typed.
     if (sectionText(section).toInt() != m_typed.toInt()) {
         const QString typed = m_typed;
-        refuseTyped(QStringLiteral("Invalid date, ") + section_name(section) + QLatin1Char(' ') + typed);
+        refuseTyped(text_by_language(QStringLiteral("日期无效, "), QStringLiteral("Invalid date, "))
+                    + section_name(section) + QLatin1Char(' ') + typed);
         return;
     }
     if (currentSectionIndex() != index)
@@ -137,11 +149,17 @@ void TKWDateEdit::focusInEvent(QFocusEvent *event)
 {
     m_typed.clear();
     m_beforeTyping = QDate();
+    m_wholeDateNext = true;
+    m_focusByClick = event->reason() == Qt::MouseFocusReason;
     QDateEdit::focusInEvent(event);
 }
 
 void TKWDateEdit::mousePressEvent(QMouseEvent *event)
 {
+    // The click that gives the edit the focus arrives after focusInEvent and only places the cursor: the
+    // first digit still starts the whole date. A later click picks the part to retype.
+    m_wholeDateNext = m_focusByClick;
+    m_focusByClick = false;
     m_typed.clear();
     QDateEdit::mousePressEvent(event);
 }
@@ -156,7 +174,8 @@ bool TKWDateEdit::isEmpty() const
     return date() == kNullDate;
 }
 
-TKWDBDateEdit::TKWDBDateEdit(QWidget *parent) : TKWDateEdit(parent)
+TKWDBDateEdit::TKWDBDateEdit(QWidget *parent)
+    : TKWDateEdit(parent)
 {
     clear();
 }
@@ -166,13 +185,15 @@ void TKWDBDateEdit::setDataField(TdbOClientDataset *dataset, const QString &fiel
     m_link = bind_field(this, dataset, fieldName);
 }
 
-TKWcxDBDateEdit::TKWcxDBDateEdit(QWidget *parent) : TKWDBDateEdit(parent)
+TKWcxDBDateEdit::TKWcxDBDateEdit(QWidget *parent)
+    : TKWDBDateEdit(parent)
 {
     setFrame(true);
     setReadOnly(false);
 }
 
-TKWCurrencyEdit::TKWCurrencyEdit(QWidget *parent) : QDoubleSpinBox(parent)
+TKWCurrencyEdit::TKWCurrencyEdit(QWidget *parent)
+    : QDoubleSpinBox(parent)
 {
     setLocale(QLocale::c());
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -228,9 +249,9 @@ QValidator::State TKWCurrencyEdit::validate(QString &text, int &) const
     return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Invalid;
 }
 
-TKWDBCurrencyEdit::TKWDBCurrencyEdit(QWidget *parent) : TKWCurrencyEdit(parent)
-{
-}
+TKWDBCurrencyEdit::TKWDBCurrencyEdit(QWidget *parent)
+    : TKWCurrencyEdit(parent)
+{}
 
 void TKWDBCurrencyEdit::setDataField(TdbOClientDataset *dataset, const QString &fieldName)
 {

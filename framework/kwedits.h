@@ -37,10 +37,12 @@ protected:
 private:
     void refuseTyped(const QString &message);
 
-    QString m_typed;            // the digits typed into the part m_typedSection so far
+    QString m_typed; // the digits typed into the part m_typedSection so far
     int m_typedSection = -1;
-    bool m_inKeyPress = false;  // a key (not Tab) is being handled
-    QDate m_beforeTyping;       // the date before the clerk began typing, since the edit took the focus
+    bool m_inKeyPress = false;    // a key (not Tab) is being handled
+    QDate m_beforeTyping;         // the date before the clerk began typing, since the edit took the focus
+    bool m_wholeDateNext = false; // the edit has just taken the focus: typing starts at the first part
+    bool m_focusByClick = false;  // the focus came with a click whose press is still to arrive
 };
 
 class TKWDBDateEdit : public TKWDateEdit

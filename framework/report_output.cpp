@@ -2,9 +2,9 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
-#include "dataaccess/routines/child_process.h"
 #include "framework/biff_writer.h"
 #include "framework/error_guard.h"
+#include "framework/exports.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -701,9 +701,10 @@ private:
     void exportTo(const QString &filter, int kind)
     {
         static const char *suffixes[] = {".pdf", ".xls", ".html", ".png", ".odt"};
-        QString name = g_exportFileAsker
-                           ? g_exportFileAsker(filter)
-                           : QFileDialog::getSaveFileName(this, tr("Export"), QString(), filter);
+        QString name =
+            g_exportFileAsker
+                ? g_exportFileAsker(filter)
+                : QFileDialog::getSaveFileName(this, tr("Export"), export_proposed_path(QString()), filter);
         if (name.trimmed().isEmpty())
             return;
         if (!name.endsWith(QLatin1String(suffixes[kind]), Qt::CaseInsensitive))
@@ -729,7 +730,8 @@ private:
             break;
         }
         }
-        open_with_desktop(QUrl::fromLocalFile(opened));
+        remember_export_folder(name);
+        open_written_file(opened);
     }
 
     TReportPages &m_pages;

@@ -42,6 +42,61 @@
 
 namespace {
 
+// The editor a refusal is about: the one whose caption stands beside it on the panel (or is its label's
+// buddy) and is the subject of the message: of the captions before "不能" or "必须" the last one
+// ("付款账户[ X ]付款金额不能大于..." is about the amount), else the first the message holds. None when
+// the message names no caption or the editor cannot take the focus.
+QWidget *editor_named_in(QWidget *panel, const QString &message)
+{
+    qsizetype pivot = -1;
+    for (const QString &verb : {QStringLiteral("不能"), QStringLiteral("必须")}) {
+        const qsizetype at = message.indexOf(verb);
+        if (at >= 0 && (pivot < 0 || at < pivot))
+            pivot = at;
+    }
+    QLabel *best = nullptr;
+    QString bestCaption;
+    qsizetype bestAt = -1;
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        QString caption = label->text().trimmed();
+        if (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+            caption.chop(1);
+        if (caption.size() < 2 || !label->isVisible())
+            continue;
+        qsizetype at = message.indexOf(caption);
+        if (pivot >= 0 && at >= 0 && at + caption.size() > pivot)
+            at = -1; // named after the verb: what the subject is compared with
+        if (at < 0)
+            continue;
+        const bool better =
+            !best
+            || (pivot >= 0 ? at + caption.size() > bestAt + bestCaption.size()
+                           : at < bestAt || (at == bestAt && caption.size() > bestCaption.size()));
+        if (better) {
+            best = label;
+            bestCaption = caption;
+            bestAt = at;
+        }
+    }
+    if (!best)
+        return nullptr;
+    QWidget *editor = best->buddy();
+    for (QGridLayout *grid : panel->findChildren<QGridLayout *>()) {
+        if (editor)
+            break;
+        const int index = grid->indexOf(best);
+        if (index < 0)
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        if (QLayoutItem *item = grid->itemAtPosition(row, column + columns))
+            editor = item->widget();
+    }
+    if (editor && editor->isVisible() && editor->isEnabled() && (editor->focusPolicy() & Qt::TabFocus))
+        return editor;
+    return nullptr;
+}
+
 const QString kFinishLineFirst = QStringLiteral("请先 确定 或 取消 明细操作 !");
 
 QToolButton *make_document_button(QWidget *parent, const char *name, const QString &text, const QString &hint)
@@ -625,6 +680,30 @@ void Tfrm_zdocument::SetPage(QWidget *page)
     m_page = page;
     PC_detail->setCurrentWidget(page);
     m_pageChanging = false;
+    if (page == tabDETAIL)
+        LineButtonsAfterEditors();
+    // The message line says the keys of the page shown.
+    SetStatusText(0, page == tabDETAIL ? QStringLiteral("Ctrl+Enter 确定   Esc 取消   Tab 下一栏")
+                                       : QStringLiteral("F2 新增   F3 修改   F4 删除   F6 浏览   "
+                                                        "Ctrl+Enter 保存   Esc 退出"));
+}
+
+void Tfrm_zdocument::LineButtonsAfterEditors()
+{
+    // The line's editors are made by each screen after the line buttons: left alone, Tab from the last of
+    // them would wrap round to the document's Save. The line's 确定 and 取消 follow the last editor.
+    QWidget *last = nullptr;
+    QWidget *w = this;
+    do {
+        w = w->nextInFocusChain();
+        if (w != P_Detail && P_Detail->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy())
+            last = w;
+    } while (w && w != this);
+    if (!last)
+        return;
+    setTabOrder(last, btn_detailok);
+    setTabOrder(btn_detailok, btn_detailcancel);
 }
 
 TDocumentSession &Tfrm_zdocument::Session() const
@@ -877,8 +956,17 @@ void Tfrm_zdocument::btn_detailokClick()
     CommitEditors();
     try {
         Session().ConfirmLine();
+    } catch (const AppError &e) {
+        // A check that dropped the line (a duplicate) leaves nothing to finish on the detail page; a line
+        // left open is put right where the message points.
+        if (!Session().LineOpen()) {
+            ShowList();
+            UpdateLineButtons();
+        } else if (QWidget *editor = editor_named_in(P_Detail, e.message())) {
+            editor->setFocus(Qt::OtherFocusReason);
+        }
+        throw;
     } catch (...) {
-        // A check that dropped the line (a duplicate) leaves nothing to finish on the detail page.
         if (!Session().LineOpen()) {
             ShowList();
             UpdateLineButtons();
@@ -915,7 +1003,17 @@ void Tfrm_zdocument::btn_okClick()
 
     const bool autoNumber = OpenMode == omNew && cb_Auto->isChecked();
     QString number;
-    SaveDocument(Edit_VTXNO->text(), autoNumber, &number);
+    try {
+        SaveDocument(Edit_VTXNO->text(), autoNumber, &number);
+    } catch (const AppError &e) {
+        // A refused save puts the clerk in the header field the message names.
+        if (QWidget *editor = editor_named_in(P_Master, e.message()))
+            editor->setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+    // A new document hands its key to the list that opened it, which then shows it.
+    if (OpenMode == omNew || OpenMode == omCopy)
+        KeyNo = field_text(ds_qxh, Definition().KeyField.toLatin1().constData());
     if (autoNumber)
         show_message_kind(SavedMessage(number), mkInformation);
     close();

@@ -236,6 +236,8 @@ protected:
     static TKWDBCurrencyEdit *amount_edit(QWidget *parent, const char *name);
     static TKWDBDateEdit *date_edit(QWidget *parent, const char *name);
     static TDocLookup *lookup(QWidget *parent, const char *name);
+    // Puts the line's 确定 and 取消 right after the last line editor in the Tab order.
+    void LineButtonsAfterEditors();
     // Puts the editors into the tab order one after the other, as they stand on the page; an absent
     // one (nullptr) is passed over. The lookups of the definition are made before a screen's own
     // editors, so without this Tab would visit every lookup first and pass the editors beside them.

@@ -1,5 +1,7 @@
 #include "framework/zlst_n.h"
 
+#include "framework/ui_language.h"
+
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/dataset_sql_values.h"
@@ -497,17 +499,17 @@ void Tfrm_zlst_n::OpenBusinessForm(int Mode)
         delete form;
     }
     rerunMaster();
-    if (dm_master1->cds_MasterList->IsEmpty() && !key.isEmpty()) {
-        // the document is not among the rows of the current search: show it alone on the next refresh
-        g_state.condition = QStringLiteral("keyno=") + quoted_str(key);
-        m_masterSql = QStringLiteral("select ") + Parameter(QStringLiteral("MASTERSELECTCOL"))
-                      + QStringLiteral(" from ") + Parameter(QStringLiteral("MASTERTABLE"))
-                      + QStringLiteral(" where ") + g_state.condition
-                      + (g_state.order.isEmpty() ? QString() : QStringLiteral(" order by ") + g_state.order);
-        dm_master1->cds_MasterList->setSQL(m_masterSql);
-    }
-    if (!key.isEmpty())
+    if (!key.isEmpty()
+        && !dm_master1->cds_MasterList->Locate(QStringLiteral("KeyNo"), key, loCaseInsensitive)) {
+        // The document is not among the rows of the current search (a new one, or an empty list): the rows
+        // are read again with it, so that the clerk sees what was saved, and the cursor stands on it.
+        const QString itself = QStringLiteral("keyno=") + quoted_str(key);
+        g_state.condition = dm_master1->cds_MasterList->IsEmpty() || g_state.condition.isEmpty()
+                                ? itself
+                                : QStringLiteral("(") + g_state.condition + QStringLiteral(") or ") + itself;
+        rerunMaster();
         dm_master1->cds_MasterList->Locate(QStringLiteral("KeyNo"), key, loCaseInsensitive);
+    }
 }
 
 void Tfrm_zlst_n::rerunMaster()
@@ -722,6 +724,16 @@ void Tfrm_zlst_n::btn_quicksearchClick()
     if (RequestTabControl->tabText(2) == kSortDescendingTab)
         g_state.order += QStringLiteral(" desc");
     openMaster();
+    // A search that finds nothing says so, naming the column searched: a vendor code typed while the
+    // search column is the document number otherwise looks like an empty ledger.
+    if (dm_master1->cds_MasterList->IsEmpty()) {
+        const int gridColumn = Grid_master->columnOfField(column);
+        const QString title = gridColumn >= 0 ? Grid_master->columnTitle(gridColumn) : column;
+        show_message_kind(text_by_language(QStringLiteral("没有找到记录: [%1] 中没有 \"%2\" !"),
+                                           QStringLiteral("No record found: no \"%2\" in [%1]!"))
+                              .arg(title, text),
+                          mkInformation);
+    }
 }
 
 void Tfrm_zlst_n::RequestTabControlChange(int index)

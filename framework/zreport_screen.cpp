@@ -6,7 +6,6 @@
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
-#include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/small_helpers.h"
@@ -26,7 +25,6 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -312,8 +310,8 @@ void Tfrm_zreport_screen::showAmountItems(std::initializer_list<TReportBand *> b
 
 void Tfrm_zreport_screen::btn_DataToExcelClick()
 {
-    const QString proposed =
-        report_export_file_name(m_def.ReportName, QDateTime::currentDateTime(), random_letter());
+    const QString proposed = export_proposed_path(
+        report_export_file_name(m_def.ReportName, QDateTime::currentDateTime(), random_letter()));
     QString name = g_saveFileAsker ? g_saveFileAsker(proposed)
                                    : QFileDialog::getSaveFileName(this, QString(), proposed,
                                                                   QStringLiteral("Excel File (*.xls)"));
@@ -323,8 +321,9 @@ void Tfrm_zreport_screen::btn_DataToExcelClick()
     if (QFileInfo::exists(name) && file_in_use(name))
         raise_error(m_def.FileInUse.arg(name));
     GlobalExports.ExportGridToExcel(name, true, Grid_Master);
+    remember_export_folder(name);
     if (!g_saveFileAsker)
-        open_with_desktop(QUrl::fromLocalFile(name));
+        open_written_file(name);
 }
 
 #include "moc_zreport_screen.cpp"

@@ -10,9 +10,11 @@
 #include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,6 +81,8 @@ Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent)
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(grid_SelItem);
     resize(760, 460);
+
+    grid_SelItem->installEventFilter(this);
 
     connect(btn_selAll, &QToolButton::clicked, this, guarded(this, [this] { btn_selAllClick(); }));
     connect(btn_UnselAll, &QToolButton::clicked, this, guarded(this, [this] { btn_UnselAllClick(); }));
@@ -298,6 +302,49 @@ QString Tfrm_zSelItem::closedResult() const
     // Lines already in the calling document must be counted there even when the picker is left
     // with Cancel after a later failure.
     return m_takenRows > 0 ? kOk : kCancel;
+}
+
+int Tfrm_zSelItem::tickColumn() const
+{
+    return grid_SelItem->columnOfField(kSelFlag);
+}
+
+void Tfrm_zSelItem::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        run_guarded([this] { btn_exitClick(); });
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        // Enter that ends the typing of a cell (a quantity to take) only ends it.
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && focused != grid_SelItem && grid_SelItem->isAncestorOf(focused))
+            return;
+        if (btn_ok->isEnabled() && btn_ok->isVisible())
+            run_guarded([this] { btn_okClick(); });
+        return;
+    }
+    Tfrm_zform::keyPressEvent(event);
+}
+
+bool Tfrm_zSelItem::eventFilter(QObject *watched, QEvent *event)
+{
+    // Space on a row of the grid (not while a cell is typed into: the keys then go to its editor) ticks it
+    // as a click in the tick column does, and the grid keeps the focus for the next row.
+    if (watched == grid_SelItem && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+        && !(static_cast<QKeyEvent *>(event)->modifiers() & ~Qt::KeypadModifier)) {
+        const int column = tickColumn();
+        if (column < 0)
+            return false;
+        run_guarded([&] { grid_SelItemCellClick(column); });
+        grid_SelItem->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return Tfrm_zform::eventFilter(watched, event);
 }
 
 void Tfrm_zSelItem::FormClose(QCloseEvent *event)

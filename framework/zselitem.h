@@ -85,8 +85,13 @@ protected:
     int TakeOverTickedRows(const TakeOverSteps &steps);
 
     void FormClose(QCloseEvent *event) override;
+    // The keyboard: Enter confirms (Accept), Esc cancels, Space in the grid ticks or unticks the row.
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The grid column of the tick; -1 when the picker has none.
+    int tickColumn() const;
     void setAllTicks(bool ticked);
     void sortSelTable();
     QString closedResult() const;

@@ -29,6 +29,8 @@
 #include "shell/zpass.h"
 #include "shell/zbakdata.h"
 
+#include "framework/app_palette.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -187,6 +189,7 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
     }
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setApplicationVersion(kProgramVersion);
+    apply_readable_palette();
     // The login form ends the program when it closes; hiding it behind the main window must not.
     app.setQuitOnLastWindowClosed(false);
     register_program_forms();

@@ -259,9 +259,15 @@ void Tfrm_zaddsecu::load_user_rights(const QString &userId, const QString &progr
     if (!q->Active() || q->IsEmpty()) {
         for (QCheckBox *box : std::as_const(CheckBoxes))
             box->setChecked(false);
-        EditLastUpdate->setText(today_text());
-        EditStaff->setText(rvglobal1().UserCode());
+        // No rights stored yet: no stamp to show. The date and user a save would stamp show greyed,
+        // as a proposal, so that the screen does not tell of a change that never happened.
+        EditLastUpdate->clear();
+        EditStaff->clear();
+        EditLastUpdate->setPlaceholderText(today_text());
+        EditStaff->setPlaceholderText(rvglobal1().UserCode());
     } else {
+        EditLastUpdate->setPlaceholderText(QString());
+        EditStaff->setPlaceholderText(QString());
         for (int n = 0; n < kPositions; ++n)
             CheckBoxes.at(n)->setChecked(
                 field_trimmed(*q, QStringLiteral("Function%1").arg(n + 1).toLatin1().constData())

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
@@ -256,6 +257,16 @@ void Tfrm_zbakdata::btn_HuiFuDBClick()
 void register_backup_forms()
 {
     register_form_class<Tfrm_zbakdata>(QStringLiteral("Tfrm_zbakdata"));
+}
+
+void Tfrm_zbakdata::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    Tfrm_zform::keyPressEvent(event);
 }
 
 #include "moc_zbakdata.cpp"

@@ -64,6 +64,8 @@ public:
 
 protected:
     void FormCreate() override;
+    // Esc closes the screen, as every dialog; nothing is running while a key can reach it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The session's server, the password and the database file; false when one refused (its box shown).

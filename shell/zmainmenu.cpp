@@ -173,6 +173,36 @@ void Tfrm_zmainmenu::build_main_menu()
         }
     }
     ds->Close();
+    // A menu in which the user may open no program would open empty: it is not shown, nor a submenu
+    // that is empty for the same reason, nor the separators left at its ends or side by side.
+    for (QMenu *menu : std::as_const(topLevel))
+        if (!keep_granted_entries(menu))
+            menu->menuAction()->setVisible(false);
+}
+
+bool Tfrm_zmainmenu::keep_granted_entries(QMenu *menu)
+{
+    bool any = false;
+    QAction *lastShown = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (QMenu *sub = action->menu()) {
+            const bool kept = keep_granted_entries(sub);
+            action->setVisible(kept);
+            any = any || kept;
+        } else if (!action->isSeparator()) {
+            any = true;
+        }
+        if (!action->isVisible())
+            continue;
+        // a separator first, or right after another, separates nothing
+        if (action->isSeparator() && (!lastShown || lastShown->isSeparator()))
+            action->setVisible(false);
+        else
+            lastShown = action;
+    }
+    if (lastShown && lastShown->isSeparator())
+        lastShown->setVisible(false);
+    return any;
 }
 
 QString Tfrm_zmainmenu::program_id_of_caption(const QString &caption)

@@ -26,6 +26,8 @@ public:
     Tfrm_zlstcomp *listcomp = nullptr;
 
     void build_main_menu();
+    // Hides the separators and submenus of menu that lead to no program; false when none is left.
+    static bool keep_granted_entries(QMenu *menu);
     // A menu entry: the program id is kept in the entry's data, not read back from its caption.
     void ItemOnClick(QAction *item);
     // A picture: its hint "btn_" + program id.

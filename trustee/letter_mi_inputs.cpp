@@ -1,5 +1,7 @@
 #include "trustee/letter_mi_inputs.h"
 
+#include "framework/kwedits.h"
+
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -25,7 +27,8 @@ QLineEdit *mi_edit(QWidget *parent, const char *name, int maxLength)
 
 QDateEdit *mi_date_edit(QWidget *parent, const char *name)
 {
-    auto *edit = new QDateEdit(parent);
+    // The house date edit: a whole date typed after any way in, an impossible one refused with a message.
+    auto *edit = new TKWDateEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));

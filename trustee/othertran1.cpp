@@ -7,6 +7,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
+#include "framework/kwedits.h"
 #include "framework/lookup_picker.h"
 #include "framework/report_frame.h"
 #include "framework/upper_case_input.h"
@@ -45,7 +46,8 @@ QLineEdit *named_edit(QWidget *parent, const char *name, int maxLength)
 
 QDateEdit *date_edit(QWidget *parent, const char *name)
 {
-    auto *edit = new QDateEdit(parent);
+    // The house date edit: a whole date typed after any way in, an impossible one refused with a message.
+    auto *edit = new TKWDateEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));

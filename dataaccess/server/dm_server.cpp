@@ -228,7 +228,10 @@ void Tfrm_server::finishStart()
         m_appServer->setDatabase({db.databaseName(), kProgramDatabaseUser, QString(), db.connectOptions()});
         m_appServer->setConnectionKey(ConnectionKey.isEmpty() ? dbo_connection_key() : ConnectionKey);
         if (!m_appServer->listen(port))
-            raise_error(QStringLiteral("Cannot listen on port %1: %2").arg(port).arg(m_appServer->errorString()));
+            // Said before login, when the session speaks Chinese.
+            raise_error(QStringLiteral("服务器不能在端口 %1 上启动(该端口可能已被另一个程序占用): %2")
+                            .arg(port)
+                            .arg(m_appServer->errorString()));
 
         // 9. The database stays open from here on.
         if (!db.open())

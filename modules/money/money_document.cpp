@@ -108,8 +108,9 @@ Tfrm_moneydocument::Tfrm_moneydocument(const TMoneyKind &kind, std::unique_ptr<T
         lines->setColumnStretch(c, 1);
     // The account lookup was made with the screen's base, before the line's date: Tab from the date
     // would pass it and the account typed next would land in the amount.
-    follow_page_order({EditBOOKDATEL, Lookup_FROMACCNO, Edit_PAIDAMT, Btn_QueryAllQty, Edit_VUSENAME,
-                       Edit_VINVOICENO, edit_REMARK});
+    // The balance button comes after the editors: Tab from the amount goes on to the handler.
+    follow_page_order({EditBOOKDATEL, Lookup_FROMACCNO, Edit_PAIDAMT, Edit_VUSENAME, Edit_VINVOICENO,
+                       edit_REMARK, Btn_QueryAllQty});
 }
 
 Tfrm_moneydocument::~Tfrm_moneydocument() = default;

@@ -18,6 +18,7 @@
 #include "modules/sales/selso.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -167,7 +168,10 @@ void Tfrm_sale::CheckDeleteFirst()
 
 bool Tfrm_sale::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Lookup_ITEMNO && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    // The narrowed rows dropping down under the box take the focus for a moment (a popup focus change):
+    // that is no leaving, and clearing then would eat what is being typed.
+    if (watched == Lookup_ITEMNO && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         Lookup_ITEMNO->setEditText(QString());
     return Tfrm_docsalesitem::eventFilter(watched, event);
 }

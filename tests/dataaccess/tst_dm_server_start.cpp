@@ -124,7 +124,8 @@ void tst_dm_server_start::failures()
     QVERIFY(!s->Starting());
     QCOMPARE(s->StartError(), raised);
     if (failure == QLatin1String("port"))
-        QVERIFY(raised.startsWith(QStringLiteral("Cannot listen on port %1").arg(taken.serverPort())));
+        QVERIFY2(raised.startsWith(QStringLiteral("服务器不能在端口 %1 上启动").arg(taken.serverPort())),
+                 qPrintable(raised));
     QCOMPARE(s->ListeningPort(), quint16(0));
     QVERIFY(!s->TerminateRequested());
     QVERIFY(s->StartMessages().isEmpty());

@@ -49,11 +49,12 @@ void tst_biff_writer::emptySheet_data()
 {
     QTest::addColumn<bool>("withTitles");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("no titles: BOF and EOF only")
-        << false << QByteArray::fromHex("0908 0800 0000 1000 0000 0000 0a00 0000");
-    QTest::newRow("titles: BOF, one title row, EOF")
+    // Every sheet states its code page (936, GBK) right after the BOF.
+    QTest::newRow("no titles: BOF, code page and EOF only")
+        << false << QByteArray::fromHex("0908 0800 0000 1000 0000 0000 4200 0200 a803 0a00 0000");
+    QTest::newRow("titles: BOF, code page, one title row, EOF")
         << true
-        << QByteArray::fromHex("0908 0800 0000 1000 0000 0000"
+        << QByteArray::fromHex("0908 0800 0000 1000 0000 0000 4200 0200 a803"
                                "0402 0a00 0000 0000 0000 0200 4944"
                                "0a00 0000");
 }
@@ -65,7 +66,7 @@ void tst_biff_writer::emptySheet()
     const QByteArray bytes = sheetBytes({{QStringLiteral("ID"), BiffCellKind::Integer}}, withTitles, {});
     QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
     if (!withTitles)
-        QCOMPARE(bytes.size(), 16);
+        QCOMPARE(bytes.size(), 22);
 }
 
 void tst_biff_writer::smallTableBytes()
@@ -74,20 +75,19 @@ void tst_biff_writer::smallTableBytes()
     const QList<BiffColumn> columns{{QStringLiteral("No"), BiffCellKind::Integer},
                                     {QStringLiteral("Qty"), BiffCellKind::Number},
                                     {QStringLiteral("Name"), BiffCellKind::Text}};
-    const QByteArray bytes = sheetBytes(columns, true,
-                                        {{5, 1.5, QStringLiteral("abc")}, {-1, -2.0, QString()}});
-    const QByteArray expected = QByteArray::fromHex(
-        "0908 0800 0000 1000 0000 0000"
-        "0402 0a00 0000 0000 0000 0200 4e6f"
-        "0402 0b00 0000 0100 0000 0300 517479"
-        "0402 0c00 0000 0200 0000 0400 4e616d65"
-        "7e02 0a00 0100 0000 0000 16000000"
-        "0302 0e00 0100 0100 0000 000000000000f83f"
-        "0402 0b00 0100 0200 0000 0300 616263"
-        "7e02 0a00 0200 0000 0000 feffffff"
-        "0302 0e00 0200 0100 0000 00000000000000c0"
-        "0402 0800 0200 0200 0000 0000"
-        "0a00 0000");
+    const QByteArray bytes =
+        sheetBytes(columns, true, {{5, 1.5, QStringLiteral("abc")}, {-1, -2.0, QString()}});
+    const QByteArray expected = QByteArray::fromHex("0908 0800 0000 1000 0000 0000 4200 0200 a803"
+                                                    "0402 0a00 0000 0000 0000 0200 4e6f"
+                                                    "0402 0b00 0000 0100 0000 0300 517479"
+                                                    "0402 0c00 0000 0200 0000 0400 4e616d65"
+                                                    "7e02 0a00 0100 0000 0000 16000000"
+                                                    "0302 0e00 0100 0100 0000 000000000000f83f"
+                                                    "0402 0b00 0100 0200 0000 0300 616263"
+                                                    "7e02 0a00 0200 0000 0000 feffffff"
+                                                    "0302 0e00 0200 0100 0000 00000000000000c0"
+                                                    "0402 0800 0200 0200 0000 0000"
+                                                    "0a00 0000");
     QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
 }
 
@@ -158,7 +158,7 @@ void tst_biff_writer::tooManyRowsRefused()
     // The most the row numbers can address still goes through, and its last row is 65534.
     write_biff_sheet(&buffer, columns, false, 65535, cell);
     const QByteArray bytes = buffer.data();
-    QCOMPARE(bytes.size(), 12 + 65535 * 14 + 4);
+    QCOMPARE(bytes.size(), 12 + 6 + 65535 * 14 + 4);
     QCOMPARE(bytes.mid(bytes.size() - 4 - 14 + 4, 2), QByteArray::fromHex("feff"));
 }
 
@@ -188,15 +188,17 @@ void tst_biff_writer::readBackByXlrd()
     file.close();
 
     QProcess xlrd;
-    xlrd.start(python, {QStringLiteral("-c"), QStringLiteral(
-        "import sys, xlrd\n"
-        "s = xlrd.open_workbook(sys.argv[1], encoding_override='gbk').sheet_by_index(0)\n"
-        "for r in range(s.nrows):\n"
-        "    print('|'.join(repr(s.cell_value(r, c)) for c in range(s.ncols)))\n"), path});
+    xlrd.start(python, {QStringLiteral("-c"),
+                        QStringLiteral(
+                            "import sys, xlrd\n"
+                            "s = xlrd.open_workbook(sys.argv[1], encoding_override='gbk').sheet_by_index(0)\n"
+                            "for r in range(s.nrows):\n"
+                            "    print('|'.join(repr(s.cell_value(r, c)) for c in range(s.ncols)))\n"),
+                        path});
     QVERIFY(xlrd.waitForFinished(30000));
     QCOMPARE(xlrd.exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(xlrd.readAllStandardOutput()).split(
-        QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(xlrd.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList expected{QStringLiteral("'物品编号'|'数量'|'Lines'"),
                                QStringLiteral("'A-001 螺丝'|12.5|3.0"),
                                QStringLiteral("'2026/12/13'|-0.25|-7.0")};

@@ -5,6 +5,9 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/kwdbgrid.h"
+#include "support/workbook_reader.h"
+
+#include <QStandardPaths>
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -29,6 +32,25 @@ protected:
             a.Records << QStringList{"A-1", "6000001", "2.5", "2026-01-02", "5"}
                       << QStringList{"B-2", "6000002", "-1", "2025-12-31", "-1"};
         }
+        return a;
+    }
+};
+
+// Receipts as a report shows them: a document number longer than a spreadsheet's default column and
+// Chinese names.
+class ReceiptRows : public TdbOClientDataset
+{
+public:
+    ReceiptRows() { setSQL(QStringLiteral("select * from receipts")); }
+
+protected:
+    DboAnswer sendRequest(const DboRequest &) override
+    {
+        DboAnswer a;
+        a.Status = DBO_STATUS_OK;
+        a.Records << QStringList{"VTXNO;ftString;12", "ITEMNAME;ftString;40", "QTY;ftfloat;0"};
+        a.Records << QStringList{"SI0000000001", "六角螺丝 M8x40 镀锌", "2.5"}
+                  << QStringList{"SI0000000002", "垫片", "12"};
         return a;
     }
 };
@@ -58,6 +80,10 @@ QList<Cell> readCells(const QByteArray &bytes, bool *wellFormed)
         if (type == 0x000A) {
             *wellFormed = len == 0 && data == bytes.size();
             return cells;
+        }
+        if (type != 0x0204 && type != 0x027E && type != 0x0203) { // the code page and column widths
+            pos = data + len;
+            continue;
         }
         Cell cell{type, u16(data), u16(data + 2), {}};
         if (type == 0x0204)
@@ -91,6 +117,8 @@ private slots:
     void emptyDataset_data();
     void emptyDataset();
     void tooManyRowsRefusedBeforeTheFileIsTouched();
+    void chineseAndWidthsReadBackBySpreadsheet();
+    void proposedInTheDocumentsFolderThenTheLastOneUsed();
 };
 
 void tst_exports::shownColumnsRowByRow()
@@ -115,12 +143,15 @@ void tst_exports::shownColumnsRowByRow()
     const QList<Cell> cells = readCells(exportBytes(grid, true, path), &wellFormed);
     QVERIFY(wellFormed);
     QCOMPARE(cells.size(), 9);
-    const QList<Cell> expected{
-        {0x0204, 0, 0, QStringLiteral("Item")}, {0x0204, 0, 1, QStringLiteral("Qty")},
-        {0x0204, 0, 2, QStringLiteral("Date")}, {0x0204, 1, 0, QStringLiteral("A-1")},
-        {0x0203, 1, 1, 2.5},                    {0x0204, 1, 2, QStringLiteral("2026/01/02")},
-        {0x0204, 2, 0, QStringLiteral("B-2")},  {0x0203, 2, 1, -1.0},
-        {0x0204, 2, 2, QStringLiteral("2025/12/31")}};
+    const QList<Cell> expected{{0x0204, 0, 0, QStringLiteral("Item")},
+                               {0x0204, 0, 1, QStringLiteral("Qty")},
+                               {0x0204, 0, 2, QStringLiteral("Date")},
+                               {0x0204, 1, 0, QStringLiteral("A-1")},
+                               {0x0203, 1, 1, 2.5},
+                               {0x0204, 1, 2, QStringLiteral("2026/01/02")},
+                               {0x0204, 2, 0, QStringLiteral("B-2")},
+                               {0x0203, 2, 1, -1.0},
+                               {0x0204, 2, 2, QStringLiteral("2025/12/31")}};
     for (int i = 0; i < cells.size(); ++i) {
         QCOMPARE(cells.at(i).type, expected.at(i).type);
         QCOMPARE(cells.at(i).row, expected.at(i).row);
@@ -144,13 +175,14 @@ void tst_exports::emptyDataset_data()
 {
     QTest::addColumn<bool>("withTitles");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("without titles: the 16 bytes of BOF and EOF")
-        << false << QByteArray::fromHex("0908 0800 0000 1000 0000 0000 0a00 0000");
-    QTest::newRow("with titles: BOF, the title row, EOF")
-        << true << QByteArray::fromHex("0908 0800 0000 1000 0000 0000"
-                                       "0402 0900 0000 0000 0000 0100 41"
-                                       "0402 0900 0000 0100 0000 0100 42"
-                                       "0a00 0000");
+    QTest::newRow("without titles: BOF, the code page and EOF")
+        << false << QByteArray::fromHex("0908 0800 0000 1000 0000 0000 4200 0200 a803 0a00 0000");
+    QTest::newRow("with titles: BOF, the code page, the title row, EOF")
+        << true
+        << QByteArray::fromHex("0908 0800 0000 1000 0000 0000 4200 0200 a803"
+                               "0402 0900 0000 0000 0000 0100 41"
+                               "0402 0900 0000 0100 0000 0100 42"
+                               "0a00 0000");
 }
 
 void tst_exports::emptyDataset()
@@ -199,7 +231,60 @@ void tst_exports::tooManyRowsRefusedBeforeTheFileIsTouched()
 
     // Without the title row they fit.
     GlobalExports.ExportGridToExcel(path, false, &grid);
-    QCOMPARE(QFileInfo(path).size(), 12 + 65535 * 14 + 4);
+    QCOMPARE(QFileInfo(path).size(), 12 + 6 + 65535 * 14 + 4);
+}
+
+void tst_exports::chineseAndWidthsReadBackBySpreadsheet()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("采购进货报表.xls"));
+    ReceiptRows ds;
+    ds.Open();
+    TKWDBGrid grid;
+    grid.setDataSet(&ds);
+    setup_grid_columns(&grid, QStringLiteral("进货编号,物品名称,数量"), QStringLiteral("VTXNO,ITEMNAME,QTY"),
+                       QString());
+    GlobalExports.ExportGridToExcel(path, true, &grid);
+
+    const XlsReadBack back = read_xls(path, 3);
+    if (back.reader.isEmpty())
+        QSKIP("neither LibreOffice nor python3-xlrd is installed");
+    qInfo("read back by %s", qPrintable(back.reader));
+    QCOMPARE(back.rows.size(), 3);
+    QVERIFY2(back.rows.at(0) == QStringLiteral("进货编号|物品名称|数量"), qPrintable(back.rows.at(0)));
+    QVERIFY2(back.rows.at(1).startsWith(QStringLiteral("SI0000000001|六角螺丝 M8x40 镀锌|2.5")),
+             qPrintable(back.rows.at(1)));
+    QVERIFY2(back.rows.at(2).startsWith(QStringLiteral("SI0000000002|垫片|12")), qPrintable(back.rows.at(2)));
+    // The number column is as wide as its widest text and a character more; a Chinese character counts
+    // two. The narrow quantity column keeps the default width.
+    QCOMPARE(back.widths.size(), 3);
+    const QList<double> expected{13, 20, 0};
+    for (int c = 0; c < 3; ++c)
+        QVERIFY2(qAbs(back.widths.at(c) - expected.at(c)) < 0.5,
+                 qPrintable(QStringLiteral("%1: column %2 is %3 wide, not %4")
+                                .arg(back.reader)
+                                .arg(c)
+                                .arg(back.widths.at(c))
+                                .arg(expected.at(c))));
+}
+
+void tst_exports::proposedInTheDocumentsFolderThenTheLastOneUsed()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+
+    remember_export_folder(QString()); // a cancelled dialog leaves the proposal alone
+    QCOMPARE(export_proposed_path(QStringLiteral("a.xls")),
+             QDir(documents).filePath(QStringLiteral("a.xls")));
+
+    QTemporaryDir chosen;
+    remember_export_folder(chosen.filePath(QStringLiteral("b.xls")));
+    QCOMPARE(export_proposed_path(QStringLiteral("c.xls")),
+             QDir(chosen.path()).filePath(QStringLiteral("c.xls")));
 }
 
 QTEST_MAIN(tst_exports)

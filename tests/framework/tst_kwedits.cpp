@@ -1,6 +1,7 @@
 #include "framework/kwedits.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/display_format.h"
@@ -47,9 +48,9 @@ struct BoundScreen
         amount = new TKWDBCurrencyEdit(&window);
         day = new TKWDBDateEdit(&window);
         flag = new QCheckBox(QStringLiteral("Flag"), &window);
-        for (QWidget *w : {static_cast<QWidget *>(code), static_cast<QWidget *>(name),
-                           static_cast<QWidget *>(amount), static_cast<QWidget *>(day),
-                           static_cast<QWidget *>(flag)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(code), static_cast<QWidget *>(name), static_cast<QWidget *>(amount),
+              static_cast<QWidget *>(day), static_cast<QWidget *>(flag)})
             layout->addWidget(w);
         bind_field(code, ds, QStringLiteral("CODE"));
         bind_field(name, ds, QStringLiteral("NAME"));
@@ -73,7 +74,8 @@ class Tfrm_itemdlg : public Tfrm_zsimple
 {
     Q_OBJECT
 public:
-    explicit Tfrm_itemdlg(QWidget *parent = nullptr) : Tfrm_zsimple(parent)
+    explicit Tfrm_itemdlg(QWidget *parent = nullptr)
+        : Tfrm_zsimple(parent)
     {
         auto *layout = new QVBoxLayout(clientArea());
         amount = new TKWDBCurrencyEdit(clientArea());
@@ -208,37 +210,69 @@ void tst_kwedits::dateEdit()
 
 void tst_kwedits::typedDates_data()
 {
-    QTest::addColumn<QString>("format"); // the system's date format
+    QTest::addColumn<QString>("format");   // the system's date format
+    QTest::addColumn<QString>("language"); // the session's
+    QTest::addColumn<QString>("entry");    // how the focus came into the edit
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QDate>("stored");   // invalid: refused, the field keeps what it had
+    QTest::addColumn<QDate>("stored"); // invalid: refused, the field keeps what it had
     QTest::addColumn<QString>("message");
     const QString ymd = QStringLiteral("yyyy/mm/dd");
-    QTest::newRow("with the separator shown") << ymd << "2026/02/15" << QDate(2026, 2, 15) << QString();
-    QTest::newRow("with dashes") << ymd << "2026-02-15" << QDate(2026, 2, 15) << QString();
-    QTest::newRow("with dots, short parts") << ymd << "2026.3.4" << QDate(2026, 3, 4) << QString();
-    QTest::newRow("with single digits and slashes") << ymd << "2026/2/5" << QDate(2026, 2, 5) << QString();
-    QTest::newRow("without separators") << ymd << "20260215" << QDate(2026, 2, 15) << QString();
-    QTest::newRow("day first") << "dd/mm/yyyy" << "15/02/2026" << QDate(2026, 2, 15) << QString();
-    QTest::newRow("30 February") << ymd << "2026/02/30" << QDate() << "Invalid date, day 30";
-    QTest::newRow("29 February of a common year") << ymd << "2026/02/29" << QDate() << "Invalid date, day 29";
-    QTest::newRow("29 February of a leap year") << ymd << "2028/02/29" << QDate(2028, 2, 29) << QString();
-    QTest::newRow("month 13") << ymd << "2026/13/01" << QDate() << "Invalid date, month 13";
-    QTest::newRow("a year cut short") << ymd << "26" << QDate() << "Invalid date: 26/01/02";
+    const QString E = QStringLiteral("E");
+    const QString C = QStringLiteral("C");
+    const QString tab = QStringLiteral("Tab");
+    QTest::newRow("with the separator shown")
+        << ymd << E << tab << "2026/02/15" << QDate(2026, 2, 15) << QString();
+    QTest::newRow("with dashes") << ymd << E << tab << "2026-02-15" << QDate(2026, 2, 15) << QString();
+    QTest::newRow("with dots, short parts")
+        << ymd << E << tab << "2026.3.4" << QDate(2026, 3, 4) << QString();
+    QTest::newRow("with single digits and slashes")
+        << ymd << E << tab << "2026/2/5" << QDate(2026, 2, 5) << QString();
+    QTest::newRow("without separators") << ymd << E << tab << "20260215" << QDate(2026, 2, 15) << QString();
+    QTest::newRow("day first") << "dd/mm/yyyy" << E << tab << "15/02/2026" << QDate(2026, 2, 15) << QString();
+    QTest::newRow("30 February") << ymd << E << tab << "2026/02/30" << QDate() << "Invalid date, day 30";
+    QTest::newRow("29 February of a common year")
+        << ymd << E << tab << "2026/02/29" << QDate() << "Invalid date, day 29";
+    QTest::newRow("29 February of a leap year")
+        << ymd << E << tab << "2028/02/29" << QDate(2028, 2, 29) << QString();
+    QTest::newRow("month 13") << ymd << E << tab << "2026/13/01" << QDate() << "Invalid date, month 13";
+    QTest::newRow("a year cut short") << ymd << E << tab << "26" << QDate() << "Invalid date: 26/01/02";
+    // Shift+Tab lands in the last part, a click in the part clicked: the first digit still starts the
+    // whole date.
+    for (const QString &entry : {QStringLiteral("Shift+Tab"), QStringLiteral("click in the day"),
+                                 QStringLiteral("click in the month")}) {
+        QTest::addRow("%s, dashes", qPrintable(entry))
+            << ymd << E << entry << "2025-03-07" << QDate(2025, 3, 7) << QString();
+        QTest::addRow("%s, no separators", qPrintable(entry))
+            << ymd << E << entry << "20250307" << QDate(2025, 3, 7) << QString();
+        QTest::addRow("%s, 30 February", qPrintable(entry))
+            << ymd << E << entry << "2025.02.30" << QDate() << "Invalid date, day 30";
+    }
+    // A Chinese session is told in Chinese.
+    QTest::newRow("Chinese: 30 February") << ymd << C << tab << "2026/02/30" << QDate() << "日期无效, 日 30";
+    QTest::newRow("Chinese: month 13") << ymd << C << "Shift+Tab"
+                                       << "2026/13/01" << QDate() << "日期无效, 月 13";
+    QTest::newRow("Chinese: a year cut short") << ymd << C << tab << "26" << QDate() << "日期无效: 26/01/02";
 }
 
 void tst_kwedits::typedDates()
 {
     QFETCH(QString, format);
+    QFETCH(QString, language);
+    QFETCH(QString, entry);
     QFETCH(QString, typed);
     QFETCH(QDate, stored);
     QFETCH(QString, message);
+    Tdm_master1 dm;
+    dm.LanguageID = language;
     rvglobal1().setRptDateFormat(format);
     TdbOClientDataset ds;
     fillItems(ds); // DAY holds 2026/01/02
     QWidget form;
     auto *layout = new QVBoxLayout(&form);
+    auto *before = new QLineEdit(&form);
     auto *day = new TKWDBDateEdit(&form);
     auto *next = new QLineEdit(&form);
+    layout->addWidget(before);
     layout->addWidget(day);
     layout->addWidget(next);
     day->setDataField(&ds, QStringLiteral("DAY"));
@@ -247,16 +281,32 @@ void tst_kwedits::typedDates()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     MessageBoxAnswerer boxes;
-    day->setFocus();
+    if (entry == QLatin1String("Tab")) {
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+    } else if (entry == QLatin1String("Shift+Tab")) {
+        next->setFocus();
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        // A click at the right end of the text (the day) or in its middle (the month).
+        before->setFocus();
+        QLineEdit *text = day->findChild<QLineEdit *>();
+        const QRect r = text->rect();
+        const bool inDay = entry.endsWith(QLatin1String("day"));
+        const QFontMetrics fm(text->font());
+        const int x =
+            fm.horizontalAdvance(inDay ? QStringLiteral("2026/01/0") : QStringLiteral("2026/0")) + 3;
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, r.center().y()));
+        QCOMPARE(day->currentSection(), inDay ? QDateTimeEdit::DaySection : QDateTimeEdit::MonthSection);
+    }
     QTRY_VERIFY(day->hasFocus());
-    day->setCurrentSectionIndex(0);
     QTest::keyClicks(day, typed);
     // Tab takes the date into the field; a refused one is not left behind
     QTest::keyClick(day, Qt::Key_Tab);
     QVERIFY2(!next->text().contains(QLatin1Char('/')), "a separator went into the next control");
     const QDate field = ds.FieldByName(QStringLiteral("DAY"))->asDate();
     if (stored.isValid()) {
-        QCOMPARE(boxes.shown().size(), 0);
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.shown().value(0).text));
         QCOMPARE(field, stored);
         QTRY_VERIFY(next->hasFocus());
     } else {

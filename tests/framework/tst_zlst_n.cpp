@@ -15,6 +15,9 @@
 #include <QTabBar>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 struct Opened
@@ -25,6 +28,9 @@ struct Opened
 QList<Opened> g_opened;
 
 // A document screen that records how the list opened it and closes at once.
+// Set by a test: what a new document's save does; it returns the saved document's key.
+std::function<QString()> g_saveNew;
+
 class Tfrm_TESTDOC : public Tfrm_zsimple
 {
 public:
@@ -32,6 +38,8 @@ public:
     int exec() override
     {
         g_opened.append({OpenMode, KeyNo});
+        if (OpenMode == omNew && g_saveNew)
+            KeyNo = g_saveNew(); // a saved new document hands its key back, as the document screens do
         return 0;
     }
 };
@@ -54,6 +62,7 @@ private slots:
     void quickSearch();
     void edit_refusedInALockedMonthAndOpensOtherwise();
     void copyRefusedWithLines_viewAndNewOpen();
+    void savedNewDocument_showsInTheListWithTheCursorOnIt();
     void delete_refusalsAndSuccess();
     void delete_refusedHeaderKeepsItsLines();
     void statusChange_cancelsAndRestores();
@@ -284,6 +293,7 @@ void tst_zlst_n::quickSearch()
     m_list->Edit_search->setText(text);
     QRadioButton *const choice[] = {m_list->match_contains, m_list->match_starts, m_list->match_equals};
     choice[match]->setChecked(true);
+    m_boxes->clear();
     const QString raised = raised_message([&] { m_list->btn_quicksearchClick(); });
     if (!error.isEmpty()) {
         QVERIFY2(raised.startsWith(error), qPrintable(raised));
@@ -292,6 +302,15 @@ void tst_zlst_n::quickSearch()
     }
     QCOMPARE(raised, QString());
     QCOMPARE(m_list->Edit_search->text(), text.trimmed().toUpper());
+    // nothing found is said, with the column searched; rows found need no word
+    if (keys.isEmpty()) {
+        QVERIFY2(m_boxes->last_text().startsWith(QStringLiteral("没有找到记录: ["))
+                     && m_boxes->last_text().endsWith(QStringLiteral("中没有 \"") + text.trimmed().toUpper()
+                                                      + QStringLiteral("\" !")),
+                 qPrintable(m_boxes->last_text()));
+    } else {
+        QVERIFY2(m_boxes->shown().isEmpty(), qPrintable(m_boxes->last_text()));
+    }
     TdbOClientDataset *master = m_fx->m1->cds_MasterList;
     const int keyCol = int(master->Fields().indexOf(master->FindField("KEYNO")));
     QStringList found;
@@ -347,6 +366,52 @@ void tst_zlst_n::copyRefusedWithLines_viewAndNewOpen()
     m_list->btn_copyClick();
     QCOMPARE(g_opened.size(), 3);
     QCOMPARE(g_opened.at(2).mode, 3);
+}
+
+void tst_zlst_n::savedNewDocument_showsInTheListWithTheCursorOnIt()
+{
+    int saved = 0;
+    g_saveNew = [&] {
+        const QString key = QStringLiteral("K9%1").arg(++saved);
+        exec(QStringLiteral("insert into TLH (KEYNO, DOCNO, BOOKDATE, STATUS, AMOUNT) values "
+                            "('%1', 'PO9%2', '2025-05-01', 'O', 1)")
+                 .arg(key)
+                 .arg(saved));
+        return key;
+    };
+    auto cleanup = qScopeGuard([&] {
+        g_saveNew = nullptr;
+        exec(QStringLiteral("delete from TLH where KEYNO starting with 'K9'"));
+    });
+    TdbOClientDataset *master = m_fx->m1->cds_MasterList;
+    const auto keys = [master] {
+        QStringList k;
+        const int col = int(master->Fields().indexOf(master->FindField("KEYNO")));
+        for (int row = 0; row < master->RecordCount(); ++row)
+            k << master->FieldValue(row, col).toString();
+        std::sort(k.begin(), k.end());
+        return k;
+    };
+
+    // A list showing a search the new document is not part of: it shows beside the rows found.
+    openList(QStringLiteral("TLST"));
+    m_list->Grid_master->GridColumnFieldname = QStringLiteral("DOCNO");
+    m_list->Edit_search->setText(QStringLiteral("PO0001"));
+    m_list->match_equals->setChecked(true);
+    m_list->btn_quicksearchClick();
+    QCOMPARE(keys(), QStringList{QStringLiteral("K1")});
+    m_list->btn_newClick();
+    QCOMPARE(keys(), (QStringList{QStringLiteral("K1"), QStringLiteral("K91")}));
+    QCOMPARE(master->FindField(QStringLiteral("KEYNO"))->value().toString(), QStringLiteral("K91"));
+
+    // A list with nothing searched yet: the new document shows alone.
+    delete m_list;
+    m_list = nullptr;
+    openList(QStringLiteral("TLST"));
+    QVERIFY(master->IsEmpty());
+    m_list->btn_newClick();
+    QCOMPARE(keys(), QStringList{QStringLiteral("K92")});
+    QCOMPARE(master->FindField(QStringLiteral("KEYNO"))->value().toString(), QStringLiteral("K92"));
 }
 
 void tst_zlst_n::delete_refusalsAndSuccess()

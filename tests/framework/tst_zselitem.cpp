@@ -104,6 +104,8 @@ private slots:
     void takeOver_refusalInTheMiddleTakesNothing();
     void takeOver_failureWhileAddingKeepsTheCountersOfWhatWentOver();
     void modalRun_okAndCancel();
+    void keys_data();
+    void keys();
 
 private:
     std::unique_ptr<Tfrm_zseltest> newPicker(const QString &condition = QString());
@@ -437,6 +439,69 @@ void tst_zselitem::modalRun_okAndCancel()
     QCOMPARE(cancelled->exec(), int(QDialog::Rejected));
     QCOMPARE(cancelled->SelResult, QStringLiteral("CANCEL"));
     QCOMPARE(cancelled->LineSeq, 3);
+}
+
+void tst_zselitem::keys_data()
+{
+    QTest::addColumn<QString>("before"); // what the clerk did first: "" or "全选"
+    QTest::addColumn<QString>("keys");   // keys pressed where the focus is, in order
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("selResult");
+    QTest::addColumn<int>("lineSeq"); // 3 before
+    QTest::newRow("Space ticks the row, Enter takes it")
+        << ""
+        << "Space,Enter" << int(QDialog::Accepted) << "OK" << 4;
+    QTest::newRow("Space twice unticks: Enter takes nothing")
+        << ""
+        << "Space,Space,Enter" << int(QDialog::Accepted) << "OK" << 3;
+    QTest::newRow("Esc cancels") << ""
+                                 << "Space,Esc" << int(QDialog::Rejected) << "CANCEL" << 3;
+    // The second vendor's only row.
+    QTest::newRow("全选, then Enter takes every row") << "全选"
+                                                      << "Enter" << int(QDialog::Accepted) << "OK" << 4;
+    QTest::newRow("全选, then Esc takes nothing") << "全选"
+                                                  << "Esc" << int(QDialog::Rejected) << "CANCEL" << 3;
+}
+
+void tst_zselitem::keys()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(int, result);
+    QFETCH(QString, selResult);
+    QFETCH(int, lineSeq);
+    while (!m_lines->IsEmpty()) {
+        m_lines->First();
+        m_lines->Delete();
+    }
+    auto picker = before.isEmpty() ? newPicker() : newPicker(QStringLiteral("and VENDORID='V2'"));
+    bool tickedBySpace = false;
+    // A key the picker ignores must fail the test, not hang it.
+    QTimer::singleShot(10000, picker.get(), [&] { picker->done(-1); });
+    QTimer::singleShot(0, picker.get(), [&] {
+        picker->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(picker.get()));
+        picker->grid_SelItem->setFocus();
+        QVERIFY(picker->SelTable->Locate("VTXNO", before.isEmpty() ? QStringLiteral("PO001")
+                                                                   : QStringLiteral("PO005")));
+        if (!before.isEmpty())
+            QTest::mouseClick(picker->btn_selAll, Qt::LeftButton);
+        for (const QString &key : keys.split(QLatin1Char(','))) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : picker.get();
+            if (key == QLatin1String("Space")) {
+                QTest::keyClick(target, Qt::Key_Space);
+                tickedBySpace = picker->IsTicked();
+                QCOMPARE(QApplication::focusWidget(), picker->grid_SelItem);
+            } else {
+                QTest::keyClick(target, key == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_Return);
+            }
+        }
+    });
+    QCOMPARE(picker->exec(), result);
+    QCOMPARE(picker->SelResult, selResult);
+    QCOMPARE(picker->LineSeq, lineSeq);
+    if (keys == QLatin1String("Space,Enter"))
+        QVERIFY(tickedBySpace);
 }
 
 QTEST_MAIN(tst_zselitem)

@@ -32,10 +32,13 @@ public:
     }
 };
 
-// The captions of a menu tree, nested entries indented by two blanks per level.
+// The captions of a menu tree as shown (hidden entries left out), nested entries indented by two blanks
+// per level.
 void collect(const QList<QAction *> &actions, int depth, QStringList &out)
 {
     for (QAction *a : actions) {
+        if (!a->isVisible())
+            continue;
         out << QString(depth * 2, QLatin1Char(' ')) + (a->isSeparator() ? QStringLiteral("-") : a->text());
         if (a->menu())
             collect(a->menu()->actions(), depth + 1, out);
@@ -118,10 +121,23 @@ void tst_mainmenu::initTestCase()
     exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('CLERK', 'TNORIGHT', 'N')"));
     const char *const menu[][4] = {
         // menuid, title, programid, parent
-        {"10", "Test", "", ""},       {"11", "", "TFORM", "10"},  {"12", "", "P", "10"},
-        {"13", "", "CHECK", "10"},    {"14", "", "-", "10"},      {"15", "Sub", "", "10"},
-        {"16", "", "TLIST", "15"},    {"17", "", "TRPT", "99"},   {"18", "", "TNEW", "19"},
-        {"19", "Late", "", "10"},     {"20", "", "PO", "10"},
+        {"10", "Test", "", ""},
+        {"11", "", "TFORM", "10"},
+        {"12", "", "P", "10"},
+        {"13", "", "CHECK", "10"},
+        {"14", "", "-", "10"},
+        {"15", "Sub", "", "10"},
+        {"16", "", "TLIST", "15"},
+        {"17", "", "TRPT", "99"},
+        {"18", "", "TNEW", "19"},
+        {"19", "Late", "", "10"},
+        {"20", "", "PO", "10"},
+        // a menu of programs the clerk may not open, one of them in a submenu
+        {"30", "Closed", "", ""},
+        {"31", "", "P", "30"},
+        {"32", "", "-", "30"},
+        {"33", "Closed sub", "", "30"},
+        {"34", "", "CHECK", "33"},
     };
     for (const auto &m : menu)
         exec(QStringLiteral("insert into RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, "
@@ -156,9 +172,13 @@ void tst_mainmenu::menuTree_forAUserWithSomePrograms()
     m_menu = make_form<Tfrm_mainmenu>();
     QStringList tree;
     collect(m_menu->MainMenu_apps->actions(), 0, tree);
+    // No menu or submenu without a program the clerk may open ("Late" holds none, "Closed" only
+    // programs of others).
     const QStringList expected = {
-        "Test", "  Test form - TFORM", "  -", "  Sub", "    Test list - TLIST", "  Late",
-        "  采购订单 - PO", "(&Z)关于", "  (&Y)关于 - QXABORT", "  (&J) 计算器", "  (&Q) 退出",
+        "Test",        "  Test form - TFORM",   "  -",
+        "  Sub",       "    Test list - TLIST", "  采购订单 - PO",
+        "(&Z)关于",    "  (&Y)关于 - QXABORT",  "  (&J) 计算器",
+        "  (&Q) 退出",
     };
     QCOMPARE(tree, expected);
     QVERIFY(!m_menu->AddUserSecurity->isEnabled());
@@ -173,6 +193,8 @@ void tst_mainmenu::menuTree_supervisorSeesEverything()
     QStringList tree;
     collect(m_menu->MainMenu_apps->actions(), 0, tree);
     QVERIFY(tree.contains(QStringLiteral("  Short id - P")));
+    QVERIFY(tree.contains(QStringLiteral("Closed")));
+    QVERIFY(tree.contains(QStringLiteral("    Check - CHECK")));
     QVERIFY(tree.contains(QStringLiteral("  Check - CHECK")));
     QVERIFY(tree.contains(QStringLiteral("(&Z)Abort")));
     // a parent missing or placed later drops its child

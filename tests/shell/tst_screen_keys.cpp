@@ -1,6 +1,6 @@
-// Esc and Enter on the screens that only show or look something up: Esc leaves them, Enter confirms what
-// the screen is for (the stock query runs, a notice or the about box closes), whichever control has the
-// focus, the same on every screen of one kind.
+// Esc and Enter on the screens that only show or look something up, and on the maintenance dialogs: Esc
+// leaves them, Enter confirms what the screen is for (the stock query runs, a notice or the about box
+// closes), whichever control has the focus, the same on every screen of one kind.
 
 #include "edit_host_fixture.h"
 
@@ -14,6 +14,7 @@
 #include "modules/stock/whquery.h"
 #include "modules/stock/whwarning.h"
 #include "shell/qxabort.h"
+#include "shell/zbakdata.h"
 #include "shell/zpass.h"
 
 #include <QApplication>
@@ -67,6 +68,10 @@ QWidget *open_kind(const QString &kind)
         auto *f = make_form<Tfrm_whwarning>();
         focus = f->Grid_Master;
         w = f;
+    } else if (kind == QLatin1String("backup screen")) {
+        auto *f = make_form<Tfrm_zbakdata>();
+        focus = f->Password;
+        w = f;
     } else if (kind == QLatin1String("document list")) {
         auto *f = make_form<Tfrm_zlst_n>();
         f->ProgramID = QStringLiteral("PO");
@@ -102,6 +107,7 @@ void tst_screen_keys::keys_data()
     QTest::newRow("stock warning, Esc") << "stock warning" << int(Qt::Key_Escape) << "closed";
     QTest::newRow("stock warning, Enter") << "stock warning" << int(Qt::Key_Enter) << "closed";
     QTest::newRow("document list, Esc") << "document list" << int(Qt::Key_Escape) << "asked and closed";
+    QTest::newRow("backup screen, Esc in the password") << "backup screen" << int(Qt::Key_Escape) << "closed";
 }
 
 void tst_screen_keys::keys()

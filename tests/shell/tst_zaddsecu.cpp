@@ -173,8 +173,16 @@ void tst_zaddsecu::aSecondSave_updatesTheRowAndStampsTheSavingUser()
     m_session.exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FIRSTSTAFF, LASTSTAFF) "
                                   "values ('LI', 'ZCURMAS', 'Y', 'BOSS', 'BOSS')"));
     auto form = openForm();
+    // A program without stored rights shows no stamp, only the greyed proposal of what a save stamps.
+    m_session.exec(QStringLiteral("delete from RV_SECU where USERID='LI' and PROGRAMID='ZCOMPMAS'"));
+    choose(form.get(), QStringLiteral("LI"), QStringLiteral("ZCOMPMAS"));
+    QCOMPARE(form->EditStaff->text(), QString());
+    QCOMPARE(form->EditLastUpdate->text(), QString());
+    QCOMPARE(form->EditStaff->placeholderText(), QStringLiteral("ADMIN"));
+    QVERIFY(!form->EditLastUpdate->placeholderText().isEmpty());
     choose(form.get(), QStringLiteral("LI"), QStringLiteral("ZCURMAS"));
     QCOMPARE(form->EditStaff->text(), QStringLiteral("BOSS"));
+    QCOMPARE(form->EditStaff->placeholderText(), QString());
     QVERIFY(form->CheckBoxes.at(0)->isChecked());
     form->CheckBoxes.at(8)->setChecked(true); // "Rate"
     click(form->btn_ok);

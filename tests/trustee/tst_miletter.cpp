@@ -6,6 +6,7 @@
 #include "support/screen_fixture.h"
 
 #include "framework/kwdbgrid.h"
+#include "framework/kwedits.h"
 #include "framework/report_output.h"
 #include "trustee/miletter.h"
 #include "support/pdf_text.h"
@@ -58,6 +59,7 @@ private slots:
     void emptyGrid_isRefused_data();
     void emptyGrid_isRefused();
     void badTypedCaseNo_isRefused();
+    void dateEdits_takeAWholeTypedDateAndRefuseAnImpossibleOne();
     void update_withNoDueCase_saysTheSaveFailed();
 
 private:
@@ -339,7 +341,8 @@ void tst_miletter::list_showsRecordedLettersWithTheirCasesBoDate()
     // the letters issued in the week, also one issued at half past ten today; never a batch's rows
     // in the order of their cases' BO dates, which they show
     QCOMPARE(column(list, "okeyno"), (QStringList{"TR2", "TR1", "TR3"}));
-    QCOMPARE(column(list, "oBoDATE"), (QStringList{"2019-03-01 00:00:00", "2020-06-10 00:00:00", "2021-02-02 00:00:00"}));
+    QCOMPARE(column(list, "oBoDATE"),
+             (QStringList{"2019-03-01 00:00:00", "2020-06-10 00:00:00", "2021-02-02 00:00:00"}));
     QCOMPARE(column(list, "oeditflag"), QStringList(3, QStringLiteral("False")));
     QCOMPARE(column(list, "oCaseNo_No"), (QStringList{"301", "302", ""}));
     QCOMPARE(m_f->MalformedCaseNos(), QStringList{QStringLiteral("B3/2021")});
@@ -431,10 +434,11 @@ void tst_miletter::excel_writesTheTickedRowsWithTheHcbNumberAsText()
     QString sheets;
     QCOMPARE(
         read_workbook(m_f->LastWorkbook(), &sheets),
-        (QStringList{QStringLiteral("str:Case No.|str:Case Year|str:HCB No.|str:English Name|str:BO Date |"
-                                    "str:Issue Date"),
-                     QStringLiteral("int:301|int:2019|str:HCB0301/2019|str:CHAN TAI MAN|str:2019/03/01|") + issued,
-                     QStringLiteral("int:303|int:2024|str:0012/2024|str:WONG KA FAI|str:2024/01/05|") + issued}));
+        (QStringList{
+            QStringLiteral("str:Case No.|str:Case Year|str:HCB No.|str:English Name|str:BO Date |"
+                           "str:Issue Date"),
+            QStringLiteral("int:301|int:2019|str:HCB0301/2019|str:CHAN TAI MAN|str:2019/03/01|") + issued,
+            QStringLiteral("int:303|int:2024|str:0012/2024|str:WONG KA FAI|str:2024/01/05|") + issued}));
     QCOMPARE(sheets, QStringLiteral("Sheet1"));
 
     // Without a desktop program for workbooks (as here, without a desktop), the clerk is told where it is.
@@ -488,6 +492,44 @@ void tst_miletter::update_withNoDueCase_saysTheSaveFailed()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Save data failed !"));
     QCOMPARE(m_s.boxes->shown().last().kind, mkError);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from letterrec")), QStringLiteral("0"));
+}
+
+void tst_miletter::dateEdits_takeAWholeTypedDateAndRefuseAnImpossibleOne()
+{
+    const QList<QDateEdit *> edits = m_f->findChildren<QDateEdit *>();
+    QVERIFY(edits.size() >= 7);
+    for (QDateEdit *edit : edits)
+        QVERIFY2(qobject_cast<TKWDateEdit *>(edit), qPrintable(edit->objectName()));
+
+    m_f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_f));
+    m_f->tab_CashBook->setCurrentIndex(1);
+    QDateEdit *issued = m_f->IssuedDate;
+    issued->setDate(QDate(2026, 1, 2));
+    QLineEdit *text = issued->findChild<QLineEdit *>();
+    struct Case
+    {
+        const char *typed;
+        QDate date;
+        bool refused;
+    };
+    // Clicked into the year, then into the day: the whole date typed is taken either way.
+    const QList<Case> cases{{"2025/03/04", QDate(2025, 3, 4), false},
+                            {"2000.12.31", QDate(2000, 12, 31), false},
+                            {"2025-02-30", QDate(2000, 12, 31), true}};
+    int x = 4;
+    for (const Case &c : cases) {
+        m_f->IssueFromDate->setFocus();
+        QTRY_VERIFY(m_f->IssueFromDate->hasFocus());
+        m_s.boxes->clear();
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text->height() / 2));
+        x = text->width() - 20;
+        QTRY_VERIFY(issued->hasFocus());
+        QTest::keyClicks(issued, QLatin1String(c.typed));
+        QTest::keyClick(issued, Qt::Key_Tab);
+        QCOMPARE(issued->date(), c.date);
+        QCOMPARE(m_s.boxes->shown().isEmpty(), !c.refused);
+    }
 }
 
 QTEST_MAIN(tst_miletter)

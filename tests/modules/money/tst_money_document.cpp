@@ -41,6 +41,7 @@ private slots:
 
     void payments_data();
     void payments();
+    void paymentLine_amountTabsToTheHandler_refusalFocusesTheFieldItNames();
     void unsavedPaymentDeleted_givesItsPendingBack();
     void accountLists_andTheBalanceButton();
     void storedReceiptDeleted_testedAgainstWhatTheAccountHolds();
@@ -159,6 +160,53 @@ void tst_money_document::payments()
         QVERIFY(std::abs(m_d.paid(QStringLiteral("AP"), keyNo) - paidAfter) < 1e-9);
     }
     QVERIFY(std::abs(m_d.balance(accNo) - balanceAfter) < 1e-9);
+}
+
+void tst_money_document::paymentLine_amountTabsToTheHandler_refusalFocusesTheFieldItNames()
+{
+    const QString accNo = m_d.account(500);
+    QPointer<Tfrm_moneydocument> f = open_screen<Tfrm_ap>(Tfrm_zsimple::omNew);
+    type_into(f->Edit_PARTYID, QStringLiteral("V01"));
+    type_into(f->Edit_AMOUNT, QStringLiteral("100"));
+    press(f, Qt::Key_F2);
+    QVERIFY(f->DetailShown());
+    QVERIFY(f->Lookup_FROMACCNO->Pick(accNo));
+
+    // The amount typed, Tab goes on to the handler (not to the balance button) and the name lands there.
+    QLineEdit *amount = f->Edit_PAIDAMT->findChild<QLineEdit *>();
+    f->Edit_PAIDAMT->setFocus();
+    QTRY_VERIFY(f->Edit_PAIDAMT->hasFocus());
+    QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(amount, QStringLiteral("25"));
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->Edit_VUSENAME);
+    QTest::keyClicks(f->Edit_VUSENAME, QStringLiteral("LI"));
+
+    // Refusals put the clerk in the field their message names: the handler left empty, then the account.
+    struct Refusal
+    {
+        std::function<void()> spoil;
+        QString message;
+        QWidget *named;
+    };
+    const QList<Refusal> refusals{
+        {[&] { f->Edit_VUSENAME->clear(); }, QStringLiteral("错误:经手人不能为空 !"), f->Edit_VUSENAME},
+        {[&] {
+             QTest::keyClicks(f->Edit_VUSENAME, QStringLiteral("LI"));
+             f->ds_qxl->FieldByName(QStringLiteral("PAIDAMT"))->setValue(500.01);
+         },
+         QStringLiteral("错误:付款账户[ ") + accNo + QStringLiteral(" ]付款金额不能大于可用余额500"),
+         f->Edit_PAIDAMT}};
+    for (const Refusal &r : refusals) {
+        r.spoil();
+        f->edit_REMARK->setFocus();
+        m_s.boxes->clear();
+        press(f, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_s.boxes->last_text(), r.message);
+        QVERIFY(f->DetailShown());
+        QCOMPARE(QApplication::focusWidget(), r.named);
+    }
+    click(f->btn_detailcancel);
 }
 
 void tst_money_document::unsavedPaymentDeleted_givesItsPendingBack()

@@ -26,10 +26,10 @@ void money_pages(Tfrm_moneydocument *f, QWidget *&head, QList<QWidget *> &header
     head = f->EditBOOKDATE;
     header = {f->Edit_PARTYID, f->Edit_PARTYNAME, f->Edit_AMOUNT, f->EditRemarkH};
     line = f->EditBOOKDATEL;
-    lines = {f->Lookup_FROMACCNO, f->Edit_PAIDAMT};
+    // Every editor before the balance button: Tab from the amount goes on to the handler.
+    lines = {f->Lookup_FROMACCNO, f->Edit_PAIDAMT, f->Edit_VUSENAME, f->Edit_VINVOICENO, f->edit_REMARK};
     if (f->Btn_QueryAllQty)
         lines << f->Btn_QueryAllQty;
-    lines << f->Edit_VUSENAME << f->Edit_VINVOICENO << f->edit_REMARK;
 }
 
 } // namespace

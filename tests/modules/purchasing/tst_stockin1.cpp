@@ -407,8 +407,13 @@ void tst_stockin1::export_writesTheGridShownWithoutAmountsWhenNotAllowed()
         });
         f->btn_DataToExcelClick();
         Tfrm_stockin1::setSaveFileAsker(nullptr);
-        QVERIFY(proposed.startsWith(QStringLiteral("采购进货报表"))
+        // Proposed in a folder of the clerk's (the documents folder, then the one used last), never the
+        // program's working directory.
+        QVERIFY2(QFileInfo(proposed).isAbsolute(), qPrintable(proposed));
+        QVERIFY(QFileInfo(proposed).fileName().startsWith(QStringLiteral("采购进货报表"))
                 && proposed.endsWith(QStringLiteral(".xls")));
+        if (!right)
+            QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(m_dir->path()).absoluteFilePath());
         int rows = 0;
         const QStringList titles = excelTitles(file, &rows);
         QCOMPARE(rows, 3);

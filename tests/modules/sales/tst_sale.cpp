@@ -35,6 +35,7 @@ private slots:
     void deliveryAcrossLayers_deductionViewAndReceivable();
     void pickedStockRow_fixesWarehouse_andQueryAllQty();
     void stockRowLookup_textClearedOnFocus_lineKeepsItsPick();
+    void stockRowLookup_typedItemCodeAndTab_picksItsRowOrSaysItIsUnknown();
     void importFromSalesOrder_tickRulesAndOnce();
     void confirmedLine_keepsItemAndQuantity();
     void saveTestsTheStockAgain_andTheDatabaseRefusesOverselling();
@@ -250,6 +251,39 @@ void tst_sale::pickedStockRow_fixesWarehouse_andQueryAllQty()
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     QCOMPARE(f->ds_qxl->FieldByName("AMOUNT")->asFloat(), 6.5);
+}
+
+void tst_sale::stockRowLookup_typedItemCodeAndTab_picksItsRowOrSaysItIsUnknown()
+{
+    const QString itemNo = m_d.item(0);
+    m_d.receive(itemNo, 4, 5, 10);
+    QPointer<Tfrm_sale> f = newDelivery();
+    click(f->btn_detailnew);
+    QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+    QLineEdit *text = f->Lookup_ITEMNO->lineEdit();
+
+    // A code no stock row has: said, nothing picked, the clerk stays in the box to type again.
+    m_s.boxes->clear();
+    QTest::keyClicks(text, QStringLiteral("ZZ999999"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:找不到编号 [ ZZ999999 ] !"));
+    QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+    QCOMPARE(text->text(), QStringLiteral("ZZ999999"));
+    QCOMPARE(text->selectedText(), QStringLiteral("ZZ999999"));
+    QVERIFY(f->ds_qxl->FieldByName("ITEMNO")->asString().isEmpty());
+
+    // The item code typed whole (leading zeros and all), then Tab: its stock row is picked.
+    m_s.boxes->clear();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, itemNo);
+    QCOMPARE(text->text(), itemNo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(m_s.boxes->shown().size(), 0);
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), itemNo);
+    QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), QStringLiteral("WH01"));
+    QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 4.0);
+    QVERIFY(QApplication::focusWidget() != f->Lookup_ITEMNO);
+    click(f->btn_detailcancel);
 }
 
 void tst_sale::stockRowLookup_textClearedOnFocus_lineKeepsItsPick()
