@@ -267,6 +267,7 @@ class FbTextParams
 {
 public:
     static constexpr short Utf8CharacterSet = 4;
+    // A mark's text travels as a VARCHAR, whose length is a 16-bit count of bytes.
     static constexpr qsizetype MaxValueBytes = 32765;
 
     // False with *error when a value is too long for a mark.

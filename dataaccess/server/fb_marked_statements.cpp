@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr short kUtf8CharacterSet = 4;
-// A mark's text travels as a VARCHAR, whose length is a 16-bit count of bytes.
-constexpr qsizetype kMaxValueBytes = 32765;
 
 // The transaction whose row a statement met, as the engine names it after a lost update ("concurrent
 // transaction number is N", a number or its text); 0 when it does not.
@@ -152,41 +149,13 @@ bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, 
         return false;
     }
 
-    const int n = int(values.size());
-    std::vector<char> da(XSQLDA_LENGTH(qMax(1, n)), 0);
-    auto *in = reinterpret_cast<XSQLDA *>(da.data());
-    in->version = SQLDA_VERSION1;
-    in->sqln = short(qMax(1, n));
-    in->sqld = short(n);
-    // Each value as a VARCHAR: two bytes of length, then its UTF-8 bytes.
-    std::vector<QByteArray> data(static_cast<size_t>(n));
-    std::vector<short> nulls(size_t(n), 0);
-    for (int i = 0; i < n; ++i) {
-        XSQLVAR &v = in->sqlvar[i];
-        const QString &value = values.at(i);
-        const QByteArray utf8 = value.toUtf8();
-        if (utf8.size() > kMaxValueBytes) {
-            *error =
-                QStringLiteral("A value of %1 bytes is too long for a statement's mark").arg(utf8.size());
-            return false;
-        }
-        QByteArray &buffer = data[size_t(i)];
-        buffer.resize(2 + utf8.size());
-        const auto length = static_cast<short>(utf8.size());
-        memcpy(buffer.data(), &length, 2);
-        memcpy(buffer.data() + 2, utf8.constData(), size_t(utf8.size()));
-        nulls[size_t(i)] = value.isNull() ? -1 : 0;
-        v.sqltype = SQL_VARYING | 1;
-        v.sqlsubtype = kUtf8CharacterSet;
-        v.sqlscale = 0;
-        v.sqllen = static_cast<short>(qMax<qsizetype>(1, utf8.size()));
-        v.sqldata = buffer.data();
-        v.sqlind = &nulls[size_t(i)];
-    }
+    FbTextParams params;
+    if (!params.set(values, error))
+        return false;
     ISC_STATUS status[ISC_STATUS_LENGTH] = {};
     QElapsedTimer clock;
     clock.start();
-    m_tr.api().execute(status, m_tr.handle(), &found->handle, SQLDA_VERSION1, n ? in : nullptr);
+    m_tr.api().execute(status, m_tr.handle(), &found->handle, SQLDA_VERSION1, params.da());
     if (failed(status, error, clock.elapsed()))
         return false;
     return !rows || fb_rows_affected(m_tr.api(), &found->handle, rows, error);
