@@ -143,12 +143,12 @@ inline bool fb_failed(const ISC_STATUS *status)
     return status[0] == 1 && status[1] != 0;
 }
 
-// Whether the engine refused a change because the transaction is read-only.
-inline bool fb_read_only_refusal(const ISC_STATUS *status)
+// Whether the engine's status names the error code among its reasons.
+inline bool fb_status_has(const ISC_STATUS *status, ISC_STATUS code)
 {
     for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
         const ISC_STATUS type = *p++;
-        if (type == isc_arg_gds && *p == isc_read_only_trans)
+        if (type == isc_arg_gds && *p == code)
             return true;
         if (type == isc_arg_cstring)
             p += 2;
@@ -156,6 +156,12 @@ inline bool fb_read_only_refusal(const ISC_STATUS *status)
             ++p;
     }
     return false;
+}
+
+// Whether the engine refused a change because the transaction is read-only.
+inline bool fb_read_only_refusal(const ISC_STATUS *status)
+{
+    return fb_status_has(status, isc_read_only_trans);
 }
 
 // Whether a statement lost a concurrent update: a deadlock, an update conflict or a lock conflict with a

@@ -44,16 +44,7 @@ qint64 fb_concurrent_transaction(const ISC_STATUS *status)
 // Whether the statement was cancelled from another thread (fb_cancel_operation).
 bool fb_was_cancelled(const ISC_STATUS *status)
 {
-    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
-        const ISC_STATUS type = *p++;
-        if (type == isc_arg_gds && *p == isc_cancelled)
-            return true;
-        if (type == isc_arg_cstring)
-            p += 2;
-        else
-            ++p;
-    }
-    return false;
+    return fb_status_has(status, isc_cancelled);
 }
 
 } // namespace

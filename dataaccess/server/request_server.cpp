@@ -124,19 +124,7 @@ bool changes_schema(const DboRequest &request)
                                       QStringLiteral("COMMENT"), QStringLiteral("GRANT"),
                                       QStringLiteral("REVOKE"),  QStringLiteral("DECLARE")};
     for (const QString &statement : request.SQL) {
-        QStringView s(statement);
-        for (;;) {
-            s = s.trimmed();
-            if (s.startsWith(u"--")) {
-                const qsizetype end = s.indexOf(u'\n');
-                s = end < 0 ? QStringView() : s.mid(end + 1);
-            } else if (s.startsWith(u"/*")) {
-                const qsizetype end = s.indexOf(u"*/");
-                s = end < 0 ? QStringView() : s.mid(end + 2);
-            } else {
-                break;
-            }
-        }
+        const QStringView s = sql_statement_start(statement);
         qsizetype n = 0;
         while (n < s.size() && s.at(n).isLetter())
             ++n;

@@ -26,6 +26,23 @@ inline QString server_text(const QString &language, const QString &english, cons
     return language.isEmpty() || language == QLatin1String("E") ? english : chinese;
 }
 
+// A statement from its first word on: without the blanks and comments that lead it.
+inline QStringView sql_statement_start(QStringView s)
+{
+    for (;;) {
+        s = s.trimmed();
+        if (s.startsWith(u"--")) {
+            const qsizetype end = s.indexOf(u'\n');
+            s = end < 0 ? QStringView() : s.mid(end + 1);
+        } else if (s.startsWith(u"/*")) {
+            const qsizetype end = s.indexOf(u"*/");
+            s = end < 0 ? QStringView() : s.mid(end + 2);
+        } else {
+            return s;
+        }
+    }
+}
+
 // One packet file while and after its query fills it. The worker that runs the query appends rows and
 // says so; the workers that answer NextPacket wait here for the rows they are to send. Where each row
 // ends is kept here rather than in the file, so rows can be read while the file still grows.

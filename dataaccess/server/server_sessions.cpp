@@ -24,29 +24,15 @@ QString normalised(const QString &sql)
     return sql.simplified().replace(blanks, QStringLiteral(" ")).toUpper();
 }
 
-// The statement without the comments and blanks that lead it.
-QStringView statement_start(QStringView s)
-{
-    for (;;) {
-        s = s.trimmed();
-        if (s.startsWith(u"--")) {
-            const qsizetype end = s.indexOf(u'\n');
-            s = end < 0 ? QStringView() : s.mid(end + 1);
-        } else if (s.startsWith(u"/*")) {
-            const qsizetype end = s.indexOf(u"*/");
-            s = end < 0 ? QStringView() : s.mid(end + 2);
-        } else {
-            return s;
-        }
-    }
-}
 
-DboAnswer not_logged_in()
+DboAnswer not_logged_in(const QString &language)
 {
     return DboAnswer::failure(
         DBO_STATUS_NOT_LOGGED_IN,
-        QStringLiteral("Nobody has logged in on this connection: log in first (function "
-                       "Login); until then only the login's own reads are answered."));
+        server_text(language,
+                    QStringLiteral("Nobody has logged in on this connection: log in first (function "
+                                   "Login); until then only the login's own reads are answered."),
+                    QStringLiteral("此连接尚未登录:请先登录(功能 Login);登录之前只回答登录画面所需的读取。")));
 }
 
 DboAnswer two_records(const QStringList &names, const QStringList &values)
@@ -165,7 +151,7 @@ std::optional<QString> ServerSessions::tokenUser(const QString &token) const
 
 bool ServerSessions::reads_only(const QString &sql)
 {
-    const QStringView s = statement_start(sql);
+    const QStringView s = sql_statement_start(sql);
     qsizetype n = 0;
     while (n < s.size() && s.at(n).isLetter())
         ++n;
@@ -193,7 +179,7 @@ bool ServerSessions::admit(const DboRequest &request, ServerContext &context, Db
         if (code == QLatin1String("METASQL"))
             allowed = readable_before_login(request.SQL.join(QLatin1Char('\n')));
         if (!allowed) {
-            *refusal = not_logged_in();
+            *refusal = not_logged_in(request.Language);
             return false;
         }
     }
@@ -456,7 +442,7 @@ DboAnswer TServerObjectLogin::process(const DboRequest &request, ServerContext &
         if (action == kDboPasswordAction)
             return change_password(owner, user, request);
     } else if (action == kDboConfirmAction || action == kDboResetFailAction || action == kDboPasswordAction) {
-        return not_logged_in();
+        return not_logged_in(request.Language);
     }
     return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("Unknown login action: ") + action);
 }

@@ -4,6 +4,7 @@
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_login_client.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/wire/dbo_login.h"
@@ -141,10 +142,16 @@ void tst_server_sessions::loggedOut_onlyTheLoginsReadsAnswered()
     QFETCH(QStringList, sql);
     QFETCH(int, status);
     auto c = connection();
-    const DboAnswer a = c->request(session_request(code, sql));
+    // The refusal speaks the session's language: Chinese until a login says otherwise, or English.
+    DboAnswer a = c->request(session_request(code, sql));
     QCOMPARE(a.Status, status);
-    if (status == DBO_STATUS_NOT_LOGGED_IN)
+    if (status == DBO_STATUS_NOT_LOGGED_IN) {
+        QVERIFY2(a.message().contains(QStringLiteral("请先登录")), qPrintable(a.message()));
+        const MessageLanguage english(QStringLiteral("E"));
+        a = c->request(session_request(code, sql));
+        QCOMPARE(a.Status, status);
         QVERIFY2(a.message().contains(QLatin1String("log in first")), qPrintable(a.message()));
+    }
     QCOMPARE(directValue(QStringLiteral("select count(*) from TST_SESSION")), QStringLiteral("0"));
     QCOMPARE(directValue(QStringLiteral("select LASTLOGINSTATUS from RV_USR where USERID='TESTER'")),
              QString());
