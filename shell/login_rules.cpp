@@ -1,11 +1,10 @@
 #include "shell/login_rules.h"
 
+#include "dataaccess/client/dbo_login_client.h"
 #include "dataaccess/client/dataset_sql_values.h"
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "dataaccess/wire/dbo_login.h"
-#include "dataaccess/wire/dbo_protocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,7 +146,7 @@ bool refused_on_test_server(const QString &server_ip, const QString &server_test
 
 QString setup_query_sql()
 {
-    return kDboLoginSetupQuery;
+    return dbo_login_setup_query();
 }
 
 QString login_status_query_sql(const QString &user_id)

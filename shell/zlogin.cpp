@@ -14,8 +14,6 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/version_info.h"
 #include "dataaccess/routines/work_tables.h"
-#include "dataaccess/wire/dbo_login.h"
-#include "dataaccess/wire/dbo_protocol.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/ui_language.h"
@@ -399,11 +397,11 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         if (database < program) {
             // The server raises the version to its own program's, only over the version read here: a
             // newer one another workstation stored meanwhile is never lowered again.
-            const DboAnswer raised = dbo_login_action(*LoginConnection, {kDboVersionAction, read.toString()});
-            changedElsewhere = raised.Status == DBO_STATUS_ROW_CHANGED;
-            if (raised.Status != DBO_STATUS_OK)
+            const DboAnswer raised = dbo_raise_version(*LoginConnection, read.toString());
+            changedElsewhere = dbo_row_changed_elsewhere(raised);
+            if (!dbo_answered(raised))
                 raise_login_failure(raised);
-            if (dbo_answer_value(raised, QStringLiteral("RESULT")) != kDboVersionRaised)
+            if (!dbo_version_raised(raised))
                 raise_error(QStringLiteral("The database's version was not raised"));
             SetStatusText(PanelProgramId, QStringLiteral("OK!"));
         } else if (database == program) {

@@ -1,12 +1,10 @@
 #include "shell/zlogin2.h"
 
 #include "dataaccess/client/dbo_login_client.h"
-#include "dataaccess/wire/dbo_login.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/wire/dbo_protocol.h"
 #include "framework/error_guard.h"
 #include "framework/ui_language.h"
 #include "shell/login_rules.h"
@@ -137,21 +135,19 @@ void Tfrm_zlogin2::show_login_status()
 void Tfrm_zlogin2::btn_okClick()
 {
     // The login's stamps are the server's to write: it stamps the user logged in on the connection.
-    const DboAnswer a = dbo_login_action(*login_modules().connections.value(0), {kDboConfirmAction});
-    if (a.Status != DBO_STATUS_OK)
+    const DboAnswer a = dbo_confirm_login(*login_modules().connections.value(0));
+    if (!dbo_answered(a))
         raise_login_failure(a);
     accept();
 }
 
 void Tfrm_zlogin2::btn_resetClick()
 {
-    const DboAnswer a = dbo_login_action(
-        *login_modules().connections.value(0),
-        {kDboResetFailAction, m_failCountRead.isNull() ? QString() : m_failCountRead.toString()});
-    if (a.Status != DBO_STATUS_OK) {
+    const DboAnswer a = dbo_reset_fail_count(*login_modules().connections.value(0), m_failCountRead);
+    if (!dbo_answered(a)) {
         // Another workstation recorded a failed login after the count shown was read: the user sees the
         // count as it now stands with the refusal, and a second press clears that one.
-        if (a.Status == DBO_STATUS_ROW_CHANGED)
+        if (dbo_row_changed_elsewhere(a))
             show_login_status();
         raise_login_failure(a);
     }

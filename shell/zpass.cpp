@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/dbo_login_client.h"
 #include "dataaccess/routines/login_checks.h"
-#include "dataaccess/wire/dbo_login.h"
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
@@ -130,12 +129,11 @@ void Tfrm_zpass::btn_ok1Click()
 
     // The server checks the old password against the stored hash (never sent here) and stores the new one
     // for the user logged in on the connection.
-    const DboAnswer a =
-        dbo_login_action(*login_modules().connections.value(0),
-                         {kDboPasswordAction, oldpass->text(), newpass->text(), retypepass->text()});
-    if (a.Status == DBO_STATUS_NO_USER)
+    const DboAnswer a = dbo_change_password(*login_modules().connections.value(0), oldpass->text(),
+                                            newpass->text(), retypepass->text());
+    if (dbo_nobody_logged_in(a))
         silent_abort();
-    if (a.Status != DBO_STATUS_OK) {
+    if (!dbo_answered(a)) {
         if (a.message() == kMsgOldPasswordWrong)
             oldpass->setFocus();
         else if (a.message() == kMsgNewPasswordsDiffer)

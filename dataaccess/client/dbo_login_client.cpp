@@ -13,6 +13,37 @@ DboAnswer dbo_login_action(TdbOClientConnection &connection, const QStringList &
     return connection.request(request);
 }
 
+DboAnswer dbo_confirm_login(TdbOClientConnection &connection)
+{
+    return dbo_login_action(connection, {kDboConfirmAction});
+}
+
+DboAnswer dbo_reset_fail_count(TdbOClientConnection &connection, const QVariant &countRead)
+{
+    return dbo_login_action(connection, {kDboResetFailAction, countRead.isNull() ? QString() : countRead.toString()});
+}
+
+DboAnswer dbo_change_password(TdbOClientConnection &connection, const QString &oldPassword,
+                              const QString &newPassword, const QString &retyped)
+{
+    return dbo_login_action(connection, {kDboPasswordAction, oldPassword, newPassword, retyped});
+}
+
+DboAnswer dbo_raise_version(TdbOClientConnection &connection, const QString &versionRead)
+{
+    return dbo_login_action(connection, {kDboVersionAction, versionRead});
+}
+
+bool dbo_version_raised(const DboAnswer &answer)
+{
+    return dbo_answer_value(answer, QStringLiteral("RESULT")) == kDboVersionRaised;
+}
+
+QString dbo_login_setup_query()
+{
+    return kDboLoginSetupQuery;
+}
+
 QString dbo_answer_value(const DboAnswer &answer, const QString &field)
 {
     if (answer.Records.size() < 2)
