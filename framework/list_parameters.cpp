@@ -25,18 +25,6 @@ const QStringList &xml_list_parameter_names()
     return names;
 }
 
-const QStringList &list_parameter_names()
-{
-    static const QStringList names = [] {
-        QStringList n = xml_list_parameter_names();
-        n.removeAll(QStringLiteral("F9CALLBY"));
-        n.removeAll(QStringLiteral("F10CALLBY"));
-        n << QStringLiteral("DETAILVISIBLE");
-        return n;
-    }();
-    return names;
-}
-
 void ListParameters::append(const QString &name, const QString &value)
 {
     m_rows.append({name.trimmed().toUpper(), value});

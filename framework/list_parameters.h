@@ -9,9 +9,6 @@
 class TdbOClientConnection;
 class TdbOClientDataset;
 
-// The names a program's list parameters may carry, as rows of RV_PARAMETER (KEY2ID) or as attributes of
-// the program's element in the XML text of the company setup.
-const QStringList &list_parameter_names();
 // The 29 attribute names of the XML form, in the order it reads them.
 const QStringList &xml_list_parameter_names();
 

@@ -9,7 +9,3 @@ QString basic_code_lookup_sql(const QString &typeKey, const QString &codeColumn)
            + QStringLiteral(",'ALL') order by ovno");
 }
 
-QString warehouse_lookup_sql()
-{
-    return basic_code_lookup_sql(kWarehouseTypeKey, QStringLiteral("WHVNO"));
-}

@@ -14,5 +14,3 @@ inline const QString kDepartmentTypeKey = QStringLiteral("60000000000307");
 // The codes of a type as a lookup offers them, ordered by code: the code under the name codeColumn, then
 // OCNAME and OENAME.
 QString basic_code_lookup_sql(const QString &typeKey, const QString &codeColumn);
-// The warehouses as a line's warehouse lookup offers them (the code as WHVNO).
-QString warehouse_lookup_sql();

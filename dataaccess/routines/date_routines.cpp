@@ -2,21 +2,6 @@
 
 #include "dataaccess/routines/rvglobal.h"
 
-int year_of(const QDate &date)
-{
-    return date.year();
-}
-
-int month_of(const QDate &date)
-{
-    return date.month();
-}
-
-int day_of(const QDate &date)
-{
-    return date.day();
-}
-
 QDate month_start(const QDate &date)
 {
     return QDate(date.year(), date.month(), 1);

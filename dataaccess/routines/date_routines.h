@@ -7,10 +7,6 @@
 
 // Shared date arithmetic. A null QDate stands for the date value 0 of the stored data (not given).
 
-int year_of(const QDate &date);
-int month_of(const QDate &date);
-int day_of(const QDate &date);
-
 QDate month_start(const QDate &date);
 QDate month_end(const QDate &date);
 QDate prev_month_end(const QDate &date);

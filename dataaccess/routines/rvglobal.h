@@ -20,20 +20,13 @@ public:
     ~TRVglobal() override;
 
     // Server the client talks to.
-    const QString &Server1() const { return m_Server1; }
-    void setServer1(const QString &v) { assign(m_Server1, v); }
-    const QString &Server2() const { return m_Server2; }
-    void setServer2(const QString &v) { assign(m_Server2, v); }
     const QString &ServerTesting() const { return m_ServerTesting; }
-    void setServerTesting(const QString &v) { assign(m_ServerTesting, v); }
     const QString &ServerLocal() const { return m_ServerLocal; }
-    void setServerLocal(const QString &v) { assign(m_ServerLocal, v); }
     const QString &ServerIp() const { return m_ServerIp; }
     void setServerIp(const QString &v) { assign(m_ServerIp, v); }
     const QString &ServerPort() const { return m_ServerPort; }
     void setServerPort(const QString &v) { assign(m_ServerPort, v); }
     const QString &ServerDatabase() const { return m_ServerDatabase; }
-    void setServerDatabase(const QString &v) { assign(m_ServerDatabase, v); }
 
     // Who is logged in, from where, in which session.
     const QString &UserCode() const { return m_UserCode; }
@@ -69,21 +62,12 @@ public:
     const QString &CompVersionNo() const { return m_CompVersionNo; }
     void setCompVersionNo(const QString &v) { assign(m_CompVersionNo, v); }
     bool LanguageIsInstalled() const { return m_LanguageIsInstalled; }
-    void setLanguageIsInstalled(bool v) { assign(m_LanguageIsInstalled, v); }
 
     // Report settings.
-    bool RptDirectOutput() const { return m_RptDirectOutput; }
-    void setRptDirectOutput(bool v) { assign(m_RptDirectOutput, v); }
-    int RptOutputTo() const { return m_RptOutputTo; }
-    void setRptOutputTo(int v) { assign(m_RptOutputTo, v); }
     const QString &RptDateFormat() const { return m_RptDateFormat; }
     void setRptDateFormat(const QString &v) { assign(m_RptDateFormat, v); }
-    int RptTopMargin() const { return m_RptTopMargin; }
-    void setRptTopMargin(int v) { assign(m_RptTopMargin, v); }
     bool RptPrtCoName() const { return m_RptPrtCoName; }
     void setRptPrtCoName(bool v) { assign(m_RptPrtCoName, v); }
-    const QString &RptParm() const { return m_RptParm; }
-    void setRptParm(const QString &v) { assign(m_RptParm, v); }
     const QString &RptTempPath() const { return m_RptTempPath; }
     void setRptTempPath(const QString &v) { assign(m_RptTempPath, v); }
     const QString &RptOutputPath() const { return m_RptOutputPath; }
@@ -95,19 +79,6 @@ public:
     Tdostatus PgmMasterStatus() const { return m_PgmMasterStatus; }
     void setPgmMasterStatus(Tdostatus v) { assign(m_PgmMasterStatus, v); }
     Tdostatus PgmDetailStatus() const { return m_PgmDetailStatus; }
-    void setPgmDetailStatus(Tdostatus v) { assign(m_PgmDetailStatus, v); }
-    const QString &PgmLastAccesskey() const { return m_PgmLastAccesskey; }
-    void setPgmLastAccesskey(const QString &v) { assign(m_PgmLastAccesskey, v); }
-    const QString &PgmDocType() const { return m_PgmDocType; }
-    void setPgmDocType(const QString &v) { assign(m_PgmDocType, v); }
-    const QString &PgmDocPfx() const { return m_PgmDocPfx; }
-    void setPgmDocPfx(const QString &v) { assign(m_PgmDocPfx, v); }
-    const QString &PgmDocDate() const { return m_PgmDocDate; }
-    void setPgmDocDate(const QString &v) { assign(m_PgmDocDate, v); }
-    bool PgmAllowChgDocNo() const { return m_PgmAllowChgDocNo; }
-    void setPgmAllowChgDocNo(bool v) { assign(m_PgmAllowChgDocNo, v); }
-    bool PgmCheckPeriodDate() const { return m_PgmCheckPeriodDate; }
-    void setPgmCheckPeriodDate(bool v) { assign(m_PgmCheckPeriodDate, v); }
     const QString &PgmFunkey() const { return m_PgmFunkey; }
     void setPgmFunkey(const QString &v) { assign(m_PgmFunkey, v); }
     const QString &PgmFunList() const { return m_PgmFunList; }
@@ -133,8 +104,6 @@ private:
     }
 
     // Values at start; the loopback address stands in for the one stored with the data module.
-    QString m_Server1 = QStringLiteral("127.0.0.1");
-    QString m_Server2 = QStringLiteral("127.0.0.1");
     QString m_ServerTesting = QStringLiteral("127.0.0.1");
     QString m_ServerLocal = QStringLiteral("localhost");
     QString m_ServerIp;
@@ -156,23 +125,13 @@ private:
     int m_CompFiscalMon = 0;
     QString m_CompVersionNo;
     bool m_LanguageIsInstalled = true;
-    bool m_RptDirectOutput = false;
-    int m_RptOutputTo = 0;
     QString m_RptDateFormat;
-    int m_RptTopMargin = 0;
     bool m_RptPrtCoName = false;
-    QString m_RptParm;
     QString m_RptTempPath;
     QString m_RptOutputPath;
     QString m_RptPrintDocOption;
     Tdostatus m_PgmMasterStatus = doNone;
     Tdostatus m_PgmDetailStatus = doNone;
-    QString m_PgmLastAccesskey;
-    QString m_PgmDocType;
-    QString m_PgmDocPfx;
-    QString m_PgmDocDate;
-    bool m_PgmAllowChgDocNo = false;
-    bool m_PgmCheckPeriodDate = false;
     QString m_PgmFunkey;
     QString m_PgmFunList;
     QString m_PgmParameter;

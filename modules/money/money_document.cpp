@@ -182,17 +182,6 @@ void Tfrm_moneydocument::Btn_QueryAllQtyClick()
                       mkInformation);
 }
 
-void Tfrm_moneydocument::CheckAccountBalance(const QString &account, double amount)
-{
-    money_check_account(m_kind, account, amount, database_account_balance);
-}
-
-void Tfrm_moneydocument::CheckPendingAccounts()
-{
-    money_check_pending(m_kind, m_document->State.Pending,
-                        database_account_balances(m_document->State.Pending));
-}
-
 void Tfrm_moneydocument::LookupPicked(const QString &name)
 {
     // A payment proposes what the account can pay of what is still owed; a receipt keeps what is typed.

@@ -31,9 +31,6 @@ public:
     void lbl_CashhClick();
     // Shows the balance of the line's account (payables).
     void Btn_QueryAllQtyClick();
-    // The balance test of line OK and save, and the test of every pending account.
-    void CheckAccountBalance(const QString &account, double amount);
-    void CheckPendingAccounts();
 
     const TMoneyKind &Kind() const { return m_kind; }
     // The pending totals per account of this window.

@@ -504,13 +504,6 @@ TFiguresNotSent::~TFiguresNotSent()
     m_dataset.setDatabaseKeptFields(m_before);
 }
 
-QString save_cash(TDocumentSession &session)
-{
-    TFiguresNotSent header(session.Header(), kCashHeaderFigures);
-    TFiguresNotSent lines(session.Lines(), kCashLineFigures);
-    return session.Save();
-}
-
 QString save_money(TDocumentSession &session)
 {
     TFiguresNotSent header(session.Header(), kMoneyHeaderFigures);

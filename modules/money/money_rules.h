@@ -162,5 +162,4 @@ inline const QStringList kCashLineFigures{QStringLiteral("BALAMT")};
 inline const QStringList kMoneyHeaderFigures{QStringLiteral("PAIDAMT")};
 
 // Saves the session without sending the figures the database keeps; returns the document's number.
-QString save_cash(TDocumentSession &session);
 QString save_money(TDocumentSession &session);

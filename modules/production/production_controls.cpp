@@ -32,15 +32,6 @@ TDocumentLookup production_item_lookup(const QString &field, bool onLines, const
     return l;
 }
 
-void set_basic_code_columns(TDocLookup *lookup, const QString &codeField, const QString &codeTitle,
-                            const QString &cnameField, const QString &enameField)
-{
-    lookup->SetListColumns({{codeField, codeTitle, 0},
-                            {cnameField, QStringLiteral("中文名称"), 0},
-                            {enameField, QStringLiteral("英文名称"), 0}});
-    lookup->SetNameFields({cnameField, enameField});
-}
-
 void stretch_editor_columns(QGridLayout *grid)
 {
     grid->setColumnStretch(0, 0);

@@ -19,11 +19,6 @@ TDocumentLookup production_item_lookup(const QString &field, bool onLines, const
                                        const QString &caption, const QString &codeTitle,
                                        const QString &nameTitle, const QString &sql);
 
-// A basic-code list: the code under its title, then the Chinese and the English name, by which typing
-// narrows the list as well as by the code.
-void set_basic_code_columns(TDocLookup *lookup, const QString &codeField, const QString &codeTitle,
-                            const QString &cnameField = QStringLiteral("OCNAME"),
-                            const QString &enameField = QStringLiteral("OENAME"));
 
 // A panel of captions in the first column and editors in the others: the editors take the width, the
 // captions stay beside them.

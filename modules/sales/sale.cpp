@@ -205,12 +205,6 @@ void Tfrm_sale::LookupPicked(const QString &name)
     Edit_UNITQTYExit();
 }
 
-void Tfrm_sale::CheckStockQty(const QString &key, double quantity)
-{
-    sale_check_stock(key, quantity, m_state.Stock,
-                     m_state.OnHand ? m_state.OnHand : TOnHand(database_on_hand));
-}
-
 void Tfrm_sale::Btn_QueryAllQtyClick()
 {
     CommitEditors();

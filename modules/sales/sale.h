@@ -24,9 +24,6 @@ public:
     // The stock on hand of the line's item and warehouse ("查看仓库总数").
     void Btn_QueryAllQtyClick();
 
-    // Refuses when quantity of key (ITEMNO + ";&" + WHVNO) exceeds the stock on hand; "ALL" tests every
-    // item and warehouse of the lines added in this window.
-    void CheckStockQty(const QString &key, double quantity);
     // The stock taken by the lines added in this window.
     const TStockTally &StockTally() const { return m_document->State.Stock; }
 
