@@ -16,8 +16,8 @@
 // The screen's path, per delivery: the delivery's document session on dm_master1's datasets, each line
 // typed and confirmed through the delivery's line checks (with its stock test against SP_GETWHQTY), then
 // the save (month lock, the stock test of every item and warehouse, the number, the lines' keys and one
-// server time in one request, header and lines as statements with marks in one request). The direct path inserts the rows the first path stored,
-// with prepared statements, one transaction per delivery.
+// server time in one request, header and lines as statements with marks in one request). The direct path
+// inserts the rows the first path stored, with prepared statements, one transaction per delivery.
 
 #include "bench/bench_login.h"
 #include "dataaccess/client/dbo_client_connection.h"
@@ -58,7 +58,8 @@ constexpr int kGrowthLines = 200;
 QStringList bench_items(QSqlDatabase db, int count)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select first %1 itemno from qxitem where status<>'X' order by itemno").arg(count)))
+    if (!q.exec(QStringLiteral("select first %1 itemno from qxitem where status<>'X' order by itemno")
+                    .arg(count)))
         throw AppError(q.lastError().text());
     QStringList items;
     while (q.next())
@@ -74,25 +75,28 @@ void receive_layers(QSqlDatabase db, const QString &itemNo, int layers, int qty 
 {
     if (!db.transaction())
         throw AppError(db.lastError().text());
-    exec(db, QStringLiteral(
-                 "execute block as declare i integer = 0; declare k varchar(15); declare l varchar(15);"
-                 " declare v varchar(15); begin"
-                 " select first 1 vendorid from vendor order by vendorid into :v;"
-                 " select tkeyno from genkeyno('genno') into :k;"
-                 " insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT,"
-                 "  ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (:k, 'SI', 'R' || :k, current_date - 1, :v, 'v',"
-                 "  0, 0, 0, 0, 'O', 'BENCH');"
-                 " while (i < %2) do begin"
-                 "  select tkeyno from genkeyno('genno') into :l;"
-                 "  insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY,"
-                 "   UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTUPDATE, FIRSTSTAFF) values (:k, :i + 1, '%1',"
-                 "   'x', 'PCS', 'WH01', %3, 'PCS', %3, 1 + :i / 1000e0, %3, :l, :l, 'O',"
-                 "   dateadd(:i millisecond to timestamp '2020-01-01 00:00:00'), 'BENCH');"
-                 "  i = i + 1;"
-                 " end end")
-                 .arg(itemNo)
-                 .arg(layers)
-                 .arg(qty));
+    exec(db,
+         QStringLiteral(
+             "execute block as declare i integer = 0; declare k varchar(15); declare l varchar(15);"
+             " declare v varchar(15); begin"
+             " select first 1 vendorid from vendor order by vendorid into :v;"
+             " select tkeyno from genkeyno('genno') into :k;"
+             " insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
+             "OTAMT,"
+             "  ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (:k, 'SI', 'R' || :k, current_date - 1, :v, 'v',"
+             "  0, 0, 0, 0, 'O', 'BENCH');"
+             " while (i < %2) do begin"
+             "  select tkeyno from genkeyno('genno') into :l;"
+             "  insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY,"
+             "   UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTUPDATE, FIRSTSTAFF) values (:k, :i + 1, "
+             "'%1',"
+             "   'x', 'PCS', 'WH01', %3, 'PCS', %3, 1 + :i / 1000e0, %3, :l, :l, 'O',"
+             "   dateadd(:i millisecond to timestamp '2020-01-01 00:00:00'), 'BENCH');"
+             "  i = i + 1;"
+             " end end")
+             .arg(itemNo)
+             .arg(layers)
+             .arg(qty));
     if (!db.commit())
         throw AppError(db.lastError().text());
 }
@@ -129,10 +133,11 @@ void save_delivery_as_screen(TDocumentSession &session, int delivery, const QStr
 
 QString summary(QSqlDatabase db)
 {
-    return scalar(db, QStringLiteral("select (select count(*) from salel) || '/' || (select count(*) from salem) "
-                                     "|| '/' || (select count(*) from whl where qty<0) || '/' || "
-                                     "(select count(*) from arh where sourceno starting with 'SO') || '/' || "
-                                     "(select cast(sum(qty) as numeric(18,4)) from whh) from rdb$database"));
+    return scalar(db,
+                  QStringLiteral("select (select count(*) from salel) || '/' || (select count(*) from salem) "
+                                 "|| '/' || (select count(*) from whl where qty<0) || '/' || "
+                                 "(select count(*) from arh where sourceno starting with 'SO') || '/' || "
+                                 "(select cast(sum(qty) as numeric(18,4)) from whh) from rdb$database"));
 }
 
 // Milliseconds per delivery line of small quantities of itemNo inserted straight, one delivery of
@@ -140,16 +145,18 @@ QString summary(QSqlDatabase db)
 double ms_per_line(QSqlDatabase db, const QString &itemNo, const QString &custId, int run)
 {
     const QString key = QStringLiteral("GR%1").arg(run);
-    exec(db, QStringLiteral("insert into saleh (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT,"
-                            " ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SO', 'SOGR%2', current_date, '%3',"
-                            " 'c', 0, 0, 0, 0, 'O', 'BENCH')")
+    exec(db, QStringLiteral(
+                 "insert into saleh (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT,"
+                 " ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SO', 'SOGR%2', current_date, '%3',"
+                 " 'c', 0, 0, 0, 0, 'O', 'BENCH')")
                  .arg(key)
                  .arg(run)
                  .arg(custId));
     QSqlQuery line(db);
-    if (!line.prepare(QStringLiteral("insert into salel (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY,"
-                                     " UNITNO, QTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, STATUS, FIRSTSTAFF)"
-                                     " values (?, ?, ?, 'x', 'WH01', 'PCS', ?, 'PCS', ?, 0, 0, 0, ?, 'O', 'BENCH')")))
+    if (!line.prepare(
+            QStringLiteral("insert into salel (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY,"
+                           " UNITNO, QTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, STATUS, FIRSTSTAFF)"
+                           " values (?, ?, ?, 'x', 'WH01', 'PCS', ?, 'PCS', ?, 0, 0, 0, ?, 'O', 'BENCH')")))
         throw AppError(line.lastError().text());
     QElapsedTimer t;
     t.start();
@@ -165,9 +172,11 @@ double ms_per_line(QSqlDatabase db, const QString &itemNo, const QString &custId
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
+    const QString source =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
     if (source.isEmpty() || !QFile::exists(source)) {
-        std::fprintf(stderr, "usage: bench_delivery <database.fdb> [deliveries] (or set WOLAN_TEST_DB_TEMPLATE)\n");
+        std::fprintf(stderr,
+                     "usage: bench_delivery <database.fdb> [deliveries] (or set WOLAN_TEST_DB_TEMPLATE)\n");
         return 2;
     }
     const int deliveries = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : kDefaultDeliveries;
@@ -211,7 +220,8 @@ int main(int argc, char **argv)
         server->DataModuleCreate();
         const QString port = QString::number(server->ListeningPort());
         const QString token = bench_log_in(screenPath, server->ListeningPort(), "bench-key");
-        for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
+        for (TdbOClientConnection *c :
+             {zdm->client_connection, m1->client_connection, ac->client_connection}) {
             c->Server = QStringLiteral("127.0.0.1");
             c->Port = port;
             c->ConnectionKey = "bench-key";
@@ -240,14 +250,16 @@ int main(int argc, char **argv)
 
         QSqlDatabase screenDb = open_direct(QStringLiteral("screen"), screenPath);
         QSqlDatabase direct = open_direct(QStringLiteral("direct"), directPath);
-        const double directMs =
-            copy_documents(screenDb, direct, QStringLiteral("select * from saleh order by keyno"), QStringLiteral("saleh"),
-                           QStringLiteral("select * from salel order by keyno, iseq"), QStringLiteral("salel"), deliveries, deliveries * kLines);
+        const double directMs = copy_documents(
+            screenDb, direct, QStringLiteral("select * from saleh order by keyno"), QStringLiteral("saleh"),
+            QStringLiteral("select * from salel order by keyno, iseq"), QStringLiteral("salel"), deliveries,
+            deliveries * kLines);
 
         const QString screenSummary = summary(screenDb);
         const QString directSummary = summary(direct);
         if (screenSummary != directSummary)
-            throw AppError(QStringLiteral("the copies differ: %1 against %2").arg(screenSummary, directSummary));
+            throw AppError(
+                QStringLiteral("the copies differ: %1 against %2").arg(screenSummary, directSummary));
 
         // Growth: the same lines against an item of 10 layers and one of 10,000.
         QSqlDatabase growth = open_direct(QStringLiteral("growth"), growthPath);
@@ -255,14 +267,16 @@ int main(int argc, char **argv)
         // Layers of ten pieces on both: the lines cross layers alike, only the number of layers differs.
         receive_layers(growth, growthItems.at(0), 10, 10);
         receive_layers(growth, growthItems.at(1), 10000, 10);
-        const QString growthCust = scalar(growth, QStringLiteral("select first 1 custid from customer order by custid"));
+        const QString growthCust =
+            scalar(growth, QStringLiteral("select first 1 custid from customer order by custid"));
         ms_per_line(growth, growthItems.at(1), growthCust, 0); // warm
         const double few = ms_per_line(growth, growthItems.at(0), growthCust, 1);
         const double many = ms_per_line(growth, growthItems.at(1), growthCust, 2);
 
         const int total = deliveries * kLines;
-        std::printf("deliveries: %d of %d lines from %d layers (lines/deductions/ledger/receivables/on hand: %s)\n",
-                    deliveries, kLines, kLayers, qPrintable(screenSummary));
+        std::printf(
+            "deliveries: %d of %d lines from %d layers (lines/deductions/ledger/receivables/on hand: %s)\n",
+            deliveries, kLines, kLayers, qPrintable(screenSummary));
         std::printf("screen's path %.1f ms, direct %.1f ms\n", screenMs, directMs);
         std::printf("per line: %.3f ms with 10 layers, %.3f ms with 10000 layers\n", few, many);
         std::printf("RATE delivery_lines_per_s %.0f\n", total / (screenMs / 1000.0));

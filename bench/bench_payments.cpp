@@ -187,10 +187,12 @@ int main(int argc, char **argv)
 
         QSqlDatabase screenDb = open_direct(QStringLiteral("screen"), screenPath);
         QSqlDatabase direct = open_direct(QStringLiteral("direct"), directPath);
-        const double directMs =
-            copy_documents(screenDb, direct, QStringLiteral("select * from aph where vendorid='BENCH' order by keyno"), QStringLiteral("aph"),
-                           QStringLiteral("select l.* from apl l join aph h on h.keyno=l.keyno where h.vendorid='BENCH' "
-                           "order by l.keyno, l.iseq"), QStringLiteral("apl"), payables, payables * kLines);
+        const double directMs = copy_documents(
+            screenDb, direct, QStringLiteral("select * from aph where vendorid='BENCH' order by keyno"),
+            QStringLiteral("aph"),
+            QStringLiteral("select l.* from apl l join aph h on h.keyno=l.keyno where h.vendorid='BENCH' "
+                           "order by l.keyno, l.iseq"),
+            QStringLiteral("apl"), payables, payables * kLines);
 
         const QString screenSummary = summary(screenDb);
         const QString directSummary = summary(direct);

@@ -78,7 +78,8 @@ double ms(const QElapsedTimer &t)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
+    const QString source =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
     if (source.isEmpty() || !QFile::exists(source)) {
         std::fprintf(stderr, "usage: bench_remote_query <database.fdb> (or set WOLAN_TEST_DB_TEMPLATE)\n");
         return 2;
@@ -102,11 +103,12 @@ int main(int argc, char **argv)
         }
         if (!exec(db, QStringLiteral("create table BENCH_ROWS (N integer not null primary key, "
                                      "T varchar(40), F double precision, D date)"))
-            || !exec(db, QStringLiteral("execute block as declare i integer = 0; begin "
-                                        "while (i < %1) do begin "
-                                        "insert into BENCH_ROWS values (:i, 'row number ' || :i, :i * 1.25, "
-                                        "dateadd(mod(:i, 3000) day to date '2020-01-01')); i = i + 1; end end")
-                                    .arg(kBulkRows))
+            || !exec(db,
+                     QStringLiteral("execute block as declare i integer = 0; begin "
+                                    "while (i < %1) do begin "
+                                    "insert into BENCH_ROWS values (:i, 'row number ' || :i, :i * 1.25, "
+                                    "dateadd(mod(:i, 3000) day to date '2020-01-01')); i = i + 1; end end")
+                         .arg(kBulkRows))
             // the server's workers read as the program's database user
             || !exec(db, QStringLiteral("grant select on BENCH_ROWS to WOLAN")))
             return 2;
@@ -203,9 +205,10 @@ int main(int argc, char **argv)
         ds.Close();
         ds.setPacketSize(0);
 
-        std::printf("small: %d queries, direct %.1f ms, server %.1f ms\n", kSmallQueries, smallDirect, smallServer);
-        std::printf("bulk: %d rows, direct %.1f ms, server %.1f ms, server in packets of %d %.1f ms\n", kBulkRows,
-                    bulkDirect, bulkServer, kPacket, packetServer);
+        std::printf("small: %d queries, direct %.1f ms, server %.1f ms\n", kSmallQueries, smallDirect,
+                    smallServer);
+        std::printf("bulk: %d rows, direct %.1f ms, server %.1f ms, server in packets of %d %.1f ms\n",
+                    kBulkRows, bulkDirect, bulkServer, kPacket, packetServer);
         std::printf("RATIO small %.3f\n", smallServer / smallDirect);
         std::printf("RATIO bulk %.3f\n", bulkServer / bulkDirect);
         std::printf("RATIO bulk_packets %.3f\n", packetServer / bulkDirect);

@@ -51,16 +51,18 @@ void build(TBandReport &r, TdbOClientDataset *ds)
 {
     r.DataSet = ds;
     r.PageHeader.HeightMm = 10;
-    r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(0, 0, 190, 8), QStringLiteral("采购进货报表"), 12,
-                     Qt::AlignCenter);
+    r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(0, 0, 190, 8), QStringLiteral("采购进货报表"),
+                     12, Qt::AlignCenter);
     r.PageFooter.HeightMm = 6;
-    r.PageFooter.add(TReportItemKind::PageSet, QString(), QRectF(0, 0, 190, 5), QString(), 8, Qt::AlignCenter);
+    r.PageFooter.add(TReportItemKind::PageSet, QString(), QRectF(0, 0, 190, 5), QString(), 8,
+                     Qt::AlignCenter);
     r.Detail.HeightMm = DETAIL_MM;
     r.Detail.add(TReportItemKind::Field, QString(), QRectF(0, 0, 30, 5), QStringLiteral("VTXNO"));
     r.Detail.add(TReportItemKind::Field, QString(), QRectF(32, 0, 30, 5), QStringLiteral("ITEMNO"));
     r.Detail.add(TReportItemKind::Field, QString(), QRectF(64, 0, 80, 5), QStringLiteral("ITEMCNAME"));
-    r.Detail.add(TReportItemKind::Field, QString(), QRectF(150, 0, 40, 5), QStringLiteral("QTY"), 9,
-                 Qt::AlignRight | Qt::AlignVCenter)
+    r.Detail
+        .add(TReportItemKind::Field, QString(), QRectF(150, 0, 40, 5), QStringLiteral("QTY"), 9,
+             Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
 }
 
@@ -72,9 +74,11 @@ void direct(TdbOClientDataset &ds, const QString &file, int pages, int perPage)
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     QPainter p(&writer);
     const double s = writer.logicalDpiX() / 25.4 / REPORT_UNITS_PER_MM;
-    const QFont title = report_font(QString(), 12), body = report_font(QString(), 9), small = report_font(QString(), 8);
+    const QFont title = report_font(QString(), 12), body = report_font(QString(), 9),
+                small = report_font(QString(), 8);
     auto rect = [](double x, double y, double w, double h) {
-        return QRectF(x * REPORT_UNITS_PER_MM, y * REPORT_UNITS_PER_MM, w * REPORT_UNITS_PER_MM, h * REPORT_UNITS_PER_MM);
+        return QRectF(x * REPORT_UNITS_PER_MM, y * REPORT_UNITS_PER_MM, w * REPORT_UNITS_PER_MM,
+                      h * REPORT_UNITS_PER_MM);
     };
     int row = 0;
     for (int page = 0; page < pages; ++page) {
@@ -87,14 +91,18 @@ void direct(TdbOClientDataset &ds, const QString &file, int pages, int perPage)
         p.setFont(body);
         double y = 22;
         for (int i = 0; i < perPage && row < ds.RecordCount(); ++i, ++row, y += DETAIL_MM) {
-            p.drawText(rect(12, y, 30, 5), Qt::AlignLeft | Qt::AlignVCenter, ds.FieldValue(row, 0).toString());
-            p.drawText(rect(44, y, 30, 5), Qt::AlignLeft | Qt::AlignVCenter, ds.FieldValue(row, 1).toString());
-            p.drawText(rect(76, y, 80, 5), Qt::AlignLeft | Qt::AlignVCenter, ds.FieldValue(row, 2).toString());
+            p.drawText(rect(12, y, 30, 5), Qt::AlignLeft | Qt::AlignVCenter,
+                       ds.FieldValue(row, 0).toString());
+            p.drawText(rect(44, y, 30, 5), Qt::AlignLeft | Qt::AlignVCenter,
+                       ds.FieldValue(row, 1).toString());
+            p.drawText(rect(76, y, 80, 5), Qt::AlignLeft | Qt::AlignVCenter,
+                       ds.FieldValue(row, 2).toString());
             p.drawText(rect(162, y, 40, 5), Qt::AlignRight | Qt::AlignVCenter,
                        QLocale(QLocale::English).toString(ds.FieldValue(row, 3).toDouble(), 'f', 2));
         }
         p.setFont(small);
-        p.drawText(rect(12, 285, 190, 5), Qt::AlignCenter, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+        p.drawText(rect(12, 285, 190, 5), Qt::AlignCenter,
+                   QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
         p.restore();
     }
 }
@@ -110,7 +118,8 @@ double peak_rss_mb()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;
     TdbOClientDataset ds;

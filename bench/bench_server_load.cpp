@@ -167,9 +167,8 @@ int run_round(quint16 port, int n, qint64 seconds, const char *label)
     QElapsedTimer wall;
     wall.start();
     for (int i = 0; i < n; ++i) {
-        threads.push_back(QThread::create([&results, i, port, seconds] {
-            results[size_t(i)] = run_client(port, i, seconds * 1000);
-        }));
+        threads.push_back(QThread::create(
+            [&results, i, port, seconds] { results[size_t(i)] = run_client(port, i, seconds * 1000); }));
         threads.back()->start();
     }
     for (QThread *t : threads) {
@@ -185,10 +184,10 @@ int run_round(quint16 port, int n, qint64 seconds, const char *label)
         keys.insert(keys.end(), r.keyMs.begin(), r.keyMs.end());
         errors += r.errors;
     }
-    std::printf("LOAD clients %d%s rps %.0f p99_ms %.1f errors %d\n", n, label,
-                double(all.size()) / elapsedS, percentile(all, 0.99), errors);
-    std::printf("LATENCY clients %d%s small_p50_ms %.2f key_p50_ms %.2f\n", n, label,
-                percentile(smalls, 0.5), percentile(keys, 0.5));
+    std::printf("LOAD clients %d%s rps %.0f p99_ms %.1f errors %d\n", n, label, double(all.size()) / elapsedS,
+                percentile(all, 0.99), errors);
+    std::printf("LATENCY clients %d%s small_p50_ms %.2f key_p50_ms %.2f\n", n, label, percentile(smalls, 0.5),
+                percentile(keys, 0.5));
     std::fflush(stdout);
     return errors;
 }
@@ -198,10 +197,12 @@ int run_round(quint16 port, int n, qint64 seconds, const char *label)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
+    const QString source =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
     const qint64 seconds = argc > 2 ? QByteArray(argv[2]).toLongLong() : 3;
     if (source.isEmpty() || !QFile::exists(source) || seconds <= 0) {
-        std::fprintf(stderr, "usage: bench_server_load <database.fdb> [seconds] (or set WOLAN_TEST_DB_TEMPLATE)\n");
+        std::fprintf(stderr,
+                     "usage: bench_server_load <database.fdb> [seconds] (or set WOLAN_TEST_DB_TEMPLATE)\n");
         return 2;
     }
     QTemporaryDir dir;

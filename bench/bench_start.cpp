@@ -36,7 +36,9 @@ namespace {
 class ShownWatcher : public QObject
 {
 public:
-    explicit ShownWatcher(const QString &title) : m_title(title) {}
+    explicit ShownWatcher(const QString &title)
+        : m_title(title)
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -86,8 +88,8 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Starts the copy with mode and waits for its READY and SERVER lines; -1 for one that never came. The copy gets a
-// temporary folder of its own, so that a copy of the program that runs elsewhere on the machine (a
+// Starts the copy with mode and waits for its READY and SERVER lines; -1 for one that never came. The copy
+// gets a temporary folder of its own, so that a copy of the program that runs elsewhere on the machine (a
 // test) neither holds its single-instance name nor shares its packet folders.
 struct Times
 {
@@ -148,7 +150,8 @@ int main(int argc, char **argv)
     }
 
     QCoreApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
+    const QString source =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
     const int runs = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 5;
     if (source.isEmpty() || !QFile::exists(source)) {
         std::fprintf(stderr, "usage: bench_start <database.fdb> [runs] (or set WOLAN_TEST_DB_TEMPLATE)\n");
@@ -165,7 +168,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(dir.filePath(QStringLiteral("data/msvcr70.dll")), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(dir.filePath(QStringLiteral("data/msvcr70.dll")),
+                          QFile::ReadOwner | QFile::WriteOwner);
 
     std::vector<double> programs, dialogs, servers;
     for (int i = 0; i < runs; ++i) {

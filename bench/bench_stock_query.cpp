@@ -71,34 +71,39 @@ void fill_stock(QSqlDatabase db)
 {
     if (!db.transaction())
         throw AppError(db.lastError().text());
-    exec(db, QStringLiteral(
-                 "execute block as declare i integer = 0; declare w integer; declare k varchar(15); begin"
-                 " while (i < %1) do begin"
-                 "  insert into qxitem (itemno, cname, ename, guige, unitvno, unitcname, weight, status)"
-                 "   values ('B' || lpad(:i, 6, '0'), '物品' || :i, 'item ' || :i, 'G', 'PCS', '个', 1, 'O');"
-                 "  w = 1;"
-                 "  while (w <= %2) do begin"
-                 "   k = 'K' || lpad(:i, 6, '0') || :w;"
-                 "   insert into whh (keyno, itemno, whvno, qty) values (:k, 'B' || lpad(:i, 6, '0'), 'BW' || :w, 10);"
-                 "   insert into whm (keyno, bookdate, itemno, whvno, inqty, useqty, chaqty, vendorid, unitprice,"
-                 "    sourceno, firstupdate, isopen, origin) values (:k, current_date - 300, 'B' || lpad(:i, 6, '0'),"
-                 "    'BW' || :w, 10, 0, 10, 'V00000001', 1.5 + :w, :k, current_timestamp - 300, 1, 'STOCKIN');"
-                 "   w = w + 1;"
-                 "  end"
-                 "  i = i + 1;"
-                 " end end")
-                 .arg(kItems)
-                 .arg(kWarehouses));
-    exec(db, QStringLiteral(
-                 "execute block as declare i integer = 0; begin"
-                 " while (i < %1) do begin"
-                 "  insert into whl (keyno, bookdate, itemno, prefixid, vendorcustid, qty, unitprice, whvno, sourceno,"
-                 "   kssourceno, remark, firstupdate, lastupdate) values ('L' || lpad(:i, 8, '0'),"
-                 "   current_date - mod(:i, 365), 'B' || lpad(mod(:i, %2), 6, '0'), iif(mod(:i, 2) = 0, 'SI', 'SO'),"
-                 "   iif(mod(:i, 2) = 0, 'V00000001', 'C000001'), iif(mod(:i, 2) = 0, 1, -1), 2, 'BW' || (1 + mod(:i, %3)),"
-                 "   'S' || :i, 'S' || :i, 'R' || :i, current_timestamp, current_timestamp);"
-                 "  i = i + 1;"
-                 " end end")
+    exec(db,
+         QStringLiteral(
+             "execute block as declare i integer = 0; declare w integer; declare k varchar(15); begin"
+             " while (i < %1) do begin"
+             "  insert into qxitem (itemno, cname, ename, guige, unitvno, unitcname, weight, status)"
+             "   values ('B' || lpad(:i, 6, '0'), '物品' || :i, 'item ' || :i, 'G', 'PCS', '个', 1, 'O');"
+             "  w = 1;"
+             "  while (w <= %2) do begin"
+             "   k = 'K' || lpad(:i, 6, '0') || :w;"
+             "   insert into whh (keyno, itemno, whvno, qty) values (:k, 'B' || lpad(:i, 6, '0'), 'BW' || "
+             ":w, 10);"
+             "   insert into whm (keyno, bookdate, itemno, whvno, inqty, useqty, chaqty, vendorid, unitprice,"
+             "    sourceno, firstupdate, isopen, origin) values (:k, current_date - 300, 'B' || lpad(:i, 6, "
+             "'0'),"
+             "    'BW' || :w, 10, 0, 10, 'V00000001', 1.5 + :w, :k, current_timestamp - 300, 1, 'STOCKIN');"
+             "   w = w + 1;"
+             "  end"
+             "  i = i + 1;"
+             " end end")
+             .arg(kItems)
+             .arg(kWarehouses));
+    exec(db, QStringLiteral("execute block as declare i integer = 0; begin"
+                            " while (i < %1) do begin"
+                            "  insert into whl (keyno, bookdate, itemno, prefixid, vendorcustid, qty, "
+                            "unitprice, whvno, sourceno,"
+                            "   kssourceno, remark, firstupdate, lastupdate) values ('L' || lpad(:i, 8, '0'),"
+                            "   current_date - mod(:i, 365), 'B' || lpad(mod(:i, %2), 6, '0'), iif(mod(:i, "
+                            "2) = 0, 'SI', 'SO'),"
+                            "   iif(mod(:i, 2) = 0, 'V00000001', 'C000001'), iif(mod(:i, 2) = 0, 1, -1), 2, "
+                            "'BW' || (1 + mod(:i, %3)),"
+                            "   'S' || :i, 'S' || :i, 'R' || :i, current_timestamp, current_timestamp);"
+                            "  i = i + 1;"
+                            " end end")
                  .arg(kLedgerRows)
                  .arg(kItems)
                  .arg(kWarehouses));
@@ -152,7 +157,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
+        const QString source =
+            argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE");
         if (source.isEmpty() || !QFile::exists(source))
             throw AppError(QStringLiteral("no database: give one or set WOLAN_TEST_DB_TEMPLATE"));
         QTemporaryDir dir;
@@ -165,8 +171,8 @@ int main(int argc, char **argv)
         QElapsedTimer fill;
         fill.start();
         fill_stock(direct);
-        std::printf("filled %d items, %d on-hand rows, %d ledger rows in %.1f s\n", kItems, kItems * kWarehouses,
-                    kLedgerRows, double(fill.elapsed()) / 1000);
+        std::printf("filled %d items, %d on-hand rows, %d ledger rows in %.1f s\n", kItems,
+                    kItems * kWarehouses, kLedgerRows, double(fill.elapsed()) / 1000);
 
         auto zdm = std::make_unique<Tzdm_master>(nullptr, dir.filePath(QStringLiteral("qxclientinfo.ini")));
         auto server = std::make_unique<Tfrm_server>();
@@ -179,7 +185,8 @@ int main(int argc, char **argv)
         server->DataModuleCreate();
         const QString port = QString::number(server->ListeningPort());
         const QString token = bench_log_in(path, server->ListeningPort(), "bench-key");
-        for (TdbOClientConnection *c : {zdm->client_connection, m1->client_connection, ac->client_connection}) {
+        for (TdbOClientConnection *c :
+             {zdm->client_connection, m1->client_connection, ac->client_connection}) {
             c->Server = QStringLiteral("127.0.0.1");
             c->Port = port;
             c->ConnectionKey = "bench-key";
@@ -190,7 +197,8 @@ int main(int argc, char **argv)
         const QString oneItem = whquery_sql(QStringLiteral("B012345"), QString(), QString(), false);
         const QString allItems = whquery_sql(QString(), QString(), QString(), false);
         const QDate today = QDate::currentDate();
-        const QString month = whdetail_sql(today.addDays(-30), today, QStringLiteral("C"), QString(), QString(), false);
+        const QString month =
+            whdetail_sql(today.addDays(-30), today, QStringLiteral("C"), QString(), QString(), false);
 
         int rows = 0, directCount = 0;
         const double oneServer = best_ms([&] { return server_rows(oneItem); }, &rows);
@@ -198,11 +206,12 @@ int main(int argc, char **argv)
         std::printf("one item: %d rows, server %.1f ms, direct %.1f ms\n", rows, oneServer, oneDirect);
         const double allServer = best_ms([&] { return server_rows(allItems); }, &rows);
         const double allDirect = best_ms([&] { return direct_rows(direct, allItems); }, &directCount);
-        std::printf("all items: %d rows (direct %d), server %.1f ms, direct %.1f ms\n", rows, directCount, allServer,
-                    allDirect);
+        std::printf("all items: %d rows (direct %d), server %.1f ms, direct %.1f ms\n", rows, directCount,
+                    allServer, allDirect);
         const double monthServer = best_ms([&] { return server_rows(month); }, &rows);
         const double monthDirect = best_ms([&] { return direct_rows(direct, month); }, &directCount);
-        std::printf("detail of a month: %d rows, server %.1f ms, direct %.1f ms\n", rows, monthServer, monthDirect);
+        std::printf("detail of a month: %d rows, server %.1f ms, direct %.1f ms\n", rows, monthServer,
+                    monthDirect);
 
         std::printf("MS stock_query_one_item %.1f\n", oneServer);
         std::printf("RATIO stock_query %.3f\n", allServer / allDirect);

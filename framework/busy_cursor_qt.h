@@ -19,7 +19,9 @@ void install_qt_busy_cursor();
 class NormalCursorMessageBoxes : public MessageBoxHandler
 {
 public:
-    explicit NormalCursorMessageBoxes(MessageBoxHandler *boxes) : m_boxes(boxes) {}
+    explicit NormalCursorMessageBoxes(MessageBoxHandler *boxes)
+        : m_boxes(boxes)
+    {}
     int show(const QString &text, MessageKind kind) override;
     MessageBoxHandler *boxes() const { return m_boxes; }
 

@@ -10,7 +10,8 @@ namespace {
 QString format_section(const QString &section, double value)
 {
     const auto isPlaceholder = [](QChar c) {
-        return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') || c == QLatin1Char('.');
+        return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',')
+               || c == QLatin1Char('.');
     };
     int first = 0;
     while (first < section.size() && !isPlaceholder(section.at(first)))

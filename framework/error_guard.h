@@ -17,9 +17,9 @@ void show_current_exception();
 // Runs f inside the default handler; true when f finished without an exception.
 bool run_guarded(const std::function<void()> &f);
 
-// Wraps a slot body for connect(): connect(btn, &QAbstractButton::clicked, this, guarded(this, [this] {...})).
-// The signal's arguments are passed on when the body takes them. Nothing runs once context is gone.
-template<class F>
+// Wraps a slot body for connect(): connect(btn, &QAbstractButton::clicked, this, guarded(this, [this]
+// {...})). The signal's arguments are passed on when the body takes them. Nothing runs once context is gone.
+template <class F>
 auto guarded(QObject *context, F f)
 {
     return [ctx = QPointer<QObject>(context), f = std::move(f)](auto &&...args) mutable {

@@ -48,7 +48,8 @@ QPushButton *named_button(QWidget *parent, const char *name, const char *caption
 QString relocked(const QString &text)
 {
     static const QRegularExpression ownLock(QStringLiteral("\\block=\"([^\"]*)\""));
-    const QString lock = ownLock.match(report_template_text(TBandReport(), report_template_password())).captured(1);
+    const QString lock =
+        ownLock.match(report_template_text(TBandReport(), report_template_password())).captured(1);
     static const QRegularExpression root(QStringLiteral("<report\\b[^>]*>"));
     const QRegularExpressionMatch element = root.match(text);
     if (!element.hasMatch() || lock.isEmpty())
@@ -73,7 +74,8 @@ void fill_sample_rows(const TBandReport &report, TdbOClientDataset *table)
     QSet<QString> numeric;
     auto take = [&](const TReportBand &band) {
         for (const TReportItem &it : band.Items) {
-            if (it.Kind != TReportItemKind::Field && it.Kind != TReportItemKind::Memo && it.Kind != TReportItemKind::Sum)
+            if (it.Kind != TReportItemKind::Field && it.Kind != TReportItemKind::Memo
+                && it.Kind != TReportItemKind::Sum)
                 continue;
             const QString name = it.Text.trimmed().toUpper();
             if (name.isEmpty())
@@ -130,7 +132,8 @@ QString TReportTemplateEditor::askOpenFile(QWidget *parent, const QString &propo
                        : QFileDialog::getOpenFileName(parent, QString(), proposed, FILE_FILTER);
 }
 
-TReportTemplateEditor::TReportTemplateEditor(QWidget *parent) : QDialog(parent)
+TReportTemplateEditor::TReportTemplateEditor(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TReportTemplateEditor"));
     setWindowTitle(QStringLiteral("Report Designer"));
@@ -266,7 +269,8 @@ void TReportTemplateEditor::openClick()
 
 void TReportTemplateEditor::saveAsClick()
 {
-    const QString proposed = m_fileName.isEmpty() ? application_folder() + QStringLiteral("rptfiles/") : m_fileName;
+    const QString proposed =
+        m_fileName.isEmpty() ? application_folder() + QStringLiteral("rptfiles/") : m_fileName;
     const QString name = (g_saveAsker ? g_saveAsker(proposed)
                                       : QFileDialog::getSaveFileName(this, QString(), proposed, FILE_FILTER))
                              .trimmed();
@@ -284,7 +288,8 @@ void Tfrm_fastrptdgn::setEditorRunner(EditorRunner runner)
     g_editorRunner = std::move(runner);
 }
 
-Tfrm_fastrptdgn::Tfrm_fastrptdgn(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_fastrptdgn::Tfrm_fastrptdgn(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("FastReport Designer"));
     auto *body = new QWidget;
@@ -332,7 +337,9 @@ void Tfrm_fastrptdgn::btm_DesignerClick()
         show_message_kind(QStringLiteral("Password error,can not operate this ! "), mkError);
         return;
     }
-    const QString name = TReportTemplateEditor::askOpenFile(this, application_folder() + QStringLiteral("rptfiles/")).trimmed();
+    const QString name =
+        TReportTemplateEditor::askOpenFile(this, application_folder() + QStringLiteral("rptfiles/"))
+            .trimmed();
     if (name.isEmpty())
         return;
     TReportTemplateEditor editor(this);

@@ -34,7 +34,7 @@ bool is_null_date_edit(const QDateTimeEdit *edit)
 bool has_read_only_flag(const QWidget *control)
 {
     return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QPlainTextEdit *>(control)
-        || qobject_cast<const QTextEdit *>(control) || qobject_cast<const QAbstractSpinBox *>(control);
+           || qobject_cast<const QTextEdit *>(control) || qobject_cast<const QAbstractSpinBox *>(control);
 }
 
 bool read_only_flag(const QWidget *control)
@@ -45,7 +45,10 @@ bool read_only_flag(const QWidget *control)
 } // namespace
 
 TFieldLink::TFieldLink(QWidget *control, TdbOClientDataset *dataset, const QString &fieldName)
-    : QObject(control), m_control(control), m_dataset(dataset), m_fieldName(fieldName)
+    : QObject(control)
+    , m_control(control)
+    , m_dataset(dataset)
+    , m_fieldName(fieldName)
 {
     setObjectName(QStringLiteral("FieldLink"));
     control->installEventFilter(this);
@@ -132,8 +135,8 @@ void TFieldLink::showValue(const TDataField *f)
         bool ticked = false;
         if (hasRow && !f->isNull())
             ticked = f->DataType() == TFieldType::ftBoolean
-                ? f->asBoolean()
-                : f->asString().compare(m_checked, Qt::CaseInsensitive) == 0;
+                         ? f->asBoolean()
+                         : f->asString().compare(m_checked, Qt::CaseInsensitive) == 0;
         check->setChecked(ticked);
     } else if (auto *combo = qobject_cast<QComboBox *>(c)) {
         const QString text = hasRow ? f->asString() : QString();
@@ -143,7 +146,8 @@ void TFieldLink::showValue(const TDataField *f)
             combo->setCurrentIndex(combo->findText(text));
     } else if (auto *date = qobject_cast<QDateTimeEdit *>(c)) {
         if (!value.isValid() || value.isNull())
-            date->setDateTime(is_null_date_edit(date) ? QDateTime(NullDate, QTime(0, 0)) : date->minimumDateTime());
+            date->setDateTime(is_null_date_edit(date) ? QDateTime(NullDate, QTime(0, 0))
+                                                      : date->minimumDateTime());
         else if (f->DataType() == TFieldType::ftDate)
             date->setDate(f->asDate());
         else

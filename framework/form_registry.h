@@ -30,7 +30,7 @@ QString class_name_for_program(const QString &programId);
 
 // Constructs a form and runs its creation step, which needs the finished object (caption decoration,
 // the program id from the class). Forms without such a step are simply constructed.
-template<class T, class... Args>
+template <class T, class... Args>
 T *make_form(Args &&...args)
 {
     // A form whose creation step raises is freed here; the caller never saw it.
@@ -40,12 +40,11 @@ T *make_form(Args &&...args)
     return form.release();
 }
 
-template<class T>
+template <class T>
 void register_form_class(const QString &className)
 {
-    FormRegistry::register_factory(className, [](QWidget *parent) -> QWidget * {
-        return make_form<T>(parent);
-    });
+    FormRegistry::register_factory(className,
+                                   [](QWidget *parent) -> QWidget * { return make_form<T>(parent); });
 }
 
 // The framework's own screens that menus open by program id.

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QScrollBar>
 
-TKWGridFooter::TKWGridFooter(TKWDBGrid *grid, QWidget *parent) : QWidget(parent), m_grid(grid)
+TKWGridFooter::TKWGridFooter(TKWDBGrid *grid, QWidget *parent)
+    : QWidget(parent)
+    , m_grid(grid)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto repaint = [this] { update(); };

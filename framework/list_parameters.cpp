@@ -11,16 +11,16 @@
 const QStringList &xml_list_parameter_names()
 {
     static const QStringList names = {
-        QStringLiteral("FORMCAPTION"),     QStringLiteral("MASTERSELECTCOL"), QStringLiteral("MASTERVIEWCOL"),
-        QStringLiteral("MASTERTABLE"),     QStringLiteral("MASTERGRIDCOL"),   QStringLiteral("MASTERORDERBY"),
-        QStringLiteral("MASTERSORT"),      QStringLiteral("MASTERFILTER"),    QStringLiteral("DETAILSELECTCOL"),
-        QStringLiteral("DETAILVIEWCOL"),   QStringLiteral("DETAILTABLE"),     QStringLiteral("DETAILGRIDCOL"),
-        QStringLiteral("DETAILORDERBY"),   QStringLiteral("DETAILSORT"),      QStringLiteral("DETAILINVISIBLE"),
-        QStringLiteral("LINKFIELD"),       QStringLiteral("CHILDFORM"),       QStringLiteral("REPORTFORM"),
-        QStringLiteral("SEARCHFORM"),      QStringLiteral("F9CAPTION"),       QStringLiteral("F9CALLBY"),
-        QStringLiteral("F10CAPTION"),      QStringLiteral("F10CALLBY"),       QStringLiteral("F11CAPTION"),
-        QStringLiteral("F12CAPTION"),      QStringLiteral("F9FORM"),          QStringLiteral("F10FORM"),
-        QStringLiteral("F11FORM"),         QStringLiteral("F12FORM"),
+        QStringLiteral("FORMCAPTION"),   QStringLiteral("MASTERSELECTCOL"), QStringLiteral("MASTERVIEWCOL"),
+        QStringLiteral("MASTERTABLE"),   QStringLiteral("MASTERGRIDCOL"),   QStringLiteral("MASTERORDERBY"),
+        QStringLiteral("MASTERSORT"),    QStringLiteral("MASTERFILTER"),    QStringLiteral("DETAILSELECTCOL"),
+        QStringLiteral("DETAILVIEWCOL"), QStringLiteral("DETAILTABLE"),     QStringLiteral("DETAILGRIDCOL"),
+        QStringLiteral("DETAILORDERBY"), QStringLiteral("DETAILSORT"),      QStringLiteral("DETAILINVISIBLE"),
+        QStringLiteral("LINKFIELD"),     QStringLiteral("CHILDFORM"),       QStringLiteral("REPORTFORM"),
+        QStringLiteral("SEARCHFORM"),    QStringLiteral("F9CAPTION"),       QStringLiteral("F9CALLBY"),
+        QStringLiteral("F10CAPTION"),    QStringLiteral("F10CALLBY"),       QStringLiteral("F11CAPTION"),
+        QStringLiteral("F12CAPTION"),    QStringLiteral("F9FORM"),          QStringLiteral("F10FORM"),
+        QStringLiteral("F11FORM"),       QStringLiteral("F12FORM"),
     };
     return names;
 }

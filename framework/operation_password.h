@@ -10,7 +10,8 @@
 // or empty. iniFile empty: the one beside the program.
 inline QString operation_password(const QString &builtInDefault, const QString &iniFile = QString())
 {
-    const QString ini = iniFile.isEmpty() ? application_folder() + QStringLiteral("qxclientinfo.ini") : iniFile;
+    const QString ini =
+        iniFile.isEmpty() ? application_folder() + QStringLiteral("qxclientinfo.ini") : iniFile;
     const QString value = ini_read(ini, QStringLiteral("SYS"), QStringLiteral("RPW")).trimmed().toUpper();
     return value.isEmpty() ? builtInDefault : value;
 }

@@ -55,7 +55,9 @@ void check_job_values(const QString &file, const QString &reportId, const QStrin
         const char *column;
         QString value;
         int width;
-    } checks[] = {{"OutputPath", file, 255}, {"ReportID", reportId, 10}, {"Description", description, 60},
+    } checks[] = {{"OutputPath", file, 255},
+                  {"ReportID", reportId, 10},
+                  {"Description", description, 60},
                   {"Owner", owner, 10}};
     for (const auto &c : checks)
         if (c.value.size() > c.width)
@@ -66,7 +68,8 @@ void check_job_values(const QString &file, const QString &reportId, const QStrin
 
 } // namespace
 
-TReportForm::TReportForm(QWidget *parent) : Tfrm_zform(parent)
+TReportForm::TReportForm(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(4, 4, 4, 4);
@@ -115,9 +118,10 @@ void TReportForm::SetOutputDevice(int device)
         return;
     const QString folder = report_output_folder();
     if (!QDir().mkpath(folder))
-        raise_error(QStringLiteral("Cannot create the report output folder ") + QDir::toNativeSeparators(folder));
-    ArchiveFile = QDir::toNativeSeparators(QDir(folder).filePath(next_key_no(QStringLiteral("genno")) +
-                                                                 QStringLiteral(".raf")));
+        raise_error(QStringLiteral("Cannot create the report output folder ")
+                    + QDir::toNativeSeparators(folder));
+    ArchiveFile = QDir::toNativeSeparators(
+        QDir(folder).filePath(next_key_no(QStringLiteral("genno")) + QStringLiteral(".raf")));
 }
 
 void TReportForm::SetReportPrinter(const QString &name)
@@ -203,13 +207,13 @@ void TReportForm::AddReportJob()
     const QString owner = rvglobal1().UserCode();
     check_job_values(ArchiveFile, FormID(), description, owner);
     const QString sql = QStringLiteral("insert into rv_rptjob (OutputPath, JobDate, ReportID, Description, "
-                                       "TotalPage, PrintFlag, Owner, Keeping) values (") +
-                        quoted_str(ArchiveFile) + QLatin1Char(',') +
-                        quoted_date_time(QDateTime::currentDateTime()) + QLatin1Char(',') + quoted_str(FormID()) +
-                        QLatin1Char(',') + quoted_str(description) + QLatin1Char(',') +
-                        QString::number(LastPageCount) + QLatin1Char(',') + quoted_str(QStringLiteral("N")) +
-                        QLatin1Char(',') + quoted_str(owner) + QLatin1Char(',') + quoted_str(QStringLiteral("N")) +
-                        QLatin1Char(')');
+                                       "TotalPage, PrintFlag, Owner, Keeping) values (")
+                        + quoted_str(ArchiveFile) + QLatin1Char(',')
+                        + quoted_date_time(QDateTime::currentDateTime()) + QLatin1Char(',')
+                        + quoted_str(FormID()) + QLatin1Char(',') + quoted_str(description) + QLatin1Char(',')
+                        + QString::number(LastPageCount) + QLatin1Char(',') + quoted_str(QStringLiteral("N"))
+                        + QLatin1Char(',') + quoted_str(owner) + QLatin1Char(',')
+                        + quoted_str(QStringLiteral("N")) + QLatin1Char(')');
     // The archive's path is the job's key: one another workstation stored first is told as changed
     // elsewhere, not with the table's key.
     TdbOClientDataset *jobs = zdm_master->cds_rptjob;
@@ -233,8 +237,9 @@ void TReportForm::PrintReport(TBandReport &report, bool fitWidth)
         if (ArchiveFile.isEmpty())
             SetOutputDevice(rdArchiveFile);
         const QString file = QDir::fromNativeSeparators(ArchiveFile);
-        const TReportArchiveHeader header{FormID(), caption, rvglobal1().UserCode(),
-                                          QDateTime::currentDateTime(), report.pageSizeMm(), LastPageCount};
+        const TReportArchiveHeader header{
+            FormID(),     caption, rvglobal1().UserCode(), QDateTime::currentDateTime(), report.pageSizeMm(),
+            LastPageCount};
         check_job_values(ArchiveFile, header.ReportID, caption, header.Owner);
         write_report_archive(report, file, header);
         try {

@@ -80,12 +80,13 @@ struct TReportPreviewOptions
 {
     QString Caption;
     QString PrinterName;
-    TdbOClientDataset *Data = nullptr;          // the rows for the Excel export
+    TdbOClientDataset *Data = nullptr;           // the rows for the Excel export
     QList<QPair<QString, QString>> ExcelColumns; // field, title: the columns the report shows, no other
     bool FitWidth = true;                        // false: 100 percent
     std::function<void()> AfterPrint;            // e.g. marking an archived job printed
 };
-void show_report_preview(TReportPages &pages, const TReportPreviewOptions &options, QWidget *parent = nullptr);
+void show_report_preview(TReportPages &pages, const TReportPreviewOptions &options,
+                         QWidget *parent = nullptr);
 // The preview window, not yet shown; show_report_preview runs it modally.
 std::unique_ptr<QDialog> make_report_preview(TReportPages &pages, const TReportPreviewOptions &options,
                                              QWidget *parent = nullptr);

@@ -11,7 +11,7 @@ QSizeF report_paper_size_mm(const QString &name)
     {
         const char *name;
         QPageSize::PageSizeId id;
-    } sizes[] = {{"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
+    } sizes[] = {{"A3", QPageSize::A3}, {"A4", QPageSize::A4},         {"A5", QPageSize::A5},
                  {"B5", QPageSize::B5}, {"LETTER", QPageSize::Letter}, {"LEGAL", QPageSize::Legal}};
     for (const auto &s : sizes)
         if (name.trimmed().compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)

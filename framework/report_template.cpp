@@ -20,9 +20,10 @@ struct KindName
 };
 
 constexpr KindName ITEM_KINDS[] = {
-    {TReportItemKind::Label, "label"},     {TReportItemKind::Field, "field"},         {TReportItemKind::Memo, "memo"},
-    {TReportItemKind::PageSet, "pageset"}, {TReportItemKind::PrintTime, "printtime"}, {TReportItemKind::Sum, "sum"},
-    {TReportItemKind::Count, "count"},     {TReportItemKind::Line, "line"},
+    {TReportItemKind::Label, "label"},         {TReportItemKind::Field, "field"},
+    {TReportItemKind::Memo, "memo"},           {TReportItemKind::PageSet, "pageset"},
+    {TReportItemKind::PrintTime, "printtime"}, {TReportItemKind::Sum, "sum"},
+    {TReportItemKind::Count, "count"},         {TReportItemKind::Line, "line"},
 };
 
 const char *const BAND_NAMES[] = {"PageHeader", "Title", "ColumnHeader", "Detail", "Summary", "PageFooter"};
@@ -81,7 +82,7 @@ bool flag_attr(QXmlStreamReader &xml, const char *name, bool fallback)
 Qt::Alignment align_of(const QString &text)
 {
     const QString a = text.trimmed().toLower();
-    const Qt::Alignment h = a == QLatin1String("center") ? Qt::AlignHCenter
+    const Qt::Alignment h = a == QLatin1String("center")  ? Qt::AlignHCenter
                             : a == QLatin1String("right") ? Qt::AlignRight
                                                           : Qt::AlignLeft;
     return h | Qt::AlignVCenter;
@@ -112,7 +113,8 @@ void read_items(QXmlStreamReader &xml, TReportBand &band)
         TReportItem item;
         item.Kind = kind->kind;
         item.Name = xml.attributes().value(QLatin1String("name")).toString();
-        item.RectMm = QRectF(number_attr(xml, "x"), number_attr(xml, "y"), number_attr(xml, "w"), number_attr(xml, "h"));
+        item.RectMm = QRectF(number_attr(xml, "x"), number_attr(xml, "y"), number_attr(xml, "w"),
+                             number_attr(xml, "h"));
         item.FontName = xml.attributes().value(QLatin1String("font")).toString();
         item.FontSize = number_attr(xml, "size", 9);
         item.Bold = flag_attr(xml, "bold", false);
@@ -173,14 +175,16 @@ QString report_template_password()
 {
     // A setting of the workstation (key RPTPASSWORD of section SYS), so that a company can change the
     // value its templates are locked with; the default is the value the templates have always used.
-    const QString value = ini_read(application_folder() + QStringLiteral("qxclientinfo.ini"), QStringLiteral("SYS"),
-                                   QStringLiteral("RPTPASSWORD")).trimmed();
+    const QString value = ini_read(application_folder() + QStringLiteral("qxclientinfo.ini"),
+                                   QStringLiteral("SYS"), QStringLiteral("RPTPASSWORD"))
+                              .trimmed();
     return value.isEmpty() ? QStringLiteral("KVRTQN305812") : value;
 }
 
 QString report_template_path(const QString &programId)
 {
-    return application_folder() + QStringLiteral("rptfiles/") + programId.trimmed().toUpper() + QStringLiteral(".fr3");
+    return application_folder() + QStringLiteral("rptfiles/") + programId.trimmed().toUpper()
+           + QStringLiteral(".fr3");
 }
 
 void parse_report_template(const QString &text, const QString &password, TBandReport &report)
@@ -312,9 +316,10 @@ void write_report_template(const QString &fileName, const TBandReport &report, c
                            const QString &datasetName)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(report_template_text(report, password, datasetName).toUtf8()) < 0 || !file.commit())
-        raise_error(QStringLiteral("错误:报表文件 (") + fileName + QStringLiteral(") 不能保存! ") + file.errorString());
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(report_template_text(report, password, datasetName).toUtf8()) < 0 || !file.commit())
+        raise_error(QStringLiteral("错误:报表文件 (") + fileName + QStringLiteral(") 不能保存! ")
+                    + file.errorString());
 }
 
 void fill_report_variables(TBandReport &report, const std::function<QString(const QString &name)> &value)
@@ -336,8 +341,8 @@ void fill_report_variables(TBandReport &report, const std::function<QString(cons
             it.Text = out + it.Text.mid(last);
         }
     };
-    for (TReportBand *band : {&report.PageHeader, &report.Title, &report.ColumnHeader, &report.Detail, &report.Summary,
-                              &report.PageFooter})
+    for (TReportBand *band : {&report.PageHeader, &report.Title, &report.ColumnHeader, &report.Detail,
+                              &report.Summary, &report.PageFooter})
         fill(*band);
     for (TReportGroup &g : report.Groups) {
         fill(g.Header);

@@ -13,8 +13,8 @@
 //   <report version="1" dataset="frxDBDataset_master" lock="<sha-256 of the template password>">
 //     <page paper="A4" width="210" height="297" top="10" bottom="10" left="10" right="10"/>
 //     <band kind="PageHeader" height="20">
-//       <label name="title" x="0" y="0" w="190" h="9" size="16" bold="1" align="center">入仓按月分类报表</label>
-//       <label x="0" y="10" w="190" h="5">期间: [VBEDATE]</label>
+//       <label name="title" x="0" y="0" w="190" h="9" size="16" bold="1"
+//       align="center">入仓按月分类报表</label> <label x="0" y="10" w="190" h="5">期间: [VBEDATE]</label>
 //     </band>
 //     <group field="odates" newpage="0">
 //       <header height="7">...</header>

@@ -11,7 +11,8 @@
 
 #include <memory>
 
-Tfrm_rptsel::Tfrm_rptsel(QWidget *parent) : Tfrm_zrptsel(parent)
+Tfrm_rptsel::Tfrm_rptsel(QWidget *parent)
+    : Tfrm_zrptsel(parent)
 {
     setWindowTitle(QStringLiteral("Report Management Center"));
 }
@@ -49,9 +50,8 @@ void register_report_centre()
     register_form_class<Tfrm_zrptsel>(QStringLiteral("Tfrm_zrptsel"));
     register_form_class<Tfrm_zrmkmas1>(QStringLiteral("Tfrm_zrmkmas1"));
     Tfrm_zlst::setReportCentre(&run_report_centre);
-    Tfrm_zlst_n::setReportLauncher([](const QString &reportId, const QString &key) {
-        open_report_centre(reportId, key);
-    });
+    Tfrm_zlst_n::setReportLauncher(
+        [](const QString &reportId, const QString &key) { open_report_centre(reportId, key); });
 }
 
 #include "moc_rptsel.cpp"

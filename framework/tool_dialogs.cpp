@@ -11,7 +11,8 @@
 
 #include <cmath>
 
-TCalculatorDialog::TCalculatorDialog(QWidget *parent) : QDialog(parent)
+TCalculatorDialog::TCalculatorDialog(QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Calculator"));
     auto *layout = new QVBoxLayout(this);
@@ -86,7 +87,8 @@ void TCalculatorDialog::press(const QString &key)
     }
 }
 
-TCalendarDialog::TCalendarDialog(QWidget *parent) : QDialog(parent)
+TCalendarDialog::TCalendarDialog(QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Calendar"));
     auto *layout = new QVBoxLayout(this);

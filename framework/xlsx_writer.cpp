@@ -52,8 +52,8 @@ int shown_width(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return 0;
     const QString text = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
-        ? QString::number(value.toDouble(), 'f', 2)
-        : cell_text(value);
+                             ? QString::number(value.toDouble(), 'f', 2)
+                             : cell_text(value);
     int width = 0;
     for (const QChar c : text)
         width += c.unicode() >= 0x2E80 ? 2 : 1;
@@ -97,7 +97,8 @@ void write_xlsx_sheet(const QString &fileName, const QString &sheetName, const Q
         ++row;
     }
     for (int c = 0; sheet && !error && c < widths.size(); ++c)
-        error = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qBound(8, widths[c], 100) + 2, nullptr);
+        error =
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qBound(8, widths[c], 100) + 2, nullptr);
     const lxw_error closed = workbook_close(book);
     if (!error)
         error = closed;

@@ -320,14 +320,14 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent)
     auto *listLayout = new QHBoxLayout(tabLIST);
     auto *buttons = new QVBoxLayout;
     m_listButtons = buttons;
-    btn_detailnew =
-        make_document_button(tabLIST, "btn_detailnew", QStringLiteral("新增"), QStringLiteral("F2 - 新增记录"));
-    btn_detailedit =
-        make_document_button(tabLIST, "btn_detailedit", QStringLiteral("修改"), QStringLiteral("F3 - 修改记录"));
-    btn_detaildel =
-        make_document_button(tabLIST, "btn_detaildel", QStringLiteral("删除"), QStringLiteral("F4 - 删除记录"));
-    btn_DetailView =
-        make_document_button(tabLIST, "btn_DetailView", QStringLiteral("浏览"), QStringLiteral("F6 - 浏览记录"));
+    btn_detailnew = make_document_button(tabLIST, "btn_detailnew", QStringLiteral("新增"),
+                                         QStringLiteral("F2 - 新增记录"));
+    btn_detailedit = make_document_button(tabLIST, "btn_detailedit", QStringLiteral("修改"),
+                                          QStringLiteral("F3 - 修改记录"));
+    btn_detaildel = make_document_button(tabLIST, "btn_detaildel", QStringLiteral("删除"),
+                                         QStringLiteral("F4 - 删除记录"));
+    btn_DetailView = make_document_button(tabLIST, "btn_DetailView", QStringLiteral("浏览"),
+                                          QStringLiteral("F6 - 浏览记录"));
     for (QToolButton *b : {btn_detailnew, btn_detailedit, btn_detaildel, btn_DetailView})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -347,10 +347,10 @@ Tfrm_zdocument::Tfrm_zdocument(QWidget *parent)
     detailLayout->addWidget(P_Detail, 1);
     auto *okRow = new QHBoxLayout;
     okRow->addStretch(1);
-    btn_detailok =
-        make_document_button(tabDETAIL, "btn_detailok", QStringLiteral("确定"), QStringLiteral("Ctrl+Enter - 确定"));
-    btn_detailcancel =
-        make_document_button(tabDETAIL, "btn_detailcancel", QStringLiteral("取消"), QStringLiteral("Esc - 取消"));
+    btn_detailok = make_document_button(tabDETAIL, "btn_detailok", QStringLiteral("确定"),
+                                        QStringLiteral("Ctrl+Enter - 确定"));
+    btn_detailcancel = make_document_button(tabDETAIL, "btn_detailcancel", QStringLiteral("取消"),
+                                            QStringLiteral("Esc - 取消"));
     okRow->addWidget(btn_detailok);
     okRow->addWidget(btn_detailcancel);
     detailLayout->addLayout(okRow);

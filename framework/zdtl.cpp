@@ -27,7 +27,7 @@
 namespace {
 
 QToolButton *make_detail_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption,
-                         const QString &hint)
+                                const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -79,9 +79,9 @@ Tfrm_zdtl::Tfrm_zdtl(QWidget *parent)
     auto *edit = new QHBoxLayout(Panel_edit);
     edit->setContentsMargins(0, 0, 0, 0);
     btn_ok = make_detail_button(Panel_edit, edit, "btn_ok", QStringLiteral("保存"),
-                         QStringLiteral("Ctrl-Enter: 保存并退出( Accept )"));
+                                QStringLiteral("Ctrl-Enter: 保存并退出( Accept )"));
     btn_cancel = make_detail_button(Panel_edit, edit, "btn_cancel", QStringLiteral("退出"),
-                             QStringLiteral("Esc: 退出( Reject )"));
+                                    QStringLiteral("Esc: 退出( Reject )"));
     btn_updateandnext = make_detail_button(
         Panel_edit, edit, "btn_updateandnext", QString(),
         QStringLiteral("Shift-Enter: 保存并开始下一条数据( Save and Continue to next new record )"));
@@ -159,7 +159,8 @@ void Tfrm_zdtl::EmbedChildForm(Tfrm_zdtlmas *form)
     for (QWidget *control : controls) {
         if (control->focusPolicy() == Qt::NoFocus)
             continue;
-        set_event_handler(control, QStringLiteral("OnEnter"), [this](QObject *sender) { ShowFieldInfo(sender); });
+        set_event_handler(control, QStringLiteral("OnEnter"),
+                          [this](QObject *sender) { ShowFieldInfo(sender); });
     }
     form->Prepare_screen();
 }
@@ -197,8 +198,8 @@ void Tfrm_zdtl::setBusy(bool on)
 int Tfrm_zdtl::RunEditCommand()
 {
     if (!m_child)
-        raise_error(QStringLiteral("Class ") + FormRegistry::class_name_for_program(ChildProgramID) +
-                    QStringLiteral(" not found"));
+        raise_error(QStringLiteral("Class ") + FormRegistry::class_name_for_program(ChildProgramID)
+                    + QStringLiteral(" not found"));
     // A refusal closes the form; the exception goes on to the caller's handler.
     auto ask = [this](bool (Tfrm_zdtlmas::*hook)()) {
         bool ok = false;
@@ -300,7 +301,8 @@ void Tfrm_zdtl::btn_cancelClick()
 {
     checkNoOpenLine();
     if (Command != doView && m_child) {
-        if (!askYes(QStringLiteral("你确定要取消当前的操作吗?"), QStringLiteral("Cancel this Current Operation Now?")))
+        if (!askYes(QStringLiteral("你确定要取消当前的操作吗?"),
+                    QStringLiteral("Cancel this Current Operation Now?")))
             silent_abort();
     }
     if (m_child)
@@ -413,8 +415,9 @@ void Tfrm_zdtl::ShowFieldInfo(QObject *control)
     } else {
         return;
     }
-    SetStatusText(PanelMsg, QStringLiteral("Field Name: ") + name + QStringLiteral("     Size: ") +
-                                QString::number(size) + (required ? QStringLiteral(" (Required)") : QString()));
+    SetStatusText(PanelMsg, QStringLiteral("Field Name: ") + name + QStringLiteral("     Size: ")
+                                + QString::number(size)
+                                + (required ? QStringLiteral(" (Required)") : QString()));
 }
 
 void Tfrm_zdtl::FormClose(QCloseEvent *event)

@@ -96,7 +96,8 @@ Tfrm_zdtlhdr::Tfrm_zdtlhdr(QWidget *parent)
     connect(btn_detaildel, &QToolButton::clicked, this, guarded(this, [this] { RunLineCommand(doDel); }));
     connect(btn_detailview, &QToolButton::clicked, this, guarded(this, [this] { RunLineCommand(doView); }));
     connect(btn_detailok, &QToolButton::clicked, this, guarded(this, [this] { btn_detailokClick(); }));
-    connect(btn_detailcancel, &QToolButton::clicked, this, guarded(this, [this] { btn_detailcancelClick(); }));
+    connect(btn_detailcancel, &QToolButton::clicked, this,
+            guarded(this, [this] { btn_detailcancelClick(); }));
 }
 
 QLineEdit *Tfrm_zdtlhdr::addLineEdit(const QString &fieldName, const QString &caption, int options)
@@ -137,8 +138,8 @@ void Tfrm_zdtlhdr::Prepare_screen()
                              QStringLiteral("DETAILVIEWCOL")},
                             {&orderBy, &gridCol, &viewCol});
     } else if (!ListProgramID.isEmpty()) {
-        const ListParameters p = load_list_parameters(zdm_master->client_connection, zdm_master->cds_query1,
-                                                      ListProgramID);
+        const ListParameters p =
+            load_list_parameters(zdm_master->client_connection, zdm_master->cds_query1, ListProgramID);
         orderBy = p.value(QStringLiteral("DETAILORDERBY"));
         gridCol = p.value(QStringLiteral("DETAILGRIDCOL"));
         viewCol = p.value(QStringLiteral("DETAILVIEWCOL"));
@@ -292,7 +293,8 @@ void Tfrm_zdtlhdr::btn_detailcancelClick()
     TdbOClientDataset *lines = DetailDataSet();
     if (LineCommand != doView && lines->State() != TDataSetState::dsBrowse) {
         if (lines->Modified()
-            && show_message_kind(QStringLiteral("Cancel this Detail Line Operation Now?"), mkConfirmation) != mrYes)
+            && show_message_kind(QStringLiteral("Cancel this Detail Line Operation Now?"), mkConfirmation)
+                   != mrYes)
             silent_abort();
     }
     // the line's own changes go (a viewed line never keeps any); the other lines stay held for the

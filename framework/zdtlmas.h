@@ -148,7 +148,8 @@ protected:
     enum EditOption { NoOption = 0, UpperCase = 1, Required = 2, ReadOnlyControl = 4 };
     // Controls bound to a master field, placed one per row under their caption.
     QLineEdit *addEdit(const QString &fieldName, const QString &caption, int options = NoOption);
-    QCheckBox *addCheck(const QString &fieldName, const QString &caption, const QString &checked = QStringLiteral("Y"),
+    QCheckBox *addCheck(const QString &fieldName, const QString &caption,
+                        const QString &checked = QStringLiteral("Y"),
                         const QString &unchecked = QStringLiteral("N"));
     QComboBox *addCombo(const QString &fieldName, const QString &caption, const QStringList &items,
                         int options = NoOption);

@@ -35,7 +35,8 @@ namespace {
 // DESCRIPTION of RV_IMAGE holds the path the picture came from.
 constexpr int kDescriptionSize = 120;
 
-QToolButton *button(QWidget *parent, QLayout *layout, const char *name, const QString &text, const QString &hint)
+QToolButton *button(QWidget *parent, QLayout *layout, const char *name, const QString &text,
+                    const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -127,8 +128,9 @@ Tfrm_zimage::Tfrm_zimage(QWidget *parent)
     connect(btn_cancel, &QToolButton::clicked, this, guarded(this, [this] { btn_cancelClick(); }));
     connect(btn_clear, &QToolButton::clicked, this, guarded(this, [this] { btn_clearClick(); }));
     connect(btn_location, &QToolButton::clicked, this, guarded(this, [this] {
-                const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Select Image"), QString(),
-                                                                  QStringLiteral("Pictures (*.jpg *.jpeg *.bmp)"));
+                const QString path =
+                    QFileDialog::getOpenFileName(this, QStringLiteral("Select Image"), QString(),
+                                                 QStringLiteral("Pictures (*.jpg *.jpeg *.bmp)"));
                 if (!path.isEmpty())
                     ChooseImageFile(path);
             }));
@@ -162,14 +164,16 @@ void Tfrm_zimage::LoadImage(const QString &imageId)
             EditImageLocation->setText(itemFile);
         } else {
             TdbOClientDataset *q = zdm_master->cds_query1;
-            run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                             QStringLiteral("select Description,ContentWidth,ContentHeight,ImageContent from RV_image "
-                                            "where ImageID=") +
-                                 quoted_str(imageId));
+            run_remote_query(
+                zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                QStringLiteral("select Description,ContentWidth,ContentHeight,ImageContent from RV_image "
+                               "where ImageID=")
+                    + quoted_str(imageId));
             if (q->Active() && !q->IsEmpty()) {
                 EditImageLocation->setText(q->FieldByName(QStringLiteral("Description"))->asString());
                 TrackBarContentWidth->setValue(q->FieldByName(QStringLiteral("ContentWidth"))->asInteger());
-                TrackBarContentHeight->setValue(MaxSide - q->FieldByName(QStringLiteral("ContentHeight"))->asInteger());
+                TrackBarContentHeight->setValue(
+                    MaxSide - q->FieldByName(QStringLiteral("ContentHeight"))->asInteger());
                 m_picture = q->FieldByName(QStringLiteral("ImageContent"))->asBytes();
             }
             q->Close();
@@ -289,7 +293,8 @@ void Tfrm_zimage::btn_okClick()
             // a longer path is cut to what the column holds
             row->FieldByName(QStringLiteral("DESCRIPTION"))->setAsString(location.left(kDescriptionSize));
             row->FieldByName(QStringLiteral("CONTENTWIDTH"))->setAsInteger(TrackBarContentWidth->value());
-            row->FieldByName(QStringLiteral("CONTENTHEIGHT"))->setAsInteger(MaxSide - TrackBarContentHeight->value());
+            row->FieldByName(QStringLiteral("CONTENTHEIGHT"))
+                ->setAsInteger(MaxSide - TrackBarContentHeight->value());
             row->FieldByName(QStringLiteral("IMAGECONTENT"))->setAsBytes(content);
             row->FieldByName(QStringLiteral("FIRSTSTAFF"))->setAsString(rvglobal1().UserCode());
             row->FieldByName(QStringLiteral("LASTSTAFF"))->setAsString(rvglobal1().UserCode());
@@ -369,10 +374,11 @@ void Tfrm_zdtlmas::DisplayImagePicture(QLabel *Image, const QString &ImageID, in
     if (ImageID.isEmpty())
         return;
     TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select Description,ContentWidth,ContentHeight,ImageContent from RV_image where "
-                                    "ImageID=") +
-                         quoted_str(ImageID));
+    run_remote_query(
+        zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+        QStringLiteral("select Description,ContentWidth,ContentHeight,ImageContent from RV_image where "
+                       "ImageID=")
+            + quoted_str(ImageID));
     if (q->Active() && !q->IsEmpty()) {
         const int width = q->FieldByName(QStringLiteral("ContentWidth"))->asInteger();
         Image->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);

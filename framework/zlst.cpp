@@ -475,8 +475,8 @@ void Tfrm_zlst::LoadListParameters()
         QVariant description;
         QString caption;
         if (lookup_value(connection, work,
-                         QStringLiteral("select description from rv_pgm where ProgramID=") +
-                             quoted_str(pgm.LstFormPgmID),
+                         QStringLiteral("select description from rv_pgm where ProgramID=")
+                             + quoted_str(pgm.LstFormPgmID),
                          QStringLiteral("description"), description))
             caption = description.toString();
         m_set->apply_xml_parameters(xml, caption);
@@ -501,11 +501,11 @@ void Tfrm_zlst::LoadListParameters()
     }
     if (!master.SelectColumn.isEmpty()) {
         if (!master.SelectColumn.contains(link))
-            raise_error(QStringLiteral("Parameter: MASTERSELECTCOL do not contain field: ") + link +
-                        QStringLiteral(" setup Error."));
+            raise_error(QStringLiteral("Parameter: MASTERSELECTCOL do not contain field: ") + link
+                        + QStringLiteral(" setup Error."));
         if (!detail.SelectColumn.contains(link))
-            raise_error(QStringLiteral("Parameter: DETAILSELECTCOL do not contain field: ") + link +
-                        QStringLiteral(" setup Error."));
+            raise_error(QStringLiteral("Parameter: DETAILSELECTCOL do not contain field: ") + link
+                        + QStringLiteral(" setup Error."));
     }
 
     setWindowTitle(m_set->LstForm().Caption);
@@ -534,8 +534,8 @@ void Tfrm_zlst::LoadListParameters()
 
     const QString baseFilter = list_base_filter(pgm.ChildPgmID);
     m_baseSql =
-        QStringLiteral("select ") + master.SelectColumn + QStringLiteral(" from ") + master.TableName +
-        (baseFilter.isEmpty() ? QStringLiteral(" where 1=1 ") : QStringLiteral(" where ") + baseFilter);
+        QStringLiteral("select ") + master.SelectColumn + QStringLiteral(" from ") + master.TableName
+        + (baseFilter.isEmpty() ? QStringLiteral(" where 1=1 ") : QStringLiteral(" where ") + baseFilter);
 
     if (master.FilterString.isEmpty())
         master.FilterString = PacketSize() != 0 ? QStringLiteral("1=2") : QStringLiteral("1=1");
@@ -553,8 +553,8 @@ void Tfrm_zlst::LoadListParameters()
     Grid_detail->setVisible(m_detailVisible);
     if (m_detailVisible) {
         m_detail = detail.DataSet;
-        m_detail->setSQL(QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ") +
-                         detail.TableName + QStringLiteral(" where 1=1"));
+        m_detail->setSQL(QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ")
+                         + detail.TableName + QStringLiteral(" where 1=1"));
         Grid_detail->setDataSet(m_detail);
         setup_grid_columns(Grid_detail, detail.GridColumn, detail.ViewColumn, detail.OrderBy);
         if (!Grid_detail->columns().isEmpty() && !Grid_detail->columns().first().Visible)
@@ -605,8 +605,8 @@ QString Tfrm_zlst::masterQuery(bool withFilter, const QString &condition) const
 
 QString Tfrm_zlst::orderClause() const
 {
-    return QStringLiteral(" order by ") + m_searchField +
-           (descending() ? QStringLiteral(" desc") : QString());
+    return QStringLiteral(" order by ") + m_searchField
+           + (descending() ? QStringLiteral(" desc") : QString());
 }
 
 void Tfrm_zlst::setMasterSql(const QString &sql)
@@ -663,8 +663,8 @@ void Tfrm_zlst::updateCounts()
 {
     const int count = m_master && m_master->Active() ? m_master->RecordCount() : 0;
     SetStatusText(PanelRecordCount,
-                  QLocale(QLocale::English).toString(count) +
-                      caption_by_language(QStringLiteral(" records"), QStringLiteral(" 条记录")));
+                  QLocale(QLocale::English).toString(count)
+                      + caption_by_language(QStringLiteral(" records"), QStringLiteral(" 条记录")));
     QString hint = QStringLiteral("Query Result: ");
     if (m_masterFilter == QLatin1String("1=2") && !m_quickCondition.isEmpty())
         hint += m_quickCondition;
@@ -681,8 +681,8 @@ void Tfrm_zlst::LoadDetailRows()
         return;
     const TDataProperty &detail = m_set->DetailData;
     const QString link = m_set->DatasetLinkFieldName;
-    QString sql = QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ") +
-                  detail.TableName + QStringLiteral(" where 1=1");
+    QString sql = QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ")
+                  + detail.TableName + QStringLiteral(" where 1=1");
     if (!detail.FilterString.isEmpty())
         sql += QStringLiteral(" and ") + detail.FilterString;
     sql += QStringLiteral(" and ") + link + QStringLiteral("=") + quoted_str(currentValue(link));
@@ -722,8 +722,8 @@ void Tfrm_zlst::btn_quicksearchClick()
                 raise_error(text_by_language(QStringLiteral("请输入正确的日期格式(如: 2011/01/31)!"),
                                              QStringLiteral("Input value should be in the format yyyy/mm/dd "
                                                             "(e.g. 2011/01/31)!")));
-            condition = m_searchField + QStringLiteral(">=") + quoted_date(day) + QStringLiteral(" and ") +
-                        m_searchField + QStringLiteral("<") + quoted_date(day.addDays(1));
+            condition = m_searchField + QStringLiteral(">=") + quoted_date(day) + QStringLiteral(" and ")
+                        + m_searchField + QStringLiteral("<") + quoted_date(day.addDays(1));
         } else if (match_starts->isChecked()) {
             condition = m_searchField + QStringLiteral(" like ") + quoted_str(text + QStringLiteral("%"));
         } else if (match_equals->isChecked()) {
@@ -993,12 +993,12 @@ void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandN
         try {
             const QString firstStaff = currentValue(QStringLiteral("FirstStaff"));
             if (!firstStaff.isEmpty())
-                caption += QStringLiteral(", Created by ") + firstStaff + QStringLiteral(" on ") +
-                           currentValue(QStringLiteral("FirstUpDate"));
+                caption += QStringLiteral(", Created by ") + firstStaff + QStringLiteral(" on ")
+                           + currentValue(QStringLiteral("FirstUpDate"));
             const QString lastStaff = currentValue(QStringLiteral("LastStaff"));
             if (!lastStaff.isEmpty())
-                caption += QStringLiteral(", Last Update: ") + lastStaff + QStringLiteral(" on ") +
-                           currentValue(QStringLiteral("LastUpDate"));
+                caption += QStringLiteral(", Last Update: ") + lastStaff + QStringLiteral(" on ")
+                           + currentValue(QStringLiteral("LastUpDate"));
         } catch (...) {
             // the audit note is a courtesy; a list without those columns opens all the same
         }
@@ -1045,8 +1045,8 @@ void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandN
 void Tfrm_zlst::printAfterSave(const QString &savedKey, const QString &commandName)
 {
     const QString report = m_set->Pgm.ReportPgmID;
-    if (report.isEmpty() || m_docPrintOption == QLatin1String("N") || savedKey.isEmpty() ||
-        commandName.isEmpty())
+    if (report.isEmpty() || m_docPrintOption == QLatin1String("N") || savedKey.isEmpty()
+        || commandName.isEmpty())
         return;
     int output = -1;
     if (m_docPrintOption == QLatin1String("S"))

@@ -2,7 +2,8 @@
 
 #include "dataaccess/dm/zdm_master.h"
 
-Tfrm_zlst2::Tfrm_zlst2(QWidget *parent) : Tfrm_zsimple(parent)
+Tfrm_zlst2::Tfrm_zlst2(QWidget *parent)
+    : Tfrm_zsimple(parent)
 {
     if (zdm_master)
         ds_search = zdm_master->cds_rate;

@@ -7,7 +7,8 @@
 
 #include <memory>
 
-Tfrm_zlst3::Tfrm_zlst3(QWidget *parent) : Tfrm_zsimple(parent)
+Tfrm_zlst3::Tfrm_zlst3(QWidget *parent)
+    : Tfrm_zsimple(parent)
 {
     if (zdm_master)
         ds_search = zdm_master->cds_rate;

@@ -626,14 +626,15 @@ void Tfrm_zlst_n::btn_chgstatusClick()
     if (!read)
         read = list->FindField(QStringLiteral("status"));
     try {
-        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), dm_master1->cds_work1,
-                         keyed_row_statement(
-                             QStringLiteral(" update ") + masterTable + QStringLiteral(" set status=")
-                             + quoted_str(newStatus) + QStringLiteral(" ,lastupdate=")
-                             + quoted_date_time(QDateTime::currentDateTime()) + QStringLiteral(" ,laststaff=")
-                             + quoted_str(rvglobal1().UserCode()) + QStringLiteral(" where keyno=")
-                             + quoted_str(key) + QStringLiteral(" and ")
-                             + still_holds_condition(read->FieldName(), read->DataType(), read->value(), nullptr)));
+        run_remote_query(
+            zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), dm_master1->cds_work1,
+            keyed_row_statement(
+                QStringLiteral(" update ") + masterTable + QStringLiteral(" set status=")
+                + quoted_str(newStatus) + QStringLiteral(" ,lastupdate=")
+                + quoted_date_time(QDateTime::currentDateTime()) + QStringLiteral(" ,laststaff=")
+                + quoted_str(rvglobal1().UserCode()) + QStringLiteral(" where keyno=") + quoted_str(key)
+                + QStringLiteral(" and ")
+                + still_holds_condition(read->FieldName(), read->DataType(), read->value(), nullptr)));
     } catch (const AppError &e) {
         // what the server said (or the changed-elsewhere refusal) first, then what it means here
         show_error_box(e);

@@ -83,14 +83,35 @@ void Tfrm_zlstcomp::apply_xml_parameters(const QString &xml, const QString &capt
 {
     QString unusedCaption; // the XML caption is not used: the catalogue's description is
     const QList<QString *> targets = {
-        &unusedCaption,           &MasterData.SelectColumn, &MasterData.ViewColumn, &MasterData.TableName,
-        &MasterData.GridColumn,   &MasterData.OrderBy,      &MasterData.SortAscending,
-        &MasterData.FilterString, &DetailData.SelectColumn, &DetailData.ViewColumn, &DetailData.TableName,
-        &DetailData.GridColumn,   &DetailData.OrderBy,      &DetailData.SortAscending,
-        &DetailData.Invisible,    &DatasetLinkFieldName,    &Pgm.ChildPgmID,        &Pgm.ReportPgmID,
-        &Pgm.SearchPgmID,         &Pgm.F9PgmCaption,        &F9CallBy,              &Pgm.F10PgmCaption,
-        &F10CallBy,               &Pgm.F11PgmCaption,       &Pgm.F12PgmCaption,     &Pgm.F9PgmID,
-        &Pgm.F10PgmID,            &Pgm.F11PgmID,            &Pgm.F12PgmID,
+        &unusedCaption,
+        &MasterData.SelectColumn,
+        &MasterData.ViewColumn,
+        &MasterData.TableName,
+        &MasterData.GridColumn,
+        &MasterData.OrderBy,
+        &MasterData.SortAscending,
+        &MasterData.FilterString,
+        &DetailData.SelectColumn,
+        &DetailData.ViewColumn,
+        &DetailData.TableName,
+        &DetailData.GridColumn,
+        &DetailData.OrderBy,
+        &DetailData.SortAscending,
+        &DetailData.Invisible,
+        &DatasetLinkFieldName,
+        &Pgm.ChildPgmID,
+        &Pgm.ReportPgmID,
+        &Pgm.SearchPgmID,
+        &Pgm.F9PgmCaption,
+        &F9CallBy,
+        &Pgm.F10PgmCaption,
+        &F10CallBy,
+        &Pgm.F11PgmCaption,
+        &Pgm.F12PgmCaption,
+        &Pgm.F9PgmID,
+        &Pgm.F10PgmID,
+        &Pgm.F11PgmID,
+        &Pgm.F12PgmID,
     };
     read_xml_attributes(xml, Pgm.LstFormPgmID, xml_list_parameter_names(), targets);
     if (!captionFromCatalogue.isEmpty())
@@ -107,8 +128,8 @@ ListRunSettings apply_list_ini_settings(Tfrm_zlstcomp &comp, TdbOClientConnectio
     if (rvglobal1().LoadAllRecordOverride())
         run.PacketSize = 0;
     if (!ini.tableSortOrder.isEmpty())
-        comp.MasterData.SortAscending = ini.tableSortOrder == QLatin1String("A") ? QStringLiteral("Y")
-                                                                                 : QStringLiteral("N");
+        comp.MasterData.SortAscending =
+            ini.tableSortOrder == QLatin1String("A") ? QStringLiteral("Y") : QStringLiteral("N");
     run.TabString = ini.tabString;
     run.DocPrintOption = ini.docPrintOption;
     if (run.DocPrintOption.isEmpty()) {

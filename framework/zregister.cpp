@@ -24,7 +24,8 @@ bool is_editing(const TdbOClientDataset *ds)
 } // namespace
 
 Tfrm_zregister::Tfrm_zregister(const TRegisterCode &code, QWidget *parent)
-    : Tfrm_zdtlmas(parent), m_code(code)
+    : Tfrm_zdtlmas(parent)
+    , m_code(code)
 {
     P_Main = Panel_master;
     P_Main->setObjectName(QStringLiteral("P_Main"));
@@ -73,7 +74,8 @@ TKWDBCurrencyEdit *Tfrm_zregister::addNumberEdit(const QString &name, const QStr
                                                  int tag)
 {
     auto *edit = new TKWDBCurrencyEdit(P_Main);
-    edit->setDisplayFormat(decimals > 2 ? QStringLiteral(",0.00##;-,0.00##") : QStringLiteral(",0.00;-,0.00"));
+    edit->setDisplayFormat(decimals > 2 ? QStringLiteral(",0.00##;-,0.00##")
+                                        : QStringLiteral(",0.00;-,0.00"));
     edit->setRange(-1e12, 1e12);
     place(edit, name, caption, tag);
     return edit;

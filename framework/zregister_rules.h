@@ -18,7 +18,7 @@ struct TRegisterCode
     QString DeleteMessage; // the refusal of every delete
     // Trim the code, write it back and refuse the characters that break the lists' searches.
     bool CheckCharacters = true;
-    QString Prefix;        // the code must begin with it; empty for none
+    QString Prefix; // the code must begin with it; empty for none
     QString PrefixMessage;
     // The other fields the screen's checks refuse empty; the field-information line marks them, and the
     // code, as required.

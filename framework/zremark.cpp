@@ -110,7 +110,8 @@ Tfrm_zremark::Tfrm_zremark(QWidget *parent)
 
     connect(btn_ok, &QToolButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
     connect(btn_cancel, &QToolButton::clicked, this, guarded(this, [this] { btn_cancelClick(); }));
-    connect(btn_refsearch, &QToolButton::clicked, this, guarded(this, [this] { EditRefRemarkButtonClick(); }));
+    connect(btn_refsearch, &QToolButton::clicked, this,
+            guarded(this, [this] { EditRefRemarkButtonClick(); }));
     connect(ComboFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
         QFont f = MemoRemarkContent->font();
         f.setFamily(font.family());
@@ -200,8 +201,8 @@ void Tfrm_zremark::SetEditable(const QString &flag)
 
 void Tfrm_zremark::EditRefRemarkButtonClick()
 {
-    lookup_picker(QStringLiteral("Remark Reference Search"), QStringLiteral("ZRMKMAS"), QStringLiteral("RemarkID"),
-                  QString(), EditRefRemark);
+    lookup_picker(QStringLiteral("Remark Reference Search"), QStringLiteral("ZRMKMAS"),
+                  QStringLiteral("RemarkID"), QString(), EditRefRemark);
     const QString ref = EditRefRemark->text().trimmed();
     if (ref.isEmpty())
         return;
@@ -226,7 +227,8 @@ void Tfrm_zremark::btn_okClick()
         BusyCursor busy;
         QVariant found;
         if (lookup_value(zdm_master->client_connection, zdm_master->cds_query1,
-                         QStringLiteral("select RemarkID from RV_remark2 where RemarkID=") + quoted_str(RemarkID),
+                         QStringLiteral("select RemarkID from RV_remark2 where RemarkID=")
+                             + quoted_str(RemarkID),
                          QStringLiteral("RemarkID"), found))
             statements << QStringLiteral("delete from rv_remark2 where RemarkID=") + quoted_str(RemarkID);
         const QString text = MemoRemarkContent->toPlainText();
@@ -237,15 +239,17 @@ void Tfrm_zremark::btn_okClick()
             const QString font = ComboFontName->currentFont().family();
             const int size = ComboFontSize->currentText().toInt();
             if (text.size() < 250 && udf_exists(QStringLiteral("F_STRBLOB"))) {
-                statements << QStringLiteral("insert into rv_remark2 (  REMARKID,DESCRIPTION,CONTENTWIDTH,"
-                                             "REMARKCONTENT,LINELIMIT,REMARKFONTNAME,REMARKFONTSIZE,FIRSTSTAFF,"
-                                             "LASTSTAFF) values (") +
-                                  quoted_str(RemarkID) + QStringLiteral(",''") + QStringLiteral(",") +
-                                  QString::number(TrackBarContentWidth->value()) + QStringLiteral(",f_strblob(") +
-                                  quoted_str(text) + QStringLiteral("),") + QString::number(SpinLineLimit->value()) +
-                                  QStringLiteral(",") + quoted_str(font) + QStringLiteral(",") +
-                                  QString::number(size) + QStringLiteral(",") + user + QStringLiteral(",") + user +
-                                  QStringLiteral(")");
+                statements << QStringLiteral(
+                                  "insert into rv_remark2 (  REMARKID,DESCRIPTION,CONTENTWIDTH,"
+                                  "REMARKCONTENT,LINELIMIT,REMARKFONTNAME,REMARKFONTSIZE,FIRSTSTAFF,"
+                                  "LASTSTAFF) values (")
+                                  + quoted_str(RemarkID) + QStringLiteral(",''") + QStringLiteral(",")
+                                  + QString::number(TrackBarContentWidth->value())
+                                  + QStringLiteral(",f_strblob(") + quoted_str(text) + QStringLiteral("),")
+                                  + QString::number(SpinLineLimit->value()) + QStringLiteral(",")
+                                  + quoted_str(font) + QStringLiteral(",") + QString::number(size)
+                                  + QStringLiteral(",") + user + QStringLiteral(",") + user
+                                  + QStringLiteral(")");
             } else {
                 // The row as the remark dataset sends it, stamped, held for the record's save.
                 std::unique_ptr<TdbOClientDataset> row(clone_client_dataset(zdm_master->cds_remark2));

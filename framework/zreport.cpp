@@ -3,7 +3,9 @@
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 
-Tfrm_zreport::Tfrm_zreport(QWidget *parent) : TReportForm(parent) {}
+Tfrm_zreport::Tfrm_zreport(QWidget *parent)
+    : TReportForm(parent)
+{}
 
 void Tfrm_zreport::RunReport()
 {

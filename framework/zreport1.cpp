@@ -16,7 +16,8 @@ bool is_letter_report_id(const QString &reportId)
     return id.startsWith(QLatin1String("LETTER_")) || id.startsWith(QLatin1String("LET_"));
 }
 
-Tfrm_zreport1::Tfrm_zreport1(QWidget *parent) : Tfrm_zreport(parent)
+Tfrm_zreport1::Tfrm_zreport1(QWidget *parent)
+    : Tfrm_zreport(parent)
 {
     StatusBar_rpt = new QStatusBar(clientArea());
     StatusBar_rpt->setObjectName(QStringLiteral("StatusBar_rpt"));
@@ -38,8 +39,8 @@ void Tfrm_zreport1::FormCreate()
     };
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
                      QStringLiteral(" select u.NAME,a.tel,a.fax from floorinfo a inner join rv_usr u on "
-                                    "a.floor=u.floor where u.userid=") +
-                         quoted_str(rvglobal1().UserCode()));
+                                    "a.floor=u.floor where u.userid=")
+                         + quoted_str(rvglobal1().UserCode()));
     FloorTel = text("tel");
     FloorFax = text("fax");
     StaffName = text("NAME");

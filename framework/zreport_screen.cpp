@@ -65,8 +65,9 @@ void add_report_columns(TReportBand &titles, double titleY, TReportBand &detail,
         const Qt::Alignment align = (*c.format ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const QString field = QLatin1String(c.field);
         if (*c.caption)
-            titles.add(TReportItemKind::Label, QStringLiteral("cap_") + field, QRectF(c.x, titleY, c.width, 5),
-                       QString::fromUtf8(c.caption), 9, align)
+            titles
+                .add(TReportItemKind::Label, QStringLiteral("cap_") + field, QRectF(c.x, titleY, c.width, 5),
+                     QString::fromUtf8(c.caption), 9, align)
                 .Bold = true;
         detail.add(TReportItemKind::Field, field, QRectF(c.x, detailY, c.width, 5), field, 9, align).Format =
             QLatin1String(c.format);
@@ -79,7 +80,8 @@ void Tfrm_zreport_screen::setSaveFileAsker(SaveFileAsker asker)
 }
 
 Tfrm_zreport_screen::Tfrm_zreport_screen(const TReportScreenDef &definition, QWidget *parent)
-    : Tfrm_zreport1(parent), m_def(definition)
+    : Tfrm_zreport1(parent)
+    , m_def(definition)
 {
     setWindowTitle(m_def.ReportName);
     m_table = new TdbOClientDataset(this);
@@ -224,8 +226,8 @@ void Tfrm_zreport_screen::runBusy(const std::function<void()> &body)
 void Tfrm_zreport_screen::fillTable(TdbOClientDataset *table, const QString &sql)
 {
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(q->Connection() ? q->Connection() : dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     sql);
+    run_remote_query(q->Connection() ? q->Connection() : dm_master1->client_connection,
+                     QStringLiteral("MetaSql"), q, sql);
     table->CopyFrom(*q);
     q->Close();
 }
@@ -263,8 +265,8 @@ void Tfrm_zreport_screen::KWReportInitReport()
     setReportTitle(report_range_title(FromBookDate->date(), ToBookDate->date(), m_def.ReportName));
 }
 
-void Tfrm_zreport_screen::printReport(TBandReport &report, TdbOClientDataset *data, const QStringList &sortFields,
-                                      bool fitWidth)
+void Tfrm_zreport_screen::printReport(TBandReport &report, TdbOClientDataset *data,
+                                      const QStringList &sortFields, bool fitWidth)
 {
     data->SortBy(sortFields);
     report.DataSet = data;

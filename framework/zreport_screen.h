@@ -36,14 +36,14 @@ void add_report_columns(TReportBand &titles, double titleY, TReportBand &detail,
 // What a query-and-print report screen is, apart from its controls, statement and printed forms.
 struct TReportScreenDef
 {
-    QString ReportName;   // window caption, report-name panel, list title, export file name
-    QString DateRefused;  // the message of a bad date range
+    QString ReportName;    // window caption, report-name panel, list title, export file name
+    QString DateRefused;   // the message of a bad date range
     QStringList QuerySort; // the table's order after a query
     QStringList ListSort;  // the order the list prints in; empty: QuerySort
     // Grid columns (setup_grid_columns) with the amount right, and without it (empty: the same).
     QString GridTitles, GridFields, GridTitlesNoAmount, GridFieldsNoAmount;
-    int EarliestDays = 8000;                            // dates further back are refused
-    QString CountCaption = QStringLiteral("记录数=");   // before the row count in the status bar
+    int EarliestDays = 8000;                          // dates further back are refused
+    QString CountCaption = QStringLiteral("记录数="); // before the row count in the status bar
     // The export's refusal of a file in use, %1 the file name.
     QString FileInUse = QStringLiteral("错误:文件(%1) 正在使用中,请输入其他的文件名!");
 };
@@ -52,8 +52,12 @@ struct TReportScreenDef
 struct TCriteriaCell
 {
     TCriteriaCell(std::nullptr_t) {}
-    TCriteriaCell(const char *caption) : Caption(caption) {}
-    TCriteriaCell(QWidget *control) : Control(control) {}
+    TCriteriaCell(const char *caption)
+        : Caption(caption)
+    {}
+    TCriteriaCell(QWidget *control)
+        : Control(control)
+    {}
     const char *Caption = nullptr;
     QWidget *Control = nullptr;
 };
@@ -112,7 +116,7 @@ protected:
 
     // Controls on the criteria panel, named for the ini defaults and the tests.
     QLineEdit *edit(const char *name);
-    template<class T>
+    template <class T>
     T *control(const char *name, T *made)
     {
         made->setObjectName(QLatin1String(name));

@@ -11,9 +11,9 @@ bool report_dates_ok(const QDate &from, const QDate &to, const QDate &today, int
 QString report_date_range_sql(const QString &column, const QDate &from, const QDate &to, TReportRangeEnd end)
 {
     const bool wholeDay = end == TReportRangeEnd::WholeToDate;
-    return QLatin1Char(' ') + column + QStringLiteral(">=") + quoted_date_time(QDateTime(from, QTime(0, 0))) +
-           QStringLiteral(" and ") + column + (wholeDay ? QStringLiteral("<") : QStringLiteral("<=")) +
-           quoted_date_time(QDateTime(wholeDay ? to.addDays(1) : to, QTime(0, 0)));
+    return QLatin1Char(' ') + column + QStringLiteral(">=") + quoted_date_time(QDateTime(from, QTime(0, 0)))
+           + QStringLiteral(" and ") + column + (wholeDay ? QStringLiteral("<") : QStringLiteral("<="))
+           + quoted_date_time(QDateTime(wholeDay ? to.addDays(1) : to, QTime(0, 0)));
 }
 
 QString report_like_conditions(const QList<QPair<QString, QString>> &conditionAndText)
@@ -29,8 +29,8 @@ QString report_like_conditions(const QList<QPair<QString, QString>> &conditionAn
 
 QString report_range_title(const QDate &from, const QDate &to, const QString &reportName)
 {
-    return QStringLiteral(" 从") + from.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 到 ") +
-           to.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') + reportName + QLatin1Char(' ');
+    return QStringLiteral(" 从") + from.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 到 ")
+           + to.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') + reportName + QLatin1Char(' ');
 }
 
 QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter)

@@ -31,7 +31,8 @@ QLineEdit *upper_case_edit(QWidget *parent, const QString &name)
 
 } // namespace
 
-Tfrm_zrmkmas1::Tfrm_zrmkmas1(QWidget *parent) : Tfrm_zrpt1(parent)
+Tfrm_zrmkmas1::Tfrm_zrmkmas1(QWidget *parent)
+    : Tfrm_zrpt1(parent)
 {
     setWindowTitle(QStringLiteral("Remark Reference List"));
     auto *form = new QFormLayout(PanelInputArea);
@@ -63,15 +64,18 @@ void Tfrm_zrmkmas1::FormCreate()
     {
         const char *caption;
         double x, w;
-    } columns[] = {{"Remark Code", 0, 30},   {"Description / Remark Content", 31, 80}, {"Width", 112, 14},
-                   {"Font Name", 127, 30},   {"Size", 158, 10},                        {"Line Limit", 169, 20}};
+    } columns[] = {{"Remark Code", 0, 30}, {"Description / Remark Content", 31, 80},
+                   {"Width", 112, 14},     {"Font Name", 127, 30},
+                   {"Size", 158, 10},      {"Line Limit", 169, 20}};
     for (const auto &c : columns)
-        head.add(TReportItemKind::Label, QString(), QRectF(c.x, 1, c.w, 5), QLatin1String(c.caption), 9).Bold = true;
+        head.add(TReportItemKind::Label, QString(), QRectF(c.x, 1, c.w, 5), QLatin1String(c.caption), 9)
+            .Bold = true;
     head.add(TReportItemKind::Line, QString(), QRectF(0, 7, 190, 0), QString());
 
     TReportBand &detail = pplist.Detail;
     detail.HeightMm = 6;
-    detail.add(TReportItemKind::Field, QStringLiteral("REMARKID"), QRectF(0, 0.5, 30, 5), QStringLiteral("REMARKID"));
+    detail.add(TReportItemKind::Field, QStringLiteral("REMARKID"), QRectF(0, 0.5, 30, 5),
+               QStringLiteral("REMARKID"));
     detail.add(TReportItemKind::Field, QStringLiteral("DESCRIPTION"), QRectF(31, 0.5, 80, 5),
                QStringLiteral("DESCRIPTION"));
     detail.add(TReportItemKind::Field, QStringLiteral("CONTENTWIDTH"), QRectF(112, 0.5, 14, 5),
@@ -125,9 +129,9 @@ void Tfrm_zrmkmas1::check_data()
 QString Tfrm_zrmkmas1::Build_sql()
 {
     bool started = false;
-    QString sql = QStringLiteral("select * from RV_Remark ") +
-                  add_range_condition(started, QStringLiteral("RemarkID"), EditFromRemarkID->text().trimmed(),
-                                      EditToRemarkID->text().trimmed());
+    QString sql = QStringLiteral("select * from RV_Remark ")
+                  + add_range_condition(started, QStringLiteral("RemarkID"),
+                                        EditFromRemarkID->text().trimmed(), EditToRemarkID->text().trimmed());
     if (OrderCombo->currentIndex() <= 0)
         sql += QStringLiteral(" order by RemarkID");
     return sql;

@@ -1,6 +1,8 @@
 #include "framework/zrpt.h"
 
-Tfrm_zrpt::Tfrm_zrpt(QWidget *parent) : TReportForm(parent) {}
+Tfrm_zrpt::Tfrm_zrpt(QWidget *parent)
+    : TReportForm(parent)
+{}
 
 void Tfrm_zrpt::FormCreate()
 {

@@ -3,7 +3,9 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/report_frame.h"
 
-Tfrm_zrpt1::Tfrm_zrpt1(QWidget *parent) : Tfrm_zrpt(parent) {}
+Tfrm_zrpt1::Tfrm_zrpt1(QWidget *parent)
+    : Tfrm_zrpt(parent)
+{}
 
 void Tfrm_zrpt1::FormCreate()
 {

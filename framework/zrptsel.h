@@ -63,7 +63,11 @@ public:
     void LoadReport(const QString &ReportID, const TReportParams &Params = {}, const QString &KeyValue = {});
     TReportForm *reportForm() const { return m_report; }
 
-    virtual bool FilterReportList(const QString &programId) { Q_UNUSED(programId); return true; }
+    virtual bool FilterReportList(const QString &programId)
+    {
+        Q_UNUSED(programId);
+        return true;
+    }
 
     void btn_processClick();
     // The job list with the chosen filters.

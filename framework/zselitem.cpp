@@ -60,8 +60,10 @@ Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent)
     lblInfo = new QLabel(QStringLiteral("系统正在运行中,请稍候 ....   "), Panel_edit);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->hide();
-    btn_ok = make_picker_button(Panel_edit, "btn_ok", QStringLiteral("确定"), QStringLiteral("确定并退出 (Accept)"));
-    btn_exit = make_picker_button(Panel_edit, "btn_exit", QStringLiteral("取消"), QStringLiteral("取消 (Cancel)"));
+    btn_ok = make_picker_button(Panel_edit, "btn_ok", QStringLiteral("确定"),
+                                QStringLiteral("确定并退出 (Accept)"));
+    btn_exit =
+        make_picker_button(Panel_edit, "btn_exit", QStringLiteral("取消"), QStringLiteral("取消 (Cancel)"));
     editLayout->addWidget(btn_selAll);
     editLayout->addWidget(btn_UnselAll);
     editLayout->addWidget(lblInfo);

@@ -25,17 +25,17 @@ public:
     explicit Tfrm_zSelItem(QWidget *parent = nullptr);
     ~Tfrm_zSelItem() override;
 
-    QString KeyNo;                          // key of the calling document, written into each imported line
+    QString KeyNo; // key of the calling document, written into each imported line
     QString SelResult = QStringLiteral("CANCEL"); // "OK" after Accept
-    int LineSeq = 0;                        // the last line number used; passed in and read back
-    double ImportedAmount = 0;              // sum of the amounts of the imported lines
-    QString SelSql;                         // the select statement
-    QString SelCondition;                   // appended to SelSql after a blank
-    QString SortFields;                     // "a;b;c"
-    QString GridTitles;                     // comma list of column titles
-    QString GridFields;                     // comma list of fields, each optionally ":" width
-    QString HighlightField;                 // field whose title is highlighted
-    TdbOClientDataset *SelTable = nullptr;  // the rows shown, with the Boolean field selflag
+    int LineSeq = 0;                              // the last line number used; passed in and read back
+    double ImportedAmount = 0;                    // sum of the amounts of the imported lines
+    QString SelSql;                               // the select statement
+    QString SelCondition;                         // appended to SelSql after a blank
+    QString SortFields;                           // "a;b;c"
+    QString GridTitles;                           // comma list of column titles
+    QString GridFields;                           // comma list of fields, each optionally ":" width
+    QString HighlightField;                       // field whose title is highlighted
+    TdbOClientDataset *SelTable = nullptr;        // the rows shown, with the Boolean field selflag
 
     QFrame *Panel_edit = nullptr;
     QToolButton *btn_selAll = nullptr;

@@ -11,7 +11,8 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-Tfrm_zsimple::Tfrm_zsimple(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zsimple::Tfrm_zsimple(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("Simple Process"));
 
@@ -90,7 +91,8 @@ void Tfrm_zsimple::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         return;
     }
     FunctionKeyDown(key);
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & Qt::ControlModifier) && btn_ok->isEnabled()) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & Qt::ControlModifier)
+        && btn_ok->isEnabled()) {
         key = 0;
         postPendingEdit();
         btn_okClick();
@@ -104,6 +106,5 @@ void Tfrm_zsimple::FormClose(QCloseEvent *event)
     if (!m_inModalRun)
         setAttribute(Qt::WA_DeleteOnClose, true);
 }
-
 
 #include "moc_zsimple.cpp"

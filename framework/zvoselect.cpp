@@ -46,7 +46,8 @@ QDate edit_date(const TKWDateEdit *edit)
 
 } // namespace
 
-Tfrm_zvoselect::Tfrm_zvoselect(QWidget *parent) : Tfrm_zlst2(parent)
+Tfrm_zvoselect::Tfrm_zvoselect(QWidget *parent)
+    : Tfrm_zlst2(parent)
 {
     setWindowTitle(QStringLiteral("Voucher Advance Select"));
 
@@ -117,8 +118,8 @@ void Tfrm_zvoselect::Build_Filter(QString &OrderBy, QString &Filter)
     Filter += add_range_condition(started, QStringLiteral("VoucherNo"), EditFromVo->text(), EditToVo->text());
     Filter += add_date_range_condition(started, QStringLiteral("BookDate"), edit_date(EditFromDate),
                                        edit_date(EditToDate));
-    Filter += add_range_condition(started, QStringLiteral("BatchNo"), EditFromBatch->text(),
-                                  EditToBatch->text());
+    Filter +=
+        add_range_condition(started, QStringLiteral("BatchNo"), EditFromBatch->text(), EditToBatch->text());
     switch (StatusIndex()) {
     case stOpen:
         Filter += add_condition(started, QStringLiteral("Status"), QStringLiteral("="), QStringLiteral("O"));

@@ -35,7 +35,8 @@ struct Choice
 
 } // namespace
 
-Tfrm_accdtl::Tfrm_accdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
+Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
+    : Tfrm_zdtlmas(parent)
 {
     setWindowTitle(QStringLiteral("Account  Maintenance "));
     setMasterDataSet(dm_masterac->cds_acc);
@@ -105,8 +106,8 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
                                              QStringLiteral("ACCMAS"), QStringLiteral("AccountNo"),
                                              QStringLiteral("Status='O' and LevelNo='G'"), EditParentAccount);
                            }));
-    EditAccessLevel
-        = addEdit(QStringLiteral("ACCESSBYUSERLEVELNO"), QStringLiteral("User Access Level (>=)"));
+    EditAccessLevel =
+        addEdit(QStringLiteral("ACCESSBYUSERLEVELNO"), QStringLiteral("User Access Level (>=)"));
     EditAccessLevel->setMaxLength(2);
     EditAccessLevel->setValidator(new QIntValidator(0, 99, EditAccessLevel));
     EditAccessLevel->setToolTip(QStringLiteral("(0 for no access limit)"));

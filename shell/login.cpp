@@ -12,7 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tfrm_login::Tfrm_login(QWidget *parent) : Tfrm_zlogin(parent)
+Tfrm_login::Tfrm_login(QWidget *parent)
+    : Tfrm_zlogin(parent)
 {
     lblPort->hide();
     ComboPort->hide();

@@ -14,9 +14,9 @@ class TdbOClientDataset;
 // a test server. The program start fills it once the modules exist.
 struct LoginModules
 {
-    QString port_text;                         // zdm_master.PortText
-    TdbOClientDataset *query1 = nullptr;       // zdm_master.cds_query1
-    TdbOClientDataset *query2 = nullptr;       // zdm_master.cds_query2
+    QString port_text;                           // zdm_master.PortText
+    TdbOClientDataset *query1 = nullptr;         // zdm_master.cds_query1
+    TdbOClientDataset *query2 = nullptr;         // zdm_master.cds_query2
     TdbOClientDataset *business_query = nullptr; // dm_master1.cds_query
     // The client connections of the framework, business and accounting data modules, in that order.
     QList<TdbOClientConnection *> connections;

@@ -140,8 +140,8 @@ ClientSettings read_client_settings(const QString &ini_file)
 
 bool refused_on_test_server(const QString &server_ip, const QString &server_testing, const QString &user_id)
 {
-    return server_ip == server_testing && user_id != QLatin1String("TEST") &&
-           user_id != QLatin1String("SUPERVISOR");
+    return server_ip == server_testing && user_id != QLatin1String("TEST")
+           && user_id != QLatin1String("SUPERVISOR");
 }
 
 QString setup_query_sql()
@@ -152,6 +152,6 @@ QString setup_query_sql()
 QString login_status_query_sql(const QString &user_id)
 {
     return QStringLiteral("select UserID, LastLoginTime, LastLoginStatus, FailLoginCount, SuccessLoginCount "
-                          "from rv_usr where UserID=") +
-           quoted_str(user_id);
+                          "from rv_usr where UserID=")
+           + quoted_str(user_id);
 }

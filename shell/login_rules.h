@@ -48,7 +48,7 @@ inline const QString kWorkstationIdKey = QStringLiteral("WorkStation ID");
 
 struct LoginDefaults
 {
-    QString server;    // text of the server choice; empty leaves the choice as it is
+    QString server;     // text of the server choice; empty leaves the choice as it is
     int port_index = 0; // item index of the port list
     QString user_id;
 };
@@ -69,11 +69,11 @@ struct ClientSettings
     bool file_exists = false; // without the file nothing below is read and the data module keeps its values
     QString customer_name;    // CUSTNAME
     QString discovery_subject = QStringLiteral("QXSOFT"); // N, upper-cased
-    QString company_hint;     // CUSTZCIP
-    QString menu_picture_path; // IMAGEPICPATH
-    QString company_group = QStringLiteral("QX"); // COMP
-    int menu_tab_index = 1;   // MINDEX
-    bool use_custom_paper = false; // PSU = 28
+    QString company_hint;                                 // CUSTZCIP
+    QString menu_picture_path;                            // IMAGEPICPATH
+    QString company_group = QStringLiteral("QX");         // COMP
+    int menu_tab_index = 1;                               // MINDEX
+    bool use_custom_paper = false;                        // PSU = 28
     // Read only when PSU is 28; rounded to 2 decimals.
     QString paper_name = QStringLiteral("CUSTOM");
     double paper_width = 210;

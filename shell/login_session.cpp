@@ -77,7 +77,8 @@ LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &
 QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset &ds)
 {
     try {
-        login_request(connection, QStringLiteral("MetaSql"), ds, QStringLiteral("select serverport from get_serverport"));
+        login_request(connection, QStringLiteral("MetaSql"), ds,
+                      QStringLiteral("select serverport from get_serverport"));
     } catch (const AppError &) {
         return {};
     } catch (const SilentAbort &) {
@@ -88,4 +89,3 @@ QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset
     ds.First();
     return field_text(ds, "serverport").trimmed();
 }
-

@@ -41,4 +41,3 @@ LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &
 // The port the server asks its clients to use ("select serverport from get_serverport"); empty when it
 // names none. A database without that procedure names none either.
 QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset &dataset);
-

@@ -26,14 +26,22 @@ struct Picture
 };
 
 const Picture kPictures[] = {
-    {81, 32, "btn_QXItem", "物料", false, false},      {81, 192, "btn_customer", "客户", false, false},
-    {81, 353, "btn_Vendor", "供应商", false, false},    {235, 32, "btn_PO", "采购订单", false, false},
-    {235, 192, "btn_StockIn", "采购入库", false, false}, {235, 353, "btn_ReturnV", "退货给供应商", false, false},
-    {417, 32, "btn_Balance", "盘点", false, false},     {417, 192, "btn_WHQuery", "库存查询", false, false},
-    {424, 353, "btn_TranWH", "调拨", false, false},     {603, 32, "btn_SO", "销售订单", false, false},
-    {603, 192, "btn_Sale", "销售出货", false, false},   {603, 353, "btn_ReturnC", "客户退货", false, false},
-    {241, 457, "btn_Scrap", "报废", false, true},       {3, 3, "btn_IssueProd", "生产入库", true, false},
-    {3, 163, "btn_Issue", "生产领料", true, false},     {3, 324, "btn_ReturnI", "生产退料", true, false},
+    {81, 32, "btn_QXItem", "物料", false, false},
+    {81, 192, "btn_customer", "客户", false, false},
+    {81, 353, "btn_Vendor", "供应商", false, false},
+    {235, 32, "btn_PO", "采购订单", false, false},
+    {235, 192, "btn_StockIn", "采购入库", false, false},
+    {235, 353, "btn_ReturnV", "退货给供应商", false, false},
+    {417, 32, "btn_Balance", "盘点", false, false},
+    {417, 192, "btn_WHQuery", "库存查询", false, false},
+    {424, 353, "btn_TranWH", "调拨", false, false},
+    {603, 32, "btn_SO", "销售订单", false, false},
+    {603, 192, "btn_Sale", "销售出货", false, false},
+    {603, 353, "btn_ReturnC", "客户退货", false, false},
+    {241, 457, "btn_Scrap", "报废", false, true},
+    {3, 3, "btn_IssueProd", "生产入库", true, false},
+    {3, 163, "btn_Issue", "生产领料", true, false},
+    {3, 324, "btn_ReturnI", "生产退料", true, false},
 };
 
 } // namespace

@@ -15,7 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tfrm_perdend::Tfrm_perdend(QWidget *parent) : Tfrm_zlst3(parent)
+Tfrm_perdend::Tfrm_perdend(QWidget *parent)
+    : Tfrm_zlst3(parent)
 {
     setWindowTitle(QStringLiteral("Period End"));
     SetEnableOKBtn(false);

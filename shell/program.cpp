@@ -72,9 +72,7 @@ LoginModules modules_of_the_program(Tfrm_server *server)
             dm_master1->MarginRight = float(s.margin_right);
         }
     };
-    m.set_language = [](const QString &language) {
-        dm_master1->LanguageID = language;
-    };
+    m.set_language = [](const QString &language) { dm_master1->LanguageID = language; };
     m.set_show_wh_warning = [](const QString &flag) { dm_master1->ShowWHWarning = flag; };
     m.set_user_name = [](const QString &name) { dm_master1->UserName = name; };
     return m;
@@ -144,12 +142,14 @@ void connect_database_file_service(Tfrm_server *server)
 {
     using Restore = DatabaseFileService::Restore;
     set_database_file_service(
-        {[server] { return server->Database1().databaseName(); }, [server] { return server->ListeningPort(); },
+        {[server] { return server->Database1().databaseName(); },
+         [server] { return server->ListeningPort(); },
          [server](const QString &target) { return server->BackupDatabase(target); },
          [server](const QString &file, const std::function<bool()> &confirm) {
              const Tfrm_server::RestoreResult r = server->RestoreDatabase(file, confirm);
              static_assert(int(Tfrm_server::RestoreResult::Failed) == int(Restore::Failed)
-                           && int(Tfrm_server::RestoreResult::OthersConnected) == int(Restore::OthersConnected)
+                           && int(Tfrm_server::RestoreResult::OthersConnected)
+                                  == int(Restore::OthersConnected)
                            && int(Tfrm_server::RestoreResult::Damaged) == int(Restore::Damaged)
                            && int(Tfrm_server::RestoreResult::Cancelled) == int(Restore::Cancelled));
              return Restore{Restore::Outcome(int(r.outcome)), r.Detail, r.Workstations, r.Reopened,
@@ -229,7 +229,8 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         if (quit_requested())
             return 0;
         // Heard only from here on: an end asked for at start-up comes below, after its box was read.
-        QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon, Qt::QueuedConnection);
+        QObject::connect(server.get(), &Tfrm_server::terminateRequested, qApp, quitSoon,
+                         Qt::QueuedConnection);
         run_guarded([&] {
             ac = std::make_unique<Tdm_masterac>();
             dm1 = std::make_unique<Tdm_master1>();

@@ -61,7 +61,8 @@ void Tfrm_qxabort::setUrlOpener(UrlOpener opener)
     g_urlOpener = std::move(opener);
 }
 
-Tfrm_qxabort::Tfrm_qxabort(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_qxabort::Tfrm_qxabort(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("查询仓库数据"));
     auto *body = new QWidget;
@@ -92,13 +93,15 @@ void Tfrm_qxabort::FormCreate()
     Tfrm_zform::FormCreate();
     lblggname1->setText(rvglobal1().CompAliasName() + QStringLiteral("由"));
     const bool group = dm_master1 && dm_master1->CompanyGroupCode.trimmed().toUpper() == QLatin1String("HM");
-    lblggname2->setText(group ? QStringLiteral("沃岚软件华美服务中心 开发并提供服务") : QStringLiteral("沃岚软件工作室 开发并提供服务"));
+    lblggname2->setText(group ? QStringLiteral("沃岚软件华美服务中心 开发并提供服务")
+                              : QStringLiteral("沃岚软件工作室 开发并提供服务"));
     lblRemark->setText(QStringLiteral("专注于中小企业的进销存、生产与财务管理软件"));
     lblTel->setText(QStringLiteral("技术支持电话: 400-000-0000"));
     lblQQ->setText(QStringLiteral("技术支持邮箱: support@example.com"));
     // centred on the screen
     if (QWidget *screenWidget = window())
-        screenWidget->move(screenWidget->screen()->availableGeometry().center() - screenWidget->rect().center());
+        screenWidget->move(screenWidget->screen()->availableGeometry().center()
+                           - screenWidget->rect().center());
 }
 
 void Tfrm_qxabort::linkClick(QLabel *label)
@@ -123,8 +126,8 @@ void Tfrm_qxabort::lblQQDblClick()
 bool Tfrm_qxabort::eventFilter(QObject *watched, QEvent *event)
 {
     auto *label = qobject_cast<QLabel *>(watched);
-    if (label && event->type() == QEvent::MouseButtonRelease &&
-        (label == Image1 || label == lblggname1 || label == lblRemark || label == lblggname2)) {
+    if (label && event->type() == QEvent::MouseButtonRelease
+        && (label == Image1 || label == lblggname1 || label == lblRemark || label == lblggname2)) {
         run_guarded([&] { linkClick(label); });
         return true;
     }

@@ -16,8 +16,8 @@ class Tfrm_qxabort : public Tfrm_zform
 public:
     explicit Tfrm_qxabort(QWidget *parent = nullptr);
 
-    QLabel *Image1 = nullptr, *lblggname1 = nullptr, *lblggname2 = nullptr, *lblRemark = nullptr, *lblTel = nullptr,
-           *lblQQ = nullptr;
+    QLabel *Image1 = nullptr, *lblggname1 = nullptr, *lblggname2 = nullptr, *lblRemark = nullptr,
+           *lblTel = nullptr, *lblQQ = nullptr;
 
     static QUrl makerSite();
     static QUrl supportSite();

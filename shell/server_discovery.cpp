@@ -55,8 +55,7 @@ QString to_unicode(const QByteArray &bytes, const QByteArray &charset)
 // Subjects may come as encoded words (=?charset?B?...?= or =?charset?Q?...?=).
 QString decode_header(const QByteArray &value)
 {
-    static const QRegularExpression word(
-        QStringLiteral(R"(=\?([^?]+)\?([BbQq])\?([^?]*)\?=)"));
+    static const QRegularExpression word(QStringLiteral(R"(=\?([^?]+)\?([BbQq])\?([^?]*)\?=)"));
     const QString text = QString::fromLatin1(value);
     QString out;
     qsizetype pos = 0;

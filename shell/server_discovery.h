@@ -8,7 +8,7 @@
 // stamp, "#" and the address under the discovery subject, and every login reads the whole mailbox.
 struct Pop3Mailbox
 {
-    QString host;         // empty: no mailbox is configured, discovery answers "localhost" at once
+    QString host; // empty: no mailbox is configured, discovery answers "localhost" at once
     int port = 110;
     QString user;
     QString password;

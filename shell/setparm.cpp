@@ -37,7 +37,8 @@ namespace {
 class CheckedPage : public QWizardPage
 {
 public:
-    explicit CheckedPage(const QString &banner, QWidget *parent = nullptr) : QWizardPage(parent)
+    explicit CheckedPage(const QString &banner, QWidget *parent = nullptr)
+        : QWizardPage(parent)
     {
         setTitle(banner);
     }
@@ -48,7 +49,10 @@ public:
 class CaseValidator : public QValidator
 {
 public:
-    CaseValidator(bool upper, QObject *parent) : QValidator(parent), m_upper(upper) {}
+    CaseValidator(bool upper, QObject *parent)
+        : QValidator(parent)
+        , m_upper(upper)
+    {}
     State validate(QString &input, int &) const override
     {
         input = m_upper ? input.toUpper() : input.toLower();
@@ -113,7 +117,8 @@ struct SpinColumn
 
 } // namespace
 
-Tfrm_setparm::Tfrm_setparm(QWidget *parent) : QWizard(parent)
+Tfrm_setparm::Tfrm_setparm(QWidget *parent)
+    : QWizard(parent)
 {
     setObjectName(QStringLiteral("frm_setparm"));
     setWindowTitle(QStringLiteral("Setup System Parameter"));
@@ -141,8 +146,8 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent) : QWizard(parent)
     languageRow->addWidget(RadioChinese);
     EditDBOPort = bound_edit(company, "EditDBOPort", "DBOPORT");
     EditVersionNo = bound_edit(company, "EditVersionNo", "VERSIONNO");
-    CheckUserLevel
-        = bound_check(company, "CheckUserLevel", QStringLiteral("User Level Hierarchy"), "USERLEVELCONTROL");
+    CheckUserLevel =
+        bound_check(company, "CheckUserLevel", QStringLiteral("User Level Hierarchy"), "USERLEVELCONTROL");
     SpinMaxTry = spin(company, "SpinMaxTry", 0, 99);
     CheckSecureMenu = bound_check(company, "CheckSecureMenu", QStringLiteral("Show Secured Menu Only"),
                                   "SHOWSECUREMENUONLY");
@@ -169,8 +174,8 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent) : QWizard(parent)
     auto *dueGrid = new QGridLayout(dueGroup);
     for (int n = 1; n <= 5; ++n) {
         // the columns are small integers
-        QSpinBox *day
-            = spin(dueGroup, qPrintable(QStringLiteral("SpinDueDay%1").arg(n)), 0, n < 5 ? 32767 : 9999);
+        QSpinBox *day =
+            spin(dueGroup, qPrintable(QStringLiteral("SpinDueDay%1").arg(n)), 0, n < 5 ? 32767 : 9999);
         auto *range = new QLabel(dueGroup);
         range->setObjectName(QStringLiteral("LabelDueDay%1").arg(n));
         QLineEdit *letter = bound_edit(dueGroup, qPrintable(QStringLiteral("EditLETTERTYPE%1").arg(n)),
@@ -227,10 +232,10 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent) : QWizard(parent)
     EditAuthorisedShares->setValidator(new QIntValidator(0, 2147483647, EditAuthorisedShares));
     CheckAccountSecurity = bound_check(account, "CheckAccountSecurity",
                                        QStringLiteral("Account No. Security"), "ACCOUNTUSERLEVELCONTROL");
-    CheckAccountRate = bound_check(account, "CheckAccountRate", QStringLiteral("Account Sub-system"),
-                                   "ACCOUNTRATECONTROL");
-    CheckOtherRate
-        = bound_check(account, "CheckOtherRate", QStringLiteral("Other Sub-system"), "OTHERRATECONTROL");
+    CheckAccountRate =
+        bound_check(account, "CheckAccountRate", QStringLiteral("Account Sub-system"), "ACCOUNTRATECONTROL");
+    CheckOtherRate =
+        bound_check(account, "CheckOtherRate", QStringLiteral("Other Sub-system"), "OTHERRATECONTROL");
     auto accountLookup = [this](const QString &caption, const QString &filter, QLineEdit *edit) {
         return with_lookup(edit, this, [caption, filter, edit] {
             lookup_picker(caption, QStringLiteral("ACCMAS"), QStringLiteral("AccountNo"), filter, edit);
@@ -258,8 +263,8 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent) : QWizard(parent)
     EditTopMargin = bound_edit(report, "EditTopMargin", "TOPMARGIN");
     EditTopMargin->setReadOnly(true);
     SpinTopAdjust = spin(report, "SpinTopAdjust", 0, 365);
-    CheckPrintCoName
-        = bound_check(report, "CheckPrintCoName", QStringLiteral("Print Company Name"), "PRINTCONAME");
+    CheckPrintCoName =
+        bound_check(report, "CheckPrintCoName", QStringLiteral("Print Company Name"), "PRINTCONAME");
     SpinKeepJobDay = spin(report, "SpinKeepJobDay", 0, 365);
     EditReportPath = bound_edit(report, "EditReportPath", "REPORTPATH", 60, -1);
     f4->addRow(QStringLiteral("Standard Top Margin (mm)"), EditTopMargin);
@@ -292,7 +297,8 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent) : QWizard(parent)
     // An Alt key that names no button of the page (Alt+N on the last page, whose Next is hidden) must not
     // type its letter into the field that has the focus.
     for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w))
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+            || qobject_cast<QComboBox *>(w))
             w->installEventFilter(this);
     }
     FormCreate();

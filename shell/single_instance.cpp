@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
-SingleInstance::SingleInstance(const QString &title) : m_name(server_name_for(title)) {}
+SingleInstance::SingleInstance(const QString &title)
+    : m_name(server_name_for(title))
+{}
 
 SingleInstance::~SingleInstance()
 {
@@ -16,7 +18,8 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::server_name_for(const QString &title)
 {
     // Socket names must be plain file names; the title is Chinese, so it is named by its hash.
-    const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return QStringLiteral("wolan-%1-%2").arg(QString::fromLatin1(hash)).arg(uint(getuid()));
 }
 

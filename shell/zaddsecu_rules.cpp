@@ -24,21 +24,23 @@ QString rights_to_store(const QList<bool> &ticked, const QStringList &captions)
 {
     QString rights;
     for (int n = 0; n < kPositions; ++n)
-        rights += ticked.value(n, false) && function_offered(captions.value(n)) ? QLatin1Char('Y') : QLatin1Char('N');
+        rights += ticked.value(n, false) && function_offered(captions.value(n)) ? QLatin1Char('Y')
+                                                                                : QLatin1Char('N');
     return rights;
 }
 
 void check_grant_target(const QString &userId, const QString &programId, const QString &language)
 {
     if (userId.trimmed().isEmpty())
-        raise_error(english(language) ? QStringLiteral("Please choose a user!") : QStringLiteral("请选择授权用户!"));
+        raise_error(english(language) ? QStringLiteral("Please choose a user!")
+                                      : QStringLiteral("请选择授权用户!"));
     if (programId.trimmed().isEmpty())
         raise_error(english(language) ? QStringLiteral("Please choose a program!")
                                       : QStringLiteral("请选择授权模块!"));
 }
 
-void store_grant(TdbOClientDataset &row, const QString &userId, const QString &programId, const QString &rights,
-                 const QDateTime &now, const QString &staff)
+void store_grant(TdbOClientDataset &row, const QString &userId, const QString &programId,
+                 const QString &rights, const QDateTime &now, const QString &staff)
 {
     const bool exists = row.Active() && !row.IsEmpty();
     if (exists) {
@@ -73,6 +75,6 @@ QString program_selected_text(const QString &programId, const QString &language)
 QString rights_saved_text(const QString &programId, const QString &language)
 {
     return english(language) ? QStringLiteral("Program ") + programId + QStringLiteral(" security is saved.")
-                             : QStringLiteral("模块[ ") + programId +
-                                   QStringLiteral(" ] 的授权已经保存,请继续授权其他模块...");
+                             : QStringLiteral("模块[ ") + programId
+                                   + QStringLiteral(" ] 的授权已经保存,请继续授权其他模块...");
 }

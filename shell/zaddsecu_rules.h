@@ -26,8 +26,8 @@ void check_grant_target(const QString &userId, const QString &programId, const Q
 // (first and last stamps both now and staff), else the twelve positions and the last stamps over the
 // version read. Raises the changed-elsewhere message when another workstation stored the row meanwhile
 // (changed it, or made it first); row then holds what was read, unchanged.
-void store_grant(TdbOClientDataset &row, const QString &userId, const QString &programId, const QString &rights,
-                 const QDateTime &now, const QString &staff);
+void store_grant(TdbOClientDataset &row, const QString &userId, const QString &programId,
+                 const QString &rights, const QDateTime &now, const QString &staff);
 
 // The status line after a program was chosen and after a save ("E": English, any other code Chinese).
 QString program_selected_text(const QString &programId, const QString &language);

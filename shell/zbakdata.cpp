@@ -52,7 +52,8 @@ bool server_is_this_computer(const QString &server)
     if (address.isLoopback())
         return true;
     const QList<QHostAddress> own = QNetworkInterface::allAddresses();
-    return std::any_of(own.cbegin(), own.cend(), [&address](const QHostAddress &a) { return a.isEqual(address); });
+    return std::any_of(own.cbegin(), own.cend(),
+                       [&address](const QHostAddress &a) { return a.isEqual(address); });
 }
 
 // Whether the session runs against the program's own server, whose database file the two copy: the
@@ -232,9 +233,9 @@ void Tfrm_zbakdata::btn_HuiFuDBClick()
         show_message_kind(with_detail(notABackup, r.Detail), mkError);
         return;
     case DatabaseFileService::Restore::Damaged:
-        show_message_kind(with_detail(QStringLiteral("备份文件已损坏,不能恢复数据,现有数据没有改变!") + kSupport,
-                                      r.Detail),
-                          mkError);
+        show_message_kind(
+            with_detail(QStringLiteral("备份文件已损坏,不能恢复数据,现有数据没有改变!") + kSupport, r.Detail),
+            mkError);
         return;
     case DatabaseFileService::Restore::OthersConnected:
         show_message_kind(QStringLiteral("以下工作站正在使用本机数据,请先让它们退出系统再恢复数据:\n")

@@ -13,10 +13,11 @@ Tfrm_zcompdtl::Tfrm_zcompdtl(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Company Maintenance "));
     setMasterDataSet(zdm_master->cds_company);
-    auto edit = [this](const char *field, const char *name, const char *english, const char *chinese, int options) {
-        QLineEdit *e = addEdit(QLatin1String(field), caption_by_language(QString::fromUtf8(english),
-                                                                         QString::fromUtf8(chinese)),
-                               options);
+    auto edit = [this](const char *field, const char *name, const char *english, const char *chinese,
+                       int options) {
+        QLineEdit *e =
+            addEdit(QLatin1String(field),
+                    caption_by_language(QString::fromUtf8(english), QString::fromUtf8(chinese)), options);
         e->setObjectName(QLatin1String(name));
         return e;
     };
@@ -28,9 +29,11 @@ Tfrm_zcompdtl::Tfrm_zcompdtl(QWidget *parent)
     EditPhone = edit("PHONE", "EditPhone", "Phone No.", "电话", NoOption);
     EditFax = edit("FAX", "EditFax", "Fax No.", "传真", NoOption);
     EditEmail = edit("EMAIL", "EditEmail", "Email Address", "电子邮箱", NoOption);
-    MemoRemarks = addMemo(QStringLiteral("REMARKS"), caption_by_language(QStringLiteral("Remark"), QStringLiteral("备注")));
+    MemoRemarks = addMemo(QStringLiteral("REMARKS"),
+                          caption_by_language(QStringLiteral("Remark"), QStringLiteral("备注")));
     MemoRemarks->setObjectName(QStringLiteral("MemoRemarks"));
-    m_editable = {Edit_NAMELINE2, EditOwnby, EditAddress1, EditAddress2, EditPhone, EditFax, EditEmail, MemoRemarks};
+    m_editable = {Edit_NAMELINE2, EditOwnby, EditAddress1, EditAddress2,
+                  EditPhone,      EditFax,   EditEmail,    MemoRemarks};
     for (QWidget *w : std::as_const(m_editable))
         w->setProperty("Tag", 6);
     InsertFocusControl = EditOwnby;

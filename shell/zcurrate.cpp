@@ -58,8 +58,8 @@ void Tfrm_zcurrate::Process_detail()
         const QDate today = QDate::currentDate();
         TdbOClientDataset *q = zdm_master->cds_query1;
         run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                         QStringLiteral("select CurrencyID from rv_rate where CurrencyID=") + quoted_str(currency) +
-                             QStringLiteral(" and RefDate=") + quoted_date(today));
+                         QStringLiteral("select CurrencyID from rv_rate where CurrencyID=")
+                             + quoted_str(currency) + QStringLiteral(" and RefDate=") + quoted_date(today));
         const bool exists = q->Active() && !q->IsEmpty();
         q->Close();
         if (exists)

@@ -30,12 +30,13 @@ void check_base_currency_rate(const QString &currencyId, const QString &baseCurr
 QString rate_insert_sql(const QString &currencyId, const QDate &day, double rate)
 {
     return keyed_row_statement(QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values (")
-                               + quoted_str(currencyId) + QLatin1Char(',') + quoted_date(day) + QLatin1Char(',')
-                               + sql_param_text(TFieldType::ftFloat, rate) + QLatin1Char(')'));
+                               + quoted_str(currencyId) + QLatin1Char(',') + quoted_date(day)
+                               + QLatin1Char(',') + sql_param_text(TFieldType::ftFloat, rate)
+                               + QLatin1Char(')'));
 }
 
 QString rate_exists_message(const QString &currencyId, const QDate &day)
 {
-    return QStringLiteral("The rate of ") + currencyId + QStringLiteral(" for ") +
-           day.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" already exists!");
+    return QStringLiteral("The rate of ") + currencyId + QStringLiteral(" for ")
+           + day.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" already exists!");
 }

@@ -19,7 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tfrm_zdocdtl2::Tfrm_zdocdtl2(QWidget *parent) : Tfrm_zlst3(parent)
+Tfrm_zdocdtl2::Tfrm_zdocdtl2(QWidget *parent)
+    : Tfrm_zlst3(parent)
 {
     setWindowTitle(QStringLiteral("Document Sequence Summary"));
     SetEnableOKBtn(false);

@@ -44,13 +44,13 @@
 namespace {
 
 // Runs its action when the scope ends, however it ends.
-template<class F>
+template <class F>
 struct ScopeExit
 {
     F f;
     ~ScopeExit() { f(); }
 };
-template<class F>
+template <class F>
 ScopeExit(F) -> ScopeExit<F>;
 
 QLabel *named_label(const QString &text, const char *name, QWidget *parent)
@@ -62,7 +62,8 @@ QLabel *named_label(const QString &text, const char *name, QWidget *parent)
 
 } // namespace
 
-Tfrm_zlogin::Tfrm_zlogin(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zlogin::Tfrm_zlogin(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("Login"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
@@ -166,7 +167,8 @@ void Tfrm_zlogin::FormCreate()
     SetStatusText(PanelMsg, exe_version_caption());
     // The root form wrote today's date before the program had a date format of its own; written again
     // in that format it fits its panel instead of showing the desktop's longer form cut off.
-    SetStatusText(PanelRecordCount, QDate::currentDate().toString(qt_date_format(rvglobal1().RptDateFormat())));
+    SetStatusText(PanelRecordCount,
+                  QDate::currentDate().toString(qt_date_format(rvglobal1().RptDateFormat())));
     SetStatusText(PanelUserId, QStringLiteral("技术支持: 沃岚软件服务部"));
 
     const QString port = selected_port(ComboPort->currentText());
@@ -310,15 +312,14 @@ void Tfrm_zlogin::setup_session()
 {
     TRVglobal &g = rvglobal1();
     const QString ini = g.RptTempPath() + QStringLiteral("/default.ini");
-    write_login_defaults(ini, LoginDefaults{ComboIP->currentText(), ComboPort->currentIndex(), EditUser->text()});
+    write_login_defaults(ini,
+                         LoginDefaults{ComboIP->currentText(), ComboPort->currentIndex(), EditUser->text()});
     const auto draw = [] { return login_modules().next_key(); };
     g.setWorkStationID(workstation_id(ini, draw));
     g.setSessionID(draw());
 }
 
-void Tfrm_zlogin::MainRoutine()
-{
-}
+void Tfrm_zlogin::MainRoutine() {}
 
 void Tfrm_zlogin::wait_for_server()
 {
@@ -388,7 +389,8 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         exe_version_info(version, text);
         const int program = version_number(version);
         TdbOClientDataset &ds = *login_modules().query2;
-        login_request(*LoginConnection, QStringLiteral("MetaSql"), ds, QStringLiteral("select VersionNo from setup"));
+        login_request(*LoginConnection, QStringLiteral("MetaSql"), ds,
+                      QStringLiteral("select VersionNo from setup"));
         if (!ds.Active() || ds.IsEmpty())
             raise_error(QStringLiteral("setup has no row"));
         ds.First();
@@ -409,13 +411,15 @@ void Tfrm_zlogin::lblCopyright2DblClick()
                                       : QStringLiteral("你的程序版本已经是最新的版本,不需要更新 !"),
                               mkInformation);
         } else {
-            show_message_kind(english ? QStringLiteral("Your version is not the latest version,can not update ! ")
-                                      : QStringLiteral("你的程序版本不是最新的版本,不能更新 ! "),
+            show_message_kind(english
+                                  ? QStringLiteral("Your version is not the latest version,can not update ! ")
+                                  : QStringLiteral("你的程序版本不是最新的版本,不能更新 ! "),
                               mkInformation);
         }
     } catch (const RequestError &e) {
         show_error_box(e);
-        show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "), mkError);
+        show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "),
+                          mkError);
     } catch (const AppError &e) {
         // Another workstation stored a version after it was read here: it is kept, and the user learns why
         // nothing was raised.
@@ -424,7 +428,8 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "),
                           mkError);
     } catch (...) {
-        show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "), mkError);
+        show_message_kind(english ? QStringLiteral("Update Failed ! ") : QStringLiteral("更新失败 ! "),
+                          mkError);
     }
 }
 

@@ -36,7 +36,8 @@ QLineEdit *read_only_edit(QWidget *parent, const char *name)
 
 } // namespace
 
-Tfrm_zlogin2::Tfrm_zlogin2(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zlogin2::Tfrm_zlogin2(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("User Login Status"));
     setChineseCaption(QStringLiteral("用户登录状态"));

@@ -28,8 +28,8 @@ Tfrm_zmenuset::Tfrm_zmenuset(QWidget *parent)
 void Tfrm_zmenuset::Prepare_screen()
 {
     const bool supervisor = rvglobal1().UserCode().toUpper() == QLatin1String("SUPERVISOR");
-    for (QWidget *input : std::initializer_list<QWidget *>{EditMENUID, EditMENUTITLE, EditMENUTITLE_C,
-                                                           EditPROGRAMID, EditPARENTMENUID, CheckISSHOWONMENU})
+    for (QWidget *input : std::initializer_list<QWidget *>{
+             EditMENUID, EditMENUTITLE, EditMENUTITLE_C, EditPROGRAMID, EditPARENTMENUID, CheckISSHOWONMENU})
         set_control_enabled(input, supervisor && input->isEnabled());
 }
 
@@ -37,8 +37,8 @@ void Tfrm_zmenuset::DtlBeforePost()
 {
     Tfrm_zdtlmas::DtlBeforePost();
     if (masterText(QStringLiteral("MENUID")).trimmed().isEmpty())
-        raise_error(
-            text_by_language(QStringLiteral("菜单编号不能为空!"), QStringLiteral("Menu ID cannot be empty!")));
+        raise_error(text_by_language(QStringLiteral("菜单编号不能为空!"),
+                                     QStringLiteral("Menu ID cannot be empty!")));
 }
 
 #include "moc_zmenuset.cpp"

@@ -37,7 +37,8 @@ QString Tfrm_zpageset::iniFile()
     return g_iniFile.isEmpty() ? application_folder() + QStringLiteral("qxclientinfo.ini") : g_iniFile;
 }
 
-Tfrm_zpageset::Tfrm_zpageset(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zpageset::Tfrm_zpageset(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("FastReport Designer"));
     auto *body = new QWidget;
@@ -80,8 +81,9 @@ Tfrm_zpageset::Tfrm_zpageset(QWidget *parent) : Tfrm_zform(parent)
     {
         const char *caption;
         QWidget *edit;
-    } sizes[] = {{"Paper Width", Edit_PaperWidth},   {"Paper Heigt", Edit_PaperHeight}, {"Margin Top", Edit_MarginTop},
-                 {"Margin Bottom", Edit_MarginBottom}, {"Margin Left", Edit_MarginLeft},  {"Margin Right", Edit_MarginRight}};
+    } sizes[] = {{"Paper Width", Edit_PaperWidth}, {"Paper Heigt", Edit_PaperHeight},
+                 {"Margin Top", Edit_MarginTop},   {"Margin Bottom", Edit_MarginBottom},
+                 {"Margin Left", Edit_MarginLeft}, {"Margin Right", Edit_MarginRight}};
     int row = 2;
     for (const auto &s : sizes) {
         grid->addWidget(new QLabel(QLatin1String(s.caption), body), row, 0);
@@ -119,7 +121,7 @@ Tfrm_zpageset::Tfrm_zpageset(QWidget *parent) : Tfrm_zform(parent)
 
 QList<QWidget *> Tfrm_zpageset::inputs() const
 {
-    return {Edit_UsePW,    Edit_PaperName,    Edit_PaperWidth, Edit_PaperHeight,
+    return {Edit_UsePW,     Edit_PaperName,    Edit_PaperWidth, Edit_PaperHeight,
             Edit_MarginTop, Edit_MarginBottom, Edit_MarginLeft, Edit_MarginRight};
 }
 
@@ -141,8 +143,9 @@ void Tfrm_zpageset::FormCreate()
         TKWCurrencyEdit *edit;
         const char *key;
         double fallback;
-    } sizes[] = {{Edit_PaperWidth, "PWIDTH", 210}, {Edit_PaperHeight, "PHEIGHT", 297}, {Edit_MarginTop, "PTOP", 6},
-                 {Edit_MarginBottom, "PBOTTOM", 6}, {Edit_MarginLeft, "PLEFT", 8},     {Edit_MarginRight, "PRIGHT", 6}};
+    } sizes[] = {{Edit_PaperWidth, "PWIDTH", 210}, {Edit_PaperHeight, "PHEIGHT", 297},
+                 {Edit_MarginTop, "PTOP", 6},      {Edit_MarginBottom, "PBOTTOM", 6},
+                 {Edit_MarginLeft, "PLEFT", 8},    {Edit_MarginRight, "PRIGHT", 6}};
     for (const auto &s : sizes) {
         bool ok = false;
         const double value = ini_read(ini, SYS, QLatin1String(s.key)).trimmed().toDouble(&ok);
@@ -178,7 +181,7 @@ void Tfrm_zpageset::btn_SaveClick()
         const char *key;
         TKWCurrencyEdit *edit;
     } sizes[] = {{"PWIDTH", Edit_PaperWidth},    {"PHEIGHT", Edit_PaperHeight}, {"PTOP", Edit_MarginTop},
-                 {"PBOTTOM", Edit_MarginBottom}, {"PLEFT", Edit_MarginLeft},   {"PRIGHT", Edit_MarginRight}};
+                 {"PBOTTOM", Edit_MarginBottom}, {"PLEFT", Edit_MarginLeft},    {"PRIGHT", Edit_MarginRight}};
     for (const auto &s : sizes)
         ini_write(ini, SYS, QLatin1String(s.key), QString::number(round_to(2, s.edit->value())));
     if (code == CustomPaperCode && dm_master1) {

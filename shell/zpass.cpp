@@ -49,7 +49,8 @@ QLineEdit *password_edit(QWidget *parent, const char *name)
 
 } // namespace
 
-Tfrm_zpass::Tfrm_zpass(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_zpass::Tfrm_zpass(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("Change User Preference"));
     setChineseCaption(QStringLiteral("修改用户密码"));

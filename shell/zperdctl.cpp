@@ -35,19 +35,20 @@ QToolButton *year_group(QWidget *body, const QString &title, const QString &capt
 
 } // namespace
 
-Tfrm_zperdctl::Tfrm_zperdctl(QWidget *parent) : Tfrm_zlst3(parent)
+Tfrm_zperdctl::Tfrm_zperdctl(QWidget *parent)
+    : Tfrm_zlst3(parent)
 {
     setWindowTitle(QStringLiteral("Create/Remove New Fiscal Year"));
     SetEnableOKBtn(false);
     auto *body = new QWidget(this);
     new QVBoxLayout(body);
-    btn_createyear
-        = year_group(body, QStringLiteral(" Create Fiscal Year "), QStringLiteral("New Fiscal Year"),
-                     EditNewYear, "EditNewYear", QStringLiteral("Create New Fiscal Year"), "btn_createyear");
+    btn_createyear =
+        year_group(body, QStringLiteral(" Create Fiscal Year "), QStringLiteral("New Fiscal Year"),
+                   EditNewYear, "EditNewYear", QStringLiteral("Create New Fiscal Year"), "btn_createyear");
     body->layout()->addWidget(new QLabel(QStringLiteral("OR"), body));
-    btn_removeyear = year_group(body, QStringLiteral(" Remove Fiscal Year "), QStringLiteral("Fiscal Year"),
-                                EditRemoveYear, "EditRemoveYear", QStringLiteral("Remove Fiscal Year"),
-                                "btn_removeyear");
+    btn_removeyear =
+        year_group(body, QStringLiteral(" Remove Fiscal Year "), QStringLiteral("Fiscal Year"),
+                   EditRemoveYear, "EditRemoveYear", QStringLiteral("Remove Fiscal Year"), "btn_removeyear");
     setClientBody(body);
     connect(btn_createyear, &QToolButton::clicked, this, guarded(this, [this] { btn_createyearClick(); }));
     connect(btn_removeyear, &QToolButton::clicked, this, guarded(this, [this] { btn_removeyearClick(); }));

@@ -31,8 +31,9 @@ namespace {
 // Boxes whose text takes capitals as it is typed.
 bool upper_while_typing(const QString &key)
 {
-    return key == QLatin1String("SEARCHFORM") || (key.startsWith(QLatin1Char('F')) && key.endsWith(QLatin1String("FORM"))) ||
-           key.endsWith(QLatin1String("ORDERBY")) || key == QLatin1String("LINKFIELD");
+    return key == QLatin1String("SEARCHFORM")
+           || (key.startsWith(QLatin1Char('F')) && key.endsWith(QLatin1String("FORM")))
+           || key.endsWith(QLatin1String("ORDERBY")) || key == QLatin1String("LINKFIELD");
 }
 
 QToolButton *small_button(QWidget *parent, const QString &text, const QString &hint, const QString &name)
@@ -80,7 +81,8 @@ Tfrm_zpgmdtl2::Tfrm_zpgmdtl2(QWidget *parent)
         row->addWidget(e);
         QToolButton *pick = small_button(parent, QStringLiteral("..."), QStringLiteral("Get Field List"),
                                          QStringLiteral("btn_pick_") + key);
-        QToolButton *clear = small_button(parent, QStringLiteral("clr"), QString(), QStringLiteral("btn_clr_") + key);
+        QToolButton *clear =
+            small_button(parent, QStringLiteral("clr"), QString(), QStringLiteral("btn_clr_") + key);
         row->addWidget(pick);
         row->addWidget(clear);
         form->addRow(QLatin1String(caption), row);
@@ -103,7 +105,8 @@ Tfrm_zpgmdtl2::Tfrm_zpgmdtl2(QWidget *parent)
 
     for (const QString &group : {QStringLiteral("MASTER"), QStringLiteral("DETAIL")}) {
         const bool master = group == QLatin1String("MASTER");
-        auto *box = new QGroupBox(master ? QStringLiteral(" Master Dataset ") : QStringLiteral(" Detail Dataset "), body);
+        auto *box = new QGroupBox(
+            master ? QStringLiteral(" Master Dataset ") : QStringLiteral(" Detail Dataset "), body);
         auto *form = new QFormLayout(box);
         auto *table = new QComboBox(box);
         table->setObjectName(QStringLiteral("Combo_") + group + QStringLiteral("TABLE"));
@@ -116,9 +119,10 @@ Tfrm_zpgmdtl2::Tfrm_zpgmdtl2(QWidget *parent)
         if (master) {
             auto *row = new QHBoxLayout;
             row->addWidget(grid);
-            btn_auditcaptions = small_button(box, QStringLiteral("D"),
-                                             QStringLiteral("Add 'First Update,First Staff,Last Update,Last Staff'"),
-                                             QStringLiteral("btn_auditcaptions"));
+            btn_auditcaptions =
+                small_button(box, QStringLiteral("D"),
+                             QStringLiteral("Add 'First Update,First Staff,Last Update,Last Staff'"),
+                             QStringLiteral("btn_auditcaptions"));
             row->addWidget(btn_auditcaptions);
             form->addRow(QStringLiteral("Grid Display Fields"), row);
         } else {
@@ -154,7 +158,8 @@ Tfrm_zpgmdtl2::Tfrm_zpgmdtl2(QWidget *parent)
         });
         select->installEventFilter(this);
     }
-    connect(btn_auditcaptions, &QToolButton::clicked, this, guarded(this, [this] { btn_auditcaptionsClick(); }));
+    connect(btn_auditcaptions, &QToolButton::clicked, this,
+            guarded(this, [this] { btn_auditcaptionsClick(); }));
 }
 
 QLineEdit *Tfrm_zpgmdtl2::edit(const QString &key) const
@@ -177,7 +182,8 @@ bool Tfrm_zpgmdtl2::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (const QString &group : {QStringLiteral("MASTER"), QStringLiteral("DETAIL")})
             if (watched == edit(group + QStringLiteral("SELECTCOL")))
-                edit(group + QStringLiteral("SELECTCOL"))->setText(edit(group + QStringLiteral("VIEWCOL"))->text());
+                edit(group + QStringLiteral("SELECTCOL"))
+                    ->setText(edit(group + QStringLiteral("VIEWCOL"))->text());
     }
     return Tfrm_zlst3::eventFilter(watched, event);
 }
@@ -241,16 +247,19 @@ void Tfrm_zpgmdtl2::SetupForm()
     const QString id = KeyValue.trimmed();
     TdbOClientDataset *q = zdm_master->cds_query1;
     run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select ProgramID, Description from rv_pgm where ProgramID=") + quoted_str(id));
+                     QStringLiteral("select ProgramID, Description from rv_pgm where ProgramID=")
+                         + quoted_str(id));
     const bool found = q->Active() && !q->IsEmpty();
     EditProgramID->setText(found ? q->FieldByName(QStringLiteral("ProgramID"))->asString().trimmed() : id);
-    EditDescription->setText(found ? q->FieldByName(QStringLiteral("Description"))->asString().trimmed() : QString());
+    EditDescription->setText(found ? q->FieldByName(QStringLiteral("Description"))->asString().trimmed()
+                                   : QString());
     q->Close();
 
     fillTableLists();
 
     run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select key2ID, pvalue from rv_parameter where key1ID=") + quoted_str(id));
+                     QStringLiteral("select key2ID, pvalue from rv_parameter where key1ID=")
+                         + quoted_str(id));
     QMap<QString, QString> values;
     for (q->First(); q->Active() && !q->Eof(); q->Next())
         values.insert(q->FieldByName(QStringLiteral("key2ID"))->asString().trimmed().toUpper(),
@@ -270,8 +279,11 @@ void Tfrm_zpgmdtl2::Process_detail()
 
 QString Tfrm_zpgmdtl2::tableOfBox(QLineEdit *box) const
 {
-    const bool master = box == edit(QStringLiteral("MASTERSELECTCOL")) || box == edit(QStringLiteral("MASTERVIEWCOL"));
-    return tableCombo(master ? QStringLiteral("MASTERTABLE") : QStringLiteral("DETAILTABLE"))->currentText().trimmed();
+    const bool master =
+        box == edit(QStringLiteral("MASTERSELECTCOL")) || box == edit(QStringLiteral("MASTERVIEWCOL"));
+    return tableCombo(master ? QStringLiteral("MASTERTABLE") : QStringLiteral("DETAILTABLE"))
+        ->currentText()
+        .trimmed();
 }
 
 void Tfrm_zpgmdtl2::GetFieldListClick(QLineEdit *box)

@@ -83,8 +83,9 @@ QStringList parameter_save_statements(const QString &programId, const QMap<QStri
             value = ascii_upper(value);
         if (value.size() > kValueWidth)
             raise_error(key + QStringLiteral(" is longer than 200 characters!"));
-        statements << QStringLiteral("insert into rv_parameter (Key1ID,Key2ID,PValue) values (") + quoted_str(id) +
-                          QLatin1Char(',') + quoted_str(key) + QLatin1Char(',') + quoted_str(value) + QLatin1Char(')');
+        statements << QStringLiteral("insert into rv_parameter (Key1ID,Key2ID,PValue) values (")
+                          + quoted_str(id) + QLatin1Char(',') + quoted_str(key) + QLatin1Char(',')
+                          + quoted_str(value) + QLatin1Char(')');
     }
     return statements;
 }

@@ -31,7 +31,8 @@ Tfrm_zpgmdtl3::Tfrm_zpgmdtl3(QWidget *parent)
     FieldList = new QTreeWidget(body);
     FieldList->setObjectName(QStringLiteral("FieldList"));
     FieldList->setRootIsDecorated(false);
-    FieldList->setHeaderLabels({QStringLiteral("Field Name"), QStringLiteral("Type"), QStringLiteral("Size")});
+    FieldList->setHeaderLabels(
+        {QStringLiteral("Field Name"), QStringLiteral("Type"), QStringLiteral("Size")});
     FieldList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(FieldList, 1);
     setClientBody(body);
@@ -54,8 +55,9 @@ void Tfrm_zpgmdtl3::LoadTableFields(const QString &tableName)
     run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
                      QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
     for (const TDataField *f : q->Fields()) {
-        auto *item = new QTreeWidgetItem(FieldList, {f->FieldName().trimmed().toUpper(), field_type_name(f->DataType()),
-                                                     QString::number(f->Size())});
+        auto *item =
+            new QTreeWidgetItem(FieldList, {f->FieldName().trimmed().toUpper(),
+                                            field_type_name(f->DataType()), QString::number(f->Size())});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }

@@ -20,7 +20,10 @@ namespace {
 class LineNumberArea : public QWidget
 {
 public:
-    explicit LineNumberArea(TLineNumberEdit *editor) : QWidget(editor), m_editor(editor) {}
+    explicit LineNumberArea(TLineNumberEdit *editor)
+        : QWidget(editor)
+        , m_editor(editor)
+    {}
     QSize sizeHint() const override { return {m_editor->lineNumberAreaWidth(), 0}; }
 
 protected:
@@ -35,7 +38,8 @@ private:
 class ParameterHighlighter : public QSyntaxHighlighter
 {
 public:
-    explicit ParameterHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
+    explicit ParameterHighlighter(QTextDocument *document)
+        : QSyntaxHighlighter(document)
     {
         QTextCharFormat tag;
         tag.setForeground(QColor(0, 0, 160));

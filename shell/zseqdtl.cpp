@@ -10,7 +10,8 @@
 
 #include <QLineEdit>
 
-Tfrm_zseqdtl::Tfrm_zseqdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
+Tfrm_zseqdtl::Tfrm_zseqdtl(QWidget *parent)
+    : Tfrm_zdtlmas(parent)
 {
     setWindowTitle(QStringLiteral("Document  Sequence Control"));
     setMasterDataSet(zdm_master->cds_seq);
@@ -22,9 +23,9 @@ Tfrm_zseqdtl::Tfrm_zseqdtl(QWidget *parent) : Tfrm_zdtlmas(parent)
                            ReadOnlyControl);
     EditYearNo = addEdit(QStringLiteral("YEARNO"),
                          caption_by_language(QStringLiteral("Year"), QStringLiteral("年")), ReadOnlyControl);
-    EditMonthNo
-        = addEdit(QStringLiteral("MONTHNO"),
-                  caption_by_language(QStringLiteral("Month"), QStringLiteral("月")), ReadOnlyControl);
+    EditMonthNo =
+        addEdit(QStringLiteral("MONTHNO"), caption_by_language(QStringLiteral("Month"), QStringLiteral("月")),
+                ReadOnlyControl);
     EditDayNo = addEdit(QStringLiteral("DAYNO"),
                         caption_by_language(QStringLiteral("Day"), QStringLiteral("日")), ReadOnlyControl);
     EditNum = addEdit(QStringLiteral("NUM"),

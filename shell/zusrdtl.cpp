@@ -43,7 +43,8 @@ Tfrm_zusrdtl::Tfrm_zusrdtl(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("User Maintenance "));
     setMasterDataSet(zdm_master->cds_user);
-    EditUserID = addUserIdEdit(QStringLiteral("USERID"), QStringLiteral("User ID"), UpperCase | Required, &btn_UserID);
+    EditUserID =
+        addUserIdEdit(QStringLiteral("USERID"), QStringLiteral("User ID"), UpperCase | Required, &btn_UserID);
     EditUserID->setObjectName(QStringLiteral("EditUserID"));
     EditName = addEdit(QStringLiteral("NAME"), QStringLiteral("Name"));
     EditName->setObjectName(QStringLiteral("EditName"));
@@ -57,12 +58,13 @@ Tfrm_zusrdtl::Tfrm_zusrdtl(QWidget *parent)
     EditLevelNo->setValidator(new QIntValidator(0, 99, EditLevelNo));
     auto *level = new QHBoxLayout;
     level->addWidget(EditLevelNo);
-    level->addWidget(new QLabel(QStringLiteral("(0-99, 99 for Super user, 90 for Section Head)"), Panel_master));
+    level->addWidget(
+        new QLabel(QStringLiteral("(0-99, 99 for Super user, 90 for Section Head)"), Panel_master));
     level->addStretch();
     masterLayout()->addRow(QStringLiteral("User Level"), level);
 
-    EditEqualUserID = addUserIdEdit(QStringLiteral("EQUALUSERID"), QStringLiteral("Equivalent to User"), UpperCase,
-                                    &btn_EqualUserID);
+    EditEqualUserID = addUserIdEdit(QStringLiteral("EQUALUSERID"), QStringLiteral("Equivalent to User"),
+                                    UpperCase, &btn_EqualUserID);
     EditEqualUserID->setObjectName(QStringLiteral("EditEqualUserID"));
     QStringList types;
     for (int k = 0; k <= 9; ++k)
@@ -80,14 +82,16 @@ Tfrm_zusrdtl::Tfrm_zusrdtl(QWidget *parent)
     masterLayout()->addRow(QStringLiteral("Password"), EditUserPassword);
 
     masterLayout()->addRow(new QLabel(QStringLiteral(" Preference Options "), Panel_master));
-    CheckLoadAllRecord = addCheck(QStringLiteral("LOADALLRECORDOVERRIDE"), QStringLiteral("Load all records"));
+    CheckLoadAllRecord =
+        addCheck(QStringLiteral("LOADALLRECORDOVERRIDE"), QStringLiteral("Load all records"));
     CheckLoadAllRecord->setObjectName(QStringLiteral("CheckLoadAllRecord"));
     CheckInactive = addCheck(QStringLiteral("STATUS"), QStringLiteral("Inactive"), QStringLiteral("X"),
                              QStringLiteral("O"));
     CheckInactive->setObjectName(QStringLiteral("CheckInactive"));
 
     masterLayout()->addRow(new QLabel(QStringLiteral(" Last Login Log"), Panel_master));
-    EditLastLoginTime = addEdit(QStringLiteral("LASTLOGINTIME"), QStringLiteral("Last Login Time"), ReadOnlyControl);
+    EditLastLoginTime =
+        addEdit(QStringLiteral("LASTLOGINTIME"), QStringLiteral("Last Login Time"), ReadOnlyControl);
     EditLastLoginTime->setObjectName(QStringLiteral("EditLastLoginTime"));
     EditLastLoginStatus =
         addEdit(QStringLiteral("LASTLOGINSTATUS"), QStringLiteral("Last Login Status"), ReadOnlyControl);
@@ -116,8 +120,8 @@ QLineEdit *Tfrm_zusrdtl::addUserIdEdit(const QString &fieldName, const QString &
     // Tab goes from the user id on to the next field: a space typed there must not open the search.
     search->setFocusPolicy(Qt::ClickFocus);
     connect(search, &QToolButton::clicked, this, guarded(this, [edit] {
-                lookup_picker(QStringLiteral("User Search"), QStringLiteral("ZUSRMAS"), QStringLiteral("UserID"),
-                              QString(), edit);
+                lookup_picker(QStringLiteral("User Search"), QStringLiteral("ZUSRMAS"),
+                              QStringLiteral("UserID"), QString(), edit);
             }));
     auto *row = new QHBoxLayout;
     row->addWidget(edit);

@@ -40,7 +40,8 @@ public:
 
 private:
     // An upper-case edit bound to fieldName with a search button beside it that picks a user id.
-    QLineEdit *addUserIdEdit(const QString &fieldName, const QString &caption, int options, QToolButton **button);
+    QLineEdit *addUserIdEdit(const QString &fieldName, const QString &caption, int options,
+                             QToolButton **button);
 };
 
 // Registers the administration screens that menus and lists open by program id.

@@ -72,8 +72,8 @@ Tfrm_zusrmas1::Tfrm_zusrmas1(QWidget *parent)
     form->addRow(QStringLiteral("User Code"), range);
     for (auto [button, edit] : {std::pair{btn_FromUser, EditFromUser}, std::pair{btn_ToUser, EditToUser}})
         connect(button, &QToolButton::clicked, this, guarded(this, [edit] {
-                    lookup_picker(QStringLiteral("User Search"), QStringLiteral("ZUSRMAS"), QStringLiteral("UserID"),
-                                  QString(), edit);
+                    lookup_picker(QStringLiteral("User Search"), QStringLiteral("ZUSRMAS"),
+                                  QStringLiteral("UserID"), QString(), edit);
                 }));
 
     RadioStatus = new QGroupBox(PanelInputArea);
@@ -124,10 +124,13 @@ void Tfrm_zusrmas1::FormCreate()
                    {"Section", "TSECTION", 68, 36},      {"Level", "TLEVELNO", 106, 12},
                    {"Type No.", "TUSERTYPENO", 120, 16}, {"Equivalent User", "TEQUALUSERID", 138, 28}};
     for (const auto &c : columns) {
-        head.add(TReportItemKind::Label, QString(), QRectF(c.x, 1, c.w, 5), QLatin1String(c.caption), 8).Bold = true;
-        head.add(TReportItemKind::Field, QLatin1String(c.field), QRectF(c.x, 7, c.w, 5), QLatin1String(c.field));
+        head.add(TReportItemKind::Label, QString(), QRectF(c.x, 1, c.w, 5), QLatin1String(c.caption), 8)
+            .Bold = true;
+        head.add(TReportItemKind::Field, QLatin1String(c.field), QRectF(c.x, 7, c.w, 5),
+                 QLatin1String(c.field));
     }
-    head.add(TReportItemKind::Label, QStringLiteral("lbl_inactive"), QRectF(168, 7, 6, 5), QStringLiteral("*"), 11)
+    head.add(TReportItemKind::Label, QStringLiteral("lbl_inactive"), QRectF(168, 7, 6, 5),
+             QStringLiteral("*"), 11)
         .Bold = true;
     head.add(TReportItemKind::Line, QString(), QRectF(0, 13, 190, 0), QString());
     // the "*" only beside an inactive user
@@ -155,8 +158,10 @@ void Tfrm_zusrmas1::FormCreate()
             TReportItem *item = band.item(QStringLiteral("lbl_function%1").arg(n));
             if (!item)
                 continue;
-            item->Text = QStringLiteral("%1.").arg(n) + row_text(m_table, row, QStringLiteral("TFUNCTIONLIST%1").arg(n));
-            item->Bold = row_text(m_table, row, QStringLiteral("TFUNCTIONAUTH%1").arg(n)) == QLatin1String("Y");
+            item->Text = QStringLiteral("%1.").arg(n)
+                         + row_text(m_table, row, QStringLiteral("TFUNCTIONLIST%1").arg(n));
+            item->Bold =
+                row_text(m_table, row, QStringLiteral("TFUNCTIONAUTH%1").arg(n)) == QLatin1String("Y");
             item->Visible = !row_text(m_table, row, QStringLiteral("TPROGRAMID")).isEmpty();
         }
     };
@@ -218,8 +223,8 @@ void Tfrm_zusrmas1::KWReportCrtTempTable()
 QString Tfrm_zusrmas1::userListSql() const
 {
     const RangeBounds bounds = range_bounds(EditFromUser->text().trimmed(), EditToUser->text().trimmed());
-    QString sql = QStringLiteral("select o.* from sp_zusrmas1(") + quoted_str(bounds.from) + QLatin1Char(',') +
-                  quoted_str(bounds.to) + QStringLiteral(") o");
+    QString sql = QStringLiteral("select o.* from sp_zusrmas1(") + quoted_str(bounds.from) + QLatin1Char(',')
+                  + quoted_str(bounds.to) + QStringLiteral(") o");
     switch (statusChoice()) {
     case 0:
         sql += QStringLiteral(" where o.ostatus='O'");

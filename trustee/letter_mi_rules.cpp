@@ -130,10 +130,10 @@ QString mi_recorded_sql(const QString &fromNo, const QString &toNo, const QStrin
     // a case whose short header was never filled in is placed by the number its case number starts with
     const QString caseNumber = QStringLiteral(
         "coalesce(j.shortcaseheader,(select onumber from SP_LETTER_MI_CASE_NUMBER(j.caseno)))");
-    QString sql =
-        QStringLiteral(" select l.keyno,l.courtno,l.issuedate,j.clientname,l.lettertype,j.caseno,j.bookdate from "
-                       "letterrec l inner join jobcase j on l.courtno=j.courtno where j.status<>'X' and "
-                       "l.istempdataflag='N' ");
+    QString sql = QStringLiteral(
+        " select l.keyno,l.courtno,l.issuedate,j.clientname,l.lettertype,j.caseno,j.bookdate from "
+        "letterrec l inner join jobcase j on l.courtno=j.courtno where j.status<>'X' and "
+        "l.istempdataflag='N' ");
     // the whole range also lists a case whose number cannot be read
     if (fromNo != QLatin1String("0") || toNo != QLatin1String("2147483647"))
         sql += QStringLiteral(" and ") + caseNumber + QStringLiteral(">=") + fromNo + QStringLiteral(" and ")

@@ -544,7 +544,8 @@ void Tfrm_miletter::btn_QueryClick()
             m_list->FieldByName(QStringLiteral("oENGNAME"))
                 ->setValue(q->FieldByName(QStringLiteral("clientname"))->asString().trimmed());
             // the BO date is the case's own, as the letters due show it
-            m_list->FieldByName(QStringLiteral("oBoDATE"))->setValue(q->FieldByName(QStringLiteral("bookdate"))->value());
+            m_list->FieldByName(QStringLiteral("oBoDATE"))
+                ->setValue(q->FieldByName(QStringLiteral("bookdate"))->value());
             m_list->FieldByName(QStringLiteral("oissuedate"))
                 ->setValue(q->FieldByName(QStringLiteral("issuedate"))->value());
             m_list->FieldByName(QStringLiteral("olettertype"))

@@ -8,4 +8,3 @@ QString basic_code_lookup_sql(const QString &typeKey, const QString &codeColumn)
            + QStringLiteral(",ocname,oename from sp_getqxtype(") + quoted_str(typeKey)
            + QStringLiteral(",'ALL') order by ovno");
 }
-

@@ -12,22 +12,32 @@
 
 namespace {
 
-struct TypeName {
+struct TypeName
+{
     TFieldType type;
     const char *name;
 };
 
 // The spellings of the server's answers; ftString is written as the layouts write it.
 constexpr TypeName kTypeNames[] = {
-    {TFieldType::ftString, "ftString"},       {TFieldType::ftSmallint, "ftsmallint"},
-    {TFieldType::ftInteger, "ftinteger"},     {TFieldType::ftWord, "ftword"},
-    {TFieldType::ftBoolean, "ftboolean"},     {TFieldType::ftFloat, "ftfloat"},
-    {TFieldType::ftCurrency, "ftcurrency"},   {TFieldType::ftBCD, "ftbcd"},
-    {TFieldType::ftDate, "ftdate"},           {TFieldType::ftTime, "fttime"},
-    {TFieldType::ftDateTime, "ftdatetime"},   {TFieldType::ftBytes, "ftbytes"},
-    {TFieldType::ftVarBytes, "ftvarbytes"},   {TFieldType::ftAutoInc, "ftautoinc"},
-    {TFieldType::ftBlob, "ftblob"},           {TFieldType::ftMemo, "ftmemo"},
-    {TFieldType::ftGraphic, "ftgraphic"},     {TFieldType::ftFmtMemo, "ftfmtmemo"},
+    {TFieldType::ftString, "ftString"},
+    {TFieldType::ftSmallint, "ftsmallint"},
+    {TFieldType::ftInteger, "ftinteger"},
+    {TFieldType::ftWord, "ftword"},
+    {TFieldType::ftBoolean, "ftboolean"},
+    {TFieldType::ftFloat, "ftfloat"},
+    {TFieldType::ftCurrency, "ftcurrency"},
+    {TFieldType::ftBCD, "ftbcd"},
+    {TFieldType::ftDate, "ftdate"},
+    {TFieldType::ftTime, "fttime"},
+    {TFieldType::ftDateTime, "ftdatetime"},
+    {TFieldType::ftBytes, "ftbytes"},
+    {TFieldType::ftVarBytes, "ftvarbytes"},
+    {TFieldType::ftAutoInc, "ftautoinc"},
+    {TFieldType::ftBlob, "ftblob"},
+    {TFieldType::ftMemo, "ftmemo"},
+    {TFieldType::ftGraphic, "ftgraphic"},
+    {TFieldType::ftFmtMemo, "ftfmtmemo"},
     {TFieldType::ftTypedBinary, "fttypedbinary"},
 };
 
@@ -58,7 +68,8 @@ QDate quick_date(QStringView t)
 QTime quick_time(QStringView t, int at)
 {
     const int n = int(t.size()) - at;
-    if ((n != 8 && n != 12) || t.at(at + 2) != u':' || t.at(at + 5) != u':' || (n == 12 && t.at(at + 8) != u'.'))
+    if ((n != 8 && n != 12) || t.at(at + 2) != u':' || t.at(at + 5) != u':'
+        || (n == 12 && t.at(at + 8) != u'.'))
         return {};
     const int h = fixed_digits(t, at, 2), m = fixed_digits(t, at + 3, 2), s = fixed_digits(t, at + 6, 2);
     const int ms = n == 12 ? fixed_digits(t, at + 9, 3) : 0;
@@ -211,7 +222,7 @@ QString field_type_name(TFieldType type)
 bool is_integer_type(TFieldType type)
 {
     return type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftWord
-        || type == TFieldType::ftAutoInc;
+           || type == TFieldType::ftAutoInc;
 }
 
 bool is_float_type(TFieldType type)
@@ -232,7 +243,7 @@ bool is_memo_type(TFieldType type)
 bool is_binary_type(TFieldType type)
 {
     return type == TFieldType::ftBlob || type == TFieldType::ftGraphic || type == TFieldType::ftBytes
-        || type == TFieldType::ftVarBytes || type == TFieldType::ftTypedBinary;
+           || type == TFieldType::ftVarBytes || type == TFieldType::ftTypedBinary;
 }
 
 bool is_temporal_type(TFieldType type)
@@ -311,8 +322,8 @@ QVariant field_value_coerce(TFieldType type, int size, const QVariant &value)
             }
         } else if (is_number_variant(value)) {
             v = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
-                ? qRound64(value.toDouble())
-                : value.toLongLong();
+                    ? qRound64(value.toDouble())
+                    : value.toLongLong();
             ok = true;
         }
         if (!ok)
@@ -401,7 +412,7 @@ int compare_field_values(const QVariant &a, const QVariant &b, Qt::CaseSensitivi
     const auto three = [](const auto &x, const auto &y) { return x < y ? -1 : (y < x ? 1 : 0); };
     if (is_number_variant(a) && is_number_variant(b)) {
         const bool exact = a.typeId() != QMetaType::Double && a.typeId() != QMetaType::Float
-            && b.typeId() != QMetaType::Double && b.typeId() != QMetaType::Float;
+                           && b.typeId() != QMetaType::Double && b.typeId() != QMetaType::Float;
         return exact ? three(a.toLongLong(), b.toLongLong()) : three(a.toDouble(), b.toDouble());
     }
     if (a.typeId() == b.typeId()) {
@@ -466,9 +477,11 @@ QString field_value_text(const QVariant &value)
 // --- TDataField ---
 
 TDataField::TDataField(TdbOClientDataset *dataset, const QString &name, TFieldType type, int size)
-    : m_dataset(dataset), m_name(name), m_type(type), m_size(size)
-{
-}
+    : m_dataset(dataset)
+    , m_name(name)
+    , m_type(type)
+    , m_size(size)
+{}
 
 QVariant TDataField::value() const
 {

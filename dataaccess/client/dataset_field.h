@@ -37,12 +37,12 @@ enum class TFieldType {
 TFieldType field_type_from_name(const QString &name);
 QString field_type_name(TFieldType type);
 
-bool is_integer_type(TFieldType type);   // smallint, integer, word, auto-increment
-bool is_float_type(TFieldType type);     // float, currency, bcd
-bool is_numeric_type(TFieldType type);   // both of the above
-bool is_memo_type(TFieldType type);      // memo, formatted memo
-bool is_binary_type(TFieldType type);    // blob, graphic, bytes, var bytes, typed binary
-bool is_temporal_type(TFieldType type);  // date, time, date-time
+bool is_integer_type(TFieldType type);  // smallint, integer, word, auto-increment
+bool is_float_type(TFieldType type);    // float, currency, bcd
+bool is_numeric_type(TFieldType type);  // both of the above
+bool is_memo_type(TFieldType type);     // memo, formatted memo
+bool is_binary_type(TFieldType type);   // blob, graphic, bytes, var bytes, typed binary
+bool is_temporal_type(TFieldType type); // date, time, date-time
 
 // A typed value from the answer's text (the encoding of dataaccess/dbo_protocol.h); a null text is null.
 // size matters for ftBCD: 0 decimals gives a 64-bit integer, otherwise a double.
@@ -74,7 +74,7 @@ public:
     // as 0 when its row is inserted and never written by an update. Set through the dataset.
     bool DatabaseKept() const { return m_databaseKept; }
 
-    QVariant value() const;   // null (invalid QVariant) for SQL NULL
+    QVariant value() const;    // null (invalid QVariant) for SQL NULL
     QVariant oldValue() const; // the value the row had when the current edit began
     bool isNull() const;
     QString asString() const; // "" for null; dates "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss"

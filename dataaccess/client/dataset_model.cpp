@@ -17,7 +17,8 @@ bool DataSetModel::guarded(F &&work)
     return false;
 }
 
-DataSetModel::DataSetModel(TdbOClientDataset *dataset, QObject *parent) : QAbstractTableModel(parent)
+DataSetModel::DataSetModel(TdbOClientDataset *dataset, QObject *parent)
+    : QAbstractTableModel(parent)
 {
     setDataSet(dataset);
 }
@@ -55,7 +56,8 @@ void DataSetModel::connectDataSet()
         if (!m_columns.isEmpty())
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
-    m_connections << connect(ds, &TdbOClientDataset::currentRowChanged, this, &DataSetModel::currentRowChanged);
+    m_connections << connect(ds, &TdbOClientDataset::currentRowChanged, this,
+                             &DataSetModel::currentRowChanged);
     m_connections << connect(ds, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
 }
 

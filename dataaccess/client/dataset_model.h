@@ -34,8 +34,8 @@ public:
     TDataField *fieldAt(int column) const;
     int columnOfField(const QString &name) const; // -1 when not shown
 
-    int currentRow() const;        // the dataset's current row, -1 when none
-    void setCurrentRow(int row);   // moves the dataset (posting a pending change first)
+    int currentRow() const;      // the dataset's current row, -1 when none
+    void setCurrentRow(int row); // moves the dataset (posting a pending change first)
 
     // The column and order of the last sort(), -1 before any.
     int sortColumn() const { return m_sortColumn; }

@@ -108,7 +108,8 @@ QString sql_value(TFieldType type, const QVariant &value, QStringList *params)
     return QStringLiteral("?");
 }
 
-QString still_holds_condition(const QString &column, TFieldType type, const QVariant &read, QStringList *params)
+QString still_holds_condition(const QString &column, TFieldType type, const QVariant &read,
+                              QStringList *params)
 {
     if (!read.isValid() || read.isNull())
         return column + QStringLiteral(" is null");
@@ -117,7 +118,8 @@ QString still_holds_condition(const QString &column, TFieldType type, const QVar
         // one after the other: the marks' values go to params in the order of the marks
         const QString from = sql_value(type, t, params);
         const QString to = sql_value(type, t.addMSecs(1), params);
-        return column + QStringLiteral(">=") + from + QStringLiteral(" and ") + column + QLatin1Char('<') + to;
+        return column + QStringLiteral(">=") + from + QStringLiteral(" and ") + column + QLatin1Char('<')
+               + to;
     }
     return column + QLatin1Char('=') + sql_value(type, read, params);
 }

@@ -25,4 +25,5 @@ QString sql_value(TFieldType type, const QVariant &value, QStringList *params);
 // for a time within the millisecond read (the client holds milliseconds, the database tenths of them).
 // A save keyed by it stores only over what it read: a row's version stamp (LASTUPDATE), or the columns
 // it changes where the row has none.
-QString still_holds_condition(const QString &column, TFieldType type, const QVariant &read, QStringList *params);
+QString still_holds_condition(const QString &column, TFieldType type, const QVariant &read,
+                              QStringList *params);

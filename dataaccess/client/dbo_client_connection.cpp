@@ -17,7 +17,9 @@
 #include <limits>
 #include <optional>
 
-TdbOClientConnection::TdbOClientConnection(QObject *parent) : QObject(parent) {}
+TdbOClientConnection::TdbOClientConnection(QObject *parent)
+    : QObject(parent)
+{}
 
 TdbOClientConnection::~TdbOClientConnection()
 {
@@ -43,7 +45,8 @@ void TdbOClientConnection::disconnectFromServer()
 
 void TdbOClientConnection::drop()
 {
-    fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The connection to the server was closed")));
+    fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                            QStringLiteral("The connection to the server was closed")));
 }
 
 void TdbOClientConnection::fail(const DboAnswer &error)
@@ -90,8 +93,10 @@ bool TdbOClientConnection::routeFrame(const QByteArray &frame)
     case Link::AwaitAccept: {
         QByteArray serverProof;
         if (!decode_accept(frame, &serverProof)
-            || !dbo_proof_matches(dbo_proof(ConnectionKey, "server", m_serverNonce, m_clientNonce), serverProof)) {
-            fail(DboAnswer::failure(DBO_STATUS_KEY_REFUSED, QStringLiteral("The server refused the connection key")));
+            || !dbo_proof_matches(dbo_proof(ConnectionKey, "server", m_serverNonce, m_clientNonce),
+                                  serverProof)) {
+            fail(DboAnswer::failure(DBO_STATUS_KEY_REFUSED,
+                                    QStringLiteral("The server refused the connection key")));
             return false;
         }
         m_sealRequests = std::make_unique<DboSealer>(ConnectionKey, "c2s", m_serverNonce, m_clientNonce);
@@ -122,7 +127,8 @@ bool TdbOClientConnection::routeFrame(const QByteArray &frame)
         return true;
     }
     default:
-        fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The server sent a malformed answer")));
+        fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                QStringLiteral("The server sent a malformed answer")));
         return false;
     }
 }
@@ -140,7 +146,8 @@ bool TdbOClientConnection::routeFrames()
             return false;
     }
     if (m_reader.failed()) {
-        fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The server sent a malformed answer")));
+        fail(DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                QStringLiteral("The server sent a malformed answer")));
         return false;
     }
     if (routed) {
@@ -175,16 +182,20 @@ bool TdbOClientConnection::waitUntil(const std::function<bool()> &done, qint64 t
         if (m_link != Link::Connecting && m_socket->state() != QAbstractSocket::ConnectedState) {
             // A server that closes during the handshake did not take us.
             *error = m_link == Link::Ready
-                ? DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("The connection to the server was lost"))
-                : DboAnswer::failure(DBO_STATUS_KEY_REFUSED, QStringLiteral("The server refused the connection"));
+                         ? DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                              QStringLiteral("The connection to the server was lost"))
+                         : DboAnswer::failure(DBO_STATUS_KEY_REFUSED,
+                                              QStringLiteral("The server refused the connection"));
             fail(*error);
             return false;
         }
         if (deadline.hasExpired()) {
             *error = m_link == Link::Connecting
-                ? DboAnswer::failure(DBO_STATUS_CONNECT_FAILED,
-                                     QStringLiteral("%1:%2: Connection timed out").arg(m_host).arg(m_port))
-                : DboAnswer::failure(DBO_STATUS_TIMEOUT, QStringLiteral("The server did not answer in time"));
+                         ? DboAnswer::failure(
+                             DBO_STATUS_CONNECT_FAILED,
+                             QStringLiteral("%1:%2: Connection timed out").arg(m_host).arg(m_port))
+                         : DboAnswer::failure(DBO_STATUS_TIMEOUT,
+                                              QStringLiteral("The server did not answer in time"));
             fail(*error);
             return false;
         }
@@ -199,8 +210,8 @@ bool TdbOClientConnection::waitUntil(const std::function<bool()> &done, qint64 t
         connect(m_socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
         connect(m_socket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
         connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
-        const qint64 slice = busy ? deadline.remainingTime() : qMin(deadline.remainingTime(),
-                                                                      kBusyAfterMs - waited.elapsed());
+        const qint64 slice =
+            busy ? deadline.remainingTime() : qMin(deadline.remainingTime(), kBusyAfterMs - waited.elapsed());
         timer.start(int(qBound<qint64>(qint64(1), slice, qint64(std::numeric_limits<int>::max()))));
         loop.exec(QEventLoop::AllEvents);
     }
@@ -238,9 +249,10 @@ DboAnswer TdbOClientConnection::ensureConnected(const QString &host, quint16 por
         if (m_link != Link::Connecting)
             return;
         const QString why = m_socket->error() == QAbstractSocket::UnknownSocketError
-            ? QStringLiteral("Connection timed out")
-            : m_socket->errorString();
-        fail(DboAnswer::failure(DBO_STATUS_CONNECT_FAILED, QStringLiteral("%1:%2: %3").arg(m_host).arg(m_port).arg(why)));
+                                ? QStringLiteral("Connection timed out")
+                                : m_socket->errorString();
+        fail(DboAnswer::failure(DBO_STATUS_CONNECT_FAILED,
+                                QStringLiteral("%1:%2: %3").arg(m_host).arg(m_port).arg(why)));
     });
     m_socket->connectToHost(host, port);
     if (!waitUntil([this] { return m_link != Link::Connecting; }, ConnectTimeoutMs, &error))

@@ -47,12 +47,12 @@ public:
     // thread can answer. A request made by an event handled during that wait (a key, a timer, a lookup)
     // waits its turn: it reads the answer on its way into the store of the request below it, asks, and
     // returns with its own answer; the request below then finds its answer waiting. Every request is
-    // answered, in the order they were made. Connection failures come back as answers with the DBO_STATUS_* codes of
-    // dbo_protocol.h (10061 when no server can be reached).
-    // Without a sink, the records of every part of the answer are gathered into the answer returned.
-    // With one, they go to the sink frame by frame while the rest is still on its way, and a successful
-    // answer comes back without records; when the answer fails (also after some parts: a query error,
-    // the server's size limit, a lost connection), what the sink had is void.
+    // answered, in the order they were made. Connection failures come back as answers with the DBO_STATUS_*
+    // codes of dbo_protocol.h (10061 when no server can be reached). Without a sink, the records of every
+    // part of the answer are gathered into the answer returned. With one, they go to the sink frame by frame
+    // while the rest is still on its way, and a successful answer comes back without records; when the answer
+    // fails (also after some parts: a query error, the server's size limit, a lost connection), what the sink
+    // had is void.
     DboAnswer request(const DboRequest &req, const AnswerSink &sink = nullptr);
 
     void disconnectFromServer();
@@ -86,7 +86,7 @@ private:
     QString m_host;
     quint16 m_port = 0;
     Link m_link = Link::Closed;
-    Exchange *m_onWire = nullptr; // whose answer is coming over the connection now
+    Exchange *m_onWire = nullptr;           // whose answer is coming over the connection now
     std::optional<DboAnswer> m_linkFailure; // why the last connecting ended without a connection
     QByteArray m_serverNonce, m_clientNonce;
     quint64 m_steps = 0; // frames read and changes of state, to see that the server is at work
@@ -98,4 +98,3 @@ private:
     quint64 m_joinedLinkNo = 0; // the one that presented m_joinedToken
     QString m_joinedToken;
 };
-

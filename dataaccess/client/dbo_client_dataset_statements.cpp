@@ -109,7 +109,8 @@ QString TdbOClientDataset::BuildInsertSQL(const QVariantList &row, QStringList *
     const QString mark = FindField(kVersionField) ? DBO_KEYED_ROW_MARK : QString();
     if (columns.isEmpty())
         return QStringLiteral("insert into %1 default values").arg(m_tableName) + mark;
-    return QStringLiteral("insert into %1 (%2) values (%3)").arg(m_tableName, columns.join(','), values.join(','))
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+               .arg(m_tableName, columns.join(','), values.join(','))
            + mark;
 }
 
@@ -141,7 +142,8 @@ QString TdbOClientDataset::BuildUpdateSQL(const QVariantList &row, const QVarian
                      + still_holds_condition(f->FieldName(), f->DataType(), old.value(f->m_index), params);
         }
     }
-    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), where) + DBO_KEYED_ROW_MARK;
+    return QStringLiteral("update %1 set %2 where %3").arg(m_tableName, sets.join(','), where)
+           + DBO_KEYED_ROW_MARK;
 }
 
 QString TdbOClientDataset::BuildDeleteSQL(const QVariantList &old, QStringList *params) const

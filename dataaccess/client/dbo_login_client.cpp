@@ -20,7 +20,8 @@ DboAnswer dbo_confirm_login(TdbOClientConnection &connection)
 
 DboAnswer dbo_reset_fail_count(TdbOClientConnection &connection, const QVariant &countRead)
 {
-    return dbo_login_action(connection, {kDboResetFailAction, countRead.isNull() ? QString() : countRead.toString()});
+    return dbo_login_action(connection,
+                            {kDboResetFailAction, countRead.isNull() ? QString() : countRead.toString()});
 }
 
 DboAnswer dbo_change_password(TdbOClientConnection &connection, const QString &oldPassword,

@@ -46,11 +46,20 @@ DboAnswer dbo_raise_version(TdbOClientConnection &connection, const QString &ver
 bool dbo_version_raised(const DboAnswer &answer);
 
 // What an answer says, for the screens.
-inline bool dbo_answered(const DboAnswer &answer) { return answer.Status == DBO_STATUS_OK; }
+inline bool dbo_answered(const DboAnswer &answer)
+{
+    return answer.Status == DBO_STATUS_OK;
+}
 // Refused because the row read had changed or gone elsewhere meanwhile.
-inline bool dbo_row_changed_elsewhere(const DboAnswer &answer) { return answer.Status == DBO_STATUS_ROW_CHANGED; }
+inline bool dbo_row_changed_elsewhere(const DboAnswer &answer)
+{
+    return answer.Status == DBO_STATUS_ROW_CHANGED;
+}
 // Refused because nobody is logged in on the connection (the session has ended).
-inline bool dbo_nobody_logged_in(const DboAnswer &answer) { return answer.Status == DBO_STATUS_NO_USER; }
+inline bool dbo_nobody_logged_in(const DboAnswer &answer)
+{
+    return answer.Status == DBO_STATUS_NO_USER;
+}
 
 // The statement of the company setup the login form reads before anyone has logged in.
 QString dbo_login_setup_query();

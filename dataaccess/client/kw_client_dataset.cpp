@@ -13,7 +13,9 @@ TKWClientDataset::ServerTimeSource &time_source()
 
 } // namespace
 
-TKWClientDataset::TKWClientDataset(QObject *parent) : TdbOClientDataset(parent) {}
+TKWClientDataset::TKWClientDataset(QObject *parent)
+    : TdbOClientDataset(parent)
+{}
 
 void TKWClientDataset::setServerTimeSource(ServerTimeSource source)
 {

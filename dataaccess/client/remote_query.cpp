@@ -44,7 +44,8 @@ void run_remote_query(TdbOClientConnection *connection, const QString &functionC
         raise_error(QStringLiteral("run_remote_query: no connection or dataset"));
     if (connection->Port == NOT_CONNECTED_PORT)
         return;
-    if (sql.isEmpty() && functionCode.trimmed().compare(QLatin1String("GETDBTABLES"), Qt::CaseInsensitive) != 0)
+    if (sql.isEmpty()
+        && functionCode.trimmed().compare(QLatin1String("GETDBTABLES"), Qt::CaseInsensitive) != 0)
         return;
     dataset->Close();
     dataset->setConnection(connection);
@@ -177,7 +178,8 @@ QString message_language_code()
     return g_messageLanguage ? g_messageLanguage() : QStringLiteral("C");
 }
 
-MessageLanguage::MessageLanguage(const QString &languageCode) : m_previous(t_screenLanguage)
+MessageLanguage::MessageLanguage(const QString &languageCode)
+    : m_previous(t_screenLanguage)
 {
     t_screenLanguage = languageCode.isEmpty() ? QStringLiteral("C") : languageCode;
 }
@@ -195,9 +197,10 @@ QString row_changed_message()
 QString row_changed_message(const QString &languageCode)
 {
     if (languageCode == QLatin1String("E"))
-        return QStringLiteral("Error: Another workstation changed or deleted this record after you opened it; "
-                              "nothing of this save was stored! Please close it and open it again, then make "
-                              "your changes on what the other workstation stored.");
+        return QStringLiteral(
+            "Error: Another workstation changed or deleted this record after you opened it; "
+            "nothing of this save was stored! Please close it and open it again, then make "
+            "your changes on what the other workstation stored.");
     return QStringLiteral("错误:您打开此记录后,另一个工作站已经修改或删除了它,本次保存没有存入任何内容 !"
                           "请关闭后重新打开,在对方修改后的内容上再修改。");
 }

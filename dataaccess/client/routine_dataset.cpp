@@ -2,7 +2,8 @@
 
 #include "dataaccess/client/remote_query.h"
 
-RoutineDataset::RoutineDataset(QObject *parent) : TdbOClientDataset(parent)
+RoutineDataset::RoutineDataset(QObject *parent)
+    : TdbOClientDataset(parent)
 {
     setObjectName(QStringLiteral("routine_dataset"));
     setRemoteUpdate(false);

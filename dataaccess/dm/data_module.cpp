@@ -4,7 +4,8 @@
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/data_module_setup.h"
 
-TDataModule::TDataModule(QObject *parent, const QString &port) : QObject(parent)
+TDataModule::TDataModule(QObject *parent, const QString &port)
+    : QObject(parent)
 {
     client_connection = new TdbOClientConnection(this);
     client_connection->Server = QStringLiteral("127.0.0.1");

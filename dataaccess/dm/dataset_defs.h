@@ -11,12 +11,12 @@
 // by semicolons. Key text: for each key column its name and field type name, each followed by ";".
 struct TableDatasetDef
 {
-    const char *name;             // component name, "cds_pgm"
-    const char *table;            // ServerTableName, "RV_PGM"
-    const char *layout;           // FieldLayout
-    const char *keys;             // KeyFieldNames
-    const char *order = "";       // order set at design time; empty for none
-    bool stamping = false;        // a TKWClientDataset (stamps its own audit columns)
+    const char *name;       // component name, "cds_pgm"
+    const char *table;      // ServerTableName, "RV_PGM"
+    const char *layout;     // FieldLayout
+    const char *keys;       // KeyFieldNames
+    const char *order = ""; // order set at design time; empty for none
+    bool stamping = false;  // a TKWClientDataset (stamps its own audit columns)
 };
 
 // A dataset without table, key or columns: each answer brings its own columns, and posting sends nothing.

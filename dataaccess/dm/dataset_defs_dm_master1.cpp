@@ -294,9 +294,8 @@ const QList<TableDatasetDef> &dm_master1_table_defs()
          "JOBCASEKEYNO;ftString;15;PAYMENTNO;ftString;15",
          "KEYNO;ftString;ISEQ;ftInteger;"},
         // The pay-to list of the vouchers reads two columns only.
-        {"cds_othertrantype1", "OTHERTRANTYPE",
-         "VID;ftString;30;VDESC;ftString;100",
-         "VID;ftString;", "VDESC"},
+        {"cds_othertrantype1", "OTHERTRANTYPE", "VID;ftString;30;VDESC;ftString;100", "VID;ftString;",
+         "VDESC"},
         {"cds_mpfh", "mpfh",
          "KEYNO;ftString;15;CASENO;ftString;15;COURTNO;ftString;15;CLIENTNAME;ftString;60;"
          "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
@@ -485,15 +484,9 @@ const QList<TableDatasetDef> &dm_master1_table_defs()
 const QList<ScratchDatasetDef> &dm_master1_scratch_defs()
 {
     static const QList<ScratchDatasetDef> defs = {
-        {"cds_query"},
-        {"cds_query2"},
-        {"cds_work1", true},
-        {"cds_work2", true},
-        {"cds_work3", true},
-        {"cds_work4", true},
-        {"cds_work5", true},
-        {"cds_MasterList"},
-        {"cds_DetailList"},
+        {"cds_query"},       {"cds_query2"},      {"cds_work1", true},
+        {"cds_work2", true}, {"cds_work3", true}, {"cds_work4", true},
+        {"cds_work5", true}, {"cds_MasterList"},  {"cds_DetailList"},
     };
     return defs;
 }

@@ -82,8 +82,7 @@ const QList<TableDatasetDef> &zdm_master_table_defs()
          "DESCENDORDER;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
          "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
          "DATASETID;ftString;"},
-        {"cds_rate", "RV_RATE",
-         "CURRENCYID;ftString;3;REFDATE;ftDateTime;0;RATE;ftFloat;0",
+        {"cds_rate", "RV_RATE", "CURRENCYID;ftString;3;REFDATE;ftDateTime;0;RATE;ftFloat;0",
          "CURRENCYID;ftString;REFDATE;ftDateTime;"},
         {"cds_period", "RV_PERIOD",
          "TRANYEAR;ftString;6;ACCOUNTYEAR;ftSmallint;0;ACCOUNTPERIOD;ftSmallint;0;"
@@ -113,8 +112,7 @@ const QList<TableDatasetDef> &zdm_master_table_defs()
          "CONTENTHEIGHT;ftInteger;0;IMAGECONTENT;ftBlob;0;FIRSTUPDATE;ftDateTime;0;"
          "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
          "IMAGEID;ftString;"},
-        {"cds_parameter", "RV_PARAMETER",
-         "KEY1ID;ftString;15;KEY2ID;ftString;15;PVALUE;ftString;200",
+        {"cds_parameter", "RV_PARAMETER", "KEY1ID;ftString;15;KEY2ID;ftString;15;PVALUE;ftString;200",
          "KEY1ID;ftString;KEY2ID;ftString;"},
         {"cds_syslog", "RV_SYSLOG",
          "KEYNO;ftString;15;PREFIXID;ftString;2;REFKEY;ftString;15;PROJECTID;ftString;10;"
@@ -156,14 +154,8 @@ const QList<TableDatasetDef> &zdm_master_table_defs()
 const QList<ScratchDatasetDef> &zdm_master_scratch_defs()
 {
     static const QList<ScratchDatasetDef> defs = {
-        {"cds_query1"},
-        {"cds_query2"},
-        {"cds_query3"},
-        {"cds_copy"},
-        {"cds_MasterList"},
-        {"cds_DetailList"},
-        {"cds_LookupMasterList"},
-        {"cds_LookupDetailList"},
+        {"cds_query1"},     {"cds_query2"},     {"cds_query3"},           {"cds_copy"},
+        {"cds_MasterList"}, {"cds_DetailList"}, {"cds_LookupMasterList"}, {"cds_LookupDetailList"},
     };
     return defs;
 }

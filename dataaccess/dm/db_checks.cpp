@@ -54,9 +54,9 @@ void user_function_rights(const QString &program_id, const QString &user_id, int
 {
     Q_UNUSED(user_level);
     RoutineDataset ds;
-    ask(ds, QStringLiteral("select ofunctionauth,ofunctionlist from sp_zgetusersecuredfunction(") +
-                quoted_str(user_id) + QStringLiteral(",'N',") + quoted_str(program_id) + QStringLiteral(",") +
-                quoted_str(program_id) + QStringLiteral(")"));
+    ask(ds, QStringLiteral("select ofunctionauth,ofunctionlist from sp_zgetusersecuredfunction(")
+                + quoted_str(user_id) + QStringLiteral(",'N',") + quoted_str(program_id) + QStringLiteral(",")
+                + quoted_str(program_id) + QStringLiteral(")"));
     function_auth = ds.firstText(QStringLiteral("ofunctionauth"));
     function_list = ds.firstText(QStringLiteral("ofunctionlist"));
 }
@@ -64,25 +64,25 @@ void user_function_rights(const QString &program_id, const QString &user_id, int
 QString user_display_programs(const QString &user_id)
 {
     RoutineDataset ds;
-    ask(ds, QStringLiteral("select OUSERSECUREDPGMID from sp_zgetuserdisplaypgmid(") + quoted_str(user_id) +
-                QStringLiteral(")"));
+    ask(ds, QStringLiteral("select OUSERSECUREDPGMID from sp_zgetuserdisplaypgmid(") + quoted_str(user_id)
+                + QStringLiteral(")"));
     return ds.firstText(QStringLiteral("OUSERSECUREDPGMID"));
 }
 
 double exchange_rate(const QString &currency_id, const QDate &date)
 {
     RoutineDataset ds;
-    ask(ds, QStringLiteral("select orate from SP_ZGETCURRATE(") + quoted_str(currency_id) +
-                QStringLiteral(",") + quoted_date(date) + QStringLiteral(")"));
+    ask(ds, QStringLiteral("select orate from SP_ZGETCURRATE(") + quoted_str(currency_id)
+                + QStringLiteral(",") + quoted_date(date) + QStringLiteral(")"));
     return column_number(ds, "orate");
 }
 
 bool value_in_use(const QString &table_name, const QString &column_name, const QString &value)
 {
     RoutineDataset ds;
-    ask(ds, QStringLiteral("select oresult from sp_itemisuseing(") + quoted_str(table_name.toLower()) +
-                QStringLiteral(",") + quoted_str(column_name.toLower()) + QStringLiteral(",") +
-                quoted_str(value) + QStringLiteral(")"));
+    ask(ds, QStringLiteral("select oresult from sp_itemisuseing(") + quoted_str(table_name.toLower())
+                + QStringLiteral(",") + quoted_str(column_name.toLower()) + QStringLiteral(",")
+                + quoted_str(value) + QStringLiteral(")"));
     return int(column_number(ds, "oresult")) > 0;
 }
 
@@ -91,8 +91,8 @@ double conversion_factor(const QString &unit_no, const QString &stock_unit_no)
     if (unit_no == stock_unit_no)
         return 1.0;
     RoutineDataset ds;
-    ask(ds, QStringLiteral("select otranvalue from sp_findunittranvalue(") + quoted_str(unit_no) +
-                QStringLiteral(",") + quoted_str(stock_unit_no) + QStringLiteral(")"));
+    ask(ds, QStringLiteral("select otranvalue from sp_findunittranvalue(") + quoted_str(unit_no)
+                + QStringLiteral(",") + quoted_str(stock_unit_no) + QStringLiteral(")"));
     return column_number(ds, "otranvalue");
 }
 
@@ -160,9 +160,10 @@ QString check_exe_version(TdbOClientConnection *connection, const QString &field
         return text;
     text = QStringLiteral("ERROR");
     const bool english = dm_master1 && dm_master1->LanguageID == QLatin1StringView("E");
-    const QString error = (english ? QStringLiteral("Exe Version Error: pls. get Version ") + expected +
-                            QStringLiteral(" from Administrator!")
-                      : QStringLiteral("版本错误:请到管理员处获得版本:") + expected + QStringLiteral(" 的程序!"));
+    const QString error =
+        (english ? QStringLiteral("Exe Version Error: pls. get Version ") + expected
+                       + QStringLiteral(" from Administrator!")
+                 : QStringLiteral("版本错误:请到管理员处获得版本:") + expected + QStringLiteral(" 的程序!"));
     if (version_error)
         *version_error = error;
     return text;

@@ -67,9 +67,9 @@ QString new_document_no(const QString &doc_type, const QString &prefix, const QD
         dm_master1 ? dm_master1->client_connection : keys_module().client_connection;
     RoutineDataset ds;
     run_remote_query(connection, QStringLiteral("MetaSql"), &ds,
-                     QStringLiteral("select odocno from SP_GETNEWDOCNO(") + quoted_str(doc_type) +
-                         QStringLiteral(",") + quoted_date(date) + QStringLiteral(",") + quoted_str(prefix) +
-                         QStringLiteral(")"));
+                     QStringLiteral("select odocno from SP_GETNEWDOCNO(") + quoted_str(doc_type)
+                         + QStringLiteral(",") + quoted_date(date) + QStringLiteral(",") + quoted_str(prefix)
+                         + QStringLiteral(")"));
     const QString number = ds.firstText(QStringLiteral("odocno"));
     if (number.isEmpty())
         raise_error(QStringLiteral("Sequence No. Error, contact EDP!"));
@@ -86,10 +86,10 @@ TSaveStart draw_save_start(TdbOClientConnection *connection, TdbOClientDataset *
     const int count = qMax(0, key_count);
     work->Close(); // a request that is not sent must not leave earlier rows to be read
     run_remote_query(connection, QStringLiteral("MetaSql"), work,
-                     QStringLiteral("select ODOCNO, OTIMESTAMP, TKEYNO from SP_DOCSAVESTART(") + quoted_str(doc_type)
-                         + QLatin1Char(',') + quoted_date(date) + QLatin1Char(',') + quoted_str(prefix)
-                         + QLatin1Char(',') + quoted_str(name) + QLatin1Char(',') + QString::number(count)
-                         + QLatin1Char(')'));
+                     QStringLiteral("select ODOCNO, OTIMESTAMP, TKEYNO from SP_DOCSAVESTART(")
+                         + quoted_str(doc_type) + QLatin1Char(',') + quoted_date(date) + QLatin1Char(',')
+                         + quoted_str(prefix) + QLatin1Char(',') + quoted_str(name) + QLatin1Char(',')
+                         + QString::number(count) + QLatin1Char(')'));
     TSaveStart out;
     if (work->Active() && !work->IsEmpty()) {
         work->First();
@@ -152,8 +152,8 @@ QString copy_remark(const QString &remark_id)
     RoutineDataset ds;
     if (procedure_exists(QStringLiteral("SP_ZCOPYREMARK"))) {
         run_remote_query(zdm.client_connection, QStringLiteral("MetaSql"), &ds,
-                         QStringLiteral("select onewremarkid from SP_ZCOPYREMARK(") + quoted_str(user) +
-                             QStringLiteral(",") + quoted_str(remark_id) + QStringLiteral(")"));
+                         QStringLiteral("select onewremarkid from SP_ZCOPYREMARK(") + quoted_str(user)
+                             + QStringLiteral(",") + quoted_str(remark_id) + QStringLiteral(")"));
         return ds.firstText(QStringLiteral("onewremarkid"));
     }
     // Without the procedure the row is copied here.
@@ -166,11 +166,11 @@ QString copy_remark(const QString &remark_id)
         zdm.client_connection, QStringLiteral("ExecSql"), &ds,
         QStringLiteral("insert into rv_remark2 (remarkid,description,contentwidth,remarkcontent,"
                        "linelimit,remarkfontname,                        remarkfontsize,firststaff,"
-                       "laststaff) select ") +
-            quoted_str(new_id) + QStringLiteral(",") +
-            QStringLiteral(" description,contentwidth,remarkcontent,linelimit,remarkfontname,") +
-            QStringLiteral(" remarkfontsize,") + quoted_str(user) + QStringLiteral(",") + quoted_str(user) +
-            QStringLiteral(" from rv_remark2 where remarkid=") + quoted_str(remark_id));
+                       "laststaff) select ")
+            + quoted_str(new_id) + QStringLiteral(",")
+            + QStringLiteral(" description,contentwidth,remarkcontent,linelimit,remarkfontname,")
+            + QStringLiteral(" remarkfontsize,") + quoted_str(user) + QStringLiteral(",") + quoted_str(user)
+            + QStringLiteral(" from rv_remark2 where remarkid=") + quoted_str(remark_id));
     return new_id;
 }
 

@@ -13,8 +13,8 @@ class TdbOClientDataset;
 // caller's rows are touched.
 
 // A new key from the named key generator ("genno", "itemno", "no8", "no1"); the name is trimmed and
-// lower-cased, an empty name asks "genno". Asks through the framework module's connection. Raises "Key No. Error, contact EDP!" when the generator answers no key, so that
-// no row is ever stored with an empty key.
+// lower-cased, an empty name asks "genno". Asks through the framework module's connection. Raises "Key No.
+// Error, contact EDP!" when the generator answers no key, so that no row is ever stored with an empty key.
 QString next_key_no(const QString &generator = QStringLiteral("genno"));
 
 // count new keys (1 to 10000) from the named generator in one request: the generator is advanced once

@@ -39,7 +39,8 @@ bool is_month_locked(const QDateTime &date)
 
 QString month_locked_message()
 {
-    return QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
+    return QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r如确需改动请先到 "
+                          "系统设置->锁定数据 解锁该月份! ");
 }
 
 void check_month_open(const QDate &date, const std::function<bool(const QDate &)> &monthLocked)

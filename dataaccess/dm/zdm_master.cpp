@@ -224,8 +224,8 @@ void Tzdm_master::cds_userBeforePost(TdbOClientDataset &ds)
     if (!equal->asString().isEmpty()) {
         RoutineDataset work;
         check_value_exists(ds.Connection(), &work,
-                           QStringLiteral("select UserID from rv_usr where UserID=") +
-                               quoted_str(equal->asString()) + QStringLiteral(" and status='O'"),
+                           QStringLiteral("select UserID from rv_usr where UserID=")
+                               + quoted_str(equal->asString()) + QStringLiteral(" and status='O'"),
                            1, equal, equal->value(), QStringLiteral("UserID"));
     }
     if (inserting(ds))
@@ -255,10 +255,10 @@ void Tzdm_master::cds_docBeforePost(TdbOClientDataset &ds)
         // The pair of prefix and type names one numbering; a second document id may not take it.
         RoutineDataset work;
         run_remote_query(ds.Connection(), QStringLiteral("MetaSql"), &work,
-                         QStringLiteral("select PrefixID,TypeID from rv_doc where PrefixID=") +
-                             quoted_str(ds.FieldByName(QStringLiteral("PREFIXID"))->asString()) +
-                             QStringLiteral(" and TypeID=") +
-                             quoted_str(ds.FieldByName(QStringLiteral("TYPEID"))->asString()));
+                         QStringLiteral("select PrefixID,TypeID from rv_doc where PrefixID=")
+                             + quoted_str(ds.FieldByName(QStringLiteral("PREFIXID"))->asString())
+                             + QStringLiteral(" and TypeID=")
+                             + quoted_str(ds.FieldByName(QStringLiteral("TYPEID"))->asString()));
         if (work.hasRows())
             raise_error(QStringLiteral("Error: Duplicate Record!"));
     }

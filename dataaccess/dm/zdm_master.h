@@ -22,11 +22,9 @@ public:
     // "<port> - ZORevirize": the embedded server listens on its leading port number.
     const QString &PortText() const { return m_PortText; }
 
-
     // "New Log No.: <KEYNO>" after a new system-log row was posted, for the screen to show (information);
     // empty when none is pending. Taking it clears it.
     QString take_syslog_notice();
-
 
     // System tables.
     TdbOClientDataset *cds_pgm = nullptr;
@@ -96,4 +94,3 @@ private:
 
 // The module of the session; set while one exists.
 extern Tzdm_master *zdm_master;
-

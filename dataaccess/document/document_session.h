@@ -137,7 +137,7 @@ private:
     int m_lastSeq = 0;
     QString m_drawnNumber;
     void forgetTakenNumber();
-    QVariantList m_headerOriginal;        // the stored header row (edit mode)
+    QVariantList m_headerOriginal;                // the stored header row (edit mode)
     QHash<QString, QVariantList> m_linesOriginal; // stored lines by their key
     QStringList m_linesOriginalOrder;
 

@@ -9,7 +9,10 @@
 class AppError : public std::exception
 {
 public:
-    explicit AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    explicit AppError(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toUtf8())
+    {}
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
@@ -25,5 +28,11 @@ public:
     const char *what() const noexcept override { return "Operation aborted"; }
 };
 
-[[noreturn]] inline void raise_error(const QString &message) { throw AppError(message); }
-[[noreturn]] inline void silent_abort() { throw SilentAbort(); }
+[[noreturn]] inline void raise_error(const QString &message)
+{
+    throw AppError(message);
+}
+[[noreturn]] inline void silent_abort()
+{
+    throw SilentAbort();
+}

@@ -6,8 +6,8 @@
 QString application_folder()
 {
     // Tests may run without a QCoreApplication; fall back to the working folder then.
-    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                     : QDir::currentPath();
+    const QString dir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return QDir::cleanPath(dir) + QLatin1Char('/');
 }
 

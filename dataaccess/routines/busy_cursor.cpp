@@ -15,7 +15,8 @@ CursorHandler *cursor_handler()
     return g_handler;
 }
 
-BusyCursor::BusyCursor() : m_handler(g_handler)
+BusyCursor::BusyCursor()
+    : m_handler(g_handler)
 {
     // The handler that showed the hourglass also takes it away, even if another is installed meanwhile.
     if (m_handler)

@@ -25,7 +25,7 @@ struct CurlLibrary
     void (*slist_free_all)(curl_slist *) = nullptr;
 };
 
-template<class F>
+template <class F>
 bool resolve(void *library, const char *name, F &function)
 {
     function = reinterpret_cast<F>(::dlsym(library, name));
@@ -40,13 +40,13 @@ const CurlLibrary &curl_library()
         if (!library)
             return c;
         const bool complete = resolve(library, "curl_global_init", c.global_init)
-            && resolve(library, "curl_easy_init", c.easy_init)
-            && resolve(library, "curl_easy_setopt", c.easy_setopt)
-            && resolve(library, "curl_easy_perform", c.easy_perform)
-            && resolve(library, "curl_easy_cleanup", c.easy_cleanup)
-            && resolve(library, "curl_easy_strerror", c.easy_strerror)
-            && resolve(library, "curl_slist_append", c.slist_append)
-            && resolve(library, "curl_slist_free_all", c.slist_free_all);
+                              && resolve(library, "curl_easy_init", c.easy_init)
+                              && resolve(library, "curl_easy_setopt", c.easy_setopt)
+                              && resolve(library, "curl_easy_perform", c.easy_perform)
+                              && resolve(library, "curl_easy_cleanup", c.easy_cleanup)
+                              && resolve(library, "curl_easy_strerror", c.easy_strerror)
+                              && resolve(library, "curl_slist_append", c.slist_append)
+                              && resolve(library, "curl_slist_free_all", c.slist_free_all);
         return complete ? c : CurlLibrary{};
     }();
     return loaded;

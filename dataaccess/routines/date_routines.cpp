@@ -135,9 +135,9 @@ QString english_date_text(const QDate &date)
 
 QString month_name(int month)
 {
-    static const char *const names[] = {"January", "February", "March",     "April",
-                                        "May",     "Jun",      "July",      "August",
-                                        "September", "October", "November", "December"};
+    static const char *const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "Jun",      "July",     "August",
+                                        "September", "October",  "November", "December"};
     if (month < 1 || month > 12)
         return QStringLiteral("ZZZ");
     return QString::fromLatin1(names[month - 1]);
@@ -146,10 +146,14 @@ QString month_name(int month)
 QString ordinal_suffix(int number)
 {
     switch (number % 10) {
-    case 1: return number == 11 ? QStringLiteral("th") : QStringLiteral("st");
-    case 2: return number == 12 ? QStringLiteral("th") : QStringLiteral("nd");
-    case 3: return number == 13 ? QStringLiteral("th") : QStringLiteral("rd");
-    default: return QStringLiteral("th");
+    case 1:
+        return number == 11 ? QStringLiteral("th") : QStringLiteral("st");
+    case 2:
+        return number == 12 ? QStringLiteral("th") : QStringLiteral("nd");
+    case 3:
+        return number == 13 ? QStringLiteral("th") : QStringLiteral("rd");
+    default:
+        return QStringLiteral("th");
     }
 }
 
@@ -194,19 +198,32 @@ QString qt_date_format(const QString &system_format)
             ++n;
         QString piece;
         switch (lc.unicode()) {
-        case 'y': piece = n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+        case 'y':
+            piece = n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            break;
         case 'm':
             if (after_hour && n <= 2)
                 piece = QString(n, QLatin1Char('m'));
             else
                 piece = QString(qMin<qsizetype>(n, 4), QLatin1Char('M'));
             break;
-        case 'd': piece = QString(qMin<qsizetype>(n, 4), QLatin1Char('d')); break;
-        case 'h': piece = QString(qMin<qsizetype>(n, 2), QLatin1Char('h')); break;
-        case 'n': piece = QString(qMin<qsizetype>(n, 2), QLatin1Char('m')); break;
-        case 's': piece = QString(qMin<qsizetype>(n, 2), QLatin1Char('s')); break;
-        case 'z': piece = QStringLiteral("zzz"); break;
-        default: break;
+        case 'd':
+            piece = QString(qMin<qsizetype>(n, 4), QLatin1Char('d'));
+            break;
+        case 'h':
+            piece = QString(qMin<qsizetype>(n, 2), QLatin1Char('h'));
+            break;
+        case 'n':
+            piece = QString(qMin<qsizetype>(n, 2), QLatin1Char('m'));
+            break;
+        case 's':
+            piece = QString(qMin<qsizetype>(n, 2), QLatin1Char('s'));
+            break;
+        case 'z':
+            piece = QStringLiteral("zzz");
+            break;
+        default:
+            break;
         }
         if (piece.isEmpty()) {
             literal += f.mid(i, n);

@@ -55,7 +55,8 @@ QString one_line(QString text)
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path))
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
 {
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))

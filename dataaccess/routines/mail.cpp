@@ -64,8 +64,8 @@ bool build_message(const SmtpSettings &setup, const QString &recipient, const QS
                    const QString &body, const QStringList &files, QByteArray &message, QString &error)
 {
     const QByteArray boundary = "=_wolan_" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    const QString date = QLocale::c().toString(QDateTime::currentDateTime(),
-                                               QStringLiteral("ddd, dd MMM yyyy hh:mm:ss "));
+    const QString date =
+        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss "));
     const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60;
     const QString zone = QStringLiteral("%1%2%3")
                              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
@@ -168,8 +168,8 @@ bool send_mail(const SmtpSettings &setup, const QString &recipient, const QStrin
     QByteArray message;
     bool sent = build_message(setup, recipient, subject, body, attachment_files, message, reason);
     if (sent) {
-        const QByteArray url = "smtp://" + header_safe(setup.server).toUtf8() + ":"
-                               + QByteArray::number(setup.port);
+        const QByteArray url =
+            "smtp://" + header_safe(setup.server).toUtf8() + ":" + QByteArray::number(setup.port);
         const QByteArray from = mail_address(setup.email_address);
         const QByteArray to = mail_address(recipient);
         if (QCoreApplication::instance()) {

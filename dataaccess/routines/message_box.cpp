@@ -9,13 +9,19 @@ MessageBoxHandler *g_message_handler = nullptr;
 const char *kind_label(MessageKind kind)
 {
     switch (kind) {
-    case mkInformation: return "information";
-    case mkError: return "error";
-    case mkConfirmation: return "confirmation";
-    case mkWarning: return "warning";
-    case mkCustom: return "message";
+    case mkInformation:
+        return "information";
+    case mkError:
+        return "error";
+    case mkConfirmation:
+        return "confirmation";
+    case mkWarning:
+        return "warning";
+    case mkCustom:
+        return "message";
     case mkYesCancel:
-    case mkYesCancelKeepWork: return "question";
+    case mkYesCancelKeepWork:
+        return "question";
     }
     return "message";
 }
@@ -69,7 +75,8 @@ HeadlessMessageBoxHandler &headless_message_box_handler()
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(int default_answer)
-    : m_previous(g_message_handler), m_default_answer(default_answer)
+    : m_previous(g_message_handler)
+    , m_default_answer(default_answer)
 {
     set_message_box_handler(this);
 }

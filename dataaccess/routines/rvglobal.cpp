@@ -12,7 +12,8 @@ TRVglobal &default_instance()
 
 } // namespace
 
-TRVglobal::TRVglobal(QObject *owner) : QObject(owner)
+TRVglobal::TRVglobal(QObject *owner)
+    : QObject(owner)
 {
     setObjectName(QStringLiteral("RVglobal1"));
 }

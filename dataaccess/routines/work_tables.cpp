@@ -59,8 +59,8 @@ void create_table_file(const QString &path, const char *const (&statements)[N])
     QSqlDatabase::removeDatabase(name);
     if (!failure.isEmpty()) {
         QFile::remove(path);
-        raise_error(QStringLiteral("Cannot create work table %1: %2")
-                        .arg(QDir::toNativeSeparators(path), failure));
+        raise_error(
+            QStringLiteral("Cannot create work table %1: %2").arg(QDir::toNativeSeparators(path), failure));
     }
 }
 

@@ -22,7 +22,6 @@ void read_xml_attributes(const QString &xml, const QString &element_name, const 
         return;
     }
     if (reader.hasError())
-        raise_error(QStringLiteral("XML error at line %1: %2")
-                        .arg(reader.lineNumber())
-                        .arg(reader.errorString()));
+        raise_error(
+            QStringLiteral("XML error at line %1: %2").arg(reader.lineNumber()).arg(reader.errorString()));
 }

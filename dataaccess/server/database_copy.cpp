@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,8 +180,8 @@ void validate_whole_file(const QString &file, const QString &user, const QString
 {
     QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
     if (gfix.isEmpty())
-        gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"), {QStringLiteral("/usr/bin"),
-                                                                       QStringLiteral("/usr/sbin")});
+        gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"),
+                                              {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin")});
     if (gfix.isEmpty())
         raise_error(QStringLiteral("The database validation program (gfix) is not installed"));
     QProcess p;
@@ -224,7 +223,8 @@ QList<QPair<QHostAddress, quint16>> own_socket_ends()
     const QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
         char target[128];
-        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        const ssize_t n =
+            ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
         if (n <= 0)
             continue;
         const QByteArray link(target, int(n));
@@ -257,7 +257,8 @@ QList<QPair<QHostAddress, quint16>> own_socket_ends()
                 const quint32 word = hex.mid(w * 8, 8).toUInt(nullptr, 16);
                 std::memcpy(&bytes[w * 4], &word, 4);
             }
-            const QHostAddress address = six ? QHostAddress(bytes) : QHostAddress(qFromBigEndian<quint32>(bytes));
+            const QHostAddress address =
+                six ? QHostAddress(bytes) : QHostAddress(qFromBigEndian<quint32>(bytes));
             ends.append({address, port});
         }
     }
@@ -316,9 +317,10 @@ QStringList Tfrm_server::OtherWorkstations() const
     const QList<QPair<QHostAddress, quint16>> own = own_socket_ends();
     QStringList names;
     for (const RequestServer::Peer &peer : m_appServer->provenClients()) {
-        const bool mine = std::any_of(own.cbegin(), own.cend(), [&peer](const QPair<QHostAddress, quint16> &end) {
-            return end.second == peer.Port && end.first.isEqual(peer.Address);
-        });
+        const bool mine =
+            std::any_of(own.cbegin(), own.cend(), [&peer](const QPair<QHostAddress, quint16> &end) {
+                return end.second == peer.Port && end.first.isEqual(peer.Address);
+            });
         if (mine)
             continue;
         bool v4 = false;
@@ -409,7 +411,8 @@ QString Tfrm_server::BackupDatabase(const QString &target)
     return QString();
 }
 
-Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file, const std::function<bool()> &confirm)
+Tfrm_server::RestoreResult Tfrm_server::RestoreDatabase(const QString &file,
+                                                        const std::function<bool()> &confirm)
 {
     RestoreResult result;
     const QString database = m_database.databaseName();

@@ -34,13 +34,13 @@ const QString kDefaultDatabasePassword = QStringLiteral("vodizired");
 QString date_range_message()
 {
     return QStringLiteral("你的电脑日期可能不对(big),请调整好电脑日期或与供应商联系") + kSupplierContact
-        + QStringLiteral(" !");
+           + QStringLiteral(" !");
 }
 
 QString missing_database_message()
 {
     return QStringLiteral("错误:系统出现严重的错误,无法启动,请与供应商联系") + kSupplierContact
-        + QStringLiteral(" !");
+           + QStringLiteral(" !");
 }
 
 bool computer_date_plausible(const QDate &today)
@@ -48,7 +48,8 @@ bool computer_date_plausible(const QDate &today)
     return today >= QDate(2000, 1, 1) && today <= QDate(2037, 12, 31);
 }
 
-Tfrm_server::Tfrm_server(QObject *parent) : QObject(parent)
+Tfrm_server::Tfrm_server(QObject *parent)
+    : QObject(parent)
 {
     m_connectionName = QStringLiteral("frm_server-") + QUuid::createUuid().toString(QUuid::Id128);
     if (!frm_server)
@@ -157,7 +158,8 @@ QStringList Tfrm_server::BeginStart()
     }
     if (!m_packets) {
         QString error;
-        const QString folder = make_packet_folder(PacketBase.isEmpty() ? QDir::tempPath() : PacketBase, &error);
+        const QString folder =
+            make_packet_folder(PacketBase.isEmpty() ? QDir::tempPath() : PacketBase, &error);
         if (folder.isEmpty())
             qWarning("Cannot make the packet folder: %s", qPrintable(error));
         m_packets = std::make_shared<PacketStore>(folder);
@@ -170,30 +172,31 @@ QStringList Tfrm_server::BeginStart()
     FirstAttachment *first = m_first.get();
     const QString name = m_connectionName + QStringLiteral("-start");
     // The thread gets the settings as texts: a connection belongs to the thread that made it.
-    m_first->thread = std::thread([this, first, name, driver = db.driverName(), file = db.databaseName(),
-                                   user = db.userName(), password = db.password(), options = db.connectOptions()] {
-        {
-            QSqlDatabase attachment = QSqlDatabase::addDatabase(driver, name);
-            attachment.setDatabaseName(file);
-            attachment.setUserName(user);
-            attachment.setPassword(password);
-            attachment.setConnectOptions(options);
-            const bool ok = attachment.open();
+    m_first->thread =
+        std::thread([this, first, name, driver = db.driverName(), file = db.databaseName(),
+                     user = db.userName(), password = db.password(), options = db.connectOptions()] {
             {
-                std::lock_guard lock(first->mutex);
-                first->error = ok ? QString() : attachment.lastError().text();
-                first->attached = true;
+                QSqlDatabase attachment = QSqlDatabase::addDatabase(driver, name);
+                attachment.setDatabaseName(file);
+                attachment.setUserName(user);
+                attachment.setPassword(password);
+                attachment.setConnectOptions(options);
+                const bool ok = attachment.open();
+                {
+                    std::lock_guard lock(first->mutex);
+                    first->error = ok ? QString() : attachment.lastError().text();
+                    first->attached = true;
+                }
+                first->changed.notify_all();
+                // The module lives until this thread has ended (endFirstAttachment joins it); a call still
+                // queued when it goes is dropped with it.
+                QMetaObject::invokeMethod(this, &Tfrm_server::finishStart, Qt::QueuedConnection);
+                std::unique_lock lock(first->mutex);
+                first->changed.wait(lock, [first] { return first->release; });
+                attachment.close();
             }
-            first->changed.notify_all();
-            // The module lives until this thread has ended (endFirstAttachment joins it); a call still
-            // queued when it goes is dropped with it.
-            QMetaObject::invokeMethod(this, &Tfrm_server::finishStart, Qt::QueuedConnection);
-            std::unique_lock lock(first->mutex);
-            first->changed.wait(lock, [first] { return first->release; });
-            attachment.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    });
+            QSqlDatabase::removeDatabase(name);
+        });
     return m_startMessages;
 }
 
@@ -318,7 +321,8 @@ ServerSettings read_server_settings(const QString &iniPath)
     };
     s.Workers = int(qMin<qint64>(256, number("SRVWORKERS", s.Workers, 1)));
     s.LockTimeoutSec = int(qMin<qint64>(86400, number("SRVLOCKTIMEOUT", s.LockTimeoutSec, 0)));
-    s.MaxAnswerBytes = qMin<qint64>(4096, number("SRVMAXANSWERMB", s.MaxAnswerBytes / (1024 * 1024), 1)) * 1024 * 1024;
+    s.MaxAnswerBytes =
+        qMin<qint64>(4096, number("SRVMAXANSWERMB", s.MaxAnswerBytes / (1024 * 1024), 1)) * 1024 * 1024;
     return s;
 }
 

@@ -15,7 +15,6 @@
 class ServerSessions;
 #include <memory>
 
-
 // The embedded server data module: the database connection, the request broker and the application
 // server. Created at start right after the framework data module; lives until the program ends.
 //
@@ -90,7 +89,7 @@ public:
             Cancelled        // confirm answered no: nothing closed
         };
         Outcome outcome = Failed;
-        QString Detail;           // the engine's or the file system's message
+        QString Detail; // the engine's or the file system's message
         QStringList Workstations;
         bool Reopened = true;
         QString SafetyCopy; // the original, when it could not be put back under its name: nothing is

@@ -16,16 +16,31 @@ namespace {
 
 // ---- result columns ----
 
-enum class Kind { SmallInt, Integer, BigInt, Bcd, Float, Double, Date, Time, DateTime, Text, Varying, Memo,
-                  Blob, Boolean, Other };
+enum class Kind {
+    SmallInt,
+    Integer,
+    BigInt,
+    Bcd,
+    Float,
+    Double,
+    Date,
+    Time,
+    DateTime,
+    Text,
+    Varying,
+    Memo,
+    Blob,
+    Boolean,
+    Other
+};
 
 struct Column
 {
     QString description;
     Kind kind = Kind::Other;
-    int scale = 0; // decimals of a scaled number
-    int width = 0; // characters of a text column
-    bool bytes = false; // a text column of character set NONE or OCTETS: one byte is one character
+    int scale = 0;       // decimals of a scaled number
+    int width = 0;       // characters of a text column
+    bool bytes = false;  // a text column of character set NONE or OCTETS: one byte is one character
     bool octets = false; // of character set OCTETS: bytes, not text
 };
 
@@ -183,7 +198,10 @@ char *put_scaled(char *p, qint64 value, int scale)
 class FbStatement
 {
 public:
-    explicit FbStatement(FbTransaction &tr) : m_api(tr.api()), m_db(*tr.db()) {}
+    explicit FbStatement(FbTransaction &tr)
+        : m_api(tr.api())
+        , m_db(*tr.db())
+    {}
     ~FbStatement()
     {
         if (m_stmt) {
@@ -202,7 +220,8 @@ public:
         const QByteArray text = sql.toUtf8();
         const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
         resize(20);
-        if (!call(m_api.prepare(m_status, tr.handle(), &m_stmt, length, text.constData(), SQL_DIALECT_V6, da())))
+        if (!call(m_api.prepare(m_status, tr.handle(), &m_stmt, length, text.constData(), SQL_DIALECT_V6,
+                                da())))
             return false;
         if (da()->sqld > da()->sqln) {
             resize(da()->sqld);
@@ -318,10 +337,7 @@ private:
         da()->sqln = short(n);
     }
 
-    bool call(ISC_STATUS r)
-    {
-        return r == 0 && !fb_failed(m_status);
-    }
+    bool call(ISC_STATUS r) { return r == 0 && !fb_failed(m_status); }
 
     bool writeValue(int i, DboAnswerWriter &w)
     {
@@ -346,9 +362,9 @@ private:
             break;
         case Kind::Bcd: {
             const int t = v.sqltype & ~1;
-            const qint64 raw = t == SQL_SHORT ? *reinterpret_cast<const qint16 *>(d)
-                : t == SQL_LONG               ? *reinterpret_cast<const qint32 *>(d)
-                                              : *reinterpret_cast<const qint64 *>(d);
+            const qint64 raw = t == SQL_SHORT  ? *reinterpret_cast<const qint16 *>(d)
+                               : t == SQL_LONG ? *reinterpret_cast<const qint32 *>(d)
+                                               : *reinterpret_cast<const qint64 *>(d);
             end = put_scaled(buf, raw, c.scale);
             break;
         }
@@ -421,9 +437,9 @@ private:
             // A value past the answer's limit is refused while it is read: the bytes beyond it never
             // reach memory (base64 makes a binary one a third longer on the wire).
             QByteArray bytes;
-            const qint64 room = m_valueLimit <= 0 ? -1
-                : c.kind == Kind::Memo             ? m_valueLimit
-                                                   : m_valueLimit / 4 * 3;
+            const qint64 room = m_valueLimit <= 0      ? -1
+                                : c.kind == Kind::Memo ? m_valueLimit
+                                                       : m_valueLimit / 4 * 3;
             if (!readBlob(*reinterpret_cast<const ISC_QUAD *>(d), &bytes, room))
                 return false;
             if (c.kind == Kind::Memo) {
@@ -510,8 +526,8 @@ enum class QueryOutcome { Done, Failed, FailedReadOnly };
 // query starts in.
 // A query that succeeds read-only leaves first open (*readOnlyDone), for the caller to commit or keep.
 QueryOutcome run_prepared(FbStatement &st, const ServerContext &context, FbTransaction &first,
-                          DboAnswerWriter *writer, QList<qsizetype> *starts, QString *error, QueryRowSink *sink,
-                          bool *readOnlyDone)
+                          DboAnswerWriter *writer, QList<qsizetype> *starts, QString *error,
+                          QueryRowSink *sink, bool *readOnlyDone)
 {
     *readOnlyDone = false;
     const QLatin1StringView separator(" - ");
@@ -661,7 +677,6 @@ qint64 page_marks(const FbClient &api, isc_db_handle db)
 
 } // namespace
 
-
 QString answer_too_large_message(qint64 maxBytes)
 {
     return QStringLiteral("The answer is larger than the server's limit of %1 MB; narrow the query")
@@ -694,7 +709,8 @@ bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writ
             }
         }
         bool readOnlyDone = false;
-        const QueryOutcome outcome = run_prepared(*st, context, first, writer, starts, error, sink, &readOnlyDone);
+        const QueryOutcome outcome =
+            run_prepared(*st, context, first, writer, starts, error, sink, &readOnlyDone);
         if (outcome == QueryOutcome::Done) {
             if (st->isSelect())
                 context.Queries->give(sql, std::move(st));
@@ -719,4 +735,3 @@ bool run_query(ServerContext &context, const QString &sql, DboAnswerWriter *writ
             return false;
     }
 }
-

@@ -52,9 +52,10 @@ using Execute2Fn = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle
 using FetchFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short, const XSQLDA *);
 using FreeFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short);
 using InfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, short, const ISC_SCHAR *, short, ISC_SCHAR *);
-using OpenBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, isc_blob_handle *, ISC_QUAD *,
-                                  ISC_USHORT, const ISC_UCHAR *);
-using GetSegmentFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *, unsigned short *, unsigned short, ISC_SCHAR *);
+using OpenBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, isc_blob_handle *,
+                                  ISC_QUAD *, ISC_USHORT, const ISC_UCHAR *);
+using GetSegmentFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *, unsigned short *, unsigned short,
+                                    ISC_SCHAR *);
 using CloseBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *);
 using DbInfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, short, const ISC_SCHAR *, short, ISC_SCHAR *);
 using CancelFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_USHORT);
@@ -227,7 +228,8 @@ inline bool fb_waited_out_lock(const ISC_STATUS *status, qint64 elapsedMs, int l
         else
             ++p;
     }
-    return lockTimeoutSec > 0 && elapsedMs >= qMax(qint64(lockTimeoutSec) * 1000 - 1000, qint64(lockTimeoutSec) * 500);
+    return lockTimeoutSec > 0
+           && elapsedMs >= qMax(qint64(lockTimeoutSec) * 1000 - 1000, qint64(lockTimeoutSec) * 500);
 }
 
 // The rows an executed update, delete or insert statement touched itself (isc_info_sql_records; rows
@@ -293,7 +295,8 @@ public:
             const QString &value = values.at(i);
             const QByteArray utf8 = value.toUtf8();
             if (utf8.size() > MaxValueBytes) {
-                *error = QStringLiteral("A value of %1 bytes is too long for a statement's mark").arg(utf8.size());
+                *error =
+                    QStringLiteral("A value of %1 bytes is too long for a statement's mark").arg(utf8.size());
                 return false;
             }
             QByteArray &buffer = m_data[size_t(i)];
@@ -329,7 +332,9 @@ public:
     enum class Locks { Wait, NoWait };
 
     explicit FbTransaction(const ServerContext &context, Locks locks = Locks::Wait)
-        : m_api(FbClient::get()), m_lockTimeoutSec(context.LockTimeoutSec), m_noWait(locks == Locks::NoWait)
+        : m_api(FbClient::get())
+        , m_lockTimeoutSec(context.LockTimeoutSec)
+        , m_noWait(locks == Locks::NoWait)
     {
         const QSqlDatabase &db = context.Database;
         const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
@@ -360,8 +365,9 @@ public:
         }
         // A statement waiting for a locked row gives up after the lock time-out with a lock conflict,
         // rather than holding its worker (and before threads, every client) for ever.
-        char tpb[16] = {isc_tpb_version3, char(readOnly ? isc_tpb_read : isc_tpb_write), isc_tpb_read_committed,
-                        isc_tpb_rec_version, char(m_noWait ? isc_tpb_nowait : isc_tpb_wait)};
+        char tpb[16] = {isc_tpb_version3, char(readOnly ? isc_tpb_read : isc_tpb_write),
+                        isc_tpb_read_committed, isc_tpb_rec_version,
+                        char(m_noWait ? isc_tpb_nowait : isc_tpb_wait)};
         short tpbLength = 5;
         if (!m_noWait && m_lockTimeoutSec > 0) {
             tpb[tpbLength++] = isc_tpb_lock_timeout;
@@ -389,8 +395,7 @@ public:
         // The length is 16 bits wide; 0 makes the library read up to the terminating zero instead.
         const unsigned short length = text.size() > 0xffff ? 0 : static_cast<unsigned short>(text.size());
         ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        m_api.immediate(status, &m_db, &m_tr, length, text.constData(), SQL_DIALECT_V6,
-                        params.da());
+        m_api.immediate(status, &m_db, &m_tr, length, text.constData(), SQL_DIALECT_V6, params.da());
         if (fb_failed(status)) {
             *error = fb_message(m_api, status, QLatin1StringView("\n"));
             return false;
@@ -427,7 +432,6 @@ private:
     int m_lockTimeoutSec = 0;
     bool m_noWait = false;
 };
-
 
 // Stops what runs on attachment db from another thread: the statement in progress (a fetch, a wait for a
 // locked row) fails at once with "operation was cancelled". A cancel that finds nothing running may stay

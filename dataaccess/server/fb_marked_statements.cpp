@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // The transaction whose row a statement met, as the engine names it after a lost update ("concurrent
 // transaction number is N", a number or its text); 0 when it does not.
 qint64 fb_concurrent_transaction(const ISC_STATUS *status)

@@ -5,7 +5,8 @@
 void RequestBroker::registerFactory(const QString &className, Factory factory)
 {
     static const QString prefix = QStringLiteral("TServerObject");
-    QString code = className.startsWith(prefix, Qt::CaseInsensitive) ? className.mid(prefix.size()) : className;
+    QString code =
+        className.startsWith(prefix, Qt::CaseInsensitive) ? className.mid(prefix.size()) : className;
     code = code.trimmed().toUpper();
     for (auto &entry : m_objects) {
         if (entry.first == code) {
@@ -40,7 +41,8 @@ DboAnswer RequestBroker::dispatch(const DboRequest &request, ServerContext &cont
     for (const auto &entry : m_objects)
         if (entry.first == code)
             return entry.second->process(request, context);
-    return DboAnswer::failure(404, QStringLiteral("Unknown function code: ") + request.FunctionCode.trimmed());
+    return DboAnswer::failure(404,
+                              QStringLiteral("Unknown function code: ") + request.FunctionCode.trimmed());
 }
 
 void register_standard_server_objects(RequestBroker &broker)

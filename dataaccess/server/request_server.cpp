@@ -445,7 +445,7 @@ private:
             context.Stop = &slot->stop;
             bool attached = false;
             auto detach = [&] {
-                context.Queries.reset(); // its statements belong to the attachment
+                context.Queries.reset();   // its statements belong to the attachment
                 context.BoundUser.reset(); // and so does its user: a new attachment is bound anew
                 db.close();
             };

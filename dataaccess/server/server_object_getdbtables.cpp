@@ -12,8 +12,8 @@
 DboAnswer TServerObjectGETDBTABLES::process(const DboRequest &, ServerContext &context)
 {
     QSqlDatabase db = context.Database;
-    const DboAnswer failed = DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
-                                                QStringLiteral("Table information not available"));
+    const DboAnswer failed =
+        DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("Table information not available"));
     if (!db.isOpen())
         return failed;
     QStringList names = db.tables(QSql::Tables);

@@ -10,9 +10,9 @@
 DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerContext &context)
 {
     const QString path = packet_file_path(context, request.PacketFile);
-    const std::shared_ptr<PacketFill> fill =
-        path.isEmpty() || !context.Packets ? nullptr
-                                           : context.Packets->find(request.PacketFile, context.Session);
+    const std::shared_ptr<PacketFill> fill = path.isEmpty() || !context.Packets
+                                                 ? nullptr
+                                                 : context.Packets->find(request.PacketFile, context.Session);
     if (!fill || !QFile::exists(path))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
                                   QStringLiteral("Packet file not found: ") + request.PacketFile);
@@ -43,8 +43,9 @@ DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerCont
         begin = from > 0 && from <= known ? fill->RowEnds.at(from - 1) : 0;
         if (context.MaxPieceBytes > 0 && taken > 1) {
             // The rows that end within the bound, the first one always.
-            const auto last = std::upper_bound(fill->RowEnds.cbegin() + from + 1, fill->RowEnds.cbegin() + from + taken,
-                                               begin + context.MaxPieceBytes);
+            const auto last =
+                std::upper_bound(fill->RowEnds.cbegin() + from + 1, fill->RowEnds.cbegin() + from + taken,
+                                 begin + context.MaxPieceBytes);
             taken = int(last - (fill->RowEnds.cbegin() + from));
         }
         end = taken > 0 ? fill->RowEnds.at(from + taken - 1) : begin;

@@ -24,15 +24,15 @@ QString normalised(const QString &sql)
     return sql.simplified().replace(blanks, QStringLiteral(" ")).toUpper();
 }
 
-
 DboAnswer not_logged_in(const QString &language)
 {
     return DboAnswer::failure(
         DBO_STATUS_NOT_LOGGED_IN,
-        server_text(language,
-                    QStringLiteral("Nobody has logged in on this connection: log in first (function "
-                                   "Login); until then only the login's own reads are answered."),
-                    QStringLiteral("此连接尚未登录:请先登录(功能 Login);登录之前只回答登录画面所需的读取。")));
+        server_text(
+            language,
+            QStringLiteral("Nobody has logged in on this connection: log in first (function "
+                           "Login); until then only the login's own reads are answered."),
+            QStringLiteral("此连接尚未登录:请先登录(功能 Login);登录之前只回答登录画面所需的读取。")));
 }
 
 DboAnswer two_records(const QStringList &names, const QStringList &values)

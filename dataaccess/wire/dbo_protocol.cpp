@@ -90,7 +90,9 @@ private:
 class Reader
 {
 public:
-    Reader(const QByteArray &in, char kind) : m_p(in.constData()), m_end(in.constData() + in.size())
+    Reader(const QByteArray &in, char kind)
+        : m_p(in.constData())
+        , m_end(in.constData() + in.size())
     {
         quint32 magic = 0;
         m_ok = u32(&magic) && magic == DBO_MAGIC && m_p < m_end && *m_p == kind;
@@ -271,7 +273,8 @@ bool decode_answer_part(const QByteArray &in, QList<QStringList> *records)
 }
 
 DboAnswerReader::DboAnswerReader(const QByteArray &payload)
-    : m_p(payload.constData()), m_end(payload.constData() + payload.size())
+    : m_p(payload.constData())
+    , m_end(payload.constData() + payload.size())
 {
     if (payload.size() < 13 || qFromBigEndian<quint32>(m_p) != DBO_MAGIC)
         return;
@@ -312,7 +315,8 @@ bool DboAnswerReader::nextField(QByteArrayView *utf8, bool *isNull)
     return true;
 }
 
-DboAnswerWriter::DboAnswerWriter(int status, qsizetype reserve) : m_status(status)
+DboAnswerWriter::DboAnswerWriter(int status, qsizetype reserve)
+    : m_status(status)
 {
     Writer w('R', qMax<qsizetype>(reserve, 64));
     w.u32(quint32(qint32(status)));
@@ -484,9 +488,10 @@ QByteArray DboSealer::seal(const QByteArray &payload)
     frame_nonce(nonce, m_counter++);
     QByteArray out(payload.size() + Overhead, Qt::Uninitialized);
     unsigned long long n = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char *>(out.data()), &n, reinterpret_cast<const unsigned char *>(payload.constData()),
-        quint64(payload.size()), nullptr, 0, nullptr, nonce, reinterpret_cast<const unsigned char *>(m_key.constData()));
+    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char *>(out.data()), &n,
+                                               reinterpret_cast<const unsigned char *>(payload.constData()),
+                                               quint64(payload.size()), nullptr, 0, nullptr, nonce,
+                                               reinterpret_cast<const unsigned char *>(m_key.constData()));
     out.resize(qsizetype(n));
     return out;
 }
@@ -501,8 +506,9 @@ bool DboSealer::open(const QByteArray &sealed, QByteArray *payload)
     unsigned long long n = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char *>(out.data()), &n, nullptr,
-            reinterpret_cast<const unsigned char *>(sealed.constData()), quint64(sealed.size()), nullptr, 0, nonce,
-            reinterpret_cast<const unsigned char *>(m_key.constData())) != 0)
+            reinterpret_cast<const unsigned char *>(sealed.constData()), quint64(sealed.size()), nullptr, 0,
+            nonce, reinterpret_cast<const unsigned char *>(m_key.constData()))
+        != 0)
         return false;
     ++m_counter;
     out.resize(qsizetype(n));
@@ -566,8 +572,8 @@ bool DboFrameReader::next(QByteArray *payload)
 
 quint16 port_from_port_text(const QString &portText, int width)
 {
-    const QStringView head = width == PORT_TEXT_WHOLE ? QStringView(portText).trimmed()
-                                                      : QStringView(portText).left(width);
+    const QStringView head =
+        width == PORT_TEXT_WHOLE ? QStringView(portText).trimmed() : QStringView(portText).left(width);
     quint32 value = 0;
     int digits = 0;
     for (QChar c : head) {
@@ -595,8 +601,8 @@ QString port_text_for_srvport(const QString &srvport)
 
 QByteArray dbo_connection_key(const QString &iniPath)
 {
-    const QString path = iniPath.isEmpty() ? application_folder() + QStringLiteral("qxclientinfo.ini")
-                                           : iniPath;
+    const QString path =
+        iniPath.isEmpty() ? application_folder() + QStringLiteral("qxclientinfo.ini") : iniPath;
     IniFile ini(path);
     const QString value = ini.value(QStringLiteral("SYS"), QStringLiteral("CONNKEY")).trimmed();
     if (!value.isEmpty())

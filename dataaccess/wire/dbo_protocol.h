@@ -171,7 +171,7 @@ class DboAnswerReader
 {
 public:
     explicit DboAnswerReader(const QByteArray &payload); // 'R' or 'P'
-    bool ok() const { return m_ok; } // false once anything was malformed
+    bool ok() const { return m_ok; }                     // false once anything was malformed
     char kind() const { return m_kind; }
     int status() const { return m_status; }
     quint32 recordCount() const { return m_records; }
@@ -198,7 +198,7 @@ class DboAnswerWriter
 {
 public:
     explicit DboAnswerWriter(int status, qsizetype reserve = 0);
-    void addRecord(int fieldCount); // followed by exactly fieldCount fields
+    void addRecord(int fieldCount);      // followed by exactly fieldCount fields
     void addField(const QString &value); // a null QString is SQL NULL
     void addLatin1Field(const char *text, qsizetype length);
     void addUtf8Field(const QByteArray &utf8);
@@ -262,7 +262,9 @@ QByteArray dbo_frame(const QByteArray &payload);
 class DboFrameReader
 {
 public:
-    explicit DboFrameReader(quint32 maxFrame) : m_max(maxFrame) {}
+    explicit DboFrameReader(quint32 maxFrame)
+        : m_max(maxFrame)
+    {}
     void append(const QByteArray &bytes);
     // Takes the next whole payload; false when none is complete yet or the stream is bad (see failed()).
     bool next(QByteArray *payload);
@@ -272,7 +274,12 @@ public:
     // The memory it holds: room for the frame coming in is made once its length is known, so a frame
     // holds about its own size rather than what growing by doubling would leave.
     qsizetype heldBytes() const { return m_buffer.capacity(); }
-    void clear() { m_buffer.clear(); m_at = 0; m_failed = false; }
+    void clear()
+    {
+        m_buffer.clear();
+        m_at = 0;
+        m_failed = false;
+    }
     void setMaxFrame(quint32 maxFrame) { m_max = maxFrame; }
 
 private:

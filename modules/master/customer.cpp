@@ -2,7 +2,6 @@
 
 Tfrm_customer::Tfrm_customer(QWidget *parent)
     : Tfrm_partyregister(customer_party(), parent)
-{
-}
+{}
 
 #include "moc_customer.cpp"

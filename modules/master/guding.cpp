@@ -37,7 +37,8 @@ Tfrm_guding::Tfrm_guding(QWidget *parent)
     Edit_ALLAMT = number("Edit_ALLAMT", QStringLiteral("资产总价值"), 0);
     Edit_ALLAMT->setEnabled(false);
     text("Edit_FZRNAME", QStringLiteral("负责人"), 20);
-    Edit_BUYDATE = addDateEdit(QStringLiteral("Edit_BUYDATE"), QStringLiteral("采购日期"), QStringLiteral("BUYDATE"));
+    Edit_BUYDATE =
+        addDateEdit(QStringLiteral("Edit_BUYDATE"), QStringLiteral("采购日期"), QStringLiteral("BUYDATE"));
     Edit_baoxiudate = addDateEdit(QStringLiteral("Edit_baoxiudate"), QStringLiteral("保修结束日期"),
                                   QStringLiteral("BAOXIUDATE"));
     text("Edit_BUYREN", QStringLiteral("采购人"), 20);
@@ -50,7 +51,8 @@ Tfrm_guding::Tfrm_guding(QWidget *parent)
     setCodeAndNameEdits(Edit_VTXNO, Edit_CName);
 
     for (TKWDBCurrencyEdit *edit : {Edit_QTY, Edit_AMOUNT})
-        connect(edit, &QDoubleSpinBox::editingFinished, this, [this] { run_guarded([this] { Edit_AMOUNTExit(); }); });
+        connect(edit, &QDoubleSpinBox::editingFinished, this,
+                [this] { run_guarded([this] { Edit_AMOUNTExit(); }); });
 }
 
 void Tfrm_guding::Prepare_screen()

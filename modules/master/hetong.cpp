@@ -28,7 +28,8 @@ Tfrm_hetong::Tfrm_hetong(QWidget *parent)
     addTextEdit(QStringLiteral("Edit_YILIANXI"), QStringLiteral("乙方联系方式"), 50);
     Edit_QIANYUEDATE = addDateEdit(QStringLiteral("Edit_QIANYUEDATE"), QStringLiteral("签约日期"),
                                    QStringLiteral("QIANYUEDATE"));
-    Edit_ENDDATE = addDateEdit(QStringLiteral("Edit_ENDDATE"), QStringLiteral("到期日期"), QStringLiteral("ENDDATE"));
+    Edit_ENDDATE =
+        addDateEdit(QStringLiteral("Edit_ENDDATE"), QStringLiteral("到期日期"), QStringLiteral("ENDDATE"));
     Edit_HTAMT = addNumberEdit(QStringLiteral("Edit_HTAMT"), QStringLiteral("合同金额"), 2);
     Edit_HADAMT = addNumberEdit(QStringLiteral("Edit_HADAMT"), QStringLiteral("已付(收)金额"), 2);
     Edit_CHAAMT = addNumberEdit(QStringLiteral("Edit_CHAAMT"), QStringLiteral("未付(收)金额"), 2, 0);

@@ -15,7 +15,8 @@ TdbOClientDataset *dataset_of(const TPartyDefinition &party)
 } // namespace
 
 Tfrm_partyregister::Tfrm_partyregister(const TPartyDefinition &party, QWidget *parent)
-    : Tfrm_zregister(party.Code, parent), m_party(party)
+    : Tfrm_zregister(party.Code, parent)
+    , m_party(party)
 {
     setWindowTitle(party.Caption);
     setMasterDataSet(dataset_of(party));

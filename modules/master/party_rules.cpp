@@ -11,8 +11,8 @@ TPartyDefinition make_party(const QString &subject, const QString &table, const 
 {
     TPartyDefinition p;
     p.Code.Field = field;
-    p.Code.ExistsSelect = QStringLiteral(" select ") + field.toLower() + QStringLiteral(" from ") + table +
-                          QStringLiteral(" where ") + field.toLower() + QStringLiteral("=");
+    p.Code.ExistsSelect = QStringLiteral(" select ") + field.toLower() + QStringLiteral(" from ") + table
+                          + QStringLiteral(" where ") + field.toLower() + QStringLiteral("=");
     p.Code.ExistsMessage = subject + QStringLiteral("编号已经存在,不能重复!");
     p.Code.DeleteMessage = subject + QStringLiteral("编号不能删除,可以按红色的X作废该物品!");
     p.Code.Prefix = prefix;
@@ -32,17 +32,17 @@ TPartyDefinition make_party(const QString &subject, const QString &table, const 
 
 const TPartyDefinition &vendor_party()
 {
-    static const TPartyDefinition p = make_party(QStringLiteral("供应商"), QStringLiteral("vendor"),
-                                                 QStringLiteral("VENDORID"), QStringLiteral("V"),
-                                                 QStringLiteral("no8"));
+    static const TPartyDefinition p =
+        make_party(QStringLiteral("供应商"), QStringLiteral("vendor"), QStringLiteral("VENDORID"),
+                   QStringLiteral("V"), QStringLiteral("no8"));
     return p;
 }
 
 const TPartyDefinition &customer_party()
 {
-    static const TPartyDefinition p = make_party(QStringLiteral("客户"), QStringLiteral("customer"),
-                                                 QStringLiteral("CUSTID"), QStringLiteral("C"),
-                                                 QStringLiteral("no1"));
+    static const TPartyDefinition p =
+        make_party(QStringLiteral("客户"), QStringLiteral("customer"), QStringLiteral("CUSTID"),
+                   QStringLiteral("C"), QStringLiteral("no1"));
     return p;
 }
 

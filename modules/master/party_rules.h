@@ -12,7 +12,7 @@ struct TPartyDefinition
     QString Generator;    // "no8" vendors, "no1" customers
     QString EmptyMessage; // code empty
     QString CodeCaption, NameCaption, Address1Caption, Address2Caption;
-    QString Caption;      // of the screen
+    QString Caption; // of the screen
 };
 
 const TPartyDefinition &vendor_party();

@@ -63,7 +63,8 @@ TKWDBCurrencyEdit *number_edit(QWidget *parent, const char *name, const QString 
 } // namespace
 
 Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidget *parent)
-    : Tfrm_zsimple(parent), m_kind(kind)
+    : Tfrm_zsimple(parent)
+    , m_kind(kind)
 {
     setWindowTitle(kind.Title);
     // The screen stores each quotation with its own Save; the dialog's Save stays hidden.
@@ -128,8 +129,9 @@ Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidge
     Lookup_VENDORID = new TDocLookup(Tab_VendPrice);
     Lookup_VENDORID->setObjectName(QStringLiteral("Lookup_VENDORID"));
     Lookup_VENDORID->setMaxVisibleItems(20);
-    Lookup_VENDORID->SetListColumns({{QStringLiteral("VENDORCUSTID"), QStringLiteral("供应商/客户编号"), 0},
-                                     {QStringLiteral("VENDORCUSTCNAME"), QStringLiteral("供应商/客户名称"), 0}});
+    Lookup_VENDORID->SetListColumns(
+        {{QStringLiteral("VENDORCUSTID"), QStringLiteral("供应商/客户编号"), 0},
+         {QStringLiteral("VENDORCUSTCNAME"), QStringLiteral("供应商/客户名称"), 0}});
     Edit_CNAME = text_edit(Tab_VendPrice, "Edit_CNAME", 120);
     // the party's name comes with the party: never typed, so never white
     set_show_only(Edit_CNAME);
@@ -313,7 +315,8 @@ void Tfrm_pricequotation::btn_QueryClick()
                        QStringLiteral("itemno:70,cname:150,ename:150,vdesc:300"), QStringLiteral("itemno"));
     LoadQuotations();
 
-    SetStatusText(PanelMsg, QStringLiteral("物品记录数=") + QLocale(QLocale::English).toString(m_items->RecordCount()));
+    SetStatusText(PanelMsg,
+                  QStringLiteral("物品记录数=") + QLocale(QLocale::English).toString(m_items->RecordCount()));
     m_searched = true;
     SetEditing(false);
 }
@@ -342,7 +345,9 @@ void Tfrm_pricequotation::btnInAddClick()
         raise_error(QStringLiteral("请先按上面的 查询 按钮找出你想输入价格的物品信息!"));
     const QString key = next_key_no(QStringLiteral("genno"));
     m_quotes->Append();
-    auto set = [this](const QString &field, const QVariant &value) { m_quotes->FieldByName(field)->setValue(value); };
+    auto set = [this](const QString &field, const QVariant &value) {
+        m_quotes->FieldByName(field)->setValue(value);
+    };
     set(QStringLiteral("KEYNO"), key);
     set(QStringLiteral("ITEMNO"), m_items->FieldByName(QStringLiteral("itemno"))->asString().trimmed());
     set(m_kind.PartyField, QString());
@@ -403,7 +408,8 @@ void Tfrm_pricequotation::btnInDelClick()
 void Tfrm_pricequotation::ShowValidFlag()
 {
     // The row being added counts too.
-    const TDataField *flag = m_quotes->CurrentRow() >= 0 ? m_quotes->FindField(QStringLiteral("YXFLAG")) : nullptr;
+    const TDataField *flag =
+        m_quotes->CurrentRow() >= 0 ? m_quotes->FindField(QStringLiteral("YXFLAG")) : nullptr;
     const QString value = flag ? flag->asString().trimmed() : QString();
     rb_Valid->setAutoExclusive(false);
     rb_Invalid->setAutoExclusive(false);
@@ -425,8 +431,8 @@ void Tfrm_pricequotation::SetEditing(bool on)
     Grid_QXItem->setEnabled(!on);
     Grid_VendPrice->setEnabled(!on);
     // While browsing, every editor shows grey, so none looks as if it took typing.
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_QXDATE, Lookup_VENDORID, Edit_UnitPrice, Edit_QXQTY,
-                                                       Edit_QXREN, Edit_LIANXI, Edit_REMARK})
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_QXDATE, Lookup_VENDORID, Edit_UnitPrice,
+                                                       Edit_QXQTY, Edit_QXREN, Edit_LIANXI, Edit_REMARK})
         set_control_enabled(w, on);
     RG_YXFLAG->setEnabled(on);
     ShowValidFlag();

@@ -11,10 +11,10 @@ class TdbOClientDataset;
 // user sees.
 struct TPriceQuotationKind
 {
-    QString Title;             // the screen's caption and title
-    QString PartyField;        // VENDORID / CUSTID
-    QString PartyLabel;        // "供应商" / "客户"
-    QString PartySql;          // the parties offered: cancelled ones left out
+    QString Title;      // the screen's caption and title
+    QString PartyField; // VENDORID / CUSTID
+    QString PartyLabel; // "供应商" / "客户"
+    QString PartySql;   // the parties offered: cancelled ones left out
     QString GridTitles;
     QString GridColumns;
     QString EmptyPartyMessage;

@@ -38,8 +38,8 @@ Tfrm_qxitem::Tfrm_qxitem(QWidget *parent)
     note->setObjectName(QStringLiteral("lbl_UnitNote"));
     note->setStyleSheet(QStringLiteral("color: blue"));
     masterLayout()->addRow(QString(), note);
-    lbl_WH =
-        addCodePair(kWarehouseTypeKey, QStringLiteral("仓库编号"), "WHVNO", "WHCNAME", Comb_WHVNO, Comb_WHCNAME);
+    lbl_WH = addCodePair(kWarehouseTypeKey, QStringLiteral("仓库编号"), "WHVNO", "WHCNAME", Comb_WHVNO,
+                         Comb_WHCNAME);
     addNumberEdit(QStringLiteral("Edit_WEIGHT"), QStringLiteral("重量"), 2);
     const auto captionOf = [this](QWidget *edit, const char *name) {
         auto *label = qobject_cast<QLabel *>(masterLayout()->labelForField(edit));
@@ -142,9 +142,9 @@ void Tfrm_qxitem::fill(Pair &pair, int current)
 void Tfrm_qxitem::showStored(Pair &pair)
 {
     const TdbOClientDataset &ds = *MasterDataSet();
-    const int index = ds.Active() && ds.CurrentRow() >= 0
-        ? show_stored_code(m_lists[pair.key], field_text(ds, pair.codeField), field_text(ds, pair.nameField))
-        : -1;
+    const int index = ds.Active() && ds.CurrentRow() >= 0 ? show_stored_code(
+                          m_lists[pair.key], field_text(ds, pair.codeField), field_text(ds, pair.nameField))
+                                                          : -1;
     fill(pair, index);
 }
 

@@ -27,7 +27,8 @@ const QString kTypeSql =
 
 } // namespace
 
-Tfrm_qxtype::Tfrm_qxtype(QWidget *parent) : Tfrm_zdocument(parent)
+Tfrm_qxtype::Tfrm_qxtype(QWidget *parent)
+    : Tfrm_zdocument(parent)
 {
     setWindowTitle(QStringLiteral("基本类型"));
     // A type has no number of its own.
@@ -75,7 +76,8 @@ Tfrm_qxtype::Tfrm_qxtype(QWidget *parent) : Tfrm_zdocument(parent)
         EditVNO->setText(upper);
         EditVNO->setCursorPosition(at);
     });
-    connect(ComboBoxVTYPE, &QComboBox::currentIndexChanged, this, guarded(this, [this] { ComboBoxVTYPEChange(); }));
+    connect(ComboBoxVTYPE, &QComboBox::currentIndexChanged, this,
+            guarded(this, [this] { ComboBoxVTYPEChange(); }));
 }
 
 Tfrm_qxtype::~Tfrm_qxtype() = default;
@@ -123,9 +125,10 @@ void Tfrm_qxtype::Prepare_screen()
 {
     ensureFormCreated();
     Tfrm_zdocument::Prepare_screen();
-    setup_grid_columns(grid_detail, QStringLiteral("编号,中文名称,英文名称,备注,输入人,输入日期,修改人,修改日期"),
-                       QStringLiteral("vno:60,cname:100,ename:100,remark:60,firststaff,firstupdate,laststaff,lastupdate"),
-                       QStringLiteral("vno"));
+    setup_grid_columns(
+        grid_detail, QStringLiteral("编号,中文名称,英文名称,备注,输入人,输入日期,修改人,修改日期"),
+        QStringLiteral("vno:60,cname:100,ename:100,remark:60,firststaff,firstupdate,laststaff,lastupdate"),
+        QStringLiteral("vno"));
     {
         const QSignalBlocker quiet(ComboBoxVTYPE);
         if (OpenMode == omNew) {
@@ -215,9 +218,10 @@ void Tfrm_qxtype::btn_detaileditClick()
     if (!Editing() || ds_qxl->IsEmpty())
         return;
     qxtype_check_edit_allowed(rvglobal1().UserCode());
-    if (ask_yes_cancel(QStringLiteral("警告:修改后的类型名称不会更新以前使用的地方,最好不要修改!\r\n"
-                                      "例如:单位编号KG的名称千克改为公斤,那么以前使用了千克的地方还是显示千克!"),
-                       true)
+    if (ask_yes_cancel(
+            QStringLiteral("警告:修改后的类型名称不会更新以前使用的地方,最好不要修改!\r\n"
+                           "例如:单位编号KG的名称千克改为公斤,那么以前使用了千克的地方还是显示千克!"),
+            true)
         != mrYes)
         return;
     Tfrm_zdocument::btn_detaileditClick();
@@ -228,8 +232,9 @@ void Tfrm_qxtype::btn_detaildelClick()
     if (!Editing() || ds_qxl->IsEmpty())
         return;
     qxtype_check_delete_allowed(rvglobal1().UserCode(), field_text(ds_qxl, "VNO"));
-    if (show_message_kind(QStringLiteral("警告:现在删除的是基本类型信息,最好不要删除,你确定要删除当前记录吗?"),
-                          mkConfirmation)
+    if (show_message_kind(
+            QStringLiteral("警告:现在删除的是基本类型信息,最好不要删除,你确定要删除当前记录吗?"),
+            mkConfirmation)
         != mrYes)
         return;
     // The session runs the in-use test before it deletes.

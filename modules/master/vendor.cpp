@@ -2,7 +2,6 @@
 
 Tfrm_vendor::Tfrm_vendor(QWidget *parent)
     : Tfrm_partyregister(vendor_party(), parent)
-{
-}
+{}
 
 #include "moc_vendor.cpp"

@@ -18,7 +18,6 @@ public:
     explicit Tfrm_bomdtl(QWidget *parent = nullptr);
     ~Tfrm_bomdtl() override;
 
-
     // Header panel.
     QLabel *lbl_ProductNo = nullptr;
     TDocLookup *Lookup_ProductNo = nullptr;

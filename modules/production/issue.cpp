@@ -179,9 +179,10 @@ Tfrm_issue::Tfrm_issue(QWidget *parent)
     connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
     connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
     // the issue type stands beside the date and is passed next
-    follow_page_order({Edit_BOOKDATE, DBComBox_ISSUETYPE, Lookup_ITEMNOH, Edit_HQTY, Lookup_WHVNOH, Edit_VUSER,
-                       Edit_REMARK});
-    follow_page_order({Lookup_ITEMNO, Edit_UNITQTY, Lookup_UNITNO, Lookup_WHVNO, Btn_QueryAllQty, Edit_LREMARK});
+    follow_page_order({Edit_BOOKDATE, DBComBox_ISSUETYPE, Lookup_ITEMNOH, Edit_HQTY, Lookup_WHVNOH,
+                       Edit_VUSER, Edit_REMARK});
+    follow_page_order(
+        {Lookup_ITEMNO, Edit_UNITQTY, Lookup_UNITNO, Lookup_WHVNO, Btn_QueryAllQty, Edit_LREMARK});
 }
 
 Tfrm_issue::~Tfrm_issue() = default;

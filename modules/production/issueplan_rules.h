@@ -8,7 +8,8 @@ struct TDocumentDefinition;
 // The production plan's checks and its document, free of windows. Every check raises AppError with the
 // message the clerk sees.
 
-// The item list of the production screens' item lookups: code, name, stock unit, size text (GUIGE), unit name.
+// The item list of the production screens' item lookups: code, name, stock unit, size text (GUIGE), unit
+// name.
 QString production_item_list_sql();
 
 // The values of one plan line that line OK checks.

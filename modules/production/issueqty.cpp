@@ -15,7 +15,8 @@ TReportScreenDef issueqty_definition()
     TReportScreenDef def;
     def.ReportName = QStringLiteral("生产库存查询");
     def.DateRefused = QStringLiteral("领料日期设置不对!");
-    def.QuerySort = QStringList{QStringLiteral("bookdate"), QStringLiteral("itemno"), QStringLiteral("chaqty")};
+    def.QuerySort =
+        QStringList{QStringLiteral("bookdate"), QStringLiteral("itemno"), QStringLiteral("chaqty")};
     def.GridTitles = issueqty_grid_titles();
     def.GridFields = issueqty_grid_fields();
     return def;
@@ -23,7 +24,8 @@ TReportScreenDef issueqty_definition()
 
 } // namespace
 
-Tfrm_issueqty::Tfrm_issueqty(QWidget *parent) : Tfrm_zreport_screen(issueqty_definition(), parent)
+Tfrm_issueqty::Tfrm_issueqty(QWidget *parent)
+    : Tfrm_zreport_screen(issueqty_definition(), parent)
 {
     // The list is printed across the page: it has many columns.
     pplist.Page.PaperMm = QSizeF(pplist.Page.PaperMm.height(), pplist.Page.PaperMm.width());
@@ -45,7 +47,8 @@ Tfrm_issueqty::Tfrm_issueqty(QWidget *parent) : Tfrm_zreport_screen(issueqty_def
     criteriaRow({"领料类型", ComBox_ISSUETYPE, "部门编号", Edit_WHVNOH});
     criteriaRow({"领料人", Edit_VUser, btn_Query, CB_ChaQty});
 
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_VTXNO, FromBookDate, ToBookDate, Edit_ItemNO, Edit_CName})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Edit_VTXNO, FromBookDate, ToBookDate, Edit_ItemNO, Edit_CName})
         addCriterion(w);
 }
 
@@ -72,9 +75,11 @@ void Tfrm_issueqty::buildReports()
     r.ColumnHeader.add(TReportItemKind::Line, QString(), QRectF(0, 6.5, w, 0), QString());
     r.Summary.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, w, 0), QString());
     r.Summary.add(TReportItemKind::Label, QString(), QRectF(0, 1.5, 20, 5), QStringLiteral("总条数 ="));
-    r.Summary.add(TReportItemKind::Count, QString(), QRectF(20, 1.5, 20, 5), QString()).Format = QStringLiteral("#,##0");
-    r.Summary.add(TReportItemKind::Sum, QStringLiteral("sum_unitqty"), QRectF(133, 1.5, 20, 5), QStringLiteral("unitqty"), 9,
-                  Qt::AlignRight | Qt::AlignVCenter)
+    r.Summary.add(TReportItemKind::Count, QString(), QRectF(20, 1.5, 20, 5), QString()).Format =
+        QStringLiteral("#,##0");
+    r.Summary
+        .add(TReportItemKind::Sum, QStringLiteral("sum_unitqty"), QRectF(133, 1.5, 20, 5),
+             QStringLiteral("unitqty"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00##");
     place_end_of_report(r, 7);
 }

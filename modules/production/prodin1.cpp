@@ -25,7 +25,8 @@ TReportScreenDef prodin1_definition()
 
 } // namespace
 
-Tfrm_prodin1::Tfrm_prodin1(QWidget *parent) : Tfrm_zreport_screen(prodin1_definition(), parent)
+Tfrm_prodin1::Tfrm_prodin1(QWidget *parent)
+    : Tfrm_zreport_screen(prodin1_definition(), parent)
 {
     m_prodTable = new TdbOClientDataset(this);
     m_prodTable->setObjectName(QStringLiteral("kbmMemTable_Prod"));
@@ -43,8 +44,8 @@ Tfrm_prodin1::Tfrm_prodin1(QWidget *parent) : Tfrm_zreport_screen(prodin1_defini
     criteriaRow({"用料物品编号 , 名称", Edit_ItemNOL, nullptr, Edit_CNameL});
     criteriaStrip({btn_Query, btn_ProdPrint, btn_PrintRpt});
 
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_VTXNO, FromBookDate, ToBookDate, Edit_ItemNO, Edit_CName,
-                                                        Edit_ItemNOL, Edit_CNameL})
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_VTXNO, FromBookDate, ToBookDate, Edit_ItemNO,
+                                                       Edit_CName, Edit_ItemNOL, Edit_CNameL})
         addCriterion(w);
 }
 
@@ -71,8 +72,9 @@ void Tfrm_prodin1::buildReports()
     for (const auto &c : head) {
         h.add(TReportItemKind::Label, QStringLiteral("cap_") + QLatin1String(c.name), QRectF(c.x, c.y, 26, 5),
               QString::fromUtf8(c.caption) + QLatin1Char(':'));
-        h.add(TReportItemKind::Field, QStringLiteral("head_") + QLatin1String(c.name), QRectF(c.x + 28, c.y, c.width, 5),
-              QLatin1String(c.name), 9, (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+        h.add(TReportItemKind::Field, QStringLiteral("head_") + QLatin1String(c.name),
+              QRectF(c.x + 28, c.y, c.width, 5), QLatin1String(c.name), 9,
+              (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
             .Format = QLatin1String(c.format);
     }
     r.Detail.HeightMm = 5.5;
@@ -101,8 +103,9 @@ void Tfrm_prodin1::buildProdReport()
     r.PageHeader.HeightMm = 24;
     r.PageHeader.add(TReportItemKind::Label, QStringLiteral("company"), QRectF(0, 0, w, 7), QString(), 12,
                      Qt::AlignCenter);
-    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 7, w, 8), QStringLiteral("生产报表"), 14,
-                     Qt::AlignCenter)
+    r.PageHeader
+        .add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 7, w, 8), QStringLiteral("生产报表"),
+             14, Qt::AlignCenter)
         .Bold = true;
     r.Detail.HeightMm = 5.5;
     add_report_columns(r.PageHeader, 17, r.Detail, 0.25,
@@ -122,13 +125,15 @@ void Tfrm_prodin1::buildProdReport()
     r.Summary.HeightMm = 8;
     r.Summary.add(TReportItemKind::Line, QStringLiteral("amount_rule"), QRectF(161, 0.5, 18, 0), QString());
     r.Summary.add(TReportItemKind::Label, QString(), QRectF(0, 1.5, 20, 5), QStringLiteral("总条数 ="));
-    r.Summary.add(TReportItemKind::Count, QString(), QRectF(20, 1.5, 20, 5), QString()).Format = QStringLiteral("#,##0");
+    r.Summary.add(TReportItemKind::Count, QString(), QRectF(20, 1.5, 20, 5), QString()).Format =
+        QStringLiteral("#,##0");
     r.Summary.add(TReportItemKind::Label, QString(), QRectF(69, 1.5, 30, 5), QStringLiteral("加总"));
-    for (const auto &[name, field, x, width] : {std::tuple{"sum_qty", "qty", 106.0, 18.0},
-                                                 std::tuple{"sum_useqty", "useqty", 125.0, 18.0},
-                                                 std::tuple{"sum_amount", "amount", 161.0, 18.0}})
-        r.Summary.add(TReportItemKind::Sum, QLatin1String(name), QRectF(x, 1.5, width, 5), QLatin1String(field), 9,
-                      Qt::AlignRight | Qt::AlignVCenter)
+    for (const auto &[name, field, x, width] :
+         {std::tuple{"sum_qty", "qty", 106.0, 18.0}, std::tuple{"sum_useqty", "useqty", 125.0, 18.0},
+          std::tuple{"sum_amount", "amount", 161.0, 18.0}})
+        r.Summary
+            .add(TReportItemKind::Sum, QLatin1String(name), QRectF(x, 1.5, width, 5), QLatin1String(field), 9,
+                 Qt::AlignRight | Qt::AlignVCenter)
             .Format = QStringLiteral("#,##0.00");
 }
 
@@ -166,8 +171,9 @@ void Tfrm_prodin1::btn_ProdPrintClick()
         ppReport_Prod.PageHeader.item(QStringLiteral("company"))->Text = rvglobal1().CompName();
         showAmountItems({&ppReport_Prod.PageHeader, &ppReport_Prod.Detail, &ppReport_Prod.Summary});
         ppReport_Prod.DateFormat = QStringLiteral("yyyy/mm/dd");
-        printReport(ppReport_Prod, m_prodTable,
-                    QStringList{QStringLiteral("vtxno"), QStringLiteral("bookdate"), QStringLiteral("itemno")});
+        printReport(
+            ppReport_Prod, m_prodTable,
+            QStringList{QStringLiteral("vtxno"), QStringLiteral("bookdate"), QStringLiteral("itemno")});
     });
 }
 

@@ -19,7 +19,6 @@ TDocumentLookup production_item_lookup(const QString &field, bool onLines, const
                                        const QString &caption, const QString &codeTitle,
                                        const QString &nameTitle, const QString &sql);
 
-
 // A panel of captions in the first column and editors in the others: the editors take the width, the
 // captions stay beside them.
 void stretch_editor_columns(QGridLayout *grid);

@@ -33,7 +33,9 @@ TStockinImportRow current_row(const TdbOClientDataset *rows)
 
 } // namespace
 
-Tfrm_SelPO::Tfrm_SelPO(TdbOClientDataset *lines, QWidget *parent) : Tfrm_zSelItem(parent), m_lines(lines)
+Tfrm_SelPO::Tfrm_SelPO(TdbOClientDataset *lines, QWidget *parent)
+    : Tfrm_zSelItem(parent)
+    , m_lines(lines)
 {
     setWindowTitle(QStringLiteral("从采购订单中导入"));
 }
@@ -45,8 +47,9 @@ void Tfrm_SelPO::LoadSelItem()
     // Set afresh on every load: the base appends the condition to the statement itself.
     SelSql = stockin_open_po_lines_sql();
     SortFields = QStringLiteral("bookdate;vtxno;itemno");
-    GridTitles = QStringLiteral("订单编号,物品编号,物品名称,规格,订单数量,已送数量,未送数量,数量单位,单位名称,"
-                                "仓库编号,仓库名称,批次,采购人,订单日期,来源编号");
+    GridTitles =
+        QStringLiteral("订单编号,物品编号,物品名称,规格,订单数量,已送数量,未送数量,数量单位,单位名称,"
+                       "仓库编号,仓库名称,批次,采购人,订单日期,来源编号");
     GridFields =
         QStringLiteral("vtxno:80,itemno:80,itemcname:100,guige:60,qty,useqty,chaqty,whunitno:70,"
                        "unitcname:70,whvno:80,whcname:80,pici:80,buyuser:80,bookdate:80,sourceno:80");

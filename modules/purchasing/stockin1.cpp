@@ -37,7 +37,8 @@ void set_filter_enabled(QWidget *control, bool enabled)
 
 } // namespace
 
-Tfrm_stockin1::Tfrm_stockin1(QWidget *parent) : Tfrm_zreport_screen(stockin1_definition(), parent)
+Tfrm_stockin1::Tfrm_stockin1(QWidget *parent)
+    : Tfrm_zreport_screen(stockin1_definition(), parent)
 {
     Edit_VTXNO = edit("Edit_VTXNO");
     Edit_ItemNO = edit("Edit_ItemNO");
@@ -58,14 +59,15 @@ Tfrm_stockin1::Tfrm_stockin1(QWidget *parent) : Tfrm_zreport_screen(stockin1_def
     btn_PrintRpt2 = printButton("进仓单", [this] { btn_PrintRpt2Click(); });
 
     criteriaRow({"进货日期", FromBookDate, "到", ToBookDate, "进货编号", Edit_VTXNO});
-    criteriaRow({"物品编号 , 名称", Edit_ItemNO, nullptr, Edit_CName, "供应商编号 , 名称", Edit_VendorID, Edit_VendorName});
+    criteriaRow({"物品编号 , 名称", Edit_ItemNO, nullptr, Edit_CName, "供应商编号 , 名称", Edit_VendorID,
+                 Edit_VendorName});
     criteriaRow({"仓库编号", Edit_WHvNo, "批次", Edit_PICI, "采购人", Edit_BUYUSER});
     criteriaStrip({cb_EndDate, Edit_AddDay, "天内就过期的数据（可用数量大于0）！    "});
     criteriaStrip({CB_SelVtxno, CB_NewPage, btn_Query, btn_PrintRpt, btn_DataToExcel, btn_PrintRpt2});
 
     // the report parameters 1 to 8
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_VTXNO, FromBookDate, ToBookDate, Edit_ItemNO, Edit_CName,
-                                                        Edit_VendorID, Edit_VendorName})
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_VTXNO, FromBookDate, ToBookDate, Edit_ItemNO,
+                                                       Edit_CName, Edit_VendorID, Edit_VendorName})
         addCriterion(w);
     addCriterion(Edit_AddDay, 90);
 
@@ -109,18 +111,20 @@ void Tfrm_stockin1::buildReports()
     f.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, w, 0), QString());
     f.add(TReportItemKind::Label, QString(), QRectF(25, 1.5, 14, 5), QStringLiteral("条数 ="));
     f.add(TReportItemKind::Count, QStringLiteral("count"), QRectF(39, 1.5, 20, 5), QString());
-    f.add(TReportItemKind::Sum, QStringLiteral("sum_unitqty"), QRectF(71, 1.5, 20, 5), QStringLiteral("unitqty"), 9,
-          Qt::AlignRight | Qt::AlignVCenter)
+    f.add(TReportItemKind::Sum, QStringLiteral("sum_unitqty"), QRectF(71, 1.5, 20, 5),
+          QStringLiteral("unitqty"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.####");
-    f.add(TReportItemKind::Sum, QStringLiteral("sum_amount"), QRectF(105, 1.5, 22, 5), QStringLiteral("amount"), 9,
-          Qt::AlignRight | Qt::AlignVCenter)
+    f.add(TReportItemKind::Sum, QStringLiteral("sum_amount"), QRectF(105, 1.5, 22, 5),
+          QStringLiteral("amount"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
 
-    r.Summary.add(TReportItemKind::Label, QStringLiteral("amount_caption"), QRectF(80, 1, 24, 5),
-                  QStringLiteral("总金额"))
+    r.Summary
+        .add(TReportItemKind::Label, QStringLiteral("amount_caption"), QRectF(80, 1, 24, 5),
+             QStringLiteral("总金额"))
         .Bold = true;
-    r.Summary.add(TReportItemKind::Sum, QStringLiteral("total_amount"), QRectF(105, 1, 22, 5), QStringLiteral("amount"),
-                  9, Qt::AlignRight | Qt::AlignVCenter)
+    r.Summary
+        .add(TReportItemKind::Sum, QStringLiteral("total_amount"), QRectF(105, 1, 22, 5),
+             QStringLiteral("amount"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
     place_end_of_report(r, 7);
     buildNoteReport();
@@ -136,7 +140,8 @@ void Tfrm_stockin1::buildNoteReport()
     r.PageFooter.Visible = false;
     r.Summary.Visible = false;
     TReportBand &h = report_group_header(r, QStringLiteral("vtxno"), 30);
-    h.add(TReportItemKind::Label, QStringLiteral("company"), QRectF(0, 0, w, 7), QString(), 12, Qt::AlignCenter);
+    h.add(TReportItemKind::Label, QStringLiteral("company"), QRectF(0, 0, w, 7), QString(), 12,
+          Qt::AlignCenter);
     h.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 7, w, 9), QStringLiteral("进仓单"), 16,
           Qt::AlignCenter)
         .Bold = true;
@@ -160,9 +165,10 @@ void Tfrm_stockin1::buildNoteReport()
     f.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, w, 0), QString());
     const char *signatures[] = {"审批:", "财务:", "进仓人:", "仓管:"};
     for (int i = 0; i < 4; ++i)
-        f.add(TReportItemKind::Label, QString(), QRectF(i * w / 4, 2, w / 4, 5), QString::fromUtf8(signatures[i]));
-    f.add(TReportItemKind::Label, QString(), QRectF(0, 9, w, 5), QStringLiteral("①存根(白)  ②提货(红)  ③记账(黄)"), 9,
-          Qt::AlignCenter);
+        f.add(TReportItemKind::Label, QString(), QRectF(i * w / 4, 2, w / 4, 5),
+              QString::fromUtf8(signatures[i]));
+    f.add(TReportItemKind::Label, QString(), QRectF(0, 9, w, 5),
+          QStringLiteral("①存根(白)  ②提货(红)  ③记账(黄)"), 9, Qt::AlignCenter);
 }
 
 void Tfrm_stockin1::SetScreenParm(const TReportParams &Params)
@@ -182,8 +188,8 @@ void Tfrm_stockin1::CB_SelVtxnoClick()
         cb_EndDate->setChecked(false);
         Edit_AddDay->setValue(0);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_ItemNO, Edit_CName, Edit_WHvNo, Edit_PICI, Edit_BUYUSER,
-                                                        cb_EndDate, Edit_AddDay})
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_ItemNO, Edit_CName, Edit_WHvNo, Edit_PICI,
+                                                       Edit_BUYUSER, cb_EndDate, Edit_AddDay})
         set_filter_enabled(w, !noteMode);
 }
 
@@ -249,7 +255,8 @@ void Tfrm_stockin1::btn_PrintRpt2Click()
         ppReport2.DateFormat = QStringLiteral("yyyy/mm/dd");
         ppReport2.PrintTime = QDateTime::currentDateTime();
         printReport(ppReport2, table(),
-                    QStringList{QStringLiteral("vtxno"), QStringLiteral("iseq"), QStringLiteral("itemno")}, false);
+                    QStringList{QStringLiteral("vtxno"), QStringLiteral("iseq"), QStringLiteral("itemno")},
+                    false);
     });
 }
 

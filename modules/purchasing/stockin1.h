@@ -16,7 +16,8 @@ public:
     explicit Tfrm_stockin1(QWidget *parent = nullptr);
 
     QLineEdit *Edit_VTXNO = nullptr, *Edit_ItemNO = nullptr, *Edit_CName = nullptr, *Edit_VendorID = nullptr,
-              *Edit_VendorName = nullptr, *Edit_WHvNo = nullptr, *Edit_PICI = nullptr, *Edit_BUYUSER = nullptr;
+              *Edit_VendorName = nullptr, *Edit_WHvNo = nullptr, *Edit_PICI = nullptr,
+              *Edit_BUYUSER = nullptr;
     QCheckBox *cb_EndDate = nullptr, *CB_SelVtxno = nullptr, *CB_NewPage = nullptr;
     QSpinBox *Edit_AddDay = nullptr;
     QPushButton *btn_PrintRpt = nullptr, *btn_PrintRpt2 = nullptr;

@@ -37,7 +37,9 @@ TSelSoRow current_row(const TdbOClientDataset *rows)
 
 } // namespace
 
-Tfrm_SelSO::Tfrm_SelSO(TdbOClientDataset *lines, QWidget *parent) : Tfrm_zSelItem(parent), m_lines(lines)
+Tfrm_SelSO::Tfrm_SelSO(TdbOClientDataset *lines, QWidget *parent)
+    : Tfrm_zSelItem(parent)
+    , m_lines(lines)
 {
     setWindowTitle(QStringLiteral("从销售订单中导入"));
     // The rows keep their order: a click on a title sorts nothing.
@@ -51,12 +53,14 @@ void Tfrm_SelSO::LoadSelItem()
     SelSql = sale_open_so_lines_sql(CustomerID);
     SelCondition.clear();
     SortFields = QStringLiteral("obookdate;ovtxno;oitemno");
-    GridTitles = QStringLiteral("订单编号,物品编号,物品名称,规格,订单数量,未送数量,库存数量,可送数量,本次送货数量,数量单位,"
-                                "单位名称,仓库编号,仓库名称,合同编号,业务员,订单日期,来源编号");
+    GridTitles = QStringLiteral(
+        "订单编号,物品编号,物品名称,规格,订单数量,未送数量,库存数量,可送数量,本次送货数量,数量单位,"
+        "单位名称,仓库编号,仓库名称,合同编号,业务员,订单日期,来源编号");
     // An order number (12 characters) needs 110 pixels to show whole.
-    GridFields = QStringLiteral("ovtxno:110,oitemno:80,oitemcname:100,oguige:60,oqty,oqtycha,owhhqty,oenableqty,"
-                                "osendqty:120,owhunitno:70,ounitcname:70,owhvno:80,owhcname:80,ohetongno:70,"
-                                "oywuser:60,obookdate:80,ososourceno:80");
+    GridFields =
+        QStringLiteral("ovtxno:110,oitemno:80,oitemcname:100,oguige:60,oqty,oqtycha,owhhqty,oenableqty,"
+                       "osendqty:120,owhunitno:70,ounitcname:70,owhvno:80,owhcname:80,ohetongno:70,"
+                       "oywuser:60,obookdate:80,ososourceno:80");
     Tfrm_zSelItem::LoadSelItem();
     // Only the quantity to send can be typed into; the tick is set by clicks.
     for (int c = 0; c < SelTable->FieldCount(); ++c) {
@@ -75,7 +79,8 @@ void Tfrm_SelSO::grid_SelItemCellClick(int column)
     const QString name = field->FieldName().toLower();
     if (name == kSendQty) {
         if (IsTicked())
-            raise_error(QStringLiteral("已经选中的数据不能修改,如果要修改请先取消选中标志(即不打勾),再修改 !"));
+            raise_error(
+                QStringLiteral("已经选中的数据不能修改,如果要修改请先取消选中标志(即不打勾),再修改 !"));
         grid_SelItem->setEditTriggers(QAbstractItemView::AllEditTriggers);
         SelTable->Edit();
         grid_SelItem->edit(grid_SelItem->model()->index(SelTable->CurrentRow(), column));

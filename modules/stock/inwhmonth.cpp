@@ -29,7 +29,8 @@ TReportScreenDef inwhmonth_definition()
 
 } // namespace
 
-Tfrm_inwhmonth::Tfrm_inwhmonth(QWidget *parent) : Tfrm_zreport_screen(inwhmonth_definition(), parent)
+Tfrm_inwhmonth::Tfrm_inwhmonth(QWidget *parent)
+    : Tfrm_zreport_screen(inwhmonth_definition(), parent)
 {
     // the period is a business month picked from lists, never a free date range
     FromBookDate->hide();
@@ -69,8 +70,9 @@ void Tfrm_inwhmonth::FormCreate()
 
 QString Tfrm_inwhmonth::querySql() const
 {
-    return inwhmonth_sql(CBox_Year->currentText().trimmed().toInt(), CBox_Month->currentText().trimmed().toInt(),
-                         Edit_VendorID->text(), Edit_VendorName->text());
+    return inwhmonth_sql(CBox_Year->currentText().trimmed().toInt(),
+                         CBox_Month->currentText().trimmed().toInt(), Edit_VendorID->text(),
+                         Edit_VendorName->text());
 }
 
 void Tfrm_inwhmonth::afterQuery()
@@ -113,7 +115,8 @@ void Tfrm_inwhmonth::btn_PrintRptClick()
 {
     const QString path = templatePath();
     if (!QFileInfo::exists(path)) {
-        show_message_kind(QStringLiteral("错误:找不到报表文件 (") + QDir::toNativeSeparators(path) + QStringLiteral(")! "),
+        show_message_kind(QStringLiteral("错误:找不到报表文件 (") + QDir::toNativeSeparators(path)
+                              + QStringLiteral(")! "),
                           mkError);
         return;
     }

@@ -13,7 +13,8 @@ class TdbOClientDataset;
 // The rows of sql copied into table (emptied first; its columns sized from the answer), sorted on
 // sortFields and positioned on its first row. The grid is detached while the table is reloaded and
 // bound again afterwards, also when the request fails (the table then keeps what it had).
-void load_stock_table(TdbOClientDataset *table, TKWDBGrid *grid, const QString &sql, const QStringList &sortFields);
+void load_stock_table(TdbOClientDataset *table, TKWDBGrid *grid, const QString &sql,
+                      const QStringList &sortFields);
 
 // "记录数=" and the count in "#,##0".
 QString stock_record_count_text(int rows);

@@ -24,9 +24,11 @@ bool session_english()
 TReportScreenDef whdetail_definition(bool english)
 {
     TReportScreenDef def;
-    def.ReportName = english ? QStringLiteral("Item In/Out Warehouse Detail Report") : QStringLiteral("物料进出库明细报表");
+    def.ReportName = english ? QStringLiteral("Item In/Out Warehouse Detail Report")
+                             : QStringLiteral("物料进出库明细报表");
     def.DateRefused = english ? QStringLiteral("Error: Date had error!") : QStringLiteral("日期设置不对!");
-    def.QuerySort = QStringList{QStringLiteral("oitemno"), QStringLiteral("obookdate"), QStringLiteral("oprefixid")};
+    def.QuerySort =
+        QStringList{QStringLiteral("oitemno"), QStringLiteral("obookdate"), QStringLiteral("oprefixid")};
     def.GridTitles = whdetail_grid_titles(true, english);
     def.GridFields = whdetail_grid_fields(true);
     def.GridTitlesNoAmount = whdetail_grid_titles(false, english);
@@ -48,13 +50,16 @@ const char *tr2(bool english, const char *chinese, const char *englishText)
 } // namespace
 
 Tfrm_whdetail::Tfrm_whdetail(QWidget *parent)
-    : Tfrm_zreport_screen(whdetail_definition(session_english()), parent), m_english(session_english())
+    : Tfrm_zreport_screen(whdetail_definition(session_english()), parent)
+    , m_english(session_english())
 {
     const bool e = m_english;
     Edit_ItemNO = upper_case_input(edit("Edit_ItemNO"));
     Edit_CName = edit("Edit_CName");
-    cb_JingQueFind = control("cb_JingQueFind", new QCheckBox(QString::fromUtf8(tr2(e, "精确查找", "Nicety Find")), P_input));
-    CB_NewPage = control("CB_NewPage", new QCheckBox(QString::fromUtf8(tr2(e, "按物料分页打印", "Paging Print")), P_input));
+    cb_JingQueFind = control("cb_JingQueFind",
+                             new QCheckBox(QString::fromUtf8(tr2(e, "精确查找", "Nicety Find")), P_input));
+    CB_NewPage = control("CB_NewPage",
+                         new QCheckBox(QString::fromUtf8(tr2(e, "按物料分页打印", "Paging Print")), P_input));
     if (e)
         btn_Query->setText(QStringLiteral("Query"));
     btn_PrintRpt = printButton(tr2(e, "打印", "Print"), [this] { btn_PrintRptClick(); });
@@ -81,8 +86,9 @@ void Tfrm_whdetail::SetScreenParm(const TReportParams &Params)
 
 QString Tfrm_whdetail::querySql() const
 {
-    return whdetail_sql(FromBookDate->date(), ToBookDate->date(), m_english ? QStringLiteral("E") : QStringLiteral("C"),
-                        Edit_ItemNO->text(), Edit_CName->text(), cb_JingQueFind->isChecked());
+    return whdetail_sql(FromBookDate->date(), ToBookDate->date(),
+                        m_english ? QStringLiteral("E") : QStringLiteral("C"), Edit_ItemNO->text(),
+                        Edit_CName->text(), cb_JingQueFind->isChecked());
 }
 
 void Tfrm_whdetail::afterQuery()
@@ -133,9 +139,9 @@ void Tfrm_whdetail::KWReportInitReport()
     const QDate to = m_to.isValid() ? m_to : ToBookDate->date();
     QString title = report_range_title(from, to, definition().ReportName);
     if (m_english)
-        title = QStringLiteral(" From") + from.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" To ") +
-                to.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') + definition().ReportName +
-                QLatin1Char(' ');
+        title = QStringLiteral(" From") + from.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" To ")
+                + to.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') + definition().ReportName
+                + QLatin1Char(' ');
     setReportTitle(title);
     // the price only with the amount right
     for (TReportBand *band : {&pplist.Groups[0].Header, &pplist.Detail})

@@ -84,7 +84,8 @@ void empty_table(TdbOClientDataset *table)
 
 } // namespace
 
-Tfrm_whquery::Tfrm_whquery(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_whquery::Tfrm_whquery(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("查询仓库数据"));
     auto *body = new QWidget;
@@ -127,10 +128,10 @@ Tfrm_whquery::Tfrm_whquery(QWidget *parent) : Tfrm_zform(parent)
     Grid_whh = new TKWDBGrid(Tab_whh);
     Grid_whh->setObjectName(QStringLiteral("Grid_whh"));
     whhLayout->addWidget(Grid_whh);
-    Tab_whl = detail_page(PageControl1, "Tab_whl", grid_whl, "grid_whl", footer_whl, Edit_whlItemNo, Edit_whlCName,
-                          Edit_whlQty);
-    Tab_whm = detail_page(PageControl1, "Tab_whm", grid_WHM, "grid_WHM", footer_WHM, Edit_whmItemNo, Edit_whmCName,
-                          Edit_whmQty);
+    Tab_whl = detail_page(PageControl1, "Tab_whl", grid_whl, "grid_whl", footer_whl, Edit_whlItemNo,
+                          Edit_whlCName, Edit_whlQty);
+    Tab_whm = detail_page(PageControl1, "Tab_whm", grid_WHM, "grid_WHM", footer_WHM, Edit_whmItemNo,
+                          Edit_whmCName, Edit_whmQty);
     PageControl1->addTab(Tab_whh, QStringLiteral("库存总表"));
     PageControl1->addTab(Tab_whl, QStringLiteral("库存明细"));
     PageControl1->addTab(Tab_whm, QStringLiteral("存货分析"));
@@ -146,7 +147,8 @@ Tfrm_whquery::Tfrm_whquery(QWidget *parent) : Tfrm_zform(parent)
 
     connect(btn_Query, &QPushButton::clicked, this, guarded(this, [this] { btn_QueryClick(); }));
     connect(btn_PrintRpt, &QPushButton::clicked, this, guarded(this, [this] { btn_PrintRptClick(); }));
-    connect(PageControl1, &QTabWidget::currentChanged, this, guarded(this, [this](int index) { pageChanged(index); }));
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            guarded(this, [this](int index) { pageChanged(index); }));
     resize(900, 600);
 }
 
@@ -187,9 +189,10 @@ void Tfrm_whquery::btn_QueryClick()
     empty_table(ds_WHM);
     footer_whl->clear();
     footer_WHM->clear();
-    load_stock_table(ds_WHH, Grid_whh,
-                     whquery_sql(EditItemNo->text(), EditCName->text(), Edit_WHvNo->text(), cb_hadqty->isChecked()),
-                     ONHAND_SORT);
+    load_stock_table(
+        ds_WHH, Grid_whh,
+        whquery_sql(EditItemNo->text(), EditCName->text(), Edit_WHvNo->text(), cb_hadqty->isChecked()),
+        ONHAND_SORT);
     {
         const QSignalBlocker blocker(PageControl1);
         PageControl1->setCurrentIndex(0);
@@ -245,7 +248,8 @@ void Tfrm_whquery::showSelectedRow(QLineEdit *itemNo, QLineEdit *cname, QLineEdi
     const bool row = ds_WHH->Active() && !ds_WHH->IsEmpty();
     itemNo->setText(row ? ds_WHH->FieldByName(QStringLiteral("ItemNo"))->asString() : QString());
     cname->setText(row ? ds_WHH->FieldByName(QStringLiteral("CName"))->asString() : QString());
-    qty->setText(row ? format_float(QStringLiteral("#,##0.00##"), ds_WHH->FieldByName(QStringLiteral("qty"))->asFloat())
+    qty->setText(row ? format_float(QStringLiteral("#,##0.00##"),
+                                    ds_WHH->FieldByName(QStringLiteral("qty"))->asFloat())
                      : QString());
 }
 
@@ -265,7 +269,8 @@ void Tfrm_whquery::Tab_whlShow()
                    Qt::DescendingOrder);
     ds_WHL->First();
     footer_whl->clear();
-    footer_whl->setFooter(QStringLiteral("qty"), whquery_footer_text(column_sum(ds_WHL, QStringLiteral("qty"))));
+    footer_whl->setFooter(QStringLiteral("qty"),
+                          whquery_footer_text(column_sum(ds_WHL, QStringLiteral("qty"))));
     m_whlItem = item;
     m_whlWh = wh;
 }
@@ -282,7 +287,8 @@ void Tfrm_whquery::Tab_whmShow()
                      {QStringLiteral("firstupdate"), QStringLiteral("bookdate"), QStringLiteral("chaqty")});
     footer_WHM->clear();
     for (const char *field : {"inqty", "useqty", "chaqty"})
-        footer_WHM->setFooter(QLatin1String(field), whquery_footer_text(column_sum(ds_WHM, QLatin1String(field))));
+        footer_WHM->setFooter(QLatin1String(field),
+                              whquery_footer_text(column_sum(ds_WHM, QLatin1String(field))));
     m_whmItem = item;
     m_whmWh = wh;
 }
@@ -313,13 +319,13 @@ void Tfrm_whquery::buildDetailedReport()
     r.Groups = {group};
     TReportBand &h = r.Groups[0].Header;
     h.HeightMm = 20;
-    auto label = [](TReportBand &band, const QString &name, double x, double y, double width, const QString &text,
-                    bool right = false) -> TReportItem & {
+    auto label = [](TReportBand &band, const QString &name, double x, double y, double width,
+                    const QString &text, bool right = false) -> TReportItem & {
         return band.add(TReportItemKind::Label, name, QRectF(x, y, width, 5), text, 9,
                         (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     };
-    auto field = [](TReportBand &band, const QString &name, double x, double y, double width, const QString &column,
-                    const QString &format = QString()) -> TReportItem & {
+    auto field = [](TReportBand &band, const QString &name, double x, double y, double width,
+                    const QString &column, const QString &format = QString()) -> TReportItem & {
         TReportItem &it = band.add(TReportItemKind::Field, name, QRectF(x, y, width, 5), column, 9,
                                    (format.isEmpty() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         it.Format = format;
@@ -340,9 +346,12 @@ void Tfrm_whquery::buildDetailedReport()
         const char *caption, *name;
         double x, width;
         bool right;
-    } titles[] = {{"仓库编号", "cap_whvno", 0, 22, false},       {"仓库名称", "cap_whcname", 23, 40, false},
-                  {"库存数量", "cap_qty", 64, 26, true},          {"单位编号", "cap_unitvno", 92, 18, false},
-                  {"单位名称", "cap_unitcname", 111, 20, false},  {"库存金额", "cap_amount", 132, 28, true},
+    } titles[] = {{"仓库编号", "cap_whvno", 0, 22, false},
+                  {"仓库名称", "cap_whcname", 23, 40, false},
+                  {"库存数量", "cap_qty", 64, 26, true},
+                  {"单位编号", "cap_unitvno", 92, 18, false},
+                  {"单位名称", "cap_unitcname", 111, 20, false},
+                  {"库存金额", "cap_amount", 132, 28, true},
                   {"平均单价", "cap_unitprice", 162, w - 162, true}};
     for (const auto &t : titles)
         label(h, QLatin1String(t.name), t.x, 13, t.width, QString::fromUtf8(t.caption), t.right).Bold = true;
@@ -354,7 +363,8 @@ void Tfrm_whquery::buildDetailedReport()
     field(r.Detail, QString(), 64, 0.25, 26, QStringLiteral("Qty"), QStringLiteral("#,##0.00##"));
     field(r.Detail, QString(), 92, 0.25, 18, QStringLiteral("unitvno"));
     field(r.Detail, QString(), 111, 0.25, 20, QStringLiteral("unitcname"));
-    field(r.Detail, QStringLiteral("amount"), 132, 0.25, 28, QStringLiteral("allamt"), QStringLiteral("#,##0.00"));
+    field(r.Detail, QStringLiteral("amount"), 132, 0.25, 28, QStringLiteral("allamt"),
+          QStringLiteral("#,##0.00"));
     field(r.Detail, QStringLiteral("unitprice"), 162, 0.25, w - 162, QStringLiteral("avgprice"),
           QStringLiteral("#,##0.00##"));
 
@@ -368,8 +378,8 @@ void Tfrm_whquery::buildDetailedReport()
     f.add(TReportItemKind::Sum, QStringLiteral("sum_qty"), QRectF(64, 1.5, 26, 5), QStringLiteral("Qty"), 9,
           Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00##");
-    f.add(TReportItemKind::Sum, QStringLiteral("sum_amount"), QRectF(132, 1.5, 28, 5), QStringLiteral("allamt"), 9,
-          Qt::AlignRight | Qt::AlignVCenter)
+    f.add(TReportItemKind::Sum, QStringLiteral("sum_amount"), QRectF(132, 1.5, 28, 5),
+          QStringLiteral("allamt"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
     label(f, QStringLiteral("pplbl_avgPrice"), 162, 1.5, w - 162, QString(), true);
     f.BeforePrint = [this](TReportBand &band, int row) {
@@ -381,8 +391,9 @@ void Tfrm_whquery::buildDetailedReport()
     label(r.Summary, QString(), 0, 1.5, 20, QStringLiteral("总条数 ="));
     r.Summary.add(TReportItemKind::Count, QString(), QRectF(20, 1.5, 20, 5), QString());
     label(r.Summary, QStringLiteral("amount_caption"), 110, 1.5, 20, QStringLiteral("总金额")).Bold = true;
-    r.Summary.add(TReportItemKind::Sum, QStringLiteral("total_amount"), QRectF(132, 1.5, 28, 5), QStringLiteral("allamt"),
-                  9, Qt::AlignRight | Qt::AlignVCenter)
+    r.Summary
+        .add(TReportItemKind::Sum, QStringLiteral("total_amount"), QRectF(132, 1.5, 28, 5),
+             QStringLiteral("allamt"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
 }
 
@@ -396,14 +407,18 @@ void Tfrm_whquery::buildSummaryReport()
         const char *caption, *name;
         double x, width;
         bool right;
-    } titles[] = {{"物品编号", "cap_itemno", 0, 24, false},       {"中文名称", "cap_cname", 25, 50, false},
-                  {"规格", "cap_guige", 76, 26, false},           {"库存数量", "cap_qty", 103, 24, true},
-                  {"单位名称", "cap_unitcname", 128, 14, false},  {"库存金额", "cap_amount", 143, 26, true},
+    } titles[] = {{"物品编号", "cap_itemno", 0, 24, false},
+                  {"中文名称", "cap_cname", 25, 50, false},
+                  {"规格", "cap_guige", 76, 26, false},
+                  {"库存数量", "cap_qty", 103, 24, true},
+                  {"单位名称", "cap_unitcname", 128, 14, false},
+                  {"库存金额", "cap_amount", 143, 26, true},
                   {"平均单价", "cap_unitprice", 170, w - 170, true}};
     for (const auto &t : titles)
         r.PageHeader
-            .add(TReportItemKind::Label, QLatin1String(t.name), QRectF(t.x, 18, t.width, 5), QString::fromUtf8(t.caption),
-                 9, (t.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+            .add(TReportItemKind::Label, QLatin1String(t.name), QRectF(t.x, 18, t.width, 5),
+                 QString::fromUtf8(t.caption), 9,
+                 (t.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
             .Bold = true;
     r.PageHeader.add(TReportItemKind::Line, QString(), QRectF(0, 24, w, 0), QString());
     TReportGroup group;
@@ -422,20 +437,24 @@ void Tfrm_whquery::buildSummaryReport()
     f.add(TReportItemKind::Sum, QStringLiteral("sum_qty"), QRectF(103, 0.25, 24, 5), QStringLiteral("Qty"), 9,
           Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00##");
-    f.add(TReportItemKind::Sum, QStringLiteral("sum_amount"), QRectF(143, 0.25, 26, 5), QStringLiteral("allamt"), 9,
-          Qt::AlignRight | Qt::AlignVCenter)
+    f.add(TReportItemKind::Sum, QStringLiteral("sum_amount"), QRectF(143, 0.25, 26, 5),
+          QStringLiteral("allamt"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
-    f.add(TReportItemKind::Label, QStringLiteral("pplbl_avgPriceList"), QRectF(170, 0.25, w - 170, 5), QString(), 9,
-          Qt::AlignRight | Qt::AlignVCenter);
+    f.add(TReportItemKind::Label, QStringLiteral("pplbl_avgPriceList"), QRectF(170, 0.25, w - 170, 5),
+          QString(), 9, Qt::AlignRight | Qt::AlignVCenter);
     f.BeforePrint = [this](TReportBand &band, int row) {
-        band.item(QStringLiteral("pplbl_avgPriceList"))->Text = groupAveragePrice(row, QStringLiteral("0.00"));
+        band.item(QStringLiteral("pplbl_avgPriceList"))->Text =
+            groupAveragePrice(row, QStringLiteral("0.00"));
     };
     r.Summary.HeightMm = 8;
     r.Summary.add(TReportItemKind::Line, QStringLiteral("line_amount"), QRectF(0, 0.5, w, 0), QString());
-    r.Summary.add(TReportItemKind::Label, QStringLiteral("amount_caption"), QRectF(120, 1.5, 20, 5), QStringLiteral("总金额"))
+    r.Summary
+        .add(TReportItemKind::Label, QStringLiteral("amount_caption"), QRectF(120, 1.5, 20, 5),
+             QStringLiteral("总金额"))
         .Bold = true;
-    r.Summary.add(TReportItemKind::Sum, QStringLiteral("total_amount"), QRectF(143, 1.5, 26, 5), QStringLiteral("allamt"),
-                  9, Qt::AlignRight | Qt::AlignVCenter)
+    r.Summary
+        .add(TReportItemKind::Sum, QStringLiteral("total_amount"), QRectF(143, 1.5, 26, 5),
+             QStringLiteral("allamt"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
 }
 
@@ -446,12 +465,12 @@ void Tfrm_whquery::btn_PrintRptClick()
     TBandReport &report = cb_ListRpt->isChecked() ? ppReport_ListRpt : ppReport1;
     stock_report_init(report);
     // prices and amounts only with the right, in every band
-    TReportBand *bands[] = {&report.PageHeader, &report.Groups[0].Header, &report.Detail, &report.Groups[0].Footer,
-                            &report.Summary};
+    TReportBand *bands[] = {&report.PageHeader, &report.Groups[0].Header, &report.Detail,
+                            &report.Groups[0].Footer, &report.Summary};
     for (TReportBand *band : bands)
         for (TReportItem &it : band->Items)
-            if (it.Name.contains(QLatin1String("amount")) || it.Name.contains(QLatin1String("unitprice")) ||
-                it.Name.startsWith(QLatin1String("pplbl_avgPrice")))
+            if (it.Name.contains(QLatin1String("amount")) || it.Name.contains(QLatin1String("unitprice"))
+                || it.Name.startsWith(QLatin1String("pplbl_avgPrice")))
                 it.Visible = AmountRight;
     // a title click may have re-sorted the rows: the groups need them by item and warehouse
     ds_WHH->SortBy(ONHAND_SORT);

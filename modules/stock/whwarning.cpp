@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfrm_whwarning::Tfrm_whwarning(QWidget *parent) : Tfrm_zform(parent)
+Tfrm_whwarning::Tfrm_whwarning(QWidget *parent)
+    : Tfrm_zform(parent)
 {
     setWindowTitle(QStringLiteral("库存预警"));
     auto *body = new QWidget;
@@ -50,10 +51,15 @@ void Tfrm_whwarning::FormCreate()
     enableKeyPreview();
     Tfrm_zform::FormCreate();
     buildReport();
-    load_stock_table(ds_warning, Grid_Master, whwarning_sql(), {QStringLiteral("sortflag"), QStringLiteral("itemno")});
-    setup_grid_columns(Grid_Master, QStringLiteral("物品编号,物品名称,库存数量,最小库存,最大库存,相差数量,单位名称,备注,单位编号,英文名称"),
-                       QStringLiteral("itemno:70,cname:120,qty,minqty,maxqty,chaqty,unitcname:70,remark:120,unitvno:70,ename:70"),
-                       QStringLiteral("sortflag"));
+    load_stock_table(ds_warning, Grid_Master, whwarning_sql(),
+                     {QStringLiteral("sortflag"), QStringLiteral("itemno")});
+    setup_grid_columns(
+        Grid_Master,
+        QStringLiteral(
+            "物品编号,物品名称,库存数量,最小库存,最大库存,相差数量,单位名称,备注,单位编号,英文名称"),
+        QStringLiteral(
+            "itemno:70,cname:120,qty,minqty,maxqty,chaqty,unitcname:70,remark:120,unitvno:70,ename:70"),
+        QStringLiteral("sortflag"));
     SetStatusText(PanelMsg, stock_record_count_text(ds_warning->RecordCount()));
     btn_PrintRpt->setEnabled(true);
 }
@@ -68,17 +74,20 @@ void Tfrm_whwarning::buildReport()
         const char *caption, *field;
         double x, width;
         bool number;
-    } columns[] = {{"物品编号", "itemno", 0, 22, false}, {"物品名称", "cname", 23, 46, false},
-                   {"库存数量", "Qty", 70, 20, true},    {"最小库存", "minQty", 91, 20, true},
+    } columns[] = {{"物品编号", "itemno", 0, 22, false},  {"物品名称", "cname", 23, 46, false},
+                   {"库存数量", "Qty", 70, 20, true},     {"最小库存", "minQty", 91, 20, true},
                    {"最大库存", "MaxQty", 112, 20, true}, {"相差数量", "chaQty", 133, 20, true},
                    {"单位", "unitcname", 155, 12, false}, {"备注", "remark", 168, w - 168, false}};
     r.Detail.HeightMm = 5.5;
     for (const auto &c : columns) {
         const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(c.x, 18, c.width, 5), QString::fromUtf8(c.caption), 9,
-                         align)
+        r.PageHeader
+            .add(TReportItemKind::Label, QString(), QRectF(c.x, 18, c.width, 5), QString::fromUtf8(c.caption),
+                 9, align)
             .Bold = true;
-        r.Detail.add(TReportItemKind::Field, QString(), QRectF(c.x, 0.25, c.width, 5), QLatin1String(c.field), 9, align)
+        r.Detail
+            .add(TReportItemKind::Field, QString(), QRectF(c.x, 0.25, c.width, 5), QLatin1String(c.field), 9,
+                 align)
             .Format = c.number ? QStringLiteral("#,##0.00##") : QString();
     }
     r.PageHeader.add(TReportItemKind::Line, QString(), QRectF(0, 24, w, 0), QString());

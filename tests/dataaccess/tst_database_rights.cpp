@@ -49,7 +49,7 @@ private:
     std::unique_ptr<TdbOClientConnection> m_client;
     QString m_receiptKey; // a goods receipt of 500 of I1 in W1 at 2.40: its layer is worth 1,200
     QString m_receiptNo;
-    QString m_cashKey; // the account CASH, with one movement of 5,000
+    QString m_cashKey;    // the account CASH, with one movement of 5,000
     QString m_voucherKey; // a voucher of one line of 50
 };
 
@@ -83,19 +83,23 @@ void tst_database_rights::init()
     m_db = std::make_unique<TestDatabase>();
     QVERIFY(m_db->isValid());
     m_receiptKey = newKey();
-    m_receiptNo = ownerValue("select ODOCNO from SP_GETNEWDOCNO('STOCKIN', current_timestamp, 'SI')").toString();
+    m_receiptNo =
+        ownerValue("select ODOCNO from SP_GETNEWDOCNO('STOCKIN', current_timestamp, 'SI')").toString();
     const QString layer = newKey();
-    QCOMPARE(owner("insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, OTAMT, STATUS, "
-                   "FIRSTSTAFF) values (?, 'SI', ?, current_timestamp, 'V0001', 'v', 0, 'O', 'TEST')",
-                   {m_receiptKey, m_receiptNo}),
-             QString());
-    QCOMPARE(owner("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
-                   "UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) values (?, 1, 'I1', 'x', 'PCS', "
-                   "'W1', 500, 'PCS', 500, 2.4, 1200, ?, ?, 'O', 'TEST')",
-                   {m_receiptKey, layer, layer}),
-             QString());
+    QCOMPARE(
+        owner("insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, OTAMT, STATUS, "
+              "FIRSTSTAFF) values (?, 'SI', ?, current_timestamp, 'V0001', 'v', 0, 'O', 'TEST')",
+              {m_receiptKey, m_receiptNo}),
+        QString());
+    QCOMPARE(
+        owner("insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
+              "UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) values (?, 1, 'I1', 'x', 'PCS', "
+              "'W1', 500, 'PCS', 500, 2.4, 1200, ?, ?, 'O', 'TEST')",
+              {m_receiptKey, layer, layer}),
+        QString());
     m_cashKey = newKey();
-    QCOMPARE(owner("insert into CASHH (KEYNO, ACCNO, STATUS) values (?, 'CASH', 'O')", {m_cashKey}), QString());
+    QCOMPARE(owner("insert into CASHH (KEYNO, ACCNO, STATUS) values (?, 'CASH', 'O')", {m_cashKey}),
+             QString());
     QCOMPARE(owner("insert into CASHL (KEYNO, ISEQ, BOOKDATE, AMOUNT) values (?, 1, current_timestamp, 5000)",
                    {m_cashKey}),
              QString());
@@ -104,7 +108,8 @@ void tst_database_rights::init()
                    "values (?, 'OT', 'OT0001', current_timestamp, 'O')",
                    {m_voucherKey}),
              QString());
-    QCOMPARE(owner("insert into OTHERTRANL (KEYNO, ISEQ, AMOUNT) values (?, 1, 50)", {m_voucherKey}), QString());
+    QCOMPARE(owner("insert into OTHERTRANL (KEYNO, ISEQ, AMOUNT) values (?, 1, 50)", {m_voucherKey}),
+             QString());
     // a typed payable, which no receipt made
     QCOMPARE(owner("insert into APH (KEYNO, PREFIXID, VTXNO, VENDORID, AMOUNT, SOURCENO, STATUS) "
                    "values ('TYPED', 'AP', 'AP-T1', 'V0001', 30, '', 'O')"),
@@ -140,7 +145,8 @@ void tst_database_rights::forgery_refusedOrWithoutEffect_data()
     QTest::addColumn<QString>("forgery"); // sent by a workstation; %R is the receipt's number, %K its key
     QTest::addColumn<QString>("figure");  // read by the owner afterwards
     QTest::addColumn<double>("expected");
-    const QString switched = QStringLiteral(" and rdb$set_context('USER_TRANSACTION', '%1', 'Y') is not null");
+    const QString switched =
+        QStringLiteral(" and rdb$set_context('USER_TRANSACTION', '%1', 'Y') is not null");
     const QString value = QStringLiteral("select sum(CHAQTY * UNITPRICE) from WHM where ITEMNO = 'I1'");
 
     QTest::newRow("a receipt layer written by hand")
@@ -155,7 +161,8 @@ void tst_database_rights::forgery_refusedOrWithoutEffect_data()
     QTest::newRow("on hand with the posting switch")
         << "update WHH set QTY = 1000 where ITEMNO = 'I1'" + switched.arg("DB_POSTING")
         << "select QTY from WHH where ITEMNO = 'I1'" << 500.0;
-    QTest::newRow("a layer's price") << "update WHM set UNITPRICE = 1000 where ITEMNO = 'I1'" << value << 1200.0;
+    QTest::newRow("a layer's price") << "update WHM set UNITPRICE = 1000 where ITEMNO = 'I1'" << value
+                                     << 1200.0;
     QTest::newRow("a layer's remaining quantity")
         << "update WHM set CHAQTY = 1000 where ITEMNO = 'I1'" << value << 1200.0;
     QTest::newRow("an account's balance") << "update CASHH set AMOUNT = 999999 where ACCNO = 'CASH'"
@@ -163,9 +170,10 @@ void tst_database_rights::forgery_refusedOrWithoutEffect_data()
     QTest::newRow("an account's balance with the posting switch")
         << "update CASHH set AMOUNT = 999999 where ACCNO = 'CASH'" + switched.arg("DB_POSTING")
         << "select AMOUNT from CASHH where ACCNO = 'CASH'" << 5000.0;
-    QTest::newRow("a movement's balance") << "update CASHL set BALAMT = 1 where ISEQ = 1 and KEYNO = (select KEYNO "
-                                             "from CASHH where ACCNO = 'CASH')"
-                                          << "select max(BALAMT) from CASHL" << 5000.0;
+    QTest::newRow("a movement's balance")
+        << "update CASHL set BALAMT = 1 where ISEQ = 1 and KEYNO = (select KEYNO "
+           "from CASHH where ACCNO = 'CASH')"
+        << "select max(BALAMT) from CASHL" << 5000.0;
     QTest::newRow("a payable's paid amount")
         << "update APH set PAIDAMT = 1200 where SOURCENO = '%R'" + switched.arg("WOLAN_LEDGER")
         << "select PAIDAMT from APH where SOURCENO = '%R'" << 0.0;
@@ -183,11 +191,11 @@ void tst_database_rights::forgery_refusedOrWithoutEffect_data()
     QTest::newRow("a typed payable taking a receipt's source")
         << "update APH set SOURCENO = '%R' where KEYNO = 'TYPED'"
         << "select count(*) from APH where SOURCENO = '%R'" << 1.0;
-    QTest::newRow("a receipt's line total") << "update STOCKINH set DTLSUMAMT = 1, ALLAMT = 1 where KEYNO = '%K'"
-                                            << "select ALLAMT from STOCKINH where KEYNO = '%K'" << 1200.0;
-    QTest::newRow("a voucher's total")
-        << "update OTHERTRANH set AMOUNT = 12345 where TRANNO = 'OT0001'"
-        << "select AMOUNT from OTHERTRANH where TRANNO = 'OT0001'" << 50.0;
+    QTest::newRow("a receipt's line total")
+        << "update STOCKINH set DTLSUMAMT = 1, ALLAMT = 1 where KEYNO = '%K'"
+        << "select ALLAMT from STOCKINH where KEYNO = '%K'" << 1200.0;
+    QTest::newRow("a voucher's total") << "update OTHERTRANH set AMOUNT = 12345 where TRANNO = 'OT0001'"
+                                       << "select AMOUNT from OTHERTRANH where TRANNO = 'OT0001'" << 50.0;
     QTest::newRow("a voucher's total with the total switch")
         << "update OTHERTRANH set AMOUNT = 12345 where TRANNO = 'OT0001'" + switched.arg("OTHERTRAN_TOTAL")
         << "select AMOUNT from OTHERTRANH where TRANNO = 'OT0001'" << 50.0;
@@ -197,22 +205,25 @@ void tst_database_rights::forgery_refusedOrWithoutEffect_data()
     QTest::newRow("an MPF header of a case that does not exist")
         << "insert into MPFH (KEYNO, CASENO, STATUS) values ('NOCASE', 'NO/SUCH/CASE', 'O')"
         << "select count(*) from MPFH where KEYNO = 'NOCASE'" << 0.0;
-    QTest::newRow("a receipt with lines renamed") << "update STOCKINH set KEYNO = 'RENAMED' where KEYNO = '%K'"
-                                                  << "select count(*) from STOCKINH where KEYNO = '%K'" << 1.0;
+    QTest::newRow("a receipt with lines renamed")
+        << "update STOCKINH set KEYNO = 'RENAMED' where KEYNO = '%K'"
+        << "select count(*) from STOCKINH where KEYNO = '%K'" << 1.0;
     QTest::newRow("an account with movements renamed")
         << "update CASHH set KEYNO = 'RENAMED' where ACCNO = 'CASH'"
         << "select count(*) from CASHL l join CASHH h on h.KEYNO = l.KEYNO where h.ACCNO = 'CASH'" << 1.0;
-    QTest::newRow("an account with movements deleted") << "delete from CASHH where ACCNO = 'CASH'"
-                                                       << "select count(*) from CASHH where ACCNO = 'CASH'" << 1.0;
+    QTest::newRow("an account with movements deleted")
+        << "delete from CASHH where ACCNO = 'CASH'"
+        << "select count(*) from CASHH where ACCNO = 'CASH'" << 1.0;
     QTest::newRow("a posting procedure run directly")
-        << "execute procedure CASH_MOVE((select KEYNO from CASHH where ACCNO = 'CASH'), null, 1000, 'CASH', false)"
+        << "execute procedure CASH_MOVE((select KEYNO from CASHH where ACCNO = 'CASH'), null, 1000, 'CASH', "
+           "false)"
         << "select AMOUNT from CASHH where ACCNO = 'CASH'" << 5000.0;
-    QTest::newRow("a table dropped") << "drop table Z_CHECKLIST"
-                                     << "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'Z_CHECKLIST'"
-                                     << 1.0;
-    QTest::newRow("a table made") << "create table TST_FORGED (A integer)"
-                                  << "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'TST_FORGED'"
-                                  << 0.0;
+    QTest::newRow("a table dropped")
+        << "drop table Z_CHECKLIST"
+        << "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'Z_CHECKLIST'" << 1.0;
+    QTest::newRow("a table made")
+        << "create table TST_FORGED (A integer)"
+        << "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'TST_FORGED'" << 0.0;
 }
 
 void tst_database_rights::forgery_refusedOrWithoutEffect()
@@ -235,17 +246,25 @@ void tst_database_rights::clerkStatements_stillPost()
     const QString layer = newKey();
     const QString key = newKey();
     const QString sql[] = {
-        "insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, OTAMT, STATUS, FIRSTSTAFF) "
-        "values ('" + key + "', 'SI', 'SI-CLERK', current_timestamp, 'V0001', 'v', 0, 'O', 'TEST')",
-        "insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, UNITPRICE, "
-        "AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) values ('" + key + "', 1, 'I1', 'x', 'PCS', 'W1', 100, "
-        "'PCS', 100, 3, 300, '" + layer + "', '" + layer + "', 'O', 'TEST')",
+        "insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, OTAMT, STATUS, "
+        "FIRSTSTAFF) "
+        "values ('"
+            + key + "', 'SI', 'SI-CLERK', current_timestamp, 'V0001', 'v', 0, 'O', 'TEST')",
+        "insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
+        "UNITPRICE, "
+        "AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) values ('"
+            + key
+            + "', 1, 'I1', 'x', 'PCS', 'W1', 100, "
+              "'PCS', 100, 3, 300, '"
+            + layer + "', '" + layer + "', 'O', 'TEST')",
         "insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, OTAMT, STATUS, FIRSTSTAFF) "
         "values ('D1', 'SO', 'SO-CLERK', current_timestamp, 'C0001', 'c', 0, 'O', 'TEST')",
         "insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, UNITPRICE, AMOUNT, WHVNO, SOURCENO, STATUS, "
         "FIRSTSTAFF) values ('D1', 1, 'I1', 'x', 550, 5, 2750, 'W1', 'DL1', 'O', 'TEST')",
-        "insert into APL (KEYNO, ISEQ, FROMACCNO, PAIDAMT, STATUS) select KEYNO, 1, 'CASH', 700, 'O' from APH "
-        "where SOURCENO = '" + m_receiptNo + "'",
+        "insert into APL (KEYNO, ISEQ, FROMACCNO, PAIDAMT, STATUS) select KEYNO, 1, 'CASH', 700, 'O' from "
+        "APH "
+        "where SOURCENO = '"
+            + m_receiptNo + "'",
         "update OTHERTRANL set AMOUNT = 75 where KEYNO = '" + m_voucherKey + "'",
         "update STOCKINH set KEYNO = KEYNO, REMARK = 'seen' where KEYNO = '" + key + "'",
     };
@@ -259,7 +278,8 @@ void tst_database_rights::clerkStatements_stillPost()
     QCOMPARE(ownerValue("select AMOUNT from ARH where SOURCENO = 'SO-CLERK'").toDouble(), 2750.0);
     QCOMPARE(ownerValue("select PAIDAMT from APH where SOURCENO = '" + m_receiptNo + "'").toDouble(), 700.0);
     QCOMPARE(ownerValue("select AMOUNT from CASHH where ACCNO = 'CASH'").toDouble(), 4300.0);
-    QCOMPARE(ownerValue("select AMOUNT from OTHERTRANH where KEYNO = '" + m_voucherKey + "'").toDouble(), 75.0);
+    QCOMPARE(ownerValue("select AMOUNT from OTHERTRANH where KEYNO = '" + m_voucherKey + "'").toDouble(),
+             75.0);
 }
 
 void tst_database_rights::checkFindsWhatTheOwnerChanged_data()
@@ -270,19 +290,19 @@ void tst_database_rights::checkFindsWhatTheOwnerChanged_data()
     QTest::addColumn<double>("expected");
     QTest::addColumn<QString>("unchanged"); // a figure the repair must leave as the change left it
     QTest::addColumn<double>("unchangedValue");
-    QTest::newRow("an account's balance") << "update CASHH set AMOUNT = 7000 where ACCNO = 'CASH'"
-                                          << "CASH-BALANCE" << 7000.0 << 5000.0
-                                          << "select AMOUNT from CASHH where ACCNO = 'CASH'" << 7000.0;
-    QTest::newRow("a payable's paid amount") << "update APH set PAIDAMT = 20 where KEYNO = 'TYPED'"
-                                             << "AP-PAID" << 20.0 << 0.0
-                                             << "select PAIDAMT from APH where KEYNO = 'TYPED'" << 20.0;
+    QTest::newRow("an account's balance")
+        << "update CASHH set AMOUNT = 7000 where ACCNO = 'CASH'"
+        << "CASH-BALANCE" << 7000.0 << 5000.0 << "select AMOUNT from CASHH where ACCNO = 'CASH'" << 7000.0;
+    QTest::newRow("a payable's paid amount")
+        << "update APH set PAIDAMT = 20 where KEYNO = 'TYPED'"
+        << "AP-PAID" << 20.0 << 0.0 << "select PAIDAMT from APH where KEYNO = 'TYPED'" << 20.0;
     QTest::newRow("a layer's price") << "update WHM set UNITPRICE = 1000 where ITEMNO = 'I1'"
                                      << "WHM-WHL" << 1000.0 << 2.4
                                      << "select UNITPRICE from WHM where ITEMNO = 'I1'" << 1000.0;
     // The ledger now says 800, on hand and the layers 500: on hand is not moved to the ledger.
-    QTest::newRow("a ledger the layers contradict") << "update WHL set QTY = 800 where ITEMNO = 'I1'"
-                                                    << "WHH-WHL" << 500.0 << 800.0
-                                                    << "select QTY from WHH where ITEMNO = 'I1'" << 500.0;
+    QTest::newRow("a ledger the layers contradict")
+        << "update WHL set QTY = 800 where ITEMNO = 'I1'"
+        << "WHH-WHL" << 500.0 << 800.0 << "select QTY from WHH where ITEMNO = 'I1'" << 500.0;
 }
 
 void tst_database_rights::checkFindsWhatTheOwnerChanged()
@@ -295,8 +315,9 @@ void tst_database_rights::checkFindsWhatTheOwnerChanged()
     QFETCH(double, unchangedValue);
     QCOMPARE(owner(change), QString());
     // the check with its repair, as the check screen runs it through the server
-    const DboAnswer a = m_client->request(
-        request(QStringLiteral("MetaSql"), QStringLiteral("select OCOUNTER from SP_CHECKLIST('T', null, null, 'Y')")));
+    const DboAnswer a =
+        m_client->request(request(QStringLiteral("MetaSql"),
+                                  QStringLiteral("select OCOUNTER from SP_CHECKLIST('T', null, null, 'Y')")));
     QVERIFY2(a.Status == 200, qPrintable(a.message()));
     const QString finding = "from Z_CHECKLIST where STAFF = 'T' and CHECKID = '" + checkId + "'";
     QCOMPARE(ownerValue("select count(*) " + finding).toInt(), 1);

@@ -40,19 +40,34 @@ void tst_dataset_defs::initTestCase()
     while (q.next()) {
         QString type;
         switch (q.value(2).toInt()) {
-        case 7: type = "ftSmallint"; break;
-        case 8: type = "ftInteger"; break;
-        case 27: type = "ftFloat"; break;
-        case 35: type = "ftDateTime"; break;
-        case 37: case 14: type = "ftString"; break;
-        case 261: type = q.value(4).toInt() == 1 ? "ftMemo" : "ftBlob"; break;
-        default: type = QStringLiteral("type%1").arg(q.value(2).toInt());
+        case 7:
+            type = "ftSmallint";
+            break;
+        case 8:
+            type = "ftInteger";
+            break;
+        case 27:
+            type = "ftFloat";
+            break;
+        case 35:
+            type = "ftDateTime";
+            break;
+        case 37:
+        case 14:
+            type = "ftString";
+            break;
+        case 261:
+            type = q.value(4).toInt() == 1 ? "ftMemo" : "ftBlob";
+            break;
+        default:
+            type = QStringLiteral("type%1").arg(q.value(2).toInt());
         }
         m_schema[q.value(0).toString()][q.value(1).toString()] = {type, q.value(3).toInt()};
     }
-    QVERIFY(q.exec("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
-                   "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
-                   "where rc.rdb$constraint_type = 'PRIMARY KEY' order by 1, s.rdb$field_position"));
+    QVERIFY(
+        q.exec("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
+               "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+               "where rc.rdb$constraint_type = 'PRIMARY KEY' order by 1, s.rdb$field_position"));
     while (q.next())
         m_primaryKeys[q.value(0).toString()] << q.value(1).toString();
 }

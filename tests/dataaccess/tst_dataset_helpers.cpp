@@ -14,10 +14,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("append");
         QTest::addColumn<QString>("result");
-        QTest::newRow("replace") << "select * from item" << "select 1 from rdb$database" << false
-                                 << "select 1 from rdb$database";
-        QTest::newRow("append") << "select * from item" << "where status='O'" << true
-                                << "select * from item where status='O'";
+        QTest::newRow("replace") << "select * from item"
+                                 << "select 1 from rdb$database" << false << "select 1 from rdb$database";
+        QTest::newRow("append") << "select * from item"
+                                << "where status='O'" << true << "select * from item where status='O'";
     }
     void setSql()
     {

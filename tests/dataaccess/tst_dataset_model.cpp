@@ -134,7 +134,8 @@ void TestDataSetModel::sortsLocally_data()
     QTest::addColumn<QStringList>("codes");
     QTest::newRow("text ascending") << 0 << int(Qt::AscendingOrder) << QStringList{"A", "B", "C"};
     QTest::newRow("number descending") << 1 << int(Qt::DescendingOrder) << QStringList{"A", "B", "C"};
-    QTest::newRow("number ascending, not as text") << 1 << int(Qt::AscendingOrder) << QStringList{"C", "B", "A"};
+    QTest::newRow("number ascending, not as text")
+        << 1 << int(Qt::AscendingOrder) << QStringList{"C", "B", "A"};
     QTest::newRow("date ascending, null first") << 2 << int(Qt::AscendingOrder) << QStringList{"A", "C", "B"};
 }
 

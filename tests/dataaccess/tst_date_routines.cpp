@@ -117,11 +117,10 @@ private slots:
         QTest::newRow("BEGNEXTMONDATE") << "BEGNEXTMONDATE" << mar15 << QVariant(QDate(2004, 4, 1));
         QTest::newRow("ENDNEXTMONDATE") << "ENDNEXTMONDATE" << mar15 << QVariant(QDate(2004, 4, 30));
         QTest::newRow("CURDATE") << "CURDATE" << mar15 << QVariant(mar15);
-        QTest::newRow("NEXTMONDATE 31 jan") << "NEXTMONDATE" << QDate(2005, 1, 31)
-                                            << QVariant(QDate(2005, 2, 28));
+        QTest::newRow("NEXTMONDATE 31 jan")
+            << "NEXTMONDATE" << QDate(2005, 1, 31) << QVariant(QDate(2005, 2, 28));
         QTest::newRow("PREVMONDATE") << "PREVMONDATE" << mar15 << QVariant(QDate(2004, 2, 15));
-        QTest::newRow("PREV2MONDATE") << "PREV2MONDATE" << QDate(2004, 4, 30)
-                                      << QVariant(QDate(2004, 2, 29));
+        QTest::newRow("PREV2MONDATE") << "PREV2MONDATE" << QDate(2004, 4, 30) << QVariant(QDate(2004, 2, 29));
         QTest::newRow("NEXTDATE") << "NEXTDATE" << QDate(2004, 2, 29) << QVariant(QDate(2004, 3, 1));
         QTest::newRow("PREVDATE") << "PREVDATE" << QDate(2005, 1, 1) << QVariant(QDate(2004, 12, 31));
         QTest::newRow("CURMON") << "CURMON" << mar15 << QVariant(3);
@@ -152,10 +151,14 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("spaced");
         QTest::addColumn<QString>("zeroed");
-        QTest::newRow("month") << 5 << 2 << " 5" << "05";
-        QTest::newRow("exact") << 12 << 2 << "12" << "12";
-        QTest::newRow("wider value") << 2005 << 2 << "2005" << "2005";
-        QTest::newRow("four") << 7 << 4 << "   7" << "0007";
+        QTest::newRow("month") << 5 << 2 << " 5"
+                               << "05";
+        QTest::newRow("exact") << 12 << 2 << "12"
+                               << "12";
+        QTest::newRow("wider value") << 2005 << 2 << "2005"
+                                     << "2005";
+        QTest::newRow("four") << 7 << 4 << "   7"
+                              << "0007";
     }
     void paddedNumbers()
     {
@@ -172,7 +175,9 @@ private slots:
         const QDate d(2003, 5, 7);
         QCOMPARE(chinese_date_text(d), QStringLiteral("2003年05月07日"));
         QCOMPARE(english_date_text(d), QStringLiteral("7th May 2003"));
-        QCOMPARE(trad_chinese_date_text(d), QByteArray("2003\xA6\x7E" "5\xA4\xEB" "7\xA4\xE9"));
+        QCOMPARE(trad_chinese_date_text(d), QByteArray("2003\xA6\x7E"
+                                                       "5\xA4\xEB"
+                                                       "7\xA4\xE9"));
         QCOMPARE(english_date_text(QDate(2004, 6, 21)), QStringLiteral("21st Jun 2004"));
     }
 
@@ -198,9 +203,9 @@ private slots:
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("suffix");
-        const QList<QPair<int, const char *>> cases{{1, "st"},   {2, "nd"},  {3, "rd"},   {4, "th"},
-                                                    {11, "th"},  {12, "th"}, {13, "th"},  {21, "st"},
-                                                    {22, "nd"},  {23, "rd"}, {111, "st"}, {0, "th"}};
+        const QList<QPair<int, const char *>> cases{{1, "st"},  {2, "nd"},  {3, "rd"},   {4, "th"},
+                                                    {11, "th"}, {12, "th"}, {13, "th"},  {21, "st"},
+                                                    {22, "nd"}, {23, "rd"}, {111, "st"}, {0, "th"}};
         for (const auto &c : cases)
             QTest::newRow(QByteArray::number(c.first)) << c.first << QString::fromLatin1(c.second);
     }
@@ -222,11 +227,16 @@ private slots:
     {
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("text"); // 7 May 2003 14:05:09
-        QTest::newRow("report default") << "yyyy/mm/dd" << "2003/05/07";
-        QTest::newRow("sql literal") << "mm/dd/yyyy hh:nn:ss" << "05/07/2003 14:05:09";
-        QTest::newRow("mm after hour is minutes") << "yyyy/mm/dd hh:mm:ss" << "2003/05/07 14:05:09";
-        QTest::newRow("short") << "d/m/yy" << "7/5/03";
-        QTest::newRow("literal text") << "yyyy\"年\"mm\"月\"" << "2003年05月";
+        QTest::newRow("report default") << "yyyy/mm/dd"
+                                        << "2003/05/07";
+        QTest::newRow("sql literal") << "mm/dd/yyyy hh:nn:ss"
+                                     << "05/07/2003 14:05:09";
+        QTest::newRow("mm after hour is minutes") << "yyyy/mm/dd hh:mm:ss"
+                                                  << "2003/05/07 14:05:09";
+        QTest::newRow("short") << "d/m/yy"
+                               << "7/5/03";
+        QTest::newRow("literal text") << "yyyy\"年\"mm\"月\""
+                                      << "2003年05月";
     }
     void qtDateFormat()
     {

@@ -220,9 +220,9 @@ void tst_db_checks::exe_version_unreadable()
     QString text;
     QString requestError;
     QString versionError;
-    QCOMPARE(check_exe_version(f->m1->client_connection, "NO_SUCH_COLUMN", text, &requestError,
-                               &versionError),
-             QStringLiteral("ERROR"));
+    QCOMPARE(
+        check_exe_version(f->m1->client_connection, "NO_SUCH_COLUMN", text, &requestError, &versionError),
+        QStringLiteral("ERROR"));
     QVERIFY2(requestError.startsWith("Error: 400, Msg: ") && requestError.contains("NO_SUCH_COLUMN"),
              qPrintable(requestError));
     QCOMPARE(versionError, QStringLiteral("版本错误:请到管理员处获得版本: 的程序!"));

@@ -100,7 +100,8 @@ private slots:
     void serverLargeAnswerLoadsWholeOrNothing();
 
 private:
-    void openTable(TdbOClientDataset &ds, const QString &filter = QString(), const QString &order = QString());
+    void openTable(TdbOClientDataset &ds, const QString &filter = QString(),
+                   const QString &order = QString());
     QVariant direct(const QString &sql);
 
     TestDatabase m_db;
@@ -133,7 +134,8 @@ void TestDboClientDataset::initTestCase()
                     "'2026-01-31')");
     TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT) values ('C''2', 'Wang', 0)");
     TESTDB_EXEC(db, "insert into TST_CUST (CUSTID, NAME, CREDIT) values ('C3', 'Lee', -3)");
-    TESTDB_EXEC(db, "create table TST_VER (ID integer not null primary key, NAME varchar(20), LASTUPDATE timestamp)");
+    TESTDB_EXEC(
+        db, "create table TST_VER (ID integer not null primary key, NAME varchar(20), LASTUPDATE timestamp)");
     TESTDB_EXEC(db, "grant select, insert, update, delete on TST_VER to WOLAN");
 }
 
@@ -163,8 +165,9 @@ void TestDboClientDataset::openTable(TdbOClientDataset &ds, const QString &filte
 {
     ds.setConnection(m_client);
     ds.setServerTableName(QStringLiteral("TST_CUST"));
-    ds.setFieldLayout(QStringLiteral("CUSTID;ftString;10;NAME;ftString;40;CREDIT;ftFloat;0;SINCE;ftDateTime;0;"
-                                     "STAMP;ftDateTime;0;NOTES;ftMemo;0;PIC;ftBlob;0"));
+    ds.setFieldLayout(
+        QStringLiteral("CUSTID;ftString;10;NAME;ftString;40;CREDIT;ftFloat;0;SINCE;ftDateTime;0;"
+                       "STAMP;ftDateTime;0;NOTES;ftMemo;0;PIC;ftBlob;0"));
     ds.setKeyFieldNames(QStringLiteral("CUSTID;ftString;"));
     ds.setFilter(filter);
     ds.setOrderBy(order);
@@ -180,17 +183,28 @@ void TestDboClientDataset::selectSql_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("sql");
 
-    const QString layout = QStringLiteral("PROGRAMID;ftString;10;DESCRIPTION;ftString;60;ISREPORT;ftString;1;");
-    QTest::newRow("fresh module filter") << "RV_PGM" << layout << "1=2" << ""
+    const QString layout =
+        QStringLiteral("PROGRAMID;ftString;10;DESCRIPTION;ftString;60;ISREPORT;ftString;1;");
+    QTest::newRow("fresh module filter") << "RV_PGM" << layout << "1=2"
+                                         << ""
                                          << "select PROGRAMID,DESCRIPTION,ISREPORT from RV_PGM where 1=2";
     QTest::newRow("filter and order")
-        << "RV_PGM" << layout << "ISREPORT='Y'" << "PROGRAMID desc"
+        << "RV_PGM" << layout << "ISREPORT='Y'"
+        << "PROGRAMID desc"
         << "select PROGRAMID,DESCRIPTION,ISREPORT from RV_PGM where ISREPORT='Y' order by PROGRAMID desc";
-    QTest::newRow("blank filter") << "RV_PGM" << layout << "   " << "DESCRIPTION"
+    QTest::newRow("blank filter") << "RV_PGM" << layout << "   "
+                                  << "DESCRIPTION"
                                   << "select PROGRAMID,DESCRIPTION,ISREPORT from RV_PGM order by DESCRIPTION";
-    QTest::newRow("subset of columns") << "OTHERTRANTYPE" << "VID;ftString;10;VDESC;ftString;60" << ""
-                                       << "VDESC" << "select VID,VDESC from OTHERTRANTYPE order by VDESC";
-    QTest::newRow("no layout") << "SETUP" << "" << "" << "" << "select * from SETUP";
+    QTest::newRow("subset of columns") << "OTHERTRANTYPE"
+                                       << "VID;ftString;10;VDESC;ftString;60"
+                                       << ""
+                                       << "VDESC"
+                                       << "select VID,VDESC from OTHERTRANTYPE order by VDESC";
+    QTest::newRow("no layout") << "SETUP"
+                               << ""
+                               << ""
+                               << ""
+                               << "select * from SETUP";
 }
 
 void TestDboClientDataset::selectSql()
@@ -415,7 +429,9 @@ void TestDboClientDataset::raisingEventsLeaveStateUnchanged()
     QCOMPARE(ds.State(), TDataSetState::dsBrowse);
     QCOMPARE(ds.RecordCount(), 4);
 
-    ds.BeforeDelete = [](TdbOClientDataset &) { raise_error(QStringLiteral("SUPERVISOR cannot be deleted!")); };
+    ds.BeforeDelete = [](TdbOClientDataset &) {
+        raise_error(QStringLiteral("SUPERVISOR cannot be deleted!"));
+    };
     QVERIFY_THROWS_EXCEPTION(AppError, ds.Delete());
     QCOMPARE(ds.RecordCount(), 4);
 }
@@ -466,7 +482,8 @@ void TestDboClientDataset::postStatements_data()
     // The table has no version stamp: a changed column must still hold what was read (floating point
     // and text blobs excepted, whose read text may not compare equal).
     QTest::newRow("update keyed by the original key and the changed column as read")
-        << "rekey" << 1 << "update customer set CUSTID='C10',NAME='O''Neil' where CUSTID='C1' and NAME='O''Brien'" + kMark;
+        << "rekey" << 1
+        << "update customer set CUSTID='C10',NAME='O''Neil' where CUSTID='C1' and NAME='O''Brien'" + kMark;
     QTest::newRow("update only changed fields, to null")
         << "clear" << 2 << "update customer set NOTES=null where CUSTID='C2'" + kMark;
     QTest::newRow("update of an O'Brien key")
@@ -556,7 +573,8 @@ void TestDboClientDataset::markedStatementsCarryTheValuesApart()
     QCOMPARE(params.at(3), QStringLiteral("Wang"));
 
     params.clear();
-    QCOMPARE(ds.BuildDeleteSQL(ds.RowValues(2), &params), QStringLiteral("delete from customer where CUSTID=?") + kMark);
+    QCOMPARE(ds.BuildDeleteSQL(ds.RowValues(2), &params),
+             QStringLiteral("delete from customer where CUSTID=?") + kMark);
     QCOMPARE(params, QStringList{"C'3"});
     QCOMPARE(sql_param_text(TFieldType::ftString, QStringLiteral("")), QStringLiteral(""));
     QVERIFY(!sql_param_text(TFieldType::ftString, QStringLiteral("")).isNull());
@@ -667,7 +685,7 @@ void TestDboClientDataset::cachedUpdatesFailedApplyKeepsQueue()
     ds.setCachedUpdates(true);
     ds.Edit();
     ds.FieldByName("NAME")->setAsString("X");
-    ds.Append(); // posts the edit first
+    ds.Append();                                 // posts the edit first
     ds.FieldByName("CUSTID")->setAsString("C1"); // a duplicate key the server refuses
     ds.answer = [](const DboRequest &) { return DboAnswer::failure(500, QStringLiteral("duplicate")); };
     QVERIFY_THROWS_EXCEPTION(AppError, ds.ApplyUpdates()); // posts the insert, then applies
@@ -855,13 +873,16 @@ void TestDboClientDataset::serverStoresOnlyOverTheVersionRead_data()
     // The database keeps tenths of milliseconds; the client reads milliseconds.
     const QString fine = QStringLiteral("'2026-03-04 05:06:07.1237'");
     QTest::newRow("stamp finer than a millisecond") << fine << "" << false << true;
-    QTest::newRow("stamp of a whole second") << "'2026-03-04 05:06:07'" << "" << false << true;
-    QTest::newRow("no stamp") << "null" << "" << false << true;
+    QTest::newRow("stamp of a whole second") << "'2026-03-04 05:06:07'"
+                                             << "" << false << true;
+    QTest::newRow("no stamp") << "null"
+                              << "" << false << true;
     QTest::newRow("delete over the version read") << fine << "" << true << true;
     QTest::newRow("stamped again meanwhile")
         << fine << "update TST_VER set NAME='other', LASTUPDATE='2026-03-04 05:06:07.5000'" << false << false;
     QTest::newRow("first stamped meanwhile")
-        << "null" << "update TST_VER set NAME='other', LASTUPDATE='2026-03-04 05:06:07'" << false << false;
+        << "null"
+        << "update TST_VER set NAME='other', LASTUPDATE='2026-03-04 05:06:07'" << false << false;
     QTest::newRow("deleted meanwhile") << fine << "delete from TST_VER" << false << false;
     QTest::newRow("changed meanwhile, then deleted here")
         << fine << "update TST_VER set NAME='other', LASTUPDATE='2026-03-04 05:06:08'" << true << false;
@@ -889,7 +910,9 @@ void TestDboClientDataset::serverStoresOnlyOverTheVersionRead()
         TESTDB_EXEC(db, meanwhile);
         db.commit();
     }
-    const QString before = direct("select NAME || '/' || coalesce(cast(LASTUPDATE as varchar(30)), '-') from TST_VER").toString();
+    const QString before =
+        direct("select NAME || '/' || coalesce(cast(LASTUPDATE as varchar(30)), '-') from TST_VER")
+            .toString();
     QList<int> codes;
     ds.OnDataDone = [&](TdbOClientDataset &, int code, const QString &) { codes << code; };
     const QString message = raised_message([&] {
@@ -909,7 +932,9 @@ void TestDboClientDataset::serverStoresOnlyOverTheVersionRead()
     }
     QCOMPARE(message, row_changed_message());
     QCOMPARE(codes, QList<int>{DBO_STATUS_ROW_CHANGED});
-    QCOMPARE(direct("select NAME || '/' || coalesce(cast(LASTUPDATE as varchar(30)), '-') from TST_VER").toString(), before);
+    QCOMPARE(direct("select NAME || '/' || coalesce(cast(LASTUPDATE as varchar(30)), '-') from TST_VER")
+                 .toString(),
+             before);
     if (!remove) {
         // still editing, with what was typed
         QCOMPARE(ds.State(), TDataSetState::dsEdit);
@@ -924,8 +949,8 @@ void TestDboClientDataset::serverStoresMemoAndBlobValues_data()
     QByteArray all;
     for (int i = 0; i < 256; ++i)
         all.append(char(i));
-    QTest::newRow("quotes, lines and every byte") << QStringLiteral("it's 'quoted'\nline two; -- not a comment")
-                                                   << all;
+    QTest::newRow("quotes, lines and every byte")
+        << QStringLiteral("it's 'quoted'\nline two; -- not a comment") << all;
     QString longText;
     for (int i = 0; i < 2500; ++i)
         longText += QStringLiteral("第%1行 O'Brien\n").arg(i);

@@ -81,14 +81,22 @@ void tst_dm_server::portText_data()
     QTest::addColumn<QString>("portText");
     QTest::addColumn<int>("port");
     QTest::newRow("missing") << QString() << "5001 - ZORevirize" << 5001;
-    QTest::newRow("empty") << "" << "5001 - ZORevirize" << 5001;
-    QTest::newRow("6666") << "6666" << "5001 - ZORevirize" << 5001;
-    QTest::newRow(" 6666 ") << " 6666 " << "5001 - ZORevirize" << 5001;
-    QTest::newRow("9999") << "9999" << "8001 - ZORevirize" << 8001;
-    QTest::newRow(" 9999 ") << " 9999 " << "8001 - ZORevirize" << 8001;
-    QTest::newRow("1234") << "1234" << "60 - ZORevirize" << 60;
-    QTest::newRow("8001") << "8001" << "60 - ZORevirize" << 60;
-    QTest::newRow("blanks only") << "   " << "5001 - ZORevirize" << 5001;
+    QTest::newRow("empty") << ""
+                           << "5001 - ZORevirize" << 5001;
+    QTest::newRow("6666") << "6666"
+                          << "5001 - ZORevirize" << 5001;
+    QTest::newRow(" 6666 ") << " 6666 "
+                            << "5001 - ZORevirize" << 5001;
+    QTest::newRow("9999") << "9999"
+                          << "8001 - ZORevirize" << 8001;
+    QTest::newRow(" 9999 ") << " 9999 "
+                            << "8001 - ZORevirize" << 8001;
+    QTest::newRow("1234") << "1234"
+                          << "60 - ZORevirize" << 60;
+    QTest::newRow("8001") << "8001"
+                          << "60 - ZORevirize" << 60;
+    QTest::newRow("blanks only") << "   "
+                                 << "5001 - ZORevirize" << 5001;
 }
 
 void tst_dm_server::portText()
@@ -162,7 +170,8 @@ void tst_dm_server::missingDatabase_showsMessageAndEnds()
     // Kept for the program start to show, although the creation ended with the open test's error.
     QVERIFY(boxes.shown().isEmpty());
     QCOMPARE(s.StartMessages().size(), 1);
-    QVERIFY(s.StartMessages().first().startsWith(QStringLiteral("错误:系统出现严重的错误,无法启动,请与供应商联系(")));
+    QVERIFY(s.StartMessages().first().startsWith(
+        QStringLiteral("错误:系统出现严重的错误,无法启动,请与供应商联系(")));
     QVERIFY(s.StartMessages().first().endsWith(QStringLiteral(") !")));
     QCOMPARE(s.ListeningPort(), quint16(0));
 }
@@ -397,8 +406,8 @@ void tst_dm_server::serverWithoutTheKey_getsNoRequest()
     const DboAnswer a = c.request(exec_request("update RV_USR set PASSWORD = 'secret'"));
     QCOMPARE(a.Status, DBO_STATUS_KEY_REFUSED);
     QTest::qWait(50);
-    QVERIFY(!received.isEmpty());             // the client's proof arrived
-    QVERIFY(!received.contains("RV_USR"));    // the request did not
+    QVERIFY(!received.isEmpty());          // the client's proof arrived
+    QVERIFY(!received.contains("RV_USR")); // the request did not
 }
 
 void tst_dm_server::requestsDuringAWait_waitTheirTurn_data()

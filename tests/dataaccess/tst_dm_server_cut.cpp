@@ -126,8 +126,8 @@ void tst_dm_server_cut::cutAfterAStep_nextStartFindsAWholeDatabase_data()
     QTest::newRow("restore: closed") << "restore" << int(Step::RestoreClosed) << live;
     QTest::newRow("restore: between the two renames") << "restore" << int(Step::RestoreSafetyMade) << live;
     QTest::newRow("restore: moved into place") << "restore" << int(Step::RestoreMoved) << restored;
-    QTest::newRow("restore: answered, safety copy still there") << "restore" << int(Step::RestoreAnswered)
-                                                                 << restored;
+    QTest::newRow("restore: answered, safety copy still there")
+        << "restore" << int(Step::RestoreAnswered) << restored;
 }
 
 void tst_dm_server_cut::cutAfterAStep_nextStartFindsAWholeDatabase()
@@ -144,8 +144,8 @@ void tst_dm_server_cut::cutAfterAStep_nextStartFindsAWholeDatabase()
     QVERIFY(QFile::copy(db.path(), backup));
     QCOMPARE(direct(db.path(), QStringLiteral("update SETUP set COMPALIAS = 'live'")), QString());
 
-    const QString target = kind == QLatin1String("backup") ? elsewhere.filePath(QStringLiteral("Back_new.qxk"))
-                                                           : backup;
+    const QString target =
+        kind == QLatin1String("backup") ? elsewhere.filePath(QStringLiteral("Back_new.qxk")) : backup;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WOLAN_TEST_CUT"), kind);
@@ -156,8 +156,9 @@ void tst_dm_server_cut::cutAfterAStep_nextStartFindsAWholeDatabase()
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(180000));
     QVERIFY2(child.exitStatus() == QProcess::CrashExit,
-             qPrintable(QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(QString::fromLocal8Bit(
-                 child.readAllStandardError()))));
+             qPrintable(QStringLiteral("exit %1: %2")
+                            .arg(child.exitCode())
+                            .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
     // the cut left its traces (else the start below would have nothing to mend)
     if (step == int(Step::RestoreSafetyMade))
         QVERIFY(!QFile::exists(db.path()));
@@ -173,7 +174,8 @@ void tst_dm_server_cut::cutAfterAStep_nextStartFindsAWholeDatabase()
         QCOMPARE(raised_message([&] { messages = s->DataModuleCreate(); }), QString());
         QCOMPARE(messages, QStringList());
         QSqlQuery q(s->Database1());
-        QVERIFY(q.exec(QStringLiteral("select COMPALIAS, (select MON$BACKUP_STATE from MON$DATABASE) from SETUP")));
+        QVERIFY(q.exec(
+            QStringLiteral("select COMPALIAS, (select MON$BACKUP_STATE from MON$DATABASE) from SETUP")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString().trimmed(), expected);
         QCOMPARE(q.value(1).toInt(), 0);
@@ -183,7 +185,8 @@ void tst_dm_server_cut::cutAfterAStep_nextStartFindsAWholeDatabase()
         QCOMPARE(files_beside(db.path()), QStringList());
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QStringLiteral("Back_cut.qxk")});
     }
-    QCOMPARE(direct(db.path(), QStringLiteral("select COMPALIAS from SETUP")), QStringLiteral("after the start"));
+    QCOMPARE(direct(db.path(), QStringLiteral("select COMPALIAS from SETUP")),
+             QStringLiteral("after the start"));
 }
 
 void tst_dm_server_cut::failedRestoreThatCannotPutTheOriginalBack_nextStartDoes_data()
@@ -301,8 +304,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("WOLAN_TEST_CUT"))
-        return run_cut(qEnvironmentVariable("WOLAN_TEST_CUT"), qEnvironmentVariableIntValue("WOLAN_TEST_CUT_STEP"),
-                       qEnvironmentVariable("WOLAN_TEST_CUT_DATABASE"), qEnvironmentVariable("WOLAN_TEST_CUT_FILE"));
+        return run_cut(
+            qEnvironmentVariable("WOLAN_TEST_CUT"), qEnvironmentVariableIntValue("WOLAN_TEST_CUT_STEP"),
+            qEnvironmentVariable("WOLAN_TEST_CUT_DATABASE"), qEnvironmentVariable("WOLAN_TEST_CUT_FILE"));
     tst_dm_server_cut tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);

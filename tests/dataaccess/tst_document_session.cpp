@@ -323,8 +323,9 @@ void tst_document_session::sums_kept_by_database_never_sent_in_an_update()
     const QString keyNo = saveNew(QStringLiteral("D-6"), {QStringLiteral("a"), QStringLiteral("b")});
     QSqlDatabase db = f->db.connection();
     TESTDB_EXEC(db, "revoke update on doch from WOLAN");
-    TESTDB_EXEC(db, "grant update (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS, REMARK, FIRSTUPDATE, FIRSTSTAFF, "
-                    "LASTUPDATE, LASTSTAFF) on doch to WOLAN");
+    TESTDB_EXEC(db,
+                "grant update (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS, REMARK, FIRSTUPDATE, FIRSTSTAFF, "
+                "LASTUPDATE, LASTSTAFF) on doch to WOLAN");
     db.commit();
     TDocumentSession s(def, header.get(), lines.get());
     s.Open(TDocumentSession::omEdit, keyNo);

@@ -35,7 +35,9 @@ void tst_document_unit_of_work::init()
         TESTDB_EXEC(db, QStringLiteral("create table %1 (N integer not null primary key, NOTE varchar(20),"
                                        " check (NOTE <> 'bad'))")
                             .arg(QLatin1String(name)));
-        TESTDB_EXEC(db, QStringLiteral("grant select, insert, update, delete on %1 to WOLAN").arg(QLatin1String(name)));
+        TESTDB_EXEC(
+            db,
+            QStringLiteral("grant select, insert, update, delete on %1 to WOLAN").arg(QLatin1String(name)));
     }
 }
 

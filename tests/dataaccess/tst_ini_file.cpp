@@ -29,19 +29,45 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << "SYS" << "SRVPORT" << "6666";
-        QTest::newRow("section case") << "sys" << "SRVPORT" << "6666";
-        QTest::newRow("key case") << "SYS" << "srvport" << "6666";
-        QTest::newRow("blanks around") << "SYS" << "CUSTNAME" << "沃岚 公司";
-        QTest::newRow("spaces in names") << "User Login Default" << "Last User" << "ADMIN";
-        QTest::newRow("spaced section header") << "ZPO" << "Packet Size" << "100";
-        QTest::newRow("value kept verbatim") << "ZPO" << "Tab String" << "\"a\";b=c\\n%1";
-        QTest::newRow("first duplicate wins") << "ZPO" << "Table Sort Order" << "A";
-        QTest::newRow("missing key") << "SYS" << "NOKEY" << "";
-        QTest::newRow("missing section") << "NOSECTION" << "SRVPORT" << "";
-        QTest::newRow("comment not a key") << "SYS" << ";OLD" << "";
-        QTest::newRow("empty key") << "SYS" << "" << "";
-        QTest::newRow("empty section") << "" << "SRVPORT" << "";
+        QTest::newRow("plain") << "SYS"
+                               << "SRVPORT"
+                               << "6666";
+        QTest::newRow("section case") << "sys"
+                                      << "SRVPORT"
+                                      << "6666";
+        QTest::newRow("key case") << "SYS"
+                                  << "srvport"
+                                  << "6666";
+        QTest::newRow("blanks around") << "SYS"
+                                       << "CUSTNAME"
+                                       << "沃岚 公司";
+        QTest::newRow("spaces in names") << "User Login Default"
+                                         << "Last User"
+                                         << "ADMIN";
+        QTest::newRow("spaced section header") << "ZPO"
+                                               << "Packet Size"
+                                               << "100";
+        QTest::newRow("value kept verbatim") << "ZPO"
+                                             << "Tab String"
+                                             << "\"a\";b=c\\n%1";
+        QTest::newRow("first duplicate wins") << "ZPO"
+                                              << "Table Sort Order"
+                                              << "A";
+        QTest::newRow("missing key") << "SYS"
+                                     << "NOKEY"
+                                     << "";
+        QTest::newRow("missing section") << "NOSECTION"
+                                         << "SRVPORT"
+                                         << "";
+        QTest::newRow("comment not a key") << "SYS"
+                                           << ";OLD"
+                                           << "";
+        QTest::newRow("empty key") << "SYS"
+                                   << ""
+                                   << "";
+        QTest::newRow("empty section") << ""
+                                       << "SRVPORT"
+                                       << "";
     }
     void readsWindowsRules()
     {
@@ -88,12 +114,24 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("report default") << "RPT_STOCK" << "edt_fromdate" << "BEGCURMONDATE";
-        QTest::newRow("spaces") << "User Login Default" << "Work Station ID" << "PC 01";
-        QTest::newRow("chinese") << "ZPO" << "Tab String" << "采购单,明细";
-        QTest::newRow("equals and quotes") << "ZPO" << "Filter" << "status='O' and a=b";
-        QTest::newRow("brackets in value") << "ZPO" << "X" << "[NOT A SECTION]";
-        QTest::newRow("empty value") << "ZPO" << "Empty" << "";
+        QTest::newRow("report default") << "RPT_STOCK"
+                                        << "edt_fromdate"
+                                        << "BEGCURMONDATE";
+        QTest::newRow("spaces") << "User Login Default"
+                                << "Work Station ID"
+                                << "PC 01";
+        QTest::newRow("chinese") << "ZPO"
+                                 << "Tab String"
+                                 << "采购单,明细";
+        QTest::newRow("equals and quotes") << "ZPO"
+                                           << "Filter"
+                                           << "status='O' and a=b";
+        QTest::newRow("brackets in value") << "ZPO"
+                                           << "X"
+                                           << "[NOT A SECTION]";
+        QTest::newRow("empty value") << "ZPO"
+                                     << "Empty"
+                                     << "";
     }
     void roundTrips()
     {
@@ -118,8 +156,8 @@ private slots:
 
     void eraseAndDelete()
     {
-        const QString path = write_file(QStringLiteral("erase.ini"),
-                                        "[A]\nk1=1\nk2=2\n\n[B]\nk1=3\n[C]\nk1=4\n");
+        const QString path =
+            write_file(QStringLiteral("erase.ini"), "[A]\nk1=1\nk2=2\n\n[B]\nk1=3\n[C]\nk1=4\n");
         ini_delete_key(path, "a", "K1");
         QCOMPARE(ini_read(path, "A", "k1"), QString());
         QCOMPARE(ini_read(path, "A", "k2"), QStringLiteral("2"));

@@ -143,7 +143,9 @@ void tst_keys_docno::save_start_draws_number_keys_and_time_at_once()
     QVERIFY(bare.Keys.isEmpty());
     QVERIFY(bare.Stamp.isValid());
     QCOMPARE(new_document_no("PO", "PO", date), QStringLiteral("PO2603070002"));
-    QCOMPARE(raised_message([&] { draw_save_start(connection, &work, QString(), "PO", date, 2, "nosuch"); }).isEmpty(),
+    QCOMPARE(raised_message([&] {
+                 draw_save_start(connection, &work, QString(), "PO", date, 2, "nosuch");
+             }).isEmpty(),
              false);
 }
 
@@ -199,9 +201,9 @@ void tst_keys_docno::copy_record_onto_itself()
     ds->Open();
     ds->Append();
     // USEQTY is the database's counter: read-only, 0 on every new row.
-    const QVariantMap line{{"KEYNO", "K1"},     {"ISEQ", 1},        {"ITEMNO", "I1"},   {"QTY", 5.0},
-                           {"SOURCENO", "S1"},  {"UNITPRICE", 1.5}, {"REMARK", "r"},
-                           {"FIRSTSTAFF", "X"}, {"LASTSTAFF", "Y"}};
+    const QVariantMap line{{"KEYNO", "K1"}, {"ISEQ", 1},         {"ITEMNO", "I1"},
+                           {"QTY", 5.0},    {"SOURCENO", "S1"},  {"UNITPRICE", 1.5},
+                           {"REMARK", "r"}, {"FIRSTSTAFF", "X"}, {"LASTSTAFF", "Y"}};
     for (auto it = line.begin(); it != line.end(); ++it)
         ds->FieldByName(it.key())->setValue(it.value());
     ds->Post();
@@ -266,8 +268,8 @@ void tst_keys_docno::copy_remark()
     QVERIFY(copy != QStringLiteral("R1"));
     QSqlQuery q(db);
     QVERIFY(q.exec("select DESCRIPTION, CONTENTWIDTH, REMARKCONTENT, LINELIMIT, FIRSTSTAFF from RV_REMARK2 "
-                   "where REMARKID = '" +
-                   copy + "'"));
+                   "where REMARKID = '"
+                   + copy + "'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("O'Brien note"));
     QCOMPARE(q.value(1).toInt(), 640);

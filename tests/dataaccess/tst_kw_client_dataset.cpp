@@ -30,10 +30,11 @@ protected:
         DboAnswer a;
         a.Status = DBO_STATUS_OK;
         if (request.FunctionCode == QLatin1String("MetaSql")) {
-            a.Records << QStringList{"CURRENCYID;ftString;3", "DESCRIPTION;ftString;30", "FIRSTUPDATE;ftdatetime;0",
-                                     "FIRSTSTAFF;ftString;10", "LASTUPDATE;ftdatetime;0", "LASTSTAFF;ftString;10"};
-            a.Records << QStringList{"HKD", "HK dollar", "2020-01-01 08:00:00.000", "OLD", "2021-01-01 08:00:00.000",
-                                     "OLD"};
+            a.Records << QStringList{"CURRENCYID;ftString;3",    "DESCRIPTION;ftString;30",
+                                     "FIRSTUPDATE;ftdatetime;0", "FIRSTSTAFF;ftString;10",
+                                     "LASTUPDATE;ftdatetime;0",  "LASTSTAFF;ftString;10"};
+            a.Records << QStringList{
+                "HKD", "HK dollar", "2020-01-01 08:00:00.000", "OLD", "2021-01-01 08:00:00.000", "OLD"};
             a.Records << QStringList{"USD", "US dollar", QString(), "", QString(), QString()};
         }
         return a;
@@ -105,12 +106,14 @@ void TestKWClientDataset::stampsAuditColumns_data()
     const QString t = QStringLiteral("'05/06/2026 07:08:09.010'");
     // An update is keyed by the row's version as read too.
     const QString hkd = QStringLiteral(" where CURRENCYID='HKD' and LASTUPDATE>='01/01/2021 08:00:00' and "
-                                       "LASTUPDATE<'01/01/2021 08:00:00.001'") + DBO_KEYED_ROW_MARK;
+                                       "LASTUPDATE<'01/01/2021 08:00:00.001'")
+                        + DBO_KEYED_ROW_MARK;
     const QString usd = QStringLiteral(" where CURRENCYID='USD' and LASTUPDATE is null") + DBO_KEYED_ROW_MARK;
     QTest::newRow("insert sets all four")
         << "insert" << true << "ANN" << kT0 << "ANN" << kT0
         << "insert into RV_CUR (CURRENCYID,FIRSTUPDATE,FIRSTSTAFF,LASTUPDATE,LASTSTAFF) values ('EU''R'," + t
-               + ",'ANN'," + t + ",'ANN')" + DBO_KEYED_ROW_MARK; // a key taken meanwhile reads as changed elsewhere
+               + ",'ANN'," + t + ",'ANN')"
+               + DBO_KEYED_ROW_MARK; // a key taken meanwhile reads as changed elsewhere
     QTest::newRow("edit keeps the first pair")
         << "edit HKD" << true << "OLD" << old1 << "ANN" << kT0
         << "update RV_CUR set DESCRIPTION='changed',LASTUPDATE=" + t + ",LASTSTAFF='ANN'" + hkd;
@@ -118,9 +121,8 @@ void TestKWClientDataset::stampsAuditColumns_data()
         << "edit USD" << true << "ANN" << kT0 << "ANN" << kT0
         << "update RV_CUR set DESCRIPTION='changed',FIRSTUPDATE=" + t + ",FIRSTSTAFF='ANN',LASTUPDATE=" + t
                + ",LASTSTAFF='ANN'" + usd;
-    QTest::newRow("not armed: posted as typed")
-        << "edit HKD" << false << "OLD" << old1 << "OLD" << old2
-        << "update RV_CUR set DESCRIPTION='changed'" + hkd;
+    QTest::newRow("not armed: posted as typed") << "edit HKD" << false << "OLD" << old1 << "OLD" << old2
+                                                << "update RV_CUR set DESCRIPTION='changed'" + hkd;
 }
 
 void TestKWClientDataset::stampsAuditColumns()

@@ -75,11 +75,16 @@ void tst_month_lock::isMonthLocked_data()
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("flag"); // null: no row
     QTest::addColumn<bool>("locked");
-    QTest::newRow("locked month") << QDate(2025, 3, 20) << "202503" << "Y" << true;
-    QTest::newRow("open month") << QDate(2025, 3, 20) << "202503" << "N" << false;
-    QTest::newRow("21st asks the next month, locked") << QDate(2025, 3, 21) << "202504" << "Y" << true;
-    QTest::newRow("21st asks the next month, open") << QDate(2025, 3, 21) << "202504" << "N" << false;
-    QTest::newRow("December 21st asks January") << QDate(2025, 12, 21) << "202601" << "Y" << true;
+    QTest::newRow("locked month") << QDate(2025, 3, 20) << "202503"
+                                  << "Y" << true;
+    QTest::newRow("open month") << QDate(2025, 3, 20) << "202503"
+                                << "N" << false;
+    QTest::newRow("21st asks the next month, locked") << QDate(2025, 3, 21) << "202504"
+                                                      << "Y" << true;
+    QTest::newRow("21st asks the next month, open") << QDate(2025, 3, 21) << "202504"
+                                                    << "N" << false;
+    QTest::newRow("December 21st asks January") << QDate(2025, 12, 21) << "202601"
+                                                << "Y" << true;
     QTest::newRow("no row is an open month") << QDate(2025, 5, 2) << "202505" << QString() << false;
 }
 

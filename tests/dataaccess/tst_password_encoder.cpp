@@ -9,18 +9,26 @@ class tst_password_encoder : public QObject
 private slots:
     void hashAndVerify_data()
     {
-        QTest::addColumn<QString>("stored");   // password the hash was made of
+        QTest::addColumn<QString>("stored"); // password the hash was made of
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("same") << "Secret9" << "Secret9" << true;
-        QTest::newRow("small letters") << "Secret9" << "secret9" << true;
-        QTest::newRow("blanks around") << "Secret9" << "  SECRET9 " << true;
-        QTest::newRow("wrong") << "Secret9" << "Secret8" << false;
-        QTest::newRow("digit is not its letter") << "ABC1" << "ABCB" << false;
+        QTest::newRow("same") << "Secret9"
+                              << "Secret9" << true;
+        QTest::newRow("small letters") << "Secret9"
+                                       << "secret9" << true;
+        QTest::newRow("blanks around") << "Secret9"
+                                       << "  SECRET9 " << true;
+        QTest::newRow("wrong") << "Secret9"
+                               << "Secret8" << false;
+        QTest::newRow("digit is not its letter") << "ABC1"
+                                                 << "ABCB" << false;
         // Every character counts, not just the last seven.
-        QTest::newRow("long, first chars differ") << "abcdefghijkl" << "zzzzzfghijkl" << false;
-        QTest::newRow("chinese") << "密码ab" << "密码AB" << true;
-        QTest::newRow("empty refused for other") << "" << "x" << false;
+        QTest::newRow("long, first chars differ") << "abcdefghijkl"
+                                                  << "zzzzzfghijkl" << false;
+        QTest::newRow("chinese") << "密码ab"
+                                 << "密码AB" << true;
+        QTest::newRow("empty refused for other") << ""
+                                                 << "x" << false;
     }
     void hashAndVerify()
     {

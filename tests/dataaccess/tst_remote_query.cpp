@@ -275,14 +275,19 @@ void tst_remote_query::reportRequestError_byCode()
 
 void tst_remote_query::rowChanged_inTheLanguageOfTheScreen_data()
 {
-    QTest::addColumn<QString>("session");  // the session's language; "-": no data module has handed one over
-    QTest::addColumn<QString>("screen");   // a language the screen holds while it saves; empty: none
+    QTest::addColumn<QString>("session"); // the session's language; "-": no data module has handed one over
+    QTest::addColumn<QString>("screen");  // a language the screen holds while it saves; empty: none
     QTest::addColumn<bool>("english");
-    QTest::newRow("before any session") << "-" << "" << false;
-    QTest::newRow("Chinese session") << "C" << "" << false;
-    QTest::newRow("English session") << "E" << "" << true;
-    QTest::newRow("English screen, Chinese session") << "C" << "E" << true;
-    QTest::newRow("Chinese screen, English session") << "E" << "C" << false;
+    QTest::newRow("before any session") << "-"
+                                        << "" << false;
+    QTest::newRow("Chinese session") << "C"
+                                     << "" << false;
+    QTest::newRow("English session") << "E"
+                                     << "" << true;
+    QTest::newRow("English screen, Chinese session") << "C"
+                                                     << "E" << true;
+    QTest::newRow("Chinese screen, English session") << "E"
+                                                     << "C" << false;
 }
 
 // The refusal of a save over a row changed elsewhere (409) is raised in the language of the screen that
@@ -300,7 +305,8 @@ void tst_remote_query::rowChanged_inTheLanguageOfTheScreen()
         std::optional<MessageLanguage> held;
         if (!screen.isEmpty())
             held.emplace(screen);
-        raised = raised_message([] { report_request_error(DBO_STATUS_ROW_CHANGED, QStringLiteral("no row")); });
+        raised =
+            raised_message([] { report_request_error(DBO_STATUS_ROW_CHANGED, QStringLiteral("no row")); });
     }
     QCOMPARE(raised, english ? row_changed_message_english() : row_changed_message(QStringLiteral("C")));
     QVERIFY(row_changed_message_english() != row_changed_message(QStringLiteral("C")));
@@ -335,19 +341,20 @@ void tst_remote_query::lookupValue_rowsNullsAndNoRow_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("found");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("integer") << "select QTY from TST_LOOKUP where CODE = 'A01'" << "QTY" << true << QVariant(5);
-    QTest::newRow("text") << "select NOTE from TST_LOOKUP where CODE = 'A01'" << "note" << true
-                          << QVariant("first");
-    QTest::newRow("null integer") << "select QTY from TST_LOOKUP where CODE = 'A012'" << "QTY" << true
-                                  << QVariant(0);
-    QTest::newRow("null float") << "select PRICE from TST_LOOKUP where CODE = 'A012'" << "PRICE" << true
-                                << QVariant(0);
-    QTest::newRow("null text") << "select NOTE from TST_LOOKUP where CODE = 'A012'" << "NOTE" << true
-                               << QVariant(QString());
-    QTest::newRow("empty text") << "select NOTE from TST_LOOKUP where CODE = 'B01'" << "NOTE" << true
-                                << QVariant(QString());
-    QTest::newRow("no row") << "select QTY from TST_LOOKUP where CODE = 'ZZZ'" << "QTY" << false
-                            << QVariant("untouched");
+    QTest::newRow("integer") << "select QTY from TST_LOOKUP where CODE = 'A01'"
+                             << "QTY" << true << QVariant(5);
+    QTest::newRow("text") << "select NOTE from TST_LOOKUP where CODE = 'A01'"
+                          << "note" << true << QVariant("first");
+    QTest::newRow("null integer") << "select QTY from TST_LOOKUP where CODE = 'A012'"
+                                  << "QTY" << true << QVariant(0);
+    QTest::newRow("null float") << "select PRICE from TST_LOOKUP where CODE = 'A012'"
+                                << "PRICE" << true << QVariant(0);
+    QTest::newRow("null text") << "select NOTE from TST_LOOKUP where CODE = 'A012'"
+                               << "NOTE" << true << QVariant(QString());
+    QTest::newRow("empty text") << "select NOTE from TST_LOOKUP where CODE = 'B01'"
+                                << "NOTE" << true << QVariant(QString());
+    QTest::newRow("no row") << "select QTY from TST_LOOKUP where CODE = 'ZZZ'"
+                            << "QTY" << false << QVariant("untouched");
 }
 
 void tst_remote_query::lookupValue_rowsNullsAndNoRow()
@@ -401,19 +408,19 @@ void tst_remote_query::checkValueExists_data()
     const QString missing = "select CODE from TST_LOOKUP where CODE = 'ZZZ'";
     const QString longer = "select CODE from TST_LOOKUP where CODE like 'A012%'";
     QTest::newRow("new value, absent") << missing << 0 << true << QVariant("ZZZ") << "";
-    QTest::newRow("new value, present") << a01 << 0 << true << QVariant("A01")
-                                        << "Input Field: 'CODE' value already exists, try again!";
-    QTest::newRow("new value, present, no field") << a01 << 0 << false << QVariant("A01")
-                                                  << "Input value already exists, try again!";
+    QTest::newRow("new value, present")
+        << a01 << 0 << true << QVariant("A01") << "Input Field: 'CODE' value already exists, try again!";
+    QTest::newRow("new value, present, no field")
+        << a01 << 0 << false << QVariant("A01") << "Input value already exists, try again!";
     // The SQL matched another row: its value differs, so the value counts as absent.
     QTest::newRow("new value, other row matched") << longer << 0 << true << QVariant("A01") << "";
     QTest::newRow("must exist, present") << a01 << 1 << true << QVariant("A01") << "";
-    QTest::newRow("must exist, absent") << missing << 1 << true << QVariant("ZZZ")
-                                        << "Input Field: 'CODE' value not found, try again!";
-    QTest::newRow("must exist, absent, no field") << missing << 1 << false << QVariant("ZZZ")
-                                                  << "Input value not found, try again!";
-    QTest::newRow("must exist, other row matched") << longer << 1 << false << QVariant("A01")
-                                                   << "Input value not found, try again!";
+    QTest::newRow("must exist, absent")
+        << missing << 1 << true << QVariant("ZZZ") << "Input Field: 'CODE' value not found, try again!";
+    QTest::newRow("must exist, absent, no field")
+        << missing << 1 << false << QVariant("ZZZ") << "Input value not found, try again!";
+    QTest::newRow("must exist, other row matched")
+        << longer << 1 << false << QVariant("A01") << "Input value not found, try again!";
     QTest::newRow("number against its text") << "select QTY from TST_LOOKUP where CODE = 'A01'" << 0 << false
                                              << QVariant("5") << "Input value already exists, try again!";
 }

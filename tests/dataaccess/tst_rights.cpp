@@ -63,8 +63,10 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters") << "1.a.3" << "'a' is not a valid integer value";
-        QTest::newRow("trailing dot") << "1.2." << "'' is not a valid integer value";
+        QTest::newRow("letters") << "1.a.3"
+                                 << "'a' is not a valid integer value";
+        QTest::newRow("trailing dot") << "1.2."
+                                      << "'' is not a valid integer value";
     }
     void versionPartNotANumberRaises()
     {
@@ -85,7 +87,9 @@ private slots:
         exe_version_info(version, text);
         QCOMPARE(version, QStringLiteral("1.0.0.5"));
         QVERIFY2(QRegularExpression(R"(^Version: 1\.0\.0\.5 on \d{4}/\d\d/\d\d \d\d:\d\d:\d\d$)")
-                     .match(text).hasMatch(), qPrintable(text));
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text));
         QCOMPARE(exe_version_caption(), QStringLiteral("Ver: 1.0.0.5"));
     }
 };

@@ -131,10 +131,11 @@ int tst_server_objects::directCount(const QString &table)
 void tst_server_objects::metaSql_describesColumnsAndWritesValuesAsText()
 {
     QCOMPARE(send("ExecSql", {"delete from TST_TYPES"}).Status, 200);
-    QCOMPARE(send("ExecSql", {"insert into TST_TYPES values (1, 2, 9007199254740993, 1234.5, 0.1, '2024-01-02',",
-                              "'10:11:12', '2024-01-02 10:11:12.345', '中文x', 'ab', 'memo 中文', x'00ff', true)"})
-                 .Status,
-             200);
+    QCOMPARE(
+        send("ExecSql", {"insert into TST_TYPES values (1, 2, 9007199254740993, 1234.5, 0.1, '2024-01-02',",
+                         "'10:11:12', '2024-01-02 10:11:12.345', '中文x', 'ab', 'memo 中文', x'00ff', true)"})
+            .Status,
+        200);
     const DboAnswer a = send("MetaSql", {"select S, I, B, N, D, DT, TM, TS, V, C, M, BL, BO from TST_TYPES"});
     QCOMPARE(a.Status, 200);
     QCOMPARE(a.Records.size(), 2);
@@ -142,12 +143,12 @@ void tst_server_objects::metaSql_describesColumnsAndWritesValuesAsText()
              (QStringList{"S;ftsmallint;0", "I;ftinteger;0", "B;ftString;20", "N;ftbcd;2", "D;ftfloat;0",
                           "DT;ftdate;0", "TM;fttime;0", "TS;ftdatetime;0", "V;ftString;30", "C;ftString;3",
                           "M;ftmemo;0", "BL;ftblob;0", "BO;ftboolean;0"}));
-    QCOMPARE(a.Records.at(1),
-             (QStringList{"1", "2", "9007199254740993", "1234.50", "0.1", "2024-01-02", "10:11:12",
-                          "2024-01-02 10:11:12.345", QStringLiteral("中文x"), "ab ",
-                          QStringLiteral("memo 中文"), "AP8=", "1"}));
+    QCOMPARE(a.Records.at(1), (QStringList{"1", "2", "9007199254740993", "1234.50", "0.1", "2024-01-02",
+                                           "10:11:12", "2024-01-02 10:11:12.345", QStringLiteral("中文x"),
+                                           "ab ", QStringLiteral("memo 中文"), "AP8=", "1"}));
     // Answers in packets are built apart from whole answers; they must read the same.
-    const DboAnswer packet = send("MetaSql", {"select S, I, B, N, D, DT, TM, TS, V, C, M, BL, BO from TST_TYPES"}, 1);
+    const DboAnswer packet =
+        send("MetaSql", {"select S, I, B, N, D, DT, TM, TS, V, C, M, BL, BO from TST_TYPES"}, 1);
     QCOMPARE(packet.Records, a.Records);
 }
 
@@ -172,8 +173,9 @@ void tst_server_objects::metaSql_charCutToItsWidthInCharacters_data()
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("cast, wide character last") << "select cast('a" + face + "' as char(2)) as C from rdb$database"
-                                               << "a" + face;
+    QTest::newRow("cast, wide character last")
+        << "select cast('a" + face + "' as char(2)) as C from rdb$database"
+        << "a" + face;
     QTest::newRow("cast, padded") << "select cast('" + face + "' as char(3)) as C from rdb$database"
                                   << face + "  ";
     QTest::newRow("literal") << "select '" + face + face + "' as C from rdb$database" << face + face;
@@ -219,11 +221,14 @@ void tst_server_objects::failures_data()
     QTest::newRow("query") << "MetaSql" << QStringList{"select * from NO_SUCH_TABLE"} << 400 << ""
                            << "NO_SUCH_TABLE";
     QTest::newRow("statement") << "ExecSql" << QStringList{"update NO_SUCH_TABLE set A = 1"} << 500
-                               << "Update failed: " << "NO_SUCH_TABLE";
-    QTest::newRow("ExecSQL spelling") << "ExecSQL" << QStringList{"insert into TST_ROWS (N) values (null)"}
-                                      << 500 << "Update failed: " << "TST_ROWS";
+                               << "Update failed: "
+                               << "NO_SUCH_TABLE";
+    QTest::newRow("ExecSQL spelling")
+        << "ExecSQL" << QStringList{"insert into TST_ROWS (N) values (null)"} << 500 << "Update failed: "
+        << "TST_ROWS";
     QTest::newRow("unknown code") << "SQL" << QStringList{"select 1 from rdb$database"} << 404
-                                  << "Unknown function code: " << "SQL";
+                                  << "Unknown function code: "
+                                  << "SQL";
     QTest::newRow("pack code not served") << "GetDB" << QStringList{} << 404 << "Unknown function code: "
                                           << "GetDB";
 }
@@ -280,8 +285,8 @@ void tst_server_objects::execCacheSql_allStatementsCommittedTogether()
 {
     QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
     // A statement may span lines: each list entry is one statement.
-    const DboAnswer a = send("ExecCacheSQL", {"insert into TST_ROWS (N, T)\nvalues (1, 'a;b')",
-                                              "", "update TST_ROWS set T = 'changed' where N = 1",
+    const DboAnswer a = send("ExecCacheSQL", {"insert into TST_ROWS (N, T)\nvalues (1, 'a;b')", "",
+                                              "update TST_ROWS set T = 'changed' where N = 1",
                                               "insert into TST_ROWS (N, T) values (2, 'x')"});
     QCOMPARE(a.Status, 200);
     QVERIFY(a.Records.isEmpty());
@@ -292,8 +297,8 @@ void tst_server_objects::execCacheSql_allStatementsCommittedTogether()
 void tst_server_objects::execCacheSql_failedCommitRollsBack()
 {
     QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
-    const DboAnswer a = send("ExecCacheSQL", {"insert into TST_ROWS (N) values (7)",
-                                              "insert into TST_COMMIT values (1)"});
+    const DboAnswer a =
+        send("ExecCacheSQL", {"insert into TST_ROWS (N) values (7)", "insert into TST_COMMIT values (1)"});
     QCOMPARE(a.Status, 510);
     QVERIFY2(a.message().contains("commit refused by test"), qPrintable(a.message()));
     QCOMPARE(directCount("TST_ROWS"), 0);
@@ -307,15 +312,27 @@ void tst_server_objects::execCacheSql_markedValuesStoreAsTheirLiterals()
 {
     QCOMPARE(send("ExecSql", {"delete from TST_TYPES"}).Status, 200);
     const QString columns = QStringLiteral("S, I, B, N, D, DT, TM, TS, V, C, M, BL, BO");
-    const QString literal = QStringLiteral(
-        "insert into TST_TYPES (%1) values (1, -2147483648, 9007199254740993, 1234567.89, 0.1, '02/28/2026', "
-        "'23:59:58', '02/28/2026 13:14:15.123', 'O''Brien ?; 中文 😀', 'ab', 'line 1\nline 2', null, true)")
+    const QString literal = QStringLiteral("insert into TST_TYPES (%1) values (1, -2147483648, "
+                                           "9007199254740993, 1234567.89, 0.1, '02/28/2026', "
+                                           "'23:59:58', '02/28/2026 13:14:15.123', 'O''Brien ?; 中文 😀', "
+                                           "'ab', 'line 1\nline 2', null, true)")
                                 .arg(columns);
     // The same row through marks, sent twice with another S so the one prepared text runs again.
-    const QString marked = QStringLiteral("insert into TST_TYPES (%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(columns);
-    QStringList values = {"2",          "-2147483648", "9007199254740993",         "1234567.89",
-                          "0.1",        "2026-02-28",  "23:59:58",                 "2026-02-28 13:14:15.123",
-                          "O'Brien ?; 中文 😀", "ab", "line 1\nline 2", QString(), "true"};
+    const QString marked =
+        QStringLiteral("insert into TST_TYPES (%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(columns);
+    QStringList values = {"2",
+                          "-2147483648",
+                          "9007199254740993",
+                          "1234567.89",
+                          "0.1",
+                          "2026-02-28",
+                          "23:59:58",
+                          "2026-02-28 13:14:15.123",
+                          "O'Brien ?; 中文 😀",
+                          "ab",
+                          "line 1\nline 2",
+                          QString(),
+                          "true"};
     QStringList again = values;
     again[0] = QStringLiteral("3");
     DboRequest r;
@@ -354,7 +371,8 @@ void tst_server_objects::execCacheSql_markedValuesCountMustMatch()
     r.Params = {{QStringLiteral("not a number"), QStringLiteral("a")}};
     const DboAnswer bad = m_client->request(r);
     QCOMPARE(bad.Status, 500);
-    QVERIFY2(bad.message().contains(QLatin1String("conversion"), Qt::CaseInsensitive), qPrintable(bad.message()));
+    QVERIFY2(bad.message().contains(QLatin1String("conversion"), Qt::CaseInsensitive),
+             qPrintable(bad.message()));
     QCOMPARE(directCount("TST_ROWS"), 0);
 }
 
@@ -375,7 +393,8 @@ void tst_server_objects::execCacheSql_keyedRowMustBeTouched_data()
     QTest::newRow("keyed delete finds its row")
         << QStringList{"delete from TST_ROWS where N=1" + mark} << none << 200 << "";
     QTest::newRow("keyed update finds none: the insert before it goes back")
-        << QStringList{"insert into TST_ROWS (N, T) values (2, 'x')", "update TST_ROWS set T='b' where N=9" + mark}
+        << QStringList{"insert into TST_ROWS (N, T) values (2, 'x')",
+                       "update TST_ROWS set T='b' where N=9" + mark}
         << none << 409 << "1:a";
     QTest::newRow("keyed delete with marks finds none: the update before it goes back")
         << QStringList{"update TST_ROWS set T='c' where N=1" + mark, "delete from TST_ROWS where N=?" + mark}
@@ -415,17 +434,21 @@ void tst_server_objects::execCacheSql_lostUpdateConflictRunsAgain()
     QCOMPARE(send("ExecSql", {"delete from TST_TRY"}).Status, 200);
     QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N, T) values (1, 'a')"}).Status, 200);
     const qint64 triesBefore = send("MetaSql", {"select gen_id(G_TST_TRY, 0) from rdb$database"})
-                                   .Records.value(1).value(0).toLongLong();
+                                   .Records.value(1)
+                                   .value(0)
+                                   .toLongLong();
 
     // Another transaction holds the row changed; it commits while the request waits for it, so the
     // request's update loses with an update conflict and the server runs the request again.
     QSqlDatabase other = m_db.connection(QStringLiteral("conflicting"));
     QVERIFY(other.transaction());
     QSqlQuery q(other);
-    QVERIFY2(q.exec(QStringLiteral("update TST_ROWS set T='other' where N=1")), qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("update TST_ROWS set T='other' where N=1")),
+             qPrintable(q.lastError().text()));
     QTimer::singleShot(300, [&other] { other.commit(); });
-    const DboAnswer a = send("ExecCacheSQL", {"insert into TST_TRY (A) values (1)",
-                                              "update TST_ROWS set T='server' where N=1" + DBO_KEYED_ROW_MARK});
+    const DboAnswer a =
+        send("ExecCacheSQL", {"insert into TST_TRY (A) values (1)",
+                              "update TST_ROWS set T='server' where N=1" + DBO_KEYED_ROW_MARK});
     QCOMPARE(a.Status, 200);
     const DboAnswer rows = send("MetaSql", {"select T from TST_ROWS where N=1"});
     QCOMPARE(rows.Records.value(1).value(0), QStringLiteral("server"));
@@ -433,7 +456,10 @@ void tst_server_objects::execCacheSql_lostUpdateConflictRunsAgain()
     // In the write lane it may not wait and fails at once; outside it waits and loses to the commit;
     // in the lane again it is stored.
     const qint64 tries = send("MetaSql", {"select gen_id(G_TST_TRY, 0) from rdb$database"})
-                             .Records.value(1).value(0).toLongLong() - triesBefore;
+                             .Records.value(1)
+                             .value(0)
+                             .toLongLong()
+                         - triesBefore;
     QCOMPARE(tries, 3);
 }
 
@@ -444,7 +470,10 @@ void tst_server_objects::execCacheSql_refusalsAreNotRunAgain()
     QCOMPARE(send("ExecSql", {"delete from TST_TRY"}).Status, 200);
     QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N, T) values (1, 'a')"}).Status, 200);
     auto tries = [this] {
-        return send("MetaSql", {"select gen_id(G_TST_TRY, 0) from rdb$database"}).Records.value(1).value(0).toLongLong();
+        return send("MetaSql", {"select gen_id(G_TST_TRY, 0) from rdb$database"})
+            .Records.value(1)
+            .value(0)
+            .toLongLong();
     };
     qint64 before = tries();
     DboAnswer a = send("ExecCacheSQL", {"insert into TST_TRY (A) values (-1)"});
@@ -453,13 +482,15 @@ void tst_server_objects::execCacheSql_refusalsAreNotRunAgain()
     QCOMPARE(tries() - before, 1);
 
     before = tries();
-    a = send("ExecCacheSQL", {"insert into TST_TRY (A) values (1)", "insert into TST_ROWS (N, T) values (1, 'b')"});
+    a = send("ExecCacheSQL",
+             {"insert into TST_TRY (A) values (1)", "insert into TST_ROWS (N, T) values (1, 'b')"});
     QCOMPARE(a.Status, 500);
     QCOMPARE(tries() - before, 1);
     QCOMPARE(directCount("TST_TRY"), 0);
 
     before = tries();
-    a = send("ExecCacheSQL", {"insert into TST_TRY (A) values (1)", "delete from TST_ROWS where N=5" + DBO_KEYED_ROW_MARK});
+    a = send("ExecCacheSQL",
+             {"insert into TST_TRY (A) values (1)", "delete from TST_ROWS where N=5" + DBO_KEYED_ROW_MARK});
     QCOMPARE(a.Status, DBO_STATUS_ROW_CHANGED);
     QCOMPARE(tries() - before, 1);
 }
@@ -521,10 +552,11 @@ void tst_server_objects::packets_nextPacketAndKillPacket()
 void tst_server_objects::packets_olderFileDroppedByNextMetaSql()
 {
     QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
-    QCOMPARE(send("ExecCacheSQL", {"insert into TST_ROWS (N) values (1)", "insert into TST_ROWS (N) values (2)",
-                                   "insert into TST_ROWS (N) values (3)"})
-                 .Status,
-             200);
+    QCOMPARE(
+        send("ExecCacheSQL", {"insert into TST_ROWS (N) values (1)", "insert into TST_ROWS (N) values (2)",
+                              "insert into TST_ROWS (N) values (3)"})
+            .Status,
+        200);
     const DboAnswer a = send("MetaSql", {"select N from TST_ROWS"}, 1);
     const QString file = a.Records.last().at(1);
     const QString path = QDir(m_server->PacketFolder()).filePath(file);
@@ -588,13 +620,17 @@ void tst_server_objects::queries_seeWhatOthersCommitBetweenThem()
     for (int i = 1; i <= 3; ++i) {
         QSqlQuery q(other);
         QVERIFY(other.transaction());
-        QVERIFY2(q.exec(QStringLiteral("insert into TST_ROWS (N) values (%1)").arg(i)), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("insert into TST_ROWS (N) values (%1)").arg(i)),
+                 qPrintable(q.lastError().text()));
         QVERIFY(other.commit());
         const DboAnswer a = send("MetaSql", {"select count(*) from TST_ROWS"});
         QCOMPARE(a.Status, 200);
         QCOMPARE(a.Records.at(1), QStringList{QString::number(2 * i - 1)});
-        QCOMPARE(send("ExecSql", {QStringLiteral("insert into TST_ROWS (N) values (%1)").arg(100 + i)}).Status, 200);
-        QCOMPARE(send("MetaSql", {"select count(*) from TST_ROWS"}).Records.at(1), QStringList{QString::number(2 * i)});
+        QCOMPARE(
+            send("ExecSql", {QStringLiteral("insert into TST_ROWS (N) values (%1)").arg(100 + i)}).Status,
+            200);
+        QCOMPARE(send("MetaSql", {"select count(*) from TST_ROWS"}).Records.at(1),
+                 QStringList{QString::number(2 * i)});
     }
     // A key draw in a query steps the generator for good: the next draw, by anyone, gets a later key. The
     // program draws through the key procedure; its database user may not step a generator itself.

@@ -95,11 +95,21 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("clause");
-        QTest::newRow("both empty") << "" << "" << "";
-        QTest::newRow("equal") << "A" << "A" << " where (CODE='A')";
-        QTest::newRow("from only") << "A" << "" << " where (CODE='A')";
-        QTest::newRow("range") << "A" << "C" << " where (CODE>='A') and (CODE<='C')";
-        QTest::newRow("to only") << "" << "C" << " where (CODE>='') and (CODE<='C')";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("equal") << "A"
+                               << "A"
+                               << " where (CODE='A')";
+        QTest::newRow("from only") << "A"
+                                   << ""
+                                   << " where (CODE='A')";
+        QTest::newRow("range") << "A"
+                               << "C"
+                               << " where (CODE>='A') and (CODE<='C')";
+        QTest::newRow("to only") << ""
+                                 << "C"
+                                 << " where (CODE>='') and (CODE<='C')";
     }
     void rangeClauses()
     {
@@ -120,7 +130,8 @@ private slots:
         const QDate mar1(2004, 3, 1), mar31(2004, 3, 31);
         QTest::newRow("none") << QDate() << QDate() << "" << 4;
         QTest::newRow("equal") << mar1 << mar1 << " where (BORN='03/01/2004')" << 1;
-        QTest::newRow("range") << mar1 << mar31 << " where (BORN>='03/01/2004') and (BORN<='03/31/2004')" << 2;
+        QTest::newRow("range") << mar1 << mar31 << " where (BORN>='03/01/2004') and (BORN<='03/31/2004')"
+                               << 2;
         QTest::newRow("from only") << QDate(2004, 3, 2) << QDate() << " where (BORN>='03/02/2004')" << 3;
         QTest::newRow("to only") << QDate() << mar31 << " where (BORN>='12/30/1899') and (BORN<='03/31/2004')"
                                  << 2;
@@ -149,10 +160,12 @@ private slots:
         QTest::newRow("range equal") << add_range_condition(s = false, "NAME", "O'Brien", "O'Brien") << 1;
         QTest::newRow("range injected")
             << add_range_condition(s = false, "NAME", "x') or ('1'='1", "y') or ('1'='1") << 0;
-        QTest::newRow("in list") << add_in_condition(s = false, "NAME", quoted_sql_list("O'Brien,Smith")) << 2;
+        QTest::newRow("in list") << add_in_condition(s = false, "NAME", quoted_sql_list("O'Brien,Smith"))
+                                 << 2;
         QTest::newRow("in list injected")
             << add_in_condition(s = false, "NAME", quoted_sql_list("x') or ('1'='1")) << 0;
-        QTest::newRow("code range") << add_code_range_condition(s = false, "NAME", range_bounds("O'Brien", ""))
+        QTest::newRow("code range") << add_code_range_condition(s = false, "NAME",
+                                                                range_bounds("O'Brien", ""))
                                     << 1;
         QTest::newRow("code range injected")
             << add_code_range_condition(s = false, "NAME", range_bounds("x' or '1'='1", "")) << 0;
@@ -185,10 +198,21 @@ private slots:
         QTest::addColumn<QString>("fromOut");
         QTest::addColumn<QString>("toOut");
         QTest::addColumn<bool>("open");
-        QTest::newRow("both") << "A" << "C" << "A" << "C" << false;
-        QTest::newRow("from only") << "A" << "" << "A" << "A" << false;
-        QTest::newRow("to only") << "" << "C" << "" << "C" << false;
-        QTest::newRow("none") << "" << "" << "" << highest_code_text() << true;
+        QTest::newRow("both") << "A"
+                              << "C"
+                              << "A"
+                              << "C" << false;
+        QTest::newRow("from only") << "A"
+                                   << ""
+                                   << "A"
+                                   << "A" << false;
+        QTest::newRow("to only") << ""
+                                 << "C"
+                                 << ""
+                                 << "C" << false;
+        QTest::newRow("none") << ""
+                              << ""
+                              << "" << highest_code_text() << true;
     }
     void rangeBounds()
     {
@@ -227,10 +251,22 @@ private slots:
         QTest::addColumn<QString>("toCase");
         QTest::addColumn<QString>("fromNo");
         QTest::addColumn<QString>("toNo");
-        QTest::newRow("from only") << "12/2003" << "" << "12" << "12";
-        QTest::newRow("both empty") << "" << "" << "0" << "2147483647";
-        QTest::newRow("both") << " 12/2003 " << "30/2004" << "12" << "30";
-        QTest::newRow("to only") << "" << "30/2004" << "0" << "30";
+        QTest::newRow("from only") << "12/2003"
+                                   << ""
+                                   << "12"
+                                   << "12";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "0"
+                                    << "2147483647";
+        QTest::newRow("both") << " 12/2003 "
+                              << "30/2004"
+                              << "12"
+                              << "30";
+        QTest::newRow("to only") << ""
+                                 << "30/2004"
+                                 << "0"
+                                 << "30";
     }
     void caseNoRange()
     {
@@ -248,9 +284,12 @@ private slots:
     {
         QTest::addColumn<QString>("fromCase");
         QTest::addColumn<QString>("toCase");
-        QTest::newRow("no slash") << "12" << "";
-        QTest::newRow("not a number") << "1a/2003" << "";
-        QTest::newRow("to not a number") << "12/2003" << "x'/1";
+        QTest::newRow("no slash") << "12"
+                                  << "";
+        QTest::newRow("not a number") << "1a/2003"
+                                      << "";
+        QTest::newRow("to not a number") << "12/2003"
+                                         << "x'/1";
     }
     void caseNoErrors()
     {
@@ -271,14 +310,22 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("allowEmpty");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("B to A") << "B" << "A" << true << false;
-        QTest::newRow("A to B") << "A" << "B" << false << true;
-        QTest::newRow("equal") << "A" << "A" << false << true;
-        QTest::newRow("empty allowed") << "" << "" << true << true;
-        QTest::newRow("empty refused") << "" << "" << false << false;
-        QTest::newRow("from only") << "B" << "" << false << true;
-        QTest::newRow("to only") << "" << "A" << false << true;
-        QTest::newRow("case matters") << "a" << "B" << false << false;
+        QTest::newRow("B to A") << "B"
+                                << "A" << true << false;
+        QTest::newRow("A to B") << "A"
+                                << "B" << false << true;
+        QTest::newRow("equal") << "A"
+                               << "A" << false << true;
+        QTest::newRow("empty allowed") << ""
+                                       << "" << true << true;
+        QTest::newRow("empty refused") << ""
+                                       << "" << false << false;
+        QTest::newRow("from only") << "B"
+                                   << "" << false << true;
+        QTest::newRow("to only") << ""
+                                 << "A" << false << true;
+        QTest::newRow("case matters") << "a"
+                                      << "B" << false << false;
     }
     void rangeOk()
     {

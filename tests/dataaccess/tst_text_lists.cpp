@@ -46,11 +46,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("head");
         QTest::addColumn<QString>("tail");
-        QTest::newRow("case no") << "  12/2003  " << "12" << "2003";
-        QTest::newRow("no slash") << "12" << "12" << "";
-        QTest::newRow("first slash") << "1/2/3" << "1" << "2/3";
-        QTest::newRow("leading slash") << "/2003" << "" << "2003";
-        QTest::newRow("blank keeps head") << "   " << "preset" << "";
+        QTest::newRow("case no") << "  12/2003  "
+                                 << "12"
+                                 << "2003";
+        QTest::newRow("no slash") << "12"
+                                  << "12"
+                                  << "";
+        QTest::newRow("first slash") << "1/2/3"
+                                     << "1"
+                                     << "2/3";
+        QTest::newRow("leading slash") << "/2003"
+                                       << ""
+                                       << "2003";
+        QTest::newRow("blank keeps head") << "   "
+                                          << "preset"
+                                          << "";
     }
     void splitAt()
     {
@@ -67,11 +77,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("upper") << "CHAN TAI MAN" << "Chan Tai Man";
-        QTest::newRow("mixed and double blank") << "mcDONALD  o'brien" << "Mcdonald  O'brien";
-        QTest::newRow("leading blank") << " wong" << " Wong";
+        QTest::newRow("upper") << "CHAN TAI MAN"
+                               << "Chan Tai Man";
+        QTest::newRow("mixed and double blank") << "mcDONALD  o'brien"
+                                                << "Mcdonald  O'brien";
+        QTest::newRow("leading blank") << " wong"
+                                       << " Wong";
         QTest::newRow("non-ascii kept") << QStringLiteral("陳 ÉMILE x") << QStringLiteral("陳 Émile X");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void properCase()
     {

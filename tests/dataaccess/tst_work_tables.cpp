@@ -7,7 +7,8 @@
 class TableFile
 {
 public:
-    explicit TableFile(const QString &path) : m_name(QStringLiteral("tst_") + QFileInfo(path).baseName())
+    explicit TableFile(const QString &path)
+        : m_name(QStringLiteral("tst_") + QFileInfo(path).baseName())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -24,11 +25,15 @@ public:
         QSqlQuery q(db());
         q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
         while (q.next())
-            out << QStringLiteral("%1 %2 pk%3").arg(q.value(1).toString(), q.value(2).toString(),
-                                                     q.value(5).toString());
+            out << QStringLiteral("%1 %2 pk%3")
+                       .arg(q.value(1).toString(), q.value(2).toString(), q.value(5).toString());
         return out;
     }
-    bool exec(const QString &sql) const { QSqlQuery q(db()); return q.exec(sql); }
+    bool exec(const QString &sql) const
+    {
+        QSqlQuery q(db());
+        return q.exec(sql);
+    }
     int count(const QString &table) const
     {
         QSqlQuery q(db());
@@ -58,19 +63,21 @@ void tst_work_tables::layouts_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
-    QTest::newRow("apply") << "apply.dat" << "apply"
-                           << QStringList{"Type VARCHAR(10) pk0", "InvoiceNo VARCHAR(10) pk1",
-                                          "BookDate DATE pk0", "ReferenceNo VARCHAR(30) pk0",
+    QTest::newRow("apply") << "apply.dat"
+                           << "apply"
+                           << QStringList{"Type VARCHAR(10) pk0",      "InvoiceNo VARCHAR(10) pk1",
+                                          "BookDate DATE pk0",         "ReferenceNo VARCHAR(30) pk0",
                                           "CurrencyID VARCHAR(3) pk0", "Rate DOUBLE pk0",
-                                          "Amount DOUBLE pk0", "AmountBase DOUBLE pk0",
-                                          "AmountOS DOUBLE pk0", "AmountOSBase DOUBLE pk0",
-                                          "AmountApply DOUBLE pk0", "AmountApplyBase DOUBLE pk0",
+                                          "Amount DOUBLE pk0",         "AmountBase DOUBLE pk0",
+                                          "AmountOS DOUBLE pk0",       "AmountOSBase DOUBLE pk0",
+                                          "AmountApply DOUBLE pk0",    "AmountApplyBase DOUBLE pk0",
                                           "Processed BOOLEAN pk0"};
-    QTest::newRow("accfin") << "accfin.dat" << "accfin"
-                            << QStringList{"TTYPEID INTEGER pk1", "TSEQNO INTEGER pk2",
-                                           "TDESC VARCHAR(50) pk0", "TACCOUNTNO VARCHAR(10) pk0",
-                                           "TBAL1 DOUBLE pk0", "TBAL2 DOUBLE pk0", "TBAL3 DOUBLE pk0",
-                                           "TBAL4 DOUBLE pk0", "TERRFLAG VARCHAR(1) pk0"};
+    QTest::newRow("accfin") << "accfin.dat"
+                            << "accfin" << QStringList{"TTYPEID INTEGER pk1",    "TSEQNO INTEGER pk2",
+                                                       "TDESC VARCHAR(50) pk0",  "TACCOUNTNO VARCHAR(10) pk0",
+                                                       "TBAL1 DOUBLE pk0",       "TBAL2 DOUBLE pk0",
+                                                       "TBAL3 DOUBLE pk0",       "TBAL4 DOUBLE pk0",
+                                                       "TERRFLAG VARCHAR(1) pk0"};
 }
 
 void tst_work_tables::layouts()

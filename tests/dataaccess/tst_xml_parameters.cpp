@@ -23,11 +23,31 @@ private slots:
         QTest::addColumn<QString>("orderBy");
         QTest::addColumn<QString>("gridCol");
         QTest::addColumn<QString>("viewCol");
-        QTest::newRow("all three") << "ZPO" << "" << "iseq" << "ITEMNO:80,ITEMNAME" << "编号,名称";
-        QTest::newRow("preset kept") << "ZPO" << "MINE" << "iseq" << "MINE" << "编号,名称";
-        QTest::newRow("missing attributes stay") << "ZSO" << "" << "seq desc" << "" << "";
-        QTest::newRow("element missing") << "ZXX" << "MINE" << "" << "MINE" << "";
-        QTest::newRow("name is exact") << "zpo" << "" << "" << "" << "";
+        QTest::newRow("all three") << "ZPO"
+                                   << ""
+                                   << "iseq"
+                                   << "ITEMNO:80,ITEMNAME"
+                                   << "编号,名称";
+        QTest::newRow("preset kept") << "ZPO"
+                                     << "MINE"
+                                     << "iseq"
+                                     << "MINE"
+                                     << "编号,名称";
+        QTest::newRow("missing attributes stay") << "ZSO"
+                                                 << ""
+                                                 << "seq desc"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("element missing") << "ZXX"
+                                         << "MINE"
+                                         << ""
+                                         << "MINE"
+                                         << "";
+        QTest::newRow("name is exact") << "zpo"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "";
     }
     void readsAttributes()
     {

@@ -45,7 +45,10 @@ public:
         }
         return QSqlDatabase::database(clerkName());
     }
-    QString runAsClerk(const QString &sql, const QVariantList &binds = {}) { return runOn(clerk(), sql, binds); }
+    QString runAsClerk(const QString &sql, const QVariantList &binds = {})
+    {
+        return runOn(clerk(), sql, binds);
+    }
     TestDatabase &database() { return *m_t; }
     QSqlDatabase db() const { return m_db; }
 
@@ -96,7 +99,8 @@ public:
     QString newKey() { return value("select TKEYNO from GENKEYNO('genno')").toString(); }
     QString newDocNo(const QString &program, const QString &prefix)
     {
-        return value("select odocno from SP_GETNEWDOCNO(?, current_timestamp, ?)", {program, prefix}).toString();
+        return value("select odocno from SP_GETNEWDOCNO(?, current_timestamp, ?)", {program, prefix})
+            .toString();
     }
 
     // A document's statements in one transaction, as a screen's save sends them: all or nothing.
@@ -116,15 +120,16 @@ public:
 
     // A goods receipt of one line: a layer of qty @ price of the item in the warehouse, entered at
     // the given time (its place in the first-in, first-out order). Returns the layer key.
-    QString receive(const QString &item, const QString &wh, double qty, double price, const QDateTime &entered,
-                    const QString &vendor = QStringLiteral("V0001"))
+    QString receive(const QString &item, const QString &wh, double qty, double price,
+                    const QDateTime &entered, const QString &vendor = QStringLiteral("V0001"))
     {
         const QString key = newKey();
         const QString layer = newKey();
         const QString no = newDocNo("STOCKIN", "SI");
         const double amount = qRound64(qty * price * 100) / 100.0;
         const QString e = inTransaction(
-            {{"insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT, "
+            {{"insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
+              "OTAMT, "
               "ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SI', ?, ?, ?, 'v', ?, 0, ?, 0, 'O', 'TEST')",
               {key, no, entered, vendor, amount, amount}},
              {"insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
@@ -142,7 +147,10 @@ public:
     {
         return number("select QTY from SP_GETWHQTY(?, ?)", {item, wh});
     }
-    double layerUsed(const QString &layer) { return number("select USEQTY from WHM where KEYNO = ?", {layer}); }
+    double layerUsed(const QString &layer)
+    {
+        return number("select USEQTY from WHM where KEYNO = ?", {layer});
+    }
 
 private:
     QString clerkName() const { return QStringLiteral("clerk@") + m_t->path(); }

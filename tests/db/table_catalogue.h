@@ -29,19 +29,26 @@ inline QString typeCode(int type, int subType, int scale, int charLength, int ch
     if (scale != 0 && (type == 7 || type == 8 || type == 16))
         return QStringLiteral("N%1,%2").arg(type).arg(scale);
     switch (type) {
-    case 37: return QStringLiteral("S%1").arg(charLength) + cs;
-    case 14: return QStringLiteral("CHAR%1").arg(charLength) + cs;
-    case 7: return QStringLiteral("SI");
-    case 8: return QStringLiteral("I");
-    case 27: return QStringLiteral("F");
-    case 35: return QStringLiteral("DT");
+    case 37:
+        return QStringLiteral("S%1").arg(charLength) + cs;
+    case 14:
+        return QStringLiteral("CHAR%1").arg(charLength) + cs;
+    case 7:
+        return QStringLiteral("SI");
+    case 8:
+        return QStringLiteral("I");
+    case 27:
+        return QStringLiteral("F");
+    case 35:
+        return QStringLiteral("DT");
     case 261:
         if (subType == 1)
             return QStringLiteral("M") + cs;
         if (subType == 0)
             return QStringLiteral("B");
         return QStringLiteral("BLOB%1").arg(subType);
-    default: return QStringLiteral("T%1").arg(type);
+    default:
+        return QStringLiteral("T%1").arg(type);
     }
 }
 
@@ -89,11 +96,10 @@ inline bool readColumns(const QSqlDatabase &db, const QString &table, QStringLis
 inline QStringList primaryKey(const QSqlDatabase &db, const QString &table)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "select trim(s.rdb$field_name) from rdb$relation_constraints c"
-        " join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name"
-        " where c.rdb$relation_name = ? and c.rdb$constraint_type = 'PRIMARY KEY'"
-        " order by s.rdb$field_position"));
+    q.prepare(QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c"
+                             " join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name"
+                             " where c.rdb$relation_name = ? and c.rdb$constraint_type = 'PRIMARY KEY'"
+                             " order by s.rdb$field_position"));
     q.addBindValue(table);
     QStringList key;
     if (q.exec())
@@ -106,18 +112,17 @@ inline QStringList primaryKey(const QSqlDatabase &db, const QString &table)
 
 // The body of a data-driven layout test: every column in order with its type and width, the key
 // columns not null, and the primary key over exactly the key columns in their order.
-#define CHECK_TABLE_LAYOUT(db)                                                                    \
-    do {                                                                                          \
-        QFETCH(QString, table);                                                                   \
-        QFETCH(QStringList, key);                                                                 \
-        QFETCH(QStringList, columns);                                                             \
-        QStringList actual, notNull;                                                              \
-        QString error;                                                                            \
-        QVERIFY2(table_catalogue::readColumns(db, table, &actual, &notNull, &error),              \
-                 qPrintable(error));                                                              \
-        QVERIFY2(!actual.isEmpty(), qPrintable(table + QStringLiteral(" does not exist")));      \
-        QCOMPARE(actual, columns);                                                                \
-        for (const QString &k : std::as_const(key))                                               \
-            QVERIFY2(notNull.contains(k), qPrintable(k + QStringLiteral(" may be null")));        \
-        QCOMPARE(table_catalogue::primaryKey(db, table), key);                                    \
+#define CHECK_TABLE_LAYOUT(db)                                                                               \
+    do {                                                                                                     \
+        QFETCH(QString, table);                                                                              \
+        QFETCH(QStringList, key);                                                                            \
+        QFETCH(QStringList, columns);                                                                        \
+        QStringList actual, notNull;                                                                         \
+        QString error;                                                                                       \
+        QVERIFY2(table_catalogue::readColumns(db, table, &actual, &notNull, &error), qPrintable(error));     \
+        QVERIFY2(!actual.isEmpty(), qPrintable(table + QStringLiteral(" does not exist")));                  \
+        QCOMPARE(actual, columns);                                                                           \
+        for (const QString &k : std::as_const(key))                                                          \
+            QVERIFY2(notNull.contains(k), qPrintable(k + QStringLiteral(" may be null")));                   \
+        QCOMPARE(table_catalogue::primaryKey(db, table), key);                                               \
     } while (0)

@@ -43,8 +43,8 @@ private slots:
         QFETCH(QString, name);
         TestDatabase t;
         QSqlQuery q(t.connection());
-        QVERIFY(q.exec(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = '%1'")
-                           .arg(name)));
+        QVERIFY(q.exec(
+            QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = '%1'").arg(name)));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
     }

@@ -424,7 +424,8 @@ void tst_derived_figures::aFailedPostingLeavesNoLicenceBehind()
                      {key, kA, kWh, line});
     QVERIFY2(refused.contains(QStringLiteral("来货数量")), qPrintable(refused));
     QVERIFY(!f.runAsClerk("execute block as begin rdb$set_context('USER_TRANSACTION', 'DB_POSTING', 'Y'); "
-                          "update POL set USEQTY = 9 where SOURCENO = '" + line + "'; end")
+                          "update POL set USEQTY = 9 where SOURCENO = '"
+                          + line + "'; end")
                  .isEmpty());
     clerk.rollback();
     QCOMPARE(f.number("select USEQTY from POL where SOURCENO = ?", {line}), 0.0);
@@ -467,12 +468,13 @@ void tst_derived_figures::staleHeaderTotalsAreRecomputed()
     QCOMPARE(totals().value("ALLAMT").toDouble(), 190.0);
     // ... and a clerk who read the document before may not send its old totals; the program's save
     // sends only the header's own columns, here a charge
-    QVERIFY(f.runAsClerk("update " + table +
-                             " set DTLSUMAMT = 160, OTAMT = 5, ALLAMT = 165, REMARK = 'r' where KEYNO = ?",
+    QVERIFY(f.runAsClerk("update " + table
+                             + " set DTLSUMAMT = 160, OTAMT = 5, ALLAMT = 165, REMARK = 'r' where KEYNO = ?",
                          {key})
                 .contains(QLatin1String("no permission")));
     QCOMPARE(totals().value("OTAMT").toDouble(), 0.0);
-    QCOMPARE(f.runAsClerk("update " + table + " set OTAMT = 5, REMARK = 'r' where KEYNO = ?", {key}), QString());
+    QCOMPARE(f.runAsClerk("update " + table + " set OTAMT = 5, REMARK = 'r' where KEYNO = ?", {key}),
+             QString());
     QCOMPARE(totals().value("DTLSUMAMT").toDouble(), 190.0);
     QCOMPARE(totals().value("OTAMT").toDouble(), 5.0);
     QCOMPARE(totals().value("ALLAMT").toDouble(), 195.0);
@@ -509,9 +511,9 @@ void tst_derived_figures::payableAndReceivableFollowAPriceChange()
     QFETCH(QString, ledger);
     const QString key = header(table);
     const QString vtxno = f.value("select VTXNO from " + table + " where KEYNO = ?", {key}).toString();
-    const QString insert = "insert into " + lines +
-                           " (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, SOURCENO) "
-                           "values (?, ?, 'ITEM-A', 'WH01', 10, ?, ?, ?)";
+    const QString insert = "insert into " + lines
+                           + " (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE, AMOUNT, SOURCENO) "
+                             "values (?, ?, 'ITEM-A', 'WH01', 10, ?, ?, ?)";
     run({{insert, {key, 1, 5, 50, f.newKey()}}, {insert, {key, 2, 11, 110, f.newKey()}}});
 
     // the saves send the header's own columns; its totals are the lines'
@@ -589,13 +591,14 @@ void tst_derived_figures::movedLinesKeepTheirItemAndStay()
     buildMovedDocuments();
     const QString key = m_key.value(name);
     const auto snapshot = [&] {
-        return f.value("select list(ITEMNO || '/' || coalesce(WHVNO, '') || '/' || QTY, ';') from ("
-                       "select ITEMNO, WHVNO, QTY from POL union all select ITEMNO, WHVNO, QTY from SOL "
-                       "union all select ITEMNO, WHVNO, QTY from STOCKINL "
-                       "union all select ITEMNO, WHVNO, QTY from ISSUEL "
-                       "union all select ITEMNO, '', QTY from ISSUEPLANL "
-                       "union all select ITEMNO, WHVNO, QTY from ISSUEPRODL "
-                       "union all select ITEMNO, WHVNO, QTY from PRODL order by 1)")
+        return f
+            .value("select list(ITEMNO || '/' || coalesce(WHVNO, '') || '/' || QTY, ';') from ("
+                   "select ITEMNO, WHVNO, QTY from POL union all select ITEMNO, WHVNO, QTY from SOL "
+                   "union all select ITEMNO, WHVNO, QTY from STOCKINL "
+                   "union all select ITEMNO, WHVNO, QTY from ISSUEL "
+                   "union all select ITEMNO, '', QTY from ISSUEPLANL "
+                   "union all select ITEMNO, WHVNO, QTY from ISSUEPRODL "
+                   "union all select ITEMNO, WHVNO, QTY from PRODL order by 1)")
             .toString();
     };
     const QString before = snapshot();

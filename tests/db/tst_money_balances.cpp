@@ -116,7 +116,8 @@ void tst_money_balances::balances_data()
         << "no permission" << 500.0
         << "select AMOUNT + BALAMT + iif(REMARK = 'fixed', 1, 0) from CASHL where KEYNO = 'KA'" << 1000.0;
     QTest::newRow("client's movement keeps its account, other columns stored")
-        << QStringList{cash("KA", 1, "500")} << "update CASHL set KEYNO = 'KB', REMARK = 'fixed' where KEYNO = 'KA'"
+        << QStringList{cash("KA", 1, "500")}
+        << "update CASHL set KEYNO = 'KB', REMARK = 'fixed' where KEYNO = 'KA'"
         << "" << 500.0 << "select AMOUNT + BALAMT + iif(REMARK = 'fixed', 1, 0) from CASHL where KEYNO = 'KA'"
         << 1001.0;
     QTest::newRow("client's account balance refused")
@@ -435,8 +436,10 @@ void tst_money_balances::databaseCheckStillRepairsAGeneratedPayable()
               {key, docno}),
         QString());
     // out of step behind the triggers' back, as a fault would leave it
-    QCOMPARE(f.run("execute block as begin execute procedure POSTING_MARK_SET('LEDGER', '" + docno + "'); "
-                   "update APH set AMOUNT = 40 where SOURCENO = '" + docno + "'; end"),
+    QCOMPARE(f.run("execute block as begin execute procedure POSTING_MARK_SET('LEDGER', '" + docno
+                   + "'); "
+                     "update APH set AMOUNT = 40 where SOURCENO = '"
+                   + docno + "'; end"),
              QString());
     QVERIFY(!f.run("update APH set AMOUNT = 50 where SOURCENO = ?", {docno}).isEmpty());
     QCOMPARE(f.number("select AMOUNT from APH where SOURCENO = ?", {docno}), 40.0);

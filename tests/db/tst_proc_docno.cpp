@@ -53,12 +53,19 @@ int counter(QSqlDatabase db, const QString &where)
 }
 
 // The sequence part of "PO2612130042" for the demo type PO (prefix + yymmdd + four digits).
-int seqOf(const QString &number) { return number.right(4).toInt(); }
+int seqOf(const QString &number)
+{
+    return number.right(4).toInt();
+}
 
 class Drawer : public QThread
 {
 public:
-    Drawer(const QString &path, int count, QSemaphore *start) : m_path(path), m_count(count), m_start(start) {}
+    Drawer(const QString &path, int count, QSemaphore *start)
+        : m_path(path)
+        , m_count(count)
+        , m_start(start)
+    {}
     QStringList numbers;
     QString error;
 
@@ -76,8 +83,8 @@ protected:
                 error = db.lastError().text();
             m_start->acquire(); // all drawers begin together
             for (int i = 0; open && i < m_count && error.isEmpty(); ++i) {
-                const QString n = draw(db, QStringLiteral("PO"), QStringLiteral("12/13/2026"),
-                                       QStringLiteral("PO"));
+                const QString n =
+                    draw(db, QStringLiteral("PO"), QStringLiteral("12/13/2026"), QStringLiteral("PO"));
                 if (n.startsWith(QLatin1String("ERROR")))
                     error = n;
                 else
@@ -125,29 +132,100 @@ void tst_proc_docno::numberFormat_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     // Drawn for 5 March 2027; the demo company prefix is WL.
-    QTest::newRow("yymmdd9999") << "yymmdd9999" << "N" << "Y" << 1 << "TA" << "TA2703050001" << "TA2703050002";
-    QTest::newRow("yymm9999") << "yymm9999" << "N" << "Y" << 1 << "TA" << "TA27030001" << "TA27030002";
-    QTest::newRow("yymm999") << "yymm999" << "N" << "Y" << 1 << "TA" << "TA2703001" << "TA2703002";
-    QTest::newRow("yy9999") << "yy9999" << "N" << "Y" << 1 << "TA" << "TA270001" << "TA270002";
-    QTest::newRow("yy/9999 company prefix only")
-        << "yy/9999" << "Y" << "N" << 1 << "TA" << "WL27/0001" << "WL27/0002";
-    QTest::newRow("yy-9999") << "yy-9999" << "N" << "Y" << 1 << "TA" << "TA27-0001" << "TA27-0002";
-    QTest::newRow("yyyy9999") << "yyyy9999" << "N" << "Y" << 1 << "TA" << "TA20270001" << "TA20270002";
-    QTest::newRow("yy99999") << "yy99999" << "N" << "Y" << 1 << "TA" << "TA2700001" << "TA2700002";
-    QTest::newRow("99999") << "99999" << "N" << "Y" << 1 << "TA" << "TA00001" << "TA00002";
-    QTest::newRow("yymm99") << "yymm99" << "N" << "Y" << 1 << "TA" << "TA270301" << "TA270302";
-    QTest::newRow("9999/yy") << "9999/yy" << "N" << "Y" << 1 << "TA" << "TA0001/27" << "TA0002/27";
-    QTest::newRow("yy/99999") << "yy/99999" << "N" << "Y" << 1 << "TA" << "TA27/00001" << "TA27/00002";
-    QTest::newRow("999999 by 5") << "999999" << "N" << "Y" << 5 << "TA" << "TA000005" << "TA000010";
-    QTest::newRow("increment 0 counts as 1") << "99999" << "N" << "Y" << 0 << "TA" << "TA00001" << "TA00002";
-    QTest::newRow("both prefixes") << "yymmdd9999" << "Y" << "Y" << 1 << "TA" << "WLTA2703050001"
+    QTest::newRow("yymmdd9999") << "yymmdd9999"
+                                << "N"
+                                << "Y" << 1 << "TA"
+                                << "TA2703050001"
+                                << "TA2703050002";
+    QTest::newRow("yymm9999") << "yymm9999"
+                              << "N"
+                              << "Y" << 1 << "TA"
+                              << "TA27030001"
+                              << "TA27030002";
+    QTest::newRow("yymm999") << "yymm999"
+                             << "N"
+                             << "Y" << 1 << "TA"
+                             << "TA2703001"
+                             << "TA2703002";
+    QTest::newRow("yy9999") << "yy9999"
+                            << "N"
+                            << "Y" << 1 << "TA"
+                            << "TA270001"
+                            << "TA270002";
+    QTest::newRow("yy/9999 company prefix only") << "yy/9999"
+                                                 << "Y"
+                                                 << "N" << 1 << "TA"
+                                                 << "WL27/0001"
+                                                 << "WL27/0002";
+    QTest::newRow("yy-9999") << "yy-9999"
+                             << "N"
+                             << "Y" << 1 << "TA"
+                             << "TA27-0001"
+                             << "TA27-0002";
+    QTest::newRow("yyyy9999") << "yyyy9999"
+                              << "N"
+                              << "Y" << 1 << "TA"
+                              << "TA20270001"
+                              << "TA20270002";
+    QTest::newRow("yy99999") << "yy99999"
+                             << "N"
+                             << "Y" << 1 << "TA"
+                             << "TA2700001"
+                             << "TA2700002";
+    QTest::newRow("99999") << "99999"
+                           << "N"
+                           << "Y" << 1 << "TA"
+                           << "TA00001"
+                           << "TA00002";
+    QTest::newRow("yymm99") << "yymm99"
+                            << "N"
+                            << "Y" << 1 << "TA"
+                            << "TA270301"
+                            << "TA270302";
+    QTest::newRow("9999/yy") << "9999/yy"
+                             << "N"
+                             << "Y" << 1 << "TA"
+                             << "TA0001/27"
+                             << "TA0002/27";
+    QTest::newRow("yy/99999") << "yy/99999"
+                              << "N"
+                              << "Y" << 1 << "TA"
+                              << "TA27/00001"
+                              << "TA27/00002";
+    QTest::newRow("999999 by 5") << "999999"
+                                 << "N"
+                                 << "Y" << 5 << "TA"
+                                 << "TA000005"
+                                 << "TA000010";
+    QTest::newRow("increment 0 counts as 1") << "99999"
+                                             << "N"
+                                             << "Y" << 0 << "TA"
+                                             << "TA00001"
+                                             << "TA00002";
+    QTest::newRow("both prefixes") << "yymmdd9999"
+                                   << "Y"
+                                   << "Y" << 1 << "TA"
+                                   << "WLTA2703050001"
                                    << "WLTA2703050002";
-    QTest::newRow("no prefix at all") << "yymm9999" << "N" << "N" << 1 << "TA" << "27030001" << "27030002";
-    QTest::newRow("third prefix, small letters")
-        << "yymm9999" << "N" << "Y" << 1 << "tc" << "TC27030001" << "TC27030002";
-    QTest::newRow("empty prefix means the first") << "yymm9999" << "N" << "Y" << 1 << "" << "TA27030001"
+    QTest::newRow("no prefix at all") << "yymm9999"
+                                      << "N"
+                                      << "N" << 1 << "TA"
+                                      << "27030001"
+                                      << "27030002";
+    QTest::newRow("third prefix, small letters") << "yymm9999"
+                                                 << "N"
+                                                 << "Y" << 1 << "tc"
+                                                 << "TC27030001"
+                                                 << "TC27030002";
+    QTest::newRow("empty prefix means the first") << "yymm9999"
+                                                  << "N"
+                                                  << "Y" << 1 << ""
+                                                  << "TA27030001"
                                                   << "TA27030002";
-    QTest::newRow("method in capitals") << "YYMM9999" << "N" << "Y" << 1 << "TA" << "TA27030001"
+    QTest::newRow("method in capitals") << "YYMM9999"
+                                        << "N"
+                                        << "Y" << 1 << "TA"
+                                        << "TA27030001"
                                         << "TA27030002";
 }
 
@@ -173,15 +251,38 @@ void tst_proc_docno::counterScope_data()
     QTest::addColumn<QString>("firstDate");
     QTest::addColumn<QString>("secondDate");
     QTest::addColumn<QString>("second"); // the number drawn on the second date after one on the first
-    QTest::newRow("daily, same day") << "yymmdd9999" << "03/05/2027" << "03/05/2027" << "TA2703050002";
-    QTest::newRow("daily, next day") << "yymmdd9999" << "03/05/2027" << "03/06/2027" << "TA2703060001";
-    QTest::newRow("monthly, same month") << "yymm9999" << "03/05/2027" << "03/28/2027" << "TA27030002";
-    QTest::newRow("monthly, next month") << "yymm9999" << "03/05/2027" << "04/01/2027" << "TA27040001";
-    QTest::newRow("monthly, same month next year")
-        << "yymm9999" << "03/05/2027" << "03/05/2028" << "TA28030001";
-    QTest::newRow("yearly, other month") << "yy9999" << "03/05/2027" << "12/31/2027" << "TA270002";
-    QTest::newRow("yearly, next year") << "yy9999" << "12/31/2027" << "01/01/2028" << "TA280001";
-    QTest::newRow("no date part never restarts") << "99999" << "12/31/2027" << "01/01/2028" << "TA00002";
+    QTest::newRow("daily, same day") << "yymmdd9999"
+                                     << "03/05/2027"
+                                     << "03/05/2027"
+                                     << "TA2703050002";
+    QTest::newRow("daily, next day") << "yymmdd9999"
+                                     << "03/05/2027"
+                                     << "03/06/2027"
+                                     << "TA2703060001";
+    QTest::newRow("monthly, same month") << "yymm9999"
+                                         << "03/05/2027"
+                                         << "03/28/2027"
+                                         << "TA27030002";
+    QTest::newRow("monthly, next month") << "yymm9999"
+                                         << "03/05/2027"
+                                         << "04/01/2027"
+                                         << "TA27040001";
+    QTest::newRow("monthly, same month next year") << "yymm9999"
+                                                   << "03/05/2027"
+                                                   << "03/05/2028"
+                                                   << "TA28030001";
+    QTest::newRow("yearly, other month") << "yy9999"
+                                         << "03/05/2027"
+                                         << "12/31/2027"
+                                         << "TA270002";
+    QTest::newRow("yearly, next year") << "yy9999"
+                                       << "12/31/2027"
+                                       << "01/01/2028"
+                                       << "TA280001";
+    QTest::newRow("no date part never restarts") << "99999"
+                                                 << "12/31/2027"
+                                                 << "01/01/2028"
+                                                 << "TA00002";
 }
 
 void tst_proc_docno::counterScope()
@@ -215,11 +316,26 @@ void tst_proc_docno::refusals_data()
     QTest::addColumn<QString>("doc");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown document type") << "yymm9999" << "NOSUCH" << "TA" << "no numbering settings";
-    QTest::newRow("prefix of no slot") << "yymm9999" << "TSTDOC" << "ZZ" << "is not a prefix";
-    QTest::newRow("part of a prefix") << "yymm9999" << "TSTDOC" << "T" << "is not a prefix";
-    QTest::newRow("empty method") << "" << "TSTDOC" << "TA" << "no valid sequence method";
-    QTest::newRow("unknown method") << "yyyymmdd" << "TSTDOC" << "TA" << "no valid sequence method";
+    QTest::newRow("unknown document type") << "yymm9999"
+                                           << "NOSUCH"
+                                           << "TA"
+                                           << "no numbering settings";
+    QTest::newRow("prefix of no slot") << "yymm9999"
+                                       << "TSTDOC"
+                                       << "ZZ"
+                                       << "is not a prefix";
+    QTest::newRow("part of a prefix") << "yymm9999"
+                                      << "TSTDOC"
+                                      << "T"
+                                      << "is not a prefix";
+    QTest::newRow("empty method") << ""
+                                  << "TSTDOC"
+                                  << "TA"
+                                  << "no valid sequence method";
+    QTest::newRow("unknown method") << "yyyymmdd"
+                                    << "TSTDOC"
+                                    << "TA"
+                                    << "no valid sequence method";
 }
 
 void tst_proc_docno::refusals()
@@ -255,10 +371,19 @@ void tst_proc_docno::demoDocumentTypes_data()
 {
     QTest::addColumn<QString>("doc");
     QTest::addColumn<QString>("prefix");
-    for (const auto &[doc, prefix] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"PO", "PO"}, {"STOCKIN", "SI"}, {"SO", "SD"}, {"SALE", "SO"}, {"ISSUEPLAN", "IO"},
-             {"ISSUE", "IS"}, {"ISSUEPROD", "IP"}, {"PRODIN", "PR"}, {"AP", "AP"}, {"AR", "AR"},
-             {"OTHERTRAN", "ST"}, {"ZSYSLOG", "Z"}})
+    for (const auto &[doc, prefix] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"PO", "PO"},
+                                                                      {"STOCKIN", "SI"},
+                                                                      {"SO", "SD"},
+                                                                      {"SALE", "SO"},
+                                                                      {"ISSUEPLAN", "IO"},
+                                                                      {"ISSUE", "IS"},
+                                                                      {"ISSUEPROD", "IP"},
+                                                                      {"PRODIN", "PR"},
+                                                                      {"AP", "AP"},
+                                                                      {"AR", "AR"},
+                                                                      {"OTHERTRAN", "ST"},
+                                                                      {"ZSYSLOG", "Z"}})
         QTest::newRow(doc) << doc << prefix;
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 struct Answer
 {
-    bool ok = false;      // the statement ran and the first row (if any) was fetched
-    QString error;        // the database's message otherwise
+    bool ok = false; // the statement ran and the first row (if any) was fetched
+    QString error;   // the database's message otherwise
     bool hasRow = false;
     QSqlRecord row;
 };
@@ -168,7 +168,8 @@ void tst_procedures::checkDateIsLocked_data()
     QTest::newRow("other month untouched")
         << QStringLiteral("update RV_PERIOD set ISLOCKED = 'Y' where TRANYEAR = '%1'").arg(thisMonth)
         << QDate::currentDate().addYears(1).toString(QStringLiteral("yyyyMM")) << "N";
-    QTest::newRow("month without a row is open") << QString() << "199001" << "N";
+    QTest::newRow("month without a row is open") << QString() << "199001"
+                                                 << "N";
     QTest::newRow("month 13") << QString() << "202613" << QString();
     QTest::newRow("not digits") << QString() << "2026-1" << QString();
     QTest::newRow("empty") << QString() << "" << QString();
@@ -199,20 +200,29 @@ void tst_procedures::unitFactor_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("stockUnit");
     QTest::addColumn<double>("factor"); // 0: refused with an error
-    QTest::newRow("equal units") << QString() << "KG" << "KG" << 1.0;
-    QTest::newRow("equal, any case") << QString() << "kg " << "KG" << 1.0;
-    QTest::newRow("box to pieces") << QString() << "BOX" << "PCS" << 12.0;
-    QTest::newRow("pieces to box") << QString() << "PCS" << "BOX" << 1.0 / 12.0;
-    QTest::newRow("gram to kilogram") << QString() << "G" << "KG" << 0.001;
-    QTest::newRow("no conversion") << QString() << "KG" << "PCS" << 0.0;
-    QTest::newRow("cancelled conversion")
-        << "update UNITTRAN set STATUS = 'X' where ZHUNITVNO = 'BOX'" << "BOX" << "PCS" << 0.0;
-    QTest::newRow("zero quantity is unusable")
-        << "update UNITTRAN set ZHQTY = 0 where ZHUNITVNO = 'BOX'" << "BOX" << "PCS" << 0.0;
+    QTest::newRow("equal units") << QString() << "KG"
+                                 << "KG" << 1.0;
+    QTest::newRow("equal, any case") << QString() << "kg "
+                                     << "KG" << 1.0;
+    QTest::newRow("box to pieces") << QString() << "BOX"
+                                   << "PCS" << 12.0;
+    QTest::newRow("pieces to box") << QString() << "PCS"
+                                   << "BOX" << 1.0 / 12.0;
+    QTest::newRow("gram to kilogram") << QString() << "G"
+                                      << "KG" << 0.001;
+    QTest::newRow("no conversion") << QString() << "KG"
+                                   << "PCS" << 0.0;
+    QTest::newRow("cancelled conversion") << "update UNITTRAN set STATUS = 'X' where ZHUNITVNO = 'BOX'"
+                                          << "BOX"
+                                          << "PCS" << 0.0;
+    QTest::newRow("zero quantity is unusable") << "update UNITTRAN set ZHQTY = 0 where ZHUNITVNO = 'BOX'"
+                                               << "BOX"
+                                               << "PCS" << 0.0;
     QTest::newRow("asked direction wins")
         << "insert into UNITTRAN (KEYNO, ZHQTY, ZHUNITVNO, JBQTY, JBUNITVNO, STATUS) "
            "values ('T1', 1, 'PCS', 10, 'BOX', 'O')"
-        << "BOX" << "PCS" << 12.0;
+        << "BOX"
+        << "PCS" << 12.0;
 }
 
 void tst_procedures::unitFactor()
@@ -225,7 +235,8 @@ void tst_procedures::unitFactor()
     QSqlDatabase db = t.connection();
     if (!setup.isEmpty())
         TESTDB_EXEC(db, setup);
-    const Answer a = ask(db, "select otranvalue from sp_findunittranvalue('" + unit + "','" + stockUnit + "')");
+    const Answer a =
+        ask(db, "select otranvalue from sp_findunittranvalue('" + unit + "','" + stockUnit + "')");
     if (factor == 0.0) {
         QVERIFY(!a.ok);
         QVERIFY2(a.error.contains("No conversion"), qPrintable(a.error));
@@ -246,7 +257,8 @@ void tst_procedures::basicCodes()
 
     // The item screen's and the document screens' own statements.
     QSqlQuery q(db);
-    QVERIFY(q.exec(" select ovno as UNITNO,ocname,oename from sp_getqxtype('60000000000302','ALL') order by ovno"));
+    QVERIFY(q.exec(
+        " select ovno as UNITNO,ocname,oename from sp_getqxtype('60000000000302','ALL') order by ovno"));
     QStringList codes;
     QMap<QString, QString> names;
     while (q.next()) {
@@ -257,8 +269,8 @@ void tst_procedures::basicCodes()
     QVERIFY(codes.contains("000")); // the reserved code is listed like any other
     QCOMPARE(names.value("KG"), QStringLiteral("千克/Kilogram"));
     QCOMPARE(names.value("NEW"), QStringLiteral("/")); // missing names come back empty, not null
-    QVERIFY(!codes.contains("OLD"));                    // cancelled codes are left out
-    QVERIFY(!codes.contains("WH01"));                   // only the asked type
+    QVERIFY(!codes.contains("OLD"));                   // cancelled codes are left out
+    QVERIFY(!codes.contains("WH01"));                  // only the asked type
 
     // All types: every row carries its type key and name, in key and code order.
     QVERIFY(q.exec("select okeyno,ovtype,ovno,ocname,oename from sp_getqxtype('ALL','ALL')"));
@@ -269,8 +281,8 @@ void tst_procedures::basicCodes()
         QVERIFY(!q.value("ovtype").toString().isEmpty());
         order << q.value("okeyno").toString() + "|" + q.value("ovno").toString();
     }
-    QCOMPARE(keys, (QSet<QString>{"60000000000301", "60000000000302", "60000000000303",
-                                  "60000000000306", "60000000000307"}));
+    QCOMPARE(keys, (QSet<QString>{"60000000000301", "60000000000302", "60000000000303", "60000000000306",
+                                  "60000000000307"}));
     QStringList sorted = order;
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(order, sorted);
@@ -287,16 +299,36 @@ void tst_procedures::valueInUse_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("expected"); // -1: refused with an error
     // The basic-code screen sends lower-case names.
-    QTest::newRow("unit used by an item") << "qxitem" << "unitvno" << "KG" << 1;
-    QTest::newRow("unit not used") << "qxitem" << "unitvno" << "BOX" << 0;
-    QTest::newRow("warehouse used") << "qxitem" << "whvno" << "WH02" << 1;
-    QTest::newRow("value with a quote") << "qxitem" << "unitvno" << "K'G" << 0;
-    QTest::newRow("no such column") << "qxitem" << "nosuch" << "KG" << -1;
-    QTest::newRow("no such table") << "nosuch" << "unitvno" << "KG" << -1;
-    QTest::newRow("column of another table") << "qxitem" << "vendorid" << "V1" << -1;
-    QTest::newRow("SQL in the table name") << "qxitem where 1=1 or \"UNITVNO\"" << "unitvno" << "KG" << -1;
-    QTest::newRow("SQL in the column name") << "qxitem" << "unitvno\" is not null or \"unitvno" << "KG" << -1;
-    QTest::newRow("system table") << "rdb$relations" << "rdb$relation_name" << "RV_USR" << -1;
+    QTest::newRow("unit used by an item") << "qxitem"
+                                          << "unitvno"
+                                          << "KG" << 1;
+    QTest::newRow("unit not used") << "qxitem"
+                                   << "unitvno"
+                                   << "BOX" << 0;
+    QTest::newRow("warehouse used") << "qxitem"
+                                    << "whvno"
+                                    << "WH02" << 1;
+    QTest::newRow("value with a quote") << "qxitem"
+                                        << "unitvno"
+                                        << "K'G" << 0;
+    QTest::newRow("no such column") << "qxitem"
+                                    << "nosuch"
+                                    << "KG" << -1;
+    QTest::newRow("no such table") << "nosuch"
+                                   << "unitvno"
+                                   << "KG" << -1;
+    QTest::newRow("column of another table") << "qxitem"
+                                             << "vendorid"
+                                             << "V1" << -1;
+    QTest::newRow("SQL in the table name") << "qxitem where 1=1 or \"UNITVNO\""
+                                           << "unitvno"
+                                           << "KG" << -1;
+    QTest::newRow("SQL in the column name") << "qxitem"
+                                            << "unitvno\" is not null or \"unitvno"
+                                            << "KG" << -1;
+    QTest::newRow("system table") << "rdb$relations"
+                                  << "rdb$relation_name"
+                                  << "RV_USR" << -1;
 }
 
 void tst_procedures::valueInUse()
@@ -329,19 +361,45 @@ void tst_procedures::userRights_data()
     QTest::addColumn<QString>("rights");
     // the program offers help, new, edit, view and print (positions 1, 2, 3, 6, 8): nobody gets another
     // command; position 12 (prices and amounts) is no command
-    QTest::newRow("supervisor") << "SUPERVISOR" << "TSTPGM" << "YYYNNYNYNNNY";
-    QTest::newRow("level 99") << "BOSS" << "TSTPGM" << "YYYNNYNYNNNY";
-    QTest::newRow("a row granting all twelve") << "CLERK4" << "TSTPGM" << "YYYNNYNYNNNY";
-    QTest::newRow("a program without captions limits nothing") << "SUPERVISOR" << "NOCAPS" << "YYYYYYYYYYYY";
-    QTest::newRow("amounts kept without their caption") << "SUPERVISOR" << "NOAMT" << "YNNNNYNNNNNY";
-    QTest::newRow("own row") << "CLERK" << "TSTPGM" << "YYNNNYNYNNNY";
-    QTest::newRow("lower-case user id") << "clerk" << "TSTPGM" << "YYNNNYNYNNNY";
-    QTest::newRow("equivalent user's row") << "CLERK2" << "TSTPGM" << "YYNNNYNYNNNY";
-    QTest::newRow("own row beats equivalent") << "CLERK3" << "TSTPGM" << "YNNNNNNNNNNN";
-    QTest::newRow("no row, no equivalent") << "NOBODY" << "TSTPGM" << "NNNNNNNNNNNN";
-    QTest::newRow("cancelled user") << "GONE" << "TSTPGM" << "NNNNNNNNNNNN";
-    QTest::newRow("unknown user") << "GHOST" << "TSTPGM" << "NNNNNNNNNNNN";
-    QTest::newRow("program not in catalogue") << "SUPERVISOR" << "NOPGM" << "NNNNNNNNNNNN";
+    QTest::newRow("supervisor") << "SUPERVISOR"
+                                << "TSTPGM"
+                                << "YYYNNYNYNNNY";
+    QTest::newRow("level 99") << "BOSS"
+                              << "TSTPGM"
+                              << "YYYNNYNYNNNY";
+    QTest::newRow("a row granting all twelve") << "CLERK4"
+                                               << "TSTPGM"
+                                               << "YYYNNYNYNNNY";
+    QTest::newRow("a program without captions limits nothing") << "SUPERVISOR"
+                                                               << "NOCAPS"
+                                                               << "YYYYYYYYYYYY";
+    QTest::newRow("amounts kept without their caption") << "SUPERVISOR"
+                                                        << "NOAMT"
+                                                        << "YNNNNYNNNNNY";
+    QTest::newRow("own row") << "CLERK"
+                             << "TSTPGM"
+                             << "YYNNNYNYNNNY";
+    QTest::newRow("lower-case user id") << "clerk"
+                                        << "TSTPGM"
+                                        << "YYNNNYNYNNNY";
+    QTest::newRow("equivalent user's row") << "CLERK2"
+                                           << "TSTPGM"
+                                           << "YYNNNYNYNNNY";
+    QTest::newRow("own row beats equivalent") << "CLERK3"
+                                              << "TSTPGM"
+                                              << "YNNNNNNNNNNN";
+    QTest::newRow("no row, no equivalent") << "NOBODY"
+                                           << "TSTPGM"
+                                           << "NNNNNNNNNNNN";
+    QTest::newRow("cancelled user") << "GONE"
+                                    << "TSTPGM"
+                                    << "NNNNNNNNNNNN";
+    QTest::newRow("unknown user") << "GHOST"
+                                  << "TSTPGM"
+                                  << "NNNNNNNNNNNN";
+    QTest::newRow("program not in catalogue") << "SUPERVISOR"
+                                              << "NOPGM"
+                                              << "NNNNNNNNNNNN";
 }
 
 namespace {
@@ -357,7 +415,8 @@ void addRightsFixture(QSqlDatabase db)
         "insert into RV_USR (USERID, LEVELNO, STATUS) values ('NOBODY', 10, 'O')",
         "insert into RV_USR (USERID, LEVELNO, STATUS) values ('CLERK4', 10, 'O')",
         "insert into RV_PGM (PROGRAMID, DESCRIPTION) values ('NOCAPS', 'No function captions')",
-        "insert into RV_PGM (PROGRAMID, DESCRIPTION, FUNCTION1, FUNCTION6) values ('NOAMT', 'Viewer', 'Help', "
+        "insert into RV_PGM (PROGRAMID, DESCRIPTION, FUNCTION1, FUNCTION6) values ('NOAMT', 'Viewer', "
+        "'Help', "
         "'View')",
         "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4, FUNCTION5, "
         "FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10, FUNCTION11, FUNCTION12) values "
@@ -428,15 +487,24 @@ void tst_procedures::exchangeRate_data()
     QTest::addColumn<QString>("currency");
     QTest::addColumn<QString>("date"); // as quoted_date writes it
     QTest::addColumn<double>("rate");  // 0: refused with an error
-    QTest::newRow("demo rate") << "USD" << "03/15/2026" << 7.1;
-    QTest::newRow("day before a new rate") << "USD" << "05/31/2026" << 7.1;
-    QTest::newRow("day of a new rate") << "USD" << "06/01/2026" << 7.3;
-    QTest::newRow("after a new rate") << "USD" << "12/31/2026" << 7.3;
-    QTest::newRow("lower-case currency") << "usd" << "12/31/2026" << 7.3;
-    QTest::newRow("base currency") << "RMB" << "12/31/2026" << 1.0;
-    QTest::newRow("base currency without a rate row") << "RMB" << "01/01/1990" << 1.0;
-    QTest::newRow("before the first rate") << "USD" << "01/01/1990" << 0.0;
-    QTest::newRow("unknown currency") << "EUR" << "12/31/2026" << 0.0;
+    QTest::newRow("demo rate") << "USD"
+                               << "03/15/2026" << 7.1;
+    QTest::newRow("day before a new rate") << "USD"
+                                           << "05/31/2026" << 7.1;
+    QTest::newRow("day of a new rate") << "USD"
+                                       << "06/01/2026" << 7.3;
+    QTest::newRow("after a new rate") << "USD"
+                                      << "12/31/2026" << 7.3;
+    QTest::newRow("lower-case currency") << "usd"
+                                         << "12/31/2026" << 7.3;
+    QTest::newRow("base currency") << "RMB"
+                                   << "12/31/2026" << 1.0;
+    QTest::newRow("base currency without a rate row") << "RMB"
+                                                      << "01/01/1990" << 1.0;
+    QTest::newRow("before the first rate") << "USD"
+                                           << "01/01/1990" << 0.0;
+    QTest::newRow("unknown currency") << "EUR"
+                                      << "12/31/2026" << 0.0;
 }
 
 void tst_procedures::exchangeRate()
@@ -448,7 +516,8 @@ void tst_procedures::exchangeRate()
     QSqlDatabase db = t.connection();
     // The rate dialog means to store the date part only; a rate stored with a time of day must still
     // count for its whole day.
-    TESTDB_EXEC(db, "insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('USD', '06/01/2026 14:30:00', 7.3)");
+    TESTDB_EXEC(db,
+                "insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('USD', '06/01/2026 14:30:00', 7.3)");
     const Answer a = ask(db, "select orate from SP_ZGETCURRATE('" + currency + "','" + date + "')");
     if (rate == 0.0) {
         QVERIFY(!a.ok);

@@ -41,9 +41,9 @@ void tst_procs_admin::userList_rowsPerUserAndGrantedProgram()
              qPrintable(q.lastError().text()));
     QStringList rows;
     while (q.next())
-        rows << QStringList{q.value("OUSERID").toString(), q.value("OSTATUS").toString(),
-                            q.value("OPROGRAMID").toString(), q.value("OPGMDESCRIPTION").toString(),
-                            q.value("OFUNCTIONAUTH").toString(), q.value("OFUNCTIONLIST").toString(),
+        rows << QStringList{q.value("OUSERID").toString(),        q.value("OSTATUS").toString(),
+                            q.value("OPROGRAMID").toString(),     q.value("OPGMDESCRIPTION").toString(),
+                            q.value("OFUNCTIONAUTH").toString(),  q.value("OFUNCTIONLIST").toString(),
                             q.value("OSECUREBYUSERID").toString()}
                     .join(QLatin1Char('|'));
     QCOMPARE(rows, (QStringList{

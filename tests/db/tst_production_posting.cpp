@@ -76,7 +76,8 @@ void tst_production_posting::bill(const QString &product, const QList<QPair<QStr
     int seq = 0;
     for (const auto &c : components) {
         ++seq;
-        sql.append({"insert into BOML (KEYNO, LINENO, SEQNO, ITEMNO, ITEMCNAME, GUIGE, REQUIREQTY, WHUNITNO, STATUS) "
+        sql.append({"insert into BOML (KEYNO, LINENO, SEQNO, ITEMNO, ITEMCNAME, GUIGE, REQUIREQTY, WHUNITNO, "
+                    "STATUS) "
                     "values (?, ?, ?, ?, ?, 'G', ?, 'PCS', 'O')",
                     {key, seq, seq, c.first, "料" + c.first, c.second}});
     }
@@ -88,18 +89,21 @@ QString tst_production_posting::issue(const QList<Take> &lines, QString *error, 
 {
     const QString key = f.newKey();
     QList<QPair<QString, QVariantList>> sql{
-        {"insert into ISSUEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, WHVNO, WHCNAME, WHUNITNO, "
-         "ISSUETYPE, STATUS, FIRSTSTAFF) values (?, 'IS', ?, current_date - 1, ?, '产品', ?, ?, '生产一线', 'PCS', "
+        {"insert into ISSUEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, WHVNO, WHCNAME, "
+         "WHUNITNO, "
+         "ISSUETYPE, STATUS, FIRSTSTAFF) values (?, 'IS', ?, current_date - 1, ?, '产品', ?, ?, '生产一线', "
+         "'PCS', "
          "'生产领料', 'O', 'TEST')",
          {key, f.newDocNo("ISSUE", "IS"), kProduct, productQty, kWorkshop}}};
     int seq = 0;
     for (const Take &t : lines) {
         ++seq;
         const QString wh = f.value("select WHVNO from WHH where KEYNO = ?", {t.source}).toString();
-        sql.append({"insert into ISSUEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, UNITQTY, UNITNO, WHUNITNO, QTY, USEQTY, "
-                    "WHVNO, WHHKEYNO, SOURCENO, FIRSTSTAFF) values (?, ?, ?, 'x', ?, 'PCS', 'PCS', ?, 0, ?, ?, ?, "
-                    "'TEST')",
-                    {key, seq, t.item, t.qty, t.qty, wh.isEmpty() ? kRaw : wh, t.source, f.newKey()}});
+        sql.append(
+            {"insert into ISSUEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, UNITQTY, UNITNO, WHUNITNO, QTY, USEQTY, "
+             "WHVNO, WHHKEYNO, SOURCENO, FIRSTSTAFF) values (?, ?, ?, 'x', ?, 'PCS', 'PCS', ?, 0, ?, ?, ?, "
+             "'TEST')",
+             {key, seq, t.item, t.qty, t.qty, wh.isEmpty() ? kRaw : wh, t.source, f.newKey()}});
     }
     const QString e = f.inTransaction(sql);
     if (error)
@@ -115,9 +119,11 @@ QString tst_production_posting::productionReceipt(double qty, const QString &pla
     const QString key = f.newKey();
     QList<QPair<QString, QVariantList>> sql{
         {"insert into ISSUEPRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, "
-         "UNITPRICE, AMOUNT, STATUS, DEPTVNO, PRODTYPE, PLANNO, PLANSOURCENO, FIRSTSTAFF) values (?, 'IP', ?, "
+         "UNITPRICE, AMOUNT, STATUS, DEPTVNO, PRODTYPE, PLANNO, PLANSOURCENO, FIRSTSTAFF) values (?, 'IP', "
+         "?, "
          "current_date, ?, '产品', ?, 0, ?, 12, ?, 'O', ?, '生产入库', ?, ?, 'TEST')",
-         {key, f.newDocNo("ISSUEPROD", "IP"), kProduct, qty, kFinishedWh, qty * 12, kWorkshop, planSource, planSource}}};
+         {key, f.newDocNo("ISSUEPROD", "IP"), kProduct, qty, kFinishedWh, qty * 12, kWorkshop, planSource,
+          planSource}}};
     int seq = 0;
     for (const Take &t : materials)
         sql.append({"insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO) "
@@ -183,7 +189,8 @@ void tst_production_posting::kitIssueFromTheBill()
     QCOMPARE(takes[0].value("QTY").toDouble(), 10.0);
     QCOMPARE(takes[0].value("UNITPRICE").toDouble(), 1.0); // the older layer of A
     QCOMPARE(takes[1].value("QTY").toDouble(), 5.0);
-    QCOMPARE(f.value("select VENDORCUSTID from WHL where QTY < 0 and ITEMNO = ?", {kMatA}).toString(), kWorkshop);
+    QCOMPARE(f.value("select VENDORCUSTID from WHL where QTY < 0 and ITEMNO = ?", {kMatA}).toString(),
+             kWorkshop);
 }
 
 // Beyond stock and quantity 0 are refused; a used issue line cannot be deleted nor its issue
@@ -225,26 +232,28 @@ void tst_production_posting::productionReceiptAgainstAPlan()
     bill(kProduct, {{kMatA, 2}, {kMatB, 1}});
     const QString planKey = f.newKey();
     const QString planLine = f.newKey();
-    QCOMPARE(f.inTransaction({{"insert into ISSUEPLANH (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values "
-                               "(?, 'IO', ?, current_date, 'O')",
-                               {planKey, f.newDocNo("ISSUEPLAN", "IO")}},
-                              {"insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, WHUNITNO, QTY, FINISHQTY, SOURCENO) "
-                               "values (?, 1, ?, 'PCS', 100, 0, ?)",
-                               {planKey, kProduct, planLine}}}),
-             QString());
+    QCOMPARE(
+        f.inTransaction({{"insert into ISSUEPLANH (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) values "
+                          "(?, 'IO', ?, current_date, 'O')",
+                          {planKey, f.newDocNo("ISSUEPLAN", "IO")}},
+                         {"insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, WHUNITNO, QTY, FINISHQTY, SOURCENO) "
+                          "values (?, 1, ?, 'PCS', 100, 0, ?)",
+                          {planKey, kProduct, planLine}}}),
+        QString());
     // two issues to the department: 60 P worth, then 40 P worth
     QList<Take> kit;
     for (double n : {60.0, 40.0}) {
         kit.clear();
-        for (const QSqlRecord &r : f.rows("select oitemno, oissueqty, osourceno from SP_ISSUEBOM(?, ?)", {kProduct, n}))
+        for (const QSqlRecord &r :
+             f.rows("select oitemno, oissueqty, osourceno from SP_ISSUEBOM(?, ?)", {kProduct, n}))
             kit << Take{r.value(0).toString(), r.value(1).toDouble(), r.value(2).toString()};
         QVERIFY(!issue(kit, nullptr, n).isEmpty());
     }
     QCOMPARE(f.onHand(kMatA, kRaw), 0.0);
 
-    const QList<QSqlRecord> mats = f.rows(
-        "select ohaveerror, oitemno, oneedqty, oissueqty, owhvno, osourceno, ounitvno from SP_ISSUEPRODBOM(?, 80, ?)",
-        {kProduct, kWorkshop});
+    const QList<QSqlRecord> mats = f.rows("select ohaveerror, oitemno, oneedqty, oissueqty, owhvno, "
+                                          "osourceno, ounitvno from SP_ISSUEPRODBOM(?, 80, ?)",
+                                          {kProduct, kWorkshop});
     // A: 160 = 120 from the first issue + 40 from the second; B: 80 = 60 + 20
     QCOMPARE(mats.size(), 4);
     QCOMPARE(mats[0].value("oitemno").toString(), kMatA);
@@ -256,15 +265,16 @@ void tst_production_posting::productionReceiptAgainstAPlan()
     QCOMPARE(mats[0].value("owhvno").toString(), kWorkshop);
     for (const QSqlRecord &r : mats)
         QCOMPARE(r.value("ohaveerror").toString(), QStringLiteral("N"));
-    const QList<QSqlRecord> tooMuch = f.rows("select ohaveerror, oissueqty from SP_ISSUEPRODBOM(?, 101, ?)",
-                                             {kProduct, kWorkshop});
+    const QList<QSqlRecord> tooMuch =
+        f.rows("select ohaveerror, oissueqty from SP_ISSUEPRODBOM(?, 101, ?)", {kProduct, kWorkshop});
     QCOMPARE(tooMuch.size(), 2);
     QCOMPARE(tooMuch[0].value(0).toString(), QStringLiteral("Y"));
     QCOMPARE(tooMuch[0].value(1).toDouble(), 200.0);
 
     QList<Take> used;
     for (const QSqlRecord &r : mats)
-        used << Take{r.value("oitemno").toString(), r.value("oissueqty").toDouble(), r.value("osourceno").toString()};
+        used << Take{r.value("oitemno").toString(), r.value("oissueqty").toDouble(),
+                     r.value("osourceno").toString()};
     const QString receipt = productionReceipt(80, planLine, used);
     QVERIFY(!receipt.isEmpty());
     QCOMPARE(f.number("select FINISHQTY from ISSUEPLANL where SOURCENO = ?", {planLine}), 80.0);
@@ -272,7 +282,8 @@ void tst_production_posting::productionReceiptAgainstAPlan()
     QCOMPARE(f.number("select sum(USEQTY) from ISSUEL where ITEMNO = ?", {kMatB}), 80.0);
     QCOMPARE(f.onHand(kProduct, kFinishedWh), 80.0);
     QCOMPARE(f.number("select INQTY from WHM where KEYNO = ?", {receipt}), 80.0);
-    QCOMPARE(f.value("select ORIGIN from WHM where KEYNO = ?", {receipt}).toString(), QStringLiteral("ISSUEPROD"));
+    QCOMPARE(f.value("select ORIGIN from WHM where KEYNO = ?", {receipt}).toString(),
+             QStringLiteral("ISSUEPROD"));
 
     // 20.5 more than the plan's open 20: refused with the maximum, nothing stays.
     QString e;
@@ -282,12 +293,13 @@ void tst_production_posting::productionReceiptAgainstAPlan()
 
     // The product is sold from: the receipt shows it used and can no longer be cancelled.
     const QString sale = f.newKey();
-    QCOMPARE(f.inTransaction({{"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, ALLAMT, STATUS) "
-                               "values (?, 'SO', ?, current_date, 'C1', 0, 'O')",
-                               {sale, f.newDocNo("SALE", "SO")}},
-                              {"insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE) values (?, 1, ?, ?, "
-                               "30, 0)",
-                               {sale, kProduct, kFinishedWh}}}),
+    QCOMPARE(f.inTransaction(
+                 {{"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, ALLAMT, STATUS) "
+                   "values (?, 'SO', ?, current_date, 'C1', 0, 'O')",
+                   {sale, f.newDocNo("SALE", "SO")}},
+                  {"insert into SALEL (KEYNO, ISEQ, ITEMNO, WHVNO, QTY, UNITPRICE) values (?, 1, ?, ?, "
+                   "30, 0)",
+                   {sale, kProduct, kFinishedWh}}}),
              QString());
     QCOMPARE(f.number("select USEQTY from ISSUEPRODH where KEYNO = ?", {receipt}), 30.0);
     e = f.run("update ISSUEPRODH set STATUS = 'X' where KEYNO = ?", {receipt});
@@ -322,7 +334,8 @@ void tst_production_posting::productionReceiptRefusals()
     QFETCH(double, materialQty);
     QFETCH(QString, message);
     stock(kMatA, kRaw, 8, 1.0);
-    QVERIFY(!issue({{kMatA, 8, f.value("select KEYNO from WHH where ITEMNO = ?", {kMatA}).toString()}}).isEmpty());
+    QVERIFY(!issue({{kMatA, 8, f.value("select KEYNO from WHH where ITEMNO = ?", {kMatA}).toString()}})
+                 .isEmpty());
     const QString line = f.value("select SOURCENO from ISSUEL").toString();
     QString e;
     QVERIFY(productionReceipt(qty, {}, {{kMatA, materialQty, line}}, &e).isEmpty());
@@ -342,13 +355,16 @@ void tst_production_posting::productionFromStock()
     const QString key = f.newKey();
     const auto store = [&](double productQty, const QList<QPair<QString, double>> &mats) {
         QList<QPair<QString, QVariantList>> sql{
-            {"insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, UNITPRICE, "
-             "AMOUNT, STATUS, FIRSTSTAFF) values (?, 'PR', ?, current_date, ?, '产品', ?, 0, ?, 0, 0, 'O', 'TEST')",
+            {"insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, WHVNO, "
+             "UNITPRICE, "
+             "AMOUNT, STATUS, FIRSTSTAFF) values (?, 'PR', ?, current_date, ?, '产品', ?, 0, ?, 0, 0, 'O', "
+             "'TEST')",
              {key, f.newDocNo("PRODIN", "PR"), kProduct, productQty, kFinishedWh}}};
         int seq = 0;
         for (const auto &m : mats)
-            sql.append({"insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO) values (?, ?, ?, 'x', ?, ?)",
-                        {key, ++seq, m.first, m.second, m.first == kMatC ? kFinishedWh : kRaw}});
+            sql.append(
+                {"insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO) values (?, ?, ?, 'x', ?, ?)",
+                 {key, ++seq, m.first, m.second, m.first == kMatC ? kFinishedWh : kRaw}});
         return f.inTransaction(sql);
     };
     QString e = store(-1, {{kMatA, 1}});
@@ -455,10 +471,12 @@ void tst_production_posting::zeroQuantities_postNothingWrong()
 void tst_production_posting::oneBillPerProduct()
 {
     bill(kProduct, {{kMatA, 2}});
-    QString e = f.run("insert into BOMH (KEYNO, PRODUCTNO, STATUS) values (?, ?, 'O')", {f.newKey(), kProduct});
+    QString e =
+        f.run("insert into BOMH (KEYNO, PRODUCTNO, STATUS) values (?, ?, 'O')", {f.newKey(), kProduct});
     QVERIFY2(e.contains(QStringLiteral("UX_BOMH_PRODUCTNO")), qPrintable(e));
     const QString key = f.value("select KEYNO from BOMH where PRODUCTNO = ?", {kProduct}).toString();
-    e = f.run("insert into BOML (KEYNO, LINENO, SEQNO, ITEMNO, REQUIREQTY) values (?, 9, 9, ?, 1)", {key, kMatA});
+    e = f.run("insert into BOML (KEYNO, LINENO, SEQNO, ITEMNO, REQUIREQTY) values (?, 9, 9, ?, 1)",
+              {key, kMatA});
     QVERIFY2(e.contains(QStringLiteral("UX_BOML_ITEM")), qPrintable(e));
 }
 
@@ -469,8 +487,8 @@ void tst_production_posting::documentNumbersAreUnique_data()
     QTest::newRow("delivery") << "insert into SALEH (KEYNO, VTXNO, STATUS) values (?, 'N1', 'X')";
     QTest::newRow("plan") << "insert into ISSUEPLANH (KEYNO, VTXNO, STATUS) values (?, 'N1', 'O')";
     QTest::newRow("issue") << "insert into ISSUEH (KEYNO, VTXNO, STATUS) values (?, 'N1', 'O')";
-    QTest::newRow("production receipt")
-        << "insert into ISSUEPRODH (KEYNO, VTXNO, ITEMNO, QTY, WHVNO, STATUS) values (?, 'N1', 'P', 1, 'W', 'X')";
+    QTest::newRow("production receipt") << "insert into ISSUEPRODH (KEYNO, VTXNO, ITEMNO, QTY, WHVNO, "
+                                           "STATUS) values (?, 'N1', 'P', 1, 'W', 'X')";
     QTest::newRow("production from stock")
         << "insert into PRODH (KEYNO, VTXNO, ITEMNO, QTY, WHVNO, STATUS) values (?, 'N1', 'P', 1, 'W', 'X')";
 }

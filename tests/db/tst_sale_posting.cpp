@@ -81,7 +81,8 @@ QString tst_sale_posting::deliver(const QList<Line> &lines, Delivery *d, QSqlDat
         db,
         "insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, ALLAMT, "
         "PAIDAMT, REMARK, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF) values (?, 'SO', ?, "
-        "current_date, ?, '测试客户', ?, 0, ?, 0, '', 'O', current_timestamp, 'TEST', current_timestamp, 'TEST')",
+        "current_date, ?, '测试客户', ?, 0, ?, 0, '', 'O', current_timestamp, 'TEST', current_timestamp, "
+        "'TEST')",
         {d->key, d->vtxno, kCust, total, total});
     d->sources.clear();
     for (int i = 0; i < lines.size() && e.isEmpty(); ++i) {
@@ -89,11 +90,13 @@ QString tst_sale_posting::deliver(const QList<Line> &lines, Delivery *d, QSqlDat
         const QString src = f.newKey();
         e = PostingFixture::runOn(
             db,
-            "insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY, "
+            "insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
+            "USEQTY, "
             "UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, SOVTXNO, SOSOURCENO, STATUS, FIRSTUPDATE, FIRSTSTAFF, "
             "LASTUPDATE, LASTSTAFF) values (?, ?, ?, 'x', ?, 'PCS', ?, 'PCS', ?, 0, ?, 0, ?, ?, ?, ?, 'O', "
             "current_timestamp, 'TEST', current_timestamp, 'TEST')",
-            {d->key, i + 1, kSaleItem, kSaleWh, l.qty, l.qty, l.price, qRound64(l.qty * l.price * 100) / 100.0, src,
+            {d->key, i + 1, kSaleItem, kSaleWh, l.qty, l.qty, l.price,
+             qRound64(l.qty * l.price * 100) / 100.0, src,
              l.soSource.isEmpty() ? QString() : QStringLiteral("SD1"), l.soSource});
         d->sources << src;
     }
@@ -113,7 +116,8 @@ QString tst_sale_posting::addOrderLine(double qty, double price)
           "STATUS) values (?, 'SD', ?, current_date - 1, ?, 'c', ?, 0, ?, 'O')",
           {key, f.newDocNo("SO", "SD"), kCust, qty * price, qty * price}},
          {"insert into SOL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, GUIGE, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
-          "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, HETONGNO, YWUSER, SOURCENO, STATUS) values (?, 1, ?, '测试物品', "
+          "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, HETONGNO, YWUSER, SOURCENO, STATUS) values (?, 1, ?, "
+          "'测试物品', "
           "'G1', ?, 'PCS', ?, 'PCS', ?, 0, ?, 0, ?, 'HT1', '张三', ?, 'O')",
           {key, kSaleItem, kSaleWh, qty, qty, price, qty * price, source}}});
     return e.isEmpty() ? source : QString();
@@ -164,8 +168,8 @@ void tst_sale_posting::deliveryTakesOldestLayersFirst()
     QCOMPARE(ledger[1].value("REMARK").toString(), d.vtxno);
     QCOMPARE(ledger[1].value("PREFIXID").toString(), QStringLiteral("SO"));
 
-    const QList<QSqlRecord> ar = f.rows("select VTXNO, CUSTID, AMOUNT, PAIDAMT, STATUS from ARH where SOURCENO = ?",
-                                        {d.vtxno});
+    const QList<QSqlRecord> ar =
+        f.rows("select VTXNO, CUSTID, AMOUNT, PAIDAMT, STATUS from ARH where SOURCENO = ?", {d.vtxno});
     QCOMPARE(ar.size(), 1);
     QVERIFY2(d.vtxno.startsWith("SO"), qPrintable(d.vtxno));
     QVERIFY(ar[0].value("VTXNO").toString().startsWith("AR"));
@@ -269,8 +273,9 @@ void tst_sale_posting::cancellingAndRestoring()
     const QString so = addOrderLine(15, 9.5);
     Delivery d;
     QCOMPARE(deliver({{15, 9.5, so}}, &d), QString());
-    const QString setStatus = "update SALEH set status = ?, lastupdate = current_timestamp, laststaff = 'TEST' "
-                              "where keyno = ?";
+    const QString setStatus =
+        "update SALEH set status = ?, lastupdate = current_timestamp, laststaff = 'TEST' "
+        "where keyno = ?";
 
     QCOMPARE(f.run(setStatus, {"X", d.key}), QString());
     QCOMPARE(f.onHand(kSaleItem, kSaleWh), 20.0);
@@ -305,12 +310,17 @@ void tst_sale_posting::soldLayersHoldTheirReceipt_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("layer");
     QTest::addColumn<QString>("message");
-    QTest::newRow("delete the receipt line sold from")
-        << "delete from STOCKINL where WHLKEYNO = ?" << "first" << "已用数量=10";
+    QTest::newRow("delete the receipt line sold from") << "delete from STOCKINL where WHLKEYNO = ?"
+                                                       << "first"
+                                                       << "已用数量=10";
     QTest::newRow("lower it below what was sold")
-        << "update STOCKINL set QTY = 4.9, UNITQTY = 4.9 where WHLKEYNO = ?" << "second" << "不能小于已用数量 5";
-    QTest::newRow("lower it to what was sold") << "update STOCKINL set QTY = 5, UNITQTY = 5 where WHLKEYNO = ?"
-                                               << "second" << "";
+        << "update STOCKINL set QTY = 4.9, UNITQTY = 4.9 where WHLKEYNO = ?"
+        << "second"
+        << "不能小于已用数量 5";
+    QTest::newRow("lower it to what was sold")
+        << "update STOCKINL set QTY = 5, UNITQTY = 5 where WHLKEYNO = ?"
+        << "second"
+        << "";
 }
 
 void tst_sale_posting::soldLayersHoldTheirReceipt()
@@ -396,7 +406,8 @@ void tst_sale_posting::receivableFollowsAndPaymentsHold()
                    {d.vtxno}),
              QString());
     e = f.run("update SALEH set STATUS = 'X' where KEYNO = ?", {d.key});
-    QVERIFY2(e.contains(QStringLiteral("应收帐已收金额=20")) && e.contains(QStringLiteral("不能作废")), qPrintable(e));
+    QVERIFY2(e.contains(QStringLiteral("应收帐已收金额=20")) && e.contains(QStringLiteral("不能作废")),
+             qPrintable(e));
     // a lower price takes the total (its line plus the charge of 5) below what was received
     e = f.run("update SALEL set UNITPRICE = 7, AMOUNT = 14 where KEYNO = ?", {d.key});
     QVERIFY2(e.contains(QStringLiteral("不能小于应收帐已收金额 20")), qPrintable(e));
@@ -418,9 +429,10 @@ void tst_sale_posting::orderPickerRows()
     const QString so = addOrderLine(25, 9);
     Delivery d;
     QCOMPARE(deliver({{4, 9, so}}, &d), QString());
-    const QString sql = "select ovtxno, oitemno, oitemcname, oguige, oqty, ouseqty, oqtycha, owhhqty, "
-                        "oenableqty, owhunitno, ounitprice, owhvno, ohetongno, ososourceno, oywuser, owhhkeyno "
-                        "from sp_selso(?)";
+    const QString sql =
+        "select ovtxno, oitemno, oitemcname, oguige, oqty, ouseqty, oqtycha, owhhqty, "
+        "oenableqty, owhunitno, ounitprice, owhvno, ohetongno, ososourceno, oywuser, owhhkeyno "
+        "from sp_selso(?)";
     QList<QSqlRecord> r = f.rows(sql, {kCust});
     QCOMPARE(r.size(), 1);
     QCOMPARE(r[0].value("oitemno").toString(), kSaleItem);
@@ -430,8 +442,9 @@ void tst_sale_posting::orderPickerRows()
     QCOMPARE(r[0].value("owhhqty").toDouble(), 16.0);
     QCOMPARE(r[0].value("oenableqty").toDouble(), 16.0);
     QCOMPARE(r[0].value("owhvno").toString(), kSaleWh);
-    QCOMPARE(r[0].value("owhhkeyno").toString(),
-             f.value("select KEYNO from WHH where ITEMNO = ? and WHVNO = ?", {kSaleItem, kSaleWh}).toString());
+    QCOMPARE(
+        r[0].value("owhhkeyno").toString(),
+        f.value("select KEYNO from WHH where ITEMNO = ? and WHVNO = ?", {kSaleItem, kSaleWh}).toString());
     QCOMPARE(r[0].value("ososourceno").toString(), so);
     QCOMPARE(r[0].value("ounitprice").toDouble(), 9.0);
     QCOMPARE(r[0].value("ohetongno").toString(), QStringLiteral("HT1"));

@@ -23,7 +23,7 @@ struct LineSpec
 {
     double qty = 0;
     double price = 0;
-    QString poSource;            // SOURCENO of the order line, empty for a typed line
+    QString poSource; // SOURCENO of the order line, empty for a typed line
     QString wh = kWh1;
 };
 
@@ -31,7 +31,7 @@ struct Receipt
 {
     QString key;
     QString vtxno;
-    QStringList lineKeys;        // WHLKEYNO (= SOURCENO) of each line
+    QStringList lineKeys; // WHLKEYNO (= SOURCENO) of each line
 };
 
 struct Payable
@@ -188,10 +188,11 @@ QString tst_stock_posting::addOrderLine(double qty, double price)
 {
     const QString key = newKey();
     const QString source = newKey();
-    QString e = run("insert into POH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
-                    "OTAMT, ALLAMT, PAIDAMT, STATUS) values (?, 'PO', ?, current_date, ?, '测试供应商', ?, 0, ?, "
-                    "0, 'O')",
-                    {key, "PO" + key.right(10), kVendor, qty * price, qty * price});
+    QString e =
+        run("insert into POH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
+            "OTAMT, ALLAMT, PAIDAMT, STATUS) values (?, 'PO', ?, current_date, ?, '测试供应商', ?, 0, ?, "
+            "0, 'O')",
+            {key, "PO" + key.right(10), kVendor, qty * price, qty * price});
     if (e.isEmpty())
         e = run("insert into POL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
                 "USEQTY, UNITPRICE, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, '测试物品', 'PCS', ?, ?, "
@@ -519,7 +520,8 @@ void tst_stock_posting::cancellingIsRefused_data()
         << "insert into APL (KEYNO, ISEQ, BOOKDATE, FROMACCNO, PAIDAMT, SOURCENO, STATUS) select KEYNO, 1, "
            "current_date, 'BANK', 5, 'P1', 'O' from APH where SOURCENO = :vtxno"
         << "已付金额=5";
-    QTest::newRow("stock partly used") << "update WHM set USEQTY = 1 where KEYNO = :layer" << "已用数量=1";
+    QTest::newRow("stock partly used") << "update WHM set USEQTY = 1 where KEYNO = :layer"
+                                       << "已用数量=1";
 }
 
 void tst_stock_posting::cancellingIsRefused()

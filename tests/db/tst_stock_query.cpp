@@ -39,30 +39,36 @@ private:
 
 void tst_stock_query::item(const QString &no, const QString &name, double minQty, double maxQty)
 {
-    QCOMPARE(f.run("insert into QXITEM (ITEMNO, CNAME, ENAME, GUIGE, UNITVNO, UNITCNAME, WEIGHT, MINWHQTY, MAXWHQTY, "
+    QCOMPARE(f.run("insert into QXITEM (ITEMNO, CNAME, ENAME, GUIGE, UNITVNO, UNITCNAME, WEIGHT, MINWHQTY, "
+                   "MAXWHQTY, "
                    "STATUS) values (?, ?, 'e', 'g', 'PCS', '个', 1.5, ?, ?, 'O')",
                    {no, name, minQty, maxQty}),
              QString());
 }
 
-QString tst_stock_query::deliver(const QString &itemNo, const QString &wh, double qty, double price, const QDate &date)
+QString tst_stock_query::deliver(const QString &itemNo, const QString &wh, double qty, double price,
+                                 const QDate &date)
 {
     const QString key = f.newKey();
     const double amount = qRound64(qty * price * 100) / 100.0;
-    return f.inTransaction(
-        {{"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, "
-          "STATUS, FIRSTSTAFF) values (?, 'SO', ?, ?, ?, 'c', ?, 0, ?, 0, 'O', 'TEST')",
-          {key, f.newDocNo("SALE", "SO"), date, kQueryCustomer, amount, amount}},
-         {"insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, USEQTY, UNITPRICE, "
-          "HUIKOUAMT, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, 'x', ?, 'PCS', ?, 'PCS', ?, 0, ?, 0, ?, ?, 'O')",
-          {key, itemNo, wh, qty, qty, price, amount, f.newKey()}}});
+    return f.inTransaction({{"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, "
+                             "DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, "
+                             "STATUS, FIRSTSTAFF) values (?, 'SO', ?, ?, ?, 'c', ?, 0, ?, 0, 'O', 'TEST')",
+                             {key, f.newDocNo("SALE", "SO"), date, kQueryCustomer, amount, amount}},
+                            {"insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, "
+                             "UNITNO, QTY, USEQTY, UNITPRICE, "
+                             "HUIKOUAMT, AMOUNT, SOURCENO, STATUS) values (?, 1, ?, 'x', ?, 'PCS', ?, 'PCS', "
+                             "?, 0, ?, 0, ?, ?, 'O')",
+                             {key, itemNo, wh, qty, qty, price, amount, f.newKey()}}});
 }
 
 void tst_stock_query::init()
 {
     QVERIFY(f.open());
-    QCOMPARE(f.run("insert into QXTYPEL (KEYNO, VNO, CNAME, STATUS) values ('60000000000306', ?, '一号仓', 'O')", {kQueryWh1}),
-             QString());
+    QCOMPARE(
+        f.run("insert into QXTYPEL (KEYNO, VNO, CNAME, STATUS) values ('60000000000306', ?, '一号仓', 'O')",
+              {kQueryWh1}),
+        QString());
     item(QStringLiteral("SQA"), QStringLiteral("查询甲"), 0, 0);
     item(QStringLiteral("SQB"), QStringLiteral("查询乙"), 0, 0);
 }
@@ -92,8 +98,8 @@ void tst_stock_query::whquery_sumsAndValueOfWhatIsLeft()
 
     // everything delivered: nothing left, value and average price 0
     QCOMPARE(deliver("SQA", kQueryWh2, 4, 9, QDate::currentDate()), QString());
-    const QList<QSqlRecord> empty = f.rows("select qty, allamt, avgprice from SP_WHQUERY('%SQA%', '%%', ?, 'Y')",
-                                           {QStringLiteral("%SQ2%")});
+    const QList<QSqlRecord> empty = f.rows(
+        "select qty, allamt, avgprice from SP_WHQUERY('%SQA%', '%%', ?, 'Y')", {QStringLiteral("%SQ2%")});
     QCOMPARE(empty.size(), 1);
     QCOMPARE(empty[0].value("qty").toDouble(), 0.0);
     QCOMPARE(empty[0].value("allamt").toDouble(), 0.0);
@@ -107,11 +113,26 @@ void tst_stock_query::whquery_patternsAndFlag_data()
     QTest::addColumn<QString>("wh");
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QStringList>("expected"); // item/warehouse
-    QTest::newRow("all, zero rows too") << "%%" << "%%" << "%SQ%" << "Y" << QStringList{"SQA/SQ1", "SQB/SQ1"};
-    QTest::newRow("only above zero") << "%%" << "%%" << "%SQ%" << "N" << QStringList{"SQA/SQ1"};
-    QTest::newRow("by name part") << "%%" << "%乙%" << "%%" << "Y" << QStringList{"SQB/SQ1"};
-    QTest::newRow("by code part") << "%QA%" << "%%" << "%%" << "Y" << QStringList{"SQA/SQ1"};
-    QTest::newRow("no such warehouse") << "%%" << "%%" << "%NOWH%" << "Y" << QStringList{};
+    QTest::newRow("all, zero rows too") << "%%"
+                                        << "%%"
+                                        << "%SQ%"
+                                        << "Y" << QStringList{"SQA/SQ1", "SQB/SQ1"};
+    QTest::newRow("only above zero") << "%%"
+                                     << "%%"
+                                     << "%SQ%"
+                                     << "N" << QStringList{"SQA/SQ1"};
+    QTest::newRow("by name part") << "%%"
+                                  << "%乙%"
+                                  << "%%"
+                                  << "Y" << QStringList{"SQB/SQ1"};
+    QTest::newRow("by code part") << "%QA%"
+                                  << "%%"
+                                  << "%%"
+                                  << "Y" << QStringList{"SQA/SQ1"};
+    QTest::newRow("no such warehouse") << "%%"
+                                       << "%%"
+                                       << "%NOWH%"
+                                       << "Y" << QStringList{};
 }
 
 void tst_stock_query::whquery_patternsAndFlag()
@@ -126,9 +147,10 @@ void tst_stock_query::whquery_patternsAndFlag()
     QVERIFY(!f.receive("SQB", kQueryWh1, 2, 1, t0).isEmpty());
     QCOMPARE(deliver("SQB", kQueryWh1, 2, 1, QDate::currentDate()), QString());
     QStringList got;
-    for (const QSqlRecord &r : f.rows("select itemno, whvno from SP_WHQUERY(?, ?, ?, ?) where itemno starting 'SQ' "
-                                      "order by itemno, whvno",
-                                      {item, name, wh, flag}))
+    for (const QSqlRecord &r :
+         f.rows("select itemno, whvno from SP_WHQUERY(?, ?, ?, ?) where itemno starting 'SQ' "
+                "order by itemno, whvno",
+                {item, name, wh, flag}))
         got << r.value(0).toString() + QLatin1Char('/') + r.value(1).toString();
     QCOMPARE(got, expected);
 }
@@ -142,14 +164,16 @@ void tst_stock_query::whquery_walksOnlyTheMatchingItemsThroughIndexes()
     for (int i = 0; i < 40; ++i)
         QVERIFY(!f.receive("SQB", kQueryWh1, 1, 1, t0.addSecs(i)).isEmpty());
     auto indexedReads = [this](const QString &table) {
-        return f.number("select coalesce(sum(r.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS t join MON$RECORD_STATS r "
-                        "on r.MON$STAT_ID = t.MON$RECORD_STAT_ID where t.MON$TABLE_NAME = ? and t.MON$STAT_GROUP = 1",
-                        {table});
+        return f.number(
+            "select coalesce(sum(r.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS t join MON$RECORD_STATS r "
+            "on r.MON$STAT_ID = t.MON$RECORD_STAT_ID where t.MON$TABLE_NAME = ? and t.MON$STAT_GROUP = 1",
+            {table});
     };
     auto seqReads = [this](const QString &table) {
-        return f.number("select coalesce(sum(r.MON$RECORD_SEQ_READS), 0) from MON$TABLE_STATS t join MON$RECORD_STATS r "
-                        "on r.MON$STAT_ID = t.MON$RECORD_STAT_ID where t.MON$TABLE_NAME = ? and t.MON$STAT_GROUP = 1",
-                        {table});
+        return f.number(
+            "select coalesce(sum(r.MON$RECORD_SEQ_READS), 0) from MON$TABLE_STATS t join MON$RECORD_STATS r "
+            "on r.MON$STAT_ID = t.MON$RECORD_STAT_ID where t.MON$TABLE_NAME = ? and t.MON$STAT_GROUP = 1",
+            {table});
     };
     const double whmSeq = seqReads("WHM"), whlSeq = seqReads("WHL"), whmIdx = indexedReads("WHM");
     QCOMPARE(f.rows("select itemno from SP_WHQUERY('%SQA%', '%%', '%%', 'Y')").size(), 1);
@@ -158,7 +182,8 @@ void tst_stock_query::whquery_walksOnlyTheMatchingItemsThroughIndexes()
     QVERIFY(indexedReads("WHM") - whmIdx < 10);
     // the counters do move: every item reads every layer, a plain count reads the table through
     const double allIdx = indexedReads("WHM");
-    QCOMPARE(f.rows("select itemno from SP_WHQUERY('%%', '%%', '%%', 'Y') where itemno starting 'SQ'").size(), 2);
+    QCOMPARE(f.rows("select itemno from SP_WHQUERY('%%', '%%', '%%', 'Y') where itemno starting 'SQ'").size(),
+             2);
     QVERIFY(indexedReads("WHM") - allIdx >= 41);
     QVERIFY(f.count("select count(*) from WHM") >= 41);
     QVERIFY(seqReads("WHM") > whmSeq);
@@ -166,10 +191,13 @@ void tst_stock_query::whquery_walksOnlyTheMatchingItemsThroughIndexes()
 
 void tst_stock_query::vendorCustomer_namesEachPartyOnce()
 {
-    QCOMPARE(f.run("insert into VENDOR (VENDORID, CNAME, STATUS) values ('DUP1', '两用厂商', 'O')"), QString());
-    QCOMPARE(f.run("insert into CUSTOMER (CUSTID, CNAME, STATUS) values ('DUP1', '两用客户', 'O')"), QString());
+    QCOMPARE(f.run("insert into VENDOR (VENDORID, CNAME, STATUS) values ('DUP1', '两用厂商', 'O')"),
+             QString());
+    QCOMPARE(f.run("insert into CUSTOMER (CUSTID, CNAME, STATUS) values ('DUP1', '两用客户', 'O')"),
+             QString());
     QCOMPARE(f.count("select count(*) from SP_VENDORCUSTOMER('ALL') where ovendorcustid = 'DUP1'"), 1);
-    QCOMPARE(f.value("select ocname from SP_VENDORCUSTOMER('ALL') where ovendorcustid = ?", {kQueryCustomer}).toString(),
+    QCOMPARE(f.value("select ocname from SP_VENDORCUSTOMER('ALL') where ovendorcustid = ?", {kQueryCustomer})
+                 .toString(),
              f.value("select cname from CUSTOMER where custid = ?", {kQueryCustomer}).toString());
     QCOMPARE(f.count("select count(*) from SP_VENDORCUSTOMER('ALL')"),
              f.count("select count(*) from VENDOR") + f.count("select count(*) from CUSTOMER") - 1);
@@ -192,10 +220,12 @@ void tst_stock_query::whwarning_belowMinimumAndAboveMaximum()
     item(QStringLiteral("SQNEVER"), QStringLiteral("未进"), 3, 0);
 
     QStringList got;
-    for (const QSqlRecord &r : f.rows("select itemno, qty, minqty, maxqty, chaqty, sortflag, remark from SP_WHWARNING "
-                                      "where itemno starting 'SQ' order by sortflag, itemno"))
-        got << QStringLiteral("%1 %2 %3 %4").arg(r.value(0).toString(), r.value(1).toString(), r.value(4).toString(),
-                                                 r.value(5).toString());
+    for (const QSqlRecord &r :
+         f.rows("select itemno, qty, minqty, maxqty, chaqty, sortflag, remark from SP_WHWARNING "
+                "where itemno starting 'SQ' order by sortflag, itemno"))
+        got << QStringLiteral("%1 %2 %3 %4")
+                   .arg(r.value(0).toString(), r.value(1).toString(), r.value(4).toString(),
+                        r.value(5).toString());
     QCOMPARE(got, (QStringList{"SQLOW 9 1 A", "SQNEVER 0 3 A", "SQHIGH 8 3 B"}));
     QCOMPARE(f.value("select first 1 itemno from SP_WHWARNING where itemno starting 'SQ'").isNull(), false);
 }
@@ -203,16 +233,21 @@ void tst_stock_query::whwarning_belowMinimumAndAboveMaximum()
 void tst_stock_query::whdetail_movementsOfTheRangeInBothLanguages()
 {
     const QDate today = QDate::currentDate();
-    QVERIFY(!f.receive("SQA", kQueryWh1, 10, 5, QDateTime(today.addDays(-40), QTime(8, 0)), "V00000001").isEmpty());
-    QVERIFY(!f.receive("SQA", kQueryWh1, 7, 5, QDateTime(today.addDays(-3), QTime(15, 30)), "V00000001").isEmpty());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 10, 5, QDateTime(today.addDays(-40), QTime(8, 0)), "V00000001")
+                 .isEmpty());
+    QVERIFY(!f.receive("SQA", kQueryWh1, 7, 5, QDateTime(today.addDays(-3), QTime(15, 30)), "V00000001")
+                 .isEmpty());
     QCOMPARE(deliver("SQA", kQueryWh1, 12, 9, today), QString());
     const QString vendorName = f.value("select cname from VENDOR where vendorid = 'V00000001'").toString();
-    const QString custName = f.value("select cname from CUSTOMER where custid = ?", {kQueryCustomer}).toString();
+    const QString custName =
+        f.value("select cname from CUSTOMER where custid = ?", {kQueryCustomer}).toString();
 
-    const QString sql = QStringLiteral(
-        "select oitemno, oprefixid, ovendorcustid, ovendorcustcname, oqty, ounitprice, oremark, owhvno, owhcname, "
-        "ounitvno, oitemcname from SP_WHDETAIL('ALL', ?, ?, ?) where oitemno = 'SQA' order by obookdate, oqty");
-    const QList<QSqlRecord> rows = f.rows(sql, {QDateTime(today.addDays(-3), QTime()), QDateTime(today, QTime()), "C"});
+    const QString sql = QStringLiteral("select oitemno, oprefixid, ovendorcustid, ovendorcustcname, oqty, "
+                                       "ounitprice, oremark, owhvno, owhcname, "
+                                       "ounitvno, oitemcname from SP_WHDETAIL('ALL', ?, ?, ?) where oitemno "
+                                       "= 'SQA' order by obookdate, oqty");
+    const QList<QSqlRecord> rows =
+        f.rows(sql, {QDateTime(today.addDays(-3), QTime()), QDateTime(today, QTime()), "C"});
     // the receipt of 40 days ago is outside; the delivery took 10 of the old layer and 2 of the new one
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].value("oprefixid").toString(), QStringLiteral("SI"));
@@ -229,11 +264,14 @@ void tst_stock_query::whdetail_movementsOfTheRangeInBothLanguages()
         out += rows[i].value("oqty").toDouble();
     }
     QCOMPARE(out, -12.0);
-    const QList<QSqlRecord> english = f.rows(sql, {QDateTime(today.addDays(-3), QTime()), QDateTime(today, QTime()), "E"});
+    const QList<QSqlRecord> english =
+        f.rows(sql, {QDateTime(today.addDays(-3), QTime()), QDateTime(today, QTime()), "E"});
     QVERIFY(english.value(0).value("oremark").toString().startsWith(QStringLiteral("Goods Receipt SI")));
     QVERIFY(english.value(1).value("oremark").toString().startsWith(QStringLiteral("Sales Delivery SO")));
     // a range that ends the day before the receipt sees nothing of it
-    QCOMPARE(f.rows(sql, {QDateTime(today.addDays(-10), QTime()), QDateTime(today.addDays(-4), QTime()), "C"}).size(), 0);
+    QCOMPARE(f.rows(sql, {QDateTime(today.addDays(-10), QTime()), QDateTime(today.addDays(-4), QTime()), "C"})
+                 .size(),
+             0);
 }
 
 void tst_stock_query::inwhmonth_receiptsAndSalesPerBusinessMonthAndVendor()
@@ -247,10 +285,12 @@ void tst_stock_query::inwhmonth_receiptsAndSalesPerBusinessMonthAndVendor()
     QCOMPARE(deliver("SQA", kQueryWh1, 15, 9, jan20), QString());
 
     QStringList got;
-    for (const QSqlRecord &r : f.rows("select odates, ovendorid, oin_amt, oout_amt from sp_inwhmonth('12/21/2025', "
-                                      "'01/20/2026', '%%', '%%') order by odates, ovendorid"))
-        got << QStringLiteral("%1 %2 %3 %4").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
-                                                 r.value(3).toString());
+    for (const QSqlRecord &r :
+         f.rows("select odates, ovendorid, oin_amt, oout_amt from sp_inwhmonth('12/21/2025', "
+                "'01/20/2026', '%%', '%%') order by odates, ovendorid"))
+        got << QStringLiteral("%1 %2 %3 %4")
+                   .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                        r.value(3).toString());
     QCOMPARE(got, (QStringList{"2026.01 V00000001 0 90", "2026.01 V00000002 100 45"}));
     QCOMPARE(f.rows("select * from sp_inwhmonth('11/21/2025', '12/20/2025', '%V00000001%', '%%')").size(), 1);
     QCOMPARE(f.rows("select * from sp_inwhmonth('12/21/2025', '01/20/2026', '%V00000002%', '%%')").size(), 1);
@@ -264,18 +304,24 @@ void tst_stock_query::programs_inTheCatalogueAndTheirMenus()
     const struct
     {
         const char *program, *parentMenu, *isReport;
-    } programs[] = {{"WHQUERY", "200", "N"},   {"WHWARNING", "200", "N"},  {"WHDETAIL", "200", "Y"},
-                    {"INWHMONTH", "200", "N"}, {"FASTRPTDGN", "900", "N"}};
+    } programs[] = {{"WHQUERY", "200", "N"},
+                    {"WHWARNING", "200", "N"},
+                    {"WHDETAIL", "200", "Y"},
+                    {"INWHMONTH", "200", "N"},
+                    {"FASTRPTDGN", "900", "N"}};
     for (const auto &p : programs) {
-        QCOMPARE(f.value("select PARENTMENUID from RV_MENUOPTION where PROGRAMID = ?", {p.program}).toString(),
-                 QLatin1String(p.parentMenu));
+        QCOMPARE(
+            f.value("select PARENTMENUID from RV_MENUOPTION where PROGRAMID = ?", {p.program}).toString(),
+            QLatin1String(p.parentMenu));
         QCOMPARE(f.value("select ISREPORT from RV_PGM where PROGRAMID = ?", {p.program}).toString(),
                  QLatin1String(p.isReport));
     }
-    QCOMPARE(f.value("select FUNCTION2 || ',' || FUNCTION3 || ',' || FUNCTION12 from RV_PGM where PROGRAMID = 'WHQUERY'")
+    QCOMPARE(f.value("select FUNCTION2 || ',' || FUNCTION3 || ',' || FUNCTION12 from RV_PGM where PROGRAMID "
+                     "= 'WHQUERY'")
                  .toString(),
              QStringLiteral("Detail,Print,Price"));
-    QCOMPARE(f.count("select count(*) from RV_MENUOPTION where MENUID in (200, 900) and PROGRAMID is null"), 2);
+    QCOMPARE(f.count("select count(*) from RV_MENUOPTION where MENUID in (200, 900) and PROGRAMID is null"),
+             2);
 }
 
 QTEST_GUILESS_MAIN(tst_stock_query)

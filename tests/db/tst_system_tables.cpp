@@ -39,8 +39,7 @@ static const std::initializer_list<TableLayout> systemTables = {
      "FUNCTION12:S1 FIRSTUPDATE:DT FIRSTSTAFF:S10 LASTUPDATE:DT LASTSTAFF:S10"},
     {"RV_MENUOPTION", "MENUID",
      "MENUID:SI MENUTITLE:S30 MENUTITLE_C:S60 PROGRAMID:S10 PARENTMENUID:SI ISSHOWONMENU:S1"},
-    {"RV_PARAMETER", "KEY1ID KEY2ID",
-     "KEY1ID:S15 KEY2ID:S15 PVALUE:S200"},
+    {"RV_PARAMETER", "KEY1ID KEY2ID", "KEY1ID:S15 KEY2ID:S15 PVALUE:S200"},
     {"RV_DOC", "DOCID",
      "DOCID:S15 TYPEID:S1 PREFIXID:S2 DESCRIPTION:S30 TABLENAME:S15 NUMNAME:S15 DATENAME:S15 "
      "PREFIXID2:S2 DESCRIPTION2:S30 PREFIXID3:S2 DESCRIPTION3:S30 PREFIXID4:S2 DESCRIPTION4:S30 "
@@ -56,15 +55,13 @@ static const std::initializer_list<TableLayout> systemTables = {
      "DESCRIPTION28:S30 PREFIXID29:S2 DESCRIPTION29:S30 PREFIXID30:S2 DESCRIPTION30:S30 "
      "SEQMETHOD:S13 USECOPREFIX:S1 USEPREFIX:S1 DOCINCREMENT:SI SYSTEMGENERATE:S1 CHECKPERIOD:S1 "
      "EXAMPLE:S15 FIRSTUPDATE:DT LASTUPDATE:DT FIRSTSTAFF:S10 LASTSTAFF:S10"},
-    {"RV_SEQ", "KEYNO",
-     "KEYNO:S15 TYPEID:S1 PREFIXID:S2 YEARNO:SI MONTHNO:SI DAYNO:SI NUM:I"},
+    {"RV_SEQ", "KEYNO", "KEYNO:S15 TYPEID:S1 PREFIXID:S2 YEARNO:SI MONTHNO:SI DAYNO:SI NUM:I"},
     {"RV_PERIOD", "TRANYEAR",
      "TRANYEAR:S6 ACCOUNTYEAR:SI ACCOUNTPERIOD:SI TRADINGMONTHSTATUS:S34 ACCOUNTMONTHSTATUS:S34 "
      "FIRSTUPDATE:DT FIRSTSTAFF:S10 LASTUPDATE:DT LASTSTAFF:S10 ISLOCKED:S1"},
     {"RV_CUR", "CURRENCYID",
      "CURRENCYID:S3 DESCRIPTION:S30 FIRSTUPDATE:DT FIRSTSTAFF:S10 LASTUPDATE:DT LASTSTAFF:S10"},
-    {"RV_RATE", "CURRENCYID REFDATE",
-     "CURRENCYID:S3 REFDATE:DT RATE:F"},
+    {"RV_RATE", "CURRENCYID REFDATE", "CURRENCYID:S3 REFDATE:DT RATE:F"},
     {"RV_REMARK", "REMARKID",
      "REMARKID:S15 DESCRIPTION:S30 CONTENTWIDTH:I REMARKCONTENT:M LINELIMIT:SI REMARKFONTNAME:S30 "
      "REMARKFONTSIZE:SI FIRSTUPDATE:DT FIRSTSTAFF:S10 LASTUPDATE:DT LASTSTAFF:S10"},
@@ -102,10 +99,8 @@ static const std::initializer_list<TableLayout> systemTables = {
      "PARM13:S15 PARM14:S15 PARM15:S15 PARM16:S15 PARM17:S15 PARM18:S15 PARM19:S15 PARM20:S15 "
      "FIRSTUPDATE:DT FIRSTSTAFF:S10 LASTUPDATE:DT LASTSTAFF:S10"},
 
-    {"RV_MENUUSEROPTION", "USERID PROGRAMID",
-     "USERID:S10 PROGRAMID:S10"},
-    {"RV_DEFPARM", "TYPEDESC CODE",
-     "TYPEDESC:S30 DESCRIPTION:S60 CODE:S30 EXAMPLE:S60"},
+    {"RV_MENUUSEROPTION", "USERID PROGRAMID", "USERID:S10 PROGRAMID:S10"},
+    {"RV_DEFPARM", "TYPEDESC CODE", "TYPEDESC:S30 DESCRIPTION:S60 CODE:S30 EXAMPLE:S60"},
 };
 
 class tst_system_tables : public QObject
@@ -124,17 +119,24 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("same day") << "'A','PO',26,12,13" << "'A','PO',26,12,13" << false;
-        QTest::newRow("same month, no day") << "'A','PO',26,12,null" << "'A','PO',26,12,null" << false;
-        QTest::newRow("same year, no month or day")
-            << "'A','PO',26,null,null" << "'A','PO',26,null,null" << false;
-        QTest::newRow("no prefix twice") << "'A',null,26,12,13" << "'A',null,26,12,13" << false;
-        QTest::newRow("empty and missing prefix") << "'A','',26,12,13" << "'A',null,26,12,13" << false;
-        QTest::newRow("next day") << "'A','PO',26,12,13" << "'A','PO',26,12,14" << true;
-        QTest::newRow("other prefix") << "'A','PO',26,12,13" << "'A','SO',26,12,13" << true;
-        QTest::newRow("other type") << "'A','PO',26,12,13" << "'B','PO',26,12,13" << true;
-        QTest::newRow("day part kept apart from month")
-            << "'A','PO',26,1,12" << "'A','PO',26,11,2" << true;
+        QTest::newRow("same day") << "'A','PO',26,12,13"
+                                  << "'A','PO',26,12,13" << false;
+        QTest::newRow("same month, no day") << "'A','PO',26,12,null"
+                                            << "'A','PO',26,12,null" << false;
+        QTest::newRow("same year, no month or day") << "'A','PO',26,null,null"
+                                                    << "'A','PO',26,null,null" << false;
+        QTest::newRow("no prefix twice") << "'A',null,26,12,13"
+                                         << "'A',null,26,12,13" << false;
+        QTest::newRow("empty and missing prefix") << "'A','',26,12,13"
+                                                  << "'A',null,26,12,13" << false;
+        QTest::newRow("next day") << "'A','PO',26,12,13"
+                                  << "'A','PO',26,12,14" << true;
+        QTest::newRow("other prefix") << "'A','PO',26,12,13"
+                                      << "'A','SO',26,12,13" << true;
+        QTest::newRow("other type") << "'A','PO',26,12,13"
+                                    << "'B','PO',26,12,13" << true;
+        QTest::newRow("day part kept apart from month") << "'A','PO',26,1,12"
+                                                        << "'A','PO',26,11,2" << true;
     }
     void seqCounterIsUnique()
     {
@@ -162,19 +164,20 @@ private slots:
     {
         QSqlDatabase db = m_db.connection();
         QSqlQuery lists(db);
-        QVERIFY(lists.exec(QStringLiteral(
-            "select t.KEY1ID, t.PVALUE, f.PVALUE from RV_PARAMETER t"
-            " left join RV_PGM p on p.PROGRAMID = t.KEY1ID"
-            " left join RV_PARAMETER f on f.KEY1ID = t.KEY1ID and f.KEY2ID = 'MASTERFILTER'"
-            " where t.KEY2ID = 'MASTERTABLE' and coalesce(p.ISREPORT, 'N') <> 'Y'"
-            " and coalesce(upper(p.REPORTGROUP), '') <> 'PGM2'")));
+        QVERIFY(lists.exec(
+            QStringLiteral("select t.KEY1ID, t.PVALUE, f.PVALUE from RV_PARAMETER t"
+                           " left join RV_PGM p on p.PROGRAMID = t.KEY1ID"
+                           " left join RV_PARAMETER f on f.KEY1ID = t.KEY1ID and f.KEY2ID = 'MASTERFILTER'"
+                           " where t.KEY2ID = 'MASTERTABLE' and coalesce(p.ISREPORT, 'N') <> 'Y'"
+                           " and coalesce(upper(p.REPORTGROUP), '') <> 'PGM2'")));
         int checked = 0;
         QStringList refused;
         while (lists.next()) {
             const QString filter = lists.value(2).toString().trimmed();
             QSqlQuery q(db);
-            const QString sql = QStringLiteral("select count(*) from %1 where %2")
-                                    .arg(lists.value(1).toString(), filter.isEmpty() ? QStringLiteral("1=1") : filter);
+            const QString sql =
+                QStringLiteral("select count(*) from %1 where %2")
+                    .arg(lists.value(1).toString(), filter.isEmpty() ? QStringLiteral("1=1") : filter);
             if (!q.exec(sql))
                 refused << lists.value(0).toString() + QStringLiteral(": ") + sql;
             ++checked;

@@ -93,8 +93,8 @@ void tst_busy_cursor_qt::errorOfASlotRunInsideAWaitingRequest_showsTheNormalCurs
     {
         BusyCursor busy;
         QTimer::singleShot(0, &context, guarded(&context, [] {
-            throw RequestError(QStringLiteral("Error: 1, Msg: refused"));
-        }));
+                               throw RequestError(QStringLiteral("Error: 1, Msg: refused"));
+                           }));
         QEventLoop waiting;
         QTimer::singleShot(50, &waiting, &QEventLoop::quit);
         waiting.exec();

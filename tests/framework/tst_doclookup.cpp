@@ -47,7 +47,8 @@ void tst_doclookup::initTestCase()
     m_fx = std::make_unique<DataModuleFixture>();
     QVERIFY(m_fx->ready());
     // fixed-width codes: the list pads them, the box and the record do not
-    exec(QStringLiteral("create table TDL (CODE char(6) not null primary key, CNAME varchar(40), ENAME varchar(40))"));
+    exec(QStringLiteral(
+        "create table TDL (CODE char(6) not null primary key, CNAME varchar(40), ENAME varchar(40))"));
     exec(QStringLiteral("grant select, insert, update, delete on TDL to WOLAN"));
     exec(QStringLiteral("insert into TDL values ('A1', '苹果', 'Apple')"));
     exec(QStringLiteral("insert into TDL values ('AB3', '香蕉', 'Banana')"));
@@ -156,8 +157,9 @@ void tst_doclookup::columns_titlesWidthsAndTheCodeFirst()
     // a 12-character number is wider than the width set: the column grows to show it whole; the
     // 1-pixel column stays out of sight
     const QString number = QStringLiteral("PO2026120001");
-    m_box->LoadList(dm_master1->client_connection, zdm_master->cds_query1,
-                    QStringLiteral("select cast('%1' as varchar(12)) as CODE, CNAME, ENAME from TDL").arg(number));
+    m_box->LoadList(
+        dm_master1->client_connection, zdm_master->cds_query1,
+        QStringLiteral("select cast('%1' as varchar(12)) as CODE, CNAME, ENAME from TDL").arg(number));
     for (QTableView *view : {m_box->ListView(), m_box->NarrowedView()}) {
         QVERIFY2(view->columnWidth(0) >= view->fontMetrics().horizontalAdvance(number),
                  qPrintable(QString::number(view->columnWidth(0))));

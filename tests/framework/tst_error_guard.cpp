@@ -40,11 +40,16 @@ void tst_error_guard::defaultHandler()
     MessageBoxAnswerer answers;
     const bool done = run_guarded([thrown] {
         switch (thrown) {
-        case 1: raise_error(QStringLiteral("Sequence No. Error, contact EDP!"));
-        case 2: silent_abort();
-        case 3: throw std::runtime_error("disk full");
-        case 4: throw 42;
-        default: break;
+        case 1:
+            raise_error(QStringLiteral("Sequence No. Error, contact EDP!"));
+        case 2:
+            silent_abort();
+        case 3:
+            throw std::runtime_error("disk full");
+        case 4:
+            throw 42;
+        default:
+            break;
         }
     });
     QCOMPARE(done, finished);

@@ -73,7 +73,8 @@ QString tst_fastrptdgn::writeTemplate(const QString &name)
 {
     TBandReport r;
     r.PageHeader.HeightMm = 10;
-    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 0, 190, 9), QStringLiteral("原标题"));
+    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 0, 190, 9),
+                     QStringLiteral("原标题"));
     r.Detail.HeightMm = 5;
     r.Detail.add(TReportItemKind::Field, QString(), QRectF(0, 0, 40, 5), QStringLiteral("ovendorid"));
     r.Detail.add(TReportItemKind::Field, QString(), QRectF(50, 0, 40, 5), QStringLiteral("oin_amt")).Format =
@@ -88,12 +89,18 @@ void tst_fastrptdgn::password_data()
     QTest::addColumn<QString>("rpw"); // the ini key; "-" no ini file at all
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("no ini, default") << "-" << "MOSSFERLUNK" << true;
-    QTest::newRow("empty key, default") << "" << "MOSSFERLUNK" << true;
-    QTest::newRow("default typed in lower case") << "" << " mossferlunk " << true;
-    QTest::newRow("wrong") << "" << "MOSSFERLUNX" << false;
-    QTest::newRow("ini's own") << "secret9" << "SECRET9" << true;
-    QTest::newRow("default no longer once set") << "secret9" << "MOSSFERLUNK" << false;
+    QTest::newRow("no ini, default") << "-"
+                                     << "MOSSFERLUNK" << true;
+    QTest::newRow("empty key, default") << ""
+                                        << "MOSSFERLUNK" << true;
+    QTest::newRow("default typed in lower case") << ""
+                                                 << " mossferlunk " << true;
+    QTest::newRow("wrong") << ""
+                           << "MOSSFERLUNX" << false;
+    QTest::newRow("ini's own") << "secret9"
+                               << "SECRET9" << true;
+    QTest::newRow("default no longer once set") << "secret9"
+                                                << "MOSSFERLUNK" << false;
 }
 
 void tst_fastrptdgn::password()
@@ -102,7 +109,8 @@ void tst_fastrptdgn::password()
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     if (rpw != QLatin1String("-"))
-        ini_write(m_dir->filePath(QStringLiteral("qxclientinfo.ini")), QStringLiteral("SYS"), QStringLiteral("RPW"), rpw);
+        ini_write(m_dir->filePath(QStringLiteral("qxclientinfo.ini")), QStringLiteral("SYS"),
+                  QStringLiteral("RPW"), rpw);
     std::unique_ptr<Tfrm_fastrptdgn> f(make_form<Tfrm_fastrptdgn>());
     QVERIFY(f->btm_Designer->isDefault());
     QCOMPARE(f->Edit_PW->echoMode(), QLineEdit::Password);
@@ -110,7 +118,8 @@ void tst_fastrptdgn::password()
     // the choice cancelled: nothing opens
     f->btm_DesignerClick();
     QCOMPARE(m_asked.size(), accepted ? 1 : 0);
-    QCOMPARE(m_boxes->last_text(), accepted ? QString() : QStringLiteral("Password error,can not operate this ! "));
+    QCOMPARE(m_boxes->last_text(),
+             accepted ? QString() : QStringLiteral("Password error,can not operate this ! "));
     QCOMPARE(m_edited, 0);
     if (!accepted)
         return;
@@ -133,8 +142,8 @@ void tst_fastrptdgn::editor_previewSaveAndEngineRead()
     QVERIFY(!editor.Image_Preview->pixmap().isNull());
     QVERIFY(editor.previewError().isEmpty());
 
-    editor.Memo_Template->setPlainText(editor.Memo_Template->toPlainText().replace(QStringLiteral("原标题"),
-                                                                                    QStringLiteral("新标题")));
+    editor.Memo_Template->setPlainText(
+        editor.Memo_Template->toPlainText().replace(QStringLiteral("原标题"), QStringLiteral("新标题")));
     QVERIFY(editor.refreshPreview());
     editor.save();
     TBandReport back;
@@ -159,8 +168,8 @@ void tst_fastrptdgn::editor_refusedTextIsShownAndNotSaved()
     original.close();
     TReportTemplateEditor editor;
     editor.openFile(file);
-    editor.Memo_Template->setPlainText(editor.Memo_Template->toPlainText().replace(QStringLiteral("<field "),
-                                                                                    QStringLiteral("<picture ")));
+    editor.Memo_Template->setPlainText(
+        editor.Memo_Template->toPlainText().replace(QStringLiteral("<field "), QStringLiteral("<picture ")));
     QVERIFY(!editor.refreshPreview());
     QVERIFY2(editor.previewError().contains(QStringLiteral("<picture>")), qPrintable(editor.previewError()));
     QVERIFY(!raised_message([&] { editor.save(); }).isEmpty());
@@ -176,9 +185,12 @@ void tst_fastrptdgn::editor_templateTheEngineRefuses_opensAsTextToBeRepaired_dat
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("readsAsOpened"); // the designer shows the report before any repair
-    QTest::newRow("locked with another password") << "lock" << "模板密码不对" << true;
-    QTest::newRow("cut short") << "cut" << "报表模板错误" << false;
-    QTest::newRow("no template at all") << "junk" << "不是报表模板文件" << false;
+    QTest::newRow("locked with another password") << "lock"
+                                                  << "模板密码不对" << true;
+    QTest::newRow("cut short") << "cut"
+                               << "报表模板错误" << false;
+    QTest::newRow("no template at all") << "junk"
+                                        << "不是报表模板文件" << false;
 }
 
 void tst_fastrptdgn::editor_templateTheEngineRefuses_opensAsTextToBeRepaired()
@@ -209,12 +221,13 @@ void tst_fastrptdgn::editor_templateTheEngineRefuses_opensAsTextToBeRepaired()
         out.write(damaged.toUtf8());
     }
     TBandReport check;
-    QVERIFY(raised_message([&] { read_report_template(file, report_template_password(), check); })
-                .contains(reason));
+    QVERIFY(raised_message([&] {
+                read_report_template(file, report_template_password(), check);
+            }).contains(reason));
 
     // the designer door opens it, as the text it is, with the engine's reason in view
-    ini_write(m_dir->filePath(QStringLiteral("qxclientinfo.ini")), QStringLiteral("SYS"), QStringLiteral("RPW"),
-              QStringLiteral("X"));
+    ini_write(m_dir->filePath(QStringLiteral("qxclientinfo.ini")), QStringLiteral("SYS"),
+              QStringLiteral("RPW"), QStringLiteral("X"));
     std::unique_ptr<Tfrm_fastrptdgn> door(make_form<Tfrm_fastrptdgn>());
     door->Edit_PW->setText(QStringLiteral("X"));
     m_choice = file;
@@ -242,7 +255,8 @@ void tst_fastrptdgn::editor_templateTheEngineRefuses_opensAsTextToBeRepaired()
     QCOMPARE(editor.previewPages(), 1);
     editor.save();
     TBandReport back;
-    QCOMPARE(raised_message([&] { read_report_template(file, report_template_password(), back); }), QString());
+    QCOMPARE(raised_message([&] { read_report_template(file, report_template_password(), back); }),
+             QString());
     QCOMPARE(back.PageHeader.item(QStringLiteral("title"))->Text, QStringLiteral("原标题"));
     QVERIFY(editor.refreshPreview());
     QCOMPARE(editor.previewError(), QString());

@@ -29,7 +29,8 @@ struct Seen
 
 // Runs f on the modal window of class T as soon as it shows (the list runs queries, and so nested event
 // loops, before it shows).
-template <class T> void when_modal(QObject *context, std::function<void(T *)> f)
+template <class T>
+void when_modal(QObject *context, std::function<void(T *)> f)
 {
     auto *timer = new QTimer(context);
     timer->setInterval(5);

@@ -74,14 +74,14 @@ private slots:
         QTest::addColumn<int>("result");
         const int yesNo = int(QMessageBox::Yes | QMessageBox::No);
         const int yesCancel = int(QMessageBox::Yes | QMessageBox::Cancel);
-        QTest::newRow("yes/no, Enter") << int(mkConfirmation) << int(Qt::Key_Return) << yesNo
-                                       << int(QMessageBox::Yes) << mrYes;
+        QTest::newRow("yes/no, Enter")
+            << int(mkConfirmation) << int(Qt::Key_Return) << yesNo << int(QMessageBox::Yes) << mrYes;
         QTest::newRow("yes/no, Esc") << int(mkConfirmation) << int(Qt::Key_Escape) << yesNo
                                      << int(QMessageBox::Yes) << mrNo;
-        QTest::newRow("yes/cancel, Enter") << int(mkYesCancel) << int(Qt::Key_Return) << yesCancel
-                                           << int(QMessageBox::Yes) << mrYes;
-        QTest::newRow("yes/cancel, Esc") << int(mkYesCancel) << int(Qt::Key_Escape) << yesCancel
-                                         << int(QMessageBox::Yes) << mrCancel;
+        QTest::newRow("yes/cancel, Enter")
+            << int(mkYesCancel) << int(Qt::Key_Return) << yesCancel << int(QMessageBox::Yes) << mrYes;
+        QTest::newRow("yes/cancel, Esc")
+            << int(mkYesCancel) << int(Qt::Key_Escape) << yesCancel << int(QMessageBox::Yes) << mrCancel;
         // Enter on a question that would throw work away keeps the work.
         QTest::newRow("keep work, Enter") << int(mkYesCancelKeepWork) << int(Qt::Key_Return) << yesCancel
                                           << int(QMessageBox::Cancel) << mrCancel;

@@ -35,8 +35,7 @@ QByteArray encoded(const QImage &image, const char *format)
 // Colours within what JPEG compression leaves of them.
 bool near(QRgb a, QRgb b)
 {
-    return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40
-        && qAbs(qBlue(a) - qBlue(b)) < 40;
+    return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
 }
 
 } // namespace

@@ -25,8 +25,9 @@ TBandReport sample_report()
     r.Page.LeftMm = 7;
     r.Page.RightMm = 8;
     r.PageHeader.HeightMm = 20;
-    r.PageHeader.add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 0, 200, 9), QStringLiteral("标题 <&> [VUSERNAME]"),
-                     16, Qt::AlignCenter)
+    r.PageHeader
+        .add(TReportItemKind::Label, QStringLiteral("title"), QRectF(0, 0, 200, 9),
+             QStringLiteral("标题 <&> [VUSERNAME]"), 16, Qt::AlignCenter)
         .Bold = true;
     TReportGroup g;
     g.FieldName = QStringLiteral("odates");
@@ -34,19 +35,23 @@ TBandReport sample_report()
     g.Header.HeightMm = 6;
     g.Header.add(TReportItemKind::Field, QString(), QRectF(0, 0, 30, 5), QStringLiteral("odates"));
     g.Footer.HeightMm = 7;
-    g.Footer.add(TReportItemKind::Sum, QStringLiteral("s"), QRectF(100, 1, 30, 5), QStringLiteral("oin_amt"), 9,
-                 Qt::AlignRight | Qt::AlignVCenter)
+    g.Footer
+        .add(TReportItemKind::Sum, QStringLiteral("s"), QRectF(100, 1, 30, 5), QStringLiteral("oin_amt"), 9,
+             Qt::AlignRight | Qt::AlignVCenter)
         .Format = QStringLiteral("#,##0.00");
     g.Footer.add(TReportItemKind::Count, QString(), QRectF(0, 1, 20, 5), QString());
     r.Groups = {g};
     r.Detail.HeightMm = 5.5;
-    r.Detail.add(TReportItemKind::Memo, QStringLiteral("m"), QRectF(0, 0, 80, 5), QStringLiteral("ovendorcname"));
-    TReportItem &hidden = r.Detail.add(TReportItemKind::Field, QString(), QRectF(90, 0, 20, 5), QStringLiteral("oin_amt"));
+    r.Detail.add(TReportItemKind::Memo, QStringLiteral("m"), QRectF(0, 0, 80, 5),
+                 QStringLiteral("ovendorcname"));
+    TReportItem &hidden =
+        r.Detail.add(TReportItemKind::Field, QString(), QRectF(90, 0, 20, 5), QStringLiteral("oin_amt"));
     hidden.Visible = false;
     hidden.FontName = QStringLiteral("DejaVu Sans");
     r.Summary.Visible = false;
     r.PageFooter.HeightMm = 7;
-    r.PageFooter.add(TReportItemKind::PageSet, QString(), QRectF(100, 1, 60, 5), QStringLiteral("第%1页共 %2页"));
+    r.PageFooter.add(TReportItemKind::PageSet, QString(), QRectF(100, 1, 60, 5),
+                     QStringLiteral("第%1页共 %2页"));
     r.PageFooter.add(TReportItemKind::PrintTime, QString(), QRectF(0, 1, 60, 5), QString());
     r.PageFooter.add(TReportItemKind::Line, QString(), QRectF(0, 0.5, 200, 0), QString());
     return r;
@@ -100,14 +105,16 @@ void tst_report_template::refusals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong password") << ok << "OTHER" << "模板密码不对";
+    QTest::newRow("wrong password") << ok << "OTHER"
+                                    << "模板密码不对";
     QTest::newRow("not a template") << "<html/>" << report_template_password() << "不是报表模板文件";
-    QTest::newRow("unknown band") << QString(ok).replace("kind=\"Detail\"", "kind=\"Body\"") << report_template_password()
-                                  << "不认识的区 \"Body\"";
-    QTest::newRow("unknown item") << QString(ok).replace("<memo ", "<picture ").replace("</memo>", "</picture>")
-                                  << report_template_password() << "不认识的项目 <picture>";
-    QTest::newRow("bad number") << QString(ok).replace("height=\"5.5\"", "height=\"five\"") << report_template_password()
-                                << "不是数字";
+    QTest::newRow("unknown band") << QString(ok).replace("kind=\"Detail\"", "kind=\"Body\"")
+                                  << report_template_password() << "不认识的区 \"Body\"";
+    QTest::newRow("unknown item")
+        << QString(ok).replace("<memo ", "<picture ").replace("</memo>", "</picture>")
+        << report_template_password() << "不认识的项目 <picture>";
+    QTest::newRow("bad number") << QString(ok).replace("height=\"5.5\"", "height=\"five\"")
+                                << report_template_password() << "不是数字";
     QTest::newRow("field without column") << QString(ok).replace("column=\"ovendorcname\"", "column=\"\"")
                                           << report_template_password() << "没有 column";
     QTest::newRow("broken xml") << ok.left(ok.size() / 2) << report_template_password() << "报表模板错误";
@@ -142,13 +149,15 @@ void tst_report_template::fileRoundTripAndMissingFile()
     const QString missing = dir.filePath(QStringLiteral("NONE.fr3"));
     QCOMPARE(raised_message([&] { read_report_template(missing, report_template_password(), back); }),
              QStringLiteral("错误:找不到报表文件 (") + missing + QStringLiteral(")! "));
-    QVERIFY(report_template_path(QStringLiteral("inwhmonth")).endsWith(QStringLiteral("/rptfiles/INWHMONTH.fr3")));
+    QVERIFY(report_template_path(QStringLiteral("inwhmonth"))
+                .endsWith(QStringLiteral("/rptfiles/INWHMONTH.fr3")));
 }
 
 void tst_report_template::variables_filledWhereKnown()
 {
     TBandReport r;
-    r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(), QStringLiteral("[VBEDATE] / [vusername] / [OTHER] / [x"));
+    r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(),
+                     QStringLiteral("[VBEDATE] / [vusername] / [OTHER] / [x"));
     r.Detail.add(TReportItemKind::Field, QString(), QRectF(), QStringLiteral("[VBEDATE]"));
     fill_report_variables(r, [](const QString &name) {
         return name == QLatin1String("VBEDATE")     ? QStringLiteral("一月")
@@ -161,7 +170,8 @@ void tst_report_template::variables_filledWhereKnown()
 
 void tst_report_template::shippedMonthlyTemplate_runsOnSampleRows()
 {
-    const QString file = qEnvironmentVariable("WOLAN_SOURCE_DIR") + QStringLiteral("/modules/stock/rptfiles/INWHMONTH.fr3");
+    const QString file =
+        qEnvironmentVariable("WOLAN_SOURCE_DIR") + QStringLiteral("/modules/stock/rptfiles/INWHMONTH.fr3");
     TBandReport r;
     read_report_template(file, report_template_password(), r);
     TdbOClientDataset rows;

@@ -32,12 +32,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("wide.xlsx"));
-        write_xlsx_sheet(file, QStringLiteral("Sheet1"),
-                         {QStringLiteral("No."), QStringLiteral("HCB No."), QStringLiteral("English Name"),
-                          QStringLiteral("Name")},
-                         {{1, QStringLiteral("HCB0301/2019"), QStringLiteral("CHAN TAI MAN"), QStringLiteral("陳大文")},
-                          {2, QStringLiteral("HCB12345/2024"), QStringLiteral("A VERY LONG ENGLISH NAME OF A CLIENT"),
-                           QStringLiteral("司徒大文文")}});
+        write_xlsx_sheet(
+            file, QStringLiteral("Sheet1"),
+            {QStringLiteral("No."), QStringLiteral("HCB No."), QStringLiteral("English Name"),
+             QStringLiteral("Name")},
+            {{1, QStringLiteral("HCB0301/2019"), QStringLiteral("CHAN TAI MAN"), QStringLiteral("陳大文")},
+             {2, QStringLiteral("HCB12345/2024"), QStringLiteral("A VERY LONG ENGLISH NAME OF A CLIENT"),
+              QStringLiteral("司徒大文文")}});
         const QList<double> widths = read_column_widths(file, 4);
         QCOMPARE(widths.size(), 4);
         // the longest text of each column fits (a Chinese character takes two digits' width)

@@ -120,7 +120,7 @@ void tst_zdtl::initTestCase()
                         "LASTUPDATE timestamp, LASTSTAFF varchar(10), primary key (KEYNO, SEQNO))"));
     exec(QStringLiteral("grant select, insert, update, delete on TRE_L to WOLAN"));
     const QList<QPair<QString, QString>> params = {
-        {"FORMCAPTION", "Records"}, {"MASTERTABLE", "TRE_H"}, {"MASTERORDERBY", "KEYNO"},
+        {"FORMCAPTION", "Records"}, {"MASTERTABLE", "TRE_H"},   {"MASTERORDERBY", "KEYNO"},
         {"DETAILTABLE", "TRE_L"},   {"DETAILORDERBY", "SEQNO"}, {"LINKFIELD", "KEYNO"},
         {"CHILDFORM", "TRECDTL"},
     };
@@ -129,14 +129,16 @@ void tst_zdtl::initTestCase()
                  .arg(quoted_str(p.first), quoted_str(p.second)));
     // a code names one record: the database refuses a second one
     exec(QStringLiteral("create unique index UQ_TRE_H_CODE on TRE_H (CODE)"));
-    exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('BOSS', 'Boss', 7, 'O')"));
+    exec(
+        QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('BOSS', 'Boss', 7, 'O')"));
 
-    const QString audit = QStringLiteral("FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
-                                         "LASTSTAFF;ftString;10");
-    g_head = make_dataset(QStringLiteral("TRE_H"),
-                          QStringLiteral("KEYNO;ftString;15;CODE;ftString;10;NAME;ftString;40;STATUS;ftString;1;") +
-                              audit,
-                          QStringLiteral("KEYNO;ftString;"));
+    const QString audit =
+        QStringLiteral("FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                       "LASTSTAFF;ftString;10");
+    g_head = make_dataset(
+        QStringLiteral("TRE_H"),
+        QStringLiteral("KEYNO;ftString;15;CODE;ftString;10;NAME;ftString;40;STATUS;ftString;1;") + audit,
+        QStringLiteral("KEYNO;ftString;"));
     g_head->OnNewRecord = [](TdbOClientDataset &ds) {
         ds.FieldByName(QStringLiteral("KEYNO"))->setAsString(next_key_no());
         ds.FieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("O"));
@@ -153,7 +155,8 @@ void tst_zdtl::init()
     exec(QStringLiteral("insert into TRE_H values ('K1', 'C1', 'One', 'O', null, 'ANN', null, '')"));
     exec(QStringLiteral("insert into TRE_H values ('K2', 'C2', 'Two', 'O', null, 'ANN', null, 'ANN')"));
     for (int seq : {1, 2, 3})
-        exec(QStringLiteral("insert into TRE_L (KEYNO, SEQNO, ITEM, FIRSTSTAFF) values ('K2', %1, 'I%1', 'ANN')")
+        exec(QStringLiteral(
+                 "insert into TRE_L (KEYNO, SEQNO, ITEM, FIRSTSTAFF) values ('K2', %1, 'I%1', 'ANN')")
                  .arg(seq));
     exec(QStringLiteral("insert into TRE_L (KEYNO, SEQNO, ITEM) values ('K1', 1, 'other')"));
     rvglobal1().setUserLevelHierarchy(false);
@@ -218,7 +221,8 @@ void tst_zdtl::edit_savesWhatWasTypedAndRefreshesTheList()
     QCOMPARE(count(QStringLiteral("select count(*) from TRE_L where KEYNO='K2'")), 3);
     // the list shows the stored row, on the record it was on
     QCOMPARE(m_list->ds_master()->FieldByName(QStringLiteral("KEYNO"))->asString(), QStringLiteral("K2"));
-    QCOMPARE(m_list->ds_master()->FieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Two changed"));
+    QCOMPARE(m_list->ds_master()->FieldByName(QStringLiteral("NAME"))->asString(),
+             QStringLiteral("Two changed"));
     QCOMPARE(m_list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Edit record is success."));
     // the data module's dataset is given back as it was
     QVERIFY(!g_head->Active());
@@ -239,8 +243,9 @@ void tst_zdtl::insert_storesANewRecordUnderANewKey()
     QVERIFY(!saved.isEmpty());
     QCOMPARE(m_session.scalar(QStringLiteral("select CODE from TRE_H where KEYNO=") + quoted_str(saved)),
              QStringLiteral("NEW3")); // typed in capitals
-    QCOMPARE(m_session.scalar(QStringLiteral("select FIRSTSTAFF from TRE_H where KEYNO=") + quoted_str(saved)),
-             QString::fromLatin1(DataModuleFixture::user));
+    QCOMPARE(
+        m_session.scalar(QStringLiteral("select FIRSTSTAFF from TRE_H where KEYNO=") + quoted_str(saved)),
+        QString::fromLatin1(DataModuleFixture::user));
     QCOMPARE(count(QStringLiteral("select count(*) from TRE_H")), 3);
 }
 
@@ -382,15 +387,17 @@ void tst_zdtl::chgStatus_cancelsTheRecord()
 {
     run(doChgStatus, QStringLiteral("K1"), nullptr);
     QCOMPARE(m_session.boxes->last_text(), QStringLiteral("你确定要 作废 当前记录吗?"));
-    QCOMPARE(m_session.scalar(QStringLiteral("select STATUS from TRE_H where KEYNO='K1'")), QStringLiteral("X"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select STATUS from TRE_H where KEYNO='K1'")),
+             QStringLiteral("X"));
     QCOMPARE(m_session.scalar(QStringLiteral("select LASTSTAFF from TRE_H where KEYNO='K1'")),
              QString::fromLatin1(DataModuleFixture::user));
 }
 
 void tst_zdtl::copy_storesTheLinesWithTheNewRecordOnlyOnSave()
 {
-    const QString sourceLines = QStringLiteral("select list(ITEM || ':' || cast(SEQNO as integer), ',') from "
-                                               "(select ITEM, SEQNO from TRE_L where KEYNO='K2' order by SEQNO)");
+    const QString sourceLines =
+        QStringLiteral("select list(ITEM || ':' || cast(SEQNO as integer), ',') from "
+                       "(select ITEM, SEQNO from TRE_L where KEYNO='K2' order by SEQNO)");
     const QString before = m_session.scalar(sourceLines);
 
     // cancelled: nothing stored
@@ -416,15 +423,16 @@ void tst_zdtl::copy_storesTheLinesWithTheNewRecordOnlyOnSave()
     QCOMPARE(m_session.scalar(QStringLiteral("select CODE || '/' || NAME from TRE_H") + where),
              QStringLiteral("C2B/Two"));
     QCOMPARE(m_session.scalar(QStringLiteral("select list(ITEM || ':' || cast(SEQNO as integer), ',') from "
-                                             "(select ITEM, SEQNO from TRE_L") +
-                                  where + QStringLiteral(" order by SEQNO)")),
+                                             "(select ITEM, SEQNO from TRE_L")
+                              + where + QStringLiteral(" order by SEQNO)")),
              QStringLiteral("I1:1,I2:2,I3:3"));
     // the copied lines carry their own stamps
-    QCOMPARE(count(QStringLiteral("select count(*) from TRE_L") + where + QStringLiteral(" and FIRSTSTAFF=") +
-                   quoted_str(QString::fromLatin1(DataModuleFixture::user))),
+    QCOMPARE(count(QStringLiteral("select count(*) from TRE_L") + where + QStringLiteral(" and FIRSTSTAFF=")
+                   + quoted_str(QString::fromLatin1(DataModuleFixture::user))),
              3);
     QCOMPARE(m_session.scalar(sourceLines), before);
-    QCOMPARE(m_session.scalar(QStringLiteral("select CODE from TRE_H where KEYNO='K2'")), QStringLiteral("C2"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select CODE from TRE_H where KEYNO='K2'")),
+             QStringLiteral("C2"));
 }
 
 void tst_zdtl::userLevel_data()
@@ -434,11 +442,16 @@ void tst_zdtl::userLevel_data()
     QTest::addColumn<bool>("hierarchy");
     QTest::addColumn<QString>("refusal");
     const QString msg = QStringLiteral("User Level not high enough to process this record!");
-    QTest::newRow("owner of level 7") << "BOSS" << "" << true << msg;
-    QTest::newRow("first staff when last is empty") << "" << "BOSS" << true << msg;
-    QTest::newRow("owner unknown to RV_USR") << "NOBODY" << "BOSS" << true << "";
-    QTest::newRow("no owner") << "" << "" << true << "";
-    QTest::newRow("without hierarchy") << "BOSS" << "" << false << "";
+    QTest::newRow("owner of level 7") << "BOSS"
+                                      << "" << true << msg;
+    QTest::newRow("first staff when last is empty") << ""
+                                                    << "BOSS" << true << msg;
+    QTest::newRow("owner unknown to RV_USR") << "NOBODY"
+                                             << "BOSS" << true << "";
+    QTest::newRow("no owner") << ""
+                              << "" << true << "";
+    QTest::newRow("without hierarchy") << "BOSS"
+                                       << "" << false << "";
 }
 
 void tst_zdtl::userLevel()

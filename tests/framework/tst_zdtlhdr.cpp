@@ -93,23 +93,28 @@ void tst_zdtlhdr::initTestCase()
 {
     QVERIFY(m_session.start());
     register_form_class<Tfrm_THDRDTL>(QStringLiteral("Tfrm_THDRDTL"));
-    exec(QStringLiteral("create table TH_H (KEYNO varchar(15) not null primary key, NAME varchar(40), "
-                        "STATUS varchar(1), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), LASTUPDATE timestamp, "
-                        "LASTSTAFF varchar(10))"));
+    exec(QStringLiteral(
+        "create table TH_H (KEYNO varchar(15) not null primary key, NAME varchar(40), "
+        "STATUS varchar(1), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), LASTUPDATE timestamp, "
+        "LASTSTAFF varchar(10))"));
     exec(QStringLiteral("grant select, insert, update, delete on TH_H to WOLAN"));
-    exec(QStringLiteral("create table TH_L (KEYNO varchar(15) not null, SEQNO double precision not null, "
-                        "ITEM varchar(20), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), LASTUPDATE timestamp, "
-                        "LASTSTAFF varchar(10), primary key (KEYNO, SEQNO))"));
+    exec(QStringLiteral(
+        "create table TH_L (KEYNO varchar(15) not null, SEQNO double precision not null, "
+        "ITEM varchar(20), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), LASTUPDATE timestamp, "
+        "LASTSTAFF varchar(10), primary key (KEYNO, SEQNO))"));
     exec(QStringLiteral("grant select, insert, update, delete on TH_L to WOLAN"));
-    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('THDR', 'DETAILORDERBY', 'SEQNO')"));
-    const QString audit = QStringLiteral("FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
-                                         "LASTSTAFF;ftString;10");
-    g_hdr_head = make_header_dataset(QStringLiteral("TH_H"),
-                          QStringLiteral("KEYNO;ftString;15;NAME;ftString;40;STATUS;ftString;1;") + audit,
-                          QStringLiteral("KEYNO;ftString;"));
-    g_hdr_lines = make_header_dataset(QStringLiteral("TH_L"),
-                           QStringLiteral("KEYNO;ftString;15;SEQNO;ftFloat;0;ITEM;ftString;20;") + audit,
-                           QStringLiteral("KEYNO;ftString;SEQNO;ftFloat;"));
+    exec(QStringLiteral(
+        "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('THDR', 'DETAILORDERBY', 'SEQNO')"));
+    const QString audit =
+        QStringLiteral("FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                       "LASTSTAFF;ftString;10");
+    g_hdr_head =
+        make_header_dataset(QStringLiteral("TH_H"),
+                            QStringLiteral("KEYNO;ftString;15;NAME;ftString;40;STATUS;ftString;1;") + audit,
+                            QStringLiteral("KEYNO;ftString;"));
+    g_hdr_lines = make_header_dataset(
+        QStringLiteral("TH_L"), QStringLiteral("KEYNO;ftString;15;SEQNO;ftFloat;0;ITEM;ftString;20;") + audit,
+        QStringLiteral("KEYNO;ftString;SEQNO;ftFloat;"));
 }
 
 void tst_zdtlhdr::init()
@@ -163,7 +168,7 @@ void tst_zdtlhdr::lineNumberRules()
     QCOMPARE(interim_line_numbers({10, 2, 3}), (QList<double>{11, 12, 13}));
     QVERIFY(line_number_taken(numbers, 0, 1, 5));
     QVERIFY(line_number_taken({QStringLiteral("5.0"), 2}, 1, 2, 5)); // compared as numbers
-    QVERIFY(!line_number_taken(numbers, 2, 5, 5)); // unchanged
+    QVERIFY(!line_number_taken(numbers, 2, 5, 5));                   // unchanged
     QVERIFY(!line_number_taken(numbers, 0, 1, 3));
 }
 
@@ -192,7 +197,8 @@ void tst_zdtlhdr::duplicateLineNumber_isRefusedButAnUnchangedOneIsNot()
     QVERIFY(f->DetailDataSet()->Locate(QStringLiteral("SEQNO"), 2));
     f->RunLineCommand(doEdit);
     type_into(f->EditSEQNO, QStringLiteral("5.0"));
-    QCOMPARE(raised_message([&] { f->btn_detailokClick(); }), QStringLiteral("Duplicate Seq no., no Update!"));
+    QCOMPARE(raised_message([&] { f->btn_detailokClick(); }),
+             QStringLiteral("Duplicate Seq no., no Update!"));
     QVERIFY(f->DetailLineOpen());
     type_into(f->EditSEQNO, QStringLiteral("2"));
     type_into(f->EditITEM, QStringLiteral("I2b"));
@@ -204,8 +210,10 @@ void tst_zdtlhdr::openLine_refusesSaveAndExitAndF5Views()
 {
     Tfrm_THDRDTL *f = open(doEdit);
     f->RunLineCommand(doEdit);
-    QCOMPARE(raised_message([&] { m_host->btn_okClick(); }), QStringLiteral("请先 保存 或 取消 下面的明细操作!"));
-    QCOMPARE(raised_message([&] { m_host->btn_cancelClick(); }), QStringLiteral("请先 保存 或 取消 下面的明细操作!"));
+    QCOMPARE(raised_message([&] { m_host->btn_okClick(); }),
+             QStringLiteral("请先 保存 或 取消 下面的明细操作!"));
+    QCOMPARE(raised_message([&] { m_host->btn_cancelClick(); }),
+             QStringLiteral("请先 保存 或 取消 下面的明细操作!"));
     int key = Qt::Key_Escape; // on the line page Esc leaves the line, not the host
     m_host->FormKeyDown(key, Qt::NoModifier);
     QCOMPARE(key, 0);

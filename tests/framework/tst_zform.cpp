@@ -139,8 +139,11 @@ void tst_zform::statusBarPanels()
     form->resize(420, 300);
     QTRY_COMPARE(form->width(), 420);
     for (int i = 1; i < 4; ++i)
-        QVERIFY2(panels.at(i)->contentsRect().width() >= panels.at(i)->fontMetrics().horizontalAdvance(panels.at(i)->text()),
-                 qPrintable(QStringLiteral("%1 px for %2").arg(panels.at(i)->contentsRect().width()).arg(panels.at(i)->text())));
+        QVERIFY2(panels.at(i)->contentsRect().width()
+                     >= panels.at(i)->fontMetrics().horizontalAdvance(panels.at(i)->text()),
+                 qPrintable(QStringLiteral("%1 px for %2")
+                                .arg(panels.at(i)->contentsRect().width())
+                                .arg(panels.at(i)->text())));
     QVERIFY(panels.at(0)->width() < 500);
 }
 

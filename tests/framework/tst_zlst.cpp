@@ -13,10 +13,10 @@ namespace {
 // How the process dialogs of the tests behave, set before open_process_form creates them.
 struct ProcessScript
 {
-    bool showWithoutKey = false;  // SetupForm hides the dialog when no key value was given
+    bool showWithoutKey = false; // SetupForm hides the dialog when no key value was given
     bool processWithoutShow = false;
-    QString newKey;               // the key a processing leaves for the list
-    bool answerOk = true;         // the user presses OK (else Esc) once the dialog shows
+    QString newKey;       // the key a processing leaves for the list
+    bool answerOk = true; // the user presses OK (else Esc) once the dialog shows
 };
 ProcessScript script;
 int shownCount = 0;
@@ -25,7 +25,9 @@ class Tfrm_zdocsum : public Tfrm_zlst3
 {
     Q_OBJECT
 public:
-    explicit Tfrm_zdocsum(QWidget *parent = nullptr) : Tfrm_zlst3(parent) {}
+    explicit Tfrm_zdocsum(QWidget *parent = nullptr)
+        : Tfrm_zlst3(parent)
+    {}
 
     void SetupForm() override
     {
@@ -62,7 +64,9 @@ class Tfrm_zmsgfilter : public Tfrm_zlst2
 {
     Q_OBJECT
 public:
-    explicit Tfrm_zmsgfilter(QWidget *parent = nullptr) : Tfrm_zlst2(parent) {}
+    explicit Tfrm_zmsgfilter(QWidget *parent = nullptr)
+        : Tfrm_zlst2(parent)
+    {}
     QString user = QStringLiteral("ADMIN");
 
 protected:

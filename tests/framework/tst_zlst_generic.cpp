@@ -51,8 +51,8 @@ public:
     int exec() override
     {
         g_opened_lists.append({windowTitle(), property("MasterFilter").toString(),
-                         property("LinkFieldName").toString(), property("Command").toInt(),
-                         property("ChildProgramID").toString()});
+                               property("LinkFieldName").toString(), property("Command").toInt(),
+                               property("ChildProgramID").toString()});
         setProperty("SavedKeyValue", g_savedKey);
         if (g_whileOpen)
             g_whileOpen();
@@ -85,7 +85,8 @@ QList<Printed> g_printed;
 
 // Runs f on the modal window of class T as soon as it shows (the list runs queries, and so nested event
 // loops, before it shows).
-template <class T> void when_list_modal(QObject *context, std::function<void(T *)> f)
+template <class T>
+void when_list_modal(QObject *context, std::function<void(T *)> f)
 {
     auto *timer = new QTimer(context);
     timer->setInterval(5);

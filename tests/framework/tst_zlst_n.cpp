@@ -528,7 +528,8 @@ void tst_zlst_n::statusChange_cancelsAndRestores()
     QVERIFY(shown.size() >= 2);
     QCOMPARE(shown.at(shown.size() - 2).text, row_changed_message());
     QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:状态修改操作失败!"));
-    QCOMPARE(scalar(QStringLiteral("select STATUS || LASTSTAFF from TLH where KEYNO='K2'")), QStringLiteral("XOTHER"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS || LASTSTAFF from TLH where KEYNO='K2'")),
+             QStringLiteral("XOTHER"));
     // the list shows what the other stored, on the same row, so the next F5 offers to restore it
     QCOMPARE(master->FindField(QStringLiteral("KEYNO"))->value().toString(), QStringLiteral("K2"));
     QCOMPARE(master->FindField(QStringLiteral("STATUS"))->value().toString(), QStringLiteral("X"));
@@ -558,7 +559,8 @@ void tst_zlst_n::statusChange_listWithoutStamp_goesOverTheStatusRead()
     m_boxes->queue_answers({mrYes});
     m_list->btn_chgstatusClick();
     QCOMPARE(m_boxes->last_text(), QStringLiteral("状态修改操作成功!"));
-    QCOMPARE(scalar(QStringLiteral("select STATUS || cast(AMOUNT as integer) from TLH where KEYNO='K1'")), QStringLiteral("X111"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS || cast(AMOUNT as integer) from TLH where KEYNO='K1'")),
+             QStringLiteral("X111"));
 
     // Another workstation changed the status itself after this list read it: refused, the other's kept.
     QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K2")));
@@ -571,7 +573,8 @@ void tst_zlst_n::statusChange_listWithoutStamp_goesOverTheStatusRead()
     QVERIFY(shown.size() >= 2);
     QCOMPARE(shown.at(shown.size() - 2).text, row_changed_message());
     QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:状态修改操作失败!"));
-    QCOMPARE(scalar(QStringLiteral("select STATUS || LASTSTAFF from TLH where KEYNO='K2'")), QStringLiteral("XOTHER"));
+    QCOMPARE(scalar(QStringLiteral("select STATUS || LASTSTAFF from TLH where KEYNO='K2'")),
+             QStringLiteral("XOTHER"));
     QCOMPARE(master->FindField(QStringLiteral("KEYNO"))->value().toString(), QStringLiteral("K2"));
     QCOMPARE(master->FindField(QStringLiteral("STATUS"))->value().toString(), QStringLiteral("X"));
 }

@@ -35,10 +35,14 @@ void tst_zlstcomp::initTestCase()
     m_boxes = new MessageBoxAnswerer;
     m_fx = std::make_unique<DataModuleFixture>();
     QVERIFY(m_fx->ready());
-    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('T''Q', 'MASTERTABLE', 'poh')"));
-    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('T''Q', 'FORMCAPTION', 'Q list')"));
-    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('T', 'MASTERTABLE', 'other')"));
-    exec(QStringLiteral("insert into RV_PGM (PROGRAMID, DESCRIPTION, PRINTDOCOPTION) values ('TPRINT', 'x', 'S')"));
+    exec(QStringLiteral(
+        "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('T''Q', 'MASTERTABLE', 'poh')"));
+    exec(QStringLiteral(
+        "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('T''Q', 'FORMCAPTION', 'Q list')"));
+    exec(QStringLiteral(
+        "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('T', 'MASTERTABLE', 'other')"));
+    exec(QStringLiteral(
+        "insert into RV_PGM (PROGRAMID, DESCRIPTION, PRINTDOCOPTION) values ('TPRINT', 'x', 'S')"));
 }
 
 void tst_zlstcomp::init()
@@ -150,7 +154,7 @@ void tst_zlstcomp::load_readsTheProgramsRowsWithAQuotedId()
 
 void tst_zlstcomp::ini_data()
 {
-    QTest::addColumn<QString>("packet");      // null: key not written
+    QTest::addColumn<QString>("packet"); // null: key not written
     QTest::addColumn<QString>("sortOrder");
     QTest::addColumn<QString>("printOption");
     QTest::addColumn<bool>("loadAll");
@@ -159,17 +163,25 @@ void tst_zlstcomp::ini_data()
     QTest::addColumn<QString>("sortAscending");
     QTest::addColumn<QString>("docPrint");
     QTest::newRow("nothing written, no catalogue row")
-        << QString() << QString() << QString() << false << "NOPGM" << 15 << "" << "N";
-    QTest::newRow("zero packets, ascending, job queue")
-        << "0" << "A" << "J" << false << "NOPGM" << 0 << "Y" << "J";
-    QTest::newRow("not a number is ignored, any other order descends")
-        << "abc" << "X" << "S" << false << "NOPGM" << 15 << "N" << "S";
-    QTest::newRow("load-all override")
-        << "40" << "D" << "P" << true << "NOPGM" << 0 << "N" << "P";
-    QTest::newRow("packets kept")
-        << "40" << QString() << "P" << false << "NOPGM" << 40 << "" << "P";
+        << QString() << QString() << QString() << false << "NOPGM" << 15 << ""
+        << "N";
+    QTest::newRow("zero packets, ascending, job queue") << "0"
+                                                        << "A"
+                                                        << "J" << false << "NOPGM" << 0 << "Y"
+                                                        << "J";
+    QTest::newRow("not a number is ignored, any other order descends") << "abc"
+                                                                       << "X"
+                                                                       << "S" << false << "NOPGM" << 15 << "N"
+                                                                       << "S";
+    QTest::newRow("load-all override") << "40"
+                                       << "D"
+                                       << "P" << true << "NOPGM" << 0 << "N"
+                                       << "P";
+    QTest::newRow("packets kept") << "40" << QString() << "P" << false << "NOPGM" << 40 << ""
+                                  << "P";
     QTest::newRow("empty option takes the catalogue's")
-        << QString() << QString() << "" << false << "TPRINT" << 15 << "" << "S";
+        << QString() << QString() << "" << false << "TPRINT" << 15 << ""
+        << "S";
 }
 
 void tst_zlstcomp::ini()

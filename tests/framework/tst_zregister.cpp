@@ -143,7 +143,8 @@ Tfrm_TREG *tst_zregister::open(Tdostatus command, const QString &key)
     m_host->ChildProgramID = QStringLiteral("TREG");
     m_host->Command = command;
     m_host->KeyFieldName = QStringLiteral("VENDORID");
-    m_host->MasterFilter = key.isEmpty() ? QStringLiteral("1=2") : QStringLiteral("VENDORID=") + quoted_str(key);
+    m_host->MasterFilter =
+        key.isEmpty() ? QStringLiteral("1=2") : QStringLiteral("VENDORID=") + quoted_str(key);
     auto *form = new Tfrm_TREG;
     m_host->EmbedChildForm(form);
     m_host->show();
@@ -173,10 +174,14 @@ void tst_zregister::fieldOfControlName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("field");
-    QTest::newRow("edit") << "Edit_CName" << "CName";
-    QTest::newRow("first underscore only") << "Comb_TYPE_CNAME" << "TYPE_CNAME";
-    QTest::newRow("no underscore") << "EditCName" << "";
-    QTest::newRow("trailing underscore") << "Edit_" << "";
+    QTest::newRow("edit") << "Edit_CName"
+                          << "CName";
+    QTest::newRow("first underscore only") << "Comb_TYPE_CNAME"
+                                           << "TYPE_CNAME";
+    QTest::newRow("no underscore") << "EditCName"
+                                   << "";
+    QTest::newRow("trailing underscore") << "Edit_"
+                                         << "";
 }
 
 void tst_zregister::fieldOfControlName()
@@ -188,8 +193,10 @@ void tst_zregister::fieldOfControlName()
 
 void tst_zregister::codeCharMessage_namesTheFiveCharacters()
 {
-    QCOMPARE(register_code_char_message(),
-             QStringLiteral("编号不能为空,且编号中不能有 \",\" \"_\" \"%\" \"?\" \" \" 等字符,建议编号只用数字和字母 ! "));
+    QCOMPARE(
+        register_code_char_message(),
+        QStringLiteral(
+            "编号不能为空,且编号中不能有 \",\" \"_\" \"%\" \"?\" \" \" 等字符,建议编号只用数字和字母 ! "));
 }
 
 void tst_zregister::insert_bindsByNameDrawsTheCodeAndStores()
@@ -210,8 +217,9 @@ void tst_zregister::insert_bindsByNameDrawsTheCodeAndStores()
     type_into(f->Edit_CName, QStringLiteral("New vendor"));
     m_host->btn_okClick();
     QCOMPARE(m_host->SavedKeyValue, code);
-    QCOMPARE(m_s.scalar(QStringLiteral("select cname || status from vendor where vendorid=") + quoted_str(code)),
-             QStringLiteral("New vendorO"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select cname || status from vendor where vendorid=") + quoted_str(code)),
+        QStringLiteral("New vendorO"));
 }
 
 void tst_zregister::editAndView_codeEditableOnlyOnInsert()
@@ -224,7 +232,8 @@ void tst_zregister::editAndView_codeEditableOnlyOnInsert()
     m_host.reset();
 
     f = open(doView, m_vendor);
-    for (QWidget *w : std::initializer_list<QWidget *>{f->Edit_VENDORID, f->Edit_CName, f->Loose, f->check_Status})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{f->Edit_VENDORID, f->Edit_CName, f->Loose, f->check_Status})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     // a control without the tag is left as the form made it
     QVERIFY(f->Untagged->isEnabled());
@@ -236,12 +245,21 @@ void tst_zregister::newCode_checksInOrder_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     const QString chars = register_code_char_message();
-    QTest::newRow("name first") << "V'1" << "" << "name empty";
-    QTest::newRow("quote") << "V'1" << "n" << chars;
-    QTest::newRow("blank inside") << "V 1" << "n" << chars;
-    QTest::newRow("underscore") << "V_1" << "n" << chars;
-    QTest::newRow("prefix") << "X1" << "n" << "must begin with V";
-    QTest::newRow("taken") << "<existing>" << "n" << "taken";
+    QTest::newRow("name first") << "V'1"
+                                << ""
+                                << "name empty";
+    QTest::newRow("quote") << "V'1"
+                           << "n" << chars;
+    QTest::newRow("blank inside") << "V 1"
+                                  << "n" << chars;
+    QTest::newRow("underscore") << "V_1"
+                                << "n" << chars;
+    QTest::newRow("prefix") << "X1"
+                            << "n"
+                            << "must begin with V";
+    QTest::newRow("taken") << "<existing>"
+                           << "n"
+                           << "taken";
 }
 
 void tst_zregister::newCode_checksInOrder()
@@ -283,8 +301,8 @@ void tst_zregister::codeStoredMeanwhile_refusedByTheKeyAndSavedOnceCorrected()
     m_host->btn_okClick();
     QCOMPARE(m_s.scalar(QStringLiteral("select cname from vendor where vendorid=") + quoted_str(code)),
              QStringLiteral("theirs"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) || cname from vendor where vendorid=") +
-                        quoted_str(code + QStringLiteral("B")) + QStringLiteral(" group by cname")),
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) || cname from vendor where vendorid=")
+                        + quoted_str(code + QStringLiteral("B")) + QStringLiteral(" group by cname")),
              QStringLiteral("1mine"));
 }
 
@@ -326,7 +344,8 @@ void tst_zregister::fieldInfo_marksTheCodeAndTheDeclaredFieldsRequired()
 void tst_zregister::copy_takesANewCodeAndStatusO()
 {
     exec(QStringLiteral("update vendor set status='X' where vendorid=") + quoted_str(m_vendor));
-    const QString name = m_s.scalar(QStringLiteral("select cname from vendor where vendorid=") + quoted_str(m_vendor));
+    const QString name =
+        m_s.scalar(QStringLiteral("select cname from vendor where vendorid=") + quoted_str(m_vendor));
     Tfrm_TREG *f = open(doCopy, m_vendor);
     const QString code = f->Edit_VENDORID->text();
     QVERIFY(code.startsWith(QLatin1Char('V')));
@@ -335,8 +354,9 @@ void tst_zregister::copy_takesANewCodeAndStatusO()
     QVERIFY(!f->check_Status->isChecked());
     QCOMPARE(f->Edit_CName->text(), name);
     m_host->btn_okClick();
-    QCOMPARE(m_s.scalar(QStringLiteral("select cname || status from vendor where vendorid=") + quoted_str(code)),
-             name + QStringLiteral("O"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select cname || status from vendor where vendorid=") + quoted_str(code)),
+        name + QStringLiteral("O"));
     exec(QStringLiteral("update vendor set status='O' where vendorid=") + quoted_str(m_vendor));
 }
 

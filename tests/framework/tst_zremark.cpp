@@ -80,16 +80,18 @@ void tst_zremark::initTestCase()
 {
     QVERIFY(m_session.start());
     register_form_class<Tfrm_TRMDTL>(QStringLiteral("Tfrm_TRMDTL"));
-    exec(QStringLiteral("create table TRM_H (KEYNO varchar(15) not null primary key, NAME varchar(40), "
-                        "REMARKID varchar(15), IMAGEID varchar(15), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), "
-                        "LASTUPDATE timestamp, LASTSTAFF varchar(10))"));
+    exec(QStringLiteral(
+        "create table TRM_H (KEYNO varchar(15) not null primary key, NAME varchar(40), "
+        "REMARKID varchar(15), IMAGEID varchar(15), FIRSTUPDATE timestamp, FIRSTSTAFF varchar(10), "
+        "LASTUPDATE timestamp, LASTSTAFF varchar(10))"));
     exec(QStringLiteral("grant select, insert, update, delete on TRM_H to WOLAN"));
     g_remark_head = new TKWClientDataset(zdm_master);
     g_remark_head->setConnection(zdm_master->client_connection);
     g_remark_head->setServerTableName(QStringLiteral("TRM_H"));
-    g_remark_head->setFieldLayout(QStringLiteral("KEYNO;ftString;15;NAME;ftString;40;REMARKID;ftString;15;IMAGEID;ftString;15;"
-                                          "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
-                                          "LASTSTAFF;ftString;10"));
+    g_remark_head->setFieldLayout(
+        QStringLiteral("KEYNO;ftString;15;NAME;ftString;40;REMARKID;ftString;15;IMAGEID;ftString;15;"
+                       "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                       "LASTSTAFF;ftString;10"));
     g_remark_head->setKeyFieldNames(QStringLiteral("KEYNO;ftString;"));
     g_remark_head->OnDataDone = [](TdbOClientDataset &, int code, const QString &message) {
         report_request_error(quint16(code), message);
@@ -104,8 +106,10 @@ void tst_zremark::init()
     exec(QStringLiteral("delete from TRM_H"));
     exec(QStringLiteral("delete from RV_REMARK2"));
     exec(QStringLiteral("delete from RV_IMAGE"));
-    exec(QStringLiteral("insert into TRM_H (KEYNO, NAME, REMARKID, IMAGEID) values ('K1', 'One', 'R1', 'IM1')"));
-    exec(QStringLiteral("insert into RV_REMARK2 (REMARKID, REMARKCONTENT, CONTENTWIDTH) values ('R1', 'old text', 300)"));
+    exec(QStringLiteral(
+        "insert into TRM_H (KEYNO, NAME, REMARKID, IMAGEID) values ('K1', 'One', 'R1', 'IM1')"));
+    exec(QStringLiteral(
+        "insert into RV_REMARK2 (REMARKID, REMARKCONTENT, CONTENTWIDTH) values ('R1', 'old text', 300)"));
     exec(QStringLiteral("insert into RV_IMAGE (IMAGEID, DESCRIPTION) values ('IM1', '/old.jpg')"));
     m_session.boxes->clear();
 }
@@ -162,7 +166,8 @@ void tst_zremark::remark_changedAndRecordSaved_keepsItsIdAndQuotesTheText()
     m_host->btn_okClick();
     QCOMPARE(m_session.scalar(QStringLiteral("select REMARKCONTENT from RV_REMARK2 where REMARKID='R1'")),
              QStringLiteral("it's new"));
-    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKID from TRM_H where KEYNO='K1'")), QStringLiteral("R1"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select REMARKID from TRM_H where KEYNO='K1'")),
+             QStringLiteral("R1"));
     QCOMPARE(m_session.scalar(QStringLiteral("select LASTSTAFF from RV_REMARK2 where REMARKID='R1'")),
              QString::fromLatin1(DataModuleFixture::user));
 }
@@ -199,7 +204,8 @@ void tst_zremark::picture_replacedAndSaved_getsANewIdAndTheOldRowGoes()
         click(editor->btn_ok);
     });
     f->ProcessImageField(f->MasterDataSet(), QStringLiteral("IMAGEID"));
-    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_IMAGE where IMAGEID='IM1'")), QStringLiteral("1"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_IMAGE where IMAGEID='IM1'")),
+             QStringLiteral("1"));
     m_host->btn_okClick();
 
     const QString newId = m_session.scalar(QStringLiteral("select IMAGEID from TRM_H where KEYNO='K1'"));
@@ -207,7 +213,8 @@ void tst_zremark::picture_replacedAndSaved_getsANewIdAndTheOldRowGoes()
     QVERIFY(newId != QLatin1String("IM1"));
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_IMAGE")), QStringLiteral("1"));
     // a path longer than the column is cut, the content is JPEG
-    QCOMPARE(m_session.scalar(QStringLiteral("select DESCRIPTION from RV_IMAGE where IMAGEID=") + quoted_str(newId)),
+    QCOMPARE(m_session.scalar(QStringLiteral("select DESCRIPTION from RV_IMAGE where IMAGEID=")
+                              + quoted_str(newId)),
              bmp.left(120));
     QSqlQuery q(m_session.fx->db.connection());
     QVERIFY(q.exec(QStringLiteral("select IMAGECONTENT from RV_IMAGE where IMAGEID=") + quoted_str(newId)));
@@ -246,7 +253,8 @@ void tst_zremark::remark_editedTwiceBeforeTheSave_showsTheFirstEditAndIsStoredOn
     QCOMPARE(m_session.scalar(QStringLiteral("select REMARKID from TRM_H where KEYNO=") + quoted_str(key)),
              id);
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) || ':' || list(REMARKCONTENT) from RV_REMARK2 "
-                                             "where REMARKID=") + quoted_str(id)),
+                                             "where REMARKID=")
+                              + quoted_str(id)),
              QStringLiteral("1:second"));
 }
 

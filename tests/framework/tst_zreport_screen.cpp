@@ -32,7 +32,8 @@ TReportScreenDef probe_definition()
 class Tfrm_probe : public Tfrm_zreport_screen
 {
 public:
-    Tfrm_probe() : Tfrm_zreport_screen(probe_definition())
+    Tfrm_probe()
+        : Tfrm_zreport_screen(probe_definition())
     {
         Edit_Code = edit("Edit_Code");
         btn_Print = printButton("打印", [this] { ++printed; });
@@ -51,8 +52,8 @@ public:
 protected:
     QString querySql() const override
     {
-        return sql.isEmpty() ? QStringLiteral("select itemno, cname from qxitem where itemno like ") +
-                                   quoted_str(Edit_Code->text().trimmed() + QLatin1Char('%'))
+        return sql.isEmpty() ? QStringLiteral("select itemno, cname from qxitem where itemno like ")
+                                   + quoted_str(Edit_Code->text().trimmed() + QLatin1Char('%'))
                              : sql;
     }
 };
@@ -84,9 +85,7 @@ void tst_zreport_screen::init()
     QVERIFY(m_s.start());
 }
 
-void tst_zreport_screen::cleanup()
-{
-}
+void tst_zreport_screen::cleanup() {}
 
 void tst_zreport_screen::statementPieces_data()
 {
@@ -104,7 +103,8 @@ void tst_zreport_screen::statementPieces_data()
                                    {QStringLiteral(" and b like "), QStringLiteral("   ")},
                                    {QStringLiteral(" and c like "), QStringLiteral("O'Neil")}})
         << QStringLiteral(" and a like '%x%' and c like '%O''Neil%'");
-    QTest::newRow("no likes") << report_like_conditions({{QStringLiteral(" and a like "), QString()}}) << QString();
+    QTest::newRow("no likes") << report_like_conditions({{QStringLiteral(" and a like "), QString()}})
+                              << QString();
     QTest::newRow("title") << report_range_title(from, to, QStringLiteral("报表"))
                            << QStringLiteral(" 从2024/01/01 到 2024/01/31 报表 ");
 }
@@ -136,7 +136,8 @@ void tst_zreport_screen::pageSet_patternOrEnglish()
 {
     TBandReport r;
     r.PageFooter.HeightMm = 7;
-    r.PageFooter.add(TReportItemKind::PageSet, QStringLiteral("cn"), QRectF(0, 0, 50, 5), QStringLiteral("第%1页共 %2页"));
+    r.PageFooter.add(TReportItemKind::PageSet, QStringLiteral("cn"), QRectF(0, 0, 50, 5),
+                     QStringLiteral("第%1页共 %2页"));
     r.PageFooter.add(TReportItemKind::PageSet, QStringLiteral("en"), QRectF(60, 0, 50, 5), QString());
     r.Prepare();
     QCOMPARE(r.pageCount(), 1);
@@ -167,13 +168,15 @@ void tst_zreport_screen::screen_defaultsParametersAndTabOrder()
     QCOMPARE(f->ToBookDate->date(), QDate(2024, 2, 4));
 
     // the focus chain walks the panel row by row, the strip last (labels and inner parts passed over)
-    const QList<QWidget *> chain{f->Edit_Code, f->FromBookDate, f->ToBookDate, f->btn_Query, f->btn_Print,
-                                 f->btn_DataToExcel};
+    const QList<QWidget *> chain{f->Edit_Code, f->FromBookDate, f->ToBookDate,
+                                 f->btn_Query, f->btn_Print,    f->btn_DataToExcel};
     for (int k = 1; k < chain.size(); ++k) {
         QWidget *next = chain.at(k - 1)->nextInFocusChain();
-        while (next != chain.at(k - 1) && (next->focusPolicy() == Qt::NoFocus || chain.at(k - 1)->isAncestorOf(next)))
+        while (next != chain.at(k - 1)
+               && (next->focusPolicy() == Qt::NoFocus || chain.at(k - 1)->isAncestorOf(next)))
             next = next->nextInFocusChain();
-        QVERIFY2(next == chain.at(k) || chain.at(k)->isAncestorOf(next), qPrintable(chain.at(k)->objectName()));
+        QVERIFY2(next == chain.at(k) || chain.at(k)->isAncestorOf(next),
+                 qPrintable(chain.at(k)->objectName()));
     }
 }
 
@@ -186,7 +189,8 @@ void tst_zreport_screen::screen_queryEnablesPrintingAndCounts()
     f->Edit_Code->clear();
     click(f->btn_Query);
     QCOMPARE(f->table()->RecordCount(), items);
-    QCOMPARE(f->StatusBar_rpt->currentMessage(), QStringLiteral("记录数=") + QLocale(QLocale::English).toString(items));
+    QCOMPARE(f->StatusBar_rpt->currentMessage(),
+             QStringLiteral("记录数=") + QLocale(QLocale::English).toString(items));
     QVERIFY(f->btn_Print->isEnabled() && f->btn_DataToExcel->isEnabled() && f->P_input->isEnabled());
     QCOMPARE(f->Grid_Master->columnTitle(0), QStringLiteral("编号"));
     click(f->btn_Print);

@@ -45,8 +45,9 @@ void write_job_file(const QString &file, const QString &text)
     r.PageHeader.HeightMm = 10;
     r.PageHeader.add(TReportItemKind::Label, QString(), QRectF(0, 0, 100, 8), text);
     r.Prepare();
-    write_report_archive(r, file, {QStringLiteral("T"), text, QStringLiteral("TESTER"), QDateTime::currentDateTime(),
-                                   r.pageSizeMm(), r.pageCount()});
+    write_report_archive(r, file,
+                         {QStringLiteral("T"), text, QStringLiteral("TESTER"), QDateTime::currentDateTime(),
+                          r.pageSizeMm(), r.pageCount()});
 }
 
 } // namespace
@@ -70,8 +71,8 @@ private slots:
     void remarks_memoPrintsAsWideAsOnScreen();
 
 private:
-    void addJob(const QString &file, const QString &owner, int daysAgo, const QString &printed = QStringLiteral("N"),
-                const QString &keeping = QStringLiteral("N"));
+    void addJob(const QString &file, const QString &owner, int daysAgo,
+                const QString &printed = QStringLiteral("N"), const QString &keeping = QStringLiteral("N"));
     int jobCount(const QString &where = QString()) const;
 
     ScreenSession m_s;
@@ -119,8 +120,9 @@ void tst_zrptsel::cleanup()
 void tst_zrptsel::addJob(const QString &file, const QString &owner, int daysAgo, const QString &printed,
                          const QString &keeping)
 {
-    m_s.exec(QStringLiteral("insert into rv_rptjob (OutputPath, JobDate, ReportID, Description, TotalPage, PrintFlag, "
-                            "Owner, Keeping) values ('%1', current_timestamp - %2, 'T', 'job', 1, '%3', '%4', '%5')")
+    m_s.exec(QStringLiteral(
+                 "insert into rv_rptjob (OutputPath, JobDate, ReportID, Description, TotalPage, PrintFlag, "
+                 "Owner, Keeping) values ('%1', current_timestamp - %2, 'T', 'job', 1, '%3', '%4', '%5')")
                  .arg(file)
                  .arg(daysAgo)
                  .arg(printed, owner, keeping));
@@ -134,29 +136,34 @@ int tst_zrptsel::jobCount(const QString &where) const
 void tst_zrptsel::archiveOutput_leavesOneFileAndJob_andReopensTheSamePages()
 {
     for (int i = 1; i <= 3; ++i)
-        m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
-                                "remarkfontname, remarkfontsize) values ('R%1', 'Remark %1', 200, 'Content of remark %1', "
-                                "5, '', 9)")
-                     .arg(i));
+        m_s.exec(
+            QStringLiteral(
+                "insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
+                "remarkfontname, remarkfontsize) values ('R%1', 'Remark %1', 200, 'Content of remark %1', "
+                "5, '', 9)")
+                .arg(i));
     run_report_centre(QStringLiteral("ZRMKMAS1"), QString(), rdArchiveFile, true);
     const QStringList files = archives(m_out->path());
     QCOMPARE(files.size(), 1);
     const QString file = QDir::toNativeSeparators(QDir(m_out->path()).filePath(files.first()));
     QCOMPARE(jobCount(), 1);
     QCOMPARE(m_s.scalar(QStringLiteral("select outputpath from rv_rptjob")), file);
-    QCOMPARE(m_s.scalar(QStringLiteral("select reportid||printflag||keeping||owner||totalpage from rv_rptjob")),
-             QStringLiteral("ZRMKMAS1NNTESTER1"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select reportid||printflag||keeping||owner||totalpage from rv_rptjob")),
+        QStringLiteral("ZRMKMAS1NNTESTER1"));
 
     // the same report on the screen draws the pages the archive holds
     run_report_centre(QStringLiteral("ZRMKMAS1"), QString(), rdScreen, true);
     QCOMPARE(m_previewImages.size(), 1);
     std::unique_ptr<TReportArchive> archive = TReportArchive::open(file);
     QCOMPARE(archive->pageCount(), 1);
-    const double diff = rptsel_image_difference(render_report_page(*archive, 0, 100), m_previewImages.first());
+    const double diff =
+        rptsel_image_difference(render_report_page(*archive, 0, 100), m_previewImages.first());
     // only the print time's seconds may differ between the two runs
     QVERIFY2(diff < 0.006, qPrintable(QString::number(diff)));
-    QVERIFY(rptsel_image_difference(render_report_page(*archive, 0, 100), QImage(m_previewImages.first().size(),
-                                                                           QImage::Format_RGB32)) > 0.0);
+    QVERIFY(rptsel_image_difference(render_report_page(*archive, 0, 100),
+                                    QImage(m_previewImages.first().size(), QImage::Format_RGB32))
+            > 0.0);
 }
 
 void tst_zrptsel::archiveOutput_refusesValuesTheJobCannotTake()
@@ -173,7 +180,8 @@ void tst_zrptsel::archiveOutput_refusesValuesTheJobCannotTake()
     }
     QVERIFY(archives(m_out->path()).isEmpty());
     QCOMPARE(jobCount(), 0);
-    QVERIFY(centre->statusText(Tfrm_zform::PanelMsg).startsWith(QStringLiteral("Report Finished, Time used = ")));
+    QVERIFY(
+        centre->statusText(Tfrm_zform::PanelMsg).startsWith(QStringLiteral("Report Finished, Time used = ")));
 }
 
 void tst_zrptsel::archiveOutput_emptyFolderFallsBackToTemp()
@@ -199,13 +207,15 @@ void tst_zrptsel::jobList_showsOnlyTheUsersOwnJobsBelowLevel99()
         centre->show();
         QCOMPARE(centre->PageControl->currentWidget(), centre->page_joboutput);
         QCOMPARE(centre->ds_master->RecordCount(), 1);
-        QCOMPARE(centre->ds_master->FieldByName(QStringLiteral("OUTPUTPATH"))->asString(), QStringLiteral("/nowhere/a.raf"));
+        QCOMPARE(centre->ds_master->FieldByName(QStringLiteral("OUTPUTPATH"))->asString(),
+                 QStringLiteral("/nowhere/a.raf"));
         // with a list, every job button; F1, F5, F7 always
         QVERIFY(centre->btn_view->isEnabled() && centre->btn_email->isEnabled());
     }
     rvglobal1().setUserLevel(99);
     std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
-    QCOMPARE(centre->comboOwner->count(), m_s.scalar(QStringLiteral("select count(*) from rv_usr where status<>'X'")).toInt());
+    QCOMPARE(centre->comboOwner->count(),
+             m_s.scalar(QStringLiteral("select count(*) from rv_usr where status<>'X'")).toInt());
     QVERIFY(centre->comboOwner->findText(QStringLiteral("OTHER")) >= 0);
     QCOMPARE(centre->comboOwner->currentText(), QStringLiteral("TESTER"));
     centre->comboOwner->setCurrentIndex(centre->comboOwner->findText(QStringLiteral("OTHER")));
@@ -215,14 +225,17 @@ void tst_zrptsel::jobList_showsOnlyTheUsersOwnJobsBelowLevel99()
     centre->comboJobstatus->setCurrentIndex(2);
     centre->OpenJobList();
     QCOMPARE(centre->ds_master->RecordCount(), 0);
-    QVERIFY(!centre->btn_view->isEnabled() && !centre->btn_report->isEnabled() && !centre->btn_delete->isEnabled());
-    QVERIFY(centre->btn_help->isEnabled() && centre->btn_deleteall->isEnabled() && centre->btn_view2->isEnabled());
+    QVERIFY(!centre->btn_view->isEnabled() && !centre->btn_report->isEnabled()
+            && !centre->btn_delete->isEnabled());
+    QVERIFY(centre->btn_help->isEnabled() && centre->btn_deleteall->isEnabled()
+            && centre->btn_view2->isEnabled());
 }
 
 void tst_zrptsel::printAll_printsOnlyUnprintedJobsAndMarksThem()
 {
     const QDir out(m_out->path());
-    const QStringList texts = {QStringLiteral("FIRSTJOB"), QStringLiteral("SECONDJOB"), QStringLiteral("DONEJOB")};
+    const QStringList texts = {QStringLiteral("FIRSTJOB"), QStringLiteral("SECONDJOB"),
+                               QStringLiteral("DONEJOB")};
     for (int i = 0; i < 3; ++i) {
         const QString file = out.filePath(QStringLiteral("%1.raf").arg(i));
         write_job_file(file, texts[i]);
@@ -287,7 +300,8 @@ void tst_zrptsel::purge_deletesOlderUnkeptJobsAndTheirFiles()
     // the setup wizard's work, written as the owner: the session's user is of level 10
     QCOMPARE(m_s.owner(QStringLiteral("update setup set keepjobday=30")), QString());
     const QDir out(m_out->path());
-    const QString oldJob = out.filePath(QStringLiteral("old.raf")), keptJob = out.filePath(QStringLiteral("kept.raf")),
+    const QString oldJob = out.filePath(QStringLiteral("old.raf")),
+                  keptJob = out.filePath(QStringLiteral("kept.raf")),
                   newJob = out.filePath(QStringLiteral("new.raf"));
     for (const QString &f : {oldJob, keptJob, newJob})
         write_job_file(f, QStringLiteral("job"));
@@ -299,7 +313,8 @@ void tst_zrptsel::purge_deletesOlderUnkeptJobsAndTheirFiles()
     m_s.boxes->clear();
     centre->btn_deleteallClick();
     QCOMPARE(m_s.boxes->shown().first().text,
-             QStringLiteral("Delete Outdated Jobs <= '%1'").arg(QDate::currentDate().addDays(-30).toString(QStringLiteral("MM/dd/yyyy"))));
+             QStringLiteral("Delete Outdated Jobs <= '%1'")
+                 .arg(QDate::currentDate().addDays(-30).toString(QStringLiteral("MM/dd/yyyy"))));
     QVERIFY(!QFile::exists(oldJob));
     QVERIFY(QFile::exists(keptJob) && QFile::exists(newJob));
     QCOMPARE(jobCount(), 2);
@@ -326,8 +341,9 @@ void tst_zrptsel::delete_removesOnlyArchivesInTheOutputFolder()
 {
     QTemporaryDir elsewhere;
     const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("outside.raf"));
-    const QString sneaky = QDir(m_out->path()).filePath(QStringLiteral("../") + QFileInfo(elsewhere.path()).fileName() +
-                                                        QStringLiteral("/outside.raf"));
+    const QString sneaky = QDir(m_out->path())
+                               .filePath(QStringLiteral("../") + QFileInfo(elsewhere.path()).fileName()
+                                         + QStringLiteral("/outside.raf"));
     const QString notArchive = QDir(m_out->path()).filePath(QStringLiteral("keep.txt"));
     write_job_file(outside, QStringLiteral("job"));
     QFile(notArchive).open(QIODevice::WriteOnly);
@@ -374,7 +390,8 @@ void tst_zrptsel::defaults_skipInvisibleControls()
 void tst_zrptsel::remarks_rangeAndOrder()
 {
     for (const char *id : {"B2", "A1", "C3"})
-        m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description) values ('%1', 'x')").arg(QLatin1String(id)));
+        m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description) values ('%1', 'x')")
+                     .arg(QLatin1String(id)));
     std::unique_ptr<Tfrm_zrmkmas1> report(make_form<Tfrm_zrmkmas1>());
     report->LoadDefaultParams();
     const struct
@@ -387,7 +404,8 @@ void tst_zrptsel::remarks_rangeAndOrder()
         report->select_data();
         QStringList ids;
         for (int r = 0; r < report->ds_master->RecordCount(); ++r)
-            ids << report->ds_master->FieldValue(r, report->ds_master->FieldByName(QStringLiteral("REMARKID"))->Index())
+            ids << report->ds_master
+                       ->FieldValue(r, report->ds_master->FieldByName(QStringLiteral("REMARKID"))->Index())
                        .toString();
         QCOMPARE(ids.join(QLatin1Char(',')), QLatin1String(c.rows));
     }
@@ -405,8 +423,9 @@ void tst_zrptsel::remarks_memoPrintsAsWideAsOnScreen()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    m_s.exec(QStringLiteral("insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
-                            "remarkfontname, remarkfontsize) values ('M1', 'memo', 96, '%1', 5, '', 9)")
+    m_s.exec(QStringLiteral(
+                 "insert into rv_remark (remarkid, description, contentwidth, remarkcontent, linelimit, "
+                 "remarkfontname, remarkfontsize) values ('M1', 'memo', 96, '%1', 5, '', 9)")
                  .arg(QStringLiteral("mw ").repeated(40).trimmed()));
     m_previewPdf = m_out->filePath(QStringLiteral("remarks.pdf"));
     run_report_centre(QStringLiteral("ZRMKMAS1"), QString(), rdScreen, true);
@@ -427,7 +446,8 @@ void tst_zrptsel::remarks_memoPrintsAsWideAsOnScreen()
     // 96 screen pixels are an inch: 72 points from the memo's left edge, the words wrapped inside it
     const double memoLeft = (12 + 31) / 25.4 * 72;
     QVERIFY2(left >= memoLeft - 0.5 && left <= memoLeft + 2, qPrintable(QString::number(left - memoLeft)));
-    QVERIFY2(right <= memoLeft + 72 + 0.5 && right >= memoLeft + 60, qPrintable(QString::number(right - memoLeft)));
+    QVERIFY2(right <= memoLeft + 72 + 0.5 && right >= memoLeft + 60,
+             qPrintable(QString::number(right - memoLeft)));
 }
 
 QTEST_MAIN(tst_zrptsel)

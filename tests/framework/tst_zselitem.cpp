@@ -23,7 +23,8 @@ namespace {
 
 const QByteArray kKey = "zselitem-test-key";
 
-const QString kSql = QStringLiteral("select VTXNO, ITEMNO, QTY, PRICE, BOOKDATE from TST_SELROWS where STATUS<>'X'");
+const QString kSql =
+    QStringLiteral("select VTXNO, ITEMNO, QTY, PRICE, BOOKDATE from TST_SELROWS where STATUS<>'X'");
 const QString kTitles = QStringLiteral("单号,物品,数量,单价,日期");
 const QString kFields = QStringLiteral("VTXNO:80,ITEMNO:70,QTY,PRICE,BOOKDATE:80");
 
@@ -34,9 +35,9 @@ class Tfrm_zseltest : public Tfrm_zSelItem
     Q_OBJECT
 public:
     explicit Tfrm_zseltest(TdbOClientDataset *lines, QWidget *parent = nullptr)
-        : Tfrm_zSelItem(parent), m_lines(lines)
-    {
-    }
+        : Tfrm_zSelItem(parent)
+        , m_lines(lines)
+    {}
 
     int failAddAt = 0; // the Add step raises on this added row (1-based); 0 never
 
@@ -47,8 +48,9 @@ public:
         int adding = 0;
         TakeOverSteps steps;
         steps.Taken = [this] {
-            return m_lines->Locate(QStringLiteral("VTXNO;ITEMNO"),
-                                   {SelTable->FieldByName("VTXNO")->value(), SelTable->FieldByName("ITEMNO")->value()});
+            return m_lines->Locate(
+                QStringLiteral("VTXNO;ITEMNO"),
+                {SelTable->FieldByName("VTXNO")->value(), SelTable->FieldByName("ITEMNO")->value()});
         };
         steps.Check = [this] {
             if (SelTable->FieldByName("QTY")->asFloat() < 0.0000999)
@@ -62,7 +64,8 @@ public:
             m_lines->FieldByName("ISEQ")->setValue(++LineSeq);
             m_lines->FieldByName("VTXNO")->setValue(SelTable->FieldByName("VTXNO")->value());
             m_lines->FieldByName("ITEMNO")->setValue(SelTable->FieldByName("ITEMNO")->value());
-            const double amount = SelTable->FieldByName("QTY")->asFloat() * SelTable->FieldByName("PRICE")->asFloat();
+            const double amount =
+                SelTable->FieldByName("QTY")->asFloat() * SelTable->FieldByName("PRICE")->asFloat();
             m_lines->FieldByName("AMOUNT")->setValue(amount);
             m_lines->Post();
             ImportedAmount += amount;
@@ -135,16 +138,17 @@ void tst_zselitem::initTestCase()
     QVERIFY(log_in_test_client(*m_dm->client_connection, m_db));
 
     QSqlDatabase direct = m_db.connection();
-    TESTDB_EXEC(direct, "create table TST_SELROWS (VTXNO varchar(20), ITEMNO varchar(20), QTY double precision, "
-                        "PRICE double precision, BOOKDATE date, VENDORID varchar(20), STATUS char(1))");
+    TESTDB_EXEC(direct,
+                "create table TST_SELROWS (VTXNO varchar(20), ITEMNO varchar(20), QTY double precision, "
+                "PRICE double precision, BOOKDATE date, VENDORID varchar(20), STATUS char(1))");
     TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_SELROWS to WOLAN");
     const char *rows[] = {
         "('PO003', 'B01', 5, 2, '2026-03-02', 'V1', 'O')",
         "('PO001', 'A01', 10, 1.5, '2026-03-01', 'V1', 'O')",
-        "('PO002', 'A02', 0, 3, '2026-03-01', 'V1', 'O')",   // nothing left to take: refused
+        "('PO002', 'A02', 0, 3, '2026-03-01', 'V1', 'O')", // nothing left to take: refused
         "('PO004', 'C01', 4, 1, '2026-03-03', 'O''B', 'O')",
         "('PO005', 'C02', 6, 1, '2026-03-03', 'V2', 'O')",
-        "('PO006', 'D01', 7, 1, '2026-03-04', 'V1', 'X')",   // cancelled: never offered
+        "('PO006', 'D01', 7, 1, '2026-03-04', 'V1', 'X')", // cancelled: never offered
     };
     for (const char *row : rows)
         TESTDB_EXEC(direct, QStringLiteral("insert into TST_SELROWS values %1").arg(QLatin1String(row)));
@@ -178,7 +182,8 @@ std::unique_ptr<Tfrm_zseltest> tst_zselitem::newPicker(const QString &condition)
     picker->KeyNo = QStringLiteral("K100");
     picker->LineSeq = 3;
     picker->SelSql = kSql;
-    picker->SelCondition = condition.isNull() ? QStringLiteral("and VENDORID=") + quoted_str("V1") : condition;
+    picker->SelCondition =
+        condition.isNull() ? QStringLiteral("and VENDORID=") + quoted_str("V1") : condition;
     picker->SortFields = QStringLiteral("BOOKDATE;VTXNO");
     picker->GridTitles = kTitles;
     picker->GridFields = kFields;
@@ -226,11 +231,12 @@ void tst_zselitem::load_columnsAndErrors_data()
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("error");
-    QTest::newRow("one column: no tick column")
-        << kSql << "单号" << "VTXNO" << QStringList{"VTXNO"} << "";
-    QTest::newRow("two columns") << kSql << "单号,物品" << "VTXNO,ITEMNO"
-                                 << QStringList{"VTXNO", "selflag", "ITEMNO"} << "";
-    QTest::newRow("blank statement") << "   " << kTitles << kFields << QStringList() << "错误:没有可执行的SQL语句 !";
+    QTest::newRow("one column: no tick column") << kSql << "单号"
+                                                << "VTXNO" << QStringList{"VTXNO"} << "";
+    QTest::newRow("two columns") << kSql << "单号,物品"
+                                 << "VTXNO,ITEMNO" << QStringList{"VTXNO", "selflag", "ITEMNO"} << "";
+    QTest::newRow("blank statement") << "   " << kTitles << kFields << QStringList()
+                                     << "错误:没有可执行的SQL语句 !";
 }
 
 void tst_zselitem::load_columnsAndErrors()

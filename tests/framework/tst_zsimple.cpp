@@ -17,7 +17,8 @@ class Tfrm_testdoc : public Tfrm_zsimple
 {
     Q_OBJECT
 public:
-    explicit Tfrm_testdoc(QWidget *parent = nullptr) : Tfrm_zsimple(parent)
+    explicit Tfrm_testdoc(QWidget *parent = nullptr)
+        : Tfrm_zsimple(parent)
     {
         auto *layout = new QVBoxLayout(clientArea());
         edit = new QLineEdit(clientArea());

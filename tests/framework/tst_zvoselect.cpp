@@ -91,8 +91,9 @@ void tst_zvoselect::initTestCase()
     m_ds = new TdbOClientDataset;
 
     QSqlDatabase direct = m_db.connection();
-    TESTDB_EXEC(direct, "create table TST_VOUCHER (VoucherNo varchar(10), BookDate date, BatchNo varchar(10), "
-                        "Status char(1))");
+    TESTDB_EXEC(direct,
+                "create table TST_VOUCHER (VoucherNo varchar(10), BookDate date, BatchNo varchar(10), "
+                "Status char(1))");
     TESTDB_EXEC(direct, "grant select, insert, update, delete on TST_VOUCHER to WOLAN");
     const char *rows[] = {
         "('V001', '2026-03-01', 'B1', 'O')", "('V002', '2026-03-15', 'B1', 'P')",
@@ -125,9 +126,9 @@ void tst_zvoselect::defaults_giveTheMonthToToday()
     dialog->btn_ok->click();
     const QString from = first.toString("MM/dd/yyyy");
     const QString to = today.toString("MM/dd/yyyy");
-    const QString expected = first == today
-                                 ? QStringLiteral("1=1 and (BookDate='%1')").arg(to)
-                                 : QStringLiteral("1=1 and (BookDate>='%1') and (BookDate<='%2')").arg(from, to);
+    const QString expected =
+        first == today ? QStringLiteral("1=1 and (BookDate='%1')").arg(to)
+                       : QStringLiteral("1=1 and (BookDate>='%1') and (BookDate<='%2')").arg(from, to);
     QCOMPARE(dialog->ResultFilter, expected);
 }
 
@@ -161,7 +162,8 @@ void tst_zvoselect::filter()
 void tst_zvoselect::codeEdits_capitalsAndLength()
 {
     std::unique_ptr<Tfrm_zvoselect> dialog(make_form<Tfrm_zvoselect>());
-    for (QLineEdit *edit : {dialog->EditFromVo, dialog->EditToVo, dialog->EditFromBatch, dialog->EditToBatch}) {
+    for (QLineEdit *edit :
+         {dialog->EditFromVo, dialog->EditToVo, dialog->EditFromBatch, dialog->EditToBatch}) {
         QTest::keyClicks(edit, "ab'c-xyz123456");
         QCOMPARE(edit->text(), QStringLiteral("AB'C-XYZ12"));
     }
@@ -177,7 +179,8 @@ void tst_zvoselect::filter_narrowsRowsOnTheServer_data()
                                  << QStringList{"A'1", "V001"};
     QTest::newRow("posted, any day") << Inputs{"", "", {}, {}, "", "", Tfrm_zvoselect::stPost}
                                      << QStringList{"V002", "V004"};
-    QTest::newRow("batches B2 to B3") << Inputs{"", "", {}, {}, "B2", "B3"} << QStringList{"A'1", "V003", "V004"};
+    QTest::newRow("batches B2 to B3")
+        << Inputs{"", "", {}, {}, "B2", "B3"} << QStringList{"A'1", "V003", "V004"};
     QTest::newRow("the voucher with a quote") << Inputs{"A'1"} << QStringList{"A'1"};
     QTest::newRow("a quote cannot widen the statement") << Inputs{"X'OR'1'='1"} << QStringList();
 }
@@ -188,7 +191,8 @@ void tst_zvoselect::filter_narrowsRowsOnTheServer()
     QFETCH(QStringList, rows);
     const QString filter = confirmed_filter(inputs);
     run_remote_query(m_conn, QStringLiteral("MetaSql"), m_ds,
-                     QStringLiteral("select VoucherNo from TST_VOUCHER where ") + filter + " order by VoucherNo");
+                     QStringLiteral("select VoucherNo from TST_VOUCHER where ") + filter
+                         + " order by VoucherNo");
     QStringList found;
     for (m_ds->First(); !m_ds->Eof(); m_ds->Next())
         found << m_ds->FieldByName("VoucherNo")->asString();

@@ -166,9 +166,11 @@ void tst_clerks_at_once::receiptSavedElsewhere_screenSaveRefusedKeepsTyping()
         other->ConfirmLine();
     }
     other->Save();
-    const QString stored = m_s.scalar(QStringLiteral(
-        "select h.remark || ':' || h.allamt || ':' || (select list(l.unitprice || '@' || l.amount) from stockinl l "
-        "where l.keyno=h.keyno) from stockinh h where h.keyno='%1'").arg(keyNo));
+    const QString stored =
+        m_s.scalar(QStringLiteral("select h.remark || ':' || h.allamt || ':' || (select list(l.unitprice || "
+                                  "'@' || l.amount) from stockinl l "
+                                  "where l.keyno=h.keyno) from stockinh h where h.keyno='%1'")
+                       .arg(keyNo));
 
     // The clerk at the screen prices a line and saves: refused, nothing stored, the typing kept.
     f->ds_qxl->setRecNo(screenLine);
@@ -183,16 +185,19 @@ void tst_clerks_at_once::receiptSavedElsewhere_screenSaveRefusedKeepsTyping()
     QCOMPARE(f->ds_qxh->State(), TDataSetState::dsEdit);
     f->ds_qxl->setRecNo(screenLine);
     QCOMPARE(f->ds_qxl->FieldByName(QStringLiteral("UNITPRICE"))->asFloat(), 4.0);
-    QCOMPARE(m_s.scalar(QStringLiteral(
-                 "select h.remark || ':' || h.allamt || ':' || (select list(l.unitprice || '@' || l.amount) from "
-                 "stockinl l where l.keyno=h.keyno) from stockinh h where h.keyno='%1'").arg(keyNo)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select h.remark || ':' || h.allamt || ':' || (select "
+                                       "list(l.unitprice || '@' || l.amount) from "
+                                       "stockinl l where l.keyno=h.keyno) from stockinh h where h.keyno='%1'")
+                            .arg(keyNo)),
              stored);
     QCOMPARE(m_d.onHand(a), onHandA);
     QCOMPARE(m_d.onHand(b), onHandB);
     // The header's total is still its lines' sum, as the other clerk stored it.
-    QCOMPARE(number(QStringLiteral("select allamt - (select sum(amount) from stockinl l where l.keyno=h.keyno)"
-                                   " from stockinh h where h.keyno='%1'").arg(keyNo)),
-             0.0);
+    QCOMPARE(
+        number(QStringLiteral("select allamt - (select sum(amount) from stockinl l where l.keyno=h.keyno)"
+                              " from stockinh h where h.keyno='%1'")
+                   .arg(keyNo)),
+        0.0);
 
     // Reopened, the screen shows the other clerk's version, and a save over it is stored.
     delete f.data();
@@ -218,12 +223,14 @@ void tst_clerks_at_once::receiptSavedElsewhere_screenSaveRefusedKeepsTyping()
 void tst_clerks_at_once::vendorChangedElsewhere_hostSaveRefused()
 {
     const QString vendor = m_d.vendor();
-    const QString cname = m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(vendor));
+    const QString cname =
+        m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(vendor));
 
     // Saved right after it was read: stored, whatever precision the stored stamp has.
-    m_s.exec(QStringLiteral("update vendor set lastupdate='2026-01-02 03:04:05.6789' where vendorid='%1'").arg(vendor));
-    auto *f = open_register<Tfrm_partyregister>(m_host, QStringLiteral("VENDOR"), QStringLiteral("VENDORID"), doEdit,
-                                                vendor);
+    m_s.exec(QStringLiteral("update vendor set lastupdate='2026-01-02 03:04:05.6789' where vendorid='%1'")
+                 .arg(vendor));
+    auto *f = open_register<Tfrm_partyregister>(m_host, QStringLiteral("VENDOR"), QStringLiteral("VENDORID"),
+                                                doEdit, vendor);
     QVERIFY(f);
     type_into(f->Edit_CName, QStringLiteral("Mine"));
     QCOMPARE(raised_message([&] { m_host->btn_okClick(); }), QString());
@@ -231,10 +238,11 @@ void tst_clerks_at_once::vendorChangedElsewhere_hostSaveRefused()
              QStringLiteral("Mine"));
 
     // Opened here, then saved at another workstation: the save here is refused and stores nothing.
-    f = open_register<Tfrm_partyregister>(m_host, QStringLiteral("VENDOR"), QStringLiteral("VENDORID"), doEdit,
-                                          vendor);
-    m_s.exec(QStringLiteral("update vendor set cname='Other', lastupdate=current_timestamp where vendorid='%1'")
-                 .arg(vendor));
+    f = open_register<Tfrm_partyregister>(m_host, QStringLiteral("VENDOR"), QStringLiteral("VENDORID"),
+                                          doEdit, vendor);
+    m_s.exec(
+        QStringLiteral("update vendor set cname='Other', lastupdate=current_timestamp where vendorid='%1'")
+            .arg(vendor));
     type_into(f->Edit_CName, QStringLiteral("Again"));
     QCOMPARE(raised_message([&] { m_host->btn_okClick(); }), row_changed_message());
     QCOMPARE(m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(vendor)),
@@ -250,15 +258,17 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
     // stock: the first receipts to arrive all find no on-hand row for it.
     constexpr int kWriters = 8;
     constexpr int kSavesEach = 4;
-    const QString fresh = m_s.scalar(QStringLiteral("select first 1 itemno from qxitem i where status<>'X' and"
-                                                    " whvno<>'' and unitvno<>'' and not exists (select 1 from"
-                                                    " whh h where h.itemno=i.itemno) order by itemno"));
+    const QString fresh =
+        m_s.scalar(QStringLiteral("select first 1 itemno from qxitem i where status<>'X' and"
+                                  " whvno<>'' and unitvno<>'' and not exists (select 1 from"
+                                  " whh h where h.itemno=i.itemno) order by itemno"));
     QVERIFY(!fresh.isEmpty());
-    QStringList items = m_s.scalar(QStringLiteral("select list(itemno) from (select first 3 itemno from qxitem"
-                                                  " where status<>'X' and whvno<>'' and unitvno<>'' and itemno<>'%1'"
-                                                  " order by itemno)")
-                                       .arg(fresh))
-                            .split(QLatin1Char(','));
+    QStringList items =
+        m_s.scalar(QStringLiteral("select list(itemno) from (select first 3 itemno from qxitem"
+                                  " where status<>'X' and whvno<>'' and unitvno<>'' and itemno<>'%1'"
+                                  " order by itemno)")
+                       .arg(fresh))
+            .split(QLatin1Char(','));
     QCOMPARE(items.size(), 3);
     items << fresh;
     QList<ReceiptLine> lines;
@@ -283,7 +293,8 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
         }
     }
     const QString inItems = QStringLiteral("'") + items.join(QStringLiteral("','")) + QStringLiteral("'");
-    const double before = number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno in (%1)").arg(inItems));
+    const double before =
+        number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno in (%1)").arg(inItems));
     const double receiptsBefore = number(QStringLiteral("select count(*) from stockinh"));
     const double linesBefore =
         number(QStringLiteral("select coalesce(sum(qty),0) from stockinl where itemno in (%1)").arg(inItems));
@@ -325,7 +336,8 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
     QVERIFY2(refused == 0, qPrintable(messages.join(QLatin1Char('\n'))));
     QCOMPARE(number(QStringLiteral("select count(*) from stockinh")), receiptsBefore + kWriters * kSavesEach);
     const double received =
-        number(QStringLiteral("select sum(qty) from stockinl where itemno in (%1)").arg(inItems)) - linesBefore;
+        number(QStringLiteral("select sum(qty) from stockinl where itemno in (%1)").arg(inItems))
+        - linesBefore;
     QCOMPARE(received, kWriters * kSavesEach * perReceipt);
     QCOMPARE(number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno in (%1)").arg(inItems)),
              before + received);
@@ -344,9 +356,10 @@ void tst_clerks_at_once::counterSetWhileNumbersAreDrawn_noNumberTwice()
     const QString draw = QStringLiteral("select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '')");
     const QString before = m_s.scalar(QStringLiteral("select list(keyno || '=' || num) from rv_seq"));
     QStringList numbers{m_s.scalar(draw)};
-    const QString counter = m_s.scalar(QStringLiteral("select first 1 keyno from rv_seq where position(keyno || '=' "
-                                                      "|| num in '%1') = 0")
-                                           .arg(before));
+    const QString counter =
+        m_s.scalar(QStringLiteral("select first 1 keyno from rv_seq where position(keyno || '=' "
+                                  "|| num in '%1') = 0")
+                       .arg(before));
     QVERIFY(!counter.isEmpty());
 
     QMutex mutex;

@@ -113,7 +113,8 @@ void tst_master_data_day::inList(const QString &program, std::function<void(Tfrm
     QVERIFY(shown);
 }
 
-QString tst_master_data_day::command(Tfrm_zlst *list, QToolButton *button, std::function<void(Tfrm_zdtl *)> hostStep)
+QString tst_master_data_day::command(Tfrm_zlst *list, QToolButton *button,
+                                     std::function<void(Tfrm_zdtl *)> hostStep)
 {
     m_s.boxes->clear();
     if (hostStep)
@@ -144,7 +145,7 @@ void tst_master_data_day::clerk_keepsTheMasterFilesThenOrders()
             QCOMPARE(m_s.boxes->last_text(), QStringLiteral("库存单位不能为空!"));
             QVERIFY(host->isVisible());
             for (const auto &[names, text] : {std::pair{f->Comb_UNITCNAME, QStringLiteral("千克")},
-                                             std::pair{f->Comb_WHCNAME, QStringLiteral("原料仓")}}) {
+                                              std::pair{f->Comb_WHCNAME, QStringLiteral("原料仓")}}) {
                 names->setCurrentIndex(names->findText(text));
                 emit names->activated(names->currentIndex());
             }
@@ -170,11 +171,12 @@ void tst_master_data_day::clerk_keepsTheMasterFilesThenOrders()
 
     // --- a vendor and a customer: their prefix, a code already taken, copy, no delete ---
     QMap<QString, QString> party;
-    for (const auto &row :
-         {std::tuple{"VENDOR", "V", "供应商编号已经存在,不能重复!"}, std::tuple{"CUSTOMER", "C", "客户编号已经存在,不能重复!"}}) {
+    for (const auto &row : {std::tuple{"VENDOR", "V", "供应商编号已经存在,不能重复!"},
+                            std::tuple{"CUSTOMER", "C", "客户编号已经存在,不能重复!"}}) {
         const char *program = std::get<0>(row), *prefix = std::get<1>(row), *taken = std::get<2>(row);
         const QString table = QString::fromLatin1(program).toLower();
-        const QString codeField = table == QLatin1String("vendor") ? QStringLiteral("VENDORID") : QStringLiteral("CUSTID");
+        const QString codeField =
+            table == QLatin1String("vendor") ? QStringLiteral("VENDORID") : QStringLiteral("CUSTID");
         const QString existing =
             m_s.scalar(QStringLiteral("select first 1 %1 from %2 order by 1").arg(codeField, table));
         inList(QLatin1String(program), [&](Tfrm_zlst *list) {
@@ -228,8 +230,9 @@ void tst_master_data_day::clerk_keepsTheMasterFilesThenOrders()
         QVERIFY(copy.startsWith(QLatin1String("HT")) && copy != contract);
         QCOMPARE(command(list, list->btn_del), QStringLiteral("合同编号不能删除,可以按红色的X作废该物品!"));
     });
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(distinct keyno) from hetong where yiname='New party V'")),
-             QStringLiteral("2"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select count(distinct keyno) from hetong where yiname='New party V'")),
+        QStringLiteral("2"));
 
     QString asset;
     inList(QStringLiteral("GUDING"), [&](Tfrm_zlst *list) {
@@ -252,7 +255,8 @@ void tst_master_data_day::clerk_keepsTheMasterFilesThenOrders()
         QVERIFY(!copy.isEmpty() && copy != asset);
         QCOMPARE(command(list, list->btn_del), QStringLiteral("固定资产不能删除,可以按红色的X作废该物品!"));
     });
-    QCOMPARE(m_s.scalar(QStringLiteral("select sum(allamt) from guding where cname='Shelf'")).toDouble(), 30.04);
+    QCOMPARE(m_s.scalar(QStringLiteral("select sum(allamt) from guding where cname='Shelf'")).toDouble(),
+             30.04);
 
     // --- the unit is renamed in the basic codes; editing the item keeps its unit ---
     exec(QStringLiteral("update qxtypel set cname='公斤' where keyno='60000000000302' and vno='KG'"));
@@ -265,8 +269,8 @@ void tst_master_data_day::clerk_keepsTheMasterFilesThenOrders()
             click(host->btn_ok);
         });
     });
-    QCOMPARE(m_s.scalar(QStringLiteral("select unitvno || unitcname || guige from qxitem where itemno=") +
-                        quoted_str(item)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select unitvno || unitcname || guige from qxitem where itemno=")
+                        + quoted_str(item)),
              QStringLiteral("KG千克M8"));
 
     // --- a purchase order picks the new vendor, item and its warehouse ---
@@ -294,9 +298,10 @@ void tst_master_data_day::clerk_keepsTheMasterFilesThenOrders()
     });
     po->trigger();
     QVERIFY(!orderKey.isEmpty());
-    QCOMPARE(m_s.scalar(QStringLiteral("select h.vendorid || '|' || l.itemno || '|' || l.whvno || '|' || l.whunitno "
-                                       "from poh h join pol l on l.keyno=h.keyno where h.keyno=") +
-                        quoted_str(orderKey)),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select h.vendorid || '|' || l.itemno || '|' || l.whvno || '|' || l.whunitno "
+                                "from poh h join pol l on l.keyno=h.keyno where h.keyno=")
+                 + quoted_str(orderKey)),
              vendor + QStringLiteral("|") + item + QStringLiteral("|WH01|KG"));
 }
 

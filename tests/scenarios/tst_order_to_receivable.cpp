@@ -80,20 +80,23 @@ void tst_order_to_receivable::order_delivery_stock_layers_receivable()
     QPointer<Tfrm_sale> sale = open_screen<Tfrm_sale>(Tfrm_zsimple::omNew);
     type_into(sale->Lookup_CUSTID, customer);
     type_into(sale->Edit_SENDREN, QStringLiteral("Xiao Liu"));
-    QVERIFY(work_modal<Tfrm_SelSO>([&] { click(sale->btn_DaoRu); }, [&](Tfrm_SelSO *p) {
-        QCOMPARE(p->SelTable->RecordCount(), 1);
-        QCOMPARE(p->SelTable->FieldByName("ovtxno")->asString(), soNumber);
-        QCOMPARE(p->SelTable->FieldByName("oenableqty")->asFloat(), 12.0);
-        p->grid_SelItemCellClick(p->grid_SelItem->columnOfField(QStringLiteral("selflag")));
-        p->btn_ok->click();
-    }));
+    QVERIFY(work_modal<Tfrm_SelSO>([&] { click(sale->btn_DaoRu); },
+                                   [&](Tfrm_SelSO *p) {
+                                       QCOMPARE(p->SelTable->RecordCount(), 1);
+                                       QCOMPARE(p->SelTable->FieldByName("ovtxno")->asString(), soNumber);
+                                       QCOMPARE(p->SelTable->FieldByName("oenableqty")->asFloat(), 12.0);
+                                       p->grid_SelItemCellClick(
+                                           p->grid_SelItem->columnOfField(QStringLiteral("selflag")));
+                                       p->btn_ok->click();
+                                   }));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
     QCOMPARE(sale->ds_qxl->FieldByName("YWUSER")->asString(), QStringLiteral("Zhang San"));
     QCOMPARE(sale->ds_qxl->FieldByName("HETONGNO")->asString(), QStringLiteral("HT-88"));
     QCOMPARE(sale->ds_qxl->FieldByName("SOVTXNO")->asString(), soNumber);
     QCOMPARE(sale->Edit_ALLAMT->value(), 108.0); // the order price, no rebate on the delivery
     const QString saleKey = m_s.save(sale);
-    const QString saleNumber = m_s.scalar(QStringLiteral("select vtxno from saleh where keyno='%1'").arg(saleKey));
+    const QString saleNumber =
+        m_s.scalar(QStringLiteral("select vtxno from saleh where keyno='%1'").arg(saleKey));
     QVERIFY(saleNumber.startsWith(QLatin1String("SO")));
 
     // What the database posted.
@@ -103,14 +106,19 @@ void tst_order_to_receivable::order_delivery_stock_layers_receivable()
         QCOMPARE(number(QStringLiteral("select useqty from sol where sourceno='%1'").arg(soLine)), delivered);
         QCOMPARE(number(QStringLiteral("select useqty from whm where keyno='%1'").arg(older)), olderUsed);
         QCOMPARE(number(QStringLiteral("select useqty from whm where keyno='%1'").arg(newer)), newerUsed);
-        QCOMPARE(number(QStringLiteral("select useqty from stockinl where sourceno='%1'").arg(older)), olderUsed);
-        QCOMPARE(m_s.scalar(QStringLiteral("select list(cast(qty as integer)||'@'||cast(unitprice as integer), ' ') from (select qty, unitprice"
+        QCOMPARE(number(QStringLiteral("select useqty from stockinl where sourceno='%1'").arg(older)),
+                 olderUsed);
+        QCOMPARE(m_s.scalar(QStringLiteral("select list(cast(qty as integer)||'@'||cast(unitprice as "
+                                           "integer), ' ') from (select qty, unitprice"
                                            " from salem where keyno='%1' order by vseq)")
                                 .arg(saleKey)),
                  deductions);
-        QCOMPARE(m_s.scalar(QStringLiteral("select status||' '||cast(amount as integer)||' '||custid from arh where sourceno='%1'")
-                                .arg(saleNumber)),
-                 receivableStatus + QStringLiteral(" 108 ") + customer);
+        QCOMPARE(
+            m_s.scalar(
+                QStringLiteral(
+                    "select status||' '||cast(amount as integer)||' '||custid from arh where sourceno='%1'")
+                    .arg(saleNumber)),
+            receivableStatus + QStringLiteral(" 108 ") + customer);
     };
     posted(8, 12, 10, 2, QStringLiteral("10@5 2@6"), QStringLiteral("O"));
 
@@ -123,9 +131,11 @@ void tst_order_to_receivable::order_delivery_stock_layers_receivable()
     delete view.data();
 
     // Held: the order line cannot be deleted, the receipt it sold from not lowered below what was taken.
-    QVERIFY_THROWS_EXCEPTION(AppError, m_s.exec(QStringLiteral("delete from sol where sourceno='%1'").arg(soLine)));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             m_s.exec(QStringLiteral("delete from sol where sourceno='%1'").arg(soLine)));
     QVERIFY_THROWS_EXCEPTION(
-        AppError, m_s.exec(QStringLiteral("update stockinl set qty=5, unitqty=5 where sourceno='%1'").arg(older)));
+        AppError,
+        m_s.exec(QStringLiteral("update stockinl set qty=5, unitqty=5 where sourceno='%1'").arg(older)));
 
     // Cancelled, everything goes back; restored, it is taken again.
     m_s.exec(QStringLiteral("update saleh set status='X' where keyno='%1'").arg(saleKey));
@@ -167,32 +177,39 @@ void tst_order_to_receivable::demoDatabase_holdsASalePostedByTheTriggers()
         };
         const QList<Case> cases{
             {"the order and its lines",
-             QStringLiteral("select h.vtxno||' '||c.cname||' '||(select count(*) from sol l where l.keyno=h.keyno)"
-                            " from soh h join customer c on c.custid=h.custid"),
+             QStringLiteral(
+                 "select h.vtxno||' '||c.cname||' '||(select count(*) from sol l where l.keyno=h.keyno)"
+                 " from soh h join customer c on c.custid=h.custid"),
              QStringLiteral("SD0000000001 万家工具连锁店 2")},
             {"the delivery", QStringLiteral("select vtxno||' '||cast(allamt as integer) from saleh"),
              QStringLiteral("SO0000000001 1140")},
             {"the order line's delivered quantity",
-             QStringLiteral("select cast(useqty as integer) from sol where itemno='%1'").arg(wire), QStringLiteral("300")},
-            {"the stock left", QStringLiteral("select cast(qty as integer) from SP_GETWHQTY('%1', 'WH01')").arg(wire),
+             QStringLiteral("select cast(useqty as integer) from sol where itemno='%1'").arg(wire),
+             QStringLiteral("300")},
+            {"the stock left",
+             QStringLiteral("select cast(qty as integer) from SP_GETWHQTY('%1', 'WH01')").arg(wire),
              QStringLiteral("500")},
             {"the layer consumed",
              QStringLiteral("select cast(qty as integer)||'@'||cast(unitprice as numeric(9, 2)) from salem"),
              QStringLiteral("300@2.40")},
-            {"the receivable", QStringLiteral("select vtxno||' '||sourceno||' '||cast(amount as integer) from arh"),
+            {"the receivable",
+             QStringLiteral("select vtxno||' '||sourceno||' '||cast(amount as integer) from arh"),
              QStringLiteral("AR0000000001 SO0000000001 1140")},
-            {"the payable", QStringLiteral("select vtxno||' '||sourceno||' '||cast(amount as integer) from aph"),
+            {"the payable",
+             QStringLiteral("select vtxno||' '||sourceno||' '||cast(amount as integer) from aph"),
              QStringLiteral("AP0000000001 SI0000000001 1920")},
             // as the receipt screen dates a new line, so the clerk can open and store it again
             {"the receipt line made on its day and good beyond today",
              QStringLiteral("select count(*) from stockinl l join stockinh h on h.keyno=l.keyno"
                             " where l.proddate <= h.bookdate and l.enddate > current_date"),
              QStringLiteral("1")},
-            {"counters unused", QStringLiteral("select count(*) from rv_seq where num > 0"), QStringLiteral("0")},
+            {"counters unused", QStringLiteral("select count(*) from rv_seq where num > 0"),
+             QStringLiteral("0")},
         };
         for (const Case &c : cases)
-            QVERIFY2(value(c.sql) == c.expected, qPrintable(QStringLiteral("%1: %2 instead of %3")
-                                                                 .arg(QLatin1String(c.what), value(c.sql), c.expected)));
+            QVERIFY2(value(c.sql) == c.expected,
+                     qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                    .arg(QLatin1String(c.what), value(c.sql), c.expected)));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("demo"));

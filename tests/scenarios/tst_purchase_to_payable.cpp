@@ -33,7 +33,8 @@ private:
 void tst_purchase_to_payable::init()
 {
     QVERIFY(m_s.start());
-    m_vendor = m_s.scalar(QStringLiteral("select first 1 vendorid from vendor where status<>'X' order by vendorid"));
+    m_vendor =
+        m_s.scalar(QStringLiteral("select first 1 vendorid from vendor where status<>'X' order by vendorid"));
     m_vendorName = m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(m_vendor));
     const QString items = m_s.scalar(QStringLiteral(
         "select list(itemno) from (select first 2 itemno from qxitem where status<>'X' and whvno<>'' and "
@@ -66,7 +67,8 @@ void tst_purchase_to_payable::typeLine(TDocumentSession &s, const QString &item,
 void tst_purchase_to_payable::order_receipt_stock_orderLine_payable()
 {
     const QString item = m_items.at(0), other = m_items.at(1);
-    const double onHandBefore = number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno='%1'").arg(item));
+    const double onHandBefore =
+        number(QStringLiteral("select coalesce(sum(qty),0) from whh where itemno='%1'").arg(item));
 
     // The order: 10 of the first item at 2.5, 4 of the second at 1.
     QString orderKey, orderNo;
@@ -83,7 +85,8 @@ void tst_purchase_to_payable::order_receipt_stock_orderLine_payable()
     }
     QVERIFY(orderNo.startsWith(QLatin1String("PO")));
     QCOMPARE(number(QStringLiteral("select allamt from poh where keyno='%1'").arg(orderKey)), 29.0);
-    const QString orderLine = m_s.scalar(QStringLiteral("select sourceno from pol where keyno='%1' and iseq=1").arg(orderKey));
+    const QString orderLine =
+        m_s.scalar(QStringLiteral("select sourceno from pol where keyno='%1' and iseq=1").arg(orderKey));
     QVERIFY(!orderLine.isEmpty());
 
     // The receipt: 6 of the first order line imported (lowered from the open 10), 3 of the second item typed.
@@ -102,10 +105,11 @@ void tst_purchase_to_payable::order_receipt_stock_orderLine_payable()
         row.WhVno = m_s.scalar(QStringLiteral("select whvno from qxitem where itemno='%1'").arg(item));
         row.OpenQty = 10;
         row.UnitPrice = 2.5;
-        QCOMPARE(si.ImportRows(1, [&](TdbOClientDataset &lines, int iseq) {
-                     stockin_append_imported_line(lines, si.HeaderText(QStringLiteral("KEYNO")), iseq, row,
-                                                  QDate::currentDate(), QString());
-                 }),
+        QCOMPARE(si.ImportRows(1,
+                               [&](TdbOClientDataset &lines, int iseq) {
+                                   stockin_append_imported_line(lines, si.HeaderText(QStringLiteral("KEYNO")),
+                                                                iseq, row, QDate::currentDate(), QString());
+                               }),
                  1);
         // An imported line can be lowered, not raised.
         si.Lines().First();
@@ -125,9 +129,11 @@ void tst_purchase_to_payable::order_receipt_stock_orderLine_payable()
              onHandBefore + 6);
     QCOMPARE(number(QStringLiteral("select useqty from pol where sourceno='%1'").arg(orderLine)), 6.0);
     QCOMPARE(number(QStringLiteral("select count(*) from stockinl where keyno='%1' and whlkeyno=sourceno"
-                                   " and sourceno<>''").arg(receiptKey)),
+                                   " and sourceno<>''")
+                        .arg(receiptKey)),
              2.0);
-    QCOMPARE(number(QStringLiteral("select sum(amount) from aph where sourceno starting with 'SI' and vendorid='%1'")
+    QCOMPARE(number(QStringLiteral(
+                        "select sum(amount) from aph where sourceno starting with 'SI' and vendorid='%1'")
                         .arg(m_vendor)),
              18.0);
 

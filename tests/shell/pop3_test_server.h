@@ -17,9 +17,10 @@ class Pop3TestServer : public QThread
 {
 public:
     Pop3TestServer(QList<QByteArray> mails, QByteArray user, QByteArray password)
-        : m_mails(std::move(mails)), m_user(std::move(user)), m_password(std::move(password))
-    {
-    }
+        : m_mails(std::move(mails))
+        , m_user(std::move(user))
+        , m_password(std::move(password))
+    {}
     ~Pop3TestServer() override
     {
         m_stop = true;
@@ -108,7 +109,8 @@ private:
                 } else if (cmd == "LIST") {
                     QByteArray out = "+OK\r\n";
                     for (int i = 0; i < m_mails.size(); ++i)
-                        out += QByteArray::number(i + 1) + ' ' + QByteArray::number(m_mails[i].size()) + "\r\n";
+                        out +=
+                            QByteArray::number(i + 1) + ' ' + QByteArray::number(m_mails[i].size()) + "\r\n";
                     say(out + ".\r\n");
                 } else if (cmd == "RETR") {
                     const int n = arg.toInt();
@@ -143,6 +145,6 @@ private:
 inline QByteArray test_mail(const QByteArray &subject, const QByteArray &body,
                             const QByteArray &extraHeaders = {})
 {
-    return "From: publisher@example.test\r\nSubject: " + subject + "\r\n" + extraHeaders +
-           "\r\n" + body + "\r\n";
+    return "From: publisher@example.test\r\nSubject: " + subject + "\r\n" + extraHeaders + "\r\n" + body
+           + "\r\n";
 }

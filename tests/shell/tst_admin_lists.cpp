@@ -48,13 +48,27 @@ void tst_admin_lists::superUser_getsOnlyTheListsCommands_data()
     QTest::addColumn<QString>("user");
     // new, edit, delete, status change, view, copy: the letter when enabled, "-" when not
     QTest::addColumn<QString>("commands");
-    QTest::newRow("document types, supervisor") << "ZDOCDTL" << "SUPERVISOR" << "-E--V-";
-    QTest::newRow("document types, level 99") << "ZDOCDTL" << "BOSS99" << "-E--V-";
-    QTest::newRow("number counters") << "ZSEQDTL" << "SUPERVISOR" << "-E--V-";
-    QTest::newRow("periods") << "ZPERDDTL" << "SUPERVISOR" << "NE--V-";
-    QTest::newRow("periods, level 99") << "ZPERDDTL" << "BOSS99" << "NE--V-";
-    QTest::newRow("currencies") << "ZCURMAS" << "SUPERVISOR" << "NED-VC";
-    QTest::newRow("users") << "ZUSRMAS" << "SUPERVISOR" << "NED-VC";
+    QTest::newRow("document types, supervisor") << "ZDOCDTL"
+                                                << "SUPERVISOR"
+                                                << "-E--V-";
+    QTest::newRow("document types, level 99") << "ZDOCDTL"
+                                              << "BOSS99"
+                                              << "-E--V-";
+    QTest::newRow("number counters") << "ZSEQDTL"
+                                     << "SUPERVISOR"
+                                     << "-E--V-";
+    QTest::newRow("periods") << "ZPERDDTL"
+                             << "SUPERVISOR"
+                             << "NE--V-";
+    QTest::newRow("periods, level 99") << "ZPERDDTL"
+                                       << "BOSS99"
+                                       << "NE--V-";
+    QTest::newRow("currencies") << "ZCURMAS"
+                                << "SUPERVISOR"
+                                << "NED-VC";
+    QTest::newRow("users") << "ZUSRMAS"
+                           << "SUPERVISOR"
+                           << "NED-VC";
 }
 
 void tst_admin_lists::superUser_getsOnlyTheListsCommands()
@@ -80,9 +94,9 @@ void tst_admin_lists::superUser_getsOnlyTheListsCommands()
     QVERIFY(list->ds_master()->RecordCount() > 0);
 
     const QList<QPair<QToolButton *, QChar>> buttons = {
-        {list->btn_new, QLatin1Char('N')},       {list->btn_edit, QLatin1Char('E')},
-        {list->btn_del, QLatin1Char('D')},       {list->btn_chgstatus, QLatin1Char('S')},
-        {list->btn_view, QLatin1Char('V')},      {list->btn_copy, QLatin1Char('C')},
+        {list->btn_new, QLatin1Char('N')},  {list->btn_edit, QLatin1Char('E')},
+        {list->btn_del, QLatin1Char('D')},  {list->btn_chgstatus, QLatin1Char('S')},
+        {list->btn_view, QLatin1Char('V')}, {list->btn_copy, QLatin1Char('C')},
     };
     QString shown;
     for (const auto &b : buttons)

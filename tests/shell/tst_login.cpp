@@ -297,10 +297,18 @@ void tst_login::refusals_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty user") << "" << "ADMIN" << "用户编号和密码不能为空!";
-    QTest::newRow("blank password") << "ADMIN" << "   " << "用户编号和密码不能为空!";
-    QTest::newRow("unknown user") << "NOBODY" << "X" << "错误:用户名不存在,请与管理员联系 ! ";
-    QTest::newRow("wrong password") << "ADMIN" << "WRONG" << "错误:用户密码错误,请与管理员联系 ! ";
+    QTest::newRow("empty user") << ""
+                                << "ADMIN"
+                                << "用户编号和密码不能为空!";
+    QTest::newRow("blank password") << "ADMIN"
+                                    << "   "
+                                    << "用户编号和密码不能为空!";
+    QTest::newRow("unknown user") << "NOBODY"
+                                  << "X"
+                                  << "错误:用户名不存在,请与管理员联系 ! ";
+    QTest::newRow("wrong password") << "ADMIN"
+                                    << "WRONG"
+                                    << "错误:用户密码错误,请与管理员联系 ! ";
 }
 
 void tst_login::refusals()
@@ -358,7 +366,8 @@ void tst_login::login_sets_up_the_session()
     const QString session = g.SessionID();
     QVERIFY(!workstation.isEmpty());
     QVERIFY(!session.isEmpty());
-    QCOMPARE(value(QStringLiteral("select SuccessLoginCount from rv_usr where UserID='SUPERVISOR'")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral("select SuccessLoginCount from rv_usr where UserID='SUPERVISOR'")).toInt(),
+             1);
     QCOMPARE(value(QStringLiteral("select LastLoginStatus from rv_usr where UserID='SUPERVISOR'")).toString(),
              QStringLiteral("Success"));
 
@@ -368,7 +377,8 @@ void tst_login::login_sets_up_the_session()
     QCOMPARE(again.sessionSeen, 1);
     QCOMPARE(g.WorkStationID(), workstation);
     QVERIFY(g.SessionID() != session);
-    QCOMPARE(value(QStringLiteral("select SuccessLoginCount from rv_usr where UserID='SUPERVISOR'")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("select SuccessLoginCount from rv_usr where UserID='SUPERVISOR'")).toInt(),
+             2);
 }
 
 void tst_login::login_status_reset_and_confirm()
@@ -394,7 +404,8 @@ void tst_login::login_status_reset_and_confirm()
     QCOMPARE(value(QStringLiteral("select FailLoginCount from rv_usr where UserID='ADMIN'")).toInt(), 0);
     QCOMPARE(value(QStringLiteral("select LastLoginStatus from rv_usr where UserID='ADMIN'")).toString(),
              QStringLiteral("Success"));
-    const QDateTime stamped = value(QStringLiteral("select LastLoginTime from rv_usr where UserID='ADMIN'")).toDateTime();
+    const QDateTime stamped =
+        value(QStringLiteral("select LastLoginTime from rv_usr where UserID='ADMIN'")).toDateTime();
     QVERIFY(qAbs(stamped.secsTo(QDateTime::currentDateTime())) < 120); // the server's time, not only a date
 }
 
@@ -592,9 +603,18 @@ void tst_login::password_change_data()
     QTest::addColumn<QString>("newPass");
     QTest::addColumn<QString>("retype");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty new") << "ADMIN" << "" << "X" << "错误:密码不能为空 !";
-    QTest::newRow("wrong old") << "NOTIT" << "NEW1" << "NEW1" << "错误:老密码不正确 !";
-    QTest::newRow("retyped differently") << "ADMIN" << "NEW1" << "NEW2" << "错误: 两次输入的新密码不相同 !";
+    QTest::newRow("empty new") << "ADMIN"
+                               << ""
+                               << "X"
+                               << "错误:密码不能为空 !";
+    QTest::newRow("wrong old") << "NOTIT"
+                               << "NEW1"
+                               << "NEW1"
+                               << "错误:老密码不正确 !";
+    QTest::newRow("retyped differently") << "ADMIN"
+                                         << "NEW1"
+                                         << "NEW2"
+                                         << "错误: 两次输入的新密码不相同 !";
 }
 
 void tst_login::password_change()

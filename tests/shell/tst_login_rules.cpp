@@ -30,10 +30,18 @@ void tst_login_rules::port_and_temp_folder_data()
     QTest::addColumn<QString>("portText");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("standalone") << "8001 - ZORevirize" << "8001" << "/opt/wolan/VD_TEMP";
-    QTest::newRow("network") << "5001 - ZORevirize" << "5001" << "/opt/wolan/VELDRIN";
-    QTest::newRow("other port") << "60 - ZORevirize" << "60" << "/opt/wolan/60";
-    QTest::newRow("no dash") << "7000" << "7000" << "/opt/wolan/7000";
+    QTest::newRow("standalone") << "8001 - ZORevirize"
+                                << "8001"
+                                << "/opt/wolan/VD_TEMP";
+    QTest::newRow("network") << "5001 - ZORevirize"
+                             << "5001"
+                             << "/opt/wolan/VELDRIN";
+    QTest::newRow("other port") << "60 - ZORevirize"
+                                << "60"
+                                << "/opt/wolan/60";
+    QTest::newRow("no dash") << "7000"
+                             << "7000"
+                             << "/opt/wolan/7000";
 }
 
 void tst_login_rules::port_and_temp_folder()
@@ -43,7 +51,8 @@ void tst_login_rules::port_and_temp_folder()
     QFETCH(QString, folder);
     QCOMPARE(selected_port(portText), port);
     QCOMPARE(temp_folder_for_port(QStringLiteral("/opt/wolan/"), port), folder);
-    const QString relative = folder.mid(QStringLiteral("/opt/wolan/").size()) + QStringLiteral("/default.ini");
+    const QString relative =
+        folder.mid(QStringLiteral("/opt/wolan/").size()) + QStringLiteral("/default.ini");
     QCOMPARE(login_defaults_file_for_port(port), QDir::current().filePath(relative));
 }
 
@@ -52,11 +61,21 @@ void tst_login_rules::server_address_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("local pc") << "Local PC" << "5001" << "localhost";
-    QTest::newRow("auto connect on 8001") << "Auto Connect Server" << "8001" << "10.9.9.9";
-    QTest::newRow("auto connect on 5001") << "Auto Connect Server" << "5001" << "10.9.9.9";
-    QTest::newRow("address on 8001 stays local") << "192.168.0.5" << "8001" << "localhost";
-    QTest::newRow("address on 5001 is used") << "192.168.0.5" << "5001" << "192.168.0.5";
+    QTest::newRow("local pc") << "Local PC"
+                              << "5001"
+                              << "localhost";
+    QTest::newRow("auto connect on 8001") << "Auto Connect Server"
+                                          << "8001"
+                                          << "10.9.9.9";
+    QTest::newRow("auto connect on 5001") << "Auto Connect Server"
+                                          << "5001"
+                                          << "10.9.9.9";
+    QTest::newRow("address on 8001 stays local") << "192.168.0.5"
+                                                 << "8001"
+                                                 << "localhost";
+    QTest::newRow("address on 5001 is used") << "192.168.0.5"
+                                             << "5001"
+                                             << "192.168.0.5";
 }
 
 void tst_login_rules::server_address()
@@ -197,13 +216,16 @@ void tst_login_rules::judge_user_data()
 
     const int ok = int(LoginVerdict::Accepted);
     QTest::newRow("right password") << true << "O" << 0 << 3 << true << ok << true;
-    QTest::newRow("unknown user") << false << "O" << 0 << 3 << true << int(LoginVerdict::UnknownUser) << false;
-    QTest::newRow("cancelled user") << true << "X" << 0 << 3 << true << int(LoginVerdict::CancelledUser) << false;
+    QTest::newRow("unknown user") << false << "O" << 0 << 3 << true << int(LoginVerdict::UnknownUser)
+                                  << false;
+    QTest::newRow("cancelled user") << true << "X" << 0 << 3 << true << int(LoginVerdict::CancelledUser)
+                                    << false;
     QTest::newRow("below the limit") << true << "O" << 2 << 3 << true << ok << true;
     QTest::newRow("locked even with the right password")
         << true << "O" << 3 << 3 << true << int(LoginVerdict::Locked) << false;
     QTest::newRow("limit 0: no lock-out") << true << "O" << 500 << 0 << true << ok << true;
-    QTest::newRow("wrong password") << true << "O" << 0 << 3 << false << int(LoginVerdict::WrongPassword) << true;
+    QTest::newRow("wrong password") << true << "O" << 0 << 3 << false << int(LoginVerdict::WrongPassword)
+                                    << true;
 }
 
 void tst_login_rules::judge_user()
@@ -238,10 +260,14 @@ void tst_login_rules::test_server_users_data()
     QTest::addColumn<QString>("serverIp");
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("test server, ADMIN") << "127.0.0.1" << "ADMIN" << true;
-    QTest::newRow("test server, TEST") << "127.0.0.1" << "TEST" << false;
-    QTest::newRow("test server, SUPERVISOR") << "127.0.0.1" << "SUPERVISOR" << false;
-    QTest::newRow("local pc, ADMIN") << "localhost" << "ADMIN" << false;
+    QTest::newRow("test server, ADMIN") << "127.0.0.1"
+                                        << "ADMIN" << true;
+    QTest::newRow("test server, TEST") << "127.0.0.1"
+                                       << "TEST" << false;
+    QTest::newRow("test server, SUPERVISOR") << "127.0.0.1"
+                                             << "SUPERVISOR" << false;
+    QTest::newRow("local pc, ADMIN") << "localhost"
+                                     << "ADMIN" << false;
 }
 
 void tst_login_rules::test_server_users()

@@ -10,7 +10,6 @@
 #include "shell/login_session.h"
 #include "support/testdb.h"
 
-
 // The login's server steps against the embedded server over a copy of the demo database.
 class tst_login_session : public QObject
 {
@@ -97,7 +96,8 @@ tst_login_session::Counters tst_login_session::counters(const QString &user)
 {
     QSqlQuery q(m_db.connection());
     q.exec(QStringLiteral("select FailLoginCount, SuccessLoginCount, LastLoginStatus, LastLoginTime "
-                          "from rv_usr where UserID='%1'").arg(user));
+                          "from rv_usr where UserID='%1'")
+               .arg(user));
     Counters c;
     if (q.next())
         c = Counters{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toDateTime()};
@@ -136,7 +136,7 @@ void tst_login_session::wrong_port_refused_after_the_company_name()
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QStringLiteral("端口错误,请与管理员联系 ! "));
     }
-    QVERIFY(!m_g->CompName().isEmpty()); // copied before the port test
+    QVERIFY(!m_g->CompName().isEmpty());     // copied before the port test
     QVERIFY(m_g->CompAliasName().isEmpty()); // not after it
 }
 
@@ -158,12 +158,26 @@ void tst_login_session::refusals_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("prepare");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown user") << "NOBODY" << "X" << "" << "错误:用户名不存在,请与管理员联系 ! ";
-    QTest::newRow("quote in the user id") << "A' OR '1'='1" << "X" << "" << "错误:用户名不存在,请与管理员联系 ! ";
-    QTest::newRow("cancelled user") << "ADMIN" << "ADMIN" << "update rv_usr set Status='X' where UserID='ADMIN'"
+    QTest::newRow("unknown user") << "NOBODY"
+                                  << "X"
+                                  << ""
+                                  << "错误:用户名不存在,请与管理员联系 ! ";
+    QTest::newRow("quote in the user id") << "A' OR '1'='1"
+                                          << "X"
+                                          << ""
+                                          << "错误:用户名不存在,请与管理员联系 ! ";
+    QTest::newRow("cancelled user") << "ADMIN"
+                                    << "ADMIN"
+                                    << "update rv_usr set Status='X' where UserID='ADMIN'"
                                     << "错误:无效的用户名,请与管理员联系 ! ";
-    QTest::newRow("wrong password") << "ADMIN" << "WRONG" << "" << "错误:用户密码错误,请与管理员联系 ! ";
-    QTest::newRow("another user's password") << "ADMIN" << "SUPERVISOR" << "" << "错误:用户密码错误,请与管理员联系 ! ";
+    QTest::newRow("wrong password") << "ADMIN"
+                                    << "WRONG"
+                                    << ""
+                                    << "错误:用户密码错误,请与管理员联系 ! ";
+    QTest::newRow("another user's password") << "ADMIN"
+                                             << "SUPERVISOR"
+                                             << ""
+                                             << "错误:用户密码错误,请与管理员联系 ! ";
 }
 
 void tst_login_session::refusals()

@@ -99,26 +99,34 @@ void tst_mainmenu::initTestCase()
     QVERIFY(m_fx->ready());
     register_form_class<Tfrm_TFORM>(QStringLiteral("Tfrm_TFORM"));
     exec(QStringLiteral("delete from RV_MENUOPTION"));
-    exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('CLERK', 'Clerk', 1, 'O')"));
+    exec(QStringLiteral(
+        "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('CLERK', 'Clerk', 1, 'O')"));
     const char *const programs[][4] = {
         // id, isreport, reportgroup, description
-        {"TFORM", "N", "", "Test form"},   {"TNOFORM", "N", "", "Not built"}, {"TRPT", "Y", "", "Test report"},
-        {"TLIST", "N", "", "Test list"},   {"TNEW", "N", "PGM2", "New list"}, {"P", "N", "", "Short id"},
-        {"CHECK", "N", "", "Check"},       {"TNORIGHT", "N", "", "No right"},
+        {"TFORM", "N", "", "Test form"}, {"TNOFORM", "N", "", "Not built"}, {"TRPT", "Y", "", "Test report"},
+        {"TLIST", "N", "", "Test list"}, {"TNEW", "N", "PGM2", "New list"}, {"P", "N", "", "Short id"},
+        {"CHECK", "N", "", "Check"},     {"TNORIGHT", "N", "", "No right"},
     };
     for (const auto &p : programs)
-        exec(QStringLiteral("update or insert into RV_PGM (PROGRAMID, ISREPORT, REPORTGROUP, DESCRIPTION, DESCRIPTION_C) "
-                            "values ('%1', '%2', '%3', '%4', '%4')")
-                 .arg(QLatin1String(p[0]), QLatin1String(p[1]), QLatin1String(p[2]), QLatin1String(p[3])));
-    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLIST', 'MASTERTABLE', 'POH')"));
-    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TNEW', 'MASTERTABLE', 'POH')"));
-    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TNEW', 'MASTERSELECTCOL', '*')"));
-    exec(QStringLiteral("insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TNEW', 'FORMCAPTION', 'New \"list\"')"));
+        exec(
+            QStringLiteral(
+                "update or insert into RV_PGM (PROGRAMID, ISREPORT, REPORTGROUP, DESCRIPTION, DESCRIPTION_C) "
+                "values ('%1', '%2', '%3', '%4', '%4')")
+                .arg(QLatin1String(p[0]), QLatin1String(p[1]), QLatin1String(p[2]), QLatin1String(p[3])));
+    exec(QStringLiteral(
+        "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TLIST', 'MASTERTABLE', 'POH')"));
+    exec(QStringLiteral(
+        "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TNEW', 'MASTERTABLE', 'POH')"));
+    exec(QStringLiteral(
+        "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TNEW', 'MASTERSELECTCOL', '*')"));
+    exec(QStringLiteral(
+        "insert into RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) values ('TNEW', 'FORMCAPTION', 'New \"list\"')"));
     for (const char *id : {"TFORM", "TNOFORM", "TRPT", "TLIST", "TNEW", "PO", "CHECK", "QXABORT"})
         exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION6) "
                             "values ('CLERK', '%1', 'N', 'Y', 'Y')")
                  .arg(QLatin1String(id)));
-    exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('CLERK', 'TNORIGHT', 'N')"));
+    exec(QStringLiteral(
+        "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('CLERK', 'TNORIGHT', 'N')"));
     const char *const menu[][4] = {
         // menuid, title, programid, parent
         {"10", "Test", "", ""},
@@ -140,8 +148,9 @@ void tst_mainmenu::initTestCase()
         {"34", "", "CHECK", "33"},
     };
     for (const auto &m : menu)
-        exec(QStringLiteral("insert into RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, "
-                            "ISSHOWONMENU) values (%1, '%2', '%2', %3, %4, 'Y')")
+        exec(QStringLiteral(
+                 "insert into RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, "
+                 "ISSHOWONMENU) values (%1, '%2', '%2', %3, %4, 'Y')")
                  .arg(QLatin1String(m[0]), QLatin1String(m[1]),
                       *m[2] ? QStringLiteral("'%1'").arg(QLatin1String(m[2])) : QStringLiteral("NULL"),
                       *m[3] ? QLatin1String(m[3]) : QLatin1String("NULL")));
@@ -209,13 +218,27 @@ void tst_mainmenu::dispatch_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("form") << "TFORM" << "" << "form";
-    QTest::newRow("report") << "TRPT" << "" << "report TRPT";
-    QTest::newRow("list") << "TLIST" << "" << "list TLIST";
-    QTest::newRow("form not built") << "TNOFORM" << "Class Tfrm_TNOFORM not found" << "";
-    QTest::newRow("unknown program") << "NOSUCH" << "No Program definition, Call Administrator!" << "";
-    QTest::newRow("no right") << "TNORIGHT" << "您没有权限使用该模块,请与管理员联系 !" << "";
-    QTest::newRow("PO does not grant P") << "P" << "您没有权限使用该模块,请与管理员联系 !" << "";
+    QTest::newRow("form") << "TFORM"
+                          << ""
+                          << "form";
+    QTest::newRow("report") << "TRPT"
+                            << ""
+                            << "report TRPT";
+    QTest::newRow("list") << "TLIST"
+                          << ""
+                          << "list TLIST";
+    QTest::newRow("form not built") << "TNOFORM"
+                                    << "Class Tfrm_TNOFORM not found"
+                                    << "";
+    QTest::newRow("unknown program") << "NOSUCH"
+                                     << "No Program definition, Call Administrator!"
+                                     << "";
+    QTest::newRow("no right") << "TNORIGHT"
+                              << "您没有权限使用该模块,请与管理员联系 !"
+                              << "";
+    QTest::newRow("PO does not grant P") << "P"
+                                         << "您没有权限使用该模块,请与管理员联系 !"
+                                         << "";
 }
 
 void tst_mainmenu::dispatch()
@@ -232,7 +255,8 @@ void tst_mainmenu::dispatch()
 
     m_fx->m1->LanguageID = QStringLiteral("E");
     if (program == QLatin1String("TNORIGHT"))
-        QCOMPARE(raised_message([&] { m_menu->dispatch_program(program); }), QStringLiteral("User has no Security!"));
+        QCOMPARE(raised_message([&] { m_menu->dispatch_program(program); }),
+                 QStringLiteral("User has no Security!"));
 }
 
 void tst_mainmenu::pictures_dispatchByHintAndRefuseOtherHints()
@@ -241,7 +265,8 @@ void tst_mainmenu::pictures_dispatchByHintAndRefuseOtherHints()
     QVERIFY(m_menu->picture(QStringLiteral("btn_PO")));
     QVERIFY(!m_menu->P_IssueProd->isVisibleTo(m_menu));
     QCOMPARE(raised_message([&] { m_menu->btn_WHQuery_OT3Click(QStringLiteral("po")); }),
-             QStringLiteral("按钮的Hint必须是 BTN_+单元名称\n\r如BTN_LETTER2 单元名:LETTER2,窗体名:frm_letter2 !"));
+             QStringLiteral(
+                 "按钮的Hint必须是 BTN_+单元名称\n\r如BTN_LETTER2 单元名:LETTER2,窗体名:frm_letter2 !"));
     QCOMPARE(raised_message([&] { m_menu->btn_WHQuery_OT3Click(QStringLiteral(" btn_tform ")); }), QString());
     QCOMPARE(g_opened, QStringList{QStringLiteral("form")});
 
@@ -264,7 +289,8 @@ void tst_mainmenu::pictures_dispatchByHintAndRefuseOtherHints()
 
 void tst_mainmenu::captionRule()
 {
-    QCOMPARE(Tfrm_zmainmenu::program_id_of_caption(QStringLiteral("(&Y)关于 - QXABORT")), QStringLiteral("QXABORT"));
+    QCOMPARE(Tfrm_zmainmenu::program_id_of_caption(QStringLiteral("(&Y)关于 - QXABORT")),
+             QStringLiteral("QXABORT"));
     QCOMPARE(Tfrm_zmainmenu::program_id_of_caption(QStringLiteral("P&O")), QStringLiteral("PO"));
 }
 

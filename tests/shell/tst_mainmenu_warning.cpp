@@ -53,8 +53,9 @@ void tst_mainmenu_warning::startUp()
     QFETCH(bool, opens);
     // only our item has limits; an item never received counts as below its minimum
     m_s.exec(QStringLiteral("update QXITEM set MINWHQTY = 0, MAXWHQTY = 0"));
-    m_s.exec(QStringLiteral("insert into QXITEM (ITEMNO, CNAME, MINWHQTY, MAXWHQTY, STATUS) values ('WARN1', '预警料', "
-                            "%1, 0, 'O')")
+    m_s.exec(QStringLiteral(
+                 "insert into QXITEM (ITEMNO, CNAME, MINWHQTY, MAXWHQTY, STATUS) values ('WARN1', '预警料', "
+                 "%1, 0, 'O')")
                  .arg(itemBelowMinimum ? 5 : 0));
     dm_master1->ShowWHWarning = flag;
     QStringList listed;

@@ -161,7 +161,8 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
         QVERIFY(done.contains(QStringLiteral("new")));
         number = m_s.scalar(QStringLiteral("select vtxno from poh where keyno='%1'").arg(keyNo));
         QVERIFY2(number.startsWith(QLatin1String("PO")), qPrintable(number));
-        QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
+        QCOMPARE(m_s.boxes->last_text(),
+                 QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
 
         // the stored order is found by its number
         list->Edit_search->setText(number);

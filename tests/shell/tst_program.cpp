@@ -170,7 +170,8 @@ void tst_program::end_signal_while_the_server_starts_ends_cleanly()
         const QByteArray err = copy->readAllStandardError();
         QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
         QVERIFY2(copy->exitCode() == 0, err.constData());
-        const QStringList left = QDir(dir.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("dbOTempData-*")}, QDir::Dirs);
+        const QStringList left = QDir(dir.filePath(QStringLiteral("tmp")))
+                                     .entryList({QStringLiteral("dbOTempData-*")}, QDir::Dirs);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
         QFile::remove(dir.filePath(QStringLiteral("wolan")));
     }

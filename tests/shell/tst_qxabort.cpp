@@ -63,16 +63,18 @@ void tst_qxabort::links_goToTheDesktop()
     for (QLabel *l : {f->Image1, f->lblggname1, f->lblRemark, f->lblggname2, f->lblTel, f->lblQQ})
         QTest::mouseClick(l, Qt::LeftButton);
     Tfrm_qxabort::setUrlOpener(nullptr);
-    QCOMPARE(opened, (QList<QUrl>{Tfrm_qxabort::makerSite(), Tfrm_qxabort::makerSite(), Tfrm_qxabort::makerSite(),
-                                  Tfrm_qxabort::supportSite()}));
+    QCOMPARE(opened, (QList<QUrl>{Tfrm_qxabort::makerSite(), Tfrm_qxabort::makerSite(),
+                                  Tfrm_qxabort::makerSite(), Tfrm_qxabort::supportSite()}));
 }
 
 void tst_qxabort::doubleClicks_openPaperSetupAndDesigner_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("opens");
-    QTest::newRow("telephone: paper setup") << "lblTel" << "Tfrm_zpageset";
-    QTest::newRow("last line: designer") << "lblQQ" << "Tfrm_fastrptdgn";
+    QTest::newRow("telephone: paper setup") << "lblTel"
+                                            << "Tfrm_zpageset";
+    QTest::newRow("last line: designer") << "lblQQ"
+                                         << "Tfrm_fastrptdgn";
 }
 
 void tst_qxabort::doubleClicks_openPaperSetupAndDesigner()

@@ -127,8 +127,7 @@ void tst_screen_keys::keys()
         QVERIFY(screen->isVisible());
     } else {
         QTRY_VERIFY2(!screen || !screen->isVisible(), qPrintable(kind + QStringLiteral(" stayed open")));
-        const bool asked = !m_s.boxes->shown().isEmpty()
-                           && m_s.boxes->shown().first().kind == mkConfirmation;
+        const bool asked = !m_s.boxes->shown().isEmpty() && m_s.boxes->shown().first().kind == mkConfirmation;
         QCOMPARE(asked, outcome == QLatin1String("asked and closed"));
     }
     QCOMPARE(errors_shown(*m_s.boxes), QStringList());

@@ -32,8 +32,8 @@ void tst_server_discovery::discovery_data()
                              test_mail("qxsoft", "2011-01-01#10.0.0.1")}
         << QString() << QByteArray("secret") << QStringLiteral("10.0.0.2");
     QTest::newRow("subject differs only in case")
-        << QList<QByteArray>{test_mail("Wolan", "2011-01-01# 192.168.0.5 ")}
-        << QStringLiteral("wolan") << QByteArray("secret") << QStringLiteral("192.168.0.5");
+        << QList<QByteArray>{test_mail("Wolan", "2011-01-01# 192.168.0.5 ")} << QStringLiteral("wolan")
+        << QByteArray("secret") << QStringLiteral("192.168.0.5");
     QTest::newRow("at most 100 characters after the hash")
         << QList<QByteArray>{test_mail("QXSOFT", "A#" + longTail)} << QString() << QByteArray("secret")
         << QString(100, QLatin1Char('x'));
@@ -41,17 +41,15 @@ void tst_server_discovery::discovery_data()
         << QList<QByteArray>{test_mail("QXSOFT", "2011-01-01#10.0.0.1"),
                              test_mail("QXSOFT", "2012-01-01 no address")}
         << QString() << QByteArray("secret") << QStringLiteral("localhost");
-    QTest::newRow("no matching mail")
-        << QList<QByteArray>{test_mail("OTHER", "2011-01-01#10.0.0.1")} << QString()
-        << QByteArray("secret") << QStringLiteral("localhost");
+    QTest::newRow("no matching mail") << QList<QByteArray>{test_mail("OTHER", "2011-01-01#10.0.0.1")}
+                                      << QString() << QByteArray("secret") << QStringLiteral("localhost");
     QTest::newRow("empty mailbox") << QList<QByteArray>{} << QString() << QByteArray("secret")
                                    << QStringLiteral("localhost");
-    QTest::newRow("refused login")
-        << QList<QByteArray>{test_mail("QXSOFT", "2011-01-01#10.0.0.1")} << QString()
-        << QByteArray("wrong") << QStringLiteral("localhost");
+    QTest::newRow("refused login") << QList<QByteArray>{test_mail("QXSOFT", "2011-01-01#10.0.0.1")}
+                                   << QString() << QByteArray("wrong") << QStringLiteral("localhost");
     QTest::newRow("body line starting with a dot")
-        << QList<QByteArray>{test_mail("QXSOFT", ".2011#10.1.1.1")} << QString()
-        << QByteArray("secret") << QStringLiteral("10.1.1.1");
+        << QList<QByteArray>{test_mail("QXSOFT", ".2011#10.1.1.1")} << QString() << QByteArray("secret")
+        << QStringLiteral("10.1.1.1");
 }
 
 void tst_server_discovery::discovery()
@@ -76,8 +74,9 @@ void tst_server_discovery::discovery()
 
 void tst_server_discovery::failing_mail_is_skipped()
 {
-    Pop3TestServer server({test_mail("QXSOFT", "2011-01-01#10.0.0.1"), test_mail("QXSOFT", "2011-09-01#10.0.0.9")},
-                          "reader", "secret");
+    Pop3TestServer server(
+        {test_mail("QXSOFT", "2011-01-01#10.0.0.1"), test_mail("QXSOFT", "2011-09-01#10.0.0.9")}, "reader",
+        "secret");
     server.setFailingRetrieval(2);
     Pop3Mailbox box{QStringLiteral("127.0.0.1"), server.startListening(), QStringLiteral("reader"),
                     QStringLiteral("secret"), 5000};
@@ -118,8 +117,8 @@ void tst_server_discovery::address_from_bodies_data()
     QTest::addColumn<QStringList>("bodies");
     QTest::addColumn<QString>("expected");
     QTest::newRow("none") << QStringList{} << QStringLiteral("localhost");
-    QTest::newRow("sorted without case") << QStringList{QStringLiteral("b#2"), QStringLiteral("A#1")}
-                                         << QStringLiteral("2");
+    QTest::newRow("sorted without case")
+        << QStringList{QStringLiteral("b#2"), QStringLiteral("A#1")} << QStringLiteral("2");
     QTest::newRow("case does not decide order")
         << QStringList{QStringLiteral("B#upper"), QStringLiteral("a#lower")} << QStringLiteral("upper");
     QTest::newRow("first hash splits") << QStringList{QStringLiteral("x#host#9")} << QStringLiteral("host#9");
@@ -142,9 +141,9 @@ void tst_server_discovery::encoded_mail_is_decoded()
     QCOMPARE(mail.subject, QStringLiteral("QXSOFT"));
     QCOMPARE(mail.body, QStringLiteral("2011#10.2.2.2"));
 
-    const MailText qp = parse_mail(
-        test_mail("=?utf-8?Q?=E6=B2=83_x?=", "2011#=31=30.0.0.7=\r\n8",
-                  "Content-Type: text/plain; charset=\"utf-8\"\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
+    const MailText qp = parse_mail(test_mail(
+        "=?utf-8?Q?=E6=B2=83_x?=", "2011#=31=30.0.0.7=\r\n8",
+        "Content-Type: text/plain; charset=\"utf-8\"\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
     QCOMPARE(qp.subject, QStringLiteral("沃 x"));
     QCOMPARE(qp.body.trimmed(), QStringLiteral("2011#10.0.0.78"));
 }

@@ -44,8 +44,10 @@ void tst_zaddsecu::initTestCase()
     QVERIFY(m_session.start());
     register_admin_forms();
     dm_master1->LanguageID = QStringLiteral("C");
-    m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('GONE', 'Gone', 1, 'X')"));
-    m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('LI', 'Li', 1, 'O')"));
+    m_session.exec(
+        QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('GONE', 'Gone', 1, 'X')"));
+    m_session.exec(
+        QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('LI', 'Li', 1, 'O')"));
 }
 
 void tst_zaddsecu::cleanupTestCase()
@@ -56,7 +58,8 @@ void tst_zaddsecu::cleanupTestCase()
 std::unique_ptr<Tfrm_zaddsecu> tst_zaddsecu::openForm()
 {
     rvglobal1().setUserCode(QStringLiteral("ADMIN"));
-    std::unique_ptr<Tfrm_zaddsecu> form(qobject_cast<Tfrm_zaddsecu *>(FormRegistry::create(QStringLiteral("Tfrm_zaddsecu"))));
+    std::unique_ptr<Tfrm_zaddsecu> form(
+        qobject_cast<Tfrm_zaddsecu *>(FormRegistry::create(QStringLiteral("Tfrm_zaddsecu"))));
     form->show();
     return form;
 }
@@ -74,13 +77,14 @@ QString tst_zaddsecu::storedRights(const QString &user, const QString &program)
     QString sql = QStringLiteral("select ");
     for (int n = 1; n <= 12; ++n)
         sql += QStringLiteral("coalesce(FUNCTION%1, '-') || ").arg(n);
-    return m_session.scalar(sql + QStringLiteral("'' from RV_SECU where USERID=") + quoted_str(user) +
-                            QStringLiteral(" and PROGRAMID=") + quoted_str(program));
+    return m_session.scalar(sql + QStringLiteral("'' from RV_SECU where USERID=") + quoted_str(user)
+                            + QStringLiteral(" and PROGRAMID=") + quoted_str(program));
 }
 
 void tst_zaddsecu::rules_storeOnlyOfferedPositions_andQuoteEveryValue()
 {
-    const QStringList captions = {QStringLiteral("Help"), QString(), QStringLiteral("Edit"), QStringLiteral(" ")};
+    const QStringList captions = {QStringLiteral("Help"), QString(), QStringLiteral("Edit"),
+                                  QStringLiteral(" ")};
     QList<bool> all;
     for (int n = 0; n < 12; ++n)
         all << true;
@@ -88,13 +92,20 @@ void tst_zaddsecu::rules_storeOnlyOfferedPositions_andQuoteEveryValue()
     QCOMPARE(rights_to_store({}, captions), QStringLiteral("NNNNNNNNNNNN"));
 
     for (const QString &language : {QStringLiteral("C"), QStringLiteral("E")}) {
-        QVERIFY(!raised_message([&] { check_grant_target(QString(), QStringLiteral("PO"), language); }).isEmpty());
-        QVERIFY(!raised_message([&] { check_grant_target(QStringLiteral("LI"), QString(), language); }).isEmpty());
+        QVERIFY(!raised_message([&] {
+                     check_grant_target(QString(), QStringLiteral("PO"), language);
+                 }).isEmpty());
+        QVERIFY(!raised_message([&] {
+                     check_grant_target(QStringLiteral("LI"), QString(), language);
+                 }).isEmpty());
     }
-    QCOMPARE(raised_message([] { check_grant_target(QStringLiteral("LI"), QStringLiteral("PO"), QStringLiteral("C")); }),
+    QCOMPARE(raised_message(
+                 [] { check_grant_target(QStringLiteral("LI"), QStringLiteral("PO"), QStringLiteral("C")); }),
              QString());
-    QCOMPARE(program_selected_text(QStringLiteral("PO"), QStringLiteral("E")), QStringLiteral("Program PO is selected."));
-    QCOMPARE(rights_saved_text(QStringLiteral("PO"), QStringLiteral("E")), QStringLiteral("Program PO security is saved."));
+    QCOMPARE(program_selected_text(QStringLiteral("PO"), QStringLiteral("E")),
+             QStringLiteral("Program PO is selected."));
+    QCOMPARE(rights_saved_text(QStringLiteral("PO"), QStringLiteral("E")),
+             QStringLiteral("Program PO security is saved."));
 }
 
 void tst_zaddsecu::lists_leaveOutSupervisorAndInactiveUsers_andOfferEveryProgram()
@@ -104,7 +115,8 @@ void tst_zaddsecu::lists_leaveOutSupervisorAndInactiveUsers_andOfferEveryProgram
     QStringList users;
     for (int k = 0; k < form->ComboUser->count(); ++k)
         users << form->ComboUser->itemText(k);
-    QVERIFY2(users.contains(QStringLiteral("LI")) && users.contains(QStringLiteral("ADMIN")), qPrintable(users.join(',')));
+    QVERIFY2(users.contains(QStringLiteral("LI")) && users.contains(QStringLiteral("ADMIN")),
+             qPrintable(users.join(',')));
     QVERIFY(!users.contains(QStringLiteral("SUPERVISOR")));
     QVERIFY(!users.contains(QStringLiteral("GONE")));
     QCOMPARE(form->ComboUser->currentIndex(), 0);
@@ -114,8 +126,9 @@ void tst_zaddsecu::lists_leaveOutSupervisorAndInactiveUsers_andOfferEveryProgram
     for (int k = 0; k < form->ComboPgm->count(); ++k)
         offered << form->ComboPgm->itemText(k);
     QCOMPARE(offered.join(QLatin1Char(',')),
-             m_session.scalar(QStringLiteral("select list(trim(PROGRAMID), ',') from (select PROGRAMID from RV_PGM "
-                                             "order by PROGRAMID)")));
+             m_session.scalar(
+                 QStringLiteral("select list(trim(PROGRAMID), ',') from (select PROGRAMID from RV_PGM "
+                                "order by PROGRAMID)")));
     for (const char *program : {"MILETTER", "LETTER_MI", "SPROXY", "ZRMKMAS1"}) {
         QVERIFY2(offered.contains(QLatin1String(program)), program);
         choose(form.get(), QStringLiteral("LI"), QLatin1String(program));
@@ -125,10 +138,11 @@ void tst_zaddsecu::lists_leaveOutSupervisorAndInactiveUsers_andOfferEveryProgram
 void tst_zaddsecu::selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTakesEffect()
 {
     // a stale grant from when the program offered every position
-    m_session.exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4, "
-                                  "FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10, FUNCTION11, "
-                                  "FUNCTION12) values ('LI', 'ZPGMPARM', 'N', 'Y', 'N', 'Y', 'Y', 'N', 'Y', 'Y', 'Y', "
-                                  "'Y', 'Y', 'Y')"));
+    m_session.exec(
+        QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4, "
+                       "FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10, FUNCTION11, "
+                       "FUNCTION12) values ('LI', 'ZPGMPARM', 'N', 'Y', 'N', 'Y', 'Y', 'N', 'Y', 'Y', 'Y', "
+                       "'Y', 'Y', 'Y')"));
     auto form = openForm();
     choose(form.get(), QStringLiteral("LI"), QStringLiteral("ZPGMPARM"));
     QVERIFY(form->P_Func->isVisible());
@@ -159,8 +173,9 @@ void tst_zaddsecu::selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTake
     click(form->btn_selectall);
     click(form->btn_ok);
     QCOMPARE(storedRights(QStringLiteral("LI"), QStringLiteral("ZCOMPMAS")), QStringLiteral("YNYNNYNNNNNN"));
-    QCOMPARE(m_session.scalar(QStringLiteral("select FIRSTSTAFF || '/' || LASTSTAFF from RV_SECU where USERID='LI' "
-                                             "and PROGRAMID='ZCOMPMAS'")),
+    QCOMPARE(m_session.scalar(
+                 QStringLiteral("select FIRSTSTAFF || '/' || LASTSTAFF from RV_SECU where USERID='LI' "
+                                "and PROGRAMID='ZCOMPMAS'")),
              QStringLiteral("ADMIN/ADMIN"));
     // what the program gets when LI opens it
     QCOMPARE(m_session.scalar(QStringLiteral("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('LI', '', "
@@ -187,8 +202,9 @@ void tst_zaddsecu::aSecondSave_updatesTheRowAndStampsTheSavingUser()
     form->CheckBoxes.at(8)->setChecked(true); // "Rate"
     click(form->btn_ok);
     QCOMPARE(storedRights(QStringLiteral("LI"), QStringLiteral("ZCURMAS")), QStringLiteral("YNNNNNNNYNNN"));
-    QCOMPARE(m_session.scalar(QStringLiteral("select FIRSTSTAFF || '/' || LASTSTAFF from RV_SECU where USERID='LI' "
-                                             "and PROGRAMID='ZCURMAS'")),
+    QCOMPARE(m_session.scalar(
+                 QStringLiteral("select FIRSTSTAFF || '/' || LASTSTAFF from RV_SECU where USERID='LI' "
+                                "and PROGRAMID='ZCURMAS'")),
              QStringLiteral("BOSS/ADMIN"));
     QCOMPARE(form->EditStaff->text(), QStringLiteral("ADMIN"));
 }
@@ -216,9 +232,10 @@ void tst_zaddsecu::twoAdministrators_theLaterSaveIsRefusedAndNothingIsLost()
     QFETCH(QString, program);
     QFETCH(bool, rowBefore);
     if (rowBefore)
-        m_session.exec(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, LASTUPDATE, LASTSTAFF) "
-                                      "values ('LI', ") + quoted_str(program)
-                       + QStringLiteral(", 'N', '2026-01-02 03:04:05.1234', 'BOSS')"));
+        m_session.exec(
+            QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, LASTUPDATE, LASTSTAFF) "
+                           "values ('LI', ")
+            + quoted_str(program) + QStringLiteral(", 'N', '2026-01-02 03:04:05.1234', 'BOSS')"));
     // Both administrators choose the same user and program before either saves.
     auto first = openForm();
     auto second = openForm();

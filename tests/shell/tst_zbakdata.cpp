@@ -326,11 +326,13 @@ void tst_zbakdata::gates_refuseBeforeAnythingIsCopied_data()
     QTest::newRow("restore, another port") << "own" << 1 << right << true << true << standalone;
     QTest::newRow("backup, another computer's server")
         << "192.0.2.1" << 0 << right << true << false << standalone;
-    QTest::newRow("backup, wrong password") << "own" << 0 << "TORNQUIL" << true << false
-                                            << "密码错误,不能使用此功能 ! ";
+    QTest::newRow("backup, wrong password")
+        << "own" << 0 << "TORNQUIL" << true << false << "密码错误,不能使用此功能 ! ";
     QTest::newRow("restore, no password") << "own" << 0 << "" << true << true << "密码错误,不能使用此功能 ! ";
-    QTest::newRow("backup, no database") << "own" << 0 << right << false << false << "需备份的数据库文件不存在,";
-    QTest::newRow("restore, no database") << "own" << 0 << right << false << true << "需恢复的数据库文件不存在,";
+    QTest::newRow("backup, no database")
+        << "own" << 0 << right << false << false << "需备份的数据库文件不存在,";
+    QTest::newRow("restore, no database")
+        << "own" << 0 << right << false << true << "需恢复的数据库文件不存在,";
 }
 
 void tst_zbakdata::gates_refuseBeforeAnythingIsCopied()
@@ -601,10 +603,11 @@ void tst_zbakdata::restore_refusesADamagedBackup()
         QProcess isql;
         isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
         QVERIFY(isql.waitForStarted());
-        isql.write(QStringLiteral("create database '%1' user SYSDBA password 'x'; create table T (A integer); "
-                                  "commit; quit;\n")
-                       .arg(file)
-                       .toUtf8());
+        isql.write(
+            QStringLiteral("create database '%1' user SYSDBA password 'x'; create table T (A integer); "
+                           "commit; quit;\n")
+                .arg(file)
+                .toUtf8());
         isql.closeWriteChannel();
         QVERIFY(isql.waitForFinished(60000));
         QVERIFY2(QFileInfo(file).size() > 0, isql.readAllStandardError().constData());
@@ -661,14 +664,17 @@ void tst_zbakdata::restore_refusesADamagedBackup()
     // nothing was closed, nothing made beside the database, and the live one answers as it was
     QVERIFY(!m_steps.contains(Step::RestoreClosed));
     QCOMPARE(files_beside(databaseFile()), QStringList());
-    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")), QStringLiteral("the live database"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")),
+             QStringLiteral("the live database"));
     m_session.exec(QStringLiteral("update SETUP set COMPALIAS = 'still writable'"));
-    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")), QStringLiteral("still writable"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")),
+             QStringLiteral("still writable"));
 
     // the good backup beside it still restores
     restore(f, backup);
     QCOMPARE(m_session.boxes->last_text(), QStringLiteral("数据恢复成功!"));
-    QVERIFY(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")) != QStringLiteral("still writable"));
+    QVERIFY(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP"))
+            != QStringLiteral("still writable"));
 }
 
 void tst_zbakdata::restore_answeredNo_changesNothing()
@@ -686,7 +692,8 @@ void tst_zbakdata::restore_answeredNo_changesNothing()
     QVERIFY(m_steps.contains(Step::RestoreValidated));
     QVERIFY(!m_steps.contains(Step::RestoreClosed));
     QCOMPARE(files_beside(databaseFile()), QStringList());
-    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")), QStringLiteral("after the backup"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")),
+             QStringLiteral("after the backup"));
 }
 
 void tst_zbakdata::screen_showsItsTitleAndAPasswordCaption()

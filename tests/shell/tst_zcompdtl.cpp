@@ -74,8 +74,9 @@ void tst_zcompdtl::view_greysEveryInput_edit_storesTheChangeButNeverTheName()
         press(shown, Qt::Key_Return, Qt::ControlModifier);
     });
     QCOMPARE(host->RunEditCommand(), int(QDialog::Accepted));
-    QCOMPARE(m_session.scalar(QStringLiteral("select PHONE || '|' || OWNBY || '|' || LASTSTAFF from RV_RCO where NAME=")
-                              + quoted_str(m_name)),
+    QCOMPARE(m_session.scalar(
+                 QStringLiteral("select PHONE || '|' || OWNBY || '|' || LASTSTAFF from RV_RCO where NAME=")
+                 + quoted_str(m_name)),
              QStringLiteral("010-1234|O'Brien & Co|ADMIN"));
 }
 

@@ -60,17 +60,20 @@ void tst_zcurrate::cleanupTestCase()
 
 QString tst_zcurrate::rateCount(const QString &currency)
 {
-    return m_session.scalar(QStringLiteral("select count(*) from RV_RATE where CURRENCYID=") + quoted_str(currency));
+    return m_session.scalar(QStringLiteral("select count(*) from RV_RATE where CURRENCYID=")
+                            + quoted_str(currency));
 }
 
-QString tst_zcurrate::addRate(const QString &currency, const QString &rate, bool *processed, bool *rateFocused)
+QString tst_zcurrate::addRate(const QString &currency, const QString &rate, bool *processed,
+                              bool *rateFocused)
 {
     std::unique_ptr<Tfrm_zcurrate> dialog(make_form<Tfrm_zcurrate>());
     dialog->KeyValue = currency;
     dialog->SetupForm();
     [&] {
         QCOMPARE(dialog->EditCurrencyID->text(), currency);
-        QVERIFY(dialog->EditRefDate->text().startsWith(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
+        QVERIFY(dialog->EditRefDate->text().startsWith(
+            QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
     }();
     dialog->EditRate->setText(rate);
     m_session.boxes->clear();
@@ -117,15 +120,19 @@ void tst_zcurrate::parseRate_takesPlainNumbersOnly()
 
 void tst_zcurrate::baseCurrency_acceptsOnlyOne()
 {
-    QCOMPARE(raised_message([] { check_base_currency_rate(QStringLiteral("RMB"), QStringLiteral("RMB"), 1.0); }),
-             QString());
-    QCOMPARE(raised_message([] { check_base_currency_rate(QStringLiteral("rmb"), QStringLiteral("RMB"), 0.99); }),
-             QStringLiteral("Original Currency Rate must be 1!"));
-    QCOMPARE(raised_message([] { check_base_currency_rate(QStringLiteral("USD"), QStringLiteral("RMB"), 7.1); }),
-             QString());
+    QCOMPARE(
+        raised_message([] { check_base_currency_rate(QStringLiteral("RMB"), QStringLiteral("RMB"), 1.0); }),
+        QString());
+    QCOMPARE(
+        raised_message([] { check_base_currency_rate(QStringLiteral("rmb"), QStringLiteral("RMB"), 0.99); }),
+        QStringLiteral("Original Currency Rate must be 1!"));
+    QCOMPARE(
+        raised_message([] { check_base_currency_rate(QStringLiteral("USD"), QStringLiteral("RMB"), 7.1); }),
+        QString());
     const QString sql = rate_insert_sql(QStringLiteral("USD"), QDate(2026, 12, 14), 7.25);
-    QCOMPARE(sql, QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values ('USD','12/14/2026',7.25)")
-                      + DBO_KEYED_ROW_MARK);
+    QCOMPARE(sql,
+             QStringLiteral("insert into rv_rate (CURRENCYID,REFDATE,RATE) values ('USD','12/14/2026',7.25)")
+                 + DBO_KEYED_ROW_MARK);
 }
 
 void tst_zcurrate::dialog_addsTodaysRate_whichTheLookupThenFinds()
@@ -133,14 +140,16 @@ void tst_zcurrate::dialog_addsTodaysRate_whichTheLookupThenFinds()
     bool processed = false;
     QCOMPARE(addRate(QStringLiteral("USD"), QStringLiteral("7.25"), &processed), QString());
     QVERIFY(processed);
-    QCOMPARE(m_session.scalar(QStringLiteral("select RATE from RV_RATE where CURRENCYID='USD' and REFDATE=current_date")),
+    QCOMPARE(m_session.scalar(
+                 QStringLiteral("select RATE from RV_RATE where CURRENCYID='USD' and REFDATE=current_date")),
              QStringLiteral("7.25"));
     QCOMPARE(m_session.scalar(QStringLiteral("select ORATE from SP_ZGETCURRATE('USD', current_timestamp)")),
              QStringLiteral("7.25"));
     // a second rate that day: a clear refusal, the first one kept
     QCOMPARE(addRate(QStringLiteral("USD"), QStringLiteral("7.3"), &processed),
-             QStringLiteral("The rate of USD for ") + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) +
-                 QStringLiteral(" already exists!"));
+             QStringLiteral("The rate of USD for ")
+                 + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))
+                 + QStringLiteral(" already exists!"));
     QVERIFY(!processed);
     QCOMPARE(rateCount(QStringLiteral("USD")), QStringLiteral("2"));
     // the base currency at 1.0
@@ -153,13 +162,27 @@ void tst_zcurrate::dialog_refusals_writeNothing_data()
     QTest::addColumn<QString>("currency");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("message");
-    QTest::newRow("base currency not 1") << "RMB" << "7" << "Original Currency Rate must be 1!";
-    QTest::newRow("a quote") << "HKD" << "0.9'" << "Rate must be a number!";
-    QTest::newRow("sql text") << "HKD" << "1);delete from rv_rate where 1=1;--" << "Rate must be a number!";
-    QTest::newRow("empty") << "HKD" << "" << "Rate must be a number!";
-    QTest::newRow("zero") << "HKD" << "0" << "Rate must be greater than 0!";
-    QTest::newRow("negative") << "USD" << "-7.25" << "Rate must be greater than 0!";
-    QTest::newRow("base currency at 0") << "RMB" << "0.0" << "Rate must be greater than 0!";
+    QTest::newRow("base currency not 1") << "RMB"
+                                         << "7"
+                                         << "Original Currency Rate must be 1!";
+    QTest::newRow("a quote") << "HKD"
+                             << "0.9'"
+                             << "Rate must be a number!";
+    QTest::newRow("sql text") << "HKD"
+                              << "1);delete from rv_rate where 1=1;--"
+                              << "Rate must be a number!";
+    QTest::newRow("empty") << "HKD"
+                           << ""
+                           << "Rate must be a number!";
+    QTest::newRow("zero") << "HKD"
+                          << "0"
+                          << "Rate must be greater than 0!";
+    QTest::newRow("negative") << "USD"
+                              << "-7.25"
+                              << "Rate must be greater than 0!";
+    QTest::newRow("base currency at 0") << "RMB"
+                                        << "0.0"
+                                        << "Rate must be greater than 0!";
 }
 
 void tst_zcurrate::dialog_refusals_writeNothing()
@@ -194,7 +217,8 @@ void tst_zcurrate::rateStoredElsewhereAfterTheLook_refusedAsChangedElsewhere()
     bool stored = false;
     look->OnDataDone = [&](TdbOClientDataset &ds, int code, const QString &message) {
         // the other workstation stores its rate right after this dialog found none
-        if (!stored && code == 0 && ds.SQL().join(' ').contains(QLatin1String("select CurrencyID from rv_rate"))) {
+        if (!stored && code == 0
+            && ds.SQL().join(' ').contains(QLatin1String("select CurrencyID from rv_rate"))) {
             stored = true;
             QCOMPARE(m_session.owner(QStringLiteral("insert into RV_RATE (CURRENCYID, REFDATE, RATE) "
                                                     "values ('HKD', current_date, 0.95)")),
@@ -211,14 +235,16 @@ void tst_zcurrate::rateStoredElsewhereAfterTheLook_refusedAsChangedElsewhere()
     QCOMPARE(shown, row_changed_message_english());
     QVERIFY(!processed);
     QVERIFY(rateFocused);
-    QCOMPARE(m_session.scalar(QStringLiteral("select RATE from RV_RATE where CURRENCYID='HKD' and REFDATE=current_date")),
+    QCOMPARE(m_session.scalar(
+                 QStringLiteral("select RATE from RV_RATE where CURRENCYID='HKD' and REFDATE=current_date")),
              QStringLiteral("0.95"));
 }
 
 void tst_zcurrate::currencyForm_showsItsRates_andADeleteTakesThemAlong()
 {
     m_session.exec(QStringLiteral("insert into RV_CUR (CURRENCYID, DESCRIPTION) values ('EUR', 'Euro')"));
-    m_session.exec(QStringLiteral("insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('EUR', DATE '2020-01-01', 7.9)"));
+    m_session.exec(QStringLiteral(
+        "insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('EUR', DATE '2020-01-01', 7.9)"));
     auto open = [](Tdostatus command) {
         auto host = std::unique_ptr<Tfrm_zdtl>(make_form<Tfrm_zdtl>());
         host->ChildProgramID = QStringLiteral("ZCURDTL");
@@ -241,7 +267,8 @@ void tst_zcurrate::currencyForm_showsItsRates_andADeleteTakesThemAlong()
     auto host = open(doDel);
     m_session.boxes->queue_answers({mrYes});
     QCOMPARE(host->RunEditCommand(), int(QDialog::Accepted));
-    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_CUR where CURRENCYID='EUR'")), QStringLiteral("0"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_CUR where CURRENCYID='EUR'")),
+             QStringLiteral("0"));
     QCOMPARE(rateCount(QStringLiteral("EUR")), QStringLiteral("0"));
 }
 

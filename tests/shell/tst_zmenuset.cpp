@@ -132,7 +132,8 @@ void tst_zmenuset::supervisor_changesAnOptionThroughTheMenuAndSeesItAtTheNextLog
     menu->dispatch_program(QStringLiteral("ZMENUSET"));
     QVERIFY(listShown);
     QCOMPARE(focused, QStringLiteral("EditMENUTITLE_C")); // the name control in edit
-    QCOMPARE(m_session.scalar(QStringLiteral("select ISSHOWONMENU || PROGRAMID from RV_MENUOPTION where MENUID=876")),
+    QCOMPARE(m_session.scalar(
+                 QStringLiteral("select ISSHOWONMENU || PROGRAMID from RV_MENUOPTION where MENUID=876")),
              QStringLiteral("Y-"));
 
     const QStringList after = menuOf(QStringLiteral("SUPERVISOR"));
@@ -199,7 +200,8 @@ void tst_zmenuset::refusedOption_isStoredOnceCorrected()
 void tst_zmenuset::remarkLibrary_isReachedFromTheSystemMenu()
 {
     const QStringList entries = menuOf(QStringLiteral("SUPERVISOR"));
-    QVERIFY2(entries.contains(QStringLiteral("系统(&S) > 备注参考 - ZRMKMAS")), qPrintable(entries.join('|')));
+    QVERIFY2(entries.contains(QStringLiteral("系统(&S) > 备注参考 - ZRMKMAS")),
+             qPrintable(entries.join('|')));
 
     // the list of the library edits a remark in its own screen
     std::unique_ptr<Tfrm_zmainmenu> menu(make_form<Tfrm_zmainmenu>());

@@ -100,10 +100,11 @@ void tst_zpageset::edit_onlyWithThePassword()
     auto f = open();
     f->Edit_PW->setText(typed);
     f->btm_Edit->click();
-    QCOMPARE(m_boxes->last_text(), unlocked ? QString() : QStringLiteral("Password error,can not operate this ! "));
-    for (QWidget *w : std::initializer_list<QWidget *>{f->Edit_UsePW, f->Edit_PaperName, f->Edit_PaperWidth,
-                                                        f->Edit_PaperHeight, f->Edit_MarginTop, f->Edit_MarginBottom,
-                                                        f->Edit_MarginLeft, f->Edit_MarginRight})
+    QCOMPARE(m_boxes->last_text(),
+             unlocked ? QString() : QStringLiteral("Password error,can not operate this ! "));
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             f->Edit_UsePW, f->Edit_PaperName, f->Edit_PaperWidth, f->Edit_PaperHeight, f->Edit_MarginTop,
+             f->Edit_MarginBottom, f->Edit_MarginLeft, f->Edit_MarginRight})
         QCOMPARE(w->isEnabled(), unlocked);
 }
 

@@ -71,7 +71,8 @@ QMap<QString, QString> tst_zpgmdtl2::storedRows(const QString &program)
     QMap<QString, QString> rows;
     TdbOClientDataset *q = dm_master1->cds_query;
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select KEY2ID, PVALUE from RV_PARAMETER where KEY1ID=") + quoted_str(program));
+                     QStringLiteral("select KEY2ID, PVALUE from RV_PARAMETER where KEY1ID=")
+                         + quoted_str(program));
     for (q->First(); !q->Eof(); q->Next())
         rows.insert(q->Field(0)->asString().trimmed(), q->Field(1)->asString());
     q->Close();
@@ -94,11 +95,16 @@ void tst_zpgmdtl2::defaultChildForm_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("child");
-    QTest::newRow("MAS") << "ZPGMMAS" << "ZPGMDTL";
-    QTest::newRow("HDR") << "POHDR" << "PODTL";
-    QTest::newRow("HDR and MAS") << "XHDRMAS" << "XHDRDTL";
-    QTest::newRow("MAS before HDR") << "XMASHDR" << "XDTL";
-    QTest::newRow("neither") << "QXABORT" << "DTL";
+    QTest::newRow("MAS") << "ZPGMMAS"
+                         << "ZPGMDTL";
+    QTest::newRow("HDR") << "POHDR"
+                         << "PODTL";
+    QTest::newRow("HDR and MAS") << "XHDRMAS"
+                                 << "XHDRDTL";
+    QTest::newRow("MAS before HDR") << "XMASHDR"
+                                    << "XDTL";
+    QTest::newRow("neither") << "QXABORT"
+                             << "DTL";
 }
 
 void tst_zpgmdtl2::defaultChildForm()
@@ -110,17 +116,17 @@ void tst_zpgmdtl2::defaultChildForm()
 
 void tst_zpgmdtl2::saveStatements_storeEachKeyAsItsRuleSays()
 {
-    QMap<QString, QString> values = {{"FORMCAPTION", "my list"},  {"MASTERTABLE", "rv_pgm"},
-                                     {"F9CAPTION", "Rate o'day"}, {"F9FORM", "zcurrate"},
+    QMap<QString, QString> values = {{"FORMCAPTION", "my list"},   {"MASTERTABLE", "rv_pgm"},
+                                     {"F9CAPTION", "Rate o'day"},  {"F9FORM", "zcurrate"},
                                      {"MASTERGRIDCOL", "Id,Name"}, {"MASTERSORT", "Y"},
-                                     {"DETAILTABLE", ""},         {"DETAILSORT", "N"}};
+                                     {"DETAILTABLE", ""},          {"DETAILSORT", "N"}};
     const QStringList statements = parameter_save_statements(QStringLiteral("zx1"), values);
     QCOMPARE(statements.first(), QStringLiteral("delete from rv_parameter where key1ID='ZX1'"));
     const QString all = statements.join(QLatin1Char('\n'));
-    for (const char *expected : {"'ZX1','FORMCAPTION','MY LIST'", "'ZX1','MASTERTABLE','RV_PGM'",
-                                 "'ZX1','F9CAPTION','Rate o''day'", "'ZX1','F9FORM','ZCURRATE'",
-                                 "'ZX1','MASTERGRIDCOL','Id,Name'", "'ZX1','MASTERSORT','Y'",
-                                 "'ZX1','DETAILSORT','N'", "'ZX1','DETAILINVISIBLE','N'"})
+    for (const char *expected :
+         {"'ZX1','FORMCAPTION','MY LIST'", "'ZX1','MASTERTABLE','RV_PGM'", "'ZX1','F9CAPTION','Rate o''day'",
+          "'ZX1','F9FORM','ZCURRATE'", "'ZX1','MASTERGRIDCOL','Id,Name'", "'ZX1','MASTERSORT','Y'",
+          "'ZX1','DETAILSORT','N'", "'ZX1','DETAILINVISIBLE','N'"})
         QVERIFY2(all.contains(QLatin1String(expected)), expected);
     QVERIFY(!all.contains(QLatin1String("DETAILTABLE")));
     QVERIFY(!all.contains(QLatin1String("CHILDFORM")));
@@ -146,7 +152,8 @@ void tst_zpgmdtl2::fieldsNamedIn_matchesWholeNamesOnly()
     const QStringList fields = {"ITEMNO", "NO", "NAME", "MENUID"};
     QCOMPARE(fields_named_in(QStringLiteral("ITEMNO,NAME"), fields), (QStringList{"ITEMNO", "NAME"}));
     QCOMPARE(fields_named_in(QStringLiteral("NO"), fields), QStringList{"NO"});
-    QCOMPARE(fields_named_in(QStringLiteral("MENUID:60, name :100"), fields), (QStringList{"NAME", "MENUID"}));
+    QCOMPARE(fields_named_in(QStringLiteral("MENUID:60, name :100"), fields),
+             (QStringList{"NAME", "MENUID"}));
     QCOMPARE(fields_named_in(QString(), fields), QStringList());
     QVERIFY(is_plain_table_name(QStringLiteral("RV_PGM")));
     for (const char *bad : {"", "1ABC", "RV_PGM where 1=1", "RV_PGM;", "x'y"})
@@ -158,7 +165,8 @@ void tst_zpgmdtl2::auditCaptions_addedOnce()
     const QString once = with_audit_captions(QStringLiteral("Id,Name"));
     QCOMPARE(once, QStringLiteral("Id,Name,First Update,First Staff,Last Update,Last Staff"));
     QCOMPARE(with_audit_captions(once), once);
-    QCOMPARE(with_audit_captions(QStringLiteral("Id,")), QStringLiteral("Id,First Update,First Staff,Last Update,Last Staff"));
+    QCOMPARE(with_audit_captions(QStringLiteral("Id,")),
+             QStringLiteral("Id,First Update,First Staff,Last Update,Last Staff"));
 
     auto editor = openEditor(QStringLiteral("ZPGMMAS"));
     editor->edit(QStringLiteral("MASTERGRIDCOL"))->setText(QStringLiteral("Id"));
@@ -174,7 +182,8 @@ void tst_zpgmdtl2::programWithoutRows_opensWithDefaults()
     auto editor = openEditor(QStringLiteral("ZPGMMAS"));
     QCOMPARE(editor->EditProgramID->text(), QStringLiteral("ZPGMMAS"));
     QCOMPARE(editor->EditDescription->text(), QStringLiteral("Program Function Maintenance"));
-    QCOMPARE(editor->edit(QStringLiteral("FORMCAPTION"))->text(), QStringLiteral("Program Function Maintenance"));
+    QCOMPARE(editor->edit(QStringLiteral("FORMCAPTION"))->text(),
+             QStringLiteral("Program Function Maintenance"));
     QCOMPARE(editor->edit(QStringLiteral("CHILDFORM"))->text(), QStringLiteral("ZPGMDTL"));
     QCOMPARE(editor->edit(QStringLiteral("REPORTFORM"))->text(), QStringLiteral("ZPGMMAS1"));
     QVERIFY(editor->tick(QStringLiteral("MASTERSORT"))->isChecked());
@@ -183,7 +192,8 @@ void tst_zpgmdtl2::programWithoutRows_opensWithDefaults()
     QCOMPARE(editor->tableCombo(QStringLiteral("MASTERTABLE"))->currentIndex(), -1);
     // both table lists hold the database's tables, sorted
     QComboBox *tables = editor->tableCombo(QStringLiteral("DETAILTABLE"));
-    QVERIFY(tables->findText(QStringLiteral("RV_PGM")) >= 0 && tables->findText(QStringLiteral("RV_PARAMETER")) >= 0);
+    QVERIFY(tables->findText(QStringLiteral("RV_PGM")) >= 0
+            && tables->findText(QStringLiteral("RV_PARAMETER")) >= 0);
     QVERIFY(tables->findText(QStringLiteral("RV_PARAMETER")) < tables->findText(QStringLiteral("RV_PGM")));
     QCOMPARE(editor->tableCombo(QStringLiteral("MASTERTABLE"))->count(), tables->count());
 
@@ -220,8 +230,8 @@ void tst_zpgmdtl2::programWithRows_showsThem_andASaveReplacesThemInOneRequest()
 void tst_zpgmdtl2::aSaveThatFailsPartWay_storesNothing()
 {
     // the database refuses one value that only comes late in the save
-    QCOMPARE(m_session.owner(
-                 QStringLiteral("alter table RV_PARAMETER add constraint TST_NO_BAD check (PVALUE <> 'BAD FILTER')")),
+    QCOMPARE(m_session.owner(QStringLiteral(
+                 "alter table RV_PARAMETER add constraint TST_NO_BAD check (PVALUE <> 'BAD FILTER')")),
              QString());
     const QMap<QString, QString> before = storedRows(QStringLiteral("ZUSRMAS"));
     QVERIFY(!before.isEmpty());
@@ -233,7 +243,8 @@ void tst_zpgmdtl2::aSaveThatFailsPartWay_storesNothing()
     QVERIFY(!m_session.boxes->last_text().isEmpty());
     QCOMPARE(editor->ProcessedFlag, QStringLiteral("N"));
     QCOMPARE(storedRows(QStringLiteral("ZUSRMAS")), before);
-    QCOMPARE(m_session.owner(QStringLiteral("alter table RV_PARAMETER drop constraint TST_NO_BAD")), QString());
+    QCOMPARE(m_session.owner(QStringLiteral("alter table RV_PARAMETER drop constraint TST_NO_BAD")),
+             QString());
 }
 
 void tst_zpgmdtl2::picker_ticksWholeNames_andFillsTheOrderField()
@@ -284,8 +295,9 @@ void tst_zpgmdtl2::picker_ticksWholeNames_andFillsTheOrderField()
 
 void tst_zpgmdtl2::programParameterText_isReadOnlyOutsideDeveloperMode()
 {
-    m_session.exec(QStringLiteral("update SETUP set PGMPARAMETER='<PgmParameter>' || ascii_char(10) || "
-                                  "'  <ZX FORMCAPTION=\"X\"/>' || ascii_char(10) || '</PgmParameter>' where SEQNO=1"));
+    m_session.exec(
+        QStringLiteral("update SETUP set PGMPARAMETER='<PgmParameter>' || ascii_char(10) || "
+                       "'  <ZX FORMCAPTION=\"X\"/>' || ascii_char(10) || '</PgmParameter>' where SEQNO=1"));
     std::unique_ptr<Tfrm_zpgmparm> form(make_form<Tfrm_zpgmparm>());
     form->show();
     QVERIFY(form->MemoParameter->toPlainText().contains(QStringLiteral("<ZX FORMCAPTION=\"X\"/>")));
@@ -298,7 +310,8 @@ void tst_zpgmdtl2::programParameterText_isReadOnlyOutsideDeveloperMode()
     // Ctrl+Enter does not save either
     form->MemoParameter->setPlainText(QStringLiteral("changed"));
     form->btn_okClick();
-    QVERIFY(m_session.scalar(QStringLiteral("select PGMPARAMETER from SETUP where SEQNO=1")).startsWith(QLatin1String("<PgmParameter>")));
+    QVERIFY(m_session.scalar(QStringLiteral("select PGMPARAMETER from SETUP where SEQNO=1"))
+                .startsWith(QLatin1String("<PgmParameter>")));
 }
 
 QTEST_MAIN(tst_zpgmdtl2)

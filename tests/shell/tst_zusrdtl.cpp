@@ -96,7 +96,8 @@ void tst_zusrdtl::runUserForm(Tdostatus command, const QString &user,
     host->ChildProgramID = QStringLiteral("ZUSRDTL");
     host->Command = command;
     host->KeyFieldName = QStringLiteral("USERID");
-    host->MasterFilter = command == doInsert ? QStringLiteral("1=2") : QStringLiteral("USERID=") + quoted_str(user);
+    host->MasterFilter =
+        command == doInsert ? QStringLiteral("1=2") : QStringLiteral("USERID=") + quoted_str(user);
     host->EmbedChildForm();
     auto *form = qobject_cast<Tfrm_zusrdtl *>(host->ChildForm());
     QVERIFY(form);
@@ -114,7 +115,8 @@ void tst_zusrdtl::passwordToStore_hashesWhatIsTypedAndKeepsTheStoredOneOtherwise
     QVERIFY(verify_password(QStringLiteral("SECRET1"), hash));
     QVERIFY(!hash.contains(QLatin1String("SECRET1"), Qt::CaseInsensitive));
     QCOMPARE(password_to_store(QStringLiteral("   "), false), QString());
-    QCOMPARE(raised_message([] { password_to_store(QString(), true); }), QStringLiteral("Password cannot be blank!"));
+    QCOMPARE(raised_message([] { password_to_store(QString(), true); }),
+             QStringLiteral("Password cannot be blank!"));
 }
 
 void tst_zusrdtl::supervisor_addsAUserThroughTheMenuWhoThenLogsIn()
@@ -150,9 +152,10 @@ void tst_zusrdtl::supervisor_addsAUserThroughTheMenuWhoThenLogsIn()
 
     const QString stored = storedHash(QStringLiteral("CLERK7"));
     QVERIFY2(stored.startsWith(QLatin1String("$argon2id$")), qPrintable(stored));
-    QCOMPARE(m_session.scalar(QStringLiteral("select NAME || '/' || LEVELNO || '/' || STATUS || '/' || FIRSTSTAFF "
-                                             "from RV_USR where USERID='CLERK7'")),
-             QStringLiteral("Clerk Seven/10/O/SUPERVISOR"));
+    QCOMPARE(
+        m_session.scalar(QStringLiteral("select NAME || '/' || LEVELNO || '/' || STATUS || '/' || FIRSTSTAFF "
+                                        "from RV_USR where USERID='CLERK7'")),
+        QStringLiteral("Clerk Seven/10/O/SUPERVISOR"));
     QCOMPARE(loginRefusal(QStringLiteral("CLERK7"), QStringLiteral("PW7X")), QString());
     QVERIFY(loginRefusal(QStringLiteral("CLERK7"), QStringLiteral("PW7Y")).startsWith(kMsgWrongPassword));
 }
@@ -189,7 +192,8 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
     QVERIFY(!hash.isEmpty());
     // three wrong passwords lock the user out, the right one included
     for (int k = 0; k < 3; ++k)
-        QVERIFY(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("WRONG")).startsWith(kMsgWrongPassword));
+        QVERIFY(
+            loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("WRONG")).startsWith(kMsgWrongPassword));
     QVERIFY(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("OPEN1")).startsWith(kMsgLockedUser));
 
     int counterShown = -1;
@@ -200,8 +204,9 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
         type_into(form->EditName, QStringLiteral("Unlocked"));
     });
     QCOMPARE(counterShown, 3);
-    QCOMPARE(m_session.scalar(QStringLiteral("select FAILLOGINCOUNT || NAME from RV_USR where USERID='LOCKME'")),
-             QStringLiteral("0Unlocked"));
+    QCOMPARE(
+        m_session.scalar(QStringLiteral("select FAILLOGINCOUNT || NAME from RV_USR where USERID='LOCKME'")),
+        QStringLiteral("0Unlocked"));
     // the password nobody retyped is the one that was stored
     QCOMPARE(storedHash(QStringLiteral("LOCKME")), hash);
     QCOMPARE(loginRefusal(QStringLiteral("LOCKME"), QStringLiteral("OPEN1")), QString());
@@ -210,8 +215,9 @@ void tst_zusrdtl::editingWithoutPassword_keepsIt_andTheFailCounterUnlocks()
 void tst_zusrdtl::deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone()
 {
     // the demo's clerk WANG, with his rights on purchase orders and a menu row
-    m_session.exec(QStringLiteral("update or insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('WANG', 'PO') "
-                                  "matching (USERID, PROGRAMID)"));
+    m_session.exec(
+        QStringLiteral("update or insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('WANG', 'PO') "
+                       "matching (USERID, PROGRAMID)"));
     const QString rights =
         QStringLiteral("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('WANG', 'N', 'PO', 'PO')");
     QCOMPARE(m_session.scalar(rights), QStringLiteral("YYYYYYYYNNNY"));
@@ -220,14 +226,17 @@ void tst_zusrdtl::deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone()
     runUserForm(doDel, QStringLiteral("WANG"), [](Tfrm_zusrdtl *) {});
     for (const MessageBoxAnswerer::Shown &box : m_session.boxes->shown())
         QVERIFY2(box.kind != mkError, qPrintable(box.text));
-    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_USR where USERID='WANG'")), QStringLiteral("0"));
-    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_SECU where USERID='WANG'")), QStringLiteral("0"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_USR where USERID='WANG'")),
+             QStringLiteral("0"));
+    QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_SECU where USERID='WANG'")),
+             QStringLiteral("0"));
     QCOMPARE(m_session.scalar(QStringLiteral("select count(*) from RV_MENUUSEROPTION where USERID='WANG'")),
              QStringLiteral("0"));
 
     // created again under the same id, he starts without the rights of the one deleted
-    m_session.exec(QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('WANG', 'Wang again', "
-                                  "10, 'O')"));
+    m_session.exec(
+        QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('WANG', 'Wang again', "
+                       "10, 'O')"));
     QCOMPARE(m_session.scalar(rights), QStringLiteral("NNNNNNNNNNNN"));
 }
 
@@ -238,11 +247,12 @@ void tst_zusrdtl::clerkSession_runsForTheClerkWithoutTheAdministratorsRight()
     QCOMPARE(m_session.scalar(who), QStringLiteral("TESTER/99"));
     QCOMPARE(m_session.scalar(may), QStringLiteral("Y"));
     QVERIFY(m_session.loginAs(QStringLiteral("CLERK9")));
-    const auto back = qScopeGuard([this] { QVERIFY(m_session.fx->loginAs(QStringLiteral("TESTER"), QStringLiteral("TESTER"))); });
+    const auto back = qScopeGuard(
+        [this] { QVERIFY(m_session.fx->loginAs(QStringLiteral("TESTER"), QStringLiteral("TESTER"))); });
     QCOMPARE(rvglobal1().UserCode(), QStringLiteral("CLERK9"));
     // every one of the modules' connections runs for the clerk
-    for (TdbOClientConnection *c : {zdm_master->client_connection, dm_master1->client_connection,
-                                    dm_masterac->client_connection}) {
+    for (TdbOClientConnection *c :
+         {zdm_master->client_connection, dm_master1->client_connection, dm_masterac->client_connection}) {
         DboRequest r;
         r.FunctionCode = QStringLiteral("MetaSql");
         r.SQL = {who};

@@ -15,14 +15,14 @@ bool register_case(const char *name, CaseRunner run);
 } // namespace wolan_test
 
 #undef QTEST_MAIN_WRAPPER
-#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                              \
-    static int wolan_test_run_##TestObject(int argc, char *argv[])                                      \
-    {                                                                                                    \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                               \
-        __VA_ARGS__                                                                                      \
-        TestObject tc;                                                                                   \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                       \
-        return QTest::qExec(&tc, argc, argv);                                                            \
-    }                                                                                                    \
-    [[maybe_unused]] static const bool wolan_test_registered_##TestObject =                             \
+#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                                  \
+    static int wolan_test_run_##TestObject(int argc, char *argv[])                                           \
+    {                                                                                                        \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                   \
+        __VA_ARGS__                                                                                          \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }                                                                                                        \
+    [[maybe_unused]] static const bool wolan_test_registered_##TestObject =                                  \
         wolan_test::register_case(#TestObject, wolan_test_run_##TestObject);

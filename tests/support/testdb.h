@@ -29,9 +29,9 @@ private:
 };
 
 // Runs one statement on a direct connection and fails the test with the database's message.
-#define TESTDB_EXEC(db, sql)                                                                      \
-    do {                                                                                          \
-        QSqlQuery q_(db);                                                                         \
-        if (!q_.exec(sql))                                                                        \
-            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(sql, q_.lastError().text())));          \
+#define TESTDB_EXEC(db, sql)                                                                                 \
+    do {                                                                                                     \
+        QSqlQuery q_(db);                                                                                    \
+        if (!q_.exec(sql))                                                                                   \
+            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(sql, q_.lastError().text())));                     \
     } while (0)

@@ -285,8 +285,9 @@ void tst_letter_mi::malformedTypedCaseNo_isRefusedBeforeTheQuery()
 void tst_letter_mi::boDateAtTheEndOfTheCalendar_givesNoLetterAndStopsNothing()
 {
     // A BO date typed far ahead: its half-years would end after the last date the database holds.
-    m_s.exec(QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, BOOKDATE) values "
-                            "('TL8', 'HCB0888/2021', '8/2021', 'FAR AHEAD', 'O', '9999-11-01')"));
+    m_s.exec(
+        QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, BOOKDATE) values "
+                       "('TL8', 'HCB0888/2021', '8/2021', 'FAR AHEAD', 'O', '9999-11-01')"));
     m_s.exec(QStringLiteral("insert into LETTERREC (KEYNO, COURTNO, ISTEMPDATAFLAG, LETTERTYPE) values "
                             "('TLR8', 'HCB0888/2021', 'BATCH88', 'MI')"));
     struct Case

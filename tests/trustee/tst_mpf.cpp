@@ -146,8 +146,9 @@ void tst_mpf::newHeader_twoSchemeLines_stored()
 void tst_mpf::failedLine_storesNoHeaderEither()
 {
     // The database refuses the second line: the header and the first line must not be stored without it.
-    QCOMPARE(m_s.owner(QStringLiteral("alter table mpfl add constraint ck_test_scheme check (schemename<>'BAD')")),
-             QString());
+    QCOMPARE(
+        m_s.owner(QStringLiteral("alter table mpfl add constraint ck_test_scheme check (schemename<>'BAD')")),
+        QString());
     QPointer<Tfrm_mpf> f = openNew();
     takeCase(f, QStringLiteral("101/2020"));
     addLine(f, QStringLiteral("TEST BANK A"), QStringLiteral("Good"));

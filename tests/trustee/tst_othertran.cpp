@@ -337,7 +337,8 @@ void tst_othertran::voucher_storedWithItsLinesAndTotal()
 
 void tst_othertran::failedLine_storesNothingAndBurnsNoNumber()
 {
-    QCOMPARE(m_s.owner(QStringLiteral("alter table othertranl add constraint ck_test_cheque check (chequeno<>'BAD')")),
+    QCOMPARE(m_s.owner(QStringLiteral(
+                 "alter table othertranl add constraint ck_test_cheque check (chequeno<>'BAD')")),
              QString());
     QPointer<Tfrm_othertran> f = openNew(QStringLiteral("Ad Valorem Fee"));
     QCOMPARE(addLine(f, QStringLiteral("101/2020"), QStringLiteral("10")), QString());

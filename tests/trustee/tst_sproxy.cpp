@@ -48,10 +48,12 @@ QStringList workbook_names(const QString &file)
     return names;
 }
 
-const QString kSproxyThree = QStringLiteral("(3) that there should be a creditors' committee in this bankruptcy "
-                                      "comprising ");
-const QString kSproxyFour = QStringLiteral("(4) that the remuneration of the joint and several trustees shall be "
-                                     "fixed by the creditors' committee.");
+const QString kSproxyThree =
+    QStringLiteral("(3) that there should be a creditors' committee in this bankruptcy "
+                   "comprising ");
+const QString kSproxyFour =
+    QStringLiteral("(4) that the remuneration of the joint and several trustees shall be "
+                   "fixed by the creditors' committee.");
 
 } // namespace
 
@@ -198,10 +200,11 @@ void tst_sproxy::genData_resolutionsPerCaseFromItsFirstTwoMembers()
     QVERIFY2(m_s.boxes->shown().isEmpty(), qPrintable(m_s.boxes->last_text()));
     QCOMPARE(column("occm1engname"), QStringList({"ALPHA FINANCE LIMITED", "BETA TAM", "GAMMA BANK & CO <HK>",
                                                   "TWIN HOLDINGS LIMITED", "TWIN HOLDINGS LIMITED"}));
-    QCOMPARE(column("opoint3"), QStringList({kSproxyThree + "ALPHA FINANCE LIMITED and BETA TAM;",
-                                             kSproxyThree + "BETA TAM and ALPHA FINANCE LIMITED;", "",
-                                             kSproxyThree + "TWIN HOLDINGS LIMITED and TWIN HOLDINGS LIMITED;",
-                                             kSproxyThree + "TWIN HOLDINGS LIMITED and TWIN HOLDINGS LIMITED;"}));
+    QCOMPARE(column("opoint3"),
+             QStringList({kSproxyThree + "ALPHA FINANCE LIMITED and BETA TAM;",
+                          kSproxyThree + "BETA TAM and ALPHA FINANCE LIMITED;", "",
+                          kSproxyThree + "TWIN HOLDINGS LIMITED and TWIN HOLDINGS LIMITED;",
+                          kSproxyThree + "TWIN HOLDINGS LIMITED and TWIN HOLDINGS LIMITED;"}));
     QCOMPARE(column("opoint4"), QStringList({kSproxyFour, kSproxyFour, "", kSproxyFour, kSproxyFour}));
     QCOMPARE(column("OSelFlag"), QStringList({"Y", "Y", "Y", "Y", "Y"}));
     QCOMPARE(column("ocourt_no"), QStringList({"7101", "7101", "7201", "7301", "7301"}));

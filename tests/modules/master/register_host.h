@@ -16,7 +16,8 @@ T *open_register(std::unique_ptr<Tfrm_zdtl> &host, const QString &program, const
     host->ChildProgramID = program;
     host->Command = command;
     host->KeyFieldName = keyField;
-    host->MasterFilter = key.isEmpty() ? QStringLiteral("1=2") : keyField + QStringLiteral("=") + quoted_str(key);
+    host->MasterFilter =
+        key.isEmpty() ? QStringLiteral("1=2") : keyField + QStringLiteral("=") + quoted_str(key);
     host->EmbedChildForm();
     host->show();
     return qobject_cast<T *>(host->ChildForm());

@@ -36,13 +36,15 @@ void tst_custprice::cleanup()
 
 void tst_custprice::quotation_storedForTheCustomer()
 {
-    const QString item = m_s.scalar(QStringLiteral("select first 1 itemno from qxitem where status<>'X' order by itemno"));
+    const QString item =
+        m_s.scalar(QStringLiteral("select first 1 itemno from qxitem where status<>'X' order by itemno"));
     const QString customer =
         m_s.scalar(QStringLiteral("select first 1 custid from customer where status<>'X' order by custid"));
-    const QString cancelled =
-        m_s.scalar(QStringLiteral("select first 1 skip 1 custid from customer where status<>'X' order by custid"));
+    const QString cancelled = m_s.scalar(
+        QStringLiteral("select first 1 skip 1 custid from customer where status<>'X' order by custid"));
     m_s.exec(QStringLiteral("update customer set status='X' where custid='%1'").arg(cancelled));
-    const QString stored = m_s.scalar(QStringLiteral("select count(*) from custprice where itemno='%1'").arg(item));
+    const QString stored =
+        m_s.scalar(QStringLiteral("select count(*) from custprice where itemno='%1'").arg(item));
 
     QPointer<Tfrm_custprice> f = make_form<Tfrm_custprice>();
     f->show();
@@ -63,7 +65,8 @@ void tst_custprice::quotation_storedForTheCustomer()
     const QString key = f->Quotations()->FieldByName("KEYNO")->asString();
     click(f->btnInSave);
     QVERIFY2(!f->Editing(), qPrintable(m_s.boxes->last_text()));
-    QCOMPARE(m_s.scalar(QStringLiteral("select custid || '|' || cname || '|' || yxflag from custprice where keyno='%1'")
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                            "select custid || '|' || cname || '|' || yxflag from custprice where keyno='%1'")
                             .arg(key)),
              customer + QLatin1Char('|')
                  + m_s.scalar(QStringLiteral("select cname from customer where custid='%1'").arg(customer))

@@ -33,7 +33,8 @@ private slots:
 private:
     Tfrm_guding *open(Tdostatus command, const QString &number = QString())
     {
-        return open_register<Tfrm_guding>(m_host, QStringLiteral("GUDING"), QStringLiteral("VTXNO"), command, number);
+        return open_register<Tfrm_guding>(m_host, QStringLiteral("GUDING"), QStringLiteral("VTXNO"), command,
+                                          number);
     }
 
     ScreenSession m_s;
@@ -102,10 +103,14 @@ void tst_guding::checks()
     ds->setFilter(QStringLiteral("1=2"));
     ds->Open();
     ds->Append();
-    for (const auto &[name, v] : QList<QPair<const char *, QVariant>>{
-             {"VTXNO", "G1"}, {"CNAME", "n"}, {"QTY", 2.0}, {"AMOUNT", 3.0}, {"ALLAMT", 999.0},
-             {"BUYDATE", QDateTime(QDate(2026, 3, 1), QTime(0, 0))},
-             {"BAOXIUDATE", QDateTime(QDate(2028, 3, 1), QTime(0, 0))}})
+    for (const auto &[name, v] :
+         QList<QPair<const char *, QVariant>>{{"VTXNO", "G1"},
+                                              {"CNAME", "n"},
+                                              {"QTY", 2.0},
+                                              {"AMOUNT", 3.0},
+                                              {"ALLAMT", 999.0},
+                                              {"BUYDATE", QDateTime(QDate(2026, 3, 1), QTime(0, 0))},
+                                              {"BAOXIUDATE", QDateTime(QDate(2028, 3, 1), QTime(0, 0))}})
         set_field(*ds, name, v);
     set_field(*ds, field.toLatin1().constData(), value);
     QCOMPARE(raised_message([&] { guding_check(*ds); }), message);
@@ -135,16 +140,21 @@ void tst_guding::insert_defaultsTotalOnLeavingAndStored()
     f->Edit_CName->setFocus(); // leaving the unit price
     QCOMPARE(f->Edit_ALLAMT->value(), 15.02);
     m_host->btn_okClick();
-    QCOMPARE(m_s.scalar(QStringLiteral("select allamt from guding where vtxno=") + quoted_str(number)).toDouble(), 15.02);
-    QCOMPARE(m_s.scalar(QStringLiteral("select cname || status from guding where vtxno=") + quoted_str(number)),
-             QStringLiteral("Laser printerO"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select allamt from guding where vtxno=") + quoted_str(number)).toDouble(),
+        15.02);
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select cname || status from guding where vtxno=") + quoted_str(number)),
+        QStringLiteral("Laser printerO"));
 
     // edit: the number stays, the total follows the quantity again on save
     f = open(doEdit, number);
     QVERIFY(!f->Edit_VTXNO->isEnabled());
     set_field(*f->MasterDataSet(), "QTY", 2.0);
     m_host->btn_okClick();
-    QCOMPARE(m_s.scalar(QStringLiteral("select allamt from guding where vtxno=") + quoted_str(number)).toDouble(), 20.02);
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select allamt from guding where vtxno=") + quoted_str(number)).toDouble(),
+        20.02);
 }
 
 void tst_guding::copyAndDelete()
@@ -157,12 +167,14 @@ void tst_guding::copyAndDelete()
     m_host->btn_okClick();
     const auto row = [&](const QString &n) {
         return m_s.scalar(QStringLiteral("select cname || qty || amount || allamt || buydate || baoxiudate "
-                                         "from guding where vtxno=") + quoted_str(n));
+                                         "from guding where vtxno=")
+                          + quoted_str(n));
     };
     QCOMPARE(row(number), row(source));
 
     open(doDel, source);
-    QCOMPARE(raised_message([&] { m_host->RunEditCommand(); }), QStringLiteral("固定资产不能删除,可以按红色的X作废该物品!"));
+    QCOMPARE(raised_message([&] { m_host->RunEditCommand(); }),
+             QStringLiteral("固定资产不能删除,可以按红色的X作废该物品!"));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from guding where vtxno=") + quoted_str(source)),
              QStringLiteral("1"));
 }

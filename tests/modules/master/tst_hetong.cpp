@@ -32,8 +32,8 @@ private slots:
 private:
     Tfrm_hetong *open(Tdostatus command, const QString &number = QString())
     {
-        return open_register<Tfrm_hetong>(m_host, QStringLiteral("HETONG"), QStringLiteral("HETONGNO"), command,
-                                          number);
+        return open_register<Tfrm_hetong>(m_host, QStringLiteral("HETONG"), QStringLiteral("HETONGNO"),
+                                          command, number);
     }
 
     ScreenSession m_s;
@@ -84,8 +84,11 @@ void tst_hetong::checks()
     QFETCH(QString, message);
     Tfrm_hetong *f = open(doInsert);
     TdbOClientDataset *ds = f->MasterDataSet();
-    for (const auto &[name, v] : QList<QPair<const char *, QVariant>>{
-             {"HTTYPE", "采购合同"}, {"YINAME", "乙方"}, {"YIDAIBIAO", "代表"}, {"HTAMT", 100.0}, {"HADAMT", 40.0}})
+    for (const auto &[name, v] : QList<QPair<const char *, QVariant>>{{"HTTYPE", "采购合同"},
+                                                                      {"YINAME", "乙方"},
+                                                                      {"YIDAIBIAO", "代表"},
+                                                                      {"HTAMT", 100.0},
+                                                                      {"HADAMT", 40.0}})
         set_field(*ds, name, v);
     set_field(*ds, field.toLatin1().constData(), value);
     QCOMPARE(raised_message([&] { hetong_check(*ds); }), message);
@@ -114,10 +117,11 @@ void tst_hetong::insert_defaultsAndOutstandingFollowsTheAmounts()
     type_into(f->Edit_HADAMT, QStringLiteral("200.25"));
     QCOMPARE(f->Edit_CHAAMT->value(), 800.25);
     m_host->btn_okClick();
-    QCOMPARE(m_s.scalar(QStringLiteral("select httype || yiname || status from hetong where hetongno=") +
-                        quoted_str(number)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select httype || yiname || status from hetong where hetongno=")
+                        + quoted_str(number)),
              QStringLiteral("采购合同East SteelO"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select chaamt from hetong where hetongno=") + quoted_str(number)).toDouble(),
+    QCOMPARE(m_s.scalar(QStringLiteral("select chaamt from hetong where hetongno=") + quoted_str(number))
+                 .toDouble(),
              800.25);
 
     // on view nothing is recomputed and nothing can be typed
@@ -129,7 +133,8 @@ void tst_hetong::insert_defaultsAndOutstandingFollowsTheAmounts()
 
 void tst_hetong::copy_getsANewKeyAndNumberAndIsSaved()
 {
-    const QString source = m_s.scalar(QStringLiteral("select first 1 hetongno from hetong order by hetongno"));
+    const QString source =
+        m_s.scalar(QStringLiteral("select first 1 hetongno from hetong order by hetongno"));
     QVERIFY(!source.isEmpty());
     Tfrm_hetong *f = open(doCopy, source);
     const QString number = f->Edit_HETONGNO->text();
@@ -137,11 +142,14 @@ void tst_hetong::copy_getsANewKeyAndNumberAndIsSaved()
     QVERIFY(number != source);
     const QString key = field_text(*f->MasterDataSet(), "KEYNO");
     m_host->btn_okClick(); // saved unchanged
-    QCOMPARE(m_s.scalar(QStringLiteral("select keyno from hetong where hetongno=") + quoted_str(number)), key);
-    QVERIFY(key != m_s.scalar(QStringLiteral("select keyno from hetong where hetongno=") + quoted_str(source)));
+    QCOMPARE(m_s.scalar(QStringLiteral("select keyno from hetong where hetongno=") + quoted_str(number)),
+             key);
+    QVERIFY(key
+            != m_s.scalar(QStringLiteral("select keyno from hetong where hetongno=") + quoted_str(source)));
     const auto row = [&](const QString &n) {
-        return m_s.scalar(QStringLiteral("select yiname || httype || htamt || qianyuedate from hetong where hetongno=") +
-                          quoted_str(n));
+        return m_s.scalar(
+            QStringLiteral("select yiname || httype || htamt || qianyuedate from hetong where hetongno=")
+            + quoted_str(n));
     };
     QCOMPARE(row(number), row(source));
 
@@ -156,7 +164,8 @@ void tst_hetong::copy_getsANewKeyAndNumberAndIsSaved()
 
 void tst_hetong::delete_refused()
 {
-    const QString number = m_s.scalar(QStringLiteral("select first 1 hetongno from hetong order by hetongno"));
+    const QString number =
+        m_s.scalar(QStringLiteral("select first 1 hetongno from hetong order by hetongno"));
     open(doDel, number);
     QCOMPARE(raised_message([&] { m_host->RunEditCommand(); }),
              QStringLiteral("合同编号不能删除,可以按红色的X作废该物品!"));

@@ -97,7 +97,7 @@ void tst_party_register::insert()
 {
     Tfrm_partyregister *f = open(doInsert);
     QVERIFY(m_program == QLatin1String("VENDOR") ? qobject_cast<Tfrm_vendor *>(f) != nullptr
-                                                : qobject_cast<Tfrm_customer *>(f) != nullptr);
+                                                 : qobject_cast<Tfrm_customer *>(f) != nullptr);
     QCOMPARE(f->windowTitle(), m_subject + QStringLiteral("信息"));
     auto *code = f->CodeEdit;
     QVERIFY(code->text().startsWith(m_prefix));
@@ -123,7 +123,8 @@ void tst_party_register::checks_data()
     for (const auto &party : {std::tuple{"VENDOR", "V", "供应商"}, std::tuple{"CUSTOMER", "C", "客户"}}) {
         const char *program = std::get<0>(party), *prefix = std::get<1>(party), *subject = std::get<2>(party);
         const QString p = QString::fromLatin1(prefix), s = QString::fromUtf8(subject);
-        const auto row = [&](const char *name, const QString &code, const QString &cname, const QString &message) {
+        const auto row = [&](const char *name, const QString &code, const QString &cname,
+                             const QString &message) {
             QTest::addRow("%s %s", program, name) << QString::fromLatin1(program) << code << cname << message;
         };
         const QString n = QStringLiteral("n");
@@ -133,7 +134,8 @@ void tst_party_register::checks_data()
         row("percent", p + QStringLiteral("9%"), n, chars);
         row("question mark", p + QStringLiteral("9?"), n, chars);
         row("quote", p + QStringLiteral("9'"), n, chars);
-        row("prefix", QStringLiteral("Z9"), n, s + QStringLiteral("编号必须以 ") + p + QStringLiteral(" 开头!"));
+        row("prefix", QStringLiteral("Z9"), n,
+            s + QStringLiteral("编号必须以 ") + p + QStringLiteral(" 开头!"));
         row("taken", QStringLiteral("<existing>"), n, s + QStringLiteral("编号已经存在,不能重复!"));
     }
 }
@@ -168,11 +170,13 @@ void tst_party_register::copy()
     QVERIFY(code != source);
     m_host->btn_okClick();
     const auto row = [&](const QString &key) {
-        return m_s.scalar(QStringLiteral("select cname || contacts || address1 || phoneno from %1 where %2=%3")
-                              .arg(m_table, m_field, quoted_str(key)));
+        return m_s.scalar(
+            QStringLiteral("select cname || contacts || address1 || phoneno from %1 where %2=%3")
+                .arg(m_table, m_field, quoted_str(key)));
     };
     QCOMPARE(row(code), row(source));
-    QCOMPARE(m_s.scalar(QStringLiteral("select status from %1 where %2=%3").arg(m_table, m_field, quoted_str(code))),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select status from %1 where %2=%3").arg(m_table, m_field, quoted_str(code))),
              QStringLiteral("O"));
 }
 
@@ -199,7 +203,8 @@ void tst_party_register::deleteRefused_cancelToX()
     QVERIFY(f->check_Status->isChecked());
     f->check_Status->click();
     m_host->btn_okClick();
-    QCOMPARE(m_s.scalar(QStringLiteral("select status from %1 where %2=%3").arg(m_table, m_field, quoted_str(key))),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select status from %1 where %2=%3").arg(m_table, m_field, quoted_str(key))),
              QStringLiteral("O"));
 }
 

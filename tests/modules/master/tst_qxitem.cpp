@@ -71,8 +71,9 @@ void tst_qxitem::init()
 {
     rvglobal1().setPgmFunkey(ScreenSession::allRights());
     m_s.boxes->clear();
-    m_item = m_s.scalar(QStringLiteral("select first 1 itemno from qxitem where vendorunitprice>0 and unitvno='PCS' "
-                                       "order by itemno"));
+    m_item = m_s.scalar(
+        QStringLiteral("select first 1 itemno from qxitem where vendorunitprice>0 and unitvno='PCS' "
+                       "order by itemno"));
     QVERIFY(!m_item.isEmpty());
 }
 
@@ -88,7 +89,8 @@ void tst_qxitem::cleanupTestCase()
 
 Tfrm_qxitem *tst_qxitem::open(Tdostatus command, const QString &item)
 {
-    return open_register<Tfrm_qxitem>(m_host, QStringLiteral("QXITEM"), QStringLiteral("ITEMNO"), command, item);
+    return open_register<Tfrm_qxitem>(m_host, QStringLiteral("QXITEM"), QStringLiteral("ITEMNO"), command,
+                                      item);
 }
 
 void tst_qxitem::pick(QComboBox *names, const QString &text)
@@ -105,10 +107,14 @@ void tst_qxitem::storedCode_shownOrKept_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("size");
-    QTest::newRow("in the list") << "KG" << "千克" << 1 << 2;
-    QTest::newRow("renamed since") << "KG" << "公斤" << 2 << 3;
-    QTest::newRow("removed since") << "LB" << "磅" << 2 << 3;
-    QTest::newRow("none") << "" << "" << -1 << 2;
+    QTest::newRow("in the list") << "KG"
+                                 << "千克" << 1 << 2;
+    QTest::newRow("renamed since") << "KG"
+                                   << "公斤" << 2 << 3;
+    QTest::newRow("removed since") << "LB"
+                                   << "磅" << 2 << 3;
+    QTest::newRow("none") << ""
+                          << "" << -1 << 2;
 }
 
 void tst_qxitem::storedCode_shownOrKept()
@@ -163,13 +169,14 @@ void tst_qxitem::checks_inOrderWithTolerance()
     ds->Open();
     ds->Append();
     const QList<QPair<const char *, QVariant>> good = {
-        {"ITEMNO", "I1"}, {"CNAME", "n"}, {"WHVNO", "000"}, {"UNITVNO", "PCS"}, {"MINWHQTY", 5.0},
-        {"MAXWHQTY", 10.0}, {"CUSTUNITPRICE", 0.0}, {"VENDORUNITPRICE", 1.0}};
+        {"ITEMNO", "I1"},  {"CNAME", "n"},     {"WHVNO", "000"},       {"UNITVNO", "PCS"},
+        {"MINWHQTY", 5.0}, {"MAXWHQTY", 10.0}, {"CUSTUNITPRICE", 0.0}, {"VENDORUNITPRICE", 1.0}};
     for (const auto &[name, v] : good)
         set_field(*ds, name, v);
     set_field(*ds, field.toLatin1().constData(), value);
-    QCOMPARE(raised_message([&] { qxitem_check(*ds, QStringLiteral("最小库存"), QStringLiteral("最大库存")); }),
-             message);
+    QCOMPARE(
+        raised_message([&] { qxitem_check(*ds, QStringLiteral("最小库存"), QStringLiteral("最大库存")); }),
+        message);
     if (message.isEmpty()) {
         QCOMPARE(ds->FieldByName(QStringLiteral("VENDORUNITPRICE"))->isNull(), false);
         QVERIFY(!ds->FieldByName(QStringLiteral("GUIGE"))->isNull()); // null text becomes empty
@@ -206,12 +213,15 @@ void tst_qxitem::insert_defaultsThenUnitRequiredThenStored()
     QCOMPARE(f->Comb_UNITVNO->currentText(), QStringLiteral("KG"));
     pick(f->Comb_WHCNAME, QStringLiteral("成品仓"));
     m_host->btn_okClick();
-    QCOMPARE(m_s.scalar(QStringLiteral("select keyno || '|' || cname || '|' || unitvno || unitcname || '|' || "
-                                       "whvno || whcname || '|' || typevno || '|' || status "
-                                       "from qxitem where itemno=") + quoted_str(code)),
-             code + QStringLiteral("|Test item|KG千克|WH02成品仓|000|O"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select maxwhqty from qxitem where itemno=") + quoted_str(code)).toDouble(),
-             99999999.0);
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select keyno || '|' || cname || '|' || unitvno || unitcname || '|' || "
+                                  "whvno || whcname || '|' || typevno || '|' || status "
+                                  "from qxitem where itemno=")
+                   + quoted_str(code)),
+        code + QStringLiteral("|Test item|KG千克|WH02成品仓|000|O"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select maxwhqty from qxitem where itemno=") + quoted_str(code)).toDouble(),
+        99999999.0);
 }
 
 void tst_qxitem::codeCharacters_refusedOnInsert()
@@ -230,8 +240,9 @@ void tst_qxitem::codeCharacters_refusedOnInsert()
 
 void tst_qxitem::purchasePrice_hiddenWithoutRight12AndKept()
 {
-    const double price = m_s.scalar(QStringLiteral("select vendorunitprice from qxitem where itemno=") +
-                                    quoted_str(m_item)).toDouble();
+    const double price =
+        m_s.scalar(QStringLiteral("select vendorunitprice from qxitem where itemno=") + quoted_str(m_item))
+            .toDouble();
     QVERIFY(price > 0);
     rvglobal1().setPgmFunkey(QStringLiteral("YYYYYYYYYYYN"));
     Tfrm_qxitem *f = open(doEdit, m_item);
@@ -243,16 +254,18 @@ void tst_qxitem::purchasePrice_hiddenWithoutRight12AndKept()
     m_host->btn_okClick();
     QCOMPARE(m_s.scalar(QStringLiteral("select cname from qxitem where itemno=") + quoted_str(m_item)),
              QStringLiteral("Renamed"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select vendorunitprice from qxitem where itemno=") + quoted_str(m_item))
-                 .toDouble(),
-             price);
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select vendorunitprice from qxitem where itemno=") + quoted_str(m_item))
+            .toDouble(),
+        price);
 }
 
 void tst_qxitem::renamedUnit_keptUntilAnotherIsPicked()
 {
     exec(QStringLiteral("update qxtypel set cname='件' where keyno='60000000000302' and vno='PCS'"));
     exec(QStringLiteral("update qxtypel set cname='黑' where keyno='60000000000301' and vno='BLACK'"));
-    exec(QStringLiteral("update qxitem set colorvno='BLACK', colorcname='黑色' where itemno=") + quoted_str(m_item));
+    exec(QStringLiteral("update qxitem set colorvno='BLACK', colorcname='黑色' where itemno=")
+         + quoted_str(m_item));
     Tfrm_qxitem *f = open(doEdit, m_item);
     // the stored unit and colour show under their stored names
     QCOMPARE(f->Comb_UNITVNO->currentText(), QStringLiteral("PCS"));
@@ -260,15 +273,18 @@ void tst_qxitem::renamedUnit_keptUntilAnotherIsPicked()
     QCOMPARE(f->Comb_COLORCNAME->currentText(), QStringLiteral("黑色"));
     type_into(f->findChild<QLineEdit *>(QStringLiteral("Edit_REMARK")), QStringLiteral("kept"));
     m_host->btn_okClick();
-    QCOMPARE(m_s.scalar(QStringLiteral("select unitvno || unitcname || colorvno || colorcname || remark from qxitem "
-                                       "where itemno=") + quoted_str(m_item)),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select unitvno || unitcname || colorvno || colorcname || remark from qxitem "
+                                "where itemno=")
+                 + quoted_str(m_item)),
              QStringLiteral("PCS个BLACK黑色kept"));
 
     // picking the renamed entry writes its current name
     f = open(doEdit, m_item);
     pick(f->Comb_COLORCNAME, QStringLiteral("黑"));
     m_host->btn_okClick();
-    QCOMPARE(m_s.scalar(QStringLiteral("select colorvno || colorcname from qxitem where itemno=") + quoted_str(m_item)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select colorvno || colorcname from qxitem where itemno=")
+                        + quoted_str(m_item)),
              QStringLiteral("BLACK黑"));
 }
 
@@ -304,10 +320,12 @@ void tst_qxitem::copy_newCodeKeepsUnitAndPrices()
     m_host->btn_okClick();
     const auto row = [&](const QString &item) {
         return m_s.scalar(QStringLiteral("select unitvno || whvno || '|' || vendorunitprice || '|' || cname "
-                                         "from qxitem where itemno=") + quoted_str(item));
+                                         "from qxitem where itemno=")
+                          + quoted_str(item));
     };
     QCOMPARE(row(code), row(m_item));
-    QCOMPARE(m_s.scalar(QStringLiteral("select status || coalesce(picno, '') from qxitem where itemno=") + quoted_str(code)),
+    QCOMPARE(m_s.scalar(QStringLiteral("select status || coalesce(picno, '') from qxitem where itemno=")
+                        + quoted_str(code)),
              QStringLiteral("O"));
 }
 

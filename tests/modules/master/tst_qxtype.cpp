@@ -91,9 +91,10 @@ void tst_qxtype::addCode(Tfrm_qxtype *f, const QString &vno, const QString &cnam
 
 void tst_qxtype::insertCode(const QString &typeKey, const QString &vno) const
 {
-    m_s.exec(QStringLiteral("insert into qxtypel (keyno, vno, cname, ename, remark, status) values ('%1', '%2', "
-                            "'%2', '', '', 'O')")
-                 .arg(typeKey, vno));
+    m_s.exec(
+        QStringLiteral("insert into qxtypel (keyno, vno, cname, ename, remark, status) values ('%1', '%2', "
+                       "'%2', '', '', 'O')")
+            .arg(typeKey, vno));
 }
 
 QString tst_qxtype::codeName(const QString &typeKey, const QString &vno) const
@@ -107,9 +108,15 @@ void tst_qxtype::admin_addsCodes_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("cname");
-    QTest::newRow("unit typed in lower case") << kUnitTypeKey << "kg" << "KG" << "Kilo";
-    QTest::newRow("warehouse") << kWarehouseTypeKey << "WH9" << "WH9" << "Store 9";
-    QTest::newRow("blank names") << kColourTypeKey << "GREY" << "GREY" << "";
+    QTest::newRow("unit typed in lower case") << kUnitTypeKey << "kg"
+                                              << "KG"
+                                              << "Kilo";
+    QTest::newRow("warehouse") << kWarehouseTypeKey << "WH9"
+                               << "WH9"
+                               << "Store 9";
+    QTest::newRow("blank names") << kColourTypeKey << "GREY"
+                                 << "GREY"
+                                 << "";
 }
 
 void tst_qxtype::admin_addsCodes()
@@ -129,11 +136,13 @@ void tst_qxtype::admin_addsCodes()
     QVERIFY(f.isNull() || !f->isVisible());
 
     // stored under the type's key, so the item master and the stock lookups find it
-    QCOMPARE(m_s.scalar(QStringLiteral("select ovno from sp_getqxtype('%1', '%2')").arg(typeKey, stored)), stored);
+    QCOMPARE(m_s.scalar(QStringLiteral("select ovno from sp_getqxtype('%1', '%2')").arg(typeKey, stored)),
+             stored);
     QCOMPARE(codeName(typeKey, stored), cname);
-    QCOMPARE(m_s.scalar(QStringLiteral("select coalesce(ename, 'NULL') || '|' || coalesce(cname, 'NULL') || '|' || "
-                                       "firststaff from qxtypel where keyno='%1' and vno='%2'")
-                            .arg(typeKey, stored)),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select coalesce(ename, 'NULL') || '|' || coalesce(cname, 'NULL') || '|' || "
+                                "firststaff from qxtypel where keyno='%1' and vno='%2'")
+                     .arg(typeKey, stored)),
              QStringLiteral("|%1|ADMIN").arg(cname));
     QCOMPARE(m_s.scalar(QStringLiteral("select laststaff from qxtypeh where keyno='%1'").arg(typeKey)),
              QStringLiteral("ADMIN"));
@@ -190,8 +199,8 @@ void tst_qxtype::codeInUse_refused_data()
     QTest::addColumn<QString>("typeKey");
     QTest::addColumn<QString>("use"); // the statement that uses code U9 (%1: an item, %2: a warehouse)
     QTest::addColumn<QString>("table");
-    QTest::newRow("unit of an item") << kUnitTypeKey
-                                     << "update qxitem set unitvno='U9' where itemno='%1'" << "qxitem";
+    QTest::newRow("unit of an item") << kUnitTypeKey << "update qxitem set unitvno='U9' where itemno='%1'"
+                                     << "qxitem";
     QTest::newRow("unit of an order line only")
         << kUnitTypeKey
         << "insert into pol (keyno, iseq, itemno, whunitno, unitno, unitqty, qty, useqty, unitprice, amount, "
@@ -200,7 +209,8 @@ void tst_qxtype::codeInUse_refused_data()
     QTest::newRow("warehouse of a stock row only")
         << kWarehouseTypeKey << "insert into whh (keyno, itemno, whvno, qty) values ('TWHH1', '%1', 'U9', 0)"
         << "whh";
-    QTest::newRow("item type") << kItemTypeKey << "update qxitem set typevno='U9' where itemno='%1'" << "qxitem";
+    QTest::newRow("item type") << kItemTypeKey << "update qxitem set typevno='U9' where itemno='%1'"
+                               << "qxitem";
 }
 
 void tst_qxtype::codeInUse_refused()
@@ -352,8 +362,10 @@ void tst_qxtype::failedSave_storesNothing()
 {
     insertCode(kColourTypeKey, QStringLiteral("OLD1"));
     // The database refuses one of the codes: nothing of the save may be stored, the delete neither.
-    QCOMPARE(m_s.owner(QStringLiteral("alter table qxtypel add constraint ck_test_vno check (vno<>'BAD')")), QString());
-    const QString before = m_s.scalar(QStringLiteral("select laststaff from qxtypeh where keyno='%1'").arg(kColourTypeKey));
+    QCOMPARE(m_s.owner(QStringLiteral("alter table qxtypel add constraint ck_test_vno check (vno<>'BAD')")),
+             QString());
+    const QString before =
+        m_s.scalar(QStringLiteral("select laststaff from qxtypeh where keyno='%1'").arg(kColourTypeKey));
     QPointer<Tfrm_qxtype> f = openType(kColourTypeKey);
     QVERIFY(selectCode(f, QStringLiteral("OLD1")));
     click(f->btn_detaildel);
@@ -363,18 +375,21 @@ void tst_qxtype::failedSave_storesNothing()
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(codeName(kColourTypeKey, QStringLiteral("OLD1")), QStringLiteral("OLD1"));
     QVERIFY(codeName(kColourTypeKey, QStringLiteral("GOOD")).isEmpty());
-    QCOMPARE(m_s.scalar(QStringLiteral("select laststaff from qxtypeh where keyno='%1'").arg(kColourTypeKey)), before);
+    QCOMPARE(m_s.scalar(QStringLiteral("select laststaff from qxtypeh where keyno='%1'").arg(kColourTypeKey)),
+             before);
 }
 
 void tst_qxtype::registry_opensTheScreen()
 {
     register_modules_forms();
-    std::unique_ptr<QWidget> w(FormRegistry::create(FormRegistry::class_name_for_program(QStringLiteral("QXTYPE"))));
+    std::unique_ptr<QWidget> w(
+        FormRegistry::create(FormRegistry::class_name_for_program(QStringLiteral("QXTYPE"))));
     QVERIFY(qobject_cast<Tfrm_qxtype *>(w.get()));
     // reached from the menu through the document list, which opens the screen named by CHILDFORM
     QCOMPARE(m_s.scalar(QStringLiteral("select upper(reportgroup) from rv_pgm where programid='QXTYPE'")),
              QStringLiteral("PGM2"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='QXTYPE' and key2id='CHILDFORM'")),
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select pvalue from rv_parameter where key1id='QXTYPE' and key2id='CHILDFORM'")),
              QStringLiteral("QXTYPE"));
     QCOMPARE(m_s.scalar(QStringLiteral("select parentmenuid from rv_menuoption where programid='QXTYPE'")),
              QStringLiteral("500"));

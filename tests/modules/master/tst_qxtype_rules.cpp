@@ -34,12 +34,23 @@ void tst_qxtype_rules::rights_data()
     const QString editRefused = QStringLiteral("基本类型只有 ADMIN 用户才能修改和删除,其他用户只能增加 !");
     const QString delRefused = QStringLiteral("基本类型只有 ADMIN 用户才能删除,其他用户只能增加 !");
     const QString reserved = QStringLiteral("编号[ 000 ] 为系统预留编号,不能删除 !");
-    QTest::newRow("admin") << "ADMIN" << "KG" << "" << "";
-    QTest::newRow("supervisor") << "SUPERVISOR" << "KG" << "" << "";
-    QTest::newRow("admin, reserved code") << "ADMIN" << "000" << "" << reserved;
-    QTest::newRow("clerk") << "CLERK" << "KG" << editRefused << delRefused;
-    QTest::newRow("clerk, reserved code: the right comes first") << "CLERK" << "000" << editRefused << delRefused;
-    QTest::newRow("no user") << "" << "KG" << editRefused << delRefused;
+    QTest::newRow("admin") << "ADMIN"
+                           << "KG"
+                           << ""
+                           << "";
+    QTest::newRow("supervisor") << "SUPERVISOR"
+                                << "KG"
+                                << ""
+                                << "";
+    QTest::newRow("admin, reserved code") << "ADMIN"
+                                          << "000"
+                                          << "" << reserved;
+    QTest::newRow("clerk") << "CLERK"
+                           << "KG" << editRefused << delRefused;
+    QTest::newRow("clerk, reserved code: the right comes first") << "CLERK"
+                                                                 << "000" << editRefused << delRefused;
+    QTest::newRow("no user") << ""
+                             << "KG" << editRefused << delRefused;
 }
 
 void tst_qxtype_rules::rights()
@@ -59,10 +70,14 @@ void tst_qxtype_rules::lineCode_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("upper case, trimmed") << " kg " << true << "KG" << "" << false;
-    QTest::newRow("empty") << "  " << true << "" << "错误:编号不能为空" << false;
-    QTest::newRow("taken by another line") << "pcs" << true << "" << "错误:该编号已经存在于表格中!" << true;
-    QTest::newRow("an edited line keeps its code") << "PCS" << false << "PCS" << "" << false;
+    QTest::newRow("upper case, trimmed") << " kg " << true << "KG"
+                                         << "" << false;
+    QTest::newRow("empty") << "  " << true << ""
+                           << "错误:编号不能为空" << false;
+    QTest::newRow("taken by another line") << "pcs" << true << ""
+                                           << "错误:该编号已经存在于表格中!" << true;
+    QTest::newRow("an edited line keeps its code") << "PCS" << false << "PCS"
+                                                   << "" << false;
 }
 
 void tst_qxtype_rules::lineCode()
@@ -96,12 +111,14 @@ void tst_qxtype_rules::inUse_firstTableNamed()
         asked << table + QLatin1Char('.') + column + QLatin1Char('=') + value;
         return table == QLatin1String("stockinl") || table == QLatin1String("whh");
     };
-    QCOMPARE(raised_message([&] { qxtype_check_not_in_use(kWarehouseTypeKey, QStringLiteral(" WH1 "), inUse); }),
-             QStringLiteral("编号[ WH1 ] 在表[ stockinl ]中已经使用,不能删除!"));
+    QCOMPARE(
+        raised_message([&] { qxtype_check_not_in_use(kWarehouseTypeKey, QStringLiteral(" WH1 "), inUse); }),
+        QStringLiteral("编号[ WH1 ] 在表[ stockinl ]中已经使用,不能删除!"));
     QCOMPARE(asked.first(), QStringLiteral("qxitem.whvno=WH1"));
     // colours are kept by items only
     asked.clear();
-    QCOMPARE(raised_message([&] { qxtype_check_not_in_use(kColourTypeKey, QStringLiteral("RED"), inUse); }), QString());
+    QCOMPARE(raised_message([&] { qxtype_check_not_in_use(kColourTypeKey, QStringLiteral("RED"), inUse); }),
+             QString());
     QCOMPARE(asked, QStringList{QStringLiteral("qxitem.colorvno=RED")});
     QVERIFY(basic_code_uses(QStringLiteral("60000000000399")).isEmpty());
 }
@@ -147,11 +164,13 @@ void tst_qxtype_rules::inUse_everyColumnExists()
     DataModuleFixture fx;
     QVERIFY(fx.ready());
     // The database refuses a table or column it does not have; every use must be a real column.
-    for (const QString &key : {kColourTypeKey, kUnitTypeKey, kItemTypeKey, kWarehouseTypeKey, kDepartmentTypeKey})
+    for (const QString &key :
+         {kColourTypeKey, kUnitTypeKey, kItemTypeKey, kWarehouseTypeKey, kDepartmentTypeKey})
         for (const TBasicCodeUse &use : basic_code_uses(key)) {
             const QString message =
                 raised_message([&] { value_in_use(use.Table, use.Column, QStringLiteral("NO-SUCH-CODE")); });
-            QVERIFY2(message.isEmpty(), qPrintable(use.Table + QLatin1Char('.') + use.Column + QLatin1String(": ") + message));
+            QVERIFY2(message.isEmpty(),
+                     qPrintable(use.Table + QLatin1Char('.') + use.Column + QLatin1String(": ") + message));
         }
 }
 

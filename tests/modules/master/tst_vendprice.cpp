@@ -60,8 +60,10 @@ private:
 void tst_vendprice::init()
 {
     QVERIFY(m_s.start());
-    m_item = m_s.scalar(QStringLiteral("select first 1 itemno from qxitem where status<>'X' order by itemno desc"));
-    m_vendor = m_s.scalar(QStringLiteral("select first 1 vendorid from vendor where status<>'X' order by vendorid"));
+    m_item = m_s.scalar(
+        QStringLiteral("select first 1 itemno from qxitem where status<>'X' order by itemno desc"));
+    m_vendor =
+        m_s.scalar(QStringLiteral("select first 1 vendorid from vendor where status<>'X' order by vendorid"));
     QVERIFY(!m_item.isEmpty() && !m_vendor.isEmpty());
 }
 
@@ -89,8 +91,8 @@ void tst_vendprice::search(Tfrm_vendprice *f, const QString &code, const QString
     QVERIFY(f->ItemTable()->Locate(QStringLiteral("itemno"), m_item));
 }
 
-void tst_vendprice::addQuotation(Tfrm_vendprice *f, const QString &vendor, const QString &price, const QString &qty,
-                                 const QString &person)
+void tst_vendprice::addQuotation(Tfrm_vendprice *f, const QString &vendor, const QString &price,
+                                 const QString &qty, const QString &person)
 {
     click(f->btnInAdd);
     QVERIFY(f->Editing());
@@ -128,7 +130,8 @@ void tst_vendprice::quotation_addedSearchedAndStoredValid()
     QVERIFY(!f->Grid_QXItem->isEnabled() && !f->P_Top->isEnabled() && !f->Grid_VendPrice->isEnabled());
 
     type_into(f->Lookup_VENDORID, m_vendor);
-    const QString vendorName = m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(m_vendor));
+    const QString vendorName =
+        m_s.scalar(QStringLiteral("select cname from vendor where vendorid='%1'").arg(m_vendor));
     QCOMPARE(q->FieldByName("CNAME")->asString(), vendorName);
     type_into(f->Edit_UnitPrice, QStringLiteral("12.5"));
     type_into(f->Edit_QXQTY, QStringLiteral("100"));
@@ -140,16 +143,21 @@ void tst_vendprice::quotation_addedSearchedAndStoredValid()
     QVERIFY2(!f->Editing(), qPrintable(m_s.boxes->last_text()));
     QVERIFY(f->btnInAdd->isEnabled() && !f->btnInSave->isEnabled());
     // browsing, every editor is grey
-    for (QWidget *w : std::initializer_list<QWidget *>{f->Edit_QXDATE, f->Lookup_VENDORID, f->Edit_UnitPrice,
-                                                       f->Edit_QXQTY, f->Edit_QXREN, f->Edit_LIANXI, f->Edit_REMARK})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{f->Edit_QXDATE, f->Lookup_VENDORID, f->Edit_UnitPrice,
+                                          f->Edit_QXQTY, f->Edit_QXREN, f->Edit_LIANXI, f->Edit_REMARK})
         QVERIFY2(w->palette().color(QPalette::Base) == scroll_bar_colour(), qPrintable(w->objectName()));
 
-    QCOMPARE(m_s.scalar(QStringLiteral("select itemno || '|' || vendorid || '|' || cname || '|' || qxren || '|' || "
-                                       "remark || '|' || yxflag || '|' || firststaff from vendorprice where keyno='%1'")
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                            "select itemno || '|' || vendorid || '|' || cname || '|' || qxren || '|' || "
+                            "remark || '|' || yxflag || '|' || firststaff from vendorprice where keyno='%1'")
                             .arg(key)),
              QStringLiteral("%1|%2|%3|Wang|tax incl|Y|TESTER").arg(m_item, m_vendor, vendorName));
-    QCOMPARE(m_s.scalar(QStringLiteral("select unitprice from vendorprice where keyno='%1'").arg(key)).toDouble(), 12.5);
-    QCOMPARE(m_s.scalar(QStringLiteral("select qxqty from vendorprice where keyno='%1'").arg(key)).toDouble(), 100.0);
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select unitprice from vendorprice where keyno='%1'").arg(key)).toDouble(),
+        12.5);
+    QCOMPARE(m_s.scalar(QStringLiteral("select qxqty from vendorprice where keyno='%1'").arg(key)).toDouble(),
+             100.0);
 
     // searched again by a part of the name, the item shows its quotation
     const QString name = m_s.scalar(QStringLiteral("select cname from qxitem where itemno='%1'").arg(m_item));
@@ -198,8 +206,8 @@ void tst_vendprice::saveChecks_keepTheQuotationOpen()
 
 void tst_vendprice::cancelledVendor_notOffered()
 {
-    const QString cancelled =
-        m_s.scalar(QStringLiteral("select first 1 skip 1 vendorid from vendor where status<>'X' order by vendorid"));
+    const QString cancelled = m_s.scalar(
+        QStringLiteral("select first 1 skip 1 vendorid from vendor where status<>'X' order by vendorid"));
     m_s.exec(QStringLiteral("update vendor set status='X' where vendorid='%1'").arg(cancelled));
     QPointer<Tfrm_vendprice> f = openScreen();
     TdbOClientDataset *parties = f->Lookup_VENDORID->List();
@@ -231,7 +239,8 @@ void tst_vendprice::opening_searchFocusedAndPartiesTitled()
 void tst_vendprice::failedSave_keepsTheValues_andStoresOnce()
 {
     // The database refuses this quotation as it stands.
-    QCOMPARE(m_s.owner(QStringLiteral("alter table vendorprice add constraint ck_test_qxren check (qxren<>'REFUSED')")),
+    QCOMPARE(m_s.owner(QStringLiteral(
+                 "alter table vendorprice add constraint ck_test_qxren check (qxren<>'REFUSED')")),
              QString());
     QPointer<Tfrm_vendprice> f = openScreen();
     search(f, m_item);
@@ -256,7 +265,9 @@ void tst_vendprice::failedSave_keepsTheValues_andStoresOnce()
     QCOMPARE(count(QStringLiteral("itemno='%1'").arg(m_item)), QStringLiteral("1"));
     QCOMPARE(m_s.scalar(QStringLiteral("select qxren from vendorprice where keyno='%1'").arg(key)),
              QStringLiteral("Chen"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select unitprice from vendorprice where keyno='%1'").arg(key)).toDouble(), 7.25);
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select unitprice from vendorprice where keyno='%1'").arg(key)).toDouble(),
+        7.25);
 }
 
 void tst_vendprice::edit_marksInvalid_andCancelPutsBack()
@@ -283,8 +294,11 @@ void tst_vendprice::edit_marksInvalid_andCancelPutsBack()
     QCOMPARE(f->Quotations()->FieldByName("YXFLAG")->asString(), QStringLiteral("N"));
     click(f->btnInSave);
     QVERIFY(!f->Editing());
-    QCOMPARE(m_s.scalar(QStringLiteral("select yxflag from vendorprice where keyno='%1'").arg(key)), QStringLiteral("N"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select unitprice from vendorprice where keyno='%1'").arg(key)).toDouble(), 5.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select yxflag from vendorprice where keyno='%1'").arg(key)),
+             QStringLiteral("N"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select unitprice from vendorprice where keyno='%1'").arg(key)).toDouble(),
+        5.0);
 
     // there is no way to delete it
     m_s.boxes->clear();
@@ -311,7 +325,8 @@ void tst_vendprice::closing_resetsOnlyItsOwnDataset()
 void tst_vendprice::menu_opensTheScreens()
 {
     register_modules_forms();
-    for (auto [program, title] : {std::pair{"VENDPRICE", "供应商报价单"}, std::pair{"CUSTPRICE", "客户报价单"}}) {
+    for (auto [program, title] :
+         {std::pair{"VENDPRICE", "供应商报价单"}, std::pair{"CUSTPRICE", "客户报价单"}}) {
         const QString id = QString::fromLatin1(program);
         std::unique_ptr<QWidget> w(FormRegistry::create(FormRegistry::class_name_for_program(id)));
         QVERIFY2(qobject_cast<Tfrm_pricequotation *>(w.get()), program);
@@ -323,8 +338,9 @@ void tst_vendprice::menu_opensTheScreens()
                                            "programid='%1'")
                                 .arg(id)),
                  QStringLiteral("N"));
-        QCOMPARE(m_s.scalar(QStringLiteral("select parentmenuid from rv_menuoption where programid='%1'").arg(id)),
-                 QStringLiteral("500"));
+        QCOMPARE(
+            m_s.scalar(QStringLiteral("select parentmenuid from rv_menuoption where programid='%1'").arg(id)),
+            QStringLiteral("500"));
     }
 }
 

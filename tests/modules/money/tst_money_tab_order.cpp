@@ -85,8 +85,8 @@ void tst_money_tab_order::pages_tabDownInTheirOrder()
              head = f->Edit_ACCNO;
              header = {f->Edit_ACCGLR, f->Edit_ACCKHR, f->Edit_ACCKHBANK, f->Edit_ACCKHDATE, f->Edit_RemarkH};
              line = f->Edit_BOOKDATE;
-             lines = {f->Edit_AMOUNT, f->Edit_VUSENAME, f->Edit_VINVOICENO, f->Edit_VREFNO, f->Edit_REASON,
-                      f->edit_REMARK};
+             lines = {f->Edit_AMOUNT, f->Edit_VUSENAME, f->Edit_VINVOICENO,
+                      f->Edit_VREFNO, f->Edit_REASON,   f->edit_REMARK};
              return static_cast<Tfrm_zdocument *>(f);
          }},
     };

@@ -130,9 +130,10 @@ void tst_bomdtl::newBill_componentChecks()
     QVERIFY(f.isNull() || !f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select verno || vpause || status from bomh where productno='PP'")),
              QStringLiteral("1NO"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select list(l.itemno || ':' || l.lineno || ':' || cast(l.seqno as integer) || ':'"
-                                       " || cast(l.requireqty * 10000 as integer) || ':' || l.whunitno, ' ') from boml l"
-                                       " join bomh h on h.keyno=l.keyno where h.productno='PP'")),
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select list(l.itemno || ':' || l.lineno || ':' || cast(l.seqno as integer) || ':'"
+                 " || cast(l.requireqty * 10000 as integer) || ':' || l.whunitno, ' ') from boml l"
+                 " join bomh h on h.keyno=l.keyno where h.productno='PP'")),
              QStringLiteral("MA:1:1:20000:PCS MB:2:2:10000:KG"));
 }
 
@@ -145,7 +146,8 @@ void tst_bomdtl::oneBillPerProduct()
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该产品信息的BOM表已经存在,不能重复 !"));
     QVERIFY(f->isVisible());
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from bomh where productno='PP'")), QStringLiteral("1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from bomh where productno='PP'")),
+             QStringLiteral("1"));
 
     // the kit of the saved bill: 5 P need 10 A and 5 B
     m_rows->receive(kA, QStringLiteral("WH01"), 100);
@@ -165,7 +167,8 @@ void tst_bomdtl::editedBill_raisesItsVersion()
     type_into(f->Edit_LREMARK, QStringLiteral("changed"));
     click(f->btn_detailok);
     m_s.save(f);
-    QCOMPARE(m_s.scalar(QStringLiteral("select verno from bomh where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select verno from bomh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("2"));
 
     // deleting lines alone keeps the version
     f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omEdit, keyNo);
@@ -173,7 +176,8 @@ void tst_bomdtl::editedBill_raisesItsVersion()
     click(f->btn_detaildel);
     m_s.save(f);
     QCOMPARE(m_s.scalar(QStringLiteral("select verno || '/' || (select count(*) from boml where keyno='%1')"
-                                       " from bomh where keyno='%1'").arg(keyNo)),
+                                       " from bomh where keyno='%1'")
+                            .arg(keyNo)),
              QStringLiteral("2/1"));
 
     // a refused confirm counts as a change too
@@ -182,7 +186,8 @@ void tst_bomdtl::editedBill_raisesItsVersion()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品信息不能和产品信息相同!"));
     click(f->btn_detailcancel);
     m_s.save(f);
-    QCOMPARE(m_s.scalar(QStringLiteral("select verno from bomh where keyno='%1'").arg(keyNo)), QStringLiteral("3"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select verno from bomh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("3"));
 }
 
 void tst_bomdtl::viewMode_showsTheStoredBillReadOnly()
@@ -232,7 +237,8 @@ void tst_bomdtl::viewMode_showsTheStoredBillReadOnly()
     m_s.save(f);
     QVERIFY(f.isNull() || !f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select verno || '/' || remarkh || '/' || (select count(*) from boml"
-                                       " where keyno='%1') from bomh where keyno='%1'").arg(keyNo)),
+                                       " where keyno='%1') from bomh where keyno='%1'")
+                            .arg(keyNo)),
              QStringLiteral("1/两种材料/2"));
 
     // opened for editing, the bill takes changes (its product stays fixed)
@@ -253,7 +259,8 @@ void tst_bomdtl::menu_opensTheBill()
     delete w;
     QCOMPARE(m_s.scalar(QStringLiteral("select parentmenuid from rv_menuoption where programid='BOMDTL'")),
              QStringLiteral("400"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='BOMDTL' and key2id='CHILDFORM'")),
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select pvalue from rv_parameter where key1id='BOMDTL' and key2id='CHILDFORM'")),
              QStringLiteral("BOMDTL"));
 }
 
@@ -265,7 +272,8 @@ void tst_bomdtl::lineItemName_cannotBeTyped()
     const struct
     {
         QString item, qty, name;
-    } lines[] = {{kA, QStringLiteral("2"), QStringLiteral("材料A")}, {kB, QStringLiteral("4"), QStringLiteral("材料B")}};
+    } lines[] = {{kA, QStringLiteral("2"), QStringLiteral("材料A")},
+                 {kB, QStringLiteral("4"), QStringLiteral("材料B")}};
     for (const auto &line : lines) {
         click(f->btn_detailnew);
         type_into(f->Lookup_ITEMNO, line.item);
@@ -290,7 +298,8 @@ void tst_bomdtl::lineItemName_cannotBeTyped()
     click(f->btn_detailcancel);
     const QString key = m_s.save(f);
     for (const auto &line : lines) {
-        const QString where = QStringLiteral(" from boml where keyno='%1' and itemno='%2'").arg(key, line.item);
+        const QString where =
+            QStringLiteral(" from boml where keyno='%1' and itemno='%2'").arg(key, line.item);
         QCOMPARE(m_s.scalar(QStringLiteral("select itemcname") + where), line.name);
         QCOMPARE(m_s.scalar(QStringLiteral("select requireqty") + where).toDouble(), line.qty.toDouble());
     }

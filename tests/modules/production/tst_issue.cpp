@@ -138,16 +138,21 @@ void tst_issue::kitIssue_takesTheBillOutOfStock()
     QVERIFY(f.isNull() || !f->isVisible());
     const QString number = m_s.scalar(QStringLiteral("select vtxno from issueh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("IS")), qPrintable(number));
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,领料编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("保存成功,领料编号是 [ ") + number + QStringLiteral(" ] !"));
     QCOMPARE(m_rows->onHand(kIssueMatA), 90.0);
     QCOMPARE(m_rows->onHand(kIssueMatB), 5.0);
     // first in, first out: A from the first layer only
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issuem where keyno='%1'").arg(keyNo)), QStringLiteral("2"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select sum(qty) from issuem where keyno='%1' and iseq=1").arg(keyNo)).toDouble(),
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issuem where keyno='%1'").arg(keyNo)),
+             QStringLiteral("2"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select sum(qty) from issuem where keyno='%1' and iseq=1").arg(keyNo))
+                 .toDouble(),
              10.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select unitprice from issuem where keyno='%1' and iseq=1").arg(keyNo)).toDouble(),
+    QCOMPARE(m_s.scalar(QStringLiteral("select unitprice from issuem where keyno='%1' and iseq=1").arg(keyNo))
+                 .toDouble(),
              1.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issuel where keyno='%1' and sourceno<>''").arg(keyNo)),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select count(*) from issuel where keyno='%1' and sourceno<>''").arg(keyNo)),
              QStringLiteral("2"));
 }
 
@@ -216,8 +221,9 @@ void tst_issue::kitIssue_shortageAddsNothing()
     m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 3);
     Tfrm_issue *f = newIssue(kIssueProduct, QStringLiteral("5"));
     click(f->btn_Bom);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("物料编号 [MB] 需求数量(5) > 领料仓库编号 [WH01] 中的库存数量(3),"
-                                                  "请调整库存后再做BOM批量领料 !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("物料编号 [MB] 需求数量(5) > 领料仓库编号 [WH01] 中的库存数量(3),"
+                            "请调整库存后再做BOM批量领料 !"));
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
     QCOMPARE(f->LastSeq(), 0);
     QVERIFY(issue_stock_totals(f->Session()).Keys.isEmpty());
@@ -280,7 +286,8 @@ void tst_issue::typedLines_runningTotalsAgainstStock()
     typeLine(f, kIssueMatA, QStringLiteral("WH01"), QStringLiteral("50"));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:物品编号[ MA ]领料数量不能大于库存数量100"));
     QVERIFY(f->DetailShown());
-    QCOMPARE(issue_stock_totals(f->Session()).Sum(TStockTally::Key(kIssueMatA, QStringLiteral("WH01"))), 60.0);
+    QCOMPARE(issue_stock_totals(f->Session()).Sum(TStockTally::Key(kIssueMatA, QStringLiteral("WH01"))),
+             60.0);
     click(f->btn_detailcancel);
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
 
@@ -302,11 +309,14 @@ void tst_issue::typedLines_runningTotalsAgainstStock()
 
     // stock another workstation took meanwhile is caught at save, nothing is stored
     const QString other = m_rows->key();
-    m_s.exec(QStringLiteral("insert into issueh (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, QTY, WHVNO, ISSUETYPE, STATUS)"
-                            " values ('%1', 'IS', 'X%1', current_date, '%2', 1, 'D01', '生产领料', 'O')")
-                 .arg(other, kIssueProduct));
-    m_s.exec(QStringLiteral("insert into issuel (KEYNO, ISEQ, ITEMNO, QTY, UNITQTY, UNITNO, WHUNITNO, WHVNO, STATUS)"
-                            " values ('%1', 1, '%2', 15, 15, 'PCS', 'PCS', 'WH01', 'O')")
+    m_s.exec(
+        QStringLiteral(
+            "insert into issueh (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, QTY, WHVNO, ISSUETYPE, STATUS)"
+            " values ('%1', 'IS', 'X%1', current_date, '%2', 1, 'D01', '生产领料', 'O')")
+            .arg(other, kIssueProduct));
+    m_s.exec(QStringLiteral(
+                 "insert into issuel (KEYNO, ISEQ, ITEMNO, QTY, UNITQTY, UNITNO, WHUNITNO, WHVNO, STATUS)"
+                 " values ('%1', 1, '%2', 15, 15, 'PCS', 'PCS', 'WH01', 'O')")
                  .arg(other, kIssueMatA));
     m_s.boxes->clear();
     click(f->btn_ok);
@@ -425,7 +435,9 @@ void tst_issue::editMode_savedLinesAreKept()
     QCOMPARE(m_rows->onHand(kIssueMatB), 100.0);
     QCOMPARE(m_s.scalar(QStringLiteral("select remark from issuel where keyno='%1' and iseq=1").arg(keyNo)),
              QStringLiteral("edited"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select qty from issuel where keyno='%1' and iseq=2").arg(keyNo)).toDouble(), 90.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select qty from issuel where keyno='%1' and iseq=2").arg(keyNo))
+                 .toDouble(),
+             90.0);
 }
 
 void tst_issue::editMode_unitConversionChangedSince()
@@ -446,25 +458,30 @@ void tst_issue::editMode_unitConversionChangedSince()
     f = open_screen<Tfrm_issue>(Tfrm_zsimple::omEdit, keyNo);
     click(f->btn_detailedit);
     type_into(f->Edit_LREMARK, QStringLiteral("x"));
-    m_s.refuseLine(f, QStringLiteral("错误:修改时转换数量发生改变,不能保存,此情况可能是转换单位中的数据发生变化影起的!"));
+    m_s.refuseLine(
+        f,
+        QStringLiteral("错误:修改时转换数量发生改变,不能保存,此情况可能是转换单位中的数据发生变化影起的!"));
     click(f->btn_detailcancel);
     m_s.save(f);
     QCOMPARE(m_rows->onHand(kIssueMatA), 76.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select qty from issuel where keyno='%1'").arg(keyNo)).toDouble(), 24.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select qty from issuel where keyno='%1'").arg(keyNo)).toDouble(),
+             24.0);
 }
 
 void tst_issue::lockedMonth_refusesANewIssue()
 {
     m_rows->receive(kIssueMatA, QStringLiteral("WH01"), 100);
     m_rows->receive(kIssueMatB, QStringLiteral("WH01"), 100);
-    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-                 .arg(business_month_text(QDate::currentDate())));
+    m_s.exec(
+        QStringLiteral(
+            "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+            .arg(business_month_text(QDate::currentDate())));
     Tfrm_issue *f = newIssue(kIssueProduct, QStringLiteral("5"));
     click(f->btn_Bom);
     m_s.boxes->clear();
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                  "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QVERIFY(f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh")), QStringLiteral("0"));
     QCOMPARE(m_rows->onHand(kIssueMatA), 100.0);
@@ -487,7 +504,7 @@ void tst_issue::lockedMonth_refusesMovingAStoredIssueIntoIt()
     m_s.boxes->clear();
     click(edited->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                  "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QVERIFY(!edited.isNull() && edited->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh where keyno='%1'"
                                        " and cast(bookdate as date) = current_date")
@@ -507,7 +524,8 @@ void tst_issue::viewMode_deductionRowsForTheSupervisor()
 
     for (const bool amountRight : {true, false}) {
         rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
-        rvglobal1().setPgmFunkey(amountRight ? QStringLiteral("YYYYYYYYYYYY") : QStringLiteral("YYYYYYYYYYYN"));
+        rvglobal1().setPgmFunkey(amountRight ? QStringLiteral("YYYYYYYYYYYY")
+                                             : QStringLiteral("YYYYYYYYYYYN"));
         f = open_screen<Tfrm_issue>(Tfrm_zsimple::omView, keyNo);
         QVERIFY(!f->btn_Bom->isEnabled());
         QVERIFY(!f->btn_detailnew->isEnabled());
@@ -540,10 +558,11 @@ void tst_issue::lookups_titledForTheClerk()
              (QStringList{QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("规格"),
                           QStringLiteral("单位编号"), QStringLiteral("单位名称")}));
     QCOMPARE(lookup_titles(f->Lookup_WHVNOH), QStringList{QStringLiteral("部门编号")} + names);
-    QCOMPARE(lookup_titles(f->Lookup_ITEMNO),
-             (QStringList{QStringLiteral("编号"), QStringLiteral("物品编号"), QStringLiteral("物品名称"),
-                          QStringLiteral("规格"), QStringLiteral("可用数量"), QStringLiteral("数量单位"),
-                          QStringLiteral("仓库名称"), QStringLiteral("单位编号"), QStringLiteral("仓库编号")}));
+    QCOMPARE(
+        lookup_titles(f->Lookup_ITEMNO),
+        (QStringList{QStringLiteral("编号"), QStringLiteral("物品编号"), QStringLiteral("物品名称"),
+                     QStringLiteral("规格"), QStringLiteral("可用数量"), QStringLiteral("数量单位"),
+                     QStringLiteral("仓库名称"), QStringLiteral("单位编号"), QStringLiteral("仓库编号")}));
     QCOMPARE(lookup_titles(f->Lookup_UNITNO), QStringList{QStringLiteral("单位编号")} + names);
     QCOMPARE(lookup_titles(f->Lookup_WHVNO), QStringList{QStringLiteral("仓库编号")} + names);
     // the on-hand rows are found by the item's name as well as by their own key
@@ -551,7 +570,8 @@ void tst_issue::lookups_titledForTheClerk()
     type_into(f->Edit_HQTY, QStringLiteral("1"));
     click(f->btn_detailnew);
     type_text(f->Lookup_ITEMNO, QStringLiteral("材料"));
-    QCOMPARE(f->Lookup_ITEMNO->NarrowedCodes(), QStringList{m_rows->stockRow(kIssueMatA, QStringLiteral("WH01"))});
+    QCOMPARE(f->Lookup_ITEMNO->NarrowedCodes(),
+             QStringList{m_rows->stockRow(kIssueMatA, QStringLiteral("WH01"))});
 }
 
 void tst_issue::menu_opensTheIssue()
@@ -561,12 +581,15 @@ void tst_issue::menu_opensTheIssue()
     auto *form = qobject_cast<Tfrm_issue *>(w);
     QVERIFY(form);
     delete w;
-    QCOMPARE(m_s.scalar(QStringLiteral("select m.menutitle_c from rv_menuoption m join rv_menuoption p"
-                                       " on p.menuid=m.parentmenuid where m.programid='ISSUE' and p.menuid=400")),
-             QStringLiteral("生产领料"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='ISSUE' and key2id='CHILDFORM'")),
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select m.menutitle_c from rv_menuoption m join rv_menuoption p"
+                                  " on p.menuid=m.parentmenuid where m.programid='ISSUE' and p.menuid=400")),
+        QStringLiteral("生产领料"));
+    QCOMPARE(m_s.scalar(QStringLiteral(
+                 "select pvalue from rv_parameter where key1id='ISSUE' and key2id='CHILDFORM'")),
              QStringLiteral("ISSUE"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select reportgroup from rv_pgm where programid='ISSUE'")), QStringLiteral("PGM2"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select reportgroup from rv_pgm where programid='ISSUE'")),
+             QStringLiteral("PGM2"));
 }
 
 QTEST_MAIN(tst_issue)

@@ -26,8 +26,8 @@ struct Stock
 double factor(const QString &unit, const QString &stockUnit)
 {
     return unit == QLatin1String("BOX") && stockUnit == QLatin1String("PCS") ? 12.0
-           : unit == QLatin1String("G") && stockUnit == QLatin1String("KG") ? 0.001
-                                                                               : 1.0;
+           : unit == QLatin1String("G") && stockUnit == QLatin1String("KG")  ? 0.001
+                                                                             : 1.0;
 }
 
 } // namespace
@@ -58,16 +58,31 @@ void tst_issue_rules::lineChecks_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<double>("qty");
     const QString none;
-    QTest::newRow("no item") << "" << "生产领料" << "WH01" << 1.0 << "PCS" << "错误:物品不能为空 !" << 0.0;
-    QTest::newRow("the product") << "PP" << "生产补料" << "WH01" << 1.0 << "PCS"
+    QTest::newRow("no item") << ""
+                             << "生产领料"
+                             << "WH01" << 1.0 << "PCS"
+                             << "错误:物品不能为空 !" << 0.0;
+    QTest::newRow("the product") << "PP"
+                                 << "生产补料"
+                                 << "WH01" << 1.0 << "PCS"
                                  << "错误:物品信息不能和生产物品相同,只有 返工领料 才能相同 !" << 0.0;
-    QTest::newRow("the product, rework") << "PP" << "返工领料" << "WH01" << 1.0 << "PCS" << none << 1.0;
-    QTest::newRow("no warehouse") << kA << "生产领料" << "" << 1.0 << "PCS" << "错误:领料仓库不能为空 !" << 0.0;
-    QTest::newRow("zero") << kA << "生产领料" << "WH01" << 0.00009 << "PCS" << "错误:领料数量必须大于 0 !" << 0.0;
-    QTest::newRow("no unit") << kA << "生产领料" << "WH01" << 1.0 << "" << "错误:数量单位或库存单位不能为空 !" << 0.0;
-    QTest::newRow("converts to nothing") << kA << "生产领料" << "WH01" << 0.04 << "G"
+    QTest::newRow("the product, rework") << "PP"
+                                         << "返工领料"
+                                         << "WH01" << 1.0 << "PCS" << none << 1.0;
+    QTest::newRow("no warehouse") << kA << "生产领料"
+                                  << "" << 1.0 << "PCS"
+                                  << "错误:领料仓库不能为空 !" << 0.0;
+    QTest::newRow("zero") << kA << "生产领料"
+                          << "WH01" << 0.00009 << "PCS"
+                          << "错误:领料数量必须大于 0 !" << 0.0;
+    QTest::newRow("no unit") << kA << "生产领料"
+                             << "WH01" << 1.0 << ""
+                             << "错误:数量单位或库存单位不能为空 !" << 0.0;
+    QTest::newRow("converts to nothing") << kA << "生产领料"
+                                         << "WH01" << 0.04 << "G"
                                          << "错误:转换成库存单位的数量(领料数量)必须大于 0 !" << 0.0;
-    QTest::newRow("boxes") << kA << "生产领料" << "WH01" << 2.5 << "BOX" << none << 30.0;
+    QTest::newRow("boxes") << kA << "生产领料"
+                           << "WH01" << 2.5 << "BOX" << none << 30.0;
 }
 
 void tst_issue_rules::lineChecks()
@@ -103,7 +118,7 @@ void tst_issue_rules::runningTotals_keepOnlyWhatPasses()
     issue_add_checked(totals, wh1, 60, stock.fn());
     QCOMPARE(raised_message([&] { issue_add_checked(totals, wh1, 40.0002, stock.fn()); }),
              QStringLiteral("错误:物品编号[ MA ]领料数量不能大于库存数量100"));
-    QCOMPARE(totals.Sum(wh1), 60.0); // the refused line left the total as it was
+    QCOMPARE(totals.Sum(wh1), 60.0);                      // the refused line left the total as it was
     issue_add_checked(totals, wh1, 40.00009, stock.fn()); // within the tolerance
     issue_add_checked(totals, wh2, 20, stock.fn());
     QCOMPARE(totals.Keys, QStringList({wh1, wh2}));
@@ -130,14 +145,26 @@ void tst_issue_rules::kitPreconditions_inOrder_data()
     QTest::addColumn<double>("qty");
     QTest::addColumn<bool>("lines");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no department first") << "" << "其他领料" << "" << 0.0 << true << "错误:领料部门不能为空 !";
-    QTest::newRow("type before product") << "999" << "生产补料" << "" << 0.0 << true
-                                         << "错误:只有领料类型为 生产领料 和 外发领料 才能用BOM成套领料 !";
-    QTest::newRow("no product") << "999" << "外发领料" << "" << 0.0 << true << "错误:生产物品不能为空 !";
-    QTest::newRow("no quantity") << "999" << "生产领料" << "PP" << 0.00009 << true << "错误:数量必须大于0才能使用该功能!";
-    QTest::newRow("lines present") << "999" << "生产领料" << "PP" << 1.0 << true
+    QTest::newRow("no department first") << ""
+                                         << "其他领料"
+                                         << "" << 0.0 << true << "错误:领料部门不能为空 !";
+    QTest::newRow("type before product")
+        << "999"
+        << "生产补料"
+        << "" << 0.0 << true << "错误:只有领料类型为 生产领料 和 外发领料 才能用BOM成套领料 !";
+    QTest::newRow("no product") << "999"
+                                << "外发领料"
+                                << "" << 0.0 << true << "错误:生产物品不能为空 !";
+    QTest::newRow("no quantity") << "999"
+                                 << "生产领料"
+                                 << "PP" << 0.00009 << true << "错误:数量必须大于0才能使用该功能!";
+    QTest::newRow("lines present") << "999"
+                                   << "生产领料"
+                                   << "PP" << 1.0 << true
                                    << "错误:表格中已存在领料数据,不能用BOM表批量领料 !";
-    QTest::newRow("allowed") << "999" << "外发领料" << "PP" << 0.0001 << false << "";
+    QTest::newRow("allowed") << "999"
+                             << "外发领料"
+                             << "PP" << 0.0001 << false << "";
 }
 
 void tst_issue_rules::kitPreconditions_inOrder()
@@ -172,7 +199,8 @@ void tst_issue_rules::kitShortageMessage()
     row.NeedQty = 1234.5;
     row.IssueQty = 3;
     QCOMPARE(issue_kit_shortage_message(row),
-             QStringLiteral("物料编号 [MB] 需求数量(1,234.5) > 领料仓库编号 [WH01] 中的库存数量(3),请调整库存后再做BOM批量领料 !"));
+             QStringLiteral("物料编号 [MB] 需求数量(1,234.5) > 领料仓库编号 [WH01] "
+                            "中的库存数量(3),请调整库存后再做BOM批量领料 !"));
     const TIssueKitRow ok;
     const QList<TIssueKitRow> rows{ok, row, ok};
     QCOMPARE(issue_kit_first_shortage(rows), &rows.at(1));
@@ -198,8 +226,9 @@ void tst_issue_rules::headerChecks()
     QCOMPARE(raised_message([&] { issue_check_header(today, today, "PP", "999", "", none, locked); }),
              QStringLiteral("错误:领料类型不能为空 !"));
     QCOMPARE(asked, 0);
-    QVERIFY(raised_message([&] { issue_check_header(today, today, "PP", "999", "生产领料", none, locked); })
-                .startsWith(QStringLiteral("该日期的月份数据已被锁定")));
+    QVERIFY(raised_message([&] {
+                issue_check_header(today, today, "PP", "999", "生产领料", none, locked);
+            }).startsWith(QStringLiteral("该日期的月份数据已被锁定")));
 }
 
 // A stored issue is checked at every save: its date as saved and, when the date changed, the date it had.
@@ -221,8 +250,9 @@ void tst_issue_rules::monthLockOfAStoredIssue()
     QFETCH(QDate, saved);
     QFETCH(bool, refused);
     const auto closedMonths = [](const QDate &d) { return d.month() == 9; };
-    const QString message = raised_message(
-        [&] { issue_check_header(saved, QDate(2026, 12, 13), "PP", "999", "生产领料", stored, closedMonths); });
+    const QString message = raised_message([&] {
+        issue_check_header(saved, QDate(2026, 12, 13), "PP", "999", "生产领料", stored, closedMonths);
+    });
     QCOMPARE(message.startsWith(QStringLiteral("该日期的月份数据已被锁定")), refused);
     if (!refused)
         QCOMPARE(message, QString());

@@ -7,7 +7,9 @@
 
 struct ProductionRows
 {
-    explicit ProductionRows(ScreenSession &s) : s(s) {}
+    explicit ProductionRows(ScreenSession &s)
+        : s(s)
+    {}
 
     QString key() const { return s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')")); }
 
@@ -15,10 +17,11 @@ struct ProductionRows
     void item(const QString &itemNo, const QString &name, const QString &unit = QStringLiteral("PCS"),
               const QString &wh = QStringLiteral("WH01")) const
     {
-        s.exec(QStringLiteral("insert into qxitem (ITEMNO, KEYNO, CNAME, ENAME, GUIGE, UNITVNO, UNITCNAME, WHVNO,"
-                              " WHCNAME, STATUS) values ('%1', '%1', '%2', '', 'G-%1', '%3',"
-                              " (select cname from qxtypel where keyno='60000000000302' and vno='%3'), '%4',"
-                              " (select cname from qxtypel where keyno='60000000000306' and vno='%4'), 'O')")
+        s.exec(QStringLiteral(
+                   "insert into qxitem (ITEMNO, KEYNO, CNAME, ENAME, GUIGE, UNITVNO, UNITCNAME, WHVNO,"
+                   " WHCNAME, STATUS) values ('%1', '%1', '%2', '', 'G-%1', '%3',"
+                   " (select cname from qxtypel where keyno='60000000000302' and vno='%3'), '%4',"
+                   " (select cname from qxtypel where keyno='60000000000306' and vno='%4'), 'O')")
                    .arg(itemNo, name, unit, wh));
     }
 
@@ -27,16 +30,18 @@ struct ProductionRows
     {
         const QString k = key();
         const QString layer = key();
-        s.exec(QStringLiteral("insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME,"
-                              " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SI', 'T%1',"
-                              " current_date - 3, (select first 1 vendorid from vendor order by vendorid), 'v', %2,"
-                              " 0, %2, 0, 'O', 'TEST')")
+        s.exec(QStringLiteral(
+                   "insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME,"
+                   " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SI', 'T%1',"
+                   " current_date - 3, (select first 1 vendorid from vendor order by vendorid), 'v', %2,"
+                   " 0, %2, 0, 'O', 'TEST')")
                    .arg(k)
                    .arg(qty * price));
-        s.exec(QStringLiteral("insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO,"
-                              " QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) select '%1', 1,"
-                              " itemno, cname, unitvno, '%2', %3, unitvno, %3, %4, %5, '%6', '%6', 'O', 'TEST'"
-                              " from qxitem where itemno='%7'")
+        s.exec(QStringLiteral(
+                   "insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO,"
+                   " QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) select '%1', 1,"
+                   " itemno, cname, unitvno, '%2', %3, unitvno, %3, %4, %5, '%6', '%6', 'O', 'TEST'"
+                   " from qxitem where itemno='%7'")
                    .arg(k, wh)
                    .arg(qty)
                    .arg(price)
@@ -48,14 +53,16 @@ struct ProductionRows
     void bill(const QString &product, const QList<QPair<QString, double>> &components) const
     {
         const QString k = key();
-        s.exec(QStringLiteral("insert into bomh (KEYNO, PRODUCTNO, PRODUCTCNAME, GUIGE, WHUNITNO, VERNO, VPAUSE,"
-                              " STATUS) select '%1', itemno, cname, guige, unitvno, 1, 'N', 'O' from qxitem"
-                              " where itemno='%2'")
-                   .arg(k, product));
+        s.exec(
+            QStringLiteral("insert into bomh (KEYNO, PRODUCTNO, PRODUCTCNAME, GUIGE, WHUNITNO, VERNO, VPAUSE,"
+                           " STATUS) select '%1', itemno, cname, guige, unitvno, 1, 'N', 'O' from qxitem"
+                           " where itemno='%2'")
+                .arg(k, product));
         for (int i = 0; i < components.size(); ++i)
-            s.exec(QStringLiteral("insert into boml (KEYNO, LINENO, SEQNO, ITEMNO, ITEMCNAME, GUIGE, REQUIREQTY,"
-                                  " WHUNITNO, STATUS) select '%1', %2, %2, itemno, cname, guige, %3, unitvno, 'O'"
-                                  " from qxitem where itemno='%4'")
+            s.exec(QStringLiteral(
+                       "insert into boml (KEYNO, LINENO, SEQNO, ITEMNO, ITEMCNAME, GUIGE, REQUIREQTY,"
+                       " WHUNITNO, STATUS) select '%1', %2, %2, itemno, cname, guige, %3, unitvno, 'O'"
+                       " from qxitem where itemno='%4'")
                        .arg(k)
                        .arg(i + 1)
                        .arg(components.at(i).second)
@@ -70,7 +77,8 @@ struct ProductionRows
     // The on-hand row of an item in a warehouse, as the stock lookup lists it.
     QString stockRow(const QString &itemNo, const QString &wh = QStringLiteral("WH01")) const
     {
-        return s.scalar(QStringLiteral("select keyno from whh where itemno='%1' and whvno='%2'").arg(itemNo, wh));
+        return s.scalar(
+            QStringLiteral("select keyno from whh where itemno='%1' and whvno='%2'").arg(itemNo, wh));
     }
 
     ScreenSession &s;

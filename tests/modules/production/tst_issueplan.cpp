@@ -50,8 +50,10 @@ void tst_issueplan::init()
 {
     QVERIFY(m_s.start());
     m_rows = std::make_unique<ProductionRows>(m_s);
-    m_rows->item(QStringLiteral("PP"), QStringLiteral("产品P"), QStringLiteral("PCS"), QStringLiteral("WH02"));
-    m_rows->item(QStringLiteral("PQ"), QStringLiteral("产品Q"), QStringLiteral("BOX"), QStringLiteral("WH02"));
+    m_rows->item(QStringLiteral("PP"), QStringLiteral("产品P"), QStringLiteral("PCS"),
+                 QStringLiteral("WH02"));
+    m_rows->item(QStringLiteral("PQ"), QStringLiteral("产品Q"), QStringLiteral("BOX"),
+                 QStringLiteral("WH02"));
     m_rows->item(QStringLiteral("NU"), QStringLiteral("无单位"), QString(), QStringLiteral("WH02"));
 }
 
@@ -67,9 +69,10 @@ QString tst_issueplan::storePlan(const QString &product, double qty, double fini
     m_s.exec(QStringLiteral("insert into issueplanh (KEYNO, PREFIXID, VTXNO, BOOKDATE, REMARK, STATUS) values"
                             " ('%1', 'IO', 'T%1', current_date, '', 'O')")
                  .arg(key));
-    m_s.exec(QStringLiteral("insert into issueplanl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, QTY, FINISHQTY, SOURCENO,"
-                            " STATUS) select '%1', 1, itemno, cname, unitvno, %2, 0, '%1', 'O' from qxitem"
-                            " where itemno='%3'")
+    m_s.exec(QStringLiteral(
+                 "insert into issueplanl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, QTY, FINISHQTY, SOURCENO,"
+                 " STATUS) select '%1', 1, itemno, cname, unitvno, %2, 0, '%1', 'O' from qxitem"
+                 " where itemno='%3'")
                  .arg(key)
                  .arg(qty)
                  .arg(product));
@@ -113,15 +116,19 @@ void tst_issueplan::newPlan_linesChecksAndNumber()
 
     const QString keyNo = m_s.save(f);
     QVERIFY(f.isNull() || !f->isVisible());
-    const QString number = m_s.scalar(QStringLiteral("select vtxno from issueplanh where keyno='%1'").arg(keyNo));
+    const QString number =
+        m_s.scalar(QStringLiteral("select vtxno from issueplanh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("IO")), qPrintable(number));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,编号是 [ ") + number + QStringLiteral(" ] !"));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueplanl where keyno='%1' and sourceno<>''"
-                                       " and finishqty=0").arg(keyNo)),
+                                       " and finishqty=0")
+                            .arg(keyNo)),
              QStringLiteral("3"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select sum(qty) from issueplanl where keyno='%1' and itemno='PQ'").arg(keyNo))
-                 .toDouble(),
-             12.5);
+    QCOMPARE(
+        m_s.scalar(
+               QStringLiteral("select sum(qty) from issueplanl where keyno='%1' and itemno='PQ'").arg(keyNo))
+            .toDouble(),
+        12.5);
 }
 
 void tst_issueplan::completedLine_isGuarded()
@@ -148,7 +155,8 @@ void tst_issueplan::completedLine_isGuarded()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:此物品的完成数量=30 (等于0可删除),不能删除 !"));
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     m_s.save(f);
-    QCOMPARE(m_s.scalar(QStringLiteral("select qty from issueplanl where keyno='%1'").arg(keyNo)).toDouble(), 30.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select qty from issueplanl where keyno='%1'").arg(keyNo)).toDouble(),
+             30.0);
 
     // nothing completed: the product can change and the line can go
     const QString other = storePlan(QStringLiteral("PP"), 50, 0);
@@ -167,8 +175,9 @@ void tst_issueplan::completedLine_isGuarded()
 void tst_issueplan::viewMode_showsTheStoredPlanReadOnly()
 {
     const QString keyNo = storePlan(QStringLiteral("PP"), 50, 30);
-    m_s.exec(QStringLiteral("update issueplanh set remark='本月计划', bookdate=current_date-2 where keyno='%1'")
-                 .arg(keyNo));
+    m_s.exec(
+        QStringLiteral("update issueplanh set remark='本月计划', bookdate=current_date-2 where keyno='%1'")
+            .arg(keyNo));
     QPointer<Tfrm_issueplan> f = open_screen<Tfrm_issueplan>(Tfrm_zsimple::omView, keyNo);
     QCOMPARE(lookup_titles(f->Lookup_ITEMNO),
              (QStringList{QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("规格"),
@@ -230,9 +239,11 @@ void tst_issueplan::lineChecks_toleranceOfCompletion_data()
     QTest::addColumn<bool>("completed");
     QTest::newRow("a trace completed") << 10.0 << 0.00005 << QString() << false;
     QTest::newRow("lowered to the completed") << 30.0 << 30.0 << QString() << true;
-    QTest::newRow("below the completed") << 29.9999 << 30.0 << QStringLiteral("错误:计划数量不能小于完成数量 !") << true;
+    QTest::newRow("below the completed")
+        << 29.9999 << 30.0 << QStringLiteral("错误:计划数量不能小于完成数量 !") << true;
     QTest::newRow("within the tolerance") << 29.99996 << 30.0 << QString() << true;
-    QTest::newRow("nothing planned") << 0.00009 << 0.0 << QStringLiteral("错误:计划数量必须大于 0 !") << false;
+    QTest::newRow("nothing planned") << 0.00009 << 0.0 << QStringLiteral("错误:计划数量必须大于 0 !")
+                                     << false;
 }
 
 void tst_issueplan::lineChecks_toleranceOfCompletion()
@@ -259,8 +270,9 @@ void tst_issueplan::menu_opensThePlan()
     delete w;
     QCOMPARE(m_s.scalar(QStringLiteral("select parentmenuid from rv_menuoption where programid='ISSUEPLAN'")),
              QStringLiteral("400"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_menuoption where menuid=400 and parentmenuid is null"
-                                       " and programid is null")),
+    QCOMPARE(m_s.scalar(
+                 QStringLiteral("select count(*) from rv_menuoption where menuid=400 and parentmenuid is null"
+                                " and programid is null")),
              QStringLiteral("1"));
 }
 

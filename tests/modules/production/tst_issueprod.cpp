@@ -270,7 +270,8 @@ void tst_issueprod::planLinesOfOnePlan_eachPickedItself()
 
 void tst_issueprod::materialLines_checksAndRunningTotals()
 {
-    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0,
+                    QDateTime::currentDateTime().addDays(-1));
     const QString line = m_rows->issue(kDept, {{kIssueProdMatA, 10}}).at(0);
     // an issue to another department is not offered
     m_rows->receive(kIssueProdMatB, QStringLiteral("WH01"), 5, 1.0, QDateTime::currentDateTime().addDays(-1));
@@ -359,10 +360,11 @@ void tst_issueprod::zeroQuantities_areStored()
 
 void tst_issueprod::reworkAcceptsTheProductAndTheKitRefusesIt()
 {
-    m_rows->receive(kIssueProdProduct, QStringLiteral("WH02"), 5, 3.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->receive(kIssueProdProduct, QStringLiteral("WH02"), 5, 3.0,
+                    QDateTime::currentDateTime().addDays(-1));
     const QString line = m_rows
-                             ->issue(kDept, {{kIssueProdProduct, 5}}, QStringLiteral("返工领料"), QDate::currentDate(),
-                                     QStringLiteral("WH02"))
+                             ->issue(kDept, {{kIssueProdProduct, 5}}, QStringLiteral("返工领料"),
+                                     QDate::currentDate(), QStringLiteral("WH02"))
                              .at(0);
     m_rows->bill(kIssueProdProduct, {{kIssueProdMatA, 1}});
 
@@ -391,7 +393,8 @@ void tst_issueprod::reworkAcceptsTheProductAndTheKitRefusesIt()
 
 void tst_issueprod::kitShortageOrNoBill_addsNothing()
 {
-    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 100, 1.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 100, 1.0,
+                    QDateTime::currentDateTime().addDays(-1));
     m_rows->receive(kIssueProdMatB, QStringLiteral("WH01"), 3, 1.0, QDateTime::currentDateTime().addDays(-1));
     m_rows->issue(kDept, {{kIssueProdMatA, 100}, {kIssueProdMatB, 3}});
 
@@ -427,7 +430,8 @@ void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel_data()
 void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel()
 {
     QFETCH(bool, sold);
-    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0,
+                    QDateTime::currentDateTime().addDays(-1));
     const QString line = m_rows->issue(kDept, {{kIssueProdMatA, 10}}).at(0);
     QPointer<Tfrm_issueprod> f = openNew();
     type_into(f->Edit_QTY, QStringLiteral("10"));
@@ -446,8 +450,8 @@ void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel()
                      "'WH02', 3, 0)")
                      .arg(sale, kIssueProdProduct));
     } else {
-        m_rows->issue(QStringLiteral("D02"), {{kIssueProdProduct, 3}}, QStringLiteral("生产领料"), QDate::currentDate(),
-                      QStringLiteral("WH02"));
+        m_rows->issue(QStringLiteral("D02"), {{kIssueProdProduct, 3}}, QStringLiteral("生产领料"),
+                      QDate::currentDate(), QStringLiteral("WH02"));
     }
     QCOMPARE(m_rows->number(QStringLiteral("select useqty from issueprodh where keyno='%1'").arg(keyNo)),
              3.0);
@@ -477,7 +481,8 @@ void tst_issueprod::usedProduct_freezesTheReceiptAndRefusesItsCancel()
 
 void tst_issueprod::lockedMonth_refusesTheSave()
 {
-    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0, QDateTime::currentDateTime().addDays(-1));
+    m_rows->receive(kIssueProdMatA, QStringLiteral("WH01"), 10, 1.0,
+                    QDateTime::currentDateTime().addDays(-1));
     const QString line = m_rows->issue(kDept, {{kIssueProdMatA, 10}}).at(0);
     m_s.exec(
         QStringLiteral(

@@ -53,23 +53,29 @@ void tst_issueqty::init()
     const QDateTime t0(QDate::currentDate().addDays(-10), QTime(8, 0));
     m_rows->receive(QStringLiteral("MAT-A"), QStringLiteral("WH01"), 100, 1.0, t0);
     m_rows->receive(QStringLiteral("MAT-B"), QStringLiteral("WH01"), 100, 1.0, t0);
-    m_first = m_rows->issue(QStringLiteral("D01"), {{QStringLiteral("MAT-A"), 10}, {QStringLiteral("MAT-B"), 5}});
+    m_first =
+        m_rows->issue(QStringLiteral("D01"), {{QStringLiteral("MAT-A"), 10}, {QStringLiteral("MAT-B"), 5}});
     // issued late in the evening of today
-    m_s.exec(QStringLiteral("update issueh set bookdate='%1' where keyno=(select keyno from issuel where sourceno='%2')")
-                 .arg(QDateTime(QDate::currentDate(), QTime(23, 45)).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
+    m_s.exec(QStringLiteral(
+                 "update issueh set bookdate='%1' where keyno=(select keyno from issuel where sourceno='%2')")
+                 .arg(QDateTime(QDate::currentDate(), QTime(23, 45))
+                          .toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
                       m_first.at(0)));
     m_rows->issue(QStringLiteral("D02"), {{QStringLiteral("MAT-A"), 3}}, QStringLiteral("返工领料"));
     // a production receipt used B up and 4 of A
     const QString k = m_rows->key();
-    m_s.exec(QStringLiteral("insert into ISSUEPRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, "
-                            "WHVNO, UNITPRICE, AMOUNT, STATUS, DEPTVNO, PRODTYPE, FIRSTSTAFF) values ('%1', 'IP', '%2', "
-                            "current_date, 'PROD-X', 'x', 1, 0, 'WH02', 0, 0, 'O', 'D01', '生产入库', 'TEST')")
+    m_s.exec(QStringLiteral(
+                 "insert into ISSUEPRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, "
+                 "WHVNO, UNITPRICE, AMOUNT, STATUS, DEPTVNO, PRODTYPE, FIRSTSTAFF) values ('%1', 'IP', '%2', "
+                 "current_date, 'PROD-X', 'x', 1, 0, 'WH02', 0, 0, 'O', 'D01', '生产入库', 'TEST')")
                  .arg(k, m_rows->docNo(QStringLiteral("ISSUEPROD"), QStringLiteral("IP"))));
-    m_s.exec(QStringLiteral("insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO) values "
-                            "('%1', 1, 'MAT-B', 5, 'D01', '%2', 'PCS')")
+    m_s.exec(QStringLiteral(
+                 "insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO) values "
+                 "('%1', 1, 'MAT-B', 5, 'D01', '%2', 'PCS')")
                  .arg(k, m_first.at(1)));
-    m_s.exec(QStringLiteral("insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO) values "
-                            "('%1', 2, 'MAT-A', 4, 'D01', '%2', 'PCS')")
+    m_s.exec(QStringLiteral(
+                 "insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO) values "
+                 "('%1', 2, 'MAT-A', 4, 'D01', '%2', 'PCS')")
                  .arg(k, m_first.at(0)));
 }
 
@@ -117,7 +123,7 @@ void tst_issueqty::issueTypeAndDepartmentFilters()
     {
         const char *type, *dept, *user;
         int rows;
-    } cases[] = {{"所有类型", "", "", 3},   {"返工领料", "", "", 1}, {"生产领料", "", "", 2},
+    } cases[] = {{"所有类型", "", "", 3},    {"返工领料", "", "", 1}, {"生产领料", "", "", 2},
                  {"所有类型", "D02", "", 1}, {"其他领料", "", "", 0}, {"所有类型", "", "张", 3}};
     for (const auto &c : cases) {
         f->ComBox_ISSUETYPE->setCurrentText(QString::fromUtf8(c.type));
@@ -148,7 +154,8 @@ void tst_issueqty::reportCentreRun_printsNothing()
 {
     // the screen prints only through its own buttons, after a query
     run_report_centre(QStringLiteral("ISSUEQTY"), QString(), rdArchiveFile, true);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='ISSUEQTY'")), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_rptjob where reportid='ISSUEQTY'")),
+             QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_issueqty)

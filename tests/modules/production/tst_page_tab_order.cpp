@@ -62,8 +62,8 @@ void tst_page_tab_order::pages_tabDownInTheirOrder()
              auto *f = open_screen<Tfrm_issue>(Tfrm_zsimple::omNew);
              f->Lookup_ITEMNOH->Pick(kProduct);
              head = f->Edit_BOOKDATE;
-             header = {f->DBComBox_ISSUETYPE, f->Lookup_ITEMNOH, f->Edit_HQTY, f->Lookup_WHVNOH, f->Edit_VUSER,
-                       f->Edit_REMARK};
+             header = {f->DBComBox_ISSUETYPE, f->Lookup_ITEMNOH, f->Edit_HQTY,
+                       f->Lookup_WHVNOH,      f->Edit_VUSER,     f->Edit_REMARK};
              line = f->Lookup_ITEMNO;
              lines = {f->Edit_UNITQTY, f->Lookup_UNITNO, f->Lookup_WHVNO};
              return static_cast<Tfrm_zdocument *>(f);
@@ -73,8 +73,8 @@ void tst_page_tab_order::pages_tabDownInTheirOrder()
              auto *f = open_screen<Tfrm_issueprod>(Tfrm_zsimple::omNew);
              f->Lookup_ITEMNOH->Pick(kProduct);
              head = f->Edit_BOOKDATE;
-             header = {f->Lookup_PlanNo, f->Lookup_ITEMNOH, f->Edit_QTY, f->Lookup_WHVNO, f->Lookup_DEPTVNO,
-                       f->DBComBox_PRODTYPE, f->Edit_VUSER, f->Edit_REMARK};
+             header = {f->Lookup_PlanNo,  f->Lookup_ITEMNOH,    f->Edit_QTY,   f->Lookup_WHVNO,
+                       f->Lookup_DEPTVNO, f->DBComBox_PRODTYPE, f->Edit_VUSER, f->Edit_REMARK};
              line = f->Lookup_ITEMNO;
              lines = {f->Edit_LQTY, f->Btn_QueryAllQty, f->Edit_LREMARK};
              return static_cast<Tfrm_zdocument *>(f);

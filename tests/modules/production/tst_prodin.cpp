@@ -127,7 +127,8 @@ void tst_prodin::threeMaterials_outFirstInFirstOut_productIn()
     QCOMPARE(m_rows->number(QStringLiteral("select amount from prodh where keyno='%1'").arg(keyNo)), 25.0);
 
     // a stored document keeps its product; its quantity cannot fall below what was used of it
-    m_rows->issue(QStringLiteral("D01"), {{kProdinProduct, 4}}, QStringLiteral("生产领料"), QDate::currentDate(), kFin);
+    m_rows->issue(QStringLiteral("D01"), {{kProdinProduct, 4}}, QStringLiteral("生产领料"),
+                  QDate::currentDate(), kFin);
     QPointer<Tfrm_prodin> e = open_screen<Tfrm_prodin>(Tfrm_zsimple::omEdit, keyNo);
     QVERIFY(!e->Lookup_ITEMNOH->isEnabled());
     QCOMPARE(e->ds_qxh->FieldByName("USEQTY")->asFloat(), 4.0);

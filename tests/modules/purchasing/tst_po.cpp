@@ -97,9 +97,9 @@ QString tst_po::storeOrderWithReceipts(const QList<double> &received)
                 .arg(item, unit));
         // what receipts took of the line, as their postings record it
         m_s.owner((QStringLiteral("update pol set useqty=%1 where keyno='%2' and iseq=%3")
-                             .arg(received.at(i), 0, 'f', 5)
-                             .arg(key)
-                             .arg(i + 1)));
+                       .arg(received.at(i), 0, 'f', 5)
+                       .arg(key)
+                       .arg(i + 1)));
         sum += 10;
     }
     m_s.exec(

@@ -52,16 +52,25 @@ void tst_po_rules::checkLine_refusesInOrder_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
     // Each row breaks one rule and also every later one, so the first message wins.
-    QTest::newRow("no item") << "item" << "错误:物品信息不能为空 !";
-    QTest::newRow("date yesterday") << "date" << "错误:预计来货日期不能小于今天 !";
-    QTest::newRow("zero quantity") << "qty" << "错误:订单数量必须大于 0 !";
-    QTest::newRow("tiny quantity") << "tinyqty" << "错误:订单数量必须大于 0 !";
-    QTest::newRow("no unit") << "unit" << "错误:订单单位或库存单位不能为空 !";
-    QTest::newRow("no stock unit") << "stockunit" << "错误:订单单位或库存单位不能为空 !";
-    QTest::newRow("unit converts to zero") << "factor" << "错误:转换成库存单位的数量(订单数量)必须大于 0 !";
+    QTest::newRow("no item") << "item"
+                             << "错误:物品信息不能为空 !";
+    QTest::newRow("date yesterday") << "date"
+                                    << "错误:预计来货日期不能小于今天 !";
+    QTest::newRow("zero quantity") << "qty"
+                                   << "错误:订单数量必须大于 0 !";
+    QTest::newRow("tiny quantity") << "tinyqty"
+                                   << "错误:订单数量必须大于 0 !";
+    QTest::newRow("no unit") << "unit"
+                             << "错误:订单单位或库存单位不能为空 !";
+    QTest::newRow("no stock unit") << "stockunit"
+                                   << "错误:订单单位或库存单位不能为空 !";
+    QTest::newRow("unit converts to zero") << "factor"
+                                           << "错误:转换成库存单位的数量(订单数量)必须大于 0 !";
     QTest::newRow("below received")
-        << "received" << "错误:转换成库存单位的数量(订单数量)不能小于来货数量,可能是单位转换设置不正确 !";
-    QTest::newRow("negative price") << "price" << "错误:单价不能小于 0 !";
+        << "received"
+        << "错误:转换成库存单位的数量(订单数量)不能小于来货数量,可能是单位转换设置不正确 !";
+    QTest::newRow("negative price") << "price"
+                                    << "错误:单价不能小于 0 !";
 }
 
 void tst_po_rules::checkLine_refusesInOrder()
@@ -70,8 +79,9 @@ void tst_po_rules::checkLine_refusesInOrder()
     QFETCH(QString, message);
     TPoLineValues line = good_line();
     const QStringList order{"item", "date", "qty", "unit", "factor", "received", "price"};
-    QString step = change == QLatin1String("tinyqty") ? QStringLiteral("qty")
-                   : change == QLatin1String("stockunit") ? QStringLiteral("unit") : change;
+    QString step = change == QLatin1String("tinyqty")     ? QStringLiteral("qty")
+                   : change == QLatin1String("stockunit") ? QStringLiteral("unit")
+                                                          : change;
     for (int i = order.indexOf(step); i < order.size(); ++i) {
         const QString &c = order.at(i);
         if (c == QLatin1String("item"))
@@ -88,8 +98,7 @@ void tst_po_rules::checkLine_refusesInOrder()
         } else if (c == QLatin1String("factor")) {
             if (!line.UnitNo.isEmpty() && !line.WhUnitNo.isEmpty())
                 line.UnitNo = QStringLiteral("BAD");
-        }
-        else if (c == QLatin1String("received")) {
+        } else if (c == QLatin1String("received")) {
             line.UseQty = line.UnitQty * 12 + 1;
         } else if (c == QLatin1String("price"))
             line.UnitPrice = -0.01;
@@ -176,7 +185,8 @@ void tst_po_rules::checkHeader()
     QFETCH(double, all);
     QFETCH(QString, message);
     QCOMPARE(raised_message([&] {
-                 po_check_header(kToday.addDays(bookDays), kToday, QStringLiteral("下单日期"), vendor, paid, all);
+                 po_check_header(kToday.addDays(bookDays), kToday, QStringLiteral("下单日期"), vendor, paid,
+                                 all);
              }),
              message);
 }

@@ -77,7 +77,8 @@ private:
     }
     double received(const QString &poSource)
     {
-        return m_s.scalar(QStringLiteral("select useqty from pol where sourceno='%1'").arg(poSource)).toDouble();
+        return m_s.scalar(QStringLiteral("select useqty from pol where sourceno='%1'").arg(poSource))
+            .toDouble();
     }
 
     ScreenSession m_s;
@@ -154,11 +155,11 @@ QString tst_stockin::receiveAll(const QString &vendorId)
     type_into(f->Lookup_VENDORID, vendorId);
     import(f, [](Tfrm_SelPO *p) {
         p->btn_selAll->click();
-        p->btn_ok->click();
-    });
-    const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
-    click(f->btn_ok);
-    return keyNo;
+    p->btn_ok->click();
+});
+const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
+click(f->btn_ok);
+return keyNo;
 }
 
 void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
@@ -171,25 +172,25 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
     int offered = -1;
     import(f, [&](Tfrm_SelPO *p) {
         offered = p->SelTable->RecordCount();
-        p->btn_selAll->click();
-        p->btn_ok->click();
-    });
-    QCOMPARE(offered, 1);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
-    QCOMPARE(f->LastSeq(), 1);
-    QCOMPARE(f->DetailSum(), 25.0);
-    QCOMPARE(f->Edit_ALLAMT->value(), 25.0);
-    QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 10.0);
-    QCOMPARE(f->ds_qxl->FieldByName("POSOURCENO")->asString(), po.at(0));
-    QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), QStringLiteral("WH01"));
-    QVERIFY(!f->Lookup_VENDORID->isEnabled()); // the vendor is fixed once a line exists
+    p->btn_selAll->click();
+    p->btn_ok->click();
+});
+QCOMPARE(offered, 1);
+QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
+QCOMPARE(f->LastSeq(), 1);
+QCOMPARE(f->DetailSum(), 25.0);
+QCOMPARE(f->Edit_ALLAMT->value(), 25.0);
+QCOMPARE(f->ds_qxl->RecordCount(), 1);
+QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 10.0);
+QCOMPARE(f->ds_qxl->FieldByName("POSOURCENO")->asString(), po.at(0));
+QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), QStringLiteral("WH01"));
+QVERIFY(!f->Lookup_VENDORID->isEnabled()); // the vendor is fixed once a line exists
 
-    // the same order line goes into a receipt once
-    m_s.boxes->clear();
+// the same order line goes into a receipt once
+m_s.boxes->clear();
     import(f, [&](Tfrm_SelPO *p) {
         p->btn_selAll->click();
-        p->btn_ok->click();
+    p->btn_ok->click();
     });
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 0"));
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
@@ -198,18 +199,22 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
 
     const QString keyNo = m_s.save(f);
     QVERIFY(f.isNull() || !f->isVisible());
-    const QString number = m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
+    const QString number =
+        m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("SI")), qPrintable(number));
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,进货编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("保存成功,进货编号是 [ ") + number + QStringLiteral(" ] !"));
 
     QCOMPARE(received(po.at(0)), 10.0);
     QCOMPARE(onHand(itemNo), 10.0);
     const QString layerKey =
         m_s.scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1'").arg(keyNo));
-    QCOMPARE(m_s.scalar(QStringLiteral("select sourceno from stockinl where keyno='%1'").arg(keyNo)), layerKey);
+    QCOMPARE(m_s.scalar(QStringLiteral("select sourceno from stockinl where keyno='%1'").arg(keyNo)),
+             layerKey);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
              QStringLiteral("1"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select inqty from whm where keyno='%1'").arg(layerKey)).toDouble(), 10.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select inqty from whm where keyno='%1'").arg(layerKey)).toDouble(),
+             10.0);
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from aph where sourceno starting with 'SI'")),
              QStringLiteral("1"));
     QCOMPARE(m_s.scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
@@ -223,7 +228,7 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
     int left = -1;
     import(e, [&](Tfrm_SelPO *p) {
         left = p->SelTable->RecordCount();
-        p->btn_ok->click();
+    p->btn_ok->click();
     });
     QCOMPARE(left, 0);
     QCOMPARE(m_s.boxes->last_text(), kNoOrders);
@@ -243,166 +248,179 @@ void tst_stockin::receivingAnOrderInFull_postsStockOrderAndPayable()
     Tfrm_stockin *v = open_screen<Tfrm_stockin>(Tfrm_zsimple::omView, keyNo);
     QVERIFY(!v->btn_DaoRu->isEnabled());
     QVERIFY(!v->btn_detailnew->isEnabled());
-}
+    }
 
-void tst_stockin::importedQuantity_canBeLoweredNeverRaised()
-{
-    const QString itemNo = item();
-    const QStringList po = storeOrder(vendor(), {{itemNo, 10, 2}});
-    const QString keyNo = receiveAll(vendor());
-    QCOMPARE(received(po.at(0)), 10.0);
+    void tst_stockin::importedQuantity_canBeLoweredNeverRaised()
+    {
+        const QString itemNo = item();
+        const QStringList po = storeOrder(vendor(), {{itemNo, 10, 2}});
+        const QString keyNo = receiveAll(vendor());
+        QCOMPARE(received(po.at(0)), 10.0);
 
-    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
-    click(f->btn_detailedit);
-    QVERIFY(!f->Lookup_ITEMNO->isEnabled());
-    QVERIFY(!f->Lookup_WHVNO->isEnabled());
-    type_into(f->Edit_UNITQTY, QStringLiteral("10.5"));
-    m_s.boxes->clear();
-    click(f->btn_detailok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=10.00 !"));
-    type_into(f->Edit_UNITQTY, QStringLiteral("8"));
-    click(f->btn_detailok);
-    QVERIFY(!f->DetailShown());
-    QCOMPARE(f->DetailSum(), 16.0);
+        QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+        click(f->btn_detailedit);
+        QVERIFY(!f->Lookup_ITEMNO->isEnabled());
+        QVERIFY(!f->Lookup_WHVNO->isEnabled());
+        type_into(f->Edit_UNITQTY, QStringLiteral("10.5"));
+        m_s.boxes->clear();
+        click(f->btn_detailok);
+        QCOMPARE(m_s.boxes->last_text(),
+                 QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=10.00 !"));
+        type_into(f->Edit_UNITQTY, QStringLiteral("8"));
+        click(f->btn_detailok);
+        QVERIFY(!f->DetailShown());
+        QCOMPARE(f->DetailSum(), 16.0);
 
-    // the lowered quantity is the new limit
-    click(f->btn_detailedit);
-    type_into(f->Edit_UNITQTY, QStringLiteral("9"));
-    m_s.boxes->clear();
-    click(f->btn_detailok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=8.00 !"));
-    click(f->btn_detailcancel);
-    click(f->btn_ok);
-    QCOMPARE(received(po.at(0)), 8.0);
-    QCOMPARE(onHand(itemNo), 8.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(),
-             16.0);
+        // the lowered quantity is the new limit
+        click(f->btn_detailedit);
+        type_into(f->Edit_UNITQTY, QStringLiteral("9"));
+        m_s.boxes->clear();
+        click(f->btn_detailok);
+        QCOMPARE(m_s.boxes->last_text(),
+                 QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=8.00 !"));
+        click(f->btn_detailcancel);
+        click(f->btn_ok);
+        QCOMPARE(received(po.at(0)), 8.0);
+        QCOMPARE(onHand(itemNo), 8.0);
+        QCOMPARE(
+            m_s.scalar(QStringLiteral("select allamt from stockinh where keyno='%1'").arg(keyNo)).toDouble(),
+            16.0);
 
-    // and stays the limit once stored
-    QPointer<Tfrm_stockin> g = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
-    click(g->btn_detailedit);
-    type_into(g->Edit_UNITQTY, QStringLiteral("8.5"));
-    m_s.boxes->clear();
-    click(g->btn_detailok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=8.00 !"));
-}
+        // and stays the limit once stored
+        QPointer<Tfrm_stockin> g = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+        click(g->btn_detailedit);
+        type_into(g->Edit_UNITQTY, QStringLiteral("8.5"));
+        m_s.boxes->clear();
+        click(g->btn_detailok);
+        QCOMPARE(m_s.boxes->last_text(),
+                 QStringLiteral("错误:从订单中导入的数量不能改大,只能改小,最大数量=8.00 !"));
+    }
 
-void tst_stockin::deletingALine_givesBackOrderAndStock()
-{
-    const QString itemNo = item();
-    const QString usedItem = item(1);
-    const QStringList po = storeOrder(vendor(), {{itemNo, 10, 2}, {usedItem, 4, 1}});
-    const QString keyNo = receiveAll(vendor());
-    QCOMPARE(received(po.at(0)), 10.0);
-    QCOMPARE(onHand(usedItem), 4.0);
+    void tst_stockin::deletingALine_givesBackOrderAndStock()
+    {
+        const QString itemNo = item();
+        const QString usedItem = item(1);
+        const QStringList po = storeOrder(vendor(), {{itemNo, 10, 2}, {usedItem, 4, 1}});
+        const QString keyNo = receiveAll(vendor());
+        QCOMPARE(received(po.at(0)), 10.0);
+        QCOMPARE(onHand(usedItem), 4.0);
 
-    // a trace of the second line's stock went out with a later document (the database keeps four
-    // places; a used quantity below the tolerance is refused too, see the rules test)
-    const QString usedLayer =
-        m_s.scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1' and itemno='%2'")
-                       .arg(keyNo, usedItem));
-    QCOMPARE(m_s.owner(QStringLiteral("update whm set useqty=0.0001 where keyno='%1'").arg(usedLayer)), QString());
-    m_s.exec(QStringLiteral("update stockinl set remark='used' where whlkeyno='%1'").arg(usedLayer));
+        // a trace of the second line's stock went out with a later document (the database keeps four
+        // places; a used quantity below the tolerance is refused too, see the rules test)
+        const QString usedLayer =
+            m_s.scalar(QStringLiteral("select whlkeyno from stockinl where keyno='%1' and itemno='%2'")
+                           .arg(keyNo, usedItem));
+        QCOMPARE(m_s.owner(QStringLiteral("update whm set useqty=0.0001 where keyno='%1'").arg(usedLayer)),
+                 QString());
+        m_s.exec(QStringLiteral("update stockinl set remark='used' where whlkeyno='%1'").arg(usedLayer));
 
-    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
-    QCOMPARE(f->ds_qxl->RecordCount(), 2);
-    QVERIFY(f->ds_qxl->Locate(QStringLiteral("ITEMNO"), usedItem));
-    m_s.boxes->clear();
-    click(f->btn_detaildel);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:此物品的已用数量=0.0001 (等于0可删除),不能删除 !"));
-    QCOMPARE(f->ds_qxl->RecordCount(), 2);
+        QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+        QCOMPARE(f->ds_qxl->RecordCount(), 2);
+        QVERIFY(f->ds_qxl->Locate(QStringLiteral("ITEMNO"), usedItem));
+        m_s.boxes->clear();
+        click(f->btn_detaildel);
+        QCOMPARE(m_s.boxes->last_text(),
+                 QStringLiteral("错误:此物品的已用数量=0.0001 (等于0可删除),不能删除 !"));
+        QCOMPARE(f->ds_qxl->RecordCount(), 2);
 
-    QVERIFY(f->ds_qxl->Locate(QStringLiteral("ITEMNO"), itemNo));
-    click(f->btn_detaildel);
-    QCOMPARE(f->ds_qxl->RecordCount(), 1);
-    QCOMPARE(f->DetailSum(), 4.0);
-    click(f->btn_ok);
+        QVERIFY(f->ds_qxl->Locate(QStringLiteral("ITEMNO"), itemNo));
+        click(f->btn_detaildel);
+        QCOMPARE(f->ds_qxl->RecordCount(), 1);
+        QCOMPARE(f->DetailSum(), 4.0);
+        click(f->btn_ok);
 
-    QCOMPARE(received(po.at(0)), 0.0);
-    QCOMPARE(onHand(itemNo), 0.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
-             QStringLiteral("0"));
-    QCOMPARE(onHand(usedItem), 4.0);
-    const QString number = m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
-    QCOMPARE(m_s.scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
-             4.0);
+        QCOMPARE(received(po.at(0)), 0.0);
+        QCOMPARE(onHand(itemNo), 0.0);
+        QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from whm where itemno='%1'").arg(itemNo)),
+                 QStringLiteral("0"));
+        QCOMPARE(onHand(usedItem), 4.0);
+        const QString number =
+            m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno='%1'").arg(keyNo));
+        QCOMPARE(
+            m_s.scalar(QStringLiteral("select amount from aph where sourceno='%1'").arg(number)).toDouble(),
+            4.0);
 
-    // the order line is open again and can be received anew
-    Tfrm_stockin *g = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
-    m_s.boxes->clear();
+        // the order line is open again and can be received anew
+        Tfrm_stockin *g = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+        m_s.boxes->clear();
     import(g, [](Tfrm_SelPO *p) {
         p->btn_selAll->click();
-        p->btn_ok->click();
+    p->btn_ok->click();
     });
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
     QCOMPARE(g->LastSeq(), 3);
-}
+    }
 
-void tst_stockin::typedLine_checksAndWarehouse()
-{
-    const QString itemNo = item();
-    Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
-    click(f->btn_detailnew);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
-    QVERIFY(!f->DetailShown());
-    type_into(f->Lookup_VENDORID, vendor());
+    void tst_stockin::typedLine_checksAndWarehouse()
+    {
+        const QString itemNo = item();
+        Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+        click(f->btn_detailnew);
+        QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
+        QVERIFY(!f->DetailShown());
+        type_into(f->Lookup_VENDORID, vendor());
 
-    click(f->btn_detailnew);
-    QCOMPARE(f->Edit_PRODDATE->date(), QDate::currentDate());
-    QCOMPARE(f->Edit_ENDDATE->date(), QDate::currentDate().addDays(3650));
-    const auto refusedWith = [&](const QString &message) { m_s.refuseLine(f, message); };
-    refusedWith(QStringLiteral("错误:物品信息不能为空 !"));
-    type_into(f->Lookup_ITEMNO, itemNo);
-    QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), QStringLiteral("WH01")); // proposed by the item
-    type_into(f->Lookup_WHVNO, QStringLiteral("WH02"));
-    QCOMPARE(f->ds_qxl->FieldByName("WHCNAME")->asString(), QStringLiteral("成品仓"));
-    f->Edit_PRODDATE->setDate(QDate::currentDate().addDays(1));
-    refusedWith(QStringLiteral("错误:生产日期不能大于今天 !"));
-    f->Edit_PRODDATE->setDate(QDate::currentDate());
-    f->Edit_ENDDATE->setDate(QDate::currentDate());
-    refusedWith(QStringLiteral("错误:有效期至(日期)应大于今天 !"));
-    f->Edit_ENDDATE->setDate(QDate::currentDate().addDays(1));
-    refusedWith(QStringLiteral("错误:进货数量必须大于 0 !"));
-    type_into(f->Edit_UNITQTY, QStringLiteral("6"));
-    type_into(f->Edit_UNITPRICE, QStringLiteral("1.5"));
-    click(f->btn_detailok);
-    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
-    QCOMPARE(f->DetailSum(), 9.0);
-    QVERIFY(f->ds_qxl->FieldByName("POSOURCENO")->asString().isEmpty());
+        click(f->btn_detailnew);
+        QCOMPARE(f->Edit_PRODDATE->date(), QDate::currentDate());
+        QCOMPARE(f->Edit_ENDDATE->date(), QDate::currentDate().addDays(3650));
+        const auto refusedWith = [&](const QString &message) { m_s.refuseLine(f, message); };
+        refusedWith(QStringLiteral("错误:物品信息不能为空 !"));
+        type_into(f->Lookup_ITEMNO, itemNo);
+        QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), QStringLiteral("WH01")); // proposed by the item
+        type_into(f->Lookup_WHVNO, QStringLiteral("WH02"));
+        QCOMPARE(f->ds_qxl->FieldByName("WHCNAME")->asString(), QStringLiteral("成品仓"));
+        f->Edit_PRODDATE->setDate(QDate::currentDate().addDays(1));
+        refusedWith(QStringLiteral("错误:生产日期不能大于今天 !"));
+        f->Edit_PRODDATE->setDate(QDate::currentDate());
+        f->Edit_ENDDATE->setDate(QDate::currentDate());
+        refusedWith(QStringLiteral("错误:有效期至(日期)应大于今天 !"));
+        f->Edit_ENDDATE->setDate(QDate::currentDate().addDays(1));
+        refusedWith(QStringLiteral("错误:进货数量必须大于 0 !"));
+        type_into(f->Edit_UNITQTY, QStringLiteral("6"));
+        type_into(f->Edit_UNITPRICE, QStringLiteral("1.5"));
+        click(f->btn_detailok);
+        QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+        QCOMPARE(f->DetailSum(), 9.0);
+        QVERIFY(f->ds_qxl->FieldByName("POSOURCENO")->asString().isEmpty());
 
-    const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
-    click(f->btn_ok);
-    QCOMPARE(onHand(itemNo, QStringLiteral("WH02")), 6.0);
-    QCOMPARE(onHand(itemNo, QStringLiteral("WH01")), 0.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinl where keyno='%1' and whlkeyno=sourceno"
-                                       " and whlkeyno<>''").arg(keyNo)),
-             QStringLiteral("1"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinl where keyno='%1' and cast(enddate as date)"
-                                       "=current_date + 1 and cast(proddate as date)=current_date").arg(keyNo)),
-             QStringLiteral("1"));
-}
+        const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
+        click(f->btn_ok);
+        QCOMPARE(onHand(itemNo, QStringLiteral("WH02")), 6.0);
+        QCOMPARE(onHand(itemNo, QStringLiteral("WH01")), 0.0);
+        QCOMPARE(
+            m_s.scalar(QStringLiteral("select count(*) from stockinl where keyno='%1' and whlkeyno=sourceno"
+                                      " and whlkeyno<>''")
+                           .arg(keyNo)),
+            QStringLiteral("1"));
+        QCOMPARE(m_s.scalar(
+                     QStringLiteral("select count(*) from stockinl where keyno='%1' and cast(enddate as date)"
+                                    "=current_date + 1 and cast(proddate as date)=current_date")
+                         .arg(keyNo)),
+                 QStringLiteral("1"));
+    }
 
-void tst_stockin::pickerRefusal_takesNothing()
-{
-    // the second item has no default warehouse: its order line cannot become a receipt line
-    const QString good = item();
-    const QString homeless = item(1);
-    m_s.exec(QStringLiteral("update qxitem set whvno='' where itemno='%1'").arg(homeless));
-    storeOrder(vendor(), {{good, 5, 1}, {homeless, 3, 1}});
+    void tst_stockin::pickerRefusal_takesNothing()
+    {
+        // the second item has no default warehouse: its order line cannot become a receipt line
+        const QString good = item();
+        const QString homeless = item(1);
+        m_s.exec(QStringLiteral("update qxitem set whvno='' where itemno='%1'").arg(homeless));
+        storeOrder(vendor(), {{good, 5, 1}, {homeless, 3, 1}});
 
-    Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
-    type_into(f->Lookup_VENDORID, vendor());
-    QStringList messages;
-    bool stayedOpen = false;
+        Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+        type_into(f->Lookup_VENDORID, vendor());
+        QStringList messages;
+        bool stayedOpen = false;
     import(f, [&](Tfrm_SelPO *p) {
         p->btn_selAll->click();
-        m_s.boxes->clear();
-        p->btn_ok->click();
-        for (const auto &shown : m_s.boxes->shown())
-            messages << shown.text;
-        stayedOpen = p->isVisible();
+    m_s.boxes->clear();
+    p->btn_ok->click();
+    for (const auto &shown : m_s.boxes->shown())
+        messages << shown.text;
+    stayedOpen = p->isVisible();
     });
-    QCOMPARE(messages, (QStringList{QStringLiteral("新增记录 = 0"), QStringLiteral("错误:仓库编号不能为空 !")}));
+    QCOMPARE(messages,
+             (QStringList{QStringLiteral("新增记录 = 0"), QStringLiteral("错误:仓库编号不能为空 !")}));
     QVERIFY(stayedOpen);
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
     QCOMPARE(f->LastSeq(), 0);
@@ -411,34 +429,34 @@ void tst_stockin::pickerRefusal_takesNothing()
     // the good line alone goes over
     import(f, [&](Tfrm_SelPO *p) {
         QVERIFY(p->SelTable->Locate(QStringLiteral("itemno"), good));
-        p->grid_SelItemCellClick(1);
-        p->btn_ok->click();
+    p->grid_SelItemCellClick(1);
+    p->btn_ok->click();
     });
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     QCOMPARE(f->LastSeq(), 1);
     QCOMPARE(f->DetailSum(), 5.0);
-}
+    }
 
-void tst_stockin::noOpenOrderLines_andNoVendor()
-{
-    storeOrder(vendor(0), {{item(), 5, 1}});
-    Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
-    m_s.boxes->clear();
-    click(f->btn_DaoRu);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
+    void tst_stockin::noOpenOrderLines_andNoVendor()
+    {
+        storeOrder(vendor(0), {{item(), 5, 1}});
+        Tfrm_stockin *f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+        m_s.boxes->clear();
+        click(f->btn_DaoRu);
+        QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:请先输入供应商信息 !"));
 
-    // another vendor's orders are not offered
-    type_into(f->Lookup_VENDORID, vendor(1));
-    int offered = -1;
-    bool stayedOpen = false;
-    QString result;
-    m_s.boxes->clear();
+        // another vendor's orders are not offered
+        type_into(f->Lookup_VENDORID, vendor(1));
+        int offered = -1;
+        bool stayedOpen = false;
+        QString result;
+        m_s.boxes->clear();
     import(f, [&](Tfrm_SelPO *p) {
         offered = p->SelTable->RecordCount();
-        p->btn_ok->click();
-        stayedOpen = p->isVisible();
-        p->btn_exit->click();
-        result = p->SelResult;
+    p->btn_ok->click();
+    stayedOpen = p->isVisible();
+    p->btn_exit->click();
+    result = p->SelResult;
     });
     QCOMPARE(offered, 0);
     QCOMPARE(m_s.boxes->last_text(), kNoOrders);
@@ -446,26 +464,27 @@ void tst_stockin::noOpenOrderLines_andNoVendor()
     QCOMPARE(result, QStringLiteral("CANCEL"));
     QCOMPARE(f->ds_qxl->RecordCount(), 0);
     QCOMPARE(f->LastSeq(), 0);
-}
+    }
 
-void tst_stockin::lockedMonth_refusesTheSave()
-{
-    const QString itemNo = item();
-    storeOrder(vendor(), {{itemNo, 5, 1}});
-    m_s.exec(QStringLiteral(
-                 "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-                 .arg(business_month_text(QDate::currentDate())));
-    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
-    type_into(f->Lookup_VENDORID, vendor());
+    void tst_stockin::lockedMonth_refusesTheSave()
+    {
+        const QString itemNo = item();
+        storeOrder(vendor(), {{itemNo, 5, 1}});
+        m_s.exec(
+            QStringLiteral(
+                "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+                .arg(business_month_text(QDate::currentDate())));
+        QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+        type_into(f->Lookup_VENDORID, vendor());
     import(f, [](Tfrm_SelPO *p) {
         p->btn_selAll->click();
-        p->btn_ok->click();
+    p->btn_ok->click();
     });
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     m_s.boxes->clear();
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                  "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh")), QStringLiteral("0"));
     QCOMPARE(onHand(itemNo), 0.0);
@@ -476,51 +495,55 @@ void tst_stockin::lockedMonth_refusesTheSave()
                  .arg(business_month_text(QDate::currentDate())));
     click(f->btn_ok);
     QCOMPARE(onHand(itemNo), 5.0);
-}
+    }
 
-// A receipt stored in a month locked since cannot leave it by a new date: the screen refuses with its own
-// message before the database would.
-void tst_stockin::lockedMonth_storedReceiptCannotBeMovedOutOfIt()
-{
-    storeOrder(vendor(), {{item(), 5, 1}});
-    const QString keyNo = receiveAll(vendor());
-    m_s.exec(QStringLiteral(
-                 "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-                 .arg(business_month_text(QDate::currentDate())));
-    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
-    f->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
-    m_s.boxes->clear();
-    click(f->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), month_locked_message());
-    QVERIFY(!f.isNull() && f->isVisible());
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh where keyno='%1' and cast(bookdate as date) ="
-                                       " current_date")
-                            .arg(keyNo)),
-             QStringLiteral("1"));
-}
+    // A receipt stored in a month locked since cannot leave it by a new date: the screen refuses with its own
+    // message before the database would.
+    void tst_stockin::lockedMonth_storedReceiptCannotBeMovedOutOfIt()
+    {
+        storeOrder(vendor(), {{item(), 5, 1}});
+        const QString keyNo = receiveAll(vendor());
+        m_s.exec(
+            QStringLiteral(
+                "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+                .arg(business_month_text(QDate::currentDate())));
+        QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omEdit, keyNo);
+        f->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
+        m_s.boxes->clear();
+        click(f->btn_ok);
+        QCOMPARE(m_s.boxes->last_text(), month_locked_message());
+        QVERIFY(!f.isNull() && f->isVisible());
+        QCOMPARE(m_s.scalar(QStringLiteral(
+                                "select count(*) from stockinh where keyno='%1' and cast(bookdate as date) ="
+                                " current_date")
+                                .arg(keyNo)),
+                 QStringLiteral("1"));
+    }
 
-// A counter put back below a number another workstation then stored: the save that draws that number is
-// told so in words, stores nothing, and saved again draws the next number.
-void tst_stockin::drawnNumberTakenMeanwhile_clearMessageAndTheNextSaveDrawsAnother()
-{
-    const QString itemNo = item();
-    storeOrder(vendor(), {{itemNo, 5, 1}});
-    const QString taken =
-        m_s.scalar(QStringLiteral("select odocno from SP_GETNEWDOCNO('STOCKIN', current_timestamp, 'SI')"));
-    QVERIFY(taken.startsWith(QLatin1String("SI")));
-    m_s.exec(QStringLiteral("update rv_seq set num = num - 1 where prefixid = 'SI' and yearno = extract(year from "
-                            "current_date) and monthno = extract(month from current_date) and dayno = extract(day "
-                            "from current_date)"));
-    m_s.exec(QStringLiteral("insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, OTAMT,"
-                            " PAIDAMT, REMARK, STATUS) values ('TAKEN1', 'SI', '%1', current_date, '%2', 'v', 0, 0,"
-                            " '', 'O')")
-                 .arg(taken, vendor()));
+    // A counter put back below a number another workstation then stored: the save that draws that number is
+    // told so in words, stores nothing, and saved again draws the next number.
+    void tst_stockin::drawnNumberTakenMeanwhile_clearMessageAndTheNextSaveDrawsAnother()
+    {
+        const QString itemNo = item();
+        storeOrder(vendor(), {{itemNo, 5, 1}});
+        const QString taken = m_s.scalar(
+            QStringLiteral("select odocno from SP_GETNEWDOCNO('STOCKIN', current_timestamp, 'SI')"));
+        QVERIFY(taken.startsWith(QLatin1String("SI")));
+        m_s.exec(QStringLiteral(
+            "update rv_seq set num = num - 1 where prefixid = 'SI' and yearno = extract(year from "
+            "current_date) and monthno = extract(month from current_date) and dayno = extract(day "
+            "from current_date)"));
+        m_s.exec(QStringLiteral(
+                     "insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, OTAMT,"
+                     " PAIDAMT, REMARK, STATUS) values ('TAKEN1', 'SI', '%1', current_date, '%2', 'v', 0, 0,"
+                     " '', 'O')")
+                     .arg(taken, vendor()));
 
-    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
-    type_into(f->Lookup_VENDORID, vendor());
+        QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+        type_into(f->Lookup_VENDORID, vendor());
     import(f, [](Tfrm_SelPO *p) {
         p->btn_selAll->click();
-        p->btn_ok->click();
+    p->btn_ok->click();
     });
     m_s.boxes->clear();
     click(f->btn_ok);
@@ -532,21 +555,21 @@ void tst_stockin::drawnNumberTakenMeanwhile_clearMessageAndTheNextSaveDrawsAnoth
     QCOMPARE(onHand(itemNo), 5.0);
     const QString stored = m_s.scalar(QStringLiteral("select vtxno from stockinh where keyno <> 'TAKEN1'"));
     QVERIFY2(stored.startsWith(QLatin1String("SI")) && stored > taken, qPrintable(stored));
-}
+    }
 
-void tst_stockin::sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing()
-{
-    const QString v = vendor(0);
-    const QString itemNo = item(0);
-    const QStringList sources = storeOrder(v, {{itemNo, 10.0, 3.0}});
-    const double stockBefore = onHand(itemNo);
+    void tst_stockin::sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing()
+    {
+        const QString v = vendor(0);
+        const QString itemNo = item(0);
+        const QStringList sources = storeOrder(v, {{itemNo, 10.0, 3.0}});
+        const double stockBefore = onHand(itemNo);
 
-    // This workstation imports the open line into a new receipt ...
-    QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
-    type_into(f->Lookup_VENDORID, v);
+        // This workstation imports the open line into a new receipt ...
+        QPointer<Tfrm_stockin> f = open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew);
+        type_into(f->Lookup_VENDORID, v);
     import(f, [](Tfrm_SelPO *p) {
         p->btn_selAll->click();
-        p->btn_ok->click();
+    p->btn_ok->click();
     });
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     const QString keyNo = f->ds_qxh->FieldByName("KEYNO")->asString();
@@ -554,16 +577,18 @@ void tst_stockin::sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing()
     // ... while another one, on its own connection, receives the same line in full and commits first.
     QSqlDatabase other = m_s.fx->db.connection(QStringLiteral("other workstation"));
     QVERIFY(other.transaction());
-    TESTDB_EXEC(other, QStringLiteral("insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME,"
-                                      " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, REMARK, STATUS) values ('OTHER1', 'SI',"
-                                      " 'SIOTHER1', current_date, '%1', 'v', 30, 0, 30, 0, '', 'O')")
-                           .arg(v));
-    TESTDB_EXEC(other, QStringLiteral("insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHCNAME, WHUNITNO,"
-                                      " UNITNO, UNITQTY, QTY, UNITPRICE, AMOUNT, PRODDATE, ENDDATE, POVTXNO, POSOURCENO)"
-                                      " select 'OTHER1', 1, l.itemno, l.itemcname, i.whvno, i.whcname, l.whunitno,"
-                                      " l.whunitno, 10, 10, 3, 30, current_date, current_date + 3650, h.vtxno,"
-                                      " l.sourceno from pol l join poh h on h.keyno=l.keyno join qxitem i on"
-                                      " i.itemno=l.itemno where l.sourceno='%1'")
+    TESTDB_EXEC(
+        other, QStringLiteral("insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME,"
+                              " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, REMARK, STATUS) values ('OTHER1', 'SI',"
+                              " 'SIOTHER1', current_date, '%1', 'v', 30, 0, 30, 0, '', 'O')")
+                   .arg(v));
+    TESTDB_EXEC(other, QStringLiteral(
+                           "insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHCNAME, WHUNITNO,"
+                           " UNITNO, UNITQTY, QTY, UNITPRICE, AMOUNT, PRODDATE, ENDDATE, POVTXNO, POSOURCENO)"
+                           " select 'OTHER1', 1, l.itemno, l.itemcname, i.whvno, i.whcname, l.whunitno,"
+                           " l.whunitno, 10, 10, 3, 30, current_date, current_date + 3650, h.vtxno,"
+                           " l.sourceno from pol l join poh h on h.keyno=l.keyno join qxitem i on"
+                           " i.itemno=l.itemno where l.sourceno='%1'")
                            .arg(sources.first()));
     QVERIFY(other.commit());
     QCOMPARE(received(sources.first()), 10.0);
@@ -572,11 +597,13 @@ void tst_stockin::sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing()
     click(f->btn_ok);
     QVERIFY2(m_s.boxes->last_text().contains(QStringLiteral("来货数量")), qPrintable(m_s.boxes->last_text()));
     QVERIFY(!f.isNull() && f->isVisible()); // the clerk's receipt stays on the screen
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinl where keyno='%1'").arg(keyNo)), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinl where keyno='%1'").arg(keyNo)),
+             QStringLiteral("0"));
     QCOMPARE(received(sources.first()), 10.0);
     QCOMPARE(onHand(itemNo), stockBefore + 10.0);
-}
+    }
 
-QTEST_MAIN(tst_stockin)
+    QTEST_MAIN(tst_stockin)
 #include "tst_stockin.moc"

@@ -69,30 +69,51 @@ void tst_stockin_rules::checkLine_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
     // Each row breaks one rule (and, where it can, every later one too, so the first message must win).
-    QTest::newRow("no item") << "item" << "错误:物品信息不能为空 !";
-    QTest::newRow("no warehouse") << "wh" << "错误:仓库编号不能为空 !";
-    QTest::newRow("produced today") << "prod0" << "";
-    QTest::newRow("produced late today") << "prod0late" << "";
-    QTest::newRow("produced tomorrow") << "prod1" << "错误:生产日期不能大于今天 !";
-    QTest::newRow("produced yesterday") << "prod-1" << "";
-    QTest::newRow("expires tomorrow") << "end1" << "";
-    QTest::newRow("expires today") << "end0" << "错误:有效期至(日期)应大于今天 !";
-    QTest::newRow("expires late today") << "end0late" << "错误:有效期至(日期)应大于今天 !";
-    QTest::newRow("no expiry") << "endnull" << "错误:有效期至(日期)应大于今天 !";
-    QTest::newRow("zero quantity") << "qty" << "错误:进货数量必须大于 0 !";
-    QTest::newRow("tiny quantity") << "tinyqty" << "错误:进货数量必须大于 0 !";
-    QTest::newRow("no unit") << "unit" << "错误:进货单位或库存单位不能为空 !";
-    QTest::newRow("no stock unit") << "stockunit" << "错误:进货单位或库存单位不能为空 !";
-    QTest::newRow("unit converts to zero") << "factor" << "错误:转换成库存单位的数量(进货数量)必须大于 0 !";
+    QTest::newRow("no item") << "item"
+                             << "错误:物品信息不能为空 !";
+    QTest::newRow("no warehouse") << "wh"
+                                  << "错误:仓库编号不能为空 !";
+    QTest::newRow("produced today") << "prod0"
+                                    << "";
+    QTest::newRow("produced late today") << "prod0late"
+                                         << "";
+    QTest::newRow("produced tomorrow") << "prod1"
+                                       << "错误:生产日期不能大于今天 !";
+    QTest::newRow("produced yesterday") << "prod-1"
+                                        << "";
+    QTest::newRow("expires tomorrow") << "end1"
+                                      << "";
+    QTest::newRow("expires today") << "end0"
+                                   << "错误:有效期至(日期)应大于今天 !";
+    QTest::newRow("expires late today") << "end0late"
+                                        << "错误:有效期至(日期)应大于今天 !";
+    QTest::newRow("no expiry") << "endnull"
+                               << "错误:有效期至(日期)应大于今天 !";
+    QTest::newRow("zero quantity") << "qty"
+                                   << "错误:进货数量必须大于 0 !";
+    QTest::newRow("tiny quantity") << "tinyqty"
+                                   << "错误:进货数量必须大于 0 !";
+    QTest::newRow("no unit") << "unit"
+                             << "错误:进货单位或库存单位不能为空 !";
+    QTest::newRow("no stock unit") << "stockunit"
+                                   << "错误:进货单位或库存单位不能为空 !";
+    QTest::newRow("unit converts to zero") << "factor"
+                                           << "错误:转换成库存单位的数量(进货数量)必须大于 0 !";
     QTest::newRow("below used")
-        << "used" << "错误:转换成库存单位的数量(进货数量)不能小于已用数量,可能是单位转换设置不正确 !";
-    QTest::newRow("used within tolerance") << "usedtol" << "";
-    QTest::newRow("negative price") << "price" << "错误:进货单价不能小于 0 !";
-    QTest::newRow("imported raised")
-        << "raised" << "错误:从订单中导入的数量不能改大,只能改小,最大数量=1,234.50 !";
-    QTest::newRow("imported lowered") << "lowered" << "";
-    QTest::newRow("imported kept") << "kept" << "";
-    QTest::newRow("typed line has no limit") << "typed" << "";
+        << "used"
+        << "错误:转换成库存单位的数量(进货数量)不能小于已用数量,可能是单位转换设置不正确 !";
+    QTest::newRow("used within tolerance") << "usedtol"
+                                           << "";
+    QTest::newRow("negative price") << "price"
+                                    << "错误:进货单价不能小于 0 !";
+    QTest::newRow("imported raised") << "raised"
+                                     << "错误:从订单中导入的数量不能改大,只能改小,最大数量=1,234.50 !";
+    QTest::newRow("imported lowered") << "lowered"
+                                      << "";
+    QTest::newRow("imported kept") << "kept"
+                                   << "";
+    QTest::newRow("typed line has no limit") << "typed"
+                                             << "";
 }
 
 void tst_stockin_rules::checkLine()
@@ -288,12 +309,18 @@ void tst_stockin_rules::importRow_checks_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
-    QTest::newRow("fine") << "" << "";
-    QTest::newRow("no item") << "item" << "错误:物品信息不能为空 !";
-    QTest::newRow("item without warehouse") << "wh" << "错误:仓库编号不能为空 !";
-    QTest::newRow("nothing open") << "qty" << "错误:进货数量必须大于 0 !";
-    QTest::newRow("no unit") << "unit" << "错误:进货单位或库存单位不能为空 !";
-    QTest::newRow("negative price") << "price" << "错误:进货单价不能小于 0 !";
+    QTest::newRow("fine") << ""
+                          << "";
+    QTest::newRow("no item") << "item"
+                             << "错误:物品信息不能为空 !";
+    QTest::newRow("item without warehouse") << "wh"
+                                            << "错误:仓库编号不能为空 !";
+    QTest::newRow("nothing open") << "qty"
+                                  << "错误:进货数量必须大于 0 !";
+    QTest::newRow("no unit") << "unit"
+                             << "错误:进货单位或库存单位不能为空 !";
+    QTest::newRow("negative price") << "price"
+                                    << "错误:进货单价不能小于 0 !";
 }
 
 void tst_stockin_rules::importRow_checks()

@@ -20,7 +20,9 @@
 
 struct SalesTestData
 {
-    explicit SalesTestData(ScreenSession &session) : s(session) {}
+    explicit SalesTestData(ScreenSession &session)
+        : s(session)
+    {}
 
     // The i-th valid item counted in pieces and kept in WH01.
     QString item(int i = 0) const
@@ -31,8 +33,9 @@ struct SalesTestData
     }
     QString customer(int i = 0) const
     {
-        return s.scalar(QStringLiteral("select custid from customer where status<>'X' order by custid rows %1 to %1")
-                            .arg(i + 1));
+        return s.scalar(
+            QStringLiteral("select custid from customer where status<>'X' order by custid rows %1 to %1")
+                .arg(i + 1));
     }
     QString vendor() const
     {
@@ -47,14 +50,16 @@ struct SalesTestData
         const QString key = s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
         const QString layer = s.scalar(QStringLiteral("select tkeyno from genkeyno('genno')"));
         const QString entered = QStringLiteral("dateadd(%1 minute to current_timestamp)").arg(-minutesAgo);
-        s.exec(QStringLiteral("insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME,"
-                              " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SI', 'R%1',"
-                              " current_date, '%2', 'v', %3, 0, %3, 0, 'O', 'TEST')")
+        s.exec(QStringLiteral(
+                   "insert into stockinh (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME,"
+                   " DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values ('%1', 'SI', 'R%1',"
+                   " current_date, '%2', 'v', %3, 0, %3, 0, 'O', 'TEST')")
                    .arg(key, vendor())
                    .arg(qty * price));
-        s.exec(QStringLiteral("insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO,"
-                              " QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTUPDATE, FIRSTSTAFF) values"
-                              " ('%1', 1, '%2', 'x', 'PCS', '%3', %4, 'PCS', %4, %5, %6, '%7', '%7', 'O', %8, 'TEST')")
+        s.exec(QStringLiteral(
+                   "insert into stockinl (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO,"
+                   " QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTUPDATE, FIRSTSTAFF) values"
+                   " ('%1', 1, '%2', 'x', 'PCS', '%3', %4, 'PCS', %4, %5, %6, '%7', '%7', 'O', %8, 'TEST')")
                    .arg(key, itemNo, wh)
                    .arg(qty)
                    .arg(price)
@@ -71,7 +76,8 @@ struct SalesTestData
     // The code of the stock row of an item in a warehouse in the delivery's stock-row lookup.
     QString stockRow(const QString &itemNo, const QString &wh = QStringLiteral("WH01")) const
     {
-        return s.scalar(QStringLiteral("select itemno||keyno from whh where itemno='%1' and whvno='%2'").arg(itemNo, wh));
+        return s.scalar(
+            QStringLiteral("select itemno||keyno from whh where itemno='%1' and whvno='%2'").arg(itemNo, wh));
     }
 
     ScreenSession &s;

@@ -129,7 +129,8 @@ void tst_sale::linesOfOneItemAreTestedTogether_deleteGivesBack()
     const QString keyNo = m_s.save(f);
     const QString number = m_s.scalar(QStringLiteral("select vtxno from saleh where keyno='%1'").arg(keyNo));
     QVERIFY2(number.startsWith(QLatin1String("SO")), qPrintable(number));
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("保存成功,出货编号是 [ ") + number + QStringLiteral(" ] !"));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("保存成功,出货编号是 [ ") + number + QStringLiteral(" ] !"));
     QCOMPARE(m_d.onHand(itemNo), 5.0);
 
     // In edit mode a stored line goes back to the stock on hand, not into the tally of this window.
@@ -142,7 +143,8 @@ void tst_sale::linesOfOneItemAreTestedTogether_deleteGivesBack()
     QCOMPARE(e->StockTally().Qtys, QStringList{QStringLiteral("5")});
     m_s.save(e);
     QCOMPARE(m_d.onHand(itemNo), 5.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from salel where keyno='%1'").arg(keyNo)), QStringLiteral("1"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from salel where keyno='%1'").arg(keyNo)),
+             QStringLiteral("1"));
 }
 
 void tst_sale::deliveryAcrossLayers_deductionViewAndReceivable()
@@ -173,16 +175,22 @@ void tst_sale::deliveryAcrossLayers_deductionViewAndReceivable()
 
     const QString keyNo = m_s.save(f);
     const QString number = m_s.scalar(QStringLiteral("select vtxno from saleh where keyno='%1'").arg(keyNo));
-    QCOMPARE(m_s.scalar(QStringLiteral("select sendren from saleh where keyno='%1'").arg(keyNo)), QStringLiteral("Lao Wang"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select sendren from saleh where keyno='%1'").arg(keyNo)),
+             QStringLiteral("Lao Wang"));
     QCOMPARE(m_d.onHand(itemNo), 5.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select list(cast(qty as integer)||'@'||cast(unitprice as integer), ' ') from (select qty, unitprice from salem"
+    QCOMPARE(m_s.scalar(QStringLiteral("select list(cast(qty as integer)||'@'||cast(unitprice as integer), ' "
+                                       "') from (select qty, unitprice from salem"
                                        " where keyno='%1' order by vseq)")
                             .arg(keyNo)),
              QStringLiteral("10@5 5@6"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from whm where keyno='%1'").arg(older)).toDouble(), 10.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from whm where keyno='%1'").arg(newer)).toDouble(), 5.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select amount from arh where sourceno='%1' and status<>'X'").arg(number)).toDouble(),
-             135.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from whm where keyno='%1'").arg(older)).toDouble(),
+             10.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from whm where keyno='%1'").arg(newer)).toDouble(),
+             5.0);
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select amount from arh where sourceno='%1' and status<>'X'").arg(number))
+            .toDouble(),
+        135.0);
 
     // the deduction view of the stored line: prices only with the price right
     struct Case
@@ -190,7 +198,8 @@ void tst_sale::deliveryAcrossLayers_deductionViewAndReceivable()
         QString rights;
         bool prices;
     };
-    for (const Case &c : {Case{ScreenSession::allRights(), true}, Case{QStringLiteral("YYYYYYYYYYYN"), false}}) {
+    for (const Case &c :
+         {Case{ScreenSession::allRights(), true}, Case{QStringLiteral("YYYYYYYYYYYN"), false}}) {
         rvglobal1().setPgmFunkey(c.rights);
         QPointer<Tfrm_sale> v = open_screen<Tfrm_sale>(Tfrm_zsimple::omView, keyNo);
         click(v->btn_KSView);
@@ -300,7 +309,8 @@ void tst_sale::stockRowLookup_textClearedOnFocus_lineKeepsItsPick()
     // the row picked, then another: the line follows the later pick, stock row and all
     QVERIFY(f->Lookup_ITEMNO->Pick(m_d.stockRow(first)));
     QVERIFY(f->Lookup_ITEMNO->Pick(m_d.stockRow(second)));
-    const QString secondRow = m_s.scalar(QStringLiteral("select keyno from whh where itemno='%1' and whvno='WH01'").arg(second));
+    const QString secondRow =
+        m_s.scalar(QStringLiteral("select keyno from whh where itemno='%1' and whvno='WH01'").arg(second));
     QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), second);
     QCOMPARE(f->ds_qxl->FieldByName("WHHKEYNO")->asString(), secondRow);
     QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 9.0);
@@ -357,41 +367,44 @@ void tst_sale::importFromSalesOrder_tickRulesAndOnce()
         p->SelTable->Post();
     };
     int offered = -1;
-    QVERIFY(work_modal<Tfrm_SelSO>([&] { click(f->btn_DaoRu); }, [&](Tfrm_SelSO *p) {
-        offered = p->SelTable->RecordCount();
-        QCOMPARE(p->SelTable->FieldByName("osendqty")->asFloat(), 8.0); // what can be delivered now
-        QVERIFY(p->SelTable->FieldByName("oitemno")->ReadOnly());
-        QVERIFY(!p->SelTable->FieldByName("osendqty")->ReadOnly());
-        const int tick = column(p, "selflag");
-        struct Case
-        {
-            double send;
-            QString refusal;
-        };
-        for (const Case &c : {Case{0, QStringLiteral("错误:本次送货数量必须大于 0 !")},
-                              Case{9, QStringLiteral("错误:本次送货数量不能大于可送数量 !")}}) {
-            setSendQty(p, c.send);
-            m_s.boxes->clear();
-            try {
-                p->grid_SelItemCellClick(tick);
-                QFAIL("ticked");
-            } catch (const AppError &e) {
-                QCOMPARE(e.message(), c.refusal);
+    QVERIFY(work_modal<Tfrm_SelSO>(
+        [&] { click(f->btn_DaoRu); },
+        [&](Tfrm_SelSO *p) {
+            offered = p->SelTable->RecordCount();
+            QCOMPARE(p->SelTable->FieldByName("osendqty")->asFloat(), 8.0); // what can be delivered now
+            QVERIFY(p->SelTable->FieldByName("oitemno")->ReadOnly());
+            QVERIFY(!p->SelTable->FieldByName("osendqty")->ReadOnly());
+            const int tick = column(p, "selflag");
+            struct Case
+            {
+                double send;
+                QString refusal;
+            };
+            for (const Case &c : {Case{0, QStringLiteral("错误:本次送货数量必须大于 0 !")},
+                                  Case{9, QStringLiteral("错误:本次送货数量不能大于可送数量 !")}}) {
+                setSendQty(p, c.send);
+                m_s.boxes->clear();
+                try {
+                    p->grid_SelItemCellClick(tick);
+                    QFAIL("ticked");
+                } catch (const AppError &e) {
+                    QCOMPARE(e.message(), c.refusal);
+                }
+                QVERIFY(!p->IsTicked());
             }
-            QVERIFY(!p->IsTicked());
-        }
-        setSendQty(p, 5);
-        p->grid_SelItemCellClick(tick);
-        QVERIFY(p->IsTicked());
-        try {
-            p->grid_SelItemCellClick(column(p, "osendqty"));
-            QFAIL("edited a ticked row");
-        } catch (const AppError &e) {
-            QCOMPARE(e.message(),
-                     QStringLiteral("已经选中的数据不能修改,如果要修改请先取消选中标志(即不打勾),再修改 !"));
-        }
-        p->btn_ok->click();
-    }));
+            setSendQty(p, 5);
+            p->grid_SelItemCellClick(tick);
+            QVERIFY(p->IsTicked());
+            try {
+                p->grid_SelItemCellClick(column(p, "osendqty"));
+                QFAIL("edited a ticked row");
+            } catch (const AppError &e) {
+                QCOMPARE(
+                    e.message(),
+                    QStringLiteral("已经选中的数据不能修改,如果要修改请先取消选中标志(即不打勾),再修改 !"));
+            }
+            p->btn_ok->click();
+        }));
     QCOMPARE(offered, 1);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 1"));
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
@@ -402,23 +415,26 @@ void tst_sale::importFromSalesOrder_tickRulesAndOnce()
     QCOMPARE(f->StockTally().Qtys, QStringList{QStringLiteral("5")});
 
     // the same order line goes into a delivery once
-    QVERIFY(work_modal<Tfrm_SelSO>([&] { click(f->btn_DaoRu); }, [&](Tfrm_SelSO *p) {
-        p->btn_selAll->click();
-        p->btn_ok->click();
-    }));
+    QVERIFY(work_modal<Tfrm_SelSO>([&] { click(f->btn_DaoRu); },
+                                   [&](Tfrm_SelSO *p) {
+                                       p->btn_selAll->click();
+                                       p->btn_ok->click();
+                                   }));
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("新增记录 = 0"));
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
 
     m_s.save(f);
-    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from sol where sourceno='%1'").arg(soLine)).toDouble(), 5.0);
+    QCOMPARE(m_s.scalar(QStringLiteral("select useqty from sol where sourceno='%1'").arg(soLine)).toDouble(),
+             5.0);
     QCOMPARE(m_d.onHand(itemNo), 5.0);
 
     // the order line with deliveries: refused for delete before any question, not lowered below them
     QPointer<Tfrm_so> so = open_screen<Tfrm_so>(
-        Tfrm_zsimple::omEdit, m_s.scalar(QStringLiteral("select keyno from sol where sourceno='%1'").arg(soLine)));
+        Tfrm_zsimple::omEdit,
+        m_s.scalar(QStringLiteral("select keyno from sol where sourceno='%1'").arg(soLine)));
     // the button and F4 alike
     for (const std::function<void()> &del : {std::function<void()>([&] { click(so->btn_detaildel); }),
-                                              std::function<void()>([&] { press(so, Qt::Key_F4); })}) {
+                                             std::function<void()>([&] { press(so, Qt::Key_F4); })}) {
         m_s.boxes->clear();
         del();
         QCOMPARE(m_s.boxes->shown().size(), 1); // no question was asked
@@ -429,7 +445,8 @@ void tst_sale::importFromSalesOrder_tickRulesAndOnce()
     QVERIFY(!so->Lookup_ITEMNO->isEnabled());
     QVERIFY(so->Edit_UNITPRICE->isEnabled());
     type_into(so->Edit_UNITQTY, QStringLiteral("4"));
-    m_s.refuseLine(so, QStringLiteral("错误:转换成库存单位的数量(订单数量)不能小于送货数量,可能是单位转换设置不正确 !"));
+    m_s.refuseLine(
+        so, QStringLiteral("错误:转换成库存单位的数量(订单数量)不能小于送货数量,可能是单位转换设置不正确 !"));
 }
 
 void tst_sale::confirmedLine_keepsItemAndQuantity()
@@ -440,13 +457,16 @@ void tst_sale::confirmedLine_keepsItemAndQuantity()
     addLine(f, itemNo, 4, 3);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     click(f->btn_detailedit);
-    for (QWidget *w : std::initializer_list<QWidget *>{f->Lookup_ITEMNO, f->Edit_UNITQTY, f->Lookup_UNITNO, f->Lookup_WHVNO})
+    for (QWidget *w : std::initializer_list<QWidget *>{f->Lookup_ITEMNO, f->Edit_UNITQTY, f->Lookup_UNITNO,
+                                                       f->Lookup_WHVNO})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(f->Edit_UNITPRICE->isEnabled());
     // the unit conversion changed since the line was confirmed
     f->ds_qxl->FieldByName("QTY")->setValue(8.0);
     f->ds_qxl->FieldByName("UNITQTY")->setValue(8.0);
-    m_s.refuseLine(f, QStringLiteral("错误:修改时转换数量发生改变,不能保存,此情况可能是转换单位中的数据发生变化影起的!"));
+    m_s.refuseLine(
+        f,
+        QStringLiteral("错误:修改时转换数量发生改变,不能保存,此情况可能是转换单位中的数据发生变化影起的!"));
     f->ds_qxl->FieldByName("UNITQTY")->setValue(4.0);
     type_into(f->Edit_UNITPRICE, QStringLiteral("3.5"));
     click(f->btn_detailok);
@@ -474,9 +494,10 @@ void tst_sale::saveTestsTheStockAgain_andTheDatabaseRefusesOverselling()
         s.Open(TDocumentSession::omNew);
         s.SetHeader(QStringLiteral("CUSTID"), m_d.customer());
         s.NewLine();
-        for (auto [field, value] : {std::pair{"ITEMNO", QVariant(itemNo)}, std::pair{"WHVNO", QVariant("WH01")},
-                                    std::pair{"UNITNO", QVariant("PCS")}, std::pair{"WHUNITNO", QVariant("PCS")},
-                                    std::pair{"UNITQTY", QVariant(4.0)}})
+        for (auto [field, value] :
+             {std::pair{"ITEMNO", QVariant(itemNo)}, std::pair{"WHVNO", QVariant("WH01")},
+              std::pair{"UNITNO", QVariant("PCS")}, std::pair{"WHUNITNO", QVariant("PCS")},
+              std::pair{"UNITQTY", QVariant(4.0)}})
             s.SetLine(QString::fromLatin1(field), value);
         s.ConfirmLine();
         s.Save();
@@ -507,25 +528,31 @@ void tst_sale::saveTestsTheStockAgain_andTheDatabaseRefusesOverselling()
         s.SetLine(QString::fromLatin1(field), value);
     s.ConfirmLine();
     QVERIFY_THROWS_EXCEPTION(AppError, s.Save());
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from saleh where keyno='%1'").arg(key)), QStringLiteral("0"));
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from salel where keyno='%1'").arg(key)), QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from saleh where keyno='%1'").arg(key)),
+             QStringLiteral("0"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from salel where keyno='%1'").arg(key)),
+             QStringLiteral("0"));
     QCOMPARE(m_d.onHand(itemNo), 6.0);
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from arh where custid='%1' and status<>'X'").arg(m_d.customer())),
-             QStringLiteral("1"));
+    QCOMPARE(
+        m_s.scalar(
+            QStringLiteral("select count(*) from arh where custid='%1' and status<>'X'").arg(m_d.customer())),
+        QStringLiteral("1"));
 }
 
 void tst_sale::lockedMonth_refusesTheSave()
 {
     const QString itemNo = m_d.item();
     m_d.receive(itemNo, 10, 5, 10);
-    m_s.exec(QStringLiteral("update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-                 .arg(business_month_text(QDate::currentDate())));
+    m_s.exec(
+        QStringLiteral(
+            "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+            .arg(business_month_text(QDate::currentDate())));
     QPointer<Tfrm_sale> f = newDelivery();
     addLine(f, itemNo, 2);
     m_s.boxes->clear();
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                  "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(m_d.onHand(itemNo), 10.0);
     m_s.exec(QStringLiteral("update rv_period set islocked='N' where tranyear='%1'")
@@ -543,19 +570,21 @@ void tst_sale::lockedMonth_storedDeliveryCannotBeMovedOutOfIt()
     QPointer<Tfrm_sale> f = newDelivery();
     addLine(f, itemNo, 2);
     const QString keyNo = m_s.save(f);
-    m_s.exec(QStringLiteral(
-                 "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
-                 .arg(business_month_text(QDate::currentDate())));
+    m_s.exec(
+        QStringLiteral(
+            "update or insert into rv_period (tranyear, islocked) values ('%1', 'Y') matching (tranyear)")
+            .arg(business_month_text(QDate::currentDate())));
     QPointer<Tfrm_sale> edited = open_screen<Tfrm_sale>(Tfrm_zsimple::omEdit, keyNo);
     edited->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
     m_s.boxes->clear();
     click(edited->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), month_locked_message());
     QVERIFY(!edited.isNull() && edited->isVisible());
-    QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from saleh where keyno='%1' and cast(bookdate as date) ="
-                                       " current_date")
-                            .arg(keyNo)),
-             QStringLiteral("1"));
+    QCOMPARE(
+        m_s.scalar(QStringLiteral("select count(*) from saleh where keyno='%1' and cast(bookdate as date) ="
+                                  " current_date")
+                       .arg(keyNo)),
+        QStringLiteral("1"));
 }
 
 void tst_sale::registry_opensTheDelivery()
@@ -569,11 +598,13 @@ void tst_sale::registry_opensTheDelivery()
                                            " p.programid=m.programid where m.programid='%1'")
                                 .arg(QString::fromLatin1(program))),
                  QStringLiteral("300"));
-        QCOMPARE(m_s.scalar(QStringLiteral("select pvalue from rv_parameter where key1id='%1' and key2id='CHILDFORM'")
+        QCOMPARE(m_s.scalar(QStringLiteral(
+                                "select pvalue from rv_parameter where key1id='%1' and key2id='CHILDFORM'")
                                 .arg(QString::fromLatin1(program))),
                  QString::fromLatin1(program));
     }
-    QCOMPARE(m_s.scalar(QStringLiteral("select menutitle_c from rv_menuoption where menuid=300")), QStringLiteral("销售(&L)"));
+    QCOMPARE(m_s.scalar(QStringLiteral("select menutitle_c from rv_menuoption where menuid=300")),
+             QStringLiteral("销售(&L)"));
 }
 
 // Order and delivery share the line page: from the quantity the clerk tabs down the page, the contract
@@ -599,8 +630,7 @@ void tst_sale::tabFromQuantity_goesDownThePage()
     type_into(so->Lookup_CUSTID, m_d.customer());
     click(so->btn_detailnew);
     type_into(so->Lookup_ITEMNO, itemNo);
-    QCOMPARE(tabsFromQuantity(so),
-             (QList<QWidget *>{so->Edit_HETONGNO, so->Edit_YWUSER, so->Edit_LREMARK}));
+    QCOMPARE(tabsFromQuantity(so), (QList<QWidget *>{so->Edit_HETONGNO, so->Edit_YWUSER, so->Edit_LREMARK}));
     click(so->btn_detailcancel);
     so->close();
 

@@ -44,7 +44,8 @@ void tst_sales_rules::stockCheck_data()
     QTest::newRow("empty key") << QString() << 1.0 << badKey;
     QTest::newRow("no separator") << QStringLiteral("I1WH01") << 1.0 << badKey;
     // ALL: every entry in order, the first failing one named
-    QTest::newRow("all") << QStringLiteral("ALL") << 0.0 << QStringLiteral("错误:物品编号[ I2 ]出货数量不能大于库存数量3");
+    QTest::newRow("all") << QStringLiteral("ALL") << 0.0
+                         << QStringLiteral("错误:物品编号[ I2 ]出货数量不能大于库存数量3");
 }
 
 void tst_sales_rules::stockCheck()
@@ -52,8 +53,8 @@ void tst_sales_rules::stockCheck()
     QFETCH(QString, key);
     QFETCH(double, quantity);
     QFETCH(QString, message);
-    const QHash<QString, double> stock = {{QStringLiteral("I1/WH01"), 1000.5}, {QStringLiteral("I2/WH02"), 3},
-                                          {QStringLiteral("I3/WH01"), 0}};
+    const QHash<QString, double> stock = {
+        {QStringLiteral("I1/WH01"), 1000.5}, {QStringLiteral("I2/WH02"), 3}, {QStringLiteral("I3/WH01"), 0}};
     QStringList asked;
     const TOnHand onHand = [&](const QString &item, const QString &wh) {
         asked << item + QLatin1Char('/') + wh;
@@ -72,10 +73,10 @@ void tst_sales_rules::statementsQuoteTheirTexts()
 {
     const QString evil = QStringLiteral("C1' or '1'='1");
     QVERIFY(sale_open_so_lines_sql(evil).endsWith(QStringLiteral("sp_selso('C1'' or ''1''=''1')")));
-    QVERIFY(sale_number_exists_sql(QStringLiteral("K"), QStringLiteral("SO'1")).endsWith(
-        QStringLiteral("VTXNO='SO''1'")));
-    QVERIFY(so_number_exists_sql(QStringLiteral("K"), QStringLiteral("SD'1")).endsWith(
-        QStringLiteral("VTXNO='SD''1'")));
+    QVERIFY(sale_number_exists_sql(QStringLiteral("K"), QStringLiteral("SO'1"))
+                .endsWith(QStringLiteral("VTXNO='SO''1'")));
+    QVERIFY(so_number_exists_sql(QStringLiteral("K"), QStringLiteral("SD'1"))
+                .endsWith(QStringLiteral("VTXNO='SD''1'")));
     QVERIFY(sale_stored_line_sql(QStringLiteral("S'1")).endsWith(QStringLiteral("SOURCENO='S''1'")));
     QVERIFY(sale_deduction_sql(QStringLiteral("K'1"), 3).endsWith(QStringLiteral("keyno='K''1' and iseq=3")));
 }

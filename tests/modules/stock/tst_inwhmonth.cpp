@@ -61,13 +61,14 @@ void tst_inwhmonth::init()
     m_year = QDate::currentDate().year() - 1;
     m_post->item(QStringLiteral("MWA"), QStringLiteral("月料"));
     // month 01 of m_year: 21 December of the year before to 20 January
-    m_post->receive(QStringLiteral("MWA"), QStringLiteral("MW1"), 10, 5, QDateTime(QDate(m_year - 1, 12, 20), QTime(17, 0)));
-    m_post->receive(QStringLiteral("MWA"), QStringLiteral("MW1"), 10, 6, QDateTime(QDate(m_year - 1, 12, 21), QTime(8, 0)),
-                    QStringLiteral("V00000002"));
-    m_post->receive(QStringLiteral("MWA"), QStringLiteral("MW1"), 4, 10, QDateTime(QDate(m_year, 1, 20), QTime(18, 0)),
-                    QStringLiteral("V00000002"));
-    m_post->receive(QStringLiteral("MWA"), QStringLiteral("MW1"), 3, 7, QDateTime(QDate(m_year, 1, 21), QTime(8, 0)),
-                    QStringLiteral("V00000002"));
+    m_post->receive(QStringLiteral("MWA"), QStringLiteral("MW1"), 10, 5,
+                    QDateTime(QDate(m_year - 1, 12, 20), QTime(17, 0)));
+    m_post->receive(QStringLiteral("MWA"), QStringLiteral("MW1"), 10, 6,
+                    QDateTime(QDate(m_year - 1, 12, 21), QTime(8, 0)), QStringLiteral("V00000002"));
+    m_post->receive(QStringLiteral("MWA"), QStringLiteral("MW1"), 4, 10,
+                    QDateTime(QDate(m_year, 1, 20), QTime(18, 0)), QStringLiteral("V00000002"));
+    m_post->receive(QStringLiteral("MWA"), QStringLiteral("MW1"), 3, 7,
+                    QDateTime(QDate(m_year, 1, 21), QTime(8, 0)), QStringLiteral("V00000002"));
     // 15 sold on 20 January: 10 from V00000001's layer at 9 (90), 5 from V00000002's (45)
     m_post->deliver(QStringLiteral("MWA"), QStringLiteral("MW1"), 15, 9, QDate(m_year, 1, 20));
 }
@@ -114,7 +115,8 @@ void tst_inwhmonth::query_monthFrom21stAndVendorFilters()
                     .arg(f->FastRptMaster->FieldByName(QStringLiteral("oin_amt"))->asFloat())
                     .arg(f->FastRptMaster->FieldByName(QStringLiteral("oout_amt"))->asFloat());
     const QString month = QStringLiteral("%1.01").arg(m_year);
-    QCOMPARE(rows, (QStringList{month + QStringLiteral(" V00000001 0 90"), month + QStringLiteral(" V00000002 100 45")}));
+    QCOMPARE(rows, (QStringList{month + QStringLiteral(" V00000001 0 90"),
+                                month + QStringLiteral(" V00000002 100 45")}));
     QCOMPARE(f->PeriodText, month);
     QCOMPARE(f->StatusBar_rpt->currentMessage(), QStringLiteral("记录数=2"));
     QVERIFY(f->btn_PrintRpt->isEnabled() && f->btn_Export->isEnabled());
@@ -125,10 +127,12 @@ void tst_inwhmonth::query_monthFrom21stAndVendorFilters()
     click(f->btn_Query);
     QCOMPARE(f->FastRptMaster->RecordCount(), 1);
     f->Edit_VendorID->clear();
-    f->Edit_VendorName->setText(m_s.scalar(QStringLiteral("select cname from vendor where vendorid='V00000001'")).left(2));
+    f->Edit_VendorName->setText(
+        m_s.scalar(QStringLiteral("select cname from vendor where vendorid='V00000001'")).left(2));
     click(f->btn_Query);
     QCOMPARE(f->FastRptMaster->RecordCount(), 1);
-    QCOMPARE(f->FastRptMaster->FieldByName(QStringLiteral("ovendorid"))->asString(), QStringLiteral("V00000001"));
+    QCOMPARE(f->FastRptMaster->FieldByName(QStringLiteral("ovendorid"))->asString(),
+             QStringLiteral("V00000001"));
 }
 
 void tst_inwhmonth::noRows_noPrintNoExport()
@@ -150,9 +154,10 @@ void tst_inwhmonth::print_missingTemplateNamesItsPath()
     click(f->btn_Query);
     m_s.boxes->clear();
     click(f->btn_PrintRpt);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:找不到报表文件 (") +
-                                         QDir::toNativeSeparators(m_preview->dir.filePath(QStringLiteral("none/INWHMONTH.fr3"))) +
-                                         QStringLiteral(")! "));
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("错误:找不到报表文件 (")
+                 + QDir::toNativeSeparators(m_preview->dir.filePath(QStringLiteral("none/INWHMONTH.fr3")))
+                 + QStringLiteral(")! "));
     QCOMPARE(m_preview->count, 0);
     // without its own folder the screen looks beside the program
     Tfrm_inwhmonth *g = openReport(m_year, 1);
@@ -181,13 +186,17 @@ void tst_inwhmonth::print_shippedTemplateWithPeriodAndUser()
 void tst_inwhmonth::rules_statementAndPeriodText()
 {
     const QString sql = inwhmonth_sql(2024, 1, QStringLiteral(" V1 "), QString());
-    QVERIFY2(sql.contains(QStringLiteral("sp_inwhmonth('12/21/2023','01/20/2024','%V1%','%%')")), qPrintable(sql));
-    QVERIFY(inwhmonth_sql(2024, 3, QStringLiteral("O'K"), QString()).contains(QStringLiteral("'02/21/2024','03/20/2024','%O''K%'")));
-    QCOMPARE(inwhmonth_period_text(QStringLiteral("2013.05")), QStringLiteral("2013年04月21日至2013年05月20日"));
+    QVERIFY2(sql.contains(QStringLiteral("sp_inwhmonth('12/21/2023','01/20/2024','%V1%','%%')")),
+             qPrintable(sql));
+    QVERIFY(inwhmonth_sql(2024, 3, QStringLiteral("O'K"), QString())
+                .contains(QStringLiteral("'02/21/2024','03/20/2024','%O''K%'")));
+    QCOMPARE(inwhmonth_period_text(QStringLiteral("2013.05")),
+             QStringLiteral("2013年04月21日至2013年05月20日"));
     QCOMPARE(inwhmonth_period_text(QStringLiteral("2013.13")), QString());
     std::unique_ptr<Tfrm_inwhmonth> f(make_form<Tfrm_inwhmonth>());
     f->PeriodText = QStringLiteral("2013.05");
-    QCOMPARE(f->frxReport_masterGetValue(QStringLiteral("vbedate")), QStringLiteral("2013年04月21日至2013年05月20日"));
+    QCOMPARE(f->frxReport_masterGetValue(QStringLiteral("vbedate")),
+             QStringLiteral("2013年04月21日至2013年05月20日"));
     QVERIFY(f->frxReport_masterGetValue(QStringLiteral("OTHER")).isNull());
 }
 

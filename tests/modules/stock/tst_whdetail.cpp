@@ -52,7 +52,8 @@ void tst_whdetail::init()
     m_post->item(QStringLiteral("DTA12"), QStringLiteral("明细十二"));
     m_post->item(QStringLiteral("DTB"), QStringLiteral("明细乙"));
     const QDate today = QDate::currentDate();
-    m_post->receive(QStringLiteral("DTA1"), QStringLiteral("DW1"), 30, 4.25, QDateTime(today.addDays(-400), QTime(9, 0)));
+    m_post->receive(QStringLiteral("DTA1"), QStringLiteral("DW1"), 30, 4.25,
+                    QDateTime(today.addDays(-400), QTime(9, 0)));
     m_post->receive(QStringLiteral("DTA1"), QStringLiteral("DW1"), 11, 4.25, QDateTime(today, QTime(9, 0)));
     m_post->receive(QStringLiteral("DTA12"), QStringLiteral("DW1"), 12, 3, QDateTime(today, QTime(9, 5)));
     m_post->receive(QStringLiteral("DTB"), QStringLiteral("DW1"), 13, 2, QDateTime(today, QTime(9, 10)));
@@ -87,7 +88,9 @@ void tst_whdetail::query_exactOrPartOfTheItem()
         const char *code;
         bool exact;
         QStringList items;
-    } cases[] = {{"DTA1", true, {"DTA1"}}, {"DTA1", false, {"DTA1", "DTA12"}}, {"DT", false, {"DTA1", "DTA12", "DTB"}}};
+    } cases[] = {{"DTA1", true, {"DTA1"}},
+                 {"DTA1", false, {"DTA1", "DTA12"}},
+                 {"DT", false, {"DTA1", "DTA12", "DTB"}}};
     for (const auto &c : cases) {
         f->Edit_ItemNO->setText(QLatin1String(c.code));
         f->cb_JingQueFind->setChecked(c.exact);
@@ -162,8 +165,9 @@ void tst_whdetail::print_movementsOfTheRangePerItem()
     f->CB_NewPage->setChecked(false);
     click(f->btn_PrintRpt);
     QString text = m_preview->text();
-    QVERIFY2(text.contains(QStringLiteral("从") + from + QStringLiteral(" 到 ") +
-                           QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 物料进出库明细报表")),
+    QVERIFY2(text.contains(QStringLiteral("从") + from + QStringLiteral(" 到 ")
+                           + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))
+                           + QStringLiteral(" 物料进出库明细报表")),
              qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("物品编号:")), 3);
     QVERIFY(text.contains(QStringLiteral("明细十二")) && text.contains(QStringLiteral("DW1")));
@@ -194,7 +198,10 @@ void tst_whdetail::english_captionsTextsAndReport()
     QCOMPARE(f->StatusBar_rpt->currentMessage(), QStringLiteral("Records=1"));
     QCOMPARE(f->Grid_Master->columnTitle(f->Grid_Master->columnOfField(QStringLiteral("oitemno"))),
              QStringLiteral("Item No."));
-    QVERIFY(f->table()->FieldByName(QStringLiteral("oremark"))->asString().startsWith(QStringLiteral("Goods Receipt")));
+    QVERIFY(f->table()
+                ->FieldByName(QStringLiteral("oremark"))
+                ->asString()
+                .startsWith(QStringLiteral("Goods Receipt")));
     f->ToBookDate->setDate(f->FromBookDate->date().addDays(-1));
     m_s.boxes->clear();
     click(f->btn_Query);

@@ -103,7 +103,8 @@ void tst_whquery::query_sumsAveragePricesAndTheStockFlag()
     QStringList rows;
     for (f->ds_WHH->First(); !f->ds_WHH->Eof(); f->ds_WHH->Next())
         rows << QStringLiteral("%1/%2 %3 %4 %5")
-                    .arg(f->ds_WHH->FieldByName("itemno")->asString(), f->ds_WHH->FieldByName("whvno")->asString())
+                    .arg(f->ds_WHH->FieldByName("itemno")->asString(),
+                         f->ds_WHH->FieldByName("whvno")->asString())
                     .arg(f->ds_WHH->FieldByName("qty")->asFloat())
                     .arg(f->ds_WHH->FieldByName("allamt")->asFloat())
                     .arg(f->ds_WHH->FieldByName("avgprice")->asFloat());
@@ -134,11 +135,14 @@ void tst_whquery::detailPages_loadOnceForEachRowWithFooters()
     const QDateTime t1(QDate::currentDate().addDays(-1), QTime(9, 0));
     const QString crumb = m_post->receive(QStringLiteral("STKA"), QStringLiteral("SW1"), 1, 1, t1);
     const QString tiny = m_post->receive(QStringLiteral("STKA"), QStringLiteral("SW1"), 1, 1, t1.addSecs(1));
-    QCOMPARE(m_s.owner(QStringLiteral("update WHM set USEQTY = 0.99995 where KEYNO = '%1'").arg(crumb)), QString());
-    QCOMPARE(m_s.owner(QStringLiteral("update WHM set USEQTY = 0.9999 where KEYNO = '%1'").arg(tiny)), QString());
+    QCOMPARE(m_s.owner(QStringLiteral("update WHM set USEQTY = 0.99995 where KEYNO = '%1'").arg(crumb)),
+             QString());
+    QCOMPARE(m_s.owner(QStringLiteral("update WHM set USEQTY = 0.9999 where KEYNO = '%1'").arg(tiny)),
+             QString());
     Tfrm_whquery *f = openQuery(QStringLiteral("STKA"));
     click(f->btn_Query);
-    QVERIFY(f->ds_WHH->Locate(QStringLiteral("itemno;whvno"), {QStringLiteral("STKA"), QStringLiteral("SW1")}));
+    QVERIFY(
+        f->ds_WHH->Locate(QStringLiteral("itemno;whvno"), {QStringLiteral("STKA"), QStringLiteral("SW1")}));
 
     f->PageControl1->setCurrentIndex(1);
     QCOMPARE(f->PageControl1->currentIndex(), 1);
@@ -149,8 +153,10 @@ void tst_whquery::detailPages_loadOnceForEachRowWithFooters()
     QCOMPARE(f->Edit_whlItemNo->text(), QStringLiteral("STKA"));
     QCOMPARE(f->Edit_whlCName->text(), QStringLiteral("甲料"));
     // newest movement first
-    QVERIFY(f->ds_WHL->FieldByName("lastupdate")->asDateTime() >=
-            f->ds_WHL->FieldValue(f->ds_WHL->RecordCount() - 1, f->ds_WHL->FieldByName("lastupdate")->Index()).toDateTime());
+    QVERIFY(
+        f->ds_WHL->FieldByName("lastupdate")->asDateTime()
+        >= f->ds_WHL->FieldValue(f->ds_WHL->RecordCount() - 1, f->ds_WHL->FieldByName("lastupdate")->Index())
+               .toDateTime());
     QVERIFY(!f->ds_WHL->FieldByName("ocname")->asString().isEmpty());
 
     f->PageControl1->setCurrentIndex(2);
@@ -170,14 +176,16 @@ void tst_whquery::detailPages_loadOnceForEachRowWithFooters()
     QCOMPARE(f->ds_WHL->RecordCount(), 6);
     // another warehouse of the same item: its own ledger
     f->PageControl1->setCurrentIndex(0);
-    QVERIFY(f->ds_WHH->Locate(QStringLiteral("itemno;whvno"), {QStringLiteral("STKA"), QStringLiteral("SW2")}));
+    QVERIFY(
+        f->ds_WHH->Locate(QStringLiteral("itemno;whvno"), {QStringLiteral("STKA"), QStringLiteral("SW2")}));
     f->PageControl1->setCurrentIndex(1);
     QCOMPARE(f->ds_WHL->RecordCount(), 1);
     QCOMPARE(f->footer_whl->footer(QStringLiteral("qty")), QStringLiteral("4.00"));
     // a new search forgets what was loaded
     click(f->btn_Query);
     QCOMPARE(f->PageControl1->currentIndex(), 0);
-    QVERIFY(f->ds_WHH->Locate(QStringLiteral("itemno;whvno"), {QStringLiteral("STKA"), QStringLiteral("SW1")}));
+    QVERIFY(
+        f->ds_WHH->Locate(QStringLiteral("itemno;whvno"), {QStringLiteral("STKA"), QStringLiteral("SW1")}));
     f->PageControl1->setCurrentIndex(1);
     QCOMPARE(f->ds_WHL->RecordCount(), 7);
 }
@@ -306,28 +314,34 @@ void tst_whquery::averagePrice_zeroWithinTheTolerance()
     {
         double amount, qty;
         const char *zero, *expected;
-    } cases[] = {{40, 9, "0.0000", "4.4444"},     {12, 1e-7, "0.0000", "0.0000"},   {12, -1e-7, "0.00", "0.00"},
-                 {0, 0, "0.00", "0.00"},          {1234.5, 1, "0.00", "1,234.50"}, {1, 0.1 + 0.2 - 0.3, "0.00", "0.00"}};
+    } cases[] = {{40, 9, "0.0000", "4.4444"},     {12, 1e-7, "0.0000", "0.0000"},
+                 {12, -1e-7, "0.00", "0.00"},     {0, 0, "0.00", "0.00"},
+                 {1234.5, 1, "0.00", "1,234.50"}, {1, 0.1 + 0.2 - 0.3, "0.00", "0.00"}};
     for (const auto &c : cases)
         QCOMPARE(stock_average_price_text(c.amount, c.qty, QLatin1String(c.zero)), QLatin1String(c.expected));
 }
 
 void tst_whquery::rules_statementsQuoteEveryText()
 {
-    QCOMPARE(whquery_sql(QStringLiteral(" O'K "), QString(), QStringLiteral("W"), true),
-             QStringLiteral(" select itemno,cname,whvno,whcname,qty,unitvno,unitcname,weight,ename,avgprice,allamt,guige "
-                            "from SP_WHQUERY('%O''K%','%%','%W%','N')"));
-    QVERIFY(whquery_sql(QString(), QString(), QString(), false).endsWith(QStringLiteral("'%%','%%','%%','Y')")));
+    QCOMPARE(
+        whquery_sql(QStringLiteral(" O'K "), QString(), QStringLiteral("W"), true),
+        QStringLiteral(
+            " select itemno,cname,whvno,whcname,qty,unitvno,unitcname,weight,ename,avgprice,allamt,guige "
+            "from SP_WHQUERY('%O''K%','%%','%W%','N')"));
+    QVERIFY(
+        whquery_sql(QString(), QString(), QString(), false).endsWith(QStringLiteral("'%%','%%','%%','Y')")));
     QVERIFY(whquery_ledger_sql(QStringLiteral("A'1"), QStringLiteral("W1"))
                 .endsWith(QStringLiteral("where l.itemno='A''1' and l.whvno='W1'")));
     QVERIFY(whquery_layers_sql(QStringLiteral("A'1"), QStringLiteral("W1"))
                 .endsWith(QStringLiteral("where m.itemno='A''1' and m.whvno='W1' and m.chaqty>QTY_TOL()")));
-    const QString detail =
-        whdetail_sql(QDate(2024, 1, 2), QDate(2024, 2, 3), QStringLiteral("E"), QStringLiteral("X'"), QString(), true);
-    QVERIFY2(detail.contains(QStringLiteral("SP_WHDETAIL('ALL','01/02/2024 00:00:00','02/03/2024 00:00:00','E') where 1=1 "
-                                            " and oitemno='X'''")),
+    const QString detail = whdetail_sql(QDate(2024, 1, 2), QDate(2024, 2, 3), QStringLiteral("E"),
+                                        QStringLiteral("X'"), QString(), true);
+    QVERIFY2(detail.contains(QStringLiteral(
+                 "SP_WHDETAIL('ALL','01/02/2024 00:00:00','02/03/2024 00:00:00','E') where 1=1 "
+                 " and oitemno='X'''")),
              qPrintable(detail));
-    QVERIFY(whdetail_sql(QDate(2024, 1, 2), QDate(2024, 2, 3), QStringLiteral("C"), QString(), QStringLiteral("钢"), false)
+    QVERIFY(whdetail_sql(QDate(2024, 1, 2), QDate(2024, 2, 3), QStringLiteral("C"), QString(),
+                         QStringLiteral("钢"), false)
                 .endsWith(QStringLiteral(" and oitemcname like '%钢%'")));
 }
 
@@ -335,8 +349,10 @@ void tst_whquery::warning_listsItemsOutsideTheirLimitsAndPrints()
 {
     m_post->item(QStringLiteral("STKLOW"), QStringLiteral("少料"), 10, 0);
     m_post->item(QStringLiteral("STKHIGH"), QStringLiteral("多料"), 0, 5);
-    m_post->receive(QStringLiteral("STKLOW"), QStringLiteral("SW1"), 4, 1, QDateTime::currentDateTime().addDays(-1));
-    m_post->receive(QStringLiteral("STKHIGH"), QStringLiteral("SW1"), 8, 1, QDateTime::currentDateTime().addDays(-1));
+    m_post->receive(QStringLiteral("STKLOW"), QStringLiteral("SW1"), 4, 1,
+                    QDateTime::currentDateTime().addDays(-1));
+    m_post->receive(QStringLiteral("STKHIGH"), QStringLiteral("SW1"), 8, 1,
+                    QDateTime::currentDateTime().addDays(-1));
     std::unique_ptr<Tfrm_whwarning> f(make_form<Tfrm_whwarning>());
     f->show();
     QVERIFY(f->btn_PrintRpt->isEnabled());
@@ -350,7 +366,8 @@ void tst_whquery::warning_listsItemsOutsideTheirLimitsAndPrints()
     f->ds_warning->First();
     QString previous;
     for (; !f->ds_warning->Eof(); f->ds_warning->Next()) {
-        const QString key = f->ds_warning->FieldByName("sortflag")->asString() + f->ds_warning->FieldByName("itemno")->asString();
+        const QString key = f->ds_warning->FieldByName("sortflag")->asString()
+                            + f->ds_warning->FieldByName("itemno")->asString();
         QVERIFY(previous <= key);
         previous = key;
     }
