@@ -2,7 +2,7 @@
 # Installs the Debian packages the program and its tests need. Safe to run again.
 set -euo pipefail
 pkgs=(
-  g++ cmake ninja-build ccache pkg-config lld
+  g++ cmake ninja-build ccache pkg-config lld clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
   libcurl4-openssl-dev libxlsxwriter-dev libsodium-dev zlib1g-dev
