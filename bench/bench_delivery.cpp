@@ -22,7 +22,7 @@
 #include "bench/bench_login.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/server_clock.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/dm/zdm_master.h"

@@ -39,6 +39,7 @@
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/server_clock.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"

@@ -2,7 +2,7 @@
 
 #include "dataaccess/client/dataset_field.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/field_focus.h"
 #include "framework/error_guard.h"
 #include "framework/widget_helpers.h"
 

@@ -3,6 +3,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/kw_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/server_clock.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"

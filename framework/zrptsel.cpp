@@ -2,6 +2,7 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/kw_client_dataset.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/zdm_master.h"

@@ -3,6 +3,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/server_clock.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/rvglobal.h"

@@ -1,6 +1,7 @@
 #include "shell/zcurrate.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"

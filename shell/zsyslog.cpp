@@ -3,7 +3,6 @@
 #include "shell/setup_text.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/zdm_master.h"

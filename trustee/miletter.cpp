@@ -4,6 +4,7 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/app_error.h"

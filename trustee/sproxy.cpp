@@ -3,7 +3,9 @@
 #include "framework/exports.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"

@@ -1,7 +1,7 @@
 #include "trustee/trustee_document.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"

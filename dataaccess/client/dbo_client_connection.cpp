@@ -1,6 +1,6 @@
 #include "dataaccess/client/dbo_client_connection.h"
 
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/app_paths.h"
 #include "dataaccess/routines/busy_cursor.h"

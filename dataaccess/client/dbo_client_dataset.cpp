@@ -1,7 +1,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 
 #include "dataaccess/client/dataset_answer_decoder.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/routines/app_error.h"
 
 // The dataset's settings, and the requests it sends with the loading of their answers.

@@ -1,7 +1,7 @@
 #include "dataaccess/client/dbo_login_client.h"
 
 #include "dataaccess/client/dbo_client_connection.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/routines/request_error.h"
 #include "dataaccess/wire/dbo_login.h"
 

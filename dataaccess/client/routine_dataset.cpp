@@ -1,6 +1,6 @@
 #include "dataaccess/client/routine_dataset.h"
 
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 
 RoutineDataset::RoutineDataset(QObject *parent)
     : TdbOClientDataset(parent)

@@ -1,7 +1,7 @@
 #include "dataaccess/dm/data_module.h"
 
 #include "dataaccess/client/dbo_client_connection.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/data_module_setup.h"
 
 TDataModule::TDataModule(QObject *parent, const QString &port)

@@ -6,6 +6,7 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/client/field_focus.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"

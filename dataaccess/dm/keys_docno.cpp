@@ -7,6 +7,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/server_clock.h"
 #include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"

@@ -10,6 +10,7 @@
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/server_clock.h"
 #include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"

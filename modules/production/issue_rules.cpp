@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/month_lock.h"

@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"

@@ -1,5 +1,6 @@
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/server_clock.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/message_box.h"

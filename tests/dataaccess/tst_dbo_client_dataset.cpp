@@ -2,7 +2,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "support/raised_message.h"
 #include "support/test_login.h"
 #include "support/testdb.h"

@@ -3,7 +3,7 @@
 // in one block and one server time for every stamp.
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/document/document_unit_of_work.h"

@@ -1,5 +1,5 @@
 #include "dataaccess/client/dbo_client_connection.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/server/request_server.h"

@@ -4,7 +4,7 @@
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_login_client.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/wire/dbo_login.h"

@@ -1,6 +1,7 @@
 // The record-edit base and the edit host, driven through the generic list as the clerk drives them,
 // against the embedded server: a small child form on a test table with lines.
 
+#include "dataaccess/client/request_errors.h"
 #include "support/screen_fixture.h"
 
 #include "dataaccess/client/kw_client_dataset.h"

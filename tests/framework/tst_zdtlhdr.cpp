@@ -1,6 +1,7 @@
 // The header-with-lines base in the edit host against the embedded server: line commands, line numbers
 // kept consecutive and unique, refusals of posted and cancelled transactions.
 
+#include "dataaccess/client/request_errors.h"
 #include "support/screen_fixture.h"
 
 #include "dataaccess/client/kw_client_dataset.h"

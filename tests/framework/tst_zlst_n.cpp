@@ -1,6 +1,7 @@
 #include "dataaccess/data_module_fixture.h"
 
 #include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/form_registry.h"

@@ -4,7 +4,7 @@
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/list_parameters.h"

@@ -10,7 +10,7 @@
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "framework/kwedits.h"

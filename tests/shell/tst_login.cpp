@@ -5,7 +5,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/client/dbo_client_connection.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/server/dm_server.h"

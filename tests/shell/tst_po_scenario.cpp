@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/client/remote_query.h"
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"

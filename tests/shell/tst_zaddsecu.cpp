@@ -5,7 +5,7 @@
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/routines/sql_builders.h"
 
 #include "shell/zaddsecu.h"

@@ -7,7 +7,7 @@
 #include "dataaccess/data_module_fixture.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/data_module_setup.h"
 #include "dataaccess/dm/dataset_defs.h"
 #include "shell/zaddsecu_rules.h"

@@ -5,7 +5,7 @@
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/wire/dbo_protocol.h"

@@ -2,6 +2,7 @@
 // a batch (its own cases only, its marking rows kept afterwards), the recorded-letter list with its
 // redating, deleting and workbook, and a stored case number that cannot be read.
 
+#include "dataaccess/client/request_errors.h"
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 

@@ -4,6 +4,7 @@
 // workbook held open by an office suite, the typed case list, the store controls only the supervisor sees,
 // and the stored main document saved, copied out byte for byte and removed when the tool closes.
 
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/routines/child_process.h"
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"

@@ -3,6 +3,7 @@
 // nothing, tells the clerk why and keeps what was typed; reopened, it saves over the other clerk's version.
 // A voucher's total is the sum of its lines whatever was refused or stored.
 
+#include "dataaccess/client/request_errors.h"
 #include "trustee_fixture.h"
 
 #include "dataaccess/client/dbo_client_connection.h"

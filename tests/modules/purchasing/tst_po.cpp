@@ -3,7 +3,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "framework/doclookup.h"
 #include "framework/field_link.h"
 #include "framework/form_registry.h"

@@ -4,7 +4,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/dm/month_lock.h"
-#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/request_errors.h"
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
