@@ -246,14 +246,14 @@ QGridLayout *Tfrm_zdocument::LayRows(QWidget *panel, const QList<TRow> &rows)
     return grid;
 }
 
-double Tfrm_zdocument::field_float(TdbOClientDataset *ds, const char *name)
+double Tfrm_zdocument::field_number(TdbOClientDataset *ds, const char *name)
 {
-    return field_number(*ds, name);
+    return ::field_number(*ds, name);
 }
 
-QString Tfrm_zdocument::field_text(TdbOClientDataset *ds, const char *name)
+QString Tfrm_zdocument::field_trimmed(TdbOClientDataset *ds, const char *name)
 {
-    return ::field_text(*ds, name).trimmed();
+    return ::field_trimmed(*ds, name);
 }
 
 void Tfrm_zdocument::set_field(TdbOClientDataset *ds, const char *name, const QVariant &value)
@@ -397,7 +397,7 @@ void Tfrm_zdocument::ImportLines(const std::function<void()> &run)
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     const TDocumentDefinition &def = Definition();
-    if (!def.PartyField.isEmpty() && field_text(ds_qxh, def.PartyField.toLatin1().constData()).isEmpty())
+    if (!def.PartyField.isEmpty() && field_trimmed(ds_qxh, def.PartyField.toLatin1().constData()).isEmpty())
         raise_error(def.PartyMissingMessage);
     const auto follow = qScopeGuard([this] {
         UpdateLineButtons();
@@ -415,7 +415,7 @@ void Tfrm_zdocument::btn_DaoRuClick()
             raise_error(
                 QStringLiteral("The document %1 has no picker for %2").arg(def.ProgramId, def.ImportSource));
         picker->ensureFormCreated();
-        picker->KeyNo = field_text(ds_qxh, def.KeyField.toLatin1().constData());
+        picker->KeyNo = field_trimmed(ds_qxh, def.KeyField.toLatin1().constData());
         picker->LineSeq = LastSeq();
         ImportStarting(*picker);
         picker->LoadSelItem();
@@ -476,12 +476,12 @@ void Tfrm_zdocument::btn_KSViewClick()
     const QByteArray keyField = def.KeyField.toLatin1();
     const QByteArray seqField = def.LineSeqField.toLatin1();
     if (!ds_qxl || !ds_qxl->Active() || ds_qxl->IsEmpty()
-        || field_text(ds_qxl, keyField.constData()).isEmpty())
+        || field_trimmed(ds_qxl, keyField.constData()).isEmpty())
         raise_error(QStringLiteral("错误:表格中没有数据可以查看扣数明细!"));
     TdbOClientDataset answer;
     answer.OnDataDone = dm_master1->cds_query->OnDataDone;
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &answer,
-                     def.Deduction.Sql(field_text(ds_qxl, keyField.constData()),
+                     def.Deduction.Sql(field_trimmed(ds_qxl, keyField.constData()),
                                        field_integer(*ds_qxl, seqField.constData())));
     Grid_KouShu->setDataSet(nullptr);
     DeductionList->Close();
@@ -491,10 +491,11 @@ void Tfrm_zdocument::btn_KSViewClick()
     setup_grid_columns(Grid_KouShu, AmountRight ? def.Deduction.PricedTitles : def.Deduction.Titles,
                        AmountRight ? def.Deduction.PricedColumns : def.Deduction.Columns,
                        QStringLiteral("vseq"));
-    lbl_KSISEQ->setText(field_text(ds_qxl, seqField.constData()));
-    lbl_KSItem->setText(field_text(ds_qxl, "ITEMNO") + QLatin1Char(' ') + field_text(ds_qxl, "ITEMCNAME"));
+    lbl_KSISEQ->setText(field_trimmed(ds_qxl, seqField.constData()));
+    lbl_KSItem->setText(field_trimmed(ds_qxl, "ITEMNO") + QLatin1Char(' ')
+                        + field_trimmed(ds_qxl, "ITEMCNAME"));
     lbl_KSQTY->setText(format_float(QStringLiteral("#,##0.####"),
-                                    field_float(ds_qxl, def.Deduction.QtyField.toLatin1().constData())));
+                                    field_number(ds_qxl, def.Deduction.QtyField.toLatin1().constData())));
     SetPage(Tab_KouShu);
     UpdateActions();
 }
@@ -1013,7 +1014,7 @@ void Tfrm_zdocument::btn_okClick()
     }
     // A new document hands its key to the list that opened it, which then shows it.
     if (OpenMode == omNew || OpenMode == omCopy)
-        KeyNo = field_text(ds_qxh, Definition().KeyField.toLatin1().constData());
+        KeyNo = field_trimmed(ds_qxh, Definition().KeyField.toLatin1().constData());
     if (autoNumber)
         show_message_kind(SavedMessage(number), mkInformation);
     close();

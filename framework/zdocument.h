@@ -243,8 +243,10 @@ protected:
     // editors, so without this Tab would visit every lookup first and pass the editors beside them.
     static void follow_page_order(const QList<QWidget *> &editors);
 
-    static double field_float(TdbOClientDataset *ds, const char *name);
-    static QString field_text(TdbOClientDataset *ds, const char *name);
+    // The dataset's field as field_values.h reads it (field_number, field_trimmed), through the pointer
+    // the screens hold.
+    static double field_number(TdbOClientDataset *ds, const char *name);
+    static QString field_trimmed(TdbOClientDataset *ds, const char *name);
     static void set_field(TdbOClientDataset *ds, const char *name, const QVariant &value);
     static bool is_editing(const TdbOClientDataset *ds);
 

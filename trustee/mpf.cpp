@@ -198,7 +198,7 @@ void Tfrm_mpf::ShowLineReceiver()
 {
     if (!ds_qxl || !ds_qxl->Active() || ds_qxl->IsEmpty())
         return;
-    const QString bank = field_text(ds_qxl, "BANKNAME");
+    const QString bank = field_trimmed(ds_qxl, "BANKNAME");
     const QSignalBlocker quiet(ComboBoxBANKNAME);
     // A receiver made inactive since a line named it shows on that line alone, as an entry nobody can
     // choose: another line, new or changed, may take only active receivers.
@@ -261,7 +261,7 @@ void Tfrm_mpf::FillCase(bool byCourtNo)
     if (!Editing() || !is_editing(ds_qxh))
         return;
     CommitEditors();
-    const QString value = byCourtNo ? field_text(ds_qxh, "COURTNO") : field_text(ds_qxh, "CASENO");
+    const QString value = byCourtNo ? field_trimmed(ds_qxh, "COURTNO") : field_trimmed(ds_qxh, "CASENO");
     if (value.isEmpty())
         return;
     const TJobCase found = find_jobcase(byCourtNo ? TJobCaseKey::CourtNo : TJobCaseKey::CaseNo, value);
@@ -296,7 +296,7 @@ void Tfrm_mpf::btn_okClick()
         SaveAndClose([this] {
             // With a line open the case is checked first; the refusal leaves the open line as it is.
             if (DetailShown())
-                mpf_check_case(field_text(ds_qxh, "CASENO"), field_text(ds_qxh, "COURTNO"));
+                mpf_check_case(field_trimmed(ds_qxh, "CASENO"), field_trimmed(ds_qxh, "COURTNO"));
         });
     } catch (const AppError &e) {
         // another workstation may store a header of the case between the check and this save

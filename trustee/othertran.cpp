@@ -138,7 +138,7 @@ void Tfrm_othertran::Prepare_screen()
     {
         const QSignalBlocker quiet(ComboBoxVTYPE);
         ComboBoxVTYPE->setCurrentIndex(
-            OpenMode == omNew ? -1 : ComboBoxVTYPE->findText(field_text(ds_qxh, "VTYPE")));
+            OpenMode == omNew ? -1 : ComboBoxVTYPE->findText(field_trimmed(ds_qxh, "VTYPE")));
     }
     SetLineEditorsEnabled(false);
     ShowDescriptionControl();
@@ -241,7 +241,7 @@ void Tfrm_othertran::FillCase(bool byCourtNo)
     if (!Editing() || !Session().LineOpen() || Session().LineMode() != TDocumentSession::lmNew)
         return;
     CommitEditors();
-    const QString value = byCourtNo ? field_text(ds_qxl, "COURTNO") : field_text(ds_qxl, "CASENO");
+    const QString value = byCourtNo ? field_trimmed(ds_qxl, "COURTNO") : field_trimmed(ds_qxl, "CASENO");
     if (value.isEmpty())
         return;
     othertran_take_case(Session(),

@@ -111,7 +111,7 @@ void Tfrm_trusteedocument::PickCase(QLineEdit *edit, TdbOClientDataset *record, 
     lookup_picker(QStringLiteral("Job Case Search"), QStringLiteral("JOBCASEMAS"), QStringLiteral("caseno"),
                   QStringLiteral("STATUS='O'"), edit);
     const QString picked = edit->text().trimmed();
-    if (is_editing(record) && picked != field_text(record, column))
+    if (is_editing(record) && picked != field_trimmed(record, column))
         set_field(record, column, picked);
 }
 

@@ -135,7 +135,7 @@ void Tfrm_qxtype::Prepare_screen()
             ComboBoxVTYPE->setCurrentIndex(-1);
         } else {
             // The type of a stored header never changes.
-            ComboBoxVTYPE->setCurrentIndex(ComboBoxVTYPE->findText(field_text(ds_qxh, "VTYPE")));
+            ComboBoxVTYPE->setCurrentIndex(ComboBoxVTYPE->findText(field_trimmed(ds_qxh, "VTYPE")));
             ComboBoxVTYPE->setEnabled(false);
         }
     }
@@ -231,7 +231,7 @@ void Tfrm_qxtype::btn_detaildelClick()
 {
     if (!Editing() || ds_qxl->IsEmpty())
         return;
-    qxtype_check_delete_allowed(rvglobal1().UserCode(), field_text(ds_qxl, "VNO"));
+    qxtype_check_delete_allowed(rvglobal1().UserCode(), field_trimmed(ds_qxl, "VNO"));
     if (show_message_kind(
             QStringLiteral("警告:现在删除的是基本类型信息,最好不要删除,你确定要删除当前记录吗?"),
             mkConfirmation)

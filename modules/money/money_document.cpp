@@ -130,7 +130,7 @@ void Tfrm_moneydocument::Prepare_screen()
     m_document->State.Pending.Clear();
     Tfrm_zdocument::Prepare_screen();
     // The amount and party of a row another document wrote follow that document.
-    if (OpenMode == omEdit && money_generated(m_kind, field_text(ds_qxh, "SOURCENO")))
+    if (OpenMode == omEdit && money_generated(m_kind, field_trimmed(ds_qxh, "SOURCENO")))
         SetPartyLocked(true);
 }
 
@@ -171,7 +171,7 @@ void Tfrm_moneydocument::Btn_QueryAllQtyClick()
     CommitEditors();
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-    const QString account = field_text(ds_qxl, "FROMACCNO");
+    const QString account = field_trimmed(ds_qxl, "FROMACCNO");
     if (account.isEmpty()) {
         show_message_kind(QStringLiteral("请先输入付款账户编号信息!"), mkInformation);
         return;
@@ -192,8 +192,8 @@ void Tfrm_moneydocument::LookupPicked(const QString &name)
     if (balance.isNull())
         return;
     set_field(ds_qxl, "PAIDAMT",
-              money_proposed_amount(balance.toDouble(), field_float(ds_qxh, "AMOUNT"),
-                                    field_float(ds_qxh, "PAIDAMT")));
+              money_proposed_amount(balance.toDouble(), field_number(ds_qxh, "AMOUNT"),
+                                    field_number(ds_qxh, "PAIDAMT")));
 }
 
 void Tfrm_moneydocument::BindControls()

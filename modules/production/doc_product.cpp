@@ -132,12 +132,12 @@ void Tfrm_docproduct::Edit_UnitPriceExit()
         if (TFieldLink *link = field_link_of(editor); link && link->isModified())
             link->updateRecord();
     set_field(ds_qxh, "AMOUNT",
-              production_amount(field_float(ds_qxh, "QTY"), field_float(ds_qxh, "UNITPRICE")));
+              production_amount(field_number(ds_qxh, "QTY"), field_number(ds_qxh, "UNITPRICE")));
 }
 
 void Tfrm_docproduct::Btn_QueryAllQtyClick()
 {
-    const QString key = field_text(ds_qxl, QueryKeyField());
+    const QString key = field_trimmed(ds_qxl, QueryKeyField());
     if (key.isEmpty()) {
         show_message_kind(QStringLiteral("请先输入物品编号,名称等信息!"), mkInformation);
         return;

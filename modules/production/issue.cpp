@@ -192,7 +192,7 @@ void Tfrm_issue::Prepare_screen()
     Tfrm_zdocument::Prepare_screen();
     {
         const QSignalBlocker quiet(DBComBox_ISSUETYPE);
-        DBComBox_ISSUETYPE->setCurrentIndex(DBComBox_ISSUETYPE->findText(field_text(ds_qxh, "ISSUETYPE")));
+        DBComBox_ISSUETYPE->setCurrentIndex(DBComBox_ISSUETYPE->findText(field_trimmed(ds_qxh, "ISSUETYPE")));
     }
     UpdateActions();
 }
@@ -254,7 +254,7 @@ void Tfrm_issue::btn_detaildelClick()
     if (!Editing() || !ds_qxl || ds_qxl->IsEmpty())
         return;
     // Used material is refused before the question.
-    issue_check_line_delete(field_float(ds_qxl, "USEQTY"));
+    issue_check_line_delete(field_number(ds_qxl, "USEQTY"));
     Tfrm_zdocument::btn_detaildelClick();
 }
 
@@ -270,12 +270,12 @@ void Tfrm_issue::Edit_UNITQTYExit()
         return;
     if (TFieldLink *link = field_link_of(Edit_UNITQTY); link && link->isModified())
         link->updateRecord();
-    const QString unitNo = field_text(ds_qxl, "UNITNO");
-    const QString whUnitNo = field_text(ds_qxl, "WHUNITNO");
+    const QString unitNo = field_trimmed(ds_qxl, "UNITNO");
+    const QString whUnitNo = field_trimmed(ds_qxl, "WHUNITNO");
     if (unitNo.isEmpty() || whUnitNo.isEmpty())
         return;
     set_field(ds_qxl, "QTY",
-              round_to(4, field_float(ds_qxl, "UNITQTY") * conversion_factor(unitNo, whUnitNo)));
+              round_to(4, field_number(ds_qxl, "UNITQTY") * conversion_factor(unitNo, whUnitNo)));
 }
 
 void Tfrm_issue::btn_BomClick()
@@ -285,9 +285,9 @@ void Tfrm_issue::btn_BomClick()
 
 void Tfrm_issue::FillKit()
 {
-    const QString productNo = field_text(ds_qxh, "ITEMNO");
-    const double productQty = field_float(ds_qxh, "QTY");
-    issue_check_kit_allowed(field_text(ds_qxh, "WHVNO"), field_text(ds_qxh, "ISSUETYPE"), productNo,
+    const QString productNo = field_trimmed(ds_qxh, "ITEMNO");
+    const double productQty = field_number(ds_qxh, "QTY");
+    issue_check_kit_allowed(field_trimmed(ds_qxh, "WHVNO"), field_trimmed(ds_qxh, "ISSUETYPE"), productNo,
                             productQty, !ds_qxl->IsEmpty());
 
     TdbOClientDataset answer;
@@ -307,7 +307,7 @@ void Tfrm_issue::FillKit()
         show_message_kind(issue_kit_shortage_message(*shortage), mkError);
         return;
     }
-    const QString keyNo = field_text(ds_qxh, "KEYNO");
+    const QString keyNo = field_trimmed(ds_qxh, "KEYNO");
     int next = 0;
     Session().ImportRows(int(rows.size()), [&](TdbOClientDataset &lines, int iseq) {
         const TIssueKitRow &row = rows.at(next);
@@ -324,8 +324,8 @@ void Tfrm_issue::FillKit()
 void Tfrm_issue::Btn_QueryAllQtyClick()
 {
     CommitEditors();
-    const QString itemNo = field_text(ds_qxl, "ITEMNO");
-    const QString whVno = field_text(ds_qxl, "WHVNO");
+    const QString itemNo = field_trimmed(ds_qxl, "ITEMNO");
+    const QString whVno = field_trimmed(ds_qxl, "WHVNO");
     if (itemNo.isEmpty() || whVno.isEmpty()) {
         show_message_kind(QStringLiteral("请先输入物品信息,仓库编号等信息 !"), mkInformation);
         return;

@@ -175,7 +175,7 @@ void Tfrm_issueplan::SetViewMode()
 void Tfrm_issueplan::LineEditStarted()
 {
     // A line something was completed of keeps its product.
-    if (issueplan_line_completed(field_float(ds_qxl, "FINISHQTY")))
+    if (issueplan_line_completed(field_number(ds_qxl, "FINISHQTY")))
         Lookup_ITEMNO->setEnabled(false);
     Edit_LREMARK->setFocus();
 }

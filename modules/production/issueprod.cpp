@@ -254,8 +254,8 @@ void Tfrm_issueprod::BindControls()
 void Tfrm_issueprod::Prepare_screen()
 {
     Tfrm_docproduct::Prepare_screen();
-    set_plan_maximum(Session(), OpenMode == omEdit ? field_float(ds_qxh, "QTY") : 0.0);
-    if (Editing() && field_float(ds_qxh, "USEQTY") > qty_tolerance)
+    set_plan_maximum(Session(), OpenMode == omEdit ? field_number(ds_qxh, "QTY") : 0.0);
+    if (Editing() && field_number(ds_qxh, "USEQTY") > qty_tolerance)
         Edit_UNITPRICE->setEnabled(false);
     UpdateActions();
 }
@@ -285,7 +285,7 @@ void Tfrm_issueprod::UpdateActions()
         const bool noLineYet = !DetailShown() && ds_qxl && ds_qxl->Active() && ds_qxl->IsEmpty();
         Lookup_PlanNo->setEnabled(noLineYet);
         // A plan line fixes the product.
-        SetHeaderLookupsEnabled(noLineYet && field_text(ds_qxh, "PLANNO").isEmpty());
+        SetHeaderLookupsEnabled(noLineYet && field_trimmed(ds_qxh, "PLANNO").isEmpty());
         Lookup_WHVNO->setEnabled(true);
     } else {
         Lookup_PlanNo->setEnabled(false);
@@ -299,8 +299,8 @@ void Tfrm_issueprod::CheckNewLine()
 {
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-    issueprod_check_new_line(field_text(ds_qxh, "ITEMNO"), field_text(ds_qxh, "DEPTVNO"),
-                             field_float(ds_qxh, "USEQTY"), field_text(ds_qxh, "PRODTYPE"));
+    issueprod_check_new_line(field_trimmed(ds_qxh, "ITEMNO"), field_trimmed(ds_qxh, "DEPTVNO"),
+                             field_number(ds_qxh, "USEQTY"), field_trimmed(ds_qxh, "PRODTYPE"));
     // The department's open issue lines as they stand now, for the document's first line.
     if (ds_qxl->IsEmpty())
         LoadLookup(QStringLiteral("ITEMNO"));
@@ -308,7 +308,7 @@ void Tfrm_issueprod::CheckNewLine()
 
 void Tfrm_issueprod::CheckDeleteLine()
 {
-    issueprod_check_delete_line(field_float(ds_qxh, "USEQTY"));
+    issueprod_check_delete_line(field_number(ds_qxh, "USEQTY"));
 }
 
 void Tfrm_issueprod::LookupPicked(const QString &name)
@@ -330,7 +330,7 @@ void Tfrm_issueprod::Lookup_PlanNoPicked()
     set_field(ds_qxh, "PLANSOURCENO", Lookup_PlanNo->ListValue(6).toString());
     set_plan_maximum(Session(), open);
     // The product's own warehouse is proposed as for a product chosen by hand.
-    if (field_text(ds_qxh, "WHVNO").isEmpty())
+    if (field_trimmed(ds_qxh, "WHVNO").isEmpty())
         Lookup_ITEMNOH->Pick(itemNo);
     Lookup_ITEMNOH->Refresh();
     Edit_UnitPriceExit();
@@ -359,11 +359,11 @@ void Tfrm_issueprod::btn_BomClick()
 
 void Tfrm_issueprod::FillKit()
 {
-    const QString product = field_text(ds_qxh, "ITEMNO");
-    const QString dept = field_text(ds_qxh, "DEPTVNO");
-    const double qty = field_float(ds_qxh, "QTY");
-    issueprod_check_kit(product, field_float(ds_qxh, "USEQTY"), qty, ds_qxl->RecordCount(),
-                        field_text(ds_qxh, "PRODTYPE"), dept);
+    const QString product = field_trimmed(ds_qxh, "ITEMNO");
+    const QString dept = field_trimmed(ds_qxh, "DEPTVNO");
+    const double qty = field_number(ds_qxh, "QTY");
+    issueprod_check_kit(product, field_number(ds_qxh, "USEQTY"), qty, ds_qxl->RecordCount(),
+                        field_trimmed(ds_qxh, "PRODTYPE"), dept);
     LoadLookup(QStringLiteral("ITEMNO"));
 
     TdbOClientDataset kit;
@@ -400,7 +400,7 @@ void Tfrm_issueprod::FillKit()
                      value("OISSUEQTY").toDouble()});
     }
     const QStringList keys = next_key_block(int(rows.size()), QStringLiteral("genno"));
-    const QString keyNo = field_text(ds_qxh, "KEYNO");
+    const QString keyNo = field_trimmed(ds_qxh, "KEYNO");
     int done = 0;
     Session().ImportRows(int(rows.size()), [&](TdbOClientDataset &lines, int iseq) {
         const TKitRow &k = rows.at(done);

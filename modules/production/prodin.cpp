@@ -175,12 +175,12 @@ void Tfrm_prodin::UpdateActions()
 
 void Tfrm_prodin::CheckNewLine()
 {
-    prodin_check_new_line(field_text(ds_qxh, "ITEMNO"), field_float(ds_qxh, "USEQTY"));
+    prodin_check_new_line(field_trimmed(ds_qxh, "ITEMNO"), field_number(ds_qxh, "USEQTY"));
 }
 
 void Tfrm_prodin::CheckDeleteLine()
 {
-    prodin_check_delete_line(field_float(ds_qxh, "USEQTY"));
+    prodin_check_delete_line(field_number(ds_qxh, "USEQTY"));
 }
 
 const char *Tfrm_prodin::QueryKeyField() const
@@ -195,7 +195,7 @@ QString Tfrm_prodin::QueryCaption() const
 
 double Tfrm_prodin::QueryFigure(const QString &itemNo) const
 {
-    return prodin_stock(Session(), itemNo, field_text(ds_qxl, "WHVNO"));
+    return prodin_stock(Session(), itemNo, field_trimmed(ds_qxl, "WHVNO"));
 }
 
 #include "moc_prodin.cpp"

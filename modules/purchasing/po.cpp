@@ -45,7 +45,7 @@ Tfrm_po::~Tfrm_po() = default;
 void Tfrm_po::LineEditStarted()
 {
     // A line that has received goods keeps its item and price.
-    if (po_line_has_receipts(field_float(ds_qxl, "USEQTY"))) {
+    if (po_line_has_receipts(field_number(ds_qxl, "USEQTY"))) {
         Lookup_ITEMNO->setEnabled(false);
         Edit_UNITPRICE->setEnabled(false);
     }

@@ -89,7 +89,7 @@ void Tfrm_stockin::LineEditStarted()
     // A stored line keeps its item and warehouse: its stock layer is booked there.
     Lookup_ITEMNO->setEnabled(false);
     Lookup_WHVNO->setEnabled(false);
-    if (stockin_price_locked(field_float(ds_qxl, "USEQTY")))
+    if (stockin_price_locked(field_number(ds_qxl, "USEQTY")))
         Edit_UNITPRICE->setEnabled(false);
     Edit_LREMARK->setFocus();
 }
@@ -101,7 +101,7 @@ std::unique_ptr<Tfrm_zSelItem> Tfrm_stockin::MakeImportPicker()
 
 void Tfrm_stockin::ImportStarting(Tfrm_zSelItem &picker)
 {
-    picker.SelCondition = stockin_vendor_condition(field_text(ds_qxh, "VENDORID"));
+    picker.SelCondition = stockin_vendor_condition(field_trimmed(ds_qxh, "VENDORID"));
 }
 
 void Tfrm_stockin::LookupPicked(const QString &name)

@@ -145,8 +145,8 @@ void Tfrm_sale::SetLineEditorsEnabled(bool on)
 {
     Tfrm_docsalesitem::SetLineEditorsEnabled(on);
     // Once a stock row is picked the warehouse is that row's.
-    Lookup_WHVNO->setEnabled(on
-                             && !(ds_qxl && ds_qxl->Active() && !field_text(ds_qxl, "WHHKEYNO").isEmpty()));
+    Lookup_WHVNO->setEnabled(
+        on && !(ds_qxl && ds_qxl->Active() && !field_trimmed(ds_qxl, "WHHKEYNO").isEmpty()));
 }
 
 void Tfrm_sale::LineEditStarted()
@@ -156,13 +156,13 @@ void Tfrm_sale::LineEditStarted()
     Edit_UNITQTY->setEnabled(false);
     Lookup_UNITNO->setEnabled(false);
     Lookup_WHVNO->setEnabled(false);
-    m_state.EditQty = field_float(ds_qxl, "QTY");
+    m_state.EditQty = field_number(ds_qxl, "QTY");
     Edit_LREMARK->setFocus();
 }
 
 void Tfrm_sale::CheckDeleteFirst()
 {
-    sale_check_line_delete(field_float(ds_qxl, "USEQTY"));
+    sale_check_line_delete(field_number(ds_qxl, "USEQTY"));
 }
 
 bool Tfrm_sale::eventFilter(QObject *watched, QEvent *event)
@@ -209,8 +209,8 @@ void Tfrm_sale::Btn_QueryAllQtyClick()
     CommitEditors();
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-    const QString itemNo = field_text(ds_qxl, "ITEMNO");
-    const QString whVno = field_text(ds_qxl, "WHVNO");
+    const QString itemNo = field_trimmed(ds_qxl, "ITEMNO");
+    const QString whVno = field_trimmed(ds_qxl, "WHVNO");
     if (itemNo.isEmpty() || whVno.isEmpty()) {
         show_message_kind(QStringLiteral("请先输入物品信息,仓库编号等信息 !"), mkInformation);
         return;
@@ -229,7 +229,7 @@ std::unique_ptr<Tfrm_zSelItem> Tfrm_sale::MakeImportPicker()
 void Tfrm_sale::ImportStarting(Tfrm_zSelItem &picker)
 {
     auto &orders = static_cast<Tfrm_SelSO &>(picker);
-    orders.CustomerID = field_text(ds_qxh, "CUSTID");
+    orders.CustomerID = field_trimmed(ds_qxh, "CUSTID");
     orders.Stock = m_state.Stock;
 }
 

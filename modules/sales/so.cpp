@@ -37,14 +37,14 @@ Tfrm_so::~Tfrm_so() = default;
 void Tfrm_so::LineEditStarted()
 {
     // A line with deliveries keeps its item; its price stays open.
-    if (so_line_delivered(field_float(ds_qxl, "USEQTY")))
+    if (so_line_delivered(field_number(ds_qxl, "USEQTY")))
         Lookup_ITEMNO->setEnabled(false);
     Edit_LREMARK->setFocus();
 }
 
 void Tfrm_so::CheckDeleteFirst()
 {
-    so_check_line_delete(field_float(ds_qxl, "USEQTY"));
+    so_check_line_delete(field_number(ds_qxl, "USEQTY"));
 }
 
 #include "moc_so.cpp"
