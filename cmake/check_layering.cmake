@@ -1,6 +1,6 @@
 # Checks the includes of one target against the map cmake/layering.cmake wrote for it: no header of a
-# target it does not link, no header of the request server outside the program start, and, for a rules
-# library, no header of Qt's window and painting modules. Fails (and so stops the build) on the first
+# target it does not link, no header of the request server outside the program start, no header of Qt's
+# window and painting modules where those are not linked, and for a rules library not the message-box hook. Fails (and so stops the build) on the first
 # target with a violation, listing them all.
 # Run: cmake -DMAP=<build>/layering/<target>.cmake [-DUNITS_OVERRIDE=a.cpp;b.h] -P check_layering.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -59,7 +59,9 @@ foreach(unit ${UNITS})
         if(path STREQUAL "")
             continue()
         endif()
-        if(path IN_LIST FORBIDDEN)
+        if(RULES AND path STREQUAL "${SOURCE_DIR}/dataaccess/routines/message_box.h")
+            list(APPEND violations "${rel} includes \"${name}\": a rule raises AppError, the screen shows it")
+        elseif(path IN_LIST FORBIDDEN)
             list(APPEND violations "${rel} includes \"${name}\", of a library ${TARGET} does not link")
         elseif(path IN_LIST SERVER_HEADERS AND NOT unit IN_LIST SERVER_USERS)
             list(APPEND violations "${rel} includes \"${name}\": only the program start reaches into the server")

@@ -20,6 +20,7 @@ set(cases
     "tests_modules_purchasing_rules|#include \"modules/purchasing/po.h\"|of a library tests_modules_purchasing_rules does not link"
     "tests_modules_purchasing|#include \"modules/purchasing/po.h\"|"
     "wolan_master|#include \"modules/lines/item_lines.h\"|"
+    "wolan_purchasing_rules|#include \"dataaccess/routines/message_box.h\"|a rule raises AppError"
     "wolan_purchasing_rules|#include <QtCore/QString>|"
     "wolan_shell|#include \"modules/all/all_forms.h\"|")
 set(failures "")

@@ -1,6 +1,6 @@
 # The rules libraries (checks, sums, statements, document definitions) never open a window: none of them
-# links Qt Widgets or Qt Gui, even through a library below it, and no unit of theirs includes a header of
-# those modules, of a screen, or the message box hook. A rule that would show a box raises AppError instead.
+# links Qt Widgets or Qt Gui, even through a library below it. (What their units include, the build checks:
+# cmake/check_layering.cmake.) A rule that would show a box raises AppError instead.
 # Run: cmake -DSOURCE_DIR=<root> -DLINKS_FILE=<build>/layering/rules_links.txt -P check_rules_libraries.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR OR NOT LINKS_FILE)
@@ -12,18 +12,6 @@ endif()
 
 # Libraries that bring windows or painting.
 set(forbidden_links Qt6::Widgets Qt6::Gui Qt6::PrintSupport Qt6::OpenGL Qt6::OpenGLWidgets)
-# Qt headers: any of these modules by path, or a class header of them by name.
-set(forbidden_qt_prefixes QtWidgets/ QtGui/ QtPrintSupport/)
-set(forbidden_qt_headers
-    QtWidgets QtGui QtPrintSupport QWidget QMessageBox QDialog QApplication QGuiApplication QMainWindow QLabel
-    QLineEdit QComboBox QPushButton QToolButton QAbstractButton QCheckBox QTableView QHeaderView QLayout
-    QVBoxLayout QHBoxLayout QGridLayout QFont QColor QPixmap QImage QIcon QPainter QPalette QCursor QKeyEvent
-    QValidator QAction QMenu QFileDialog QInputDialog QPrinter QTextDocument QStandardItemModel QClipboard)
-# Project headers a rule may include: data access, and only the rules of the layers above it.
-set(allowed_project_prefixes dataaccess/ modules/lines/)
-set(allowed_project_regex "_rules\\.h$|^framework/display_format\\.h$")
-set(forbidden_project_headers dataaccess/routines/message_box.h dataaccess/server/)
-
 set(violations "")
 file(STRINGS "${LINKS_FILE}" entries)
 if(NOT entries)
@@ -48,57 +36,11 @@ foreach(entry ${entries})
             list(APPEND violations "${lib} links ${bad}")
         endif()
     endforeach()
-    foreach(unit ${units})
-        file(RELATIVE_PATH rel "${SOURCE_DIR}" "${unit}")
-        file(STRINGS "${unit}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-        foreach(line ${includes})
-            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" target "${line}")
-            if(line MATCHES "include[ \t]*<")
-                set(bad FALSE)
-                foreach(prefix ${forbidden_qt_prefixes})
-                    string(FIND "${target}" "${prefix}" at)
-                    if(at EQUAL 0)
-                        set(bad TRUE)
-                    endif()
-                endforeach()
-                if(target IN_LIST forbidden_qt_headers)
-                    set(bad TRUE)
-                endif()
-                if(bad)
-                    list(APPEND violations "${rel} includes <${target}>")
-                endif()
-            else()
-                set(allowed FALSE)
-                foreach(prefix ${allowed_project_prefixes})
-                    string(FIND "${target}" "${prefix}" at)
-                    if(at EQUAL 0)
-                        set(allowed TRUE)
-                    endif()
-                endforeach()
-                if(target MATCHES "${allowed_project_regex}")
-                    set(allowed TRUE)
-                endif()
-                foreach(prefix ${forbidden_project_headers})
-                    string(FIND "${target}" "${prefix}" at)
-                    if(at EQUAL 0)
-                        set(allowed FALSE)
-                    endif()
-                endforeach()
-                # a unit's own header beside it (the moc output and the like) is fine
-                if(NOT target MATCHES "/" AND NOT target MATCHES "^tst_")
-                    set(allowed TRUE)
-                endif()
-                if(NOT allowed)
-                    list(APPEND violations "${rel} includes \"${target}\"")
-                endif()
-            endif()
-        endforeach()
-    endforeach()
 endforeach()
 
 if(violations)
     list(JOIN violations "\n  " text)
-    message(FATAL_ERROR "Rules libraries that reach for windows:\n  ${text}")
+    message(FATAL_ERROR "Rules libraries that link windows:\n  ${text}")
 endif()
 list(LENGTH entries count)
-message(STATUS "${count} rules libraries link and include no windows")
+message(STATUS "${count} rules libraries link no windows")
