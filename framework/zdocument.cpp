@@ -22,7 +22,9 @@
 #include "framework/widget_helpers.h"
 #include "framework/zselitem.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <algorithm>
 #include <utility>
 #include <QKeyEvent>
@@ -174,14 +176,14 @@ void Tfrm_zdocument::follow_page_order(const QList<QWidget *> &editors)
     }
 }
 
-QLineEdit *Tfrm_zdocument::TextField(TPanel panel, const char *name, const QString &field, int maxLength)
+QLineEdit *Tfrm_zdocument::TextField(QWidget *panel, const char *name, const QString &field, int maxLength)
 {
-    QLineEdit *e = line_edit(panel == TPanel::Lines ? P_Detail : P_Master, name, maxLength);
-    BindField(e, panel, field);
+    QLineEdit *e = line_edit(panel, name, maxLength);
+    BindField(e, field);
     return e;
 }
 
-QLineEdit *Tfrm_zdocument::ShownField(TPanel panel, const char *name, const QString &field)
+QLineEdit *Tfrm_zdocument::ShownField(QWidget *panel, const char *name, const QString &field)
 {
     QLineEdit *e = TextField(panel, name, field);
     set_show_only(e);
@@ -189,47 +191,83 @@ QLineEdit *Tfrm_zdocument::ShownField(TPanel panel, const char *name, const QStr
     return e;
 }
 
-TKWDBCurrencyEdit *Tfrm_zdocument::NumberField(TPanel panel, const char *name, const QString &field,
+TKWDBCurrencyEdit *Tfrm_zdocument::NumberField(QWidget *panel, const char *name, const QString &field,
                                                const QString &format, bool shownOnly)
 {
-    TKWDBCurrencyEdit *e = amount_edit(panel == TPanel::Lines ? P_Detail : P_Master, name);
-    e->setDisplayFormat(format);
+    TKWDBCurrencyEdit *e = amount_edit(panel, name);
+    if (!format.isEmpty())
+        e->setDisplayFormat(format);
     if (shownOnly) {
         set_show_only(e);
         e->setStyleSheet(kGrey);
     }
-    BindField(e, panel, field);
+    BindField(e, field);
     return e;
 }
 
-TKWDBDateEdit *Tfrm_zdocument::DateField(TPanel panel, const char *name, const QString &field)
+TKWDBDateEdit *Tfrm_zdocument::DateField(QWidget *panel, const char *name, const QString &field)
 {
-    TKWDBDateEdit *e = date_edit(panel == TPanel::Lines ? P_Detail : P_Master, name);
-    BindField(e, panel, field);
+    TKWDBDateEdit *e = date_edit(panel, name);
+    BindField(e, field);
     return e;
 }
 
-QLabel *Tfrm_zdocument::FieldLabel(TPanel panel, const QString &field)
+QLabel *Tfrm_zdocument::FieldLabel(QWidget *panel, const QString &field)
 {
-    auto *l = new QLabel(panel == TPanel::Lines ? P_Detail : P_Master);
-    BindField(l, panel, field);
+    auto *l = new QLabel(panel);
+    BindField(l, field);
     return l;
 }
 
-void Tfrm_zdocument::BindField(QWidget *control, TPanel panel, const QString &field)
+void Tfrm_zdocument::BindField(QWidget *control, const QString &field)
 {
-    m_bindings << TBinding{control, panel, field};
+    if (!field.isEmpty())
+        m_bindings << TBinding{control, field};
+}
+
+QToolButton *Tfrm_zdocument::Button(QWidget *panel, const char *name, const QString &text,
+                                    const std::function<void()> &onClick)
+{
+    auto *b = new QToolButton(panel);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    connect(b, &QToolButton::clicked, this, guarded(this, onClick));
+    return b;
+}
+
+QComboBox *Tfrm_zdocument::ChoiceBox(QWidget *panel, const char *name, const QStringList &items)
+{
+    auto *c = new QComboBox(panel);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    return c;
+}
+
+void Tfrm_zdocument::OnLeave(QWidget *editor, const std::function<void()> &onLeave)
+{
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor))
+        connect(spin, &QAbstractSpinBox::editingFinished, this, guarded(this, onLeave));
+    else if (auto *line = qobject_cast<QLineEdit *>(editor))
+        connect(line, &QLineEdit::editingFinished, this, guarded(this, onLeave));
+    else
+        raise_error(QStringLiteral("%1 is not a text or number editor").arg(editor->objectName()));
 }
 
 QGridLayout *Tfrm_zdocument::LayRows(QWidget *panel, const QList<TRow> &rows)
 {
     auto *grid = new QGridLayout;
+    QList<QWidget *> placed;
     int row = 0;
     for (const TRow &cells : rows) {
         int column = 0;
         for (const TCell &cell : cells) {
-            QWidget *w = cell.Widget ? cell.Widget : new QLabel(cell.Caption, panel);
-            grid->addWidget(w, row, column, 1, cell.Span);
+            QWidget *w = cell.Widget;
+            if (!w && !cell.Caption.isEmpty())
+                w = new QLabel(cell.Caption, panel);
+            else if (w && w->focusPolicy() != Qt::NoFocus)
+                placed << w;
+            if (w)
+                grid->addWidget(w, row, column, 1, cell.Span);
             column += cell.Span;
         }
         ++row;
@@ -243,7 +281,23 @@ QGridLayout *Tfrm_zdocument::LayRows(QWidget *panel, const QList<TRow> &rows)
         grid->setRowStretch(row, 1);
         panel->setLayout(grid);
     }
+    follow_page_order(placed);
     return grid;
+}
+
+QHBoxLayout *Tfrm_zdocument::LayLine(QWidget *panel, const TRow &cells)
+{
+    auto *line = new QHBoxLayout(panel);
+    QList<QWidget *> placed;
+    for (const TCell &cell : cells) {
+        QWidget *w = cell.Widget ? cell.Widget : new QLabel(cell.Caption, panel);
+        line->addWidget(w);
+        if (w->focusPolicy() != Qt::NoFocus)
+            placed << w;
+    }
+    line->addStretch(1);
+    follow_page_order(placed);
+    return line;
 }
 
 double Tfrm_zdocument::field_number(TdbOClientDataset *ds, const char *name)
@@ -831,7 +885,7 @@ void Tfrm_zdocument::Prepare_screen()
             bind_field(edit, ds_qxh, field);
     for (const TBinding &b : std::as_const(m_bindings))
         if (b.Control)
-            bind_field(b.Control, b.Panel == TPanel::Lines ? ds_qxl : ds_qxh, b.Field);
+            bind_field(b.Control, P_Detail->isAncestorOf(b.Control) ? ds_qxl : ds_qxh, b.Field);
     BindControls();
     // A screen makes its header's editors after the pages of lines: they come first in the tab order, as
     // they stand on the screen, and the first one that takes input has the focus when the screen opens.

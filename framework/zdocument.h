@@ -8,14 +8,17 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -49,12 +52,12 @@ private:
 // definition; the commands run on a TDocumentSession, which also does the save, so that the screen holds
 // no document logic of its own.
 //
-// A document screen derives from this class with its definition, makes its editors with TextField and
-// the like (bound when the screen is prepared) or binds them in BindControls, and lays them out with
-// LayRows. From the definition the base builds and binds the party with its name and every lookup (loaded
-// when the form is created, reloaded by a click on its label, the picked row's fills written; a list that
-// follows the header reloaded when the header's values it is built from change), the deduction page, the
-// import button, names the number and shows the saved message.
+// A document screen derives from this class with its definition and declares its editors with TextField
+// and the like (bound when the screen is prepared) in the rows it lays out with LayRows. From the definition
+// the base builds and binds the party with its name and every lookup (loaded when the form is created,
+// reloaded by a click on its label, the picked row's fills written; a list that follows the header reloaded
+// when the header's values it is built from change), the deduction page, the import button, names the number
+// and shows the saved message.
 class Tfrm_zdocument : public Tfrm_zsimple
 {
     Q_OBJECT
@@ -147,7 +150,7 @@ protected:
     // --- what each document states ---
     // The definition handed at construction; a screen made without one states it here.
     virtual const TDocumentDefinition &Definition() const;
-    // Binds the editors to the fields once the datasets are open.
+    // Binds editors made without a field once the datasets are open.
     virtual void BindControls() {}
     // Shows or hides prices and amounts.
     virtual void ShowAmounts(bool on) { Q_UNUSED(on); }
@@ -195,41 +198,59 @@ protected:
     // The header's sum and total from the lines.
     void WriteSums();
 
-    // --- a screen's own editors, bound to their fields when the screen is prepared ---
-    enum class TPanel { Header, Lines };
-    // A text editor of the header or the lines, and one that only shows what a lookup or the database
-    // wrote (read-only, grey).
-    QLineEdit *TextField(TPanel panel, const char *name, const QString &field, int maxLength = 0);
-    QLineEdit *ShownField(TPanel panel, const char *name, const QString &field);
-    // A quantity or amount shown with format (kQtyFormat...), read-only when shownOnly.
-    TKWDBCurrencyEdit *NumberField(TPanel panel, const char *name, const QString &field,
-                                   const QString &format, bool shownOnly = false);
-    TKWDBDateEdit *DateField(TPanel panel, const char *name, const QString &field);
+    // --- a screen's own editors ---
+    // Each is made on a panel and bound, when the screen is prepared, to its field of the lines when it
+    // stands on P_Detail and of the header otherwise; an empty field binds nothing. A screen declares its
+    // editors where it lays them out: `Edit_QTY = NumberField(P_Detail, "Edit_QTY", "QTY", kQtyFormat)`
+    // inside a row of LayRows.
+    // A text editor, and one that only shows what a lookup or the database wrote (read-only, grey).
+    QLineEdit *TextField(QWidget *panel, const char *name, const QString &field, int maxLength = 0);
+    QLineEdit *ShownField(QWidget *panel, const char *name, const QString &field);
+    // A quantity or amount shown with format (kQtyFormat...; empty keeps the editor's own), read-only
+    // and grey when shownOnly.
+    TKWDBCurrencyEdit *NumberField(QWidget *panel, const char *name, const QString &field,
+                                   const QString &format = QString(), bool shownOnly = false);
+    TKWDBDateEdit *DateField(QWidget *panel, const char *name, const QString &field);
     // A label showing the field (a unit beside its quantity).
-    QLabel *FieldLabel(TPanel panel, const QString &field);
+    QLabel *FieldLabel(QWidget *panel, const QString &field);
     // Binds an editor the screen made itself when the screen is prepared.
-    void BindField(QWidget *control, TPanel panel, const QString &field);
+    void BindField(QWidget *control, const QString &field);
+    // A command button of a panel; its click runs onClick under the error guard.
+    QToolButton *Button(QWidget *panel, const char *name, const QString &text,
+                        const std::function<void()> &onClick);
+    // A choice of fixed texts, bound to nothing: the screen reads and writes it.
+    QComboBox *ChoiceBox(QWidget *panel, const char *name, const QStringList &items);
+    // Runs onLeave under the error guard when the clerk leaves a text or number editor.
+    void OnLeave(QWidget *editor, const std::function<void()> &onLeave);
 
     // One cell of a panel's rows: an editor, a label or a caption text that becomes a label, over span
-    // columns.
+    // columns. An empty cell (no widget, no caption) leaves its column free.
     struct TCell
     {
         TCell(QWidget *widget, int span = 1)
             : Widget(widget)
             , Span(span)
         {}
-        TCell(const QString &caption)
+        TCell(const QString &caption, int span = 1)
             : Caption(caption)
+            , Span(span)
+        {}
+        TCell(const char *caption, int span = 1)
+            : Caption(QString::fromUtf8(caption))
+            , Span(span)
         {}
         QWidget *Widget = nullptr;
         QString Caption;
         int Span = 1;
     };
     using TRow = QList<TCell>;
-    // Lays rows of cells out from column 0 on: on P_Master under the number, on P_Detail as its grid with
-    // the space left under the last row. The captions' column keeps its width, the editors' columns share
-    // the rest.
+    // Lays rows of cells out from column 0 on: on P_Master under the number, on P_Detail (or another
+    // panel without a layout) as its grid with the space left under the last row. The captions' column
+    // keeps its width, the editors' columns share the rest. Tab visits the editors row by row, as they
+    // stand, whatever order they were made in (frames and labels keep their place).
     QGridLayout *LayRows(QWidget *panel, const QList<TRow> &rows);
+    // Lays one row of cells out from the left of a frame, the space left after the last.
+    QHBoxLayout *LayLine(QWidget *panel, const TRow &cells);
 
     // Editors of a screen's own panels, named for the tests and the grid's settings.
     static QLineEdit *line_edit(QWidget *parent, const char *name, int maxLength = 0);
@@ -286,7 +307,6 @@ private:
     struct TBinding
     {
         QPointer<QWidget> Control;
-        TPanel Panel;
         QString Field;
     };
     QList<TBinding> m_bindings;

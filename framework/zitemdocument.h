@@ -81,17 +81,13 @@ public:
     TKWDBCurrencyEdit *Edit_AMOUNT = nullptr;
 
 protected:
-    // One row of editors a screen adds to the line grid, from column 0 on.
-    using TGridRow = QList<QWidget *>;
-
     // Lays the line editors out: rowsAfterItem go under the item's row; besideProdDate (a label and its
     // editor) go right of the date, or take its row when the lines carry no date. Each screen calls it
     // once from its constructor.
-    void LayoutLines(const QList<TGridRow> &rowsAfterItem = {}, const TGridRow &besideProdDate = {});
+    void LayoutLines(const QList<TRow> &rowsAfterItem = {}, const TRow &besideProdDate = {});
     // Editors whose typed text counts when the line is recomputed, beyond the quantity and the price.
     void AddRecomputeEditor(QWidget *editor);
 
-    void BindControls() override;
     void ShowAmounts(bool on) override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;

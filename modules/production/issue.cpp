@@ -111,78 +111,48 @@ Tfrm_issue::Tfrm_issue(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("生产领料"));
 
-    // Header panel.
-    Edit_BOOKDATE = DateField(TPanel::Header, "Edit_BOOKDATE", QStringLiteral("BOOKDATE"));
-    lbl_ItemH = LookupLabel(QStringLiteral("ITEMNOH"));
-    Lookup_ITEMNOH = LookupBox(QStringLiteral("ITEMNOH"));
-    Edit_HITEMCNAME = ShownField(TPanel::Header, "Edit_HITEMCNAME", QStringLiteral("ITEMCNAME"));
-    Edit_HGUIGE = ShownField(TPanel::Header, "Edit_HGUIGE", QStringLiteral("GUIGE"));
-    lbl_HQTY = new QLabel(QStringLiteral("数量"), P_Master);
-    Edit_HQTY = NumberField(TPanel::Header, "Edit_HQTY", QStringLiteral("QTY"), kQty4);
-    lbl_HWHUNITNO = FieldLabel(TPanel::Header, QStringLiteral("WHUNITNO"));
-    lblWHNOH = LookupLabel(QStringLiteral("WHVNOH"));
-    Lookup_WHVNOH = LookupBox(QStringLiteral("WHVNOH"));
-    Edit_HWHCNAME = ShownField(TPanel::Header, "Edit_HWHCNAME", QStringLiteral("WHCNAME"));
-    DBComBox_ISSUETYPE = new QComboBox(P_Master);
-    DBComBox_ISSUETYPE->setObjectName(QStringLiteral("DBComBox_ISSUETYPE"));
-    DBComBox_ISSUETYPE->addItems(issue_types());
-    Edit_VUSER = TextField(TPanel::Header, "Edit_VUSER", QStringLiteral("VUSER"), 20);
-    Edit_REMARK = TextField(TPanel::Header, "Edit_REMARK", QStringLiteral("REMARK"), 120);
-    LayRows(P_Master,
-            {{QStringLiteral("领料日期"), Edit_BOOKDATE, QStringLiteral("领料类型"), DBComBox_ISSUETYPE},
-             {lbl_ItemH, Lookup_ITEMNOH, Edit_HITEMCNAME, Edit_HGUIGE},
-             {lbl_HQTY, Edit_HQTY, lbl_HWHUNITNO},
-             {lblWHNOH, Lookup_WHVNOH, Edit_HWHCNAME},
-             {QStringLiteral("领料人"), Edit_VUSER},
-             {QStringLiteral("备注"), {Edit_REMARK, 3}}});
+    QWidget *h = P_Master;
+    LayRows(h, {{"领料日期", Edit_BOOKDATE = DateField(h, "Edit_BOOKDATE", "BOOKDATE"), "领料类型",
+                 DBComBox_ISSUETYPE = ChoiceBox(h, "DBComBox_ISSUETYPE", issue_types())},
+                {lbl_ItemH = LookupLabel("ITEMNOH"), Lookup_ITEMNOH = LookupBox("ITEMNOH"),
+                 Edit_HITEMCNAME = ShownField(h, "Edit_HITEMCNAME", "ITEMCNAME"),
+                 Edit_HGUIGE = ShownField(h, "Edit_HGUIGE", "GUIGE")},
+                {lbl_HQTY = new QLabel(QStringLiteral("数量"), h),
+                 Edit_HQTY = NumberField(h, "Edit_HQTY", "QTY", kQty4),
+                 lbl_HWHUNITNO = FieldLabel(h, "WHUNITNO")},
+                {lblWHNOH = LookupLabel("WHVNOH"), Lookup_WHVNOH = LookupBox("WHVNOH"),
+                 Edit_HWHCNAME = ShownField(h, "Edit_HWHCNAME", "WHCNAME")},
+                {"领料人", Edit_VUSER = TextField(h, "Edit_VUSER", "VUSER", 20)},
+                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK", 120), 3}}});
 
     btn_Bom = AddListButton("btn_Bom", QStringLiteral("BOM"), QStringLiteral("按BOM表批量领料"));
+    connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
 
-    // Line editors.
-    Edit_ISEQ = TextField(TPanel::Lines, "Edit_ISEQ", QStringLiteral("ISEQ"));
-    Edit_ISEQ->setEnabled(false);
-    lbl_Item = LookupLabel(QStringLiteral("ITEMNO"));
-    Lookup_ITEMNO = LookupBox(QStringLiteral("ITEMNO"));
-    Edit_ITEMNO = ShownField(TPanel::Lines, "Edit_ITEMNO", QStringLiteral("ITEMNO"));
-    Edit_ITEMCNAME = ShownField(TPanel::Lines, "Edit_ITEMCNAME", QStringLiteral("ITEMCNAME"));
-    Edit_GUIGE = ShownField(TPanel::Lines, "Edit_GUIGE", QStringLiteral("GUIGE"));
-    Edit_UNITQTY = NumberField(TPanel::Lines, "Edit_UNITQTY", QStringLiteral("UNITQTY"), kQty4);
-    lbl_UnitNo = LookupLabel(QStringLiteral("UNITNO"));
-    Lookup_UNITNO = LookupBox(QStringLiteral("UNITNO"));
-    Edit_UNITNAME = ShownField(TPanel::Lines, "Edit_UNITNAME", QStringLiteral("UNITNAME"));
-    Edit_QTY = NumberField(TPanel::Lines, "Edit_QTY", QStringLiteral("QTY"), kQty4, true);
-    lbl_WHUNITNO = FieldLabel(TPanel::Lines, QStringLiteral("WHUNITNO"));
-    lblWHNO = LookupLabel(QStringLiteral("WHVNO"));
-    Lookup_WHVNO = LookupBox(QStringLiteral("WHVNO"));
-    Edit_WHCNAME = ShownField(TPanel::Lines, "Edit_WHCNAME", QStringLiteral("WHCNAME"));
-    Edit_USEQTY = NumberField(TPanel::Lines, "Edit_USEQTY", QStringLiteral("USEQTY"), kQty4, true);
-    Edit_LREMARK = TextField(TPanel::Lines, "Edit_LREMARK", QStringLiteral("REMARK"), 120);
-    Btn_QueryAllQty = new QToolButton(P_Detail);
-    Btn_QueryAllQty->setObjectName(QStringLiteral("Btn_QueryAllQty"));
-    Btn_QueryAllQty->setText(QStringLiteral("查看仓库总数"));
-    auto *note = new QLabel(QStringLiteral("注意:领料数量一但保存就不能修改！"), P_Detail);
+    QWidget *l = P_Detail;
+    auto *note = new QLabel(QStringLiteral("注意:领料数量一但保存就不能修改！"), l);
     note->setStyleSheet(QStringLiteral("color: red;"));
-    LayRows(P_Detail, {{QStringLiteral("序号"), Edit_ISEQ},
-                       {lbl_Item, Lookup_ITEMNO, Edit_ITEMNO, Edit_ITEMCNAME, Edit_GUIGE},
-                       {QStringLiteral("领料数量"), Edit_UNITQTY},
-                       {lbl_UnitNo, Lookup_UNITNO, Edit_UNITNAME},
-                       {QStringLiteral("转换数量"), Edit_QTY, lbl_WHUNITNO},
-                       {lblWHNO, Lookup_WHVNO, Edit_WHCNAME, Btn_QueryAllQty},
-                       {QStringLiteral("已用数量"), Edit_USEQTY},
-                       {QStringLiteral("备注"), {Edit_LREMARK, 4}},
-                       {{note, 5}}});
+    LayRows(l, {{"序号", Edit_ISEQ = TextField(l, "Edit_ISEQ", "ISEQ")},
+                {lbl_Item = LookupLabel("ITEMNO"), Lookup_ITEMNO = LookupBox("ITEMNO"),
+                 Edit_ITEMNO = ShownField(l, "Edit_ITEMNO", "ITEMNO"),
+                 Edit_ITEMCNAME = ShownField(l, "Edit_ITEMCNAME", "ITEMCNAME"),
+                 Edit_GUIGE = ShownField(l, "Edit_GUIGE", "GUIGE")},
+                {"领料数量", Edit_UNITQTY = NumberField(l, "Edit_UNITQTY", "UNITQTY", kQty4)},
+                {lbl_UnitNo = LookupLabel("UNITNO"), Lookup_UNITNO = LookupBox("UNITNO"),
+                 Edit_UNITNAME = ShownField(l, "Edit_UNITNAME", "UNITNAME")},
+                {"转换数量", Edit_QTY = NumberField(l, "Edit_QTY", "QTY", kQty4, true),
+                 lbl_WHUNITNO = FieldLabel(l, "WHUNITNO")},
+                {lblWHNO = LookupLabel("WHVNO"), Lookup_WHVNO = LookupBox("WHVNO"),
+                 Edit_WHCNAME = ShownField(l, "Edit_WHCNAME", "WHCNAME"),
+                 Btn_QueryAllQty = Button(l, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"),
+                                          [this] { Btn_QueryAllQtyClick(); })},
+                {"已用数量", Edit_USEQTY = NumberField(l, "Edit_USEQTY", "USEQTY", kQty4, true)},
+                {"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK", 120), 4}},
+                {{note, 5}}});
+    Edit_ISEQ->setEnabled(false);
 
-    connect(Edit_UNITQTY, &QAbstractSpinBox::editingFinished, this,
-            guarded(this, [this] { Edit_UNITQTYExit(); }));
+    OnLeave(Edit_UNITQTY, [this] { Edit_UNITQTYExit(); });
     connect(DBComBox_ISSUETYPE, &QComboBox::currentIndexChanged, this,
             guarded(this, [this](int) { DBComBox_ISSUETYPEChange(); }));
-    connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
-    connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
-    // the issue type stands beside the date and is passed next
-    follow_page_order({Edit_BOOKDATE, DBComBox_ISSUETYPE, Lookup_ITEMNOH, Edit_HQTY, Lookup_WHVNOH,
-                       Edit_VUSER, Edit_REMARK});
-    follow_page_order(
-        {Lookup_ITEMNO, Edit_UNITQTY, Lookup_UNITNO, Lookup_WHVNO, Btn_QueryAllQty, Edit_LREMARK});
 }
 
 Tfrm_issue::~Tfrm_issue() = default;

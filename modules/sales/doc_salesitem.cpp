@@ -56,7 +56,7 @@ Tfrm_docsalesitem::Tfrm_docsalesitem(const TDocumentDefinition &definition, TCap
 
 Tfrm_docsalesitem::~Tfrm_docsalesitem() = default;
 
-void Tfrm_docsalesitem::LayoutSalesLines(const QList<TGridRow> &rowsAfterItem)
+void Tfrm_docsalesitem::LayoutSalesLines(const QList<TRow> &rowsAfterItem)
 {
     LayoutLines(rowsAfterItem, {new QLabel(QStringLiteral("合同编号"), P_Detail), Edit_HETONGNO});
     // The quantity in the stock unit shows beside the typed one, never typed itself.

@@ -27,7 +27,7 @@ protected:
     Tfrm_docsalesitem(const TDocumentDefinition &definition, TCaptions captions, QWidget *parent = nullptr);
 
     // Lays the line editors out with the contract number and the converted quantity shown.
-    void LayoutSalesLines(const QList<TGridRow> &rowsAfterItem = {});
+    void LayoutSalesLines(const QList<TRow> &rowsAfterItem = {});
 
     // Refuses deleting the current line before any question.
     virtual void CheckDeleteFirst() = 0;
