@@ -8,6 +8,7 @@
 #include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/upper_case_input.h"
 #include "modules/master/qxtype_rules.h"
 
 #include <QComboBox>
@@ -29,20 +30,12 @@ Tfrm_qxtype::Tfrm_qxtype(QWidget *parent)
                                {QStringLiteral("颜色"), QStringLiteral("单位"), QStringLiteral("运输方式")})},
                 {"备注", {EditRemarkH = TextField(h, "EditRemarkH", "REMARK", 60), 3}}});
     QWidget *l = P_Detail;
-    LayRows(l, {{"编号", EditVNO = TextField(l, "EditVNO", "VNO", 15)},
+    // Codes are upper case as they are typed.
+    LayRows(l, {{"编号", EditVNO = upper_case_input(TextField(l, "EditVNO", "VNO", 15))},
                 {"中文名称", EditCNAME = TextField(l, "EditCNAME", "CNAME", 60)},
                 {"英文名称", editENAME = TextField(l, "editENAME", "ENAME", 60)},
                 {"备注", editREMARK = TextField(l, "editREMARK", "REMARK", 60)}});
 
-    // Codes are upper case as they are typed.
-    connect(EditVNO, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int at = EditVNO->cursorPosition();
-        EditVNO->setText(upper);
-        EditVNO->setCursorPosition(at);
-    });
     connect(ComboBoxVTYPE, &QComboBox::currentIndexChanged, this,
             guarded(this, [this] { ComboBoxVTYPEChange(); }));
 }

@@ -3,7 +3,6 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/kwedits.h"
-#include "framework/widget_helpers.h"
 #include "modules/money/money_rules.h"
 
 #include <QCheckBox>
@@ -42,9 +41,9 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
     auto *note = new QLabel(
         QStringLiteral("注意:发生金额一但保存就不能修改删除，只能通过新增正负数来平衡账户余额 !"), l);
     note->setStyleSheet(QStringLiteral("color: blue;"));
-    LayRows(l, {{"序号", Edit_ISEQ = TextField(l, "Edit_ISEQ", "ISEQ"), "结余金额",
-                 Edit_BALAMT = NumberField(l, "Edit_BALAMT", "BALAMT", kCashAmountFormat), "输入日期",
-                 Edit_FIRSTUPDATE = TextField(l, "Edit_FIRSTUPDATE", "FIRSTUPDATE")},
+    LayRows(l, {{"序号", Edit_ISEQ = ShownField(l, "Edit_ISEQ", "ISEQ"), "结余金额",
+                 Edit_BALAMT = NumberField(l, "Edit_BALAMT", "BALAMT", kCashAmountFormat, true), "输入日期",
+                 Edit_FIRSTUPDATE = ShownField(l, "Edit_FIRSTUPDATE", "FIRSTUPDATE")},
                 {"发生日期", Edit_BOOKDATE = DateField(l, "Edit_BOOKDATE", "BOOKDATE"), "发生金额",
                  Edit_AMOUNT = NumberField(l, "Edit_AMOUNT", "AMOUNT", kCashAmountFormat), "经手人",
                  Edit_VUSENAME = TextField(l, "Edit_VUSENAME", "VUSENAME", 60)},
@@ -53,11 +52,8 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
                 {"发生原因", {Edit_REASON = TextField(l, "Edit_REASON", "REASON", 250), 5}},
                 {"备注", {edit_REMARK = TextField(l, "edit_REMARK", "REMARK", 250), 5}},
                 {{note, 6}}});
-    // What the database keeps: shown, never typed.
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_ISEQ, Edit_BALAMT, Edit_FIRSTUPDATE}) {
-        set_show_only(w);
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_ISEQ, Edit_BALAMT, Edit_FIRSTUPDATE})
         w->setEnabled(false);
-    }
 
     // The delete button stands greyed in a disabled holder: whatever enables the line buttons, a movement
     // cannot be deleted.
