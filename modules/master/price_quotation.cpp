@@ -1,7 +1,6 @@
 #include "modules/master/price_quotation.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/zdm_master.h"
@@ -292,21 +291,16 @@ void Tfrm_pricequotation::btn_QueryClick()
     EditItemNo->setText(EditItemNo->text().trimmed());
     EditCName->setText(EditCName->text().trimmed());
 
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(dm_master1->cds_query->Connection(), QStringLiteral("MetaSql"), q,
-                     quotation_item_search_sql(EditItemNo->text(), EditCName->text()));
+    const QList<TQuotationItem> found = quotation_items(EditItemNo->text(), EditCName->text());
     m_items->AfterScroll = nullptr;
     m_items->EmptyDataSet();
-    if (q->Active()) {
-        for (q->First(); !q->Eof(); q->Next()) {
-            m_items->Append();
-            for (const char *f : {"itemno", "cname", "ename", "vdesc"})
-                m_items->FieldByName(QString::fromLatin1(f))
-                    ->setValue(q->FieldByName(QString::fromLatin1(f))->asString());
-            m_items->Post();
-        }
+    for (const TQuotationItem &item : found) {
+        m_items->Append();
+        for (const auto &[field, value] : {std::pair{"itemno", item.ItemNo}, std::pair{"cname", item.CName},
+                                           std::pair{"ename", item.EName}, std::pair{"vdesc", item.VDesc}})
+            m_items->FieldByName(QString::fromLatin1(field))->setValue(value);
+        m_items->Post();
     }
-    q->Close();
     m_items->SortBy(QStringLiteral("cname"));
     m_items->AfterScroll = [this](TdbOClientDataset &) { run_guarded([this] { LoadQuotations(); }); };
     m_items->First();

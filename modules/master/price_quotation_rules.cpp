@@ -1,9 +1,15 @@
 #include "modules/master/price_quotation_rules.h"
 
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "modules/lines/item_lines.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -56,6 +62,19 @@ QString quotation_item_search_sql(const QString &code, const QString &name)
            + quoted_str(QLatin1Char('%') + code.trimmed() + QLatin1Char('%'))
            + QStringLiteral(" and i.cname like ")
            + quoted_str(QLatin1Char('%') + name.trimmed() + QLatin1Char('%'));
+}
+
+QList<TQuotationItem> quotation_items(const QString &code, const QString &name)
+{
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    auto close = qScopeGuard([q] { q->Close(); });
+    run_remote_query(dm_master1->cds_query->Connection(), QStringLiteral("MetaSql"), q,
+                     quotation_item_search_sql(code, name));
+    QList<TQuotationItem> items;
+    for (q->First(); q->Active() && !q->Eof(); q->Next())
+        items << TQuotationItem{field_text(*q, "itemno"), field_text(*q, "cname"), field_text(*q, "ename"),
+                                field_text(*q, "vdesc")};
+    return items;
 }
 
 QString quotation_item_filter(const QString &itemNo)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,18 @@ const TPriceQuotationKind &customer_quotations();
 // The items not cancelled whose code and Chinese name contain the typed texts (both trimmed, each put in
 // as a quoted text).
 QString quotation_item_search_sql(const QString &code, const QString &name);
+
+// An item the search found.
+struct TQuotationItem
+{
+    QString ItemNo;
+    QString CName;
+    QString EName;
+    QString VDesc;
+};
+// Runs the item search (quotation_item_search_sql) on the server: the items found, as the database
+// orders them.
+QList<TQuotationItem> quotation_items(const QString &code, const QString &name);
 
 // The filter of the quotations of one item.
 QString quotation_item_filter(const QString &itemNo);

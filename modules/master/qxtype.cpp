@@ -1,31 +1,18 @@
 #include "modules/master/qxtype.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/document/document_session.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/error_guard.h"
-#include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/upper_case_input.h"
 #include "modules/master/qxtype_rules.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
-
-namespace {
-
-const QString kTypeSql =
-    QStringLiteral("select keyno,cvtype from qxtype where keyno like '600000000003%' order by keyno ");
-
-} // namespace
 
 Tfrm_qxtype::Tfrm_qxtype(QWidget *parent)
     : Tfrm_zdocument(parent)
@@ -36,46 +23,19 @@ Tfrm_qxtype::Tfrm_qxtype(QWidget *parent)
     Edit_VTXNO->setVisible(false);
     cb_Auto->setChecked(false);
 
-    auto *header = new QGridLayout;
-    editBOOKDATE = date_edit(P_Master, "editBOOKDATE");
-    ComboBoxVTYPE = new QComboBox(P_Master);
-    ComboBoxVTYPE->setObjectName(QStringLiteral("ComboBoxVTYPE"));
-    ComboBoxVTYPE->setEditable(false);
-    ComboBoxVTYPE->addItems({QStringLiteral("颜色"), QStringLiteral("单位"), QStringLiteral("运输方式")});
-    EditRemarkH = line_edit(P_Master, "EditRemarkH", 60);
-    header->addWidget(new QLabel(QStringLiteral("日期"), P_Master), 0, 0);
-    header->addWidget(editBOOKDATE, 0, 1);
-    header->addWidget(new QLabel(QStringLiteral("类型"), P_Master), 0, 2);
-    header->addWidget(ComboBoxVTYPE, 0, 3);
-    header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 1, 0);
-    header->addWidget(EditRemarkH, 1, 1, 1, 3);
-    // the captions stay beside their editors, which take the width
-    header->setColumnStretch(1, 1);
-    header->setColumnStretch(3, 1);
-    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
-
-    EditVNO = line_edit(P_Detail, "EditVNO", 15);
-    EditCNAME = line_edit(P_Detail, "EditCNAME", 60);
-    editENAME = line_edit(P_Detail, "editENAME", 60);
-    editREMARK = line_edit(P_Detail, "editREMARK", 60);
-    auto *lines = new QGridLayout(P_Detail);
-    int row = 0;
-    for (auto [caption, edit] : {std::pair{"编号", EditVNO}, std::pair{"中文名称", EditCNAME},
-                                 std::pair{"英文名称", editENAME}, std::pair{"备注", editREMARK}}) {
-        lines->addWidget(new QLabel(QString::fromUtf8(caption), P_Detail), row, 0);
-        lines->addWidget(edit, row++, 1);
-    }
-    lines->setRowStretch(row, 1);
-
+    QWidget *h = P_Master;
+    LayRows(h, {{"日期", editBOOKDATE = DateField(h, "editBOOKDATE", "BOOKDATE"), "类型",
+                 ComboBoxVTYPE =
+                     ChoiceBox(h, "ComboBoxVTYPE",
+                               {QStringLiteral("颜色"), QStringLiteral("单位"), QStringLiteral("运输方式")})},
+                {"备注", {EditRemarkH = TextField(h, "EditRemarkH", "REMARK", 60), 3}}});
+    QWidget *l = P_Detail;
     // Codes are upper case as they are typed.
-    connect(EditVNO, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int at = EditVNO->cursorPosition();
-        EditVNO->setText(upper);
-        EditVNO->setCursorPosition(at);
-    });
+    LayRows(l, {{"编号", EditVNO = upper_case_input(TextField(l, "EditVNO", "VNO", 15))},
+                {"中文名称", EditCNAME = TextField(l, "EditCNAME", "CNAME", 60)},
+                {"英文名称", editENAME = TextField(l, "editENAME", "ENAME", 60)},
+                {"备注", editREMARK = TextField(l, "editREMARK", "REMARK", 60)}});
+
     connect(ComboBoxVTYPE, &QComboBox::currentIndexChanged, this,
             guarded(this, [this] { ComboBoxVTYPEChange(); }));
 }
@@ -109,16 +69,13 @@ void Tfrm_qxtype::FormCreate()
 
 void Tfrm_qxtype::LoadTypes()
 {
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q, kTypeSql);
-    if (q->Active() && !q->IsEmpty()) {
-        const QSignalBlocker quiet(ComboBoxVTYPE);
-        ComboBoxVTYPE->clear();
-        for (q->First(); !q->Eof(); q->Next())
-            ComboBoxVTYPE->addItem(q->FieldByName(QStringLiteral("cvtype"))->asString().trimmed(),
-                                   q->FieldByName(QStringLiteral("keyno"))->asString().trimmed());
-    }
-    q->Close();
+    const QList<TBasicType> types = basic_types();
+    if (types.isEmpty())
+        return;
+    const QSignalBlocker quiet(ComboBoxVTYPE);
+    ComboBoxVTYPE->clear();
+    for (const TBasicType &t : types)
+        ComboBoxVTYPE->addItem(t.Name, t.Key);
 }
 
 void Tfrm_qxtype::Prepare_screen()
@@ -143,16 +100,6 @@ void Tfrm_qxtype::Prepare_screen()
         ComboBoxVTYPEChange();
     SetLineEditorsEnabled(false);
     UpdateActions();
-}
-
-void Tfrm_qxtype::BindControls()
-{
-    bind_field(editBOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
-    bind_field(EditRemarkH, ds_qxh, QStringLiteral("REMARK"));
-    bind_field(EditVNO, ds_qxl, QStringLiteral("VNO"));
-    bind_field(EditCNAME, ds_qxl, QStringLiteral("CNAME"));
-    bind_field(editENAME, ds_qxl, QStringLiteral("ENAME"));
-    bind_field(editREMARK, ds_qxl, QStringLiteral("REMARK"));
 }
 
 void Tfrm_qxtype::ComboBoxVTYPEChange()

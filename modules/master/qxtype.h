@@ -33,7 +33,6 @@ public:
 protected:
     void FormCreate() override;
     const TDocumentDefinition &Definition() const override;
-    void BindControls() override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;

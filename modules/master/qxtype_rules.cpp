@@ -1,13 +1,17 @@
 #include "modules/master/qxtype_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
+
+#include <QScopeGuard>
 
 bool may_change_basic_codes(const QString &userCode)
 {
@@ -85,6 +89,19 @@ QString qxtype_check_line_code(const QString &typed, bool newLine, const QString
             }
     }
     return code;
+}
+
+QList<TBasicType> basic_types()
+{
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    auto close = qScopeGuard([q] { q->Close(); });
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral("select keyno,cvtype from qxtype where keyno like '600000000003%' "
+                                    "order by keyno "));
+    QList<TBasicType> types;
+    for (q->First(); q->Active() && !q->Eof(); q->Next())
+        types << TBasicType{field_trimmed(*q, "cvtype"), field_trimmed(*q, "keyno")};
+    return types;
 }
 
 QString qxtype_type_exists_sql(const QString &keyNo, const QString &fixedKey, const QString &type)

@@ -54,6 +54,16 @@ QString qxtype_check_line_code(const QString &typed, bool newLine, const QString
 // The query that finds another stored header of the type (by its name or its fixed key).
 QString qxtype_type_exists_sql(const QString &keyNo, const QString &fixedKey, const QString &type);
 
+// A type a new header can be made for: its name and its fixed key.
+struct TBasicType
+{
+    QString Name;
+    QString Key;
+};
+// The types the database offers for a new header, in the order of their fixed keys; empty when it has
+// none (or nothing could be asked).
+QList<TBasicType> basic_types();
+
 // The session's values the screen sets: the fixed key of the type picked for a new header.
 inline const QString kChosenTypeKey = QStringLiteral("TypeKey");
 

@@ -5,26 +5,15 @@
 #include "dataaccess/routines/message_box.h"
 #include "framework/display_format.h"
 #include "framework/doclookup.h"
-#include "framework/error_guard.h"
-#include "framework/field_link.h"
 #include "framework/kwedits.h"
-#include "framework/widget_helpers.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kAmountFormat = QStringLiteral(",0.00;-,0.00");
-
-void add_row(QGridLayout *grid, int row, int column, const QString &caption, QWidget *editor)
-{
-    grid->addWidget(new QLabel(caption, editor->parentWidget()), row, column);
-    grid->addWidget(editor, row, column + 1);
-}
 
 } // namespace
 
@@ -47,70 +36,37 @@ Tfrm_moneydocument::Tfrm_moneydocument(const TMoneyKind &kind, std::unique_ptr<T
 {
     setWindowTitle(kind.WindowTitle);
 
-    EditBOOKDATE = date_edit(P_Master, "EditBOOKDATE");
-    Edit_PARTYID = line_edit(P_Master, "Edit_party", 15);
-    Edit_PARTYID->setObjectName(QStringLiteral("Edit_") + kind.PartyField);
-    Edit_PARTYNAME = line_edit(P_Master, "Edit_partyname", 60);
-    Edit_PARTYNAME->setObjectName(QStringLiteral("Edit_") + kind.PartyNameField);
-    Edit_AMOUNT = amount_edit(P_Master, "Edit_AMOUNT");
-    Edit_AMOUNT->setDisplayFormat(kAmountFormat);
-    EditPAIDAMTH = amount_edit(P_Master, "EditPAIDAMTH");
-    EditPAIDAMTH->setDisplayFormat(kAmountFormat);
+    QWidget *h = P_Master;
+    LayRows(h, {{"做帐日期", EditBOOKDATE = DateField(h, "EditBOOKDATE", "BOOKDATE"), kind.PartyCaption,
+                 Edit_PARTYID = TextField(h, qPrintable("Edit_" + kind.PartyField), kind.PartyField, 15),
+                 kind.PartyNameCaption,
+                 Edit_PARTYNAME =
+                     TextField(h, qPrintable("Edit_" + kind.PartyNameField), kind.PartyNameField, 60)},
+                {kind.AmountCaption, Edit_AMOUNT = NumberField(h, "Edit_AMOUNT", "AMOUNT", kAmountFormat),
+                 kind.PaidCaption, EditPAIDAMTH = NumberField(h, "EditPAIDAMTH", "PAIDAMT", kAmountFormat)},
+                {"备注", {EditRemarkH = TextField(h, "EditRemarkH", "REMARK", 120), 5}}});
     EditPAIDAMTH->setEnabled(false);
-    EditRemarkH = line_edit(P_Master, "EditRemarkH", 120);
-    auto *header = new QGridLayout;
-    add_row(header, 0, 0, QStringLiteral("做帐日期"), EditBOOKDATE);
-    add_row(header, 0, 2, kind.PartyCaption, Edit_PARTYID);
-    add_row(header, 0, 4, kind.PartyNameCaption, Edit_PARTYNAME);
-    add_row(header, 1, 0, kind.AmountCaption, Edit_AMOUNT);
-    add_row(header, 1, 2, kind.PaidCaption, EditPAIDAMTH);
-    header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 2, 0);
-    header->addWidget(EditRemarkH, 2, 1, 1, 5);
-    for (int c : {1, 3, 5})
-        header->setColumnStretch(c, 1);
-    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
-    Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
-    set_show_only(Edit_ISEQ);
-    Edit_ISEQ->setEnabled(false);
-    EditBOOKDATEL = date_edit(P_Detail, "EditBOOKDATEL");
-    lbl_Cashh = LookupLabel(QStringLiteral("FROMACCNO"));
-    lbl_Cashh->setObjectName(QStringLiteral("lbl_Cashh"));
-    Lookup_FROMACCNO = LookupBox(QStringLiteral("FROMACCNO"));
-    Edit_PAIDAMT = amount_edit(P_Detail, "Edit_PAIDAMT");
-    Edit_PAIDAMT->setDisplayFormat(kAmountFormat);
-    Edit_VUSENAME = line_edit(P_Detail, "Edit_VUSENAME", 60);
-    Edit_VINVOICENO = line_edit(P_Detail, "Edit_VINVOICENO", 60);
-    edit_REMARK = line_edit(P_Detail, "edit_REMARK", 60);
-    auto *lines = new QGridLayout(P_Detail);
-    add_row(lines, 0, 0, QStringLiteral("序号"), Edit_ISEQ);
-    add_row(lines, 0, 2, kind.LineDateCaption, EditBOOKDATEL);
-    lines->addWidget(lbl_Cashh, 1, 0);
-    lines->addWidget(Lookup_FROMACCNO, 1, 1);
-    add_row(lines, 1, 2, kind.LineAmountCaption, Edit_PAIDAMT);
-    if (kind.Payable) {
-        Btn_QueryAllQty = new QToolButton(P_Detail);
-        Btn_QueryAllQty->setObjectName(QStringLiteral("Btn_QueryAllQty"));
-        Btn_QueryAllQty->setText(QStringLiteral("查看可用余额"));
-        lines->addWidget(Btn_QueryAllQty, 1, 4);
-        connect(Btn_QueryAllQty, &QToolButton::clicked, this,
-                guarded(this, [this] { Btn_QueryAllQtyClick(); }));
-    }
-    add_row(lines, 2, 0, QStringLiteral("经手人"), Edit_VUSENAME);
-    add_row(lines, 2, 2, QStringLiteral("发票编号"), Edit_VINVOICENO);
-    lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), 3, 0);
-    lines->addWidget(edit_REMARK, 3, 1, 1, 3);
-    auto *note = new QLabel(kind.Note, P_Detail);
+    QWidget *l = P_Detail;
+    auto *note = new QLabel(kind.Note, l);
     note->setStyleSheet(QStringLiteral("color: blue;"));
-    lines->addWidget(note, 4, 0, 1, 4);
-    lines->setRowStretch(5, 1);
-    for (int c : {1, 3})
-        lines->setColumnStretch(c, 1);
-    // The account lookup was made with the screen's base, before the line's date: Tab from the date
-    // would pass it and the account typed next would land in the amount.
+    LayRows(l,
+            {{"序号", Edit_ISEQ = ShownField(l, "Edit_ISEQ", "ISEQ"), kind.LineDateCaption,
+              EditBOOKDATEL = DateField(l, "EditBOOKDATEL", "BOOKDATE")},
+             {lbl_Cashh = LookupLabel("FROMACCNO"), Lookup_FROMACCNO = LookupBox("FROMACCNO"),
+              kind.LineAmountCaption, Edit_PAIDAMT = NumberField(l, "Edit_PAIDAMT", "PAIDAMT", kAmountFormat),
+              Btn_QueryAllQty = kind.Payable ? Button(l, "Btn_QueryAllQty", QStringLiteral("查看可用余额"),
+                                                      [this] { Btn_QueryAllQtyClick(); })
+                                             : nullptr},
+             {"经手人", Edit_VUSENAME = TextField(l, "Edit_VUSENAME", "VUSENAME", 60), "发票编号",
+              Edit_VINVOICENO = TextField(l, "Edit_VINVOICENO", "VINVOICENO", 60)},
+             {"备注", {edit_REMARK = TextField(l, "edit_REMARK", "REMARK", 60), 3}},
+             {{note, 4}}});
+    lbl_Cashh->setObjectName(QStringLiteral("lbl_Cashh"));
+    Edit_ISEQ->setEnabled(false);
     // The balance button comes after the editors: Tab from the amount goes on to the handler.
-    follow_page_order({EditBOOKDATEL, Lookup_FROMACCNO, Edit_PAIDAMT, Edit_VUSENAME, Edit_VINVOICENO,
-                       edit_REMARK, Btn_QueryAllQty});
+    if (Btn_QueryAllQty)
+        setTabOrder(edit_REMARK, Btn_QueryAllQty);
 }
 
 Tfrm_moneydocument::~Tfrm_moneydocument() = default;
@@ -194,22 +150,6 @@ void Tfrm_moneydocument::LookupPicked(const QString &name)
     set_field(ds_qxl, "PAIDAMT",
               money_proposed_amount(balance.toDouble(), field_number(ds_qxh, "AMOUNT"),
                                     field_number(ds_qxh, "PAIDAMT")));
-}
-
-void Tfrm_moneydocument::BindControls()
-{
-    EditBOOKDATE->setDataField(ds_qxh, QStringLiteral("BOOKDATE"));
-    bind_field(Edit_PARTYID, ds_qxh, m_kind.PartyField);
-    bind_field(Edit_PARTYNAME, ds_qxh, m_kind.PartyNameField);
-    Edit_AMOUNT->setDataField(ds_qxh, QStringLiteral("AMOUNT"));
-    EditPAIDAMTH->setDataField(ds_qxh, QStringLiteral("PAIDAMT"));
-    bind_field(EditRemarkH, ds_qxh, QStringLiteral("REMARK"));
-    bind_field(Edit_ISEQ, ds_qxl, QStringLiteral("ISEQ"));
-    EditBOOKDATEL->setDataField(ds_qxl, QStringLiteral("BOOKDATE"));
-    Edit_PAIDAMT->setDataField(ds_qxl, QStringLiteral("PAIDAMT"));
-    bind_field(Edit_VUSENAME, ds_qxl, QStringLiteral("VUSENAME"));
-    bind_field(Edit_VINVOICENO, ds_qxl, QStringLiteral("VINVOICENO"));
-    bind_field(edit_REMARK, ds_qxl, QStringLiteral("REMARK"));
 }
 
 void Tfrm_moneydocument::SetViewMode()

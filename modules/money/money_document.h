@@ -58,7 +58,6 @@ public:
 protected:
     Tfrm_moneydocument(const TMoneyKind &kind, QWidget *parent);
 
-    void BindControls() override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;

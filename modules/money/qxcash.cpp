@@ -2,28 +2,18 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "framework/field_link.h"
 #include "framework/kwedits.h"
-#include "framework/widget_helpers.h"
 #include "modules/money/money_rules.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kCashAmountFormat = QStringLiteral(",0.00;-,0.00");
-
-void add_cash_row(QGridLayout *grid, int row, int column, const QString &caption, QWidget *editor)
-{
-    grid->addWidget(new QLabel(caption, editor->parentWidget()), row, column);
-    grid->addWidget(editor, row, column + 1);
-}
 
 } // namespace
 
@@ -36,66 +26,34 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
     Edit_VTXNO->setVisible(false);
     cb_Auto->setChecked(false);
 
-    Edit_ACCNO = line_edit(P_Master, "Edit_ACCNO", 60);
+    QWidget *h = P_Master;
+    LayRows(h, {{"账户编号", Edit_ACCNO = TextField(h, "Edit_ACCNO", "ACCNO", 60), "管理人",
+                 Edit_ACCGLR = TextField(h, "Edit_ACCGLR", "ACCGLR", 60), "账户余额",
+                 Edit_AMOUNTH = NumberField(h, "Edit_AMOUNTH", "AMOUNT", kCashAmountFormat)},
+                {"开户人", Edit_ACCKHR = TextField(h, "Edit_ACCKHR", "ACCKHR", 60), "开户银行",
+                 Edit_ACCKHBANK = TextField(h, "Edit_ACCKHBANK", "ACCKHBANK", 120), "开户日期",
+                 Edit_ACCKHDATE = DateField(h, "Edit_ACCKHDATE", "ACCKHDATE")},
+                {"备注", {Edit_RemarkH = TextField(h, "Edit_RemarkH", "REMARK", 250), 5}}});
     Edit_ACCNO->setToolTip(QStringLiteral("可以把银行帐号做账户编号"));
-    Edit_ACCGLR = line_edit(P_Master, "Edit_ACCGLR", 60);
-    Edit_AMOUNTH = amount_edit(P_Master, "Edit_AMOUNTH");
-    Edit_AMOUNTH->setDisplayFormat(kCashAmountFormat);
     Edit_AMOUNTH->setEnabled(false);
-    Edit_ACCKHR = line_edit(P_Master, "Edit_ACCKHR", 60);
-    Edit_ACCKHBANK = line_edit(P_Master, "Edit_ACCKHBANK", 120);
-    Edit_ACCKHDATE = date_edit(P_Master, "Edit_ACCKHDATE");
-    Edit_RemarkH = line_edit(P_Master, "Edit_RemarkH", 250);
-    auto *header = new QGridLayout;
-    add_cash_row(header, 0, 0, QStringLiteral("账户编号"), Edit_ACCNO);
-    add_cash_row(header, 0, 2, QStringLiteral("管理人"), Edit_ACCGLR);
-    add_cash_row(header, 0, 4, QStringLiteral("账户余额"), Edit_AMOUNTH);
-    add_cash_row(header, 1, 0, QStringLiteral("开户人"), Edit_ACCKHR);
-    add_cash_row(header, 1, 2, QStringLiteral("开户银行"), Edit_ACCKHBANK);
-    add_cash_row(header, 1, 4, QStringLiteral("开户日期"), Edit_ACCKHDATE);
-    header->addWidget(new QLabel(QStringLiteral("备注"), P_Master), 2, 0);
-    header->addWidget(Edit_RemarkH, 2, 1, 1, 5);
-    for (int c : {1, 3, 5})
-        header->setColumnStretch(c, 1);
-    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
-    Edit_ISEQ = line_edit(P_Detail, "Edit_ISEQ");
-    Edit_BALAMT = amount_edit(P_Detail, "Edit_BALAMT");
-    Edit_BALAMT->setDisplayFormat(kCashAmountFormat);
-    Edit_FIRSTUPDATE = line_edit(P_Detail, "Edit_FIRSTUPDATE");
-    for (QWidget *w : {static_cast<QWidget *>(Edit_ISEQ), static_cast<QWidget *>(Edit_BALAMT),
-                       static_cast<QWidget *>(Edit_FIRSTUPDATE)}) {
-        set_show_only(w);
-        w->setEnabled(false);
-    }
-    Edit_BOOKDATE = date_edit(P_Detail, "Edit_BOOKDATE");
-    Edit_AMOUNT = amount_edit(P_Detail, "Edit_AMOUNT");
-    Edit_AMOUNT->setDisplayFormat(kCashAmountFormat);
-    Edit_VUSENAME = line_edit(P_Detail, "Edit_VUSENAME", 60);
-    Edit_VINVOICENO = line_edit(P_Detail, "Edit_VINVOICENO", 60);
-    Edit_VREFNO = line_edit(P_Detail, "Edit_VREFNO", 60);
-    Edit_REASON = line_edit(P_Detail, "Edit_REASON", 250);
-    edit_REMARK = line_edit(P_Detail, "edit_REMARK", 250);
-    auto *lines = new QGridLayout(P_Detail);
-    add_cash_row(lines, 0, 0, QStringLiteral("序号"), Edit_ISEQ);
-    add_cash_row(lines, 0, 2, QStringLiteral("结余金额"), Edit_BALAMT);
-    add_cash_row(lines, 0, 4, QStringLiteral("输入日期"), Edit_FIRSTUPDATE);
-    add_cash_row(lines, 1, 0, QStringLiteral("发生日期"), Edit_BOOKDATE);
-    add_cash_row(lines, 1, 2, QStringLiteral("发生金额"), Edit_AMOUNT);
-    add_cash_row(lines, 1, 4, QStringLiteral("经手人"), Edit_VUSENAME);
-    add_cash_row(lines, 2, 0, QStringLiteral("发票编号"), Edit_VINVOICENO);
-    add_cash_row(lines, 2, 2, QStringLiteral("单据编号"), Edit_VREFNO);
-    lines->addWidget(new QLabel(QStringLiteral("发生原因"), P_Detail), 3, 0);
-    lines->addWidget(Edit_REASON, 3, 1, 1, 5);
-    lines->addWidget(new QLabel(QStringLiteral("备注"), P_Detail), 4, 0);
-    lines->addWidget(edit_REMARK, 4, 1, 1, 5);
+    QWidget *l = P_Detail;
     auto *note = new QLabel(
-        QStringLiteral("注意:发生金额一但保存就不能修改删除，只能通过新增正负数来平衡账户余额 !"), P_Detail);
+        QStringLiteral("注意:发生金额一但保存就不能修改删除，只能通过新增正负数来平衡账户余额 !"), l);
     note->setStyleSheet(QStringLiteral("color: blue;"));
-    lines->addWidget(note, 5, 0, 1, 6);
-    lines->setRowStretch(6, 1);
-    for (int c : {1, 3, 5})
-        lines->setColumnStretch(c, 1);
+    LayRows(l, {{"序号", Edit_ISEQ = ShownField(l, "Edit_ISEQ", "ISEQ"), "结余金额",
+                 Edit_BALAMT = NumberField(l, "Edit_BALAMT", "BALAMT", kCashAmountFormat, true), "输入日期",
+                 Edit_FIRSTUPDATE = ShownField(l, "Edit_FIRSTUPDATE", "FIRSTUPDATE")},
+                {"发生日期", Edit_BOOKDATE = DateField(l, "Edit_BOOKDATE", "BOOKDATE"), "发生金额",
+                 Edit_AMOUNT = NumberField(l, "Edit_AMOUNT", "AMOUNT", kCashAmountFormat), "经手人",
+                 Edit_VUSENAME = TextField(l, "Edit_VUSENAME", "VUSENAME", 60)},
+                {"发票编号", Edit_VINVOICENO = TextField(l, "Edit_VINVOICENO", "VINVOICENO", 60), "单据编号",
+                 Edit_VREFNO = TextField(l, "Edit_VREFNO", "VREFNO", 60)},
+                {"发生原因", {Edit_REASON = TextField(l, "Edit_REASON", "REASON", 250), 5}},
+                {"备注", {edit_REMARK = TextField(l, "edit_REMARK", "REMARK", 250), 5}},
+                {{note, 6}}});
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_ISEQ, Edit_BALAMT, Edit_FIRSTUPDATE})
+        w->setEnabled(false);
 
     // The delete button stands greyed in a disabled holder: whatever enables the line buttons, a movement
     // cannot be deleted.
@@ -131,27 +89,6 @@ void Tfrm_qxcash::btn_okClick()
     TFiguresNotSent header(*ds_qxh, kCashHeaderFigures);
     TFiguresNotSent lines(*ds_qxl, kCashLineFigures);
     Tfrm_zdocument::btn_okClick();
-}
-
-void Tfrm_qxcash::BindControls()
-{
-    bind_field(Edit_ACCNO, ds_qxh, QStringLiteral("ACCNO"));
-    bind_field(Edit_ACCGLR, ds_qxh, QStringLiteral("ACCGLR"));
-    Edit_AMOUNTH->setDataField(ds_qxh, QStringLiteral("AMOUNT"));
-    bind_field(Edit_ACCKHR, ds_qxh, QStringLiteral("ACCKHR"));
-    bind_field(Edit_ACCKHBANK, ds_qxh, QStringLiteral("ACCKHBANK"));
-    Edit_ACCKHDATE->setDataField(ds_qxh, QStringLiteral("ACCKHDATE"));
-    bind_field(Edit_RemarkH, ds_qxh, QStringLiteral("REMARK"));
-    bind_field(Edit_ISEQ, ds_qxl, QStringLiteral("ISEQ"));
-    Edit_BALAMT->setDataField(ds_qxl, QStringLiteral("BALAMT"));
-    bind_field(Edit_FIRSTUPDATE, ds_qxl, QStringLiteral("FIRSTUPDATE"));
-    Edit_BOOKDATE->setDataField(ds_qxl, QStringLiteral("BOOKDATE"));
-    Edit_AMOUNT->setDataField(ds_qxl, QStringLiteral("AMOUNT"));
-    bind_field(Edit_VUSENAME, ds_qxl, QStringLiteral("VUSENAME"));
-    bind_field(Edit_VINVOICENO, ds_qxl, QStringLiteral("VINVOICENO"));
-    bind_field(Edit_VREFNO, ds_qxl, QStringLiteral("VREFNO"));
-    bind_field(Edit_REASON, ds_qxl, QStringLiteral("REASON"));
-    bind_field(edit_REMARK, ds_qxl, QStringLiteral("REMARK"));
 }
 
 void Tfrm_qxcash::SetViewMode()

@@ -43,7 +43,6 @@ public:
     QLineEdit *edit_REMARK = nullptr;
 
 protected:
-    void BindControls() override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;

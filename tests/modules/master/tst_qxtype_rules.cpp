@@ -23,6 +23,7 @@ private slots:
     void inUse_departmentOrWarehouse();
     void inUse_everyColumnExists();
     void typeExistsSql_quotesTheType();
+    void basicTypes_theBasicCodesRangeInKeyOrder();
 };
 
 void tst_qxtype_rules::rights_data()
@@ -179,6 +180,23 @@ void tst_qxtype_rules::typeExistsSql_quotesTheType()
     QCOMPARE(qxtype_type_exists_sql(QStringLiteral("K1"), kUnitTypeKey, QStringLiteral("O'Type")),
              QStringLiteral(" select keyno from qxtypeh where keyno<>'K1' and (VTYPE='O''Type' or "
                             "keyno='60000000000302')"));
+}
+
+void tst_qxtype_rules::basicTypes_theBasicCodesRangeInKeyOrder()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase db = fx.db.connection();
+    // a padded name between the stored types, and a key of another range that is no basic-code type
+    TESTDB_EXEC(db, QStringLiteral("insert into QXTYPE (KEYNO, CVTYPE) values ('60000000000305', ' 尺寸 ')"));
+    TESTDB_EXEC(db, QStringLiteral("insert into QXTYPE (KEYNO, CVTYPE) values ('60000000000401', '其他')"));
+    QStringList types;
+    for (const TBasicType &t : basic_types())
+        types << t.Key + QLatin1Char('=') + t.Name;
+    QCOMPARE(types,
+             (QStringList{QStringLiteral("60000000000301=颜色"), QStringLiteral("60000000000302=单位"),
+                          QStringLiteral("60000000000303=物品类型"), QStringLiteral("60000000000305=尺寸"),
+                          QStringLiteral("60000000000306=仓库"), QStringLiteral("60000000000307=部门")}));
 }
 
 QTEST_GUILESS_MAIN(tst_qxtype_rules)

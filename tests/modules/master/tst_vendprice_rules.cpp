@@ -1,6 +1,7 @@
 // The quotations' checks and statements without a screen.
 
 #include "support/raised_message.h"
+#include "dataaccess/data_module_fixture.h"
 
 #include "modules/master/price_quotation_rules.h"
 
@@ -13,6 +14,7 @@ private slots:
     void saveChecks_data();
     void saveChecks();
     void itemSearch_quotesTheTexts();
+    void itemSearch_readsTheItemsFound();
 };
 
 void tst_vendprice_rules::saveChecks_data()
@@ -48,6 +50,23 @@ void tst_vendprice_rules::itemSearch_quotesTheTexts()
              QStringLiteral(" select i.itemno,i.cname,i.ename,i.vdesc from qxitem i where i.status<>'X' and "
                             "i.itemno like '%A1%' and i.cname like '%O''Brien%'"));
     QCOMPARE(quotation_item_filter(QStringLiteral("I'1")), QStringLiteral("itemno='I''1'"));
+}
+
+void tst_vendprice_rules::itemSearch_readsTheItemsFound()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase db = fx.db.connection();
+    for (const char *row :
+         {"('QA1', 'O''Brien bolt', 'Bolt', 'M8', 'O')", "('QA2', 'O''Brien nut', '', '', 'X')",
+          "('QA3', 'Plain nut', 'Nut', '', 'O')", "('QB1', 'O''Brien washer', '', '', 'O')"})
+        TESTDB_EXEC(db, QStringLiteral("insert into QXITEM (ITEMNO, CNAME, ENAME, VDESC, STATUS) values ")
+                            + QString::fromUtf8(row));
+    // The code and the name both narrow; a cancelled item is left out; the quote reaches the database whole.
+    QStringList found;
+    for (const TQuotationItem &item : quotation_items(QStringLiteral(" QA "), QStringLiteral("O'Brien")))
+        found << QStringList{item.ItemNo, item.CName, item.EName, item.VDesc}.join(QLatin1Char('|'));
+    QCOMPARE(found, QStringList{QStringLiteral("QA1|O'Brien bolt|Bolt|M8")});
 }
 
 QTEST_MAIN(tst_vendprice_rules)
