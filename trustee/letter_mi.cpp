@@ -1,7 +1,6 @@
 #include "trustee/letter_mi.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/text_lists.h"
 #include "framework/error_guard.h"
@@ -294,26 +293,37 @@ void Tfrm_letter_mi::KWReportCrtTempTable()
     m_table->CreateDataSet();
 }
 
+TMiLetterRequest Tfrm_letter_mi::letterRequest() const
+{
+    TMiLetterRequest r;
+    r.Batch = Mode == QLatin1String("miletter");
+    r.BatchKey = BatchKey;
+    r.LetterType = LetterType;
+    r.FromCase = EditFromCaseNo->text();
+    r.ToCase = EditToCaseNo->text();
+    r.HcbNo = EditHCBNo->text();
+    r.BoFrom = BoFromDate->date();
+    r.BoTo = BoToDate->date();
+    r.DueDate = DueDate->date();
+    r.Order = OrderCombo->currentIndex();
+    return r;
+}
+
 QString Tfrm_letter_mi::letterSql() const
 {
-    if (Mode == QLatin1String("miletter"))
-        return mi_batch_letter_sql(BatchKey, LetterType, DueDate->date());
-    QString fromNo, toNo;
-    mi_report_case_range(EditFromCaseNo->text(), EditToCaseNo->text(), fromNo, toNo);
-    return mi_letter_sql(fromNo, toNo, EditHCBNo->text(), BoFromDate->date(), BoToDate->date(),
-                         DueDate->date(), OrderCombo->currentIndex());
+    return mi_letters_sql(letterRequest());
 }
 
 void Tfrm_letter_mi::KWReportWriteTempTableLiveData()
 {
-    const QString sql = letterSql();
+    const TMiLetterRequest request = letterRequest();
     const QDate today = QDate::currentDate();
     const QString letterDate = mi_letter_date_line(LetterDate->date());
     const QString floorTel = EditFloorTel->text().trimmed();
     const QString floorFax = EditFloorFax->text().trimmed();
     const QString replyTo = EditReplyTo->text().trimmed();
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    load_mi_letters(*q, request);
     int seq = 0;
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         m_table->Append();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/zreport1.h"
+#include "trustee/letter_mi_rules.h"
 
 class QComboBox;
 class QDateEdit;
@@ -54,6 +55,8 @@ public:
 
     // The query of the live data step for the inputs shown; raises "Case No. Error !".
     QString letterSql() const;
+    // The inputs shown, as the letter run asks for them.
+    TMiLetterRequest letterRequest() const;
 
 protected:
     void FormCreate() override;

@@ -1,13 +1,18 @@
 #include "trustee/letter_mi_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/code_pages.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/sql_builders.h"
+#include "framework/zdtlmas_rules.h"
 #include "trustee/case_number_rules.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
@@ -155,6 +160,98 @@ QString mi_change_date_sql(const QString &keyNo, const QDate &issueDate)
 QString mi_delete_sql(const QString &keyNo)
 {
     return QStringLiteral(" delete from letterrec where keyno=") + quoted_str(keyNo);
+}
+
+QString mi_letters_sql(const TMiLetterRequest &request)
+{
+    if (request.Batch)
+        return mi_batch_letter_sql(request.BatchKey, request.LetterType, request.DueDate);
+    QString fromNo, toNo;
+    mi_report_case_range(request.FromCase, request.ToCase, fromNo, toNo);
+    return mi_letter_sql(fromNo, toNo, request.HcbNo, request.BoFrom, request.BoTo, request.DueDate,
+                         request.Order);
+}
+
+void load_mi_letters(TdbOClientDataset &rows, const TMiLetterRequest &request)
+{
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &rows,
+                     mi_letters_sql(request));
+}
+
+void load_mi_due_cases(TdbOClientDataset &rows, const QString &fromCase, const QString &toCase,
+                       const QString &hcbNo, const QDate &boFrom, const QDate &boTo, const QDate &dueDate)
+{
+    QString fromNo, toNo;
+    case_no_range(fromCase, toCase, fromNo, toNo);
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &rows,
+                     mi_due_sql(fromNo, toNo, hcbNo, boFrom, boTo, dueDate));
+}
+
+void load_mi_recorded_letters(TdbOClientDataset &rows, const QString &fromCase, const QString &toCase,
+                              const QString &hcbNo, const QDate &issuedFrom, const QDate &issuedTo)
+{
+    QString fromNo, toNo;
+    case_no_range(fromCase, toCase, fromNo, toNo);
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &rows,
+                     mi_recorded_sql(fromNo, toNo, hcbNo, issuedFrom, issuedTo));
+}
+
+int record_mi_letters(TdbOClientDataset &due, const QString &flag, const QDate &issueDate)
+{
+    TdbOClientDataset *rec = dm_master1->cds_LetterRec;
+    const QString filter = rec->Filter();
+    const bool cached = rec->CachedUpdates();
+    auto restore = qScopeGuard([rec, filter, cached] {
+        rec->Close();
+        rec->setCachedUpdates(false);
+        rec->setCachedUpdates(cached);
+        rec->setFilter(filter);
+    });
+    // no stored row is read: the rows are only added
+    rec->Close();
+    rec->setCachedUpdates(true);
+    rec->setFilter(QStringLiteral("1=0"));
+    rec->Open();
+    const QDateTime issued(issueDate, QTime(0, 0));
+    int count = 0;
+    for (int row = 1; row <= due.RecordCount(); ++row) {
+        due.setRecNo(row);
+        if (!due.FieldByName(QStringLiteral("oeditflag"))->asBoolean())
+            continue;
+        rec->Append();
+        rec->FieldByName(QStringLiteral("KEYNO"))->setValue(next_key_no(QStringLiteral("genno")));
+        rec->FieldByName(QStringLiteral("COURTNO"))
+            ->setValue(due.FieldByName(QStringLiteral("oCOURTNO"))->asString());
+        rec->FieldByName(QStringLiteral("ISSUEDATE"))->setValue(issued);
+        rec->FieldByName(QStringLiteral("ISTEMPDATAFLAG"))->setValue(flag);
+        rec->FieldByName(QStringLiteral("LETTERTYPE"))
+            ->setValue(due.FieldByName(QStringLiteral("olettertype"))->asString());
+        rec->Post();
+        ++count;
+    }
+    // every row or none
+    store_in_one_request(*rec, rec->PendingStatements());
+    return count;
+}
+
+bool redate_mi_letter(const QString &keyNo, const QDate &issueDate)
+{
+    TdbOClientDataset *work = dm_master1->cds_query2;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), work,
+                     mi_change_date_sql(keyNo, issueDate));
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), work,
+                     QStringLiteral("select keyno from letterrec where keyno=") + quoted_str(keyNo));
+    const bool stored = work->Active() && !work->IsEmpty();
+    work->Close();
+    return stored;
+}
+
+void delete_mi_letters(const QStringList &keys)
+{
+    QStringList statements;
+    for (const QString &key : keys)
+        statements << mi_delete_sql(key.trimmed());
+    store_in_one_request(*dm_master1->cds_LetterRec, statements);
 }
 
 const QList<TMiSheetColumn> &mi_sheet_columns()

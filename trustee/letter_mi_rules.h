@@ -50,6 +50,38 @@ QString mi_recorded_sql(const QString &fromNo, const QString &toNo, const QStrin
 QString mi_change_date_sql(const QString &keyNo, const QDate &issueDate);
 QString mi_delete_sql(const QString &keyNo);
 
+// What one letter run asks for: the cases of one print batch of the batch screen (Batch: its key and
+// letter type), or a case range as typed into the report with its order drop-down's index.
+struct TMiLetterRequest
+{
+    bool Batch = false;
+    QString BatchKey, LetterType;
+    QString FromCase, ToCase, HcbNo;
+    QDate BoFrom, BoTo, DueDate;
+    int Order = 0;
+};
+// The statement of the run; a case range that cannot be read raises "Case No. Error !".
+QString mi_letters_sql(const TMiLetterRequest &request);
+// The letters' rows of the run read into rows.
+void load_mi_letters(TdbOClientDataset &rows, const TMiLetterRequest &request);
+
+// The batch screen's reads and writes; the case ranges as typed (a bad one raises as case_no_range does).
+// The cases due for a letter read into rows.
+void load_mi_due_cases(TdbOClientDataset &rows, const QString &fromCase, const QString &toCase,
+                       const QString &hcbNo, const QDate &boFrom, const QDate &boTo, const QDate &dueDate);
+// The recorded letters ("N") read into rows.
+void load_mi_recorded_letters(TdbOClientDataset &rows, const QString &fromCase, const QString &toCase,
+                              const QString &hcbNo, const QDate &issuedFrom, const QDate &issuedTo);
+// The ticked rows (oeditflag) of the cases due recorded in LETTERREC, issued on issueDate, under flag ("N":
+// recorded as letters; a batch key: the cases a print batch prints), each under a key of its own, all of
+// them or none; the number recorded. The cases' current row is left on the last one.
+int record_mi_letters(TdbOClientDataset &due, const QString &flag, const QDate &issueDate);
+// The recorded letter keyNo given a new issue date; false when it is no longer stored (another
+// workstation deleted it), when nothing took the date.
+bool redate_mi_letter(const QString &keyNo, const QDate &issueDate);
+// The recorded letters of keys deleted, all of them or none.
+void delete_mi_letters(const QStringList &keys);
+
 // The workbook of the recorded letters: one list of columns gives both the headings and the cells, so
 // they cannot drift apart. The case number becomes two integer cells (number and year); the HCB number
 // stays text so its leading zeros survive.

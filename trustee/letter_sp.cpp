@@ -1,14 +1,13 @@
 #include "trustee/letter_sp.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/text_lists.h"
 #include "framework/upper_case_input.h"
+#include "trustee/letter_sp_rules.h"
 #include "trustee/sproxy_rules.h"
 
 #include <QCheckBox>
@@ -212,35 +211,23 @@ void Tfrm_letter_sp::KWReportCrtTempTable()
     m_table->CreateDataSet();
 }
 
+TLetterSpRequest Tfrm_letter_sp::letterRequest() const
+{
+    return TLetterSpRequest{EditCaseNo->text(), EditCourtNo->text(),
+                            MemoCourtNos->toPlainText().left(COURT_LIST_MAX)};
+}
+
 QString Tfrm_letter_sp::letterSql() const
 {
-    const QString courtNo = EditCourtNo->text().trimmed();
-    const QString caseNo = EditCaseNo->text().trimmed();
-    if (courtNo.isEmpty() && caseNo.isEmpty())
-        raise_error(QStringLiteral("HCB No. and Case No. is blank !"));
-    QString sql =
-        QStringLiteral(" select ocaseno,Olongcaseno,Ocourtno,Oclientname,Oclientchiname,Oclientidentityid, "
-                       "Oaddress1,Oaddress2,Oaddress3, Osex,Ocommencedate,Odischargedate,Ofailuredate,"
-                       "Ocompletedate,Oappointment,Obankname, OCCM1ENGNAME,OCCM1ADDRESS1,OCCM1ADDRESS2,"
-                       "OCCM1ADDRESS3, OCCM1ATTENTION,OCCM1PHONENO,OCCM1SIGNNAME,OCONTACTPERSON,Otitle,"
-                       "ocreditortitle,  Oorofficer,Oorcaseno,Oorteam,oDISPLAYtitleName,oiofname,oabovename  "
-                       "from SP_LETTER_SP(")
-        + quoted_str(caseNo.isEmpty() ? QStringLiteral("ALL") : caseNo) + QLatin1Char(',')
-        + quoted_str(courtNo.isEmpty() ? QStringLiteral("ALL") : courtNo) + QLatin1Char(')');
-    const QString courtList = MemoCourtNos->toPlainText().left(COURT_LIST_MAX).trimmed();
-    if (!courtList.isEmpty()) {
-        bool started = false;
-        sql += add_in_condition(started, QStringLiteral("ocourtno"), quoted_sql_list(courtList));
-    }
-    return sql;
+    return letter_sp_sql(letterRequest());
 }
 
 void Tfrm_letter_sp::KWReportWriteTempTableLiveData()
 {
     m_malformed.clear();
-    const QString sql = letterSql();
+    const TLetterSpRequest request = letterRequest();
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    load_letter_sp_members(*q, request);
     const auto text = [q](const char *field) {
         const TDataField *f = q->FindField(QLatin1String(field));
         return f ? f->asString().trimmed() : QString();

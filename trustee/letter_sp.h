@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/zreport1.h"
+#include "trustee/letter_sp_rules.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +42,8 @@ public:
 
     // The statement the live data step runs for the inputs shown; raises "HCB No. and Case No. is blank !".
     QString letterSql() const;
+    // The inputs shown, as the run asks for them.
+    TLetterSpRequest letterRequest() const;
     // The form's text with its <column> tags, as the report merges it for each row.
     static QString formTemplate();
 

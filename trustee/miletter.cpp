@@ -3,7 +3,6 @@
 #include "framework/exports.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
@@ -11,7 +10,6 @@
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/display_format.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
@@ -19,7 +17,6 @@
 #include "framework/lookup_picker.h"
 #include "framework/upper_case_input.h"
 #include "framework/xlsx_writer.h"
-#include "framework/zdtlmas_rules.h"
 #include "trustee/case_number_rules.h"
 #include "trustee/letter_mi.h"
 #include "trustee/letter_mi_inputs.h"
@@ -354,17 +351,14 @@ void Tfrm_miletter::EditFromHCBNoBtnClick(QLineEdit *target)
 
 void Tfrm_miletter::btn_GetDataClick()
 {
-    QString fromNo, toNo;
-    case_no_range(EditFromCaseNo->text(), EditToCaseNo->text(), fromNo, toNo);
-    const QString sql =
-        mi_due_sql(fromNo, toNo, EditHCBNo->text(), BoFromDate->date(), BoToDate->date(), DueDate->date());
     m_malformed.clear();
     {
         const BusyCursor busy;
         Grid_MonthTable->setDataSet(nullptr);
         auto reattach = qScopeGuard([this] { Grid_MonthTable->setDataSet(m_due); });
         TdbOClientDataset *q = dm_master1->cds_query;
-        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+        load_mi_due_cases(*q, EditFromCaseNo->text(), EditToCaseNo->text(), EditHCBNo->text(),
+                          BoFromDate->date(), BoToDate->date(), DueDate->date());
         m_due->EmptyDataSet();
         for (q->First(); q->Active() && !q->Eof(); q->Next()) {
             m_due->Append();
@@ -429,38 +423,7 @@ bool Tfrm_miletter::record_letters(const QString &flag, int *recorded)
         && show_message_kind(QStringLiteral("Save the cash book data to database now?"), mkConfirmation)
                != mrYes)
         return false;
-    TdbOClientDataset *rec = dm_master1->cds_LetterRec;
-    const QString filter = rec->Filter();
-    const bool cached = rec->CachedUpdates();
-    auto restore = qScopeGuard([rec, filter, cached] {
-        rec->Close();
-        rec->setCachedUpdates(false);
-        rec->setCachedUpdates(cached);
-        rec->setFilter(filter);
-    });
-    rec->Close();
-    rec->setCachedUpdates(true);
-    rec->setFilter(QStringLiteral("1=0"));
-    rec->Open();
-    const QDateTime issued(LetterDate->date(), QTime(0, 0));
-    int count = 0;
-    for (int row = 1; row <= m_due->RecordCount(); ++row) {
-        m_due->setRecNo(row);
-        if (!m_due->FieldByName(QStringLiteral("oeditflag"))->asBoolean())
-            continue;
-        rec->Append();
-        rec->FieldByName(QStringLiteral("KEYNO"))->setValue(next_key_no(QStringLiteral("genno")));
-        rec->FieldByName(QStringLiteral("COURTNO"))
-            ->setValue(m_due->FieldByName(QStringLiteral("oCOURTNO"))->asString());
-        rec->FieldByName(QStringLiteral("ISSUEDATE"))->setValue(issued);
-        rec->FieldByName(QStringLiteral("ISTEMPDATAFLAG"))->setValue(flag);
-        rec->FieldByName(QStringLiteral("LETTERTYPE"))
-            ->setValue(m_due->FieldByName(QStringLiteral("olettertype"))->asString());
-        rec->Post();
-        ++count;
-    }
-    // every row or none
-    store_in_one_request(*rec, rec->PendingStatements());
+    const int count = record_mi_letters(*m_due, flag, LetterDate->date());
     if (recorded)
         *recorded = count;
     if (asked)
@@ -521,17 +484,14 @@ void Tfrm_miletter::btn_LETTER_MIClick()
 
 void Tfrm_miletter::btn_QueryClick()
 {
-    QString fromNo, toNo;
-    case_no_range(EditFromCaseNo2->text(), EditToCaseNo2->text(), fromNo, toNo);
-    const QString sql =
-        mi_recorded_sql(fromNo, toNo, EditHCBNo2->text(), IssueFromDate->date(), IssueToDate->date());
     m_malformed.clear();
     {
         const BusyCursor busy;
         m_loadingList = true;
         auto done = qScopeGuard([this] { m_loadingList = false; });
         TdbOClientDataset *q = dm_master1->cds_query;
-        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+        load_mi_recorded_letters(*q, EditFromCaseNo2->text(), EditToCaseNo2->text(), EditHCBNo2->text(),
+                                 IssueFromDate->date(), IssueToDate->date());
         m_list->EmptyDataSet();
         for (q->First(); q->Active() && !q->Eof(); q->Next()) {
             m_list->Append();
@@ -578,15 +538,8 @@ void Tfrm_miletter::btn_SaveDateClick()
     if (ask_yes_cancel(QStringLiteral("Are you sure change date to current record?"), false) != mrYes)
         return;
     const QString key = m_list->FieldByName(QStringLiteral("okeyno"))->asString().trimmed();
-    run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query2,
-                     mi_change_date_sql(key, IssuedDate->date()));
     // a letter another workstation deleted meanwhile took no new date: say so instead of showing one
-    TdbOClientDataset *check = dm_master1->cds_query2;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), check,
-                     QStringLiteral("select keyno from letterrec where keyno=") + quoted_str(key));
-    const bool stored = check->Active() && !check->IsEmpty();
-    check->Close();
-    if (!stored)
+    if (!redate_mi_letter(key, IssuedDate->date()))
         raise_error(row_changed_message_english());
     m_list->Edit();
     m_list->FieldByName(QStringLiteral("oissuedate"))->setValue(QDateTime(IssuedDate->date(), QTime(0, 0)));
@@ -600,11 +553,7 @@ void Tfrm_miletter::btn_DelSelRecordClick()
     if (ask_yes_cancel(QStringLiteral("Are you sure delete the select records ?"), true) != mrYes)
         return;
     const QStringList keys = ticked_keys(m_list);
-    QStringList statements;
-    for (const QString &key : keys)
-        statements << mi_delete_sql(key.trimmed());
-    // all of them or none
-    store_in_one_request(*dm_master1->cds_LetterRec, statements);
+    delete_mi_letters(keys);
     for (const QString &key : keys)
         if (m_list->Locate(QStringLiteral("okeyno"), key))
             m_list->Delete();

@@ -62,7 +62,7 @@ void Tfrm_mpfbank::Prepare_screen()
     if (!ds || !ds->Active())
         return;
     // A receiver without a status would be offered nowhere: a new one starts active.
-    if ((DtlStatus == doInsert || DtlStatus == doCopy) && field_text(*ds, "STATUS").trimmed().isEmpty())
+    if ((DtlStatus == doInsert || DtlStatus == doCopy) && field_text_empty(*ds, "STATUS", true))
         set_field(*ds, "STATUS", kActive);
     // The name is the receiver's key, and scheme lines and letters name it: it is not renamed.
     if (DtlStatus == doEdit)

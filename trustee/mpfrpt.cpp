@@ -1,12 +1,11 @@
 #include "trustee/mpfrpt.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/upper_case_input.h"
 #include "trustee/case_number_rules.h"
+#include "trustee/mpfrpt_rules.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -141,28 +140,22 @@ void Tfrm_mpfrpt::KWReportCrtTempTable()
     m_table->CreateDataSet();
 }
 
+TMpfReportRequest Tfrm_mpfrpt::mpfRequest() const
+{
+    return TMpfReportRequest{EditFromCaseNo->text(), EditToCaseNo->text(), EditCourtNo->text(),
+                             EditBankName->text()};
+}
+
 QString Tfrm_mpfrpt::mpfSql() const
 {
-    QString fromNo, toNo;
-    case_no_range(EditFromCaseNo->text(), EditToCaseNo->text(), fromNo, toNo);
-    auto allWhenEmpty = [](const QString &text) {
-        const QString t = text.trimmed();
-        return t.isEmpty() ? QStringLiteral("ALL") : t;
-    };
-    return QStringLiteral(
-               " select ocaseno,ocase_no,ocourtno,oclientname,ompfbankname,ompfschemename,ompfschemeno,"
-               "ompfyourref from SP_MPFRPT(")
-           + fromNo + QLatin1Char(',') + toNo + QLatin1Char(',')
-           + quoted_str(allWhenEmpty(EditCourtNo->text())) + QLatin1Char(',')
-           + quoted_str(allWhenEmpty(EditBankName->text())) + QLatin1Char(')');
+    return mpf_report_sql(mpfRequest());
 }
 
 void Tfrm_mpfrpt::KWReportWriteTempTableLiveData()
 {
     m_malformed.clear();
-    const QString sql = mpfSql();
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    load_mpf_report_lines(*q, mpfRequest());
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         m_table->Append();
         for (const MpfColumn &c : kMpfColumns)

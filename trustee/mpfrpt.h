@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/zreport1.h"
+#include "trustee/mpfrpt_rules.h"
 
 class QComboBox;
 class QLineEdit;
@@ -35,6 +36,8 @@ public:
 
     // The query the live data step runs for the inputs shown; raises "Case No. is Error!".
     QString mpfSql() const;
+    // The inputs shown, as the report asks for them.
+    TMpfReportRequest mpfRequest() const;
 
 protected:
     void FormCreate() override;

@@ -1,17 +1,16 @@
 #include "trustee/othertran1.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/kwedits.h"
 #include "framework/lookup_picker.h"
 #include "framework/report_frame.h"
 #include "framework/upper_case_input.h"
 #include "trustee/case_number_rules.h"
+#include "trustee/othertran1_rules.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -293,34 +292,31 @@ void Tfrm_othertran1::KWReportCrtTempTable()
     m_table->CreateDataSet();
 }
 
+TOtherTranListRequest Tfrm_othertran1::otherTranRequest() const
+{
+    TOtherTranListRequest r;
+    r.FromCourtNo = EditFromNo->text();
+    r.ToCourtNo = EditToNo->text();
+    r.FromCase = EditFromCaseNo->text();
+    r.ToCase = EditToCaseNo->text();
+    r.FromCheque = EditFromCheque->text();
+    r.ToCheque = EditToCheque->text();
+    r.FromDate = FromDate->date();
+    r.ToDate = ToDate->date();
+    r.BankType = bankType();
+    return r;
+}
+
 QString Tfrm_othertran1::otherTranSql() const
 {
-    const RangeBounds cheques = range_bounds(EditFromCheque->text(), EditToCheque->text());
-    const RangeBounds hcb = range_bounds(EditFromNo->text().trimmed(), EditToNo->text().trimmed());
-    QString fromNo, toNo;
-    case_no_range(EditFromCaseNo->text(), EditToCaseNo->text(), fromNo, toNo);
-    const QString dateFormat = QStringLiteral("yyyy/MM/dd");
-    const QStringList args{fromNo,
-                           toNo,
-                           quoted_str(hcb.from),
-                           quoted_str(hcb.to),
-                           quoted_str(FromDate->date().toString(dateFormat)),
-                           quoted_str(ToDate->date().toString(dateFormat)),
-                           quoted_str(bankType()),
-                           quoted_str(cheques.from),
-                           quoted_str(cheques.to)};
-    return QStringLiteral(
-               " select otranno,obookdate,oremark,ocourtno,ocaseno,oclientname,  oestateaccount,obanktype,"
-               "oamount,ochequeno  from SP_OTHERTRAN1(")
-           + args.join(QLatin1Char(',')) + QLatin1Char(')');
+    return othertran_list_sql(otherTranRequest());
 }
 
 void Tfrm_othertran1::KWReportWriteTempTableLiveData()
 {
     m_malformed.clear();
-    const QString sql = otherTranSql();
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    load_othertran_list_lines(*q, otherTranRequest());
     auto text = [q](const char *name) { return q->FieldByName(QLatin1String(name))->asString().trimmed(); };
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         m_table->Append();

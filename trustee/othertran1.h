@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/zreport1.h"
+#include "trustee/othertran1_rules.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -56,6 +57,8 @@ public:
     QString bankType() const;
     // The query the live data step runs for the inputs shown; raises "Case No. is Error!".
     QString otherTranSql() const;
+    // The inputs shown, as the list asks for them.
+    TOtherTranListRequest otherTranRequest() const;
 
 protected:
     void FormCreate() override;

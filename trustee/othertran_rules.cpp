@@ -212,15 +212,15 @@ const TDocumentDefinition &othertran_document()
             s.SetLine(QStringLiteral("AMOUNT"), s.Values.value(kLastLineAmount, 0.0).toDouble());
         };
         d.CheckLine = [](TDocumentSession &s) {
-            const QString caseNo = s.LineText(QStringLiteral("CASENO"));
-            const QString courtNo = s.LineText(QStringLiteral("COURTNO"));
+            const QString caseNo = s.LineTrimmed(QStringLiteral("CASENO"));
+            const QString courtNo = s.LineTrimmed(QStringLiteral("COURTNO"));
             if (caseNo.isEmpty())
                 raise_error(QStringLiteral("Case No. empty!"));
             if (courtNo.isEmpty())
                 raise_error(QStringLiteral("Court No. empty!"));
             const double amount = round_to(2, s.LineFloat(QStringLiteral("AMOUNT")));
             othertran_check_amount_not_zero(amount);
-            const QString payToId = s.LineText(QStringLiteral("PAYTOID")).toUpper();
+            const QString payToId = s.LineTrimmed(QStringLiteral("PAYTOID")).toUpper();
             if (payToId.isEmpty() && othertran_needs_pay_to(s.HeaderText(QStringLiteral("VTYPE"))))
                 raise_error(QStringLiteral("Pay To is empty!"));
             if (!jobcase_exists(caseNo, courtNo))

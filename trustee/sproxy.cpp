@@ -4,13 +4,11 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/message_language.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
 #include "framework/xlsx_writer.h"
@@ -272,10 +270,7 @@ void Tfrm_sProxy::FormCreate()
     createTables();
 
     TdbOClientDataset *doc = dm_master1->cds_sproxyfile;
-    doc->Close();
-    doc->setFilter(QStringLiteral("FILENO=") + quoted_str(kDocFileNo));
-    doc->setCachedUpdates(true);
-    doc->Open();
+    open_sproxy_document(*doc, kDocFileNo);
     m_documentOpened = true;
     EditFileNo->setText(doc->IsEmpty() ? kDocFileNo : doc->FieldByName(QStringLiteral("FILENO"))->asString());
     EditFilePath->setText(doc->IsEmpty() ? QString()
@@ -317,9 +312,8 @@ void Tfrm_sProxy::createTables()
 
 void Tfrm_sProxy::btnRunSQLClick()
 {
-    const QString sql = sproxy_select_sql(RadioHcbNo->isChecked(), Memo1->toPlainText());
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    load_sproxy_members(*q, RadioHcbNo->isChecked(), Memo1->toPlainText());
 
     m_filling = true;
     auto filled = qScopeGuard([this] { m_filling = false; });
@@ -615,12 +609,7 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
 
 bool Tfrm_sProxy::storedDocumentExists() const
 {
-    TdbOClientDataset *check = dm_master1->cds_query2;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), check,
-                     QStringLiteral("select fileno from sproxyfile where fileno=") + quoted_str(kDocFileNo));
-    const bool found = check->Active() && !check->IsEmpty();
-    check->Close();
-    return found;
+    return sproxy_document_stored(kDocFileNo);
 }
 
 void Tfrm_sProxy::closeStoredDocument()

@@ -1,6 +1,9 @@
 #include "trustee/sproxy_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
@@ -117,6 +120,28 @@ QString sproxy_select_sql(bool byCourtNo, const QString &memo)
                "occm1phoneno,oiofname,oabovename  from sp_sproxy where 1=1 ")
            + sproxy_in_condition(byCourtNo ? QStringLiteral("ocourtno") : QStringLiteral("ocaseno"), values)
            + QStringLiteral(" order by Occm1engname,ocaseno");
+}
+
+void load_sproxy_members(TdbOClientDataset &rows, bool byCourtNo, const QString &memo)
+{
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &rows,
+                     sproxy_select_sql(byCourtNo, memo));
+}
+
+void open_sproxy_document(TdbOClientDataset &doc, const QString &fileNo)
+{
+    doc.Close();
+    doc.setFilter(QStringLiteral("FILENO=") + quoted_str(fileNo));
+    doc.setCachedUpdates(true);
+    doc.Open();
+}
+
+bool sproxy_document_stored(const QString &fileNo)
+{
+    RoutineDataset check;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &check,
+                     QStringLiteral("select fileno from sproxyfile where fileno=") + quoted_str(fileNo));
+    return check.hasRows();
 }
 
 QString office_lock_file(const QString &path)

@@ -43,6 +43,14 @@ QString sproxy_in_condition(const QString &field, const QStringList &values);
 
 // The statement of "Gen Data ": the committee members of the typed cases (byCourtNo: HCB numbers).
 QString sproxy_select_sql(bool byCourtNo, const QString &memo);
+// The committee members of the typed cases read into rows, ordered by member and case; raises as
+// sproxy_typed_numbers does before anything is sent.
+void load_sproxy_members(TdbOClientDataset &rows, bool byCourtNo, const QString &memo);
+// The stored main document's row (fileNo) opened in doc, the data module's SPROXYFILE dataset, with its
+// changes kept until the tool stores them.
+void open_sproxy_document(TdbOClientDataset &doc, const QString &fileNo);
+// True when the stored main document fileNo (SPROXYFILE) is in the database now.
+bool sproxy_document_stored(const QString &fileNo);
 
 // The lock file an office suite keeps beside a file it has open: ".~lock." + name + "#".
 QString office_lock_file(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/document/document_unit_of_work.h"
@@ -180,9 +181,10 @@ double TDocumentSession::HeaderFloat(const QString &field) const
     return m_header->FieldByName(field)->asFloat();
 }
 
-QString TDocumentSession::LineText(const QString &field) const
+QString TDocumentSession::LineTrimmed(const QString &field) const
 {
-    return m_lines->FieldByName(field)->asString().trimmed();
+    m_lines->FieldByName(field); // raises for a column the lines do not have
+    return field_trimmed(*m_lines, field.toLatin1().constData());
 }
 
 double TDocumentSession::LineFloat(const QString &field) const

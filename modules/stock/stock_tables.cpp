@@ -1,13 +1,11 @@
 #include "modules/stock/stock_tables.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/kwdbgrid.h"
 #include "framework/report_engine.h"
 #include "framework/report_paper.h"
+#include "modules/stock/stock_tables_rules.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -15,20 +13,13 @@
 void load_stock_table(TdbOClientDataset *table, TKWDBGrid *grid, const QString &sql,
                       const QStringList &sortFields)
 {
-    TdbOClientDataset *q = zdm_master->cds_query1;
     if (grid)
         grid->setDataSet(nullptr);
     auto rebind = qScopeGuard([&] {
         if (grid && table->Active())
             grid->setDataSet(table);
     });
-    run_remote_query(dm_master1->cds_query->Connection() ? dm_master1->cds_query->Connection()
-                                                         : dm_master1->client_connection,
-                     QStringLiteral("MetaSql"), q, sql);
-    table->CopyFrom(*q);
-    q->Close();
-    table->SortBy(sortFields);
-    table->First();
+    load_stock_rows(*table, sql, sortFields);
 }
 
 QString stock_record_count_text(int rows)

@@ -10,9 +10,9 @@ class TdbOClientDataset;
 // What the stock screens share: memory tables filled from one statement, and the frame of their
 // printed reports.
 
-// The rows of sql copied into table (emptied first; its columns sized from the answer), sorted on
-// sortFields and positioned on its first row. The grid is detached while the table is reloaded and
-// bound again afterwards, also when the request fails (the table then keeps what it had).
+// The rows of sql, a statement of the stock rules, loaded into table (load_stock_rows) with the grid
+// detached while the table is reloaded and bound again afterwards, also when the request fails (the table
+// then keeps what it had).
 void load_stock_table(TdbOClientDataset *table, TKWDBGrid *grid, const QString &sql,
                       const QStringList &sortFields);
 

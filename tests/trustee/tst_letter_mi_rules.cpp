@@ -4,8 +4,10 @@
 
 #include "support/raised_message.h"
 #include "support/testdb.h"
+#include "dataaccess/data_module_fixture.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "trustee/letter_mi_rules.h"
 
 #include <QSqlError>
@@ -31,6 +33,7 @@ private slots:
     void recordedStatement_wholeRangeListsEveryCase();
     void statements_runOnTheDatabase();
     void sheet_headingsAndTheTickedRows();
+    void batchScreen_loadsRecordsRedatesAndDeletes();
 };
 
 void tst_letter_mi_rules::dateText_data()
@@ -320,6 +323,110 @@ void tst_letter_mi_rules::sheet_headingsAndTheTickedRows()
     QVERIFY(rows.at(1).at(0).isNull() && rows.at(1).at(1).isNull());
     QVERIFY(rows.at(1).at(4).isNull() && rows.at(1).at(5).isNull());
     QCOMPARE(rows.at(1).at(2), QVariant(QString()));
+}
+
+// The batch screen's reads and writes against the server: the cases due of a range, only the ticked ones
+// recorded, the recorded letters listed, a letter redated unless another workstation deleted it, the
+// letters of a print batch read back, and the ticked letters deleted by their keys only.
+void tst_letter_mi_rules::batchScreen_loadsRecordsRedatesAndDeletes()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase db = fx.db.connection();
+    // only these cases are due: the demo cases are closed for the test
+    TESTDB_EXEC(db, QStringLiteral("update JOBCASE set STATUS = 'X' where KEYNO starting with 'JC'"));
+    TESTDB_EXEC(
+        db, QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, BOOKDATE) "
+                           "values ('TB1', 'HCB0301/2019', '301/2019', 'CHAN TAI MAN', 'O', '2019-03-01')"));
+    TESTDB_EXEC(
+        db, QStringLiteral("insert into JOBCASE (KEYNO, COURTNO, CASENO, CLIENTNAME, STATUS, BOOKDATE) "
+                           "values ('TB2', 'HCB0302/2020', '302/2020', 'LEE SIU LING', 'O', '2020-06-10')"));
+    const QDate today = QDate::currentDate();
+    const auto column = [](TdbOClientDataset &rows, const char *field) {
+        QStringList out;
+        for (rows.First(); rows.Active() && !rows.Eof(); rows.Next())
+            out << rows.FieldByName(QLatin1String(field))->asString().trimmed();
+        out.sort();
+        return out;
+    };
+    const auto scalar = [&db](const QString &sql) {
+        QSqlQuery q(db);
+        return q.exec(sql) && q.next() ? q.value(0).toString().trimmed()
+                                       : QStringLiteral("<%1>").arg(q.lastError().text());
+    };
+
+    {
+        RoutineDataset due;
+        load_mi_due_cases(due, QString(), QString(), QString(), QDate(2000, 1, 1), today, today);
+        QCOMPARE(column(due, "ohcbno"), (QStringList{"HCB0301/2019", "HCB0302/2020"}));
+        load_mi_due_cases(due, QStringLiteral("302/2020"), QStringLiteral("302/2020"), QString(),
+                          QDate(2000, 1, 1), today, today);
+        QCOMPARE(column(due, "ohcbno"), QStringList{"HCB0302/2020"});
+        QCOMPARE(raised_message([&] {
+                     load_mi_due_cases(due, QStringLiteral("B3/2021"), QString(), QString(),
+                                       QDate(2000, 1, 1), today, today);
+                 }),
+                 QStringLiteral("Case No. is Error!"));
+    }
+
+    TdbOClientDataset due;
+    due.AddFieldDef(QStringLiteral("oCOURTNO"), TFieldType::ftString, 15);
+    due.AddFieldDef(QStringLiteral("oeditflag"), TFieldType::ftBoolean);
+    due.AddFieldDef(QStringLiteral("olettertype"), TFieldType::ftString, 15);
+    due.CreateDataSet();
+    const auto tick = [&due](const QString &courtNo, bool ticked) {
+        due.Append();
+        due.FieldByName(QStringLiteral("oCOURTNO"))->setValue(courtNo);
+        due.FieldByName(QStringLiteral("oeditflag"))->setValue(ticked);
+        due.FieldByName(QStringLiteral("olettertype"))->setValue(QStringLiteral("MI"));
+        due.Post();
+    };
+    tick(QStringLiteral("HCB0301/2019"), true);
+    tick(QStringLiteral("HCB0302/2020"), false);
+    QCOMPARE(record_mi_letters(due, QStringLiteral("N"), QDate(2024, 3, 1)), 1);
+    QCOMPARE(scalar(QStringLiteral("select list(courtno || '=' || istempdataflag || '=' || "
+                                   "cast(cast(issuedate as date) as varchar(10))) from letterrec")),
+             QStringLiteral("HCB0301/2019=N=2024-03-01"));
+
+    RoutineDataset letters;
+    load_mi_recorded_letters(letters, QString(), QString(), QString(), QDate(2024, 3, 1), QDate(2024, 3, 1));
+    QCOMPARE(column(letters, "courtno"), QStringList{"HCB0301/2019"});
+    const QString key = column(letters, "keyno").value(0);
+    QVERIFY(!key.isEmpty());
+    QVERIFY(redate_mi_letter(key, QDate(2024, 4, 2)));
+    QCOMPARE(
+        scalar(QStringLiteral("select cast(issuedate as date) from letterrec where keyno='%1'").arg(key)),
+        QStringLiteral("2024-04-02"));
+    TESTDB_EXEC(db, QStringLiteral("delete from letterrec where keyno='%1'").arg(key));
+    QVERIFY(!redate_mi_letter(key, QDate(2024, 4, 3)));
+
+    // a print batch: its cases recorded under its key and read back as letters
+    QCOMPARE(record_mi_letters(due, QStringLiteral("BATCH1"), today), 1);
+    RoutineDataset batch;
+    TMiLetterRequest request;
+    request.Batch = true;
+    request.BatchKey = QStringLiteral("BATCH1");
+    request.LetterType = QStringLiteral("MI");
+    request.DueDate = today;
+    load_mi_letters(batch, request);
+    QCOMPARE(column(batch, "ocaseno"), QStringList{"301/2019"});
+
+    due.Last();
+    due.Edit();
+    due.FieldByName(QStringLiteral("oeditflag"))->setValue(true);
+    due.Post();
+    QCOMPARE(record_mi_letters(due, QStringLiteral("N"), QDate(2024, 5, 1)), 2);
+    load_mi_recorded_letters(letters, QString(), QString(), QString(), QDate(2024, 5, 1), QDate(2024, 5, 1));
+    QStringList keys = column(letters, "keyno");
+    QCOMPARE(keys.size(), 2);
+    delete_mi_letters({keys.first() + QStringLiteral("' or 1=1 --")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from letterrec where istempdataflag='N'")),
+             QStringLiteral("2"));
+    delete_mi_letters(keys);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from letterrec where istempdataflag='N'")),
+             QStringLiteral("0"));
+    // the batch's rows are not the list's
+    QCOMPARE(scalar(QStringLiteral("select count(*) from letterrec")), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(tst_letter_mi_rules)

@@ -3,9 +3,12 @@
 // the locks it respects.
 
 #include "support/raised_message.h"
+#include "dataaccess/data_module_fixture.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
+#include "trustee/committee_statements.h"
 #include "trustee/sproxy_rules.h"
 
 #include <QDir>
@@ -40,6 +43,7 @@ private slots:
     void tempDocument_data();
     void tempDocument();
     void lockedFile();
+    void membersAndStoredDocument_onTheServer();
 };
 
 void tst_sproxy_rules::resolutions_data()
@@ -189,6 +193,54 @@ void tst_sproxy_rules::lockedFile()
     QVERIFY(file_is_locked(path));
     QVERIFY(lock.remove());
     QVERIFY(!file_is_locked(path));
+}
+
+// The members of the typed cases or HCB numbers, ordered by member and case; the stored main document
+// found, and opened, by its own number only.
+void tst_sproxy_rules::membersAndStoredDocument_onTheServer()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase db = fx.db.connection();
+    for (const QString &sql : committee_row_statements())
+        TESTDB_EXEC(db, sql);
+
+    const auto members = [](bool byCourtNo, const QString &memo) {
+        RoutineDataset rows;
+        load_sproxy_members(rows, byCourtNo, memo);
+        QStringList out;
+        for (rows.First(); rows.Active() && !rows.Eof(); rows.Next())
+            out << rows.FieldByName(QStringLiteral("occm1engname"))->asString().trimmed() + QLatin1Char('@')
+                       + rows.FieldByName(QStringLiteral("ocaseno"))->asString().trimmed();
+        return out;
+    };
+    QCOMPARE(
+        members(false, QStringLiteral("72/2024\n 71 / 2024 \n")),
+        (QStringList{"ALPHA FINANCE LIMITED@71/2024", "BETA TAM@71/2024", "GAMMA BANK & CO <HK>@72/2024"}));
+    QCOMPARE(members(true, QStringLiteral("HCB7201/2024")), QStringList{"GAMMA BANK & CO <HK>@72/2024"});
+    // a number that is not one is refused before anything is sent
+    QCOMPARE(raised_message([&] { members(false, QStringLiteral("71/2024' or '1'='1")); }),
+             QStringLiteral("Error: 71/2024' or '1'='1 is not a number and year such as 1001/2011 !"));
+
+    const QString fileNo = QStringLiteral("SPROXY_DOCFILE");
+    QVERIFY(!sproxy_document_stored(fileNo));
+    TESTDB_EXEC(
+        db, QStringLiteral("insert into SPROXYFILE (FILENO, FILEPATHNAME) values ('OTHER', 'other.doc')"));
+    QVERIFY(!sproxy_document_stored(QStringLiteral("X' or '1'='1")));
+    QVERIFY(!sproxy_document_stored(fileNo));
+    TESTDB_EXEC(db, QStringLiteral("insert into SPROXYFILE (FILENO, FILEPATHNAME) values ('%1', 'main.doc')")
+                        .arg(fileNo));
+    QVERIFY(sproxy_document_stored(fileNo));
+
+    TdbOClientDataset *doc = dm_master1->cds_sproxyfile;
+    open_sproxy_document(*doc, fileNo);
+    QCOMPARE(doc->RecordCount(), 1);
+    QCOMPARE(doc->FieldByName(QStringLiteral("FILEPATHNAME"))->asString().trimmed(),
+             QStringLiteral("main.doc"));
+    QVERIFY(doc->CachedUpdates());
+    doc->Close();
+    doc->setCachedUpdates(false);
+    doc->setFilter(QString());
 }
 
 QTEST_GUILESS_MAIN(tst_sproxy_rules)
