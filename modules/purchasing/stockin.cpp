@@ -1,25 +1,11 @@
 #include "modules/purchasing/stockin.h"
 
-#include "dataaccess/client/basic_codes.h"
-#include "dataaccess/routines/app_error.h"
-#include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/dm/month_lock.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "framework/doclookup.h"
-#include "framework/error_guard.h"
-#include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "modules/purchasing/selpo.h"
 #include "modules/purchasing/stockin_rules.h"
 #include "modules/purchasing/vendor_item_document.h"
-#include "dataaccess/document/document_session.h"
-
-#include <QDate>
-#include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
 
 #include <memory>
 
