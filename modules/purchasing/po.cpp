@@ -1,18 +1,10 @@
 #include "modules/purchasing/po.h"
 
-#include "dataaccess/routines/app_error.h"
-#include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "framework/doclookup.h"
-#include "framework/error_guard.h"
-#include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "modules/purchasing/po_rules.h"
 #include "modules/purchasing/vendor_item_document.h"
-
-#include <QDate>
-#include <QLabel>
 
 namespace {
 
@@ -36,8 +28,7 @@ Tfrm_po::Tfrm_po(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("采购订单"));
     LayoutLines();
-    connect(Edit_OTAMT, &QAbstractSpinBox::editingFinished, this,
-            guarded(this, [this] { Edit_OTAMTExit(); }));
+    OnLeave(Edit_OTAMT, [this] { Edit_OTAMTExit(); });
 }
 
 Tfrm_po::~Tfrm_po() = default;

@@ -52,3 +52,16 @@ QString po_number_exists_sql(const QString &keyNo, const QString &number)
     return QStringLiteral(" select keyno from poh where keyno<>") + quoted_str(keyNo)
            + QStringLiteral(" and VTXNO=") + quoted_str(number);
 }
+
+QString po_vendor_list_sql()
+{
+    return QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");
+}
+
+QString po_vendor_item_list_sql()
+{
+    return QStringLiteral(
+        " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,b.vendorunitprice from "
+        "QXITEM b"
+        " where b.status<>'X' order by b.itemno");
+}

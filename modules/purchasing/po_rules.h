@@ -41,3 +41,8 @@ void po_check_header(const QDate &bookDate, const QDate &today, const QString &d
 
 // The query that finds another order with a typed number.
 QString po_number_exists_sql(const QString &keyNo, const QString &number);
+
+// The lists the order and the receipt pick from: the valid vendors, and the valid items with their vendor
+// price.
+QString po_vendor_list_sql();
+QString po_vendor_item_list_sql();

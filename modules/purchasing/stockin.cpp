@@ -1,27 +1,11 @@
 #include "modules/purchasing/stockin.h"
 
-#include "dataaccess/client/basic_codes.h"
-#include "dataaccess/routines/app_error.h"
-#include "dataaccess/dm/db_checks.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/dm/month_lock.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "framework/doclookup.h"
-#include "framework/error_guard.h"
-#include "framework/field_link.h"
-#include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "framework/widget_helpers.h"
 #include "modules/purchasing/selpo.h"
 #include "modules/purchasing/stockin_rules.h"
 #include "modules/purchasing/vendor_item_document.h"
-#include "dataaccess/document/document_session.h"
-
-#include <QDate>
-#include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
 
 #include <memory>
 
@@ -48,34 +32,14 @@ Tfrm_stockin::Tfrm_stockin(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("采购入库"));
     Edit_ALLAMT->setEnabled(false);
-
-    lbl_WHNO = LookupLabel(QStringLiteral("WHVNO"));
-    Lookup_WHVNO = LookupBox(QStringLiteral("WHVNO"));
-    Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
-    set_show_only(Edit_WHCNAME);
-    Edit_ENDDATE = date_edit(P_Detail, "Edit_ENDDATE");
-    LayoutLines({{lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME}},
-                {new QLabel(QStringLiteral("有效期至"), P_Detail), Edit_ENDDATE});
-    // The clerk's tab order: the import button before the header, the warehouse after the item and the
-    // end date after the production date.
-    QWidget *beforeHeader = lbl_BOOKDATE->previousInFocusChain();
-    while (beforeHeader != this && beforeHeader->focusPolicy() == Qt::NoFocus)
-        beforeHeader = beforeHeader->previousInFocusChain();
-    if (beforeHeader != btn_DaoRu)
-        setTabOrder(beforeHeader, btn_DaoRu);
-    setTabOrder(Edit_GUIGE, Lookup_WHVNO);
-    setTabOrder(Lookup_WHVNO, Edit_WHCNAME);
-    setTabOrder(Edit_PRODDATE, Edit_ENDDATE);
+    // The warehouse (the definition's lookup) under the item, the end date beside the production date.
+    QWidget *l = P_Detail;
+    LayoutLines({{lbl_WHNO = LookupLabel("WHVNO"), Lookup_WHVNO = LookupBox("WHVNO"),
+                  Edit_WHCNAME = ShownField(l, "Edit_WHCNAME", "WHCNAME")}},
+                {"有效期至", Edit_ENDDATE = DateField(l, "Edit_ENDDATE", "ENDDATE")});
 }
 
 Tfrm_stockin::~Tfrm_stockin() = default;
-
-void Tfrm_stockin::BindControls()
-{
-    Tfrm_docvendoritem::BindControls();
-    bind_field(Edit_WHCNAME, ds_qxl, QStringLiteral("WHCNAME"));
-    bind_field(Edit_ENDDATE, ds_qxl, QStringLiteral("ENDDATE"));
-}
 
 void Tfrm_stockin::SetLineEditorsEnabled(bool on)
 {

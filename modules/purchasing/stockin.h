@@ -20,7 +20,6 @@ public:
     TKWDBDateEdit *Edit_ENDDATE = nullptr;
 
 protected:
-    void BindControls() override;
     void SetLineEditorsEnabled(bool on) override;
     void LineEditStarted() override;
     void LookupPicked(const QString &name) override;

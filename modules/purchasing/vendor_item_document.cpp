@@ -23,12 +23,6 @@ void read_line(const TDocumentSession &s, Line &line)
     line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
 }
 
-const QString kVendorSql =
-    QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");
-const QString kVendorItemSql = QStringLiteral(
-    " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,b.vendorunitprice from QXITEM b"
-    " where b.status<>'X' order by b.itemno");
-
 QDateTime day(const QDate &date)
 {
     return QDateTime(date, QTime(0, 0));
@@ -45,13 +39,13 @@ TDocumentDefinition vendor_item_document(const QString &programId, const QString
     vendor.MissingMessage = QStringLiteral("错误:请先输入供应商信息 !");
     vendor.LineUserField = QStringLiteral("BUYUSER");
     vendor.List.Caption = QStringLiteral("供应商");
-    vendor.List.Sql = kVendorSql;
+    vendor.List.Sql = po_vendor_list_sql();
     vendor.List.Columns = {{QStringLiteral("VENDORID"), QStringLiteral("供应商编号"), 0},
                            {QStringLiteral("CNAME"), QStringLiteral("供应商名称"), 0}};
     TDocumentDefinition d = item_line_document(programId, prefix, vendor);
-    d.Lookups = {
-        item_lookup(kVendorItemSql, QStringLiteral("VENDORUNITPRICE"), QStringLiteral("进货单价"), 1),
-        unit_lookup(unitCaption)};
+    d.Lookups = {item_lookup(po_vendor_item_list_sql(), QStringLiteral("VENDORUNITPRICE"),
+                             QStringLiteral("进货单价"), 1),
+                 unit_lookup(unitCaption)};
     d.RecomputeLine = [](TDocumentSession &s) {
         TPoLineValues line;
         line.UnitNo = s.LineText(QStringLiteral("UNITNO"));

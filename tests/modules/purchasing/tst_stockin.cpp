@@ -9,6 +9,7 @@
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "modules/purchasing/po.h"
 #include "modules/purchasing/selpo.h"
 #include "modules/purchasing/stockin.h"
 
@@ -47,6 +48,7 @@ private slots:
     void lockedMonth_storedReceiptCannotBeMovedOutOfIt();
     void sameOpenLineReceivedTwice_secondSaveRefusedAndStoresNothing();
     void drawnNumberTakenMeanwhile_clearMessageAndTheNextSaveDrawsAnother();
+    void receiptAndOrder_tabDownAsTheyStand();
 
 private:
     // An order of the vendor stored directly, one line per (item, quantity, price); the order lines'
@@ -603,6 +605,49 @@ m_s.boxes->clear();
              QStringLiteral("0"));
     QCOMPARE(received(sources.first()), 10.0);
     QCOMPARE(onHand(itemNo), stockBefore + 10.0);
+    }
+
+    void tst_stockin::receiptAndOrder_tabDownAsTheyStand()
+    {
+        // The clerk types a receipt or an order from the top down with Tab: the header, then on the line
+        // page the item, the warehouse under it, and the dates side by side, the price last.
+        struct Page
+        {
+            const char *screen;
+            std::function<Tfrm_docvendoritem *()> open;
+            std::function<QList<QWidget *>(Tfrm_docvendoritem *)> lines;
+        };
+        const QList<Page> pages = {
+            {"STOCKIN", [] { return open_screen<Tfrm_stockin>(Tfrm_zsimple::omNew); },
+             [](Tfrm_docvendoritem *d) {
+                 auto *f = static_cast<Tfrm_stockin *>(d);
+                 return QList<QWidget *>{f->Lookup_WHVNO,  f->Edit_PICI,      f->Edit_UNITQTY,
+                                         f->Edit_PRODDATE, f->Edit_ENDDATE,   f->Edit_BUYUSER,
+                                         f->Edit_LREMARK,  f->Edit_UNITPRICE, f->btn_detailok};
+             }},
+            {"PO", [] { return open_screen<Tfrm_po>(Tfrm_zsimple::omNew); },
+             [](Tfrm_docvendoritem *f) {
+                 return QList<QWidget *>{f->Edit_PICI,    f->Edit_UNITQTY, f->Edit_PRODDATE,
+                                         f->Edit_BUYUSER, f->Edit_LREMARK, f->Edit_UNITPRICE,
+                                         f->btn_detailok};
+             }},
+        };
+        for (const Page &page : pages) {
+            QPointer<Tfrm_docvendoritem> f = page.open();
+            QVERIFY2(f, page.screen);
+            const QList<QWidget *> header{f->Lookup_VENDORID, f->Edit_REMARK};
+            QCOMPARE(tab_names(page.screen, tabs_from(f->Edit_BOOKDATE, int(header.size()))),
+                     tab_names(page.screen, header));
+            type_into(f->Lookup_VENDORID, vendor());
+            click(f->btn_detailnew);
+            QVERIFY2(f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+            const QList<QWidget *> lines = page.lines(f);
+            QCOMPARE(tab_names(page.screen, tabs_from(f->Lookup_ITEMNO, int(lines.size()))),
+                     tab_names(page.screen, lines));
+            click(f->btn_detailcancel);
+            f->close();
+            delete f;
+        }
     }
 
     QTEST_MAIN(tst_stockin)
