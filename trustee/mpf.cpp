@@ -35,15 +35,13 @@ Tfrm_mpf::Tfrm_mpf(QWidget *parent)
                 {"Client Name ", {editCLIENTNAME = ShownField(h, "editCLIENTNAME", "CLIENTNAME"), 4}}});
 
     QWidget *l = P_Detail;
-    lblbankname = new TClickLabel(QStringLiteral("Bank Name "), l, [this] {
-        if (ComboBoxBANKNAME->isEnabled())
-            lblbanknameClick();
-    });
+    LayRows(l,
+            {{lblbankname = new TClickLabel(QStringLiteral("Bank Name "), l, [this] { lblbanknameClick(); }),
+              ComboBoxBANKNAME = ChoiceBox(l, "ComboBoxBANKNAME", {})},
+             {"Scheme Name ", editSCHEMENAME = TextField(l, "editSCHEMENAME", "SCHEMENAME", 100)},
+             {"Scheme No .", editSCHEMENO = TextField(l, "editSCHEMENO", "SCHEMENO", 60)},
+             {"Your Ref", editYOURREF = TextField(l, "editYOURREF", "YOURREF", 60)}});
     lblbankname->setObjectName(QStringLiteral("lblbankname"));
-    LayRows(l, {{lblbankname, ComboBoxBANKNAME = ChoiceBox(l, "ComboBoxBANKNAME", {})},
-                {"Scheme Name ", editSCHEMENAME = TextField(l, "editSCHEMENAME", "SCHEMENAME", 100)},
-                {"Scheme No .", editSCHEMENO = TextField(l, "editSCHEMENO", "SCHEMENO", 60)},
-                {"Your Ref", editYOURREF = TextField(l, "editYOURREF", "YOURREF", 60)}});
     // The receiver's name, address and contact stay on the line out of sight; the picker writes the name.
     const std::pair<QLineEdit **, const char *> kept[] = {
         {&editBANKNAME, "BANKNAME"}, {&editADDRESS1, "ADDRESS1"}, {&editADDRESS2, "ADDRESS2"},
@@ -168,7 +166,7 @@ void Tfrm_mpf::ComboBoxBANKNAMEChange()
 
 void Tfrm_mpf::lblbanknameClick()
 {
-    if (!Editing() || !Session().LineOpen())
+    if (!ComboBoxBANKNAME->isEnabled() || !Editing() || !Session().LineOpen())
         return;
     lookup_picker(QStringLiteral("Bank Name Search"), QStringLiteral("MPFBANK"), QStringLiteral("bankname"),
                   QStringLiteral("STATUS='O'"), editBANKNAME);
