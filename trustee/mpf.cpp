@@ -1,31 +1,22 @@
 #include "trustee/mpf.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/client/routine_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/error_guard.h"
-#include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/lookup_picker.h"
-#include "framework/upper_case_input.h"
-#include "framework/widget_helpers.h"
 #include "trustee/case_number_rules.h"
 #include "trustee/jobcase_rules.h"
 #include "trustee/mpf_rules.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 Tfrm_mpf::Tfrm_mpf(QWidget *parent)
     : Tfrm_trusteedocument(mpf_document(), parent)
@@ -37,65 +28,31 @@ Tfrm_mpf::Tfrm_mpf(QWidget *parent)
     Edit_VTXNO->setVisible(false);
     cb_Auto->setChecked(false);
 
-    auto *header = new QGridLayout;
-    editCaseNo = upper_case_input(line_edit(P_Master, "editCaseNo", 15));
-    editCaseNoBtn = new QToolButton(P_Master);
-    editCaseNoBtn->setObjectName(QStringLiteral("editCaseNoBtn"));
-    editCaseNoBtn->setText(QStringLiteral("&2"));
-    editCaseNoBtn->setToolTip(QStringLiteral("Job Case Search"));
-    editCOURTNO = line_edit(P_Master, "editCOURTNO", 15);
-    editCLIENTNAME = line_edit(P_Master, "editCLIENTNAME", 60);
-    set_show_only(editCLIENTNAME);
-    auto *caseRow = new QHBoxLayout;
-    caseRow->addWidget(editCaseNo);
-    caseRow->addWidget(editCaseNoBtn);
-    header->addWidget(new QLabel(QStringLiteral("Case No."), P_Master), 0, 0);
-    header->addLayout(caseRow, 0, 1);
-    header->addWidget(new QLabel(QStringLiteral("HCB No. "), P_Master), 0, 2);
-    header->addWidget(editCOURTNO, 0, 3);
-    header->addWidget(new QLabel(QStringLiteral("Client Name "), P_Master), 1, 0);
-    header->addWidget(editCLIENTNAME, 1, 1, 1, 3);
-    header->setColumnStretch(1, 1);
-    header->setColumnStretch(3, 1);
-    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
+    QWidget *h = P_Master;
+    LayRows(h, {{"Case No.", editCaseNo = CaseNoField(h),
+                 editCaseNoBtn = CaseButton(h, [this] { editCaseNoBtnClick(); }), "HCB No. ",
+                 editCOURTNO = TextField(h, "editCOURTNO", "COURTNO", 15)},
+                {"Client Name ", {editCLIENTNAME = ShownField(h, "editCLIENTNAME", "CLIENTNAME"), 4}}});
 
-    lblbankname = new TClickLabel(QStringLiteral("Bank Name "), P_Detail, [this] {
-        if (ComboBoxBANKNAME->isEnabled())
-            lblbanknameClick();
-    });
+    QWidget *l = P_Detail;
+    LayRows(l,
+            {{lblbankname = new TClickLabel(QStringLiteral("Bank Name "), l, [this] { lblbanknameClick(); }),
+              ComboBoxBANKNAME = ChoiceBox(l, "ComboBoxBANKNAME", {})},
+             {"Scheme Name ", editSCHEMENAME = TextField(l, "editSCHEMENAME", "SCHEMENAME", 100)},
+             {"Scheme No .", editSCHEMENO = TextField(l, "editSCHEMENO", "SCHEMENO", 60)},
+             {"Your Ref", editYOURREF = TextField(l, "editYOURREF", "YOURREF", 60)}});
     lblbankname->setObjectName(QStringLiteral("lblbankname"));
-    ComboBoxBANKNAME = new QComboBox(P_Detail);
-    ComboBoxBANKNAME->setObjectName(QStringLiteral("ComboBoxBANKNAME"));
-    ComboBoxBANKNAME->setEditable(false);
-    editBANKNAME = line_edit(P_Detail, "editBANKNAME", 100);
-    editBANKNAME->setVisible(false);
-    editADDRESS1 = line_edit(P_Detail, "editADDRESS1", 60);
-    editADDRESS2 = line_edit(P_Detail, "editADDRESS2", 60);
-    editADDRESS3 = line_edit(P_Detail, "editADDRESS3", 60);
-    editCONTACT = line_edit(P_Detail, "editCONTACT", 20);
-    editTEL = line_edit(P_Detail, "editTEL", 20);
-    editFAX = line_edit(P_Detail, "editFAX", 20);
-    for (QLineEdit *hidden : {editADDRESS1, editADDRESS2, editADDRESS3, editCONTACT, editTEL, editFAX})
-        hidden->setVisible(false);
-    editSCHEMENAME = line_edit(P_Detail, "editSCHEMENAME", 100);
-    editSCHEMENO = line_edit(P_Detail, "editSCHEMENO", 60);
-    editYOURREF = line_edit(P_Detail, "editYOURREF", 60);
-    auto *lines = new QGridLayout(P_Detail);
-    lines->addWidget(lblbankname, 0, 0);
-    lines->addWidget(ComboBoxBANKNAME, 0, 1);
-    lines->addWidget(new QLabel(QStringLiteral("Scheme Name "), P_Detail), 1, 0);
-    lines->addWidget(editSCHEMENAME, 1, 1);
-    lines->addWidget(new QLabel(QStringLiteral("Scheme No ."), P_Detail), 2, 0);
-    lines->addWidget(editSCHEMENO, 2, 1);
-    lines->addWidget(new QLabel(QStringLiteral("Your Ref"), P_Detail), 3, 0);
-    lines->addWidget(editYOURREF, 3, 1);
-    lines->setColumnStretch(1, 1);
-    lines->setRowStretch(4, 1);
+    // The receiver's name, address and contact stay on the line out of sight; the picker writes the name.
+    const std::pair<QLineEdit **, const char *> kept[] = {
+        {&editBANKNAME, "BANKNAME"}, {&editADDRESS1, "ADDRESS1"}, {&editADDRESS2, "ADDRESS2"},
+        {&editADDRESS3, "ADDRESS3"}, {&editCONTACT, "CONTACT"},   {&editTEL, "TEL"},
+        {&editFAX, "FAX"},
+    };
+    for (const auto &[edit, field] : kept)
+        (*edit = TextField(l, ("edit" + QByteArray(field)).constData(), field))->setVisible(false);
 
-    connect(editCaseNoBtn, &QToolButton::clicked, this, guarded(this, [this] { editCaseNoBtnClick(); }));
-    // Enter in a number looks the case up (the edit has written the number into its field by then).
-    connect(editCaseNo, &QLineEdit::returnPressed, this, guarded(this, [this] { editCaseNoKeyDown(); }));
-    connect(editCOURTNO, &QLineEdit::returnPressed, this, guarded(this, [this] { editCOURTNOKeyDown(); }));
+    OnEnter(editCaseNo, [this] { editCaseNoKeyDown(); });
+    OnEnter(editCOURTNO, [this] { editCOURTNOKeyDown(); });
     connect(ComboBoxBANKNAME, &QComboBox::currentIndexChanged, this,
             guarded(this, [this] { ComboBoxBANKNAMEChange(); }));
 }
@@ -109,16 +66,12 @@ const TDocumentDefinition &Tfrm_mpf::Definition() const
 
 void Tfrm_mpf::LoadReceivers()
 {
-    RoutineDataset work;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &work,
-                     mpf_receiver_list_sql());
+    const QStringList receivers = mpf_active_receivers();
     const QSignalBlocker quiet(ComboBoxBANKNAME);
     ComboBoxBANKNAME->clear();
     m_inactiveShown.clear();
     ComboBoxBANKNAME->addItem(QString());
-    if (work.hasRows())
-        for (work.First(); !work.Eof(); work.Next())
-            ComboBoxBANKNAME->addItem(work.Field(0)->asString().trimmed());
+    ComboBoxBANKNAME->addItems(receivers);
 }
 
 void Tfrm_mpf::Prepare_screen()
@@ -133,23 +86,6 @@ void Tfrm_mpf::Prepare_screen()
     UpdateActions();
     if (Editing())
         editCaseNo->setFocus();
-}
-
-void Tfrm_mpf::BindControls()
-{
-    bind_field(editCaseNo, ds_qxh, QStringLiteral("CASENO"));
-    bind_field(editCOURTNO, ds_qxh, QStringLiteral("COURTNO"));
-    bind_field(editCLIENTNAME, ds_qxh, QStringLiteral("CLIENTNAME"));
-    bind_field(editBANKNAME, ds_qxl, QStringLiteral("BANKNAME"));
-    const std::pair<QLineEdit *, const char *> copied[] = {
-        {editADDRESS1, "ADDRESS1"}, {editADDRESS2, "ADDRESS2"}, {editADDRESS3, "ADDRESS3"},
-        {editCONTACT, "CONTACT"},   {editTEL, "TEL"},           {editFAX, "FAX"},
-    };
-    for (const auto &[edit, field] : copied)
-        bind_field(edit, ds_qxl, QString::fromLatin1(field));
-    bind_field(editSCHEMENAME, ds_qxl, QStringLiteral("SCHEMENAME"));
-    bind_field(editSCHEMENO, ds_qxl, QStringLiteral("SCHEMENO"));
-    bind_field(editYOURREF, ds_qxl, QStringLiteral("YOURREF"));
 }
 
 void Tfrm_mpf::SetViewMode()
@@ -223,27 +159,14 @@ void Tfrm_mpf::ComboBoxBANKNAMEChange()
 {
     if (!Editing() || !Session().LineOpen())
         return;
-    const QString bank = ComboBoxBANKNAME->currentText().trimmed();
-    set_field(ds_qxl, "BANKNAME", bank);
-    for (const QString &column : mpf_receiver_columns())
-        set_field(ds_qxl, column.toLatin1().constData(), QString());
-    if (bank.isEmpty())
-        return;
-    RoutineDataset work;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &work, mpf_receiver_sql(bank));
-    if (!work.hasRows()) {
-        // made inactive by another workstation since the list was read: not taken, and no longer offered
-        set_field(ds_qxl, "BANKNAME", QString());
+    // A receiver made inactive by another workstation since the list was read is no longer offered.
+    if (!mpf_take_receiver(Session(), ComboBoxBANKNAME->currentText()))
         LoadReceivers();
-        return;
-    }
-    for (const QString &column : mpf_receiver_columns())
-        set_field(ds_qxl, column.toLatin1().constData(), work.firstText(column.toLower()).trimmed());
 }
 
 void Tfrm_mpf::lblbanknameClick()
 {
-    if (!Editing() || !Session().LineOpen())
+    if (!ComboBoxBANKNAME->isEnabled() || !Editing() || !Session().LineOpen())
         return;
     lookup_picker(QStringLiteral("Bank Name Search"), QStringLiteral("MPFBANK"), QStringLiteral("bankname"),
                   QStringLiteral("STATUS='O'"), editBANKNAME);

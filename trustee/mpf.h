@@ -24,7 +24,7 @@ public:
     void editCOURTNOKeyDown();
     // A receiver chosen in the list (only while a line is open): its address and contact copied.
     void ComboBoxBANKNAMEChange();
-    // The receiver picker behind the "Bank Name " label.
+    // The receiver picker behind the "Bank Name " label, while the list takes a choice.
     void lblbanknameClick();
     // The active receivers, an empty first item.
     void LoadReceivers();
@@ -46,7 +46,6 @@ public:
 
 protected:
     const TDocumentDefinition &Definition() const override;
-    void BindControls() override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;

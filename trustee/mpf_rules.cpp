@@ -35,6 +35,37 @@ const QStringList &mpf_receiver_columns()
     return columns;
 }
 
+QStringList mpf_active_receivers()
+{
+    RoutineDataset work;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &work,
+                     mpf_receiver_list_sql());
+    QStringList names;
+    if (work.hasRows())
+        for (work.First(); !work.Eof(); work.Next())
+            names << work.Field(0)->asString().trimmed();
+    return names;
+}
+
+bool mpf_take_receiver(TDocumentSession &s, const QString &bankName)
+{
+    const QString bank = bankName.trimmed();
+    s.SetLine(QStringLiteral("BANKNAME"), bank);
+    for (const QString &column : mpf_receiver_columns())
+        s.SetLine(column, QString());
+    if (bank.isEmpty())
+        return true;
+    RoutineDataset work;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &work, mpf_receiver_sql(bank));
+    if (!work.hasRows()) {
+        s.SetLine(QStringLiteral("BANKNAME"), QString());
+        return false;
+    }
+    for (const QString &column : mpf_receiver_columns())
+        s.SetLine(column, work.firstText(column.toLower()).trimmed());
+    return true;
+}
+
 void mpf_check_case(const QString &caseNo, const QString &courtNo)
 {
     if (caseNo.trimmed().isEmpty())

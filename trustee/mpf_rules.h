@@ -3,6 +3,7 @@
 #include "dataaccess/document/document_definition.h"
 
 #include <QString>
+#include <QStringList>
 
 class TDocumentSession;
 
@@ -16,6 +17,11 @@ QString mpf_receiver_list_sql();
 QString mpf_receiver_sql(const QString &bankName);
 // The columns a scheme line copies from its receiver, emptied when no receiver is chosen.
 const QStringList &mpf_receiver_columns();
+// The names of the receivers a scheme line may name, in list order.
+QStringList mpf_active_receivers();
+// Names the receiver on the open line of s with its address and contact, or none for an empty name. A
+// receiver no longer active is not taken: the line is left naming none, and false returned.
+bool mpf_take_receiver(TDocumentSession &s, const QString &bankName);
 
 // The case fields of a header: both numbers given ("Case No. empty!", "Court No. empty!") and an open
 // case that has both ("Case No. or HCB No. is not exist!").

@@ -6,115 +6,56 @@
 #include "dataaccess/routines/message_box.h"
 #include "framework/doclookup.h"
 #include "framework/error_guard.h"
-#include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "framework/upper_case_input.h"
-#include "framework/widget_helpers.h"
 #include "trustee/jobcase_rules.h"
 #include "trustee/othertran_rules.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 Tfrm_othertran::Tfrm_othertran(QWidget *parent)
     : Tfrm_trusteedocument(othertran_document(), parent)
 {
     setWindowTitle(QStringLiteral("Other Transaction"));
-
     // The prefix stands beside the number, both drawn by the save.
     Edit_PREFIXID->setVisible(true);
-    lbl_VTXNO->setText(QStringLiteral("Trans No. :"));
 
-    auto *header = new QGridLayout;
-    editBOOKDATE = date_edit(P_Master, "editBOOKDATE");
-    ComboBoxVTYPE = new QComboBox(P_Master);
-    ComboBoxVTYPE->setObjectName(QStringLiteral("ComboBoxVTYPE"));
-    ComboBoxVTYPE->setEditable(false);
-    ComboBoxVTYPE->addItems(othertran_types());
-    editAMOUNT = amount_edit(P_Master, "editAMOUNT");
-    editAMOUNT->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    QWidget *h = P_Master;
+    QGridLayout *header = LayRows(
+        h, {{"Book Date :", editBOOKDATE = DateField(h, "editBOOKDATE", "BOOKDATE"),
+             "Type :", ComboBoxVTYPE = ChoiceBox(h, "ComboBoxVTYPE", othertran_types()), "Total Amount :",
+             editAMOUNT = NumberField(h, "editAMOUNT", "AMOUNT", QStringLiteral(",0.00;-,0.00"))},
+            {"Description :", {editREMARKH = TextField(h, "editREMARKH", "REMARK", 60), 5}}});
     editAMOUNT->setEnabled(false);
-    editREMARKH = line_edit(P_Master, "editREMARKH", 60);
-    ComboBoxREMARKH = new QComboBox(P_Master);
-    ComboBoxREMARKH->setObjectName(QStringLiteral("ComboBoxREMARKH"));
-    ComboBoxREMARKH->setEditable(false);
+    // The description picked from a list stands where the typed one does; the type shows one of them.
+    header->addWidget(ComboBoxREMARKH = ChoiceBox(h, "ComboBoxREMARKH", {}), 1, 1, 1, 5);
+    BindField(ComboBoxREMARKH, QStringLiteral("REMARK"));
     ComboBoxREMARKH->setVisible(false);
-    auto *description = new QHBoxLayout;
-    description->addWidget(editREMARKH);
-    description->addWidget(ComboBoxREMARKH);
-    header->addWidget(new QLabel(QStringLiteral("Book Date :"), P_Master), 0, 0);
-    header->addWidget(editBOOKDATE, 0, 1);
-    header->addWidget(new QLabel(QStringLiteral("Type :"), P_Master), 0, 2);
-    header->addWidget(ComboBoxVTYPE, 0, 3);
-    header->addWidget(new QLabel(QStringLiteral("Total Amount :"), P_Master), 0, 4);
-    header->addWidget(editAMOUNT, 0, 5);
-    header->addWidget(new QLabel(QStringLiteral("Description :"), P_Master), 1, 0);
-    header->addLayout(description, 1, 1, 1, 5);
-    header->setColumnStretch(1, 1);
-    header->setColumnStretch(3, 1);
-    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(header);
 
-    editISEQ = line_edit(P_Detail, "editISEQ");
+    QWidget *l = P_Detail;
+    LayRows(l, {{"Seq :", {editISEQ = TextField(l, "editISEQ", "ISEQ"), 2}},
+                {"Case No.:", editCaseNo = CaseNoField(l),
+                 editCaseNoBtn = CaseButton(l, [this] { editCaseNoBtnClick(); })},
+                {"HCB No. :", {editCOURTNO = TextField(l, "editCOURTNO", "COURTNO", 15), 2}},
+                {"Client Name :", {editCLIENTNAME = ShownField(l, "editCLIENTNAME", "CLIENTNAME"), 2}},
+                {"Balance Avaliable :", {editBALAMT = NumberField(l, "editBALAMT", "BALAMT", {}, true), 2}},
+                {"Acc Amt :", {editACCAMT = NumberField(l, "editACCAMT", "ACCAMT", {}, true), 2}},
+                {"Amount :", {editLAMOUNT = NumberField(l, "editLAMOUNT", "AMOUNT"), 2}},
+                {lblPAYTO = LookupLabel("PAYTOID"), LookupPAYTOID = LookupBox("PAYTOID"),
+                 editPAYTOID = upper_case_input(TextField(l, "editPAYTOID", "PAYTOID", 30))},
+                {"Cheque No :", {editCHEQUENO = TextField(l, "editCHEQUENO", "CHEQUENO", 20), 2}},
+                {"Remark :", {editLREMARK = TextField(l, "editLREMARK", "REMARK", 60), 2}}});
     editISEQ->setEnabled(false);
-    editCaseNo = upper_case_input(line_edit(P_Detail, "editCaseNo", 15));
-    editCaseNoBtn = new QToolButton(P_Detail);
-    editCaseNoBtn->setObjectName(QStringLiteral("editCaseNoBtn"));
-    editCaseNoBtn->setText(QStringLiteral("&2"));
-    editCaseNoBtn->setToolTip(QStringLiteral("Job Case Search"));
-    editCOURTNO = line_edit(P_Detail, "editCOURTNO", 15);
-    editCLIENTNAME = line_edit(P_Detail, "editCLIENTNAME", 60);
-    set_show_only(editCLIENTNAME);
-    editBALAMT = amount_edit(P_Detail, "editBALAMT");
-    editACCAMT = amount_edit(P_Detail, "editACCAMT");
-    for (TKWDBCurrencyEdit *shown : {editBALAMT, editACCAMT})
-        set_show_only(shown);
-    editLAMOUNT = amount_edit(P_Detail, "editLAMOUNT");
-    lblPAYTO = LookupLabel(QStringLiteral("PAYTOID"));
-    LookupPAYTOID = LookupBox(QStringLiteral("PAYTOID"));
     LookupPAYTOID->setMinimumWidth(200);
-    editPAYTOID = upper_case_input(line_edit(P_Detail, "editPAYTOID", 30));
-    editCHEQUENO = line_edit(P_Detail, "editCHEQUENO", 20);
-    editLREMARK = line_edit(P_Detail, "editLREMARK", 60);
-    auto *caseRow = new QHBoxLayout;
-    caseRow->addWidget(editCaseNo);
-    caseRow->addWidget(editCaseNoBtn);
-    auto *payToRow = new QHBoxLayout;
-    payToRow->addWidget(LookupPAYTOID, 1);
-    payToRow->addWidget(editPAYTOID);
-    auto *lines = new QGridLayout(P_Detail);
-    int row = 0;
-    auto add = [&](const QString &caption, QWidget *w, QLayout *l = nullptr) {
-        lines->addWidget(new QLabel(caption, P_Detail), row, 0);
-        if (l)
-            lines->addLayout(l, row++, 1);
-        else
-            lines->addWidget(w, row++, 1);
-    };
-    add(QStringLiteral("Seq :"), editISEQ);
-    add(QStringLiteral("Case No.:"), nullptr, caseRow);
-    add(QStringLiteral("HCB No. :"), editCOURTNO);
-    add(QStringLiteral("Client Name :"), editCLIENTNAME);
-    add(QStringLiteral("Balance Avaliable :"), editBALAMT);
-    add(QStringLiteral("Acc Amt :"), editACCAMT);
-    add(QStringLiteral("Amount :"), editLAMOUNT);
-    lines->addWidget(lblPAYTO, row, 0);
-    lines->addLayout(payToRow, row++, 1);
-    add(QStringLiteral("Cheque No :"), editCHEQUENO);
-    add(QStringLiteral("Remark :"), editLREMARK);
-    lines->setColumnStretch(1, 1);
-    lines->setRowStretch(row, 1);
 
-    connect(editCaseNoBtn, &QToolButton::clicked, this, guarded(this, [this] { editCaseNoBtnClick(); }));
-    // Enter in a number looks the case up (the edit has written the number into its field by then).
-    connect(editCaseNo, &QLineEdit::returnPressed, this, guarded(this, [this] { editCaseNoKeyDown(); }));
-    connect(editCOURTNO, &QLineEdit::returnPressed, this, guarded(this, [this] { editCOURTNOKeyDown(); }));
+    OnEnter(editCaseNo, [this] { editCaseNoKeyDown(); });
+    OnEnter(editCOURTNO, [this] { editCOURTNOKeyDown(); });
     connect(ComboBoxVTYPE, &QComboBox::currentIndexChanged, this,
             guarded(this, [this] { ComboBoxVTYPEChange(); }));
 }
@@ -143,26 +84,6 @@ void Tfrm_othertran::Prepare_screen()
     SetLineEditorsEnabled(false);
     ShowDescriptionControl();
     UpdateActions();
-}
-
-void Tfrm_othertran::BindControls()
-{
-    bind_field(Edit_PREFIXID, ds_qxh, QStringLiteral("PREFIXID"));
-    bind_field(Edit_VTXNO, ds_qxh, QStringLiteral("TRANNO"));
-    bind_field(editBOOKDATE, ds_qxh, QStringLiteral("BOOKDATE"));
-    bind_field(editAMOUNT, ds_qxh, QStringLiteral("AMOUNT"));
-    bind_field(editREMARKH, ds_qxh, QStringLiteral("REMARK"));
-    bind_field(ComboBoxREMARKH, ds_qxh, QStringLiteral("REMARK"));
-    bind_field(editISEQ, ds_qxl, QStringLiteral("ISEQ"));
-    bind_field(editCaseNo, ds_qxl, QStringLiteral("CASENO"));
-    bind_field(editCOURTNO, ds_qxl, QStringLiteral("COURTNO"));
-    bind_field(editCLIENTNAME, ds_qxl, QStringLiteral("CLIENTNAME"));
-    bind_field(editBALAMT, ds_qxl, QStringLiteral("BALAMT"));
-    bind_field(editACCAMT, ds_qxl, QStringLiteral("ACCAMT"));
-    bind_field(editLAMOUNT, ds_qxl, QStringLiteral("AMOUNT"));
-    bind_field(editPAYTOID, ds_qxl, QStringLiteral("PAYTOID"));
-    bind_field(editCHEQUENO, ds_qxl, QStringLiteral("CHEQUENO"));
-    bind_field(editLREMARK, ds_qxl, QStringLiteral("REMARK"));
 }
 
 void Tfrm_othertran::ComboBoxVTYPEChange()

@@ -51,7 +51,6 @@ public:
 
 protected:
     const TDocumentDefinition &Definition() const override;
-    void BindControls() override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;

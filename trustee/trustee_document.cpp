@@ -8,6 +8,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "framework/error_guard.h"
 #include "framework/lookup_picker.h"
+#include "framework/upper_case_input.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -104,6 +105,23 @@ QString Tfrm_trusteedocument::SaveAndClose(const std::function<void()> &checksFi
     show_message_kind(SavedText(number), mkInformation);
     close();
     return number;
+}
+
+QLineEdit *Tfrm_trusteedocument::CaseNoField(QWidget *panel)
+{
+    return upper_case_input(TextField(panel, "editCaseNo", QStringLiteral("CASENO"), 15));
+}
+
+QToolButton *Tfrm_trusteedocument::CaseButton(QWidget *panel, const std::function<void()> &onPick)
+{
+    QToolButton *b = Button(panel, "editCaseNoBtn", QStringLiteral("&2"), onPick);
+    b->setToolTip(QStringLiteral("Job Case Search"));
+    return b;
+}
+
+void Tfrm_trusteedocument::OnEnter(QLineEdit *edit, const std::function<void()> &onEnter)
+{
+    connect(edit, &QLineEdit::returnPressed, this, guarded(this, onEnter));
 }
 
 void Tfrm_trusteedocument::PickCase(QLineEdit *edit, TdbOClientDataset *record, const char *column)

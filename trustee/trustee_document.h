@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLineEdit;
+class QToolButton;
 class TdbOClientDataset;
 
 // What the trustee document screens share on top of the document screen: English captions and
@@ -32,6 +33,14 @@ protected:
     QString SaveAndClose(const std::function<void()> &checksFirst = {});
     // What the clerk is told after a save.
     virtual QString SavedText(const QString &number) const;
+
+    // The case number editor of a panel (bound to CASENO, typed in upper case) and the job-case picker's
+    // button beside it ("&2"), whose click runs onPick.
+    QLineEdit *CaseNoField(QWidget *panel);
+    QToolButton *CaseButton(QWidget *panel, const std::function<void()> &onPick);
+    // Runs onEnter under the error guard when the clerk presses Enter in edit (its text is in its field by
+    // then).
+    void OnEnter(QLineEdit *edit, const std::function<void()> &onEnter);
 
     // The job-case picker over edit; the picked number is written into column of record (the picker
     // itself writes into the edit only).

@@ -51,6 +51,7 @@ private slots:
     void headerRefusal_leavesTheListPage();
     void viewMode_onlyViews();
     void editedLine_takesTheTyping();
+    void pages_tabDownInTheirOrder();
     void program_reachedThroughTheList();
 
 private:
@@ -443,6 +444,19 @@ void tst_mpf::editedLine_takesTheTyping()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Edit Completed!"));
     QCOMPARE(count(QStringLiteral("select schemename from mpfl where keyno='%1'").arg(key)),
              QStringLiteral("Renamed"));
+}
+
+void tst_mpf::pages_tabDownInTheirOrder()
+{
+    // The clerk types a header and its lines from the top down with Tab, as the editors stand on the page.
+    QPointer<Tfrm_mpf> f = openNew();
+    const QList<QWidget *> header = {f->editCaseNoBtn, f->editCOURTNO};
+    QCOMPARE(tab_names("header", tabs_from(f->editCaseNo, int(header.size()))), tab_names("header", header));
+    click(f->btn_detailnew);
+    QVERIFY(f->DetailShown());
+    const QList<QWidget *> lines = {f->editSCHEMENAME, f->editSCHEMENO, f->editYOURREF};
+    QCOMPARE(tab_names("lines", tabs_from(f->ComboBoxBANKNAME, int(lines.size()))),
+             tab_names("lines", lines));
 }
 
 void tst_mpf::program_reachedThroughTheList()

@@ -25,6 +25,7 @@ private slots:
     void caseCheck_emptyNumbersBeforeTheDatabase();
     void definition_noNumberNoAmounts();
     void cases_checkedLookedUpAndUsedOnce();
+    void receivers_activeOfferedAndTakenOntoTheLine();
 };
 
 void tst_mpf_rules::statements_storedFormAndQuotes()
@@ -171,6 +172,55 @@ void tst_mpf_rules::cases_checkedLookedUpAndUsedOnce()
     }
     QCOMPARE(count(QStringLiteral("select count(*) || clientname from mpfh group by clientname")),
              QStringLiteral("1ONE LTD"));
+}
+
+void tst_mpf_rules::receivers_activeOfferedAndTakenOntoTheLine()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase db = fx.db.connection();
+    const char *receivers[][3] = {
+        {"RB BANK", "O", "1 B Road"}, {"RA O'BANK", "O", "1 A Road"}, {"RC GONE", "X", "1 C Road"}};
+    for (const auto &r : receivers)
+        TESTDB_EXEC(db,
+                    QStringLiteral("insert into MPFBANK (BANKNAME, ADDRESS1, ADDRESS2, ADDRESS3, CONTACT, "
+                                   "TEL, FAX, STATUS) values ('%1', '%3 ', 'FLOOR 2', '', 'MR %2', '2%2', "
+                                   "'3%2', '%2')")
+                        .arg(QString::fromUtf8(r[0]).replace(QLatin1String("'"), QLatin1String("''")),
+                             QString::fromUtf8(r[1]), QString::fromUtf8(r[2])));
+    const QStringList offered = mpf_active_receivers();
+    QVERIFY2(offered.indexOf(QStringLiteral("RA O'BANK")) >= 0
+                 && offered.indexOf(QStringLiteral("RA O'BANK")) < offered.indexOf(QStringLiteral("RB BANK"))
+                 && !offered.contains(QStringLiteral("RC GONE")),
+             qPrintable(offered.join(QLatin1Char(','))));
+
+    TDocumentSession s(mpf_document());
+    s.Open(TDocumentSession::omNew);
+    s.NewLine();
+    const auto line = [&s] {
+        QStringList values = {s.LineText(QStringLiteral("BANKNAME"))};
+        for (const QString &column : mpf_receiver_columns())
+            values << s.LineText(column);
+        return values.join(QLatin1Char('|'));
+    };
+    const struct
+    {
+        const char *name, *bank;
+        bool taken;
+        const char *line;
+    } takes[] = {
+        {"an active receiver, typed loosely", " RB BANK ", true, "RB BANK|1 B Road|FLOOR 2||MR O|2O|3O"},
+        {"a quote in its name", "RA O'BANK", true, "RA O'BANK|1 A Road|FLOOR 2||MR O|2O|3O"},
+        {"none", "  ", true, "||||||"},
+        {"an inactive one: not taken", "RC GONE", false, "||||||"},
+        {"no such receiver", "RZ NOBODY", false, "||||||"},
+    };
+    for (const auto &t : takes) {
+        // each starts from a line that names a receiver: what it had must not stay
+        QVERIFY(mpf_take_receiver(s, QStringLiteral("RB BANK")));
+        QVERIFY2(mpf_take_receiver(s, QString::fromUtf8(t.bank)) == t.taken, t.name);
+        QVERIFY2(line() == QString::fromUtf8(t.line), qPrintable(QString::fromUtf8(t.name) + ": " + line()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_mpf_rules)

@@ -41,6 +41,7 @@ private slots:
     void editedVoucher_linesChangedAndTotalFollows();
     void typeList_lockedByLines_andDescriptionControl();
     void amountTakingTheFocus_isReplacedByWhatIsTyped();
+    void pages_tabDownInTheirOrder();
     void program_reachedThroughTheList();
 
 private:
@@ -458,6 +459,21 @@ void tst_othertran::typeList_lockedByLines_andDescriptionControl()
     const QString key = m_s.save(f);
     QCOMPARE(q(QStringLiteral("select vtype || '|' || remark from othertranh where keyno='%1'").arg(key)),
              QStringLiteral("Actual Miscellaneous|Test03"));
+}
+
+void tst_othertran::pages_tabDownInTheirOrder()
+{
+    // The clerk types a voucher from the top down with Tab: the editors as they stand on the page, the
+    // pay-to list right before its entry; what only shows (the total, the client, the balances) is passed.
+    QPointer<Tfrm_othertran> f = openNew(QStringLiteral("1st Dividend Paid"));
+    const QList<QWidget *> header = {f->ComboBoxVTYPE, f->editREMARKH};
+    QCOMPARE(tab_names("header", tabs_from(f->editBOOKDATE, int(header.size()))),
+             tab_names("header", header));
+    click(f->btn_detailnew);
+    QVERIFY2(f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    const QList<QWidget *> lines = {f->editCaseNoBtn, f->editCOURTNO,  f->editLAMOUNT, f->LookupPAYTOID,
+                                    f->editPAYTOID,   f->editCHEQUENO, f->editLREMARK};
+    QCOMPARE(tab_names("lines", tabs_from(f->editCaseNo, int(lines.size()))), tab_names("lines", lines));
 }
 
 void tst_othertran::program_reachedThroughTheList()
