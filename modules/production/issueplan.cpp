@@ -16,8 +16,10 @@ void Tfrm_productionlines::LayoutLines(const TLineFields &fields, const QList<TR
     QWidget *l = P_Detail;
     // the unit's caption stands by the unit, not across the width of the name above
     auto *unit = new QFrame(l);
-    LayLine(unit, {"单位", Edit_WHUNITNO = ShownField(unit, "Edit_WHUNITNO", "WHUNITNO")})
-        ->setContentsMargins(0, 0, 0, 0);
+    auto *unitRow = new QHBoxLayout(unit);
+    unitRow->setContentsMargins(0, 0, 0, 0);
+    unitRow->addWidget(new QLabel(QStringLiteral("单位"), unit));
+    unitRow->addWidget(Edit_WHUNITNO = ShownField(unit, "Edit_WHUNITNO", "WHUNITNO"), 1);
     QList<TRow> rows = {{"序号", Edit_LineSeq = TextField(l, "Edit_LineSeq", fields.SeqField)},
                         {lbl_Item = LookupLabel("ITEMNO"), Lookup_ITEMNO = LookupBox("ITEMNO"),
                          Edit_ITEMCNAME = ShownField(l, "Edit_ITEMCNAME", "ITEMCNAME"),
