@@ -35,7 +35,6 @@ public:
     TKWDBCurrencyEdit *Edit_REQUIREQTY = nullptr;
 
 protected:
-    void BindControls() override;
     void SetViewMode() override;
     void LineEditStarted() override;
     void UpdateActions() override;

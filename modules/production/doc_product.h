@@ -2,9 +2,6 @@
 
 #include "framework/zdocument.h"
 
-#include <functional>
-
-class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 class TDocLookup;
@@ -51,15 +48,10 @@ public:
     QToolButton *Btn_QueryAllQty = nullptr;
 
 protected:
-    // The editors are made in the order the focus passes them; a screen makes its own in between.
-    void CreateProductEditors();
-    void CreateQuantityEditors(const QString &format);
-    // P_AMT: the caption, the unit price, what the screen puts after it, "金额" and the amount.
-    void CreateAmountPanel(const QString &priceCaption, const QString &priceFormat,
-                           const std::function<void(QHBoxLayout *)> &afterPrice = {});
-    void CreateQueryButton(const QString &caption);
-    // Number, prefix, date, product and its name.
-    void BindProductHeader();
+    // P_AMT, the header's last row: the caption, the unit price, afterPrice (made on P_AMT), "金额" and the
+    // amount. Leaving the price or the quantity, made in an earlier row, recomputes the amount.
+    QWidget *AmountPanel(const QString &priceCaption, const QString &priceFormat,
+                         const TRow &afterPrice = {});
 
     // The document's checks before a new line (the header committed) and before a deletion.
     virtual void CheckNewLine() = 0;

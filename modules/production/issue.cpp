@@ -2,10 +2,7 @@
 
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
@@ -16,29 +13,18 @@
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "framework/widget_helpers.h"
 #include "modules/production/issue_rules.h"
 #include "modules/production/issueplan_rules.h"
 #include "modules/production/production_controls.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
-const QString kOnHandSql =
-    QStringLiteral(
-        " select h.keyno whhkeyno,h.itemno,b.cname,h.whvno,l.cname "
-        "whcname,h.qty,b.unitvno,b.guige,b.unitcname from whh h"
-        " inner join qxitem b on h.itemno=b.itemno inner join qxtypel l on (l.keyno='%1' and l.vno=h.whvno)"
-        " where h.qty>QTY_TOL() and  b.status<>'X' order by h.itemno,h.whvno")
-        .arg(kWarehouseTypeKey);
 const QString kQty4 = QStringLiteral("#,##0.####");
 
 const TDocumentDefinition &issue_screen_document()
@@ -65,7 +51,7 @@ const TDocumentDefinition &issue_screen_document()
         onHand.OnLines = true;
         onHand.Name = QStringLiteral("ITEMNO");
         onHand.Caption = QStringLiteral("物品信息");
-        onHand.Sql = kOnHandSql;
+        onHand.Sql = issue_onhand_list_sql();
         onHand.Columns = {{QStringLiteral("WHHKEYNO"), QStringLiteral("编号"), 0},
                           {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
                           {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
@@ -260,11 +246,7 @@ void Tfrm_issue::FillKit()
     issue_check_kit_allowed(field_trimmed(ds_qxh, "WHVNO"), field_trimmed(ds_qxh, "ISSUETYPE"), productNo,
                             productQty, !ds_qxl->IsEmpty());
 
-    TdbOClientDataset answer;
-    answer.OnDataDone = dm_master1->cds_query->OnDataDone;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &answer,
-                     issue_kit_sql(productNo, productQty));
-    const QList<TIssueKitRow> rows = issue_kit_rows(answer);
+    const QList<TIssueKitRow> rows = issue_kit(Session(), productNo, productQty);
     if (rows.isEmpty()) {
         show_message_kind(issue_kit_no_bill_message(productNo), mkError);
         return;

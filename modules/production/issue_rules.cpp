@@ -1,7 +1,9 @@
 #include "modules/production/issue_rules.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/month_lock.h"
@@ -164,6 +166,15 @@ QList<TIssueKitRow> issue_kit_rows(const TdbOClientDataset &answer)
     return rows;
 }
 
+QList<TIssueKitRow> issue_kit(const TDocumentSession &s, const QString &productNo, double productQty)
+{
+    TdbOClientDataset answer;
+    answer.OnDataDone = s.Header().OnDataDone;
+    run_remote_query(s.Header().Connection(), QStringLiteral("MetaSql"), &answer,
+                     issue_kit_sql(productNo, productQty));
+    return issue_kit_rows(answer);
+}
+
 QString issue_kit_no_bill_message(const QString &productNo)
 {
     return QStringLiteral("生产物品 [") + productNo + QStringLiteral("] 在BOM表没数据,请检查 !");
@@ -210,6 +221,16 @@ void issue_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int i
 }
 
 // --- queries ---
+
+QString issue_onhand_list_sql()
+{
+    return QStringLiteral(" select h.keyno whhkeyno,h.itemno,b.cname,h.whvno,l.cname "
+                          "whcname,h.qty,b.unitvno,b.guige,b.unitcname from whh h"
+                          " inner join qxitem b on h.itemno=b.itemno inner join qxtypel l on (l.keyno=")
+           + quoted_str(kWarehouseTypeKey)
+           + QStringLiteral(
+               " and l.vno=h.whvno) where h.qty>QTY_TOL() and  b.status<>'X' order by h.itemno,h.whvno");
+}
 
 QString issue_saved_line_sql(const QString &sourceNo)
 {

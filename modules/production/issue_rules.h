@@ -83,6 +83,8 @@ struct TIssueKitRow
 // workstation's language.
 QString issue_kit_sql(const QString &productNo, double productQty);
 QList<TIssueKitRow> issue_kit_rows(const TdbOClientDataset &answer);
+// The kit of a product for a quantity as the database answers it (empty without a bill).
+QList<TIssueKitRow> issue_kit(const TDocumentSession &s, const QString &productNo, double productQty);
 QString issue_kit_no_bill_message(const QString &productNo);
 QString issue_kit_shortage_message(const TIssueKitRow &row);
 // The first row the warehouses cannot cover, or nullptr.
@@ -90,6 +92,9 @@ const TIssueKitRow *issue_kit_first_shortage(const QList<TIssueKitRow> &rows);
 // Appends and posts the issue line of a kit row into the lines' cache.
 void issue_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq, const TIssueKitRow &row);
 
+// The stock rows a line picks from (columns: whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige,
+// unitcname): every row with stock of a live item, by item and warehouse.
+QString issue_onhand_list_sql();
 // The stored-line test and the deduction rows of a line.
 QString issue_saved_line_sql(const QString &sourceNo);
 QString issue_deduction_sql(const QString &keyNo, int iseq);

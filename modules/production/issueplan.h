@@ -25,9 +25,7 @@ public:
         int RemarkLength = 120;
     };
 
-    Tfrm_productionlines(const TDocumentDefinition &definition, const TLineFields &fields,
-                         QWidget *parent = nullptr);
-    ~Tfrm_productionlines() override;
+    using Tfrm_zdocument::Tfrm_zdocument;
 
     // The item lookup of the lines (columns: itemno, cname, unitvno, guige, unitcname) with what a pick
     // copies; a document of this kind puts it into its definition.
@@ -44,17 +42,12 @@ public:
     QLineEdit *Edit_LREMARK = nullptr;
 
 protected:
-    // Lays the line editors out; rowsAfterQty (a label and its editors each) go under the quantity. Each
+    // Declares the line editors of fields and lays them out; rowsAfterQty go under the quantity. Each
     // screen calls it once from its constructor.
-    void LayoutLines(const QList<QList<QWidget *>> &rowsAfterQty = {});
+    void LayoutLines(const TLineFields &fields, const QList<TRow> &rowsAfterQty = {});
 
-    // Binds the line editors; a screen binds its header and its own editors after it.
-    void BindControls() override;
     void SetLineEditorsEnabled(bool on) override;
     void FocusFirstLineEditor() override;
-
-private:
-    TLineFields m_fields;
 };
 
 // The production plan: header in issueplanh, lines in issueplanl, program "ISSUEPLAN", prefix "IO". Each
@@ -78,7 +71,6 @@ public:
     TKWDBCurrencyEdit *Edit_FINISHQTY = nullptr;
 
 protected:
-    void BindControls() override;
     void SetViewMode() override;
     void LineEditStarted() override;
     QWidget *HeaderRemarkEdit() const override;

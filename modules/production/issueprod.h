@@ -46,7 +46,6 @@ public:
     QLineEdit *Edit_LWHUNITNO = nullptr;
 
 protected:
-    void BindControls() override;
     void LookupPicked(const QString &name) override;
     void SetViewMode() override;
     void UpdateActions() override;

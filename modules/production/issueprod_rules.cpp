@@ -1,6 +1,8 @@
 #include "modules/production/issueprod_rules.h"
 
+#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
@@ -76,6 +78,19 @@ void set_plan_maximum(TDocumentSession &s, double qty)
 double plan_maximum(const TDocumentSession &s)
 {
     return s.Values.value(kPlanMaximum).toDouble();
+}
+
+QString issueprod_product_list_sql()
+{
+    return QStringLiteral(
+        " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname from QXITEM b"
+        " where b.status<>'X' order by b.itemno");
+}
+
+QString issueprod_department_list_sql()
+{
+    return QStringLiteral(" select ovno as DEPTVNO,ocname cname,oename ename from sp_getqxtype(")
+           + quoted_str(kDepartmentTypeKey) + QStringLiteral(",'ALL') order by ovno");
 }
 
 QString issueprod_open_issue_qty_sql(const QString &issueSourceNo)
@@ -221,6 +236,57 @@ QString issueprod_kit_shortage_message(const QString &itemNo, double needQty, co
     return QStringLiteral("原料编号 [") + itemNo + QStringLiteral("] 需求数量(") + format_qty(needQty)
            + QStringLiteral(") > 领料中部门编号 [") + deptVno + QStringLiteral("] 的可用数量(")
            + format_qty(openQty) + QStringLiteral("),请领料后再做入库 !");
+}
+
+QList<TIssueProdKitRow> issueprod_kit_rows(const TdbOClientDataset &answer)
+{
+    QList<TIssueProdKitRow> rows;
+    if (!answer.Active())
+        return rows;
+    auto value = [&answer](int row, const char *name) {
+        const TDataField *f = answer.FindField(QString::fromLatin1(name));
+        return f ? answer.FieldValue(row, f->Index()) : QVariant();
+    };
+    for (int r = 0; r < answer.RowCount(); ++r)
+        rows.append({value(r, "OHAVEERROR").toString().trimmed() == QLatin1String("Y"),
+                     value(r, "OITEMNO").toString().trimmed(), value(r, "OCNAME").toString(),
+                     value(r, "OGUIGE").toString(), value(r, "OWHVNO").toString().trimmed(),
+                     value(r, "OSOURCENO").toString().trimmed(), value(r, "OUNITVNO").toString().trimmed(),
+                     value(r, "ONEEDQTY").toDouble(), value(r, "OISSUEQTY").toDouble()});
+    return rows;
+}
+
+QList<TIssueProdKitRow> issueprod_kit(const TDocumentSession &s, const QString &productNo, double qty,
+                                      const QString &deptVno)
+{
+    TdbOClientDataset answer;
+    answer.OnDataDone = s.Header().OnDataDone;
+    run_remote_query(s.Header().Connection(), QStringLiteral("MetaSql"), &answer,
+                     issueprod_kit_sql(productNo, qty, deptVno));
+    return issueprod_kit_rows(answer);
+}
+
+void issueprod_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
+                               const TIssueProdKitRow &row, const QString &sourceNo)
+{
+    lines.Append();
+    try {
+        set_field(lines, "ISEQ", iseq);
+        set_field(lines, "KEYNO", keyNo);
+        set_field(lines, "ISSUESOURCENO", row.SourceNo);
+        set_field(lines, "ITEMNO", row.ItemNo);
+        set_field(lines, "ITEMCNAME", row.CName);
+        set_field(lines, "GUIGE", row.Guige);
+        set_field(lines, "WHVNO", row.WhVno);
+        set_field(lines, "QTY", row.IssueQty);
+        set_field(lines, "WHUNITNO", row.UnitNo);
+        set_field(lines, "REMARK", QString());
+        set_field(lines, "SOURCENO", sourceNo);
+        lines.Post();
+    } catch (...) {
+        lines.Cancel();
+        throw;
+    }
 }
 
 double issueprod_open_issue_qty(const TDocumentSession &s, const QString &issueSourceNo)

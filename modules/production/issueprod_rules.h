@@ -10,6 +10,7 @@
 #include <functional>
 
 class TDocumentSession;
+class TdbOClientDataset;
 
 // The production receipt's checks, statements and running totals, free of windows so that tests call them
 // directly. Every check raises AppError with the message the clerk sees.
@@ -32,6 +33,10 @@ void set_plan_maximum(TDocumentSession &s, double qty);
 double plan_maximum(const TDocumentSession &s);
 
 // --- statements ---
+// The products (columns: itemno, cname, whvno, whcname, unitvno, guige, unitcname) and the departments
+// (columns: deptvno, cname, ename) the header picks from.
+QString issueprod_product_list_sql();
+QString issueprod_department_list_sql();
 QString issueprod_open_issue_qty_sql(const QString &issueSourceNo);
 QString issueprod_material_list_sql(const QString &deptVno);
 QString issueprod_plan_list_sql();
@@ -90,6 +95,29 @@ double production_amount(double qty, double unitPrice);
 // The kit fill's refusal for a material the department's issues cannot cover.
 QString issueprod_kit_shortage_message(const QString &itemNo, double needQty, const QString &deptVno,
                                        double openQty);
+
+// One material of the kit: taken from the department's open issue line SourceNo, or (HaveError) more
+// than those lines hold.
+struct TIssueProdKitRow
+{
+    bool HaveError = false;
+    QString ItemNo;
+    QString CName;
+    QString Guige;
+    QString WhVno;
+    QString SourceNo;
+    QString UnitNo;
+    double NeedQty = 0;
+    double IssueQty = 0;
+};
+// The kit procedure's rows as it answered them, and the kit of a product for a quantity from the
+// department's open issue lines as the database answers it (empty without a bill).
+QList<TIssueProdKitRow> issueprod_kit_rows(const TdbOClientDataset &answer);
+QList<TIssueProdKitRow> issueprod_kit(const TDocumentSession &s, const QString &productNo, double qty,
+                                      const QString &deptVno);
+// Appends and posts the material line of a kit row, under its own line key sourceNo, into the lines' cache.
+void issueprod_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
+                               const TIssueProdKitRow &row, const QString &sourceNo);
 
 // The production receipt ("ISSUEPROD", "IP") on dm_master1's datasets.
 const TDocumentDefinition &issueprod_document();

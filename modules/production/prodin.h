@@ -18,7 +18,6 @@ public:
     QLineEdit *Edit_WHVNO = nullptr;
 
 protected:
-    void BindControls() override;
     void SetViewMode() override;
     void UpdateActions() override;
     void CheckNewLine() override;

@@ -52,6 +52,7 @@ private slots:
     void amount_data();
     void amount();
     void kitShortage_namesTheFigures();
+    void kitRows_becomeMaterialLines();
     void statements_quoteWhatTheClerkTyped();
     void kitStatement_quantityWithAPointAtAnyLanguage();
     void runningTotals_keptWithTheSession();
@@ -340,6 +341,55 @@ void tst_issueprod_rules::kitShortage_namesTheFigures()
     QCOMPARE(issueprod_kit_shortage_message(QStringLiteral("M"), 12345.67891, QStringLiteral("D"), 0.00004),
              QStringLiteral(
                  "原料编号 [M] 需求数量(12,345.6789) > 领料中部门编号 [D] 的可用数量(0),请领料后再做入库 !"));
+}
+
+void tst_issueprod_rules::kitRows_becomeMaterialLines()
+{
+    // The procedure's answer as the server sends it: padded codes, a material the issues cover and one
+    // they do not.
+    TdbOClientDataset answer;
+    QVERIFY(issueprod_kit_rows(answer).isEmpty()); // no answer at all: no kit
+    for (const char *name : {"OHAVEERROR", "OITEMNO", "OCNAME", "OGUIGE", "OWHVNO", "OSOURCENO", "OUNITVNO"})
+        answer.AddFieldDef(QString::fromLatin1(name), TFieldType::ftString, 60);
+    for (const char *name : {"ONEEDQTY", "OISSUEQTY"})
+        answer.AddFieldDef(QString::fromLatin1(name), TFieldType::ftFloat, 0);
+    answer.CreateDataSet();
+    const QList<QVariantList> sent = {{"N", "MAT-A ", "材料A", "10x20", "D01 ", "IS-L1 ", "PCS ", 2.5, 2.5},
+                                      {"Y ", "MAT-B", "材料B", "", "D01", "", "KG", 5.0, 3.0}};
+    for (const QVariantList &row : sent) {
+        answer.Append();
+        for (int c = 0; c < row.size(); ++c)
+            answer.Field(c)->setValue(row.at(c));
+        answer.Post();
+    }
+    const QList<TIssueProdKitRow> rows = issueprod_kit_rows(answer);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(!rows.at(0).HaveError);
+    QVERIFY(rows.at(1).HaveError);
+    QCOMPARE(rows.at(0).ItemNo, QStringLiteral("MAT-A"));
+    QCOMPARE(rows.at(0).SourceNo, QStringLiteral("IS-L1"));
+    QCOMPARE(rows.at(0).WhVno, QStringLiteral("D01"));
+    QCOMPARE(rows.at(0).UnitNo, QStringLiteral("PCS"));
+    QCOMPARE(rows.at(1).NeedQty, 5.0);
+    QCOMPARE(rows.at(1).IssueQty, 3.0);
+
+    // The covered material as a line of the receipt, under the line key drawn for it.
+    TdbOClientDataset lines;
+    lines.AddFieldDef(QStringLiteral("ISEQ"), TFieldType::ftInteger, 0);
+    for (const char *name : {"KEYNO", "ISSUESOURCENO", "ITEMNO", "ITEMCNAME", "GUIGE", "WHVNO", "WHUNITNO",
+                             "REMARK", "SOURCENO"})
+        lines.AddFieldDef(QString::fromLatin1(name), TFieldType::ftString, 60);
+    lines.AddFieldDef(QStringLiteral("QTY"), TFieldType::ftFloat, 0);
+    lines.CreateDataSet();
+    issueprod_append_kit_line(lines, QStringLiteral("K1"), 3, rows.at(0), QStringLiteral("G9"));
+    QCOMPARE(lines.RecordCount(), 1);
+    QCOMPARE(lines.State(), TDataSetState::dsBrowse);
+    const QStringList expected = {"3",   "K1",  "IS-L1", "MAT-A", "材料A", "10x20",
+                                  "D01", "PCS", "",      "G9",    "2.5"};
+    QStringList stored;
+    for (int c = 0; c < lines.FieldCount(); ++c)
+        stored << lines.Field(c)->asString();
+    QCOMPARE(stored, expected);
 }
 
 void tst_issueprod_rules::statements_quoteWhatTheClerkTyped()

@@ -5,7 +5,9 @@
 
 #include "framework/doclookup.h"
 #include "framework/kwedits.h"
+#include "modules/production/bomdtl.h"
 #include "modules/production/issue.h"
+#include "modules/production/issueplan.h"
 #include "modules/production/issueprod.h"
 #include "modules/production/prodin.h"
 
@@ -87,6 +89,26 @@ void tst_page_tab_order::pages_tabDownInTheirOrder()
              header = {f->Lookup_ITEMNOH, f->Edit_QTY, f->Edit_REMARK};
              line = f->Lookup_ITEMNO;
              lines = {f->Edit_LQTY, f->Btn_QueryAllQty, f->Edit_LREMARK};
+             return static_cast<Tfrm_zdocument *>(f);
+         }},
+        // the plan's and the bill's lines: the names and the unit beside the item only show
+        {"ISSUEPLAN",
+         [](QWidget *&head, QList<QWidget *> &header, QWidget *&line, QList<QWidget *> &lines) {
+             auto *f = open_screen<Tfrm_issueplan>(Tfrm_zsimple::omNew);
+             head = f->Edit_BOOKDATE;
+             header = {f->Edit_REMARK};
+             line = f->Lookup_ITEMNO;
+             lines = {f->Edit_QTY, f->Edit_LREMARK};
+             return static_cast<Tfrm_zdocument *>(f);
+         }},
+        {"BOMDTL",
+         [](QWidget *&head, QList<QWidget *> &header, QWidget *&line, QList<QWidget *> &lines) {
+             auto *f = open_screen<Tfrm_bomdtl>(Tfrm_zsimple::omNew);
+             f->Lookup_ProductNo->Pick(kProduct);
+             head = f->Lookup_ProductNo;
+             header = {f->Edit_REMARKH};
+             line = f->Lookup_ITEMNO;
+             lines = {f->Edit_REQUIREQTY, f->Edit_LREMARK};
              return static_cast<Tfrm_zdocument *>(f);
          }},
     };
