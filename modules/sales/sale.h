@@ -44,7 +44,6 @@ public:
     QLabel *lbl_KSSeq = nullptr;
 
 protected:
-    void BindControls() override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void LineEditStarted() override;
