@@ -56,9 +56,6 @@ Tfrm_sale::Tfrm_sale(QWidget *parent)
 
 Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
     : Tfrm_docsalesitem(document->Definition, sale_captions(), parent)
-    , Grid_SaleM(Grid_KouShu)
-    , lbl_KSQty(lbl_KSQTY)
-    , lbl_KSSeq(lbl_KSISEQ)
     , m_document(std::move(document))
     , m_state(m_document->State)
 {
