@@ -1,27 +1,20 @@
 #include "modules/sales/sale.h"
 
-#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
-#include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/display_format.h"
 #include "framework/doclookup.h"
-#include "framework/error_guard.h"
-#include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "framework/widget_helpers.h"
 #include "modules/sales/selso.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
