@@ -2,15 +2,12 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/doclookup.h"
-#include "framework/error_guard.h"
-#include "framework/field_link.h"
 #include "framework/kwedits.h"
 
-#include <QGridLayout>
-#include <utility>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 namespace {
 
@@ -28,52 +25,40 @@ Tfrm_zitemdocument::TCaptions with_salesman(Tfrm_zitemdocument::TCaptions c)
 
 Tfrm_docsalesitem::Tfrm_docsalesitem(const TDocumentDefinition &definition, TCaptions captions,
                                      QWidget *parent)
-    : Tfrm_zitemdocument(definition, with_salesman(std::move(captions)), parent)
+    : Tfrm_zitemdocument(definition, with_salesman(captions), parent)
+    , m_captions(with_salesman(std::move(captions)))
 {
     lbl_Customer = PartyLabel();
     Lookup_CUSTID = PartyLookup();
     Edit_CUSTCNAME = PartyNameEdit();
     Edit_YWUSER = Edit_LineUser;
-    Edit_HETONGNO = line_edit(P_Detail, "Edit_HETONGNO", 50);
-    // The contract number stands above the salesman on the page; made after the base chained its
-    // editors, it would otherwise be reached by Tab only after the price, and a clerk tabbing on from
-    // the quantity would type the contract number into the salesman.
-    QWidget::setTabOrder(Edit_USEQTY, Edit_HETONGNO);
-
-    // The rebate sits in the price panel, hidden: a line's rebate is 0 unless set otherwise.
-    Edit_HUIKOUAMT = amount_edit(P_AMT1, "Edit_HUIKOUAMT");
-    auto *rebateLabel = new QLabel(QStringLiteral("回扣总额"), P_AMT1);
-    auto *price = qobject_cast<QHBoxLayout *>(P_AMT1->layout());
-    const int amountLabel = price->indexOf(Edit_AMOUNT) - 1;
-    price->insertWidget(amountLabel, Edit_HUIKOUAMT);
-    price->insertWidget(amountLabel, rebateLabel);
-    rebateLabel->setVisible(false);
+    // The rebate belongs to the price panel but stays hidden: a line's rebate is 0 unless set otherwise.
+    Edit_HUIKOUAMT = NumberField(P_AMT1, "Edit_HUIKOUAMT", "HUIKOUAMT");
     Edit_HUIKOUAMT->setVisible(false);
     AddRecomputeEditor(Edit_HUIKOUAMT);
-    connect(Edit_HUIKOUAMT, &QAbstractSpinBox::editingFinished, this,
-            guarded(this, [this] { Edit_UNITQTYExit(); }));
+    OnLeave(Edit_HUIKOUAMT, [this] { Edit_UNITQTYExit(); });
 }
 
 Tfrm_docsalesitem::~Tfrm_docsalesitem() = default;
 
-void Tfrm_docsalesitem::LayoutSalesLines(const QList<TRow> &rowsAfterItem)
+void Tfrm_docsalesitem::LayoutSalesLines(const QList<TRow> &itemRows)
 {
-    LayoutLines(rowsAfterItem, {new QLabel(QStringLiteral("合同编号"), P_Detail), Edit_HETONGNO});
-    // The quantity in the stock unit shows beside the typed one, never typed itself.
-    auto *grid = qobject_cast<QGridLayout *>(P_Detail->layout());
-    int row = 0, column = 0, rows = 0, columns = 0;
-    grid->getItemPosition(grid->indexOf(Edit_QTY), &row, &column, &rows, &columns);
-    grid->addWidget(new QLabel(QStringLiteral("转换数量"), P_Detail), row, column);
-    grid->addWidget(Edit_QTY, row, column + 1);
+    // Sales lines carry no batch and no production date; the quantity in the stock unit shows beside the
+    // typed one, never typed itself.
+    Edit_PICI->setVisible(false);
+    Edit_PRODDATE->setVisible(false);
     Edit_QTY->setVisible(true);
     Edit_QTY->setEnabled(false);
-}
-
-void Tfrm_docsalesitem::BindControls()
-{
-    Tfrm_zitemdocument::BindControls();
-    bind_field(Edit_HETONGNO, ds_qxl, QStringLiteral("HETONGNO"));
-    bind_field(Edit_HUIKOUAMT, ds_qxl, QStringLiteral("HUIKOUAMT"));
+    QWidget *l = P_Detail;
+    LayRows(l, QList<TRow>{{"序号", Edit_ISEQ}}
+                   << itemRows
+                   << QList<TRow>{{m_captions.UnitQty, Edit_UNITQTY, "转换数量", Edit_QTY},
+                                  {lbl_UnitNo, Lookup_UNITNO, Edit_UNITNAME},
+                                  {m_captions.UseQty, Edit_USEQTY},
+                                  {"合同编号", Edit_HETONGNO = TextField(l, "Edit_HETONGNO", "HETONGNO", 50)},
+                                  {m_captions.LineUser, Edit_YWUSER},
+                                  {"备注", {Edit_LREMARK, 3}},
+                                  {{P_AMT1, 4}}});
 }
 
 void Tfrm_docsalesitem::SetLineEditorsEnabled(bool on)

@@ -26,12 +26,16 @@ protected:
     // captions with the salesman filled in.
     Tfrm_docsalesitem(const TDocumentDefinition &definition, TCaptions captions, QWidget *parent = nullptr);
 
-    // Lays the line editors out with the contract number and the converted quantity shown.
-    void LayoutSalesLines(const QList<TRow> &rowsAfterItem = {});
+    // Lays the line page out: the number, itemRows (the item's lookup with what shows beside it), the
+    // quantity with its converted one shown, the unit, the used quantity, the contract number, the
+    // salesman, the remark and the price panel. Each screen calls it once from its constructor.
+    void LayoutSalesLines(const QList<TRow> &itemRows);
 
     // Refuses deleting the current line before any question.
     virtual void CheckDeleteFirst() = 0;
 
-    void BindControls() override;
     void SetLineEditorsEnabled(bool on) override;
+
+private:
+    const TCaptions m_captions;
 };

@@ -1,30 +1,21 @@
 #include "modules/sales/sale.h"
 
-#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
-#include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/display_format.h"
 #include "framework/doclookup.h"
-#include "framework/error_guard.h"
-#include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "framework/widget_helpers.h"
 #include "modules/sales/selso.h"
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QGridLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -41,16 +32,6 @@ Tfrm_zitemdocument::TCaptions sale_captions()
     c.ShowDtlSum = false;
     c.ShowAllAmt = true;
     return c;
-}
-
-QToolButton *tool_button(QWidget *parent, const char *name, const QString &text,
-                         const QString &hint = QString())
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    return b;
 }
 
 } // namespace
@@ -75,64 +56,34 @@ Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
     Edit_ALLAMT->setEnabled(false);
     Edit_UNITPRICE->setDisplayFormat(QStringLiteral(",0.00##;-,0.00##"));
 
-    // The deliverer, in the header.
-    Edit_SENDREN = line_edit(P_Master, "Edit_SENDREN", 20);
-    auto *sender = new QHBoxLayout;
-    sender->addWidget(new QLabel(QStringLiteral("送货员"), P_Master));
-    sender->addWidget(Edit_SENDREN);
-    sender->addStretch(1);
-    qobject_cast<QVBoxLayout *>(P_Master->layout())->addLayout(sender);
+    // The deliverer, under the header's rows.
+    auto *sender = new QFrame(P_Master);
+    LayLine(sender, {"送货员", Edit_SENDREN = TextField(sender, "Edit_SENDREN", "SENDREN", 20)})
+        ->setContentsMargins(QMargins());
+    P_Master->layout()->addWidget(sender);
 
-    // The item lookup lists stock rows; the line's item shows beside the label "物品信息".
+    // The item lookup lists stock rows; the picked item's code, name and size show under it, beside the
+    // label "物品信息", and the note takes their place beside the lookup.
     lbl_Item->setToolTip(QStringLiteral("按物品编号查找"));
     lbl_Item->setStyleSheet(QStringLiteral("color: green;"));
     Lookup_ITEMNO->installEventFilter(this);
-    auto *itemInfo = new TClickLabel(QStringLiteral("物品信息"), P_Detail, [this] {
+    QWidget *l = P_Detail;
+    auto *note = new QLabel(QStringLiteral("注意:出货数量一但保存就不能修改！"), l);
+    note->setStyleSheet(QStringLiteral("color: blue;"));
+    auto *itemInfo = new TClickLabel(QStringLiteral("物品信息"), l, [this] {
         if (Lookup_ITEMNO->isEnabled())
             LoadLookup(QStringLiteral("ITEMNO"));
     });
-    Edit_ITEMNO = line_edit(P_Detail, "Edit_ITEMNO");
-    set_show_only(Edit_ITEMNO);
-    auto *note = new QLabel(QStringLiteral("注意:出货数量一但保存就不能修改！"), P_Detail);
-    note->setStyleSheet(QStringLiteral("color: blue;"));
-    lbl_WHNO = LookupLabel(QStringLiteral("WHVNO"));
-    Lookup_WHVNO = LookupBox(QStringLiteral("WHVNO"));
-    Edit_WHCNAME = line_edit(P_Detail, "Edit_WHCNAME");
-    set_show_only(Edit_WHCNAME);
-    Btn_QueryAllQty = tool_button(P_Detail, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"));
-    setTabOrder(Edit_ITEMNO, Lookup_WHVNO);
-    LayoutSalesLines({{itemInfo, Edit_ITEMNO}, {lbl_WHNO, Lookup_WHVNO, Edit_WHCNAME, Btn_QueryAllQty}});
-    // The picked item's name and size show beside its code under "物品信息"; the note takes their place
-    // beside the stock-row lookup.
-    auto *grid = qobject_cast<QGridLayout *>(P_Detail->layout());
-    int itemRow = 0, lookupRow = 0, column = 0, span = 0;
-    grid->getItemPosition(grid->indexOf(Edit_ITEMNO), &itemRow, &column, &span, &span);
-    grid->getItemPosition(grid->indexOf(Lookup_ITEMNO), &lookupRow, &column, &span, &span);
-    grid->removeWidget(Edit_ITEMCNAME);
-    grid->removeWidget(Edit_GUIGE);
-    grid->addWidget(Edit_ITEMCNAME, itemRow, 2);
-    grid->addWidget(Edit_GUIGE, itemRow, 3);
-    grid->addWidget(note, lookupRow, 2, 1, 2);
-
-    Grid_SaleM = Grid_KouShu;
-    lbl_KSQty = lbl_KSQTY;
-    lbl_KSSeq = lbl_KSISEQ;
-
-    connect(Btn_QueryAllQty, &QToolButton::clicked, this, guarded(this, [this] { Btn_QueryAllQtyClick(); }));
+    LayoutSalesLines(
+        {{lbl_Item, Lookup_ITEMNO, {note, 2}},
+         {itemInfo, Edit_ITEMNO = ShownField(l, "Edit_ITEMNO", "ITEMNO"), Edit_ITEMCNAME, Edit_GUIGE},
+         {lbl_WHNO = LookupLabel("WHVNO"), Lookup_WHVNO = LookupBox("WHVNO"),
+          Edit_WHCNAME = ShownField(l, "Edit_WHCNAME", "WHCNAME"),
+          Btn_QueryAllQty = Button(l, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"),
+                                   [this] { Btn_QueryAllQtyClick(); })}});
 }
 
 Tfrm_sale::~Tfrm_sale() = default;
-
-void Tfrm_sale::BindControls()
-{
-    Tfrm_docsalesitem::BindControls();
-    // The stock-row lookup follows the lines but is bound to no column: its codes are item and stock row
-    // together, which no column holds.
-    Lookup_ITEMNO->setDataField(ds_qxl, QString());
-    bind_field(Edit_ITEMNO, ds_qxl, QStringLiteral("ITEMNO"));
-    bind_field(Edit_WHCNAME, ds_qxl, QStringLiteral("WHCNAME"));
-    bind_field(Edit_SENDREN, ds_qxh, QStringLiteral("SENDREN"));
-}
 
 void Tfrm_sale::SetViewMode()
 {

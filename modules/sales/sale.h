@@ -39,12 +39,11 @@ public:
     QToolButton *Btn_QueryAllQty = nullptr;
 
     // The deduction page is the base's, built from the definition; its grid and labels by their names here.
-    TKWDBGrid *Grid_SaleM = nullptr;
-    QLabel *lbl_KSQty = nullptr;
-    QLabel *lbl_KSSeq = nullptr;
+    TKWDBGrid *Grid_SaleM = Grid_KouShu;
+    QLabel *lbl_KSQty = lbl_KSQTY;
+    QLabel *lbl_KSSeq = lbl_KSISEQ;
 
 protected:
-    void BindControls() override;
     void SetViewMode() override;
     void SetLineEditorsEnabled(bool on) override;
     void LineEditStarted() override;

@@ -1,11 +1,9 @@
 #include "modules/sales/sales_document.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/month_lock.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "modules/lines/item_document.h"
@@ -20,8 +18,7 @@ TItemDocumentParty customer_party()
     p.MissingMessage = QStringLiteral("错误:请先输入客户信息 !");
     p.LineUserField = QStringLiteral("YWUSER");
     p.List.Caption = QStringLiteral("客户信息");
-    p.List.Sql =
-        QStringLiteral("select c.custid,c.cname from customer c where c.status<>'X' order by c.custid ");
+    p.List.Sql = sales_customers_sql();
     p.List.Columns = {{QStringLiteral("CUSTID"), QStringLiteral("客户编号"), 0},
                       {QStringLiteral("CNAME"), QStringLiteral("客户名称"), 0}};
     // The customers are reloaded even while the lookup is disabled.
@@ -91,10 +88,8 @@ const TDocumentDefinition &so_document()
             sales_item_document(QStringLiteral("SO"), QStringLiteral("SD"), QStringLiteral("单位"));
         d.NumberCaption = QStringLiteral("订单编号");
         d.SavedMessage = QStringLiteral("保存成功,订单编号是 [ %1 ] !");
-        TDocumentLookup items = item_lookup(
-            QStringLiteral(" select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,"
-                           "b.custunitprice from QXITEM b where b.status<>'X' order by b.itemno"),
-            QStringLiteral("CUSTUNITPRICE"), QStringLiteral("销售单价"), 0);
+        TDocumentLookup items =
+            item_lookup(so_items_sql(), QStringLiteral("CUSTUNITPRICE"), QStringLiteral("销售单价"), 0);
         items.Columns[4].Title = QStringLiteral("仓库");
         items.Columns[6].Title = QStringLiteral("单位");
         d.Lookups.prepend(items);
@@ -138,9 +133,11 @@ TDocumentDefinition sale_document(TSaleState *state)
     d.SavedMessage = QStringLiteral("保存成功,出货编号是 [ %1 ] !");
     d.ImportHint = QStringLiteral("从销售订单中导入订单数据");
     // The stock rows: the code (item and stock row together) only finds a row, the quantity on hand
-    // shows; the widths fill the 700 pixels of the drop-down. The screen writes a picked row itself.
+    // shows; the widths fill the 700 pixels of the drop-down. The screen writes a picked row itself. The
+    // box follows the lines but shows no column: its codes are item and stock row together, which no
+    // column holds.
     TDocumentLookup rows;
-    rows.Field = QStringLiteral("ITEMNO");
+    rows.Name = QStringLiteral("ITEMNO");
     rows.OnLines = true;
     rows.Caption = QStringLiteral("按编号查找");
     rows.Sql = sale_stock_rows_sql();
@@ -213,19 +210,8 @@ TDocumentDefinition sale_document(TSaleState *state)
     d.CheckDeleteLine = [state](TDocumentSession &s) {
         sale_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
         // A line stored before this window opened is in the stock on hand already, not in the tally.
-        if (s.Mode() == TDocumentSession::omEdit) {
-            const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
-            if (!sourceNo.isEmpty()) {
-                TdbOClientDataset *q = zdm_master->cds_query1;
-                run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                                 sale_stored_line_sql(sourceNo));
-                const bool stored = !q->IsEmpty();
-                q->Close();
-                if (stored)
-                    return;
-            }
-        }
-        state->Stock.Remove(stock_key(s), s.LineFloat(QStringLiteral("QTY")));
+        if (!sale_line_stored(s))
+            state->Stock.Remove(stock_key(s), s.LineFloat(QStringLiteral("QTY")));
     };
     d.CheckHeader = [state](TDocumentSession &s) {
         sale_check_header(

@@ -10,6 +10,7 @@
 #include <functional>
 
 class TdbOClientDataset;
+class TDocumentSession;
 
 // The checks, sums and statements of the sales order and the delivery, free of windows so that tests and
 // the bench call them directly. Every check raises AppError with the message the clerk sees.
@@ -63,11 +64,17 @@ QString sale_number_exists_sql(const QString &keyNo, const QString &number);
 // every entry of tally in its order and names the first that fails.
 void sale_check_stock(const QString &key, double quantity, const TStockTally &tally, const TOnHand &onHand);
 
+// The customers a sales document is made out to, and the items an order line picks from.
+QString sales_customers_sql();
+QString so_items_sql();
 // The stock rows a delivery line picks from, and the consumed layers of one stored line.
 QString sale_stock_rows_sql();
 QString sale_deduction_sql(const QString &keyNo, int iseq);
 // The delivery line stored under a line key, if any.
 QString sale_stored_line_sql(const QString &sourceNo);
+// Whether the current line of a delivery opened to be changed was stored before the window opened: its
+// stock is then in the stock on hand already, not in the window's tally. A new delivery has none.
+bool sale_line_stored(const TDocumentSession &s);
 // The open sales-order lines of a customer the order picker offers.
 QString sale_open_so_lines_sql(const QString &custId);
 

@@ -137,6 +137,12 @@ void tst_sale::linesOfOneItemAreTestedTogether_deleteGivesBack()
     QPointer<Tfrm_sale> e = open_screen<Tfrm_sale>(Tfrm_zsimple::omEdit, keyNo);
     addLine(e, itemNo, 5);
     QVERIFY2(!e->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    // a line added in this window gives its quantity back to the tally when deleted, stored delivery or not
+    e->ds_qxl->Last();
+    e->btn_detaildelClick();
+    QVERIFY(e->StockTally().Keys.isEmpty());
+    addLine(e, itemNo, 5);
+    QVERIFY2(!e->DetailShown(), qPrintable(m_s.boxes->last_text()));
     e->ds_qxl->First();
     QCOMPARE(e->ds_qxl->FieldByName("ISEQ")->asInteger(), 1);
     e->btn_detaildelClick(); // the stored line
@@ -240,6 +246,8 @@ void tst_sale::pickedStockRow_fixesWarehouse_andQueryAllQty()
     QCOMPARE(f->ds_qxl->FieldByName("WHVNO")->asString(), QStringLiteral("WH02"));
     QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), itemNo);
     QCOMPARE(f->Edit_ITEMNO->text(), itemNo);
+    QVERIFY(!f->Edit_WHCNAME->text().isEmpty());
+    QCOMPARE(f->Edit_WHCNAME->text(), f->ds_qxl->FieldByName("WHCNAME")->asString());
     QVERIFY(!f->ds_qxl->FieldByName("WHHKEYNO")->asString().isEmpty());
     QVERIFY(!f->Lookup_WHVNO->isEnabled());
 
