@@ -432,6 +432,9 @@ Tfrm_zdocument::Tfrm_zdocument(const TDocumentDefinition &definition, QWidget *p
     m_definition = &definition;
     if (!definition.NumberCaption.isEmpty())
         lbl_VTXNO->setText(definition.NumberCaption);
+    // A document without a number of its own (a code list, a bill of materials) shows none.
+    lbl_VTXNO->setVisible(!definition.NumberField.isEmpty());
+    Edit_VTXNO->setVisible(!definition.NumberField.isEmpty());
     BuildLookups(definition);
     if (definition.Deduction.Sql)
         BuildDeductionPage(definition.Deduction);
@@ -886,7 +889,6 @@ void Tfrm_zdocument::Prepare_screen()
     for (const TBinding &b : std::as_const(m_bindings))
         if (b.Control)
             bind_field(b.Control, P_Detail->isAncestorOf(b.Control) ? ds_qxl : ds_qxh, b.Field);
-    BindControls();
     // A screen makes its header's editors after the pages of lines: they come first in the tab order, as
     // they stand on the screen, and the first one that takes input has the focus when the screen opens.
     QList<QWidget *> header;

@@ -150,8 +150,6 @@ protected:
     // --- what each document states ---
     // The definition handed at construction; a screen made without one states it here.
     virtual const TDocumentDefinition &Definition() const;
-    // Binds editors made without a field once the datasets are open.
-    virtual void BindControls() {}
     // Shows or hides prices and amounts.
     virtual void ShowAmounts(bool on) { Q_UNUSED(on); }
     // Mode 2: the header editors made read-only.

@@ -23,9 +23,7 @@ Tfrm_mpf::Tfrm_mpf(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("MPF"));
     setWindowState(windowState() | Qt::WindowMaximized);
-    // A scheme header has no number of its own.
-    lbl_VTXNO->setVisible(false);
-    Edit_VTXNO->setVisible(false);
+    // A scheme header has no number of its own to draw.
     cb_Auto->setChecked(false);
 
     QWidget *h = P_Master;

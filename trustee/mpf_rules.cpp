@@ -104,12 +104,12 @@ QString mpf_save_refusal(const QString &message)
 
 void mpf_check_header(TDocumentSession &s)
 {
-    const QString caseNo = s.HeaderText(QStringLiteral("CASENO"));
-    const QString courtNo = s.HeaderText(QStringLiteral("COURTNO"));
+    const QString caseNo = s.HeaderTrimmed(QStringLiteral("CASENO"));
+    const QString courtNo = s.HeaderTrimmed(QStringLiteral("COURTNO"));
     mpf_check_case(caseNo, courtNo);
     // A stored header is edited in place: its own row does not count as another use of the case.
     mpf_check_case_not_used(
-        caseNo, s.Mode() == TDocumentSession::omNew ? QString() : s.HeaderText(QStringLiteral("KEYNO")));
+        caseNo, s.Mode() == TDocumentSession::omNew ? QString() : s.HeaderTrimmed(QStringLiteral("KEYNO")));
     s.SetHeader(QStringLiteral("CASENO"), normalized_case_no(caseNo));
     s.SetHeader(QStringLiteral("COURTNO"), courtNo);
 }

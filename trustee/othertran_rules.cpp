@@ -36,7 +36,7 @@ QStringList other_cases(const TdbOClientDataset &lines)
 
 void require_type(const TDocumentSession &s)
 {
-    if (s.HeaderText(QStringLiteral("VTYPE")).isEmpty())
+    if (s.HeaderTrimmed(QStringLiteral("VTYPE")).isEmpty())
         raise_error(QStringLiteral("Error: Type is empty!"));
 }
 
@@ -155,7 +155,7 @@ void othertran_take_case(TDocumentSession &s, const TJobCase &jobCase)
     s.SetLine(QStringLiteral("CASENO"), jobCase.CaseNo);
     s.SetLine(QStringLiteral("COURTNO"), jobCase.CourtNo);
     s.SetLine(QStringLiteral("CLIENTNAME"), jobCase.ClientName);
-    const TCaseBalance balance = othertran_case_balance(jobCase, s.HeaderText(QStringLiteral("VTYPE")));
+    const TCaseBalance balance = othertran_case_balance(jobCase, s.HeaderTrimmed(QStringLiteral("VTYPE")));
     s.SetLine(QStringLiteral("BALAMT"), balance.Available);
     s.SetLine(QStringLiteral("ACCAMT"), balance.Accumulated);
 }
@@ -221,7 +221,7 @@ const TDocumentDefinition &othertran_document()
             const double amount = round_to(2, s.LineFloat(QStringLiteral("AMOUNT")));
             othertran_check_amount_not_zero(amount);
             const QString payToId = s.LineTrimmed(QStringLiteral("PAYTOID")).toUpper();
-            if (payToId.isEmpty() && othertran_needs_pay_to(s.HeaderText(QStringLiteral("VTYPE"))))
+            if (payToId.isEmpty() && othertran_needs_pay_to(s.HeaderTrimmed(QStringLiteral("VTYPE"))))
                 raise_error(QStringLiteral("Pay To is empty!"));
             if (!jobcase_exists(caseNo, courtNo))
                 raise_error(QStringLiteral("Billing From Case No. or HCB No. is not exist!"));
@@ -239,7 +239,7 @@ const TDocumentDefinition &othertran_document()
             s.Values.insert(kLastLineAmount, s.LineFloat(QStringLiteral("AMOUNT")));
         };
         d.CheckHeader = [](TDocumentSession &s) {
-            if (s.HeaderText(QStringLiteral("VTYPE")).isEmpty())
+            if (s.HeaderTrimmed(QStringLiteral("VTYPE")).isEmpty())
                 raise_error(QStringLiteral("Type is empty!"));
         };
         return d;

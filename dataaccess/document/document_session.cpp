@@ -138,7 +138,7 @@ void TDocumentSession::Open(TOpenMode mode, const QString &keyNo)
     const bool numbered = !m_def.LineSeqField.isEmpty();
     m_lines->setOrderBy(numbered ? m_def.LineSeqField.toLower()
                                  : m_lines->KeyFields().join(QLatin1Char(',')).toLower());
-    m_lines->setFilter(keyField.toLower() + QLatin1Char('=') + quoted_str(HeaderText(keyField)));
+    m_lines->setFilter(keyField.toLower() + QLatin1Char('=') + quoted_str(HeaderTrimmed(keyField)));
     m_lines->Open();
     const TDataField *seq = numbered ? m_lines->FieldByName(m_def.LineSeqField) : nullptr;
     for (int row = 0; row < m_lines->RowCount(); ++row) {
@@ -171,9 +171,10 @@ QString TDocumentSession::rowKey(const QVariantList &row) const
 
 // --- values ---
 
-QString TDocumentSession::HeaderText(const QString &field) const
+QString TDocumentSession::HeaderTrimmed(const QString &field) const
 {
-    return m_header->FieldByName(field)->asString().trimmed();
+    m_header->FieldByName(field); // raises for a column the header does not have
+    return field_trimmed(*m_header, field.toLatin1().constData());
 }
 
 double TDocumentSession::HeaderFloat(const QString &field) const
@@ -225,7 +226,7 @@ void TDocumentSession::NewLine()
     ++m_lastSeq;
     if (!m_def.LineSeqField.isEmpty())
         SetLine(m_def.LineSeqField, m_lastSeq);
-    SetLine(m_def.KeyField, HeaderText(m_def.KeyField));
+    SetLine(m_def.KeyField, HeaderTrimmed(m_def.KeyField));
     for (const QString &f : m_def.NewLineZeroFields())
         if (const TDataField *field = m_lines->FindField(f); field && !field->ReadOnly())
             SetLine(f, 0.0);
@@ -498,7 +499,7 @@ QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, cons
     // A document without a number (a code list) is saved all the same and gives an empty one.
     const bool numbered = !m_def.NumberField.isEmpty();
     if (!Editing() || m_saved)
-        return numbered ? HeaderText(m_def.NumberField) : QString();
+        return numbered ? HeaderTrimmed(m_def.NumberField) : QString();
     const TSaveRequest request = PrepareSave(autoNumber, typedNumber, numberCaption);
     TDocumentUnitOfWork work(*m_header);
     for (qsizetype i = 0; i < request.Statements.size(); ++i)
@@ -525,7 +526,7 @@ void TDocumentSession::forgetTakenNumber()
     try {
         TdbOClientDataset probe;
         run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
-                         m_def.NumberExistsSql(HeaderText(m_def.KeyField), m_drawnNumber));
+                         m_def.NumberExistsSql(HeaderTrimmed(m_def.KeyField), m_drawnNumber));
         if (probe.Active() && !probe.IsEmpty())
             m_drawnNumber.clear();
     } catch (const std::exception &) {
@@ -545,7 +546,7 @@ TDocumentSession::TSaveRequest TDocumentSession::PrepareSave(bool autoNumber, co
     run(m_def.CheckHeader, *this);
     WriteSums();
 
-    QString number = numbered ? HeaderText(m_def.NumberField) : QString();
+    QString number = numbered ? HeaderTrimmed(m_def.NumberField) : QString();
     // A save that failed after drawing its number keeps it: a retry draws no second one.
     const bool drawNumber = m_mode == omNew && numbered && autoNumber && m_drawnNumber.isEmpty();
     if (m_mode == omNew && numbered && !autoNumber) {
@@ -556,7 +557,7 @@ TDocumentSession::TSaveRequest TDocumentSession::PrepareSave(bool autoNumber, co
             TdbOClientDataset probe;
             probe.OnDataDone = m_header->OnDataDone;
             run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
-                             m_def.NumberExistsSql(HeaderText(m_def.KeyField), number));
+                             m_def.NumberExistsSql(HeaderTrimmed(m_def.KeyField), number));
             if (!probe.IsEmpty())
                 raise_error(numberCaption + QStringLiteral(" [") + number
                             + QStringLiteral("] 已经存在,不能重复 !"));

@@ -103,15 +103,14 @@ public:
     // The statements a save would send now, without keys drawn or stamps (for tests of what is sent).
     QStringList PendingStatements() const;
 
-    // Values of the header and of the current line, for the definition's checks.
-    QString HeaderText(const QString &field) const;
+    // Values of the header and of the current line, for the definition's checks. The header's column as
+    // text without its padding blanks (a column the header lacks raises).
+    QString HeaderTrimmed(const QString &field) const;
     double HeaderFloat(const QString &field) const;
     // The current line's column as text without the blanks a fixed-width column pads it with: field_trimmed
     // of field_values.h, except that a column the lines do not have raises "Field '<name>' not found" as
     // SetLine does (a definition's check naming a column that is not there is a fault, not an empty value).
     QString LineTrimmed(const QString &field) const;
-    // The earlier name of LineTrimmed, kept while callers still use it.
-    QString LineText(const QString &field) const { return LineTrimmed(field); }
     double LineFloat(const QString &field) const;
     void SetHeader(const QString &field, const QVariant &value);
     void SetLine(const QString &field, const QVariant &value);

@@ -28,14 +28,14 @@ TDocumentDefinition item_line_document(const QString &programId, const QString &
     d.SumsKeptByDatabase = true;
     d.HeaderZeroFields = {QStringLiteral("PAIDAMT")};
     d.CheckLineAllowed = [party](TDocumentSession &s) {
-        if (s.HeaderText(party.Field).isEmpty())
+        if (s.HeaderTrimmed(party.Field).isEmpty())
             raise_error(party.MissingMessage);
     };
     d.NewLineValues = [party](TDocumentSession &s) {
         s.SetLine(party.LineUserField, s.Values.value(kLastLineUser).toString());
     };
     d.LineConfirming = [party](TDocumentSession &s) {
-        s.Values.insert(kLastLineUser, s.LineText(party.LineUserField));
+        s.Values.insert(kLastLineUser, s.LineTrimmed(party.LineUserField));
     };
     return d;
 }

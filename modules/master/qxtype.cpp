@@ -18,9 +18,7 @@ Tfrm_qxtype::Tfrm_qxtype(QWidget *parent)
     : Tfrm_zdocument(parent)
 {
     setWindowTitle(QStringLiteral("基本类型"));
-    // A type has no number of its own.
-    lbl_VTXNO->setVisible(false);
-    Edit_VTXNO->setVisible(false);
+    // A type has no number of its own to draw.
     cb_Auto->setChecked(false);
 
     QWidget *h = P_Master;

@@ -129,7 +129,7 @@ QStringList other_line_codes(const TdbOClientDataset &lines)
 // type's codes (the item master, the stock lookups) finds them under that key.
 void take_type_key(TDocumentSession &s, const QString &fixedKey)
 {
-    if (fixedKey.isEmpty() || s.HeaderText(QStringLiteral("KEYNO")) == fixedKey)
+    if (fixedKey.isEmpty() || s.HeaderTrimmed(QStringLiteral("KEYNO")) == fixedKey)
         return;
     s.SetHeader(QStringLiteral("KEYNO"), fixedKey);
     TdbOClientDataset &lines = s.Lines();
@@ -164,7 +164,7 @@ const TDocumentDefinition &qxtype_document()
         d.TotalField.clear();
         d.NewHeaderValues = [](TDocumentSession &s) { s.SetHeader(QStringLiteral("VTYPE"), QString()); };
         d.CheckLineAllowed = [](TDocumentSession &s) {
-            if (s.HeaderText(QStringLiteral("VTYPE")).isEmpty())
+            if (s.HeaderTrimmed(QStringLiteral("VTYPE")).isEmpty())
                 raise_error(QStringLiteral("错误:类型不能为空 !"));
         };
         d.NewLineValues = [](TDocumentSession &s) {
@@ -183,21 +183,22 @@ const TDocumentDefinition &qxtype_document()
                     s.SetLine(QString::fromLatin1(f), QString());
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {
-            const QString code = s.LineText(QStringLiteral("VNO"));
+            const QString code = s.LineTrimmed(QStringLiteral("VNO"));
             qxtype_check_delete_allowed(rvglobal1().UserCode(), code);
-            qxtype_check_not_in_use(s.HeaderText(QStringLiteral("KEYNO")), code, value_in_use);
+            qxtype_check_not_in_use(s.HeaderTrimmed(QStringLiteral("KEYNO")), code, value_in_use);
         };
         d.CheckHeader = [](TDocumentSession &s) {
             if (s.Mode() != TDocumentSession::omNew)
                 return;
-            const QString type = s.HeaderText(QStringLiteral("VTYPE"));
+            const QString type = s.HeaderTrimmed(QStringLiteral("VTYPE"));
             if (type.isEmpty())
                 raise_error(QStringLiteral("类型不能为空!"));
             const QString fixedKey = s.Values.value(kChosenTypeKey).toString().trimmed();
             TdbOClientDataset probe;
             probe.OnDataDone = s.Header().OnDataDone;
-            run_remote_query(s.Header().Connection(), QStringLiteral("MetaSql"), &probe,
-                             qxtype_type_exists_sql(s.HeaderText(QStringLiteral("KEYNO")), fixedKey, type));
+            run_remote_query(
+                s.Header().Connection(), QStringLiteral("MetaSql"), &probe,
+                qxtype_type_exists_sql(s.HeaderTrimmed(QStringLiteral("KEYNO")), fixedKey, type));
             if (!probe.IsEmpty())
                 raise_error(QStringLiteral("类型 [") + type + QStringLiteral("] 已经存在,不能再新增!"));
             take_type_key(s, fixedKey);

@@ -126,7 +126,7 @@ const TDocumentDefinition &cash_document()
         };
         d.CheckLine = [](TDocumentSession &s) {
             cash_check_line(field_date(s.Lines(), QStringLiteral("BOOKDATE")), QDate::currentDate(),
-                            s.LineText(QStringLiteral("VUSENAME")));
+                            s.LineTrimmed(QStringLiteral("VUSENAME")));
             if (s.LineMode() != TDocumentSession::lmNew)
                 return; // a stored movement keeps its amount
             // The header shows the balance with every movement of this window: the next one starts there.
@@ -138,13 +138,13 @@ const TDocumentDefinition &cash_document()
         // A movement is never deleted: the screen offers no delete, and a caller that asks gets nothing.
         d.CheckDeleteLine = [](TDocumentSession &) { silent_abort(); };
         d.CheckHeader = [](TDocumentSession &s) {
-            const QString accNo = s.HeaderText(QStringLiteral("ACCNO"));
+            const QString accNo = s.HeaderTrimmed(QStringLiteral("ACCNO"));
             s.SetHeader(QStringLiteral("ACCNO"), accNo);
             cash_check_header(field_date(s.Header(), QStringLiteral("ACCKHDATE")), QDate::currentDate(),
-                              accNo, s.HeaderText(QStringLiteral("ACCGLR")),
+                              accNo, s.HeaderTrimmed(QStringLiteral("ACCGLR")),
                               s.HeaderFloat(QStringLiteral("AMOUNT")));
             if (s.Mode() == TDocumentSession::omNew
-                && query_finds_row(cash_account_exists_sql(s.HeaderText(QStringLiteral("KEYNO")), accNo)))
+                && query_finds_row(cash_account_exists_sql(s.HeaderTrimmed(QStringLiteral("KEYNO")), accNo)))
                 raise_error(QStringLiteral("帐号 [") + accNo + QStringLiteral("] 已经存在,不能重复 !"));
         };
         return d;
@@ -442,10 +442,10 @@ TDocumentDefinition money_document(const TMoneyKind &kind, TMoneyState *state)
         s.SetLine(QStringLiteral("FROMACCNO"), QString());
     };
     d.CheckLine = [&kind, state](TDocumentSession &s) {
-        const QString account = s.LineText(QStringLiteral("FROMACCNO"));
+        const QString account = s.LineTrimmed(QStringLiteral("FROMACCNO"));
         const double amount = s.LineFloat(QStringLiteral("PAIDAMT"));
         money_check_line(kind, field_date(s.Lines(), QStringLiteral("BOOKDATE")), QDate::currentDate(),
-                         account, s.LineText(QStringLiteral("VUSENAME")), amount);
+                         account, s.LineTrimmed(QStringLiteral("VUSENAME")), amount);
         // A payment is tested with every other payment from its account in this window; a receipt never.
         if (kind.Payable && s.LineMode() == TDocumentSession::lmNew) {
             const double total = amount + state->Pending.Sum(account);
@@ -455,14 +455,14 @@ TDocumentDefinition money_document(const TMoneyKind &kind, TMoneyState *state)
     };
     d.LineConfirming = [&kind, state](TDocumentSession &s) {
         if (kind.Payable && s.LineMode() == TDocumentSession::lmNew)
-            state->Pending.Record(s.LineText(QStringLiteral("FROMACCNO")),
+            state->Pending.Record(s.LineTrimmed(QStringLiteral("FROMACCNO")),
                                   s.Values.value(QStringLiteral("PendingTotal")).toDouble());
         money_write_paid(s);
     };
     d.CheckDeleteLine = [&kind, state](TDocumentSession &s) {
-        const QString account = s.LineText(QStringLiteral("FROMACCNO"));
+        const QString account = s.LineTrimmed(QStringLiteral("FROMACCNO"));
         const double amount = s.LineFloat(QStringLiteral("PAIDAMT"));
-        const bool stored = line_stored(kind, *state, s.LineText(QStringLiteral("SOURCENO")));
+        const bool stored = line_stored(kind, *state, s.LineTrimmed(QStringLiteral("SOURCENO")));
         if (kind.Payable) {
             // An unsaved payment gives its amount back to its account's pending total; a stored one gives
             // money back to the account and needs no test.

@@ -22,8 +22,6 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("现金银行帐户"));
     // An account has no number drawn: its account number is typed.
-    lbl_VTXNO->setVisible(false);
-    Edit_VTXNO->setVisible(false);
     cb_Auto->setChecked(false);
 
     QWidget *h = P_Master;

@@ -36,10 +36,6 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent)
     : Tfrm_productionlines(bill_document(), parent)
 {
     setWindowTitle(QStringLiteral("BOM表"));
-    // A bill has no number.
-    lbl_VTXNO->setVisible(false);
-    Edit_VTXNO->setVisible(false);
-
     QWidget *h = P_Master;
     LayRows(h, {{lbl_ProductNo = LookupLabel("ProductNo"), Lookup_ProductNo = LookupBox("ProductNo"),
                  Edit_PRODUCTCNAME = ShownField(h, "Edit_PRODUCTCNAME", "PRODUCTCNAME"),

@@ -24,8 +24,8 @@ bool other_bill_exists(const TDocumentSession &s)
     TdbOClientDataset probe;
     probe.OnDataDone = s.Header().OnDataDone;
     run_remote_query(s.Header().Connection(), QStringLiteral("MetaSql"), &probe,
-                     bomdtl_other_bill_sql(s.HeaderText(QStringLiteral("KEYNO")),
-                                           s.HeaderText(QStringLiteral("PRODUCTNO"))));
+                     bomdtl_other_bill_sql(s.HeaderTrimmed(QStringLiteral("KEYNO")),
+                                           s.HeaderTrimmed(QStringLiteral("PRODUCTNO"))));
     return !probe.IsEmpty();
 }
 
@@ -106,7 +106,7 @@ const TDocumentDefinition &bomdtl_document()
             s.SetHeader(QStringLiteral("STATUS"), QStringLiteral("O"));
         };
         d.CheckLineAllowed = [](TDocumentSession &s) {
-            if (s.HeaderText(QStringLiteral("PRODUCTNO")).isEmpty())
+            if (s.HeaderTrimmed(QStringLiteral("PRODUCTNO")).isEmpty())
                 raise_error(QStringLiteral("错误:请先输入产品信息 !"));
         };
         d.NewLineValues = [](TDocumentSession &s) {
@@ -118,8 +118,8 @@ const TDocumentDefinition &bomdtl_document()
             if (s.Mode() == TDocumentSession::omEdit)
                 s.Values.insert(kLinesChanged, true);
             TBomLineValues line;
-            line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
-            line.ProductNo = s.HeaderText(QStringLiteral("PRODUCTNO"));
+            line.ItemNo = s.LineTrimmed(QStringLiteral("ITEMNO"));
+            line.ProductNo = s.HeaderTrimmed(QStringLiteral("PRODUCTNO"));
             line.RequireQty = s.LineFloat(QStringLiteral("REQUIREQTY"));
             bomdtl_check_line(line);
             if (s.LineMode() == TDocumentSession::lmNew && component_on_other_line(s, line.ItemNo)) {
@@ -134,7 +134,7 @@ const TDocumentDefinition &bomdtl_document()
                           s.Lines().FieldByName(QStringLiteral("SEQNO"))->asInteger());
         };
         d.CheckHeader = [](TDocumentSession &s) {
-            bomdtl_check_header(s.HeaderText(QStringLiteral("PRODUCTNO")));
+            bomdtl_check_header(s.HeaderTrimmed(QStringLiteral("PRODUCTNO")));
             if (s.Mode() == TDocumentSession::omNew && other_bill_exists(s))
                 raise_error(QStringLiteral("该产品信息的BOM表已经存在,不能重复 !"));
             if (s.Values.value(kLinesChanged).toBool()) {

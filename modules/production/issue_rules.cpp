@@ -315,19 +315,19 @@ const TDocumentDefinition &issue_document()
             s.SetHeader(QStringLiteral("ISSUETYPE"), issue_types().first());
         };
         d.CheckLineAllowed = [](TDocumentSession &s) {
-            issue_check_header_filled(s.HeaderText(QStringLiteral("ITEMNO")),
-                                      s.HeaderText(QStringLiteral("WHVNO")),
-                                      s.HeaderText(QStringLiteral("ISSUETYPE")));
+            issue_check_header_filled(s.HeaderTrimmed(QStringLiteral("ITEMNO")),
+                                      s.HeaderTrimmed(QStringLiteral("WHVNO")),
+                                      s.HeaderTrimmed(QStringLiteral("ISSUETYPE")));
         };
         d.CheckLine = [](TDocumentSession &s) {
             TIssueLineValues line;
-            line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
-            line.ProductNo = s.HeaderText(QStringLiteral("ITEMNO"));
-            line.IssueType = s.HeaderText(QStringLiteral("ISSUETYPE"));
-            line.WhVno = s.LineText(QStringLiteral("WHVNO"));
+            line.ItemNo = s.LineTrimmed(QStringLiteral("ITEMNO"));
+            line.ProductNo = s.HeaderTrimmed(QStringLiteral("ITEMNO"));
+            line.IssueType = s.HeaderTrimmed(QStringLiteral("ISSUETYPE"));
+            line.WhVno = s.LineTrimmed(QStringLiteral("WHVNO"));
             line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
-            line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
-            line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+            line.UnitNo = s.LineTrimmed(QStringLiteral("UNITNO"));
+            line.WhUnitNo = s.LineTrimmed(QStringLiteral("WHUNITNO"));
             try {
                 issue_check_line(line, conversion_factor);
             } catch (...) {
@@ -353,17 +353,17 @@ const TDocumentDefinition &issue_document()
             if (s.Mode() == TDocumentSession::omEdit && line_saved_before(s))
                 return;
             TStockTally totals = issue_stock_totals(s);
-            totals.Remove(
-                TStockTally::Key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO"))),
-                s.LineFloat(QStringLiteral("QTY")));
+            totals.Remove(TStockTally::Key(s.LineTrimmed(QStringLiteral("ITEMNO")),
+                                           s.LineTrimmed(QStringLiteral("WHVNO"))),
+                          s.LineFloat(QStringLiteral("QTY")));
             set_issue_stock_totals(s, totals);
         };
         d.CheckHeader = [](TDocumentSession &s) {
             const QDate stored = s.StoredHeader(QStringLiteral("BOOKDATE")).toDate();
             issue_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
-                               QDate::currentDate(), s.HeaderText(QStringLiteral("ITEMNO")),
-                               s.HeaderText(QStringLiteral("WHVNO")),
-                               s.HeaderText(QStringLiteral("ISSUETYPE")), stored,
+                               QDate::currentDate(), s.HeaderTrimmed(QStringLiteral("ITEMNO")),
+                               s.HeaderTrimmed(QStringLiteral("WHVNO")),
+                               s.HeaderTrimmed(QStringLiteral("ISSUETYPE")), stored,
                                [](const QDate &d) { return is_month_locked(d); });
             const TStockTally totals = issue_stock_totals(s);
             issue_check_stock(totals, tally_on_hand(totals));

@@ -76,8 +76,8 @@ const TDocumentDefinition &issueplan_document()
                            "firststaff,firstupdate,laststaff,lastupdate");
         d.CheckLine = [](TDocumentSession &s) {
             TIssuePlanLineValues line;
-            line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
-            line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+            line.ItemNo = s.LineTrimmed(QStringLiteral("ITEMNO"));
+            line.WhUnitNo = s.LineTrimmed(QStringLiteral("WHUNITNO"));
             line.Qty = s.LineFloat(QStringLiteral("QTY"));
             line.FinishQty = s.LineFloat(QStringLiteral("FINISHQTY"));
             issueplan_check_line(line);

@@ -343,20 +343,20 @@ const TDocumentDefinition &issueprod_document()
             s.SetLine(QStringLiteral("REMARK"), QString());
         };
         d.CheckLineAllowed = [](TDocumentSession &s) {
-            issueprod_check_line_allowed(s.HeaderText(QStringLiteral("ITEMNO")),
-                                         s.HeaderText(QStringLiteral("DEPTVNO")),
-                                         s.HeaderText(QStringLiteral("PRODTYPE")));
+            issueprod_check_line_allowed(s.HeaderTrimmed(QStringLiteral("ITEMNO")),
+                                         s.HeaderTrimmed(QStringLiteral("DEPTVNO")),
+                                         s.HeaderTrimmed(QStringLiteral("PRODTYPE")));
         };
         d.CheckLine = [](TDocumentSession &s) {
             if (s.LineMode() != TDocumentSession::lmNew)
                 return; // a confirmed material line keeps its issue line and quantity
             TIssueProdLineValues line;
-            line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
-            line.ProductNo = s.HeaderText(QStringLiteral("ITEMNO"));
-            line.ProdType = s.HeaderText(QStringLiteral("PRODTYPE"));
+            line.ItemNo = s.LineTrimmed(QStringLiteral("ITEMNO"));
+            line.ProductNo = s.HeaderTrimmed(QStringLiteral("ITEMNO"));
+            line.ProdType = s.HeaderTrimmed(QStringLiteral("PRODTYPE"));
             line.Qty = s.LineFloat(QStringLiteral("QTY"));
             issueprod_check_line(line);
-            const QString key = s.LineText(QStringLiteral("ISSUESOURCENO"));
+            const QString key = s.LineTrimmed(QStringLiteral("ISSUESOURCENO"));
             const double candidate = round_to(4, running_total(s, key) + line.Qty);
             issueprod_check_issued(s, key, candidate);
             add_running_total(s, key, line.Qty);
@@ -364,23 +364,23 @@ const TDocumentDefinition &issueprod_document()
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {
             issueprod_check_delete_line(s.HeaderFloat(QStringLiteral("USEQTY")));
-            release_deleted_material(s, s.LineText(QStringLiteral("ISSUESOURCENO")),
+            release_deleted_material(s, s.LineTrimmed(QStringLiteral("ISSUESOURCENO")),
                                      issueprod_saved_line_sql);
         };
         d.CheckHeader = [](TDocumentSession &s) {
-            if (s.HeaderText(QStringLiteral("PLANNO")).isEmpty())
+            if (s.HeaderTrimmed(QStringLiteral("PLANNO")).isEmpty())
                 s.SetHeader(QStringLiteral("PLANSOURCENO"), QString());
             TIssueProdHeaderValues h;
             h.BookDate = s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate();
             h.StoredBookDate = s.StoredHeader(QStringLiteral("BOOKDATE")).toDate();
             h.UnitPrice = s.HeaderFloat(QStringLiteral("UNITPRICE"));
-            h.ItemNo = s.HeaderText(QStringLiteral("ITEMNO"));
-            h.WhVno = s.HeaderText(QStringLiteral("WHVNO"));
+            h.ItemNo = s.HeaderTrimmed(QStringLiteral("ITEMNO"));
+            h.WhVno = s.HeaderTrimmed(QStringLiteral("WHVNO"));
             h.Qty = s.HeaderFloat(QStringLiteral("QTY"));
             h.UseQty = s.HeaderFloat(QStringLiteral("USEQTY"));
-            h.DeptVno = s.HeaderText(QStringLiteral("DEPTVNO"));
-            h.ProdType = s.HeaderText(QStringLiteral("PRODTYPE"));
-            h.PlanSourceNo = s.HeaderText(QStringLiteral("PLANSOURCENO"));
+            h.DeptVno = s.HeaderTrimmed(QStringLiteral("DEPTVNO"));
+            h.ProdType = s.HeaderTrimmed(QStringLiteral("PRODTYPE"));
+            h.PlanSourceNo = s.HeaderTrimmed(QStringLiteral("PLANSOURCENO"));
             h.PlanMaximum = plan_maximum(s);
             h.LineCount = s.Lines().RecordCount();
             issueprod_check_header(h, QDate::currentDate(),

@@ -171,16 +171,16 @@ const TDocumentDefinition &prodin_document()
             s.SetLine(QStringLiteral("REMARK"), QString());
         };
         d.CheckLineAllowed = [](TDocumentSession &s) {
-            prodin_check_line_allowed(s.HeaderText(QStringLiteral("ITEMNO")));
+            prodin_check_line_allowed(s.HeaderTrimmed(QStringLiteral("ITEMNO")));
         };
         d.CheckLine = [](TDocumentSession &s) {
             if (s.LineMode() != TDocumentSession::lmNew)
                 return; // a confirmed material line keeps its item, warehouse and quantity
             TProdinLineValues line;
-            line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
-            line.ItemCName = s.LineText(QStringLiteral("ITEMCNAME"));
-            line.WhVno = s.LineText(QStringLiteral("WHVNO"));
-            line.ProductNo = s.HeaderText(QStringLiteral("ITEMNO"));
+            line.ItemNo = s.LineTrimmed(QStringLiteral("ITEMNO"));
+            line.ItemCName = s.LineTrimmed(QStringLiteral("ITEMCNAME"));
+            line.WhVno = s.LineTrimmed(QStringLiteral("WHVNO"));
+            line.ProductNo = s.HeaderTrimmed(QStringLiteral("ITEMNO"));
             line.Qty = s.LineFloat(QStringLiteral("QTY"));
             prodin_check_line(line);
             const QString key = prodin_stock_key(line.ItemNo, line.WhVno);
@@ -190,19 +190,19 @@ const TDocumentDefinition &prodin_document()
         };
         d.CheckDeleteLine = [](TDocumentSession &s) {
             prodin_check_delete_line(s.HeaderFloat(QStringLiteral("USEQTY")));
-            release_deleted_material(
-                s,
-                prodin_stock_key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO"))),
-                prodin_saved_line_sql);
+            release_deleted_material(s,
+                                     prodin_stock_key(s.LineTrimmed(QStringLiteral("ITEMNO")),
+                                                      s.LineTrimmed(QStringLiteral("WHVNO"))),
+                                     prodin_saved_line_sql);
         };
         d.CheckHeader = [](TDocumentSession &s) {
             TProdinHeaderValues h;
             h.BookDate = s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate();
             h.StoredBookDate = s.StoredHeader(QStringLiteral("BOOKDATE")).toDate();
             h.UnitPrice = s.HeaderFloat(QStringLiteral("UNITPRICE"));
-            h.ItemNo = s.HeaderText(QStringLiteral("ITEMNO"));
-            h.ItemCName = s.HeaderText(QStringLiteral("ITEMCNAME"));
-            h.WhVno = s.HeaderText(QStringLiteral("WHVNO"));
+            h.ItemNo = s.HeaderTrimmed(QStringLiteral("ITEMNO"));
+            h.ItemCName = s.HeaderTrimmed(QStringLiteral("ITEMCNAME"));
+            h.WhVno = s.HeaderTrimmed(QStringLiteral("WHVNO"));
             h.Qty = s.HeaderFloat(QStringLiteral("QTY"));
             h.UseQty = s.HeaderFloat(QStringLiteral("USEQTY"));
             h.LineCount = s.Lines().RecordCount();

@@ -7,7 +7,7 @@
 
 bool material_line_stored(const TDocumentSession &s, const TSavedLineSql &savedLineSql)
 {
-    const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
+    const QString sourceNo = s.LineTrimmed(QStringLiteral("SOURCENO"));
     if (sourceNo.isEmpty())
         return false;
     TdbOClientDataset probe;

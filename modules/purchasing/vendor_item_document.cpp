@@ -15,10 +15,10 @@ namespace {
 template <class Line>
 void read_line(const TDocumentSession &s, Line &line)
 {
-    line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
+    line.ItemNo = s.LineTrimmed(QStringLiteral("ITEMNO"));
     line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
-    line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
-    line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+    line.UnitNo = s.LineTrimmed(QStringLiteral("UNITNO"));
+    line.WhUnitNo = s.LineTrimmed(QStringLiteral("WHUNITNO"));
     line.UseQty = s.LineFloat(QStringLiteral("USEQTY"));
     line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
 }
@@ -48,8 +48,8 @@ TDocumentDefinition vendor_item_document(const QString &programId, const QString
                  unit_lookup(unitCaption)};
     d.RecomputeLine = [](TDocumentSession &s) {
         TPoLineValues line;
-        line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
-        line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+        line.UnitNo = s.LineTrimmed(QStringLiteral("UNITNO"));
+        line.WhUnitNo = s.LineTrimmed(QStringLiteral("WHUNITNO"));
         line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
         line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
         if (line.UnitNo.isEmpty() || line.WhUnitNo.isEmpty())
@@ -95,7 +95,7 @@ const TDocumentDefinition &po_document()
         d.CheckHeader = [](TDocumentSession &s) {
             po_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
                             QDate::currentDate(), QStringLiteral("下单日期"),
-                            s.HeaderText(QStringLiteral("VENDORID")),
+                            s.HeaderTrimmed(QStringLiteral("VENDORID")),
                             s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
         };
         d.NumberExistsSql = po_number_exists_sql;
@@ -140,10 +140,10 @@ const TDocumentDefinition &stockin_document()
             TStockinLineValues line;
             read_line(s, line);
             TdbOClientDataset &l = s.Lines();
-            line.WhVno = s.LineText(QStringLiteral("WHVNO"));
+            line.WhVno = s.LineTrimmed(QStringLiteral("WHVNO"));
             line.ProdDate = l.FieldByName(QStringLiteral("PRODDATE"))->asDateTime();
             line.EndDate = l.FieldByName(QStringLiteral("ENDDATE"))->asDateTime();
-            line.PoSourceNo = s.LineText(QStringLiteral("POSOURCENO"));
+            line.PoSourceNo = s.LineTrimmed(QStringLiteral("POSOURCENO"));
             // An imported line can be lowered, not raised above the quantity it had when its edit began.
             if (!line.PoSourceNo.isEmpty() && s.LineMode() == TDocumentSession::lmEdit)
                 line.ImportMaxQty = l.FieldByName(QStringLiteral("QTY"))->oldValue().toDouble();
@@ -157,7 +157,7 @@ const TDocumentDefinition &stockin_document()
         d.CheckHeader = [](TDocumentSession &s) {
             stockin_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
                                  s.StoredHeader(QStringLiteral("BOOKDATE")).toDate(), QDate::currentDate(),
-                                 s.HeaderText(QStringLiteral("VENDORID")),
+                                 s.HeaderTrimmed(QStringLiteral("VENDORID")),
                                  s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal(),
                                  [](const QDate &date) { return is_month_locked(date); });
         };

@@ -34,8 +34,8 @@ TDocumentDefinition sales_item_document(const QString &programId, const QString 
     TDocumentDefinition d = item_line_document(programId, prefix, customer_party());
     d.RecomputeLine = [](TDocumentSession &s) {
         TSalesLineValues line;
-        line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
-        line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+        line.UnitNo = s.LineTrimmed(QStringLiteral("UNITNO"));
+        line.WhUnitNo = s.LineTrimmed(QStringLiteral("WHUNITNO"));
         line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
         line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
         line.HuikouAmt = s.LineFloat(QStringLiteral("HUIKOUAMT"));
@@ -52,11 +52,11 @@ TDocumentDefinition sales_item_document(const QString &programId, const QString 
 TSalesLineValues read_line(const TDocumentSession &s)
 {
     TSalesLineValues line;
-    line.ItemNo = s.LineText(QStringLiteral("ITEMNO"));
-    line.WhVno = s.LineText(QStringLiteral("WHVNO"));
+    line.ItemNo = s.LineTrimmed(QStringLiteral("ITEMNO"));
+    line.WhVno = s.LineTrimmed(QStringLiteral("WHVNO"));
     line.UnitQty = s.LineFloat(QStringLiteral("UNITQTY"));
-    line.UnitNo = s.LineText(QStringLiteral("UNITNO"));
-    line.WhUnitNo = s.LineText(QStringLiteral("WHUNITNO"));
+    line.UnitNo = s.LineTrimmed(QStringLiteral("UNITNO"));
+    line.WhUnitNo = s.LineTrimmed(QStringLiteral("WHUNITNO"));
     line.UseQty = s.LineFloat(QStringLiteral("USEQTY"));
     line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
     line.HuikouAmt = s.LineFloat(QStringLiteral("HUIKOUAMT"));
@@ -65,7 +65,7 @@ TSalesLineValues read_line(const TDocumentSession &s)
 
 QString stock_key(const TDocumentSession &s)
 {
-    return TStockTally::Key(s.LineText(QStringLiteral("ITEMNO")), s.LineText(QStringLiteral("WHVNO")));
+    return TStockTally::Key(s.LineTrimmed(QStringLiteral("ITEMNO")), s.LineTrimmed(QStringLiteral("WHVNO")));
 }
 
 TOnHand on_hand_of(const TSaleState *state)
@@ -117,7 +117,7 @@ const TDocumentDefinition &so_document()
         };
         d.CheckHeader = [](TDocumentSession &s) {
             so_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
-                            QDate::currentDate(), s.HeaderText(QStringLiteral("CUSTID")));
+                            QDate::currentDate(), s.HeaderTrimmed(QStringLiteral("CUSTID")));
         };
         d.NumberExistsSql = so_number_exists_sql;
         return d;
@@ -217,8 +217,9 @@ TDocumentDefinition sale_document(TSaleState *state)
         sale_check_header(
             s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
             s.StoredHeader(QStringLiteral("BOOKDATE")).toDate(), QDate::currentDate(),
-            s.HeaderText(QStringLiteral("CUSTID")), [](const QDate &date) { return is_month_locked(date); },
-            s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
+            s.HeaderTrimmed(QStringLiteral("CUSTID")),
+            [](const QDate &date) { return is_month_locked(date); }, s.HeaderFloat(QStringLiteral("PAIDAMT")),
+            s.HeaderTotal());
         sale_check_stock(QStringLiteral("ALL"), 0, state->Stock, on_hand_at_save(state));
     };
     d.NumberExistsSql = sale_number_exists_sql;

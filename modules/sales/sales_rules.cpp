@@ -162,7 +162,7 @@ QString sale_stored_line_sql(const QString &sourceNo)
 
 bool sale_line_stored(const TDocumentSession &s)
 {
-    const QString sourceNo = s.LineText(QStringLiteral("SOURCENO"));
+    const QString sourceNo = s.LineTrimmed(QStringLiteral("SOURCENO"));
     if (s.Mode() != TDocumentSession::omEdit || sourceNo.isEmpty())
         return false;
     // A dataset of its own: the shared query datasets may be in use by the caller.

@@ -100,7 +100,7 @@ void tst_document_session::init()
     def.LineAmountField = QStringLiteral("AMOUNT");
     def.TotalField = QStringLiteral("TOTAL");
     def.CheckLine = [](TDocumentSession &s) {
-        if (s.LineText(QStringLiteral("NOTE")).isEmpty())
+        if (s.LineTrimmed(QStringLiteral("NOTE")).isEmpty())
             raise_error(QStringLiteral("note missing"));
     };
     def.CheckDeleteLine = [](TDocumentSession &s) {
@@ -142,7 +142,7 @@ QString tst_document_session::saveNew(const QString &number, const QStringList &
         s.ConfirmLine();
     }
     s.Save(false, number, QStringLiteral("编号"));
-    return s.HeaderText(QStringLiteral("KEYNO"));
+    return s.HeaderTrimmed(QStringLiteral("KEYNO"));
 }
 
 void tst_document_session::key_block_follows_single_keys()
@@ -164,9 +164,9 @@ void tst_document_session::line_commands_and_sums()
 {
     TDocumentSession s(def, header.get(), lines.get());
     s.Open(TDocumentSession::omNew);
-    QVERIFY(!s.HeaderText(QStringLiteral("KEYNO")).isEmpty());
-    QCOMPARE(s.HeaderText(QStringLiteral("PREFIXID")), QStringLiteral("DT"));
-    QCOMPARE(s.HeaderText(QStringLiteral("STATUS")), QStringLiteral("O"));
+    QVERIFY(!s.HeaderTrimmed(QStringLiteral("KEYNO")).isEmpty());
+    QCOMPARE(s.HeaderTrimmed(QStringLiteral("PREFIXID")), QStringLiteral("DT"));
+    QCOMPARE(s.HeaderTrimmed(QStringLiteral("STATUS")), QStringLiteral("O"));
 
     // A cancelled new line gives its number back.
     s.NewLine();
@@ -405,8 +405,8 @@ void tst_document_session::new_header_values_come_from_definition()
     {
         TDocumentSession s(def, header.get(), lines.get());
         s.Open(TDocumentSession::omNew);
-        QCOMPARE(s.HeaderText(QStringLiteral("STATUS")), status);
-        QCOMPARE(s.HeaderText(QStringLiteral("PREFIXID")), QStringLiteral("DT"));
+        QCOMPARE(s.HeaderTrimmed(QStringLiteral("STATUS")), status);
+        QCOMPARE(s.HeaderTrimmed(QStringLiteral("PREFIXID")), QStringLiteral("DT"));
         QCOMPARE(header->FieldByName(QStringLiteral("BOOKDATE"))->asDate() == QDate::currentDate(), dated);
         s.NewLine();
         QCOMPARE(lines->FieldByName(QStringLiteral("AMOUNT"))->value(), QVariant(0.0));
@@ -496,7 +496,7 @@ void change(TDocumentSession &s, const QString &action, const QString &tag)
 
 bool holds(const TDocumentSession &s, const QString &tag)
 {
-    if (s.HeaderText(QStringLiteral("REMARK")) == tag)
+    if (s.HeaderTrimmed(QStringLiteral("REMARK")) == tag)
         return true;
     const int note = s.Lines().FieldByName(QStringLiteral("NOTE"))->Index();
     for (int row = 0; row < s.Lines().RowCount(); ++row)

@@ -147,7 +147,7 @@ void tst_clerks_at_once::receiptSavedElsewhere_screenSaveRefusedKeepsTyping()
         s.SetHeader(QStringLiteral("VENDORID"), m_d.vendor());
         typeLines(s, {{a, 10, 2}, {b, 5, 3}});
         s.Save();
-        keyNo = s.HeaderText(QStringLiteral("KEYNO"));
+        keyNo = s.HeaderTrimmed(QStringLiteral("KEYNO"));
     }
     const double onHandA = m_d.onHand(a), onHandB = m_d.onHand(b);
 

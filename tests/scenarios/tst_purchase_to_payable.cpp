@@ -81,7 +81,7 @@ void tst_purchase_to_payable::order_receipt_stock_orderLine_payable()
         typeLine(po, other, 4, 1);
         QCOMPARE(po.HeaderTotal(), 29.0);
         orderNo = po.Save();
-        orderKey = po.HeaderText(QStringLiteral("KEYNO"));
+        orderKey = po.HeaderTrimmed(QStringLiteral("KEYNO"));
     }
     QVERIFY(orderNo.startsWith(QLatin1String("PO")));
     QCOMPARE(number(QStringLiteral("select allamt from poh where keyno='%1'").arg(orderKey)), 29.0);
@@ -107,7 +107,8 @@ void tst_purchase_to_payable::order_receipt_stock_orderLine_payable()
         row.UnitPrice = 2.5;
         QCOMPARE(si.ImportRows(1,
                                [&](TdbOClientDataset &lines, int iseq) {
-                                   stockin_append_imported_line(lines, si.HeaderText(QStringLiteral("KEYNO")),
+                                   stockin_append_imported_line(lines,
+                                                                si.HeaderTrimmed(QStringLiteral("KEYNO")),
                                                                 iseq, row, QDate::currentDate(), QString());
                                }),
                  1);
@@ -121,7 +122,7 @@ void tst_purchase_to_payable::order_receipt_stock_orderLine_payable()
         typeLine(si, other, 3, 1);
         QCOMPARE(si.HeaderTotal(), 18.0);
         si.Save();
-        receiptKey = si.HeaderText(QStringLiteral("KEYNO"));
+        receiptKey = si.HeaderTrimmed(QStringLiteral("KEYNO"));
     }
 
     // What the database posted: stock, the order line's received quantity, the payable.

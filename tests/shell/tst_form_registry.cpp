@@ -60,21 +60,13 @@ QList<Binding> bindings_of(QWidget *form)
 class TstPoWithStrayEditor : public Tfrm_po
 {
 public:
-    using Tfrm_po::Tfrm_po;
-
-protected:
-    void BindControls() override
+    explicit TstPoWithStrayEditor(QWidget *parent = nullptr)
+        : Tfrm_po(parent)
     {
-        Tfrm_po::BindControls();
-        if (!m_stray) {
-            m_stray = new QLineEdit(P_Master);
-            m_stray->setObjectName(QStringLiteral("Edit_STRAY"));
-        }
-        bind_field(m_stray, ds_qxh, QStringLiteral("NOSUCHCOLUMN"));
+        auto *stray = new QLineEdit(P_Master);
+        stray->setObjectName(QStringLiteral("Edit_STRAY"));
+        BindField(stray, QStringLiteral("NOSUCHCOLUMN"));
     }
-
-private:
-    QLineEdit *m_stray = nullptr;
 };
 
 } // namespace

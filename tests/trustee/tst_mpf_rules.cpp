@@ -152,7 +152,7 @@ void tst_mpf_rules::cases_checkedLookedUpAndUsedOnce()
         s.SetHeader(QStringLiteral("CASENO"), QStringLiteral(" 1 / 2024"));
         s.SetHeader(QStringLiteral("COURTNO"), QStringLiteral("HCB0001/2024"));
         QCOMPARE(raised_message([&] { s.Save(); }), QString());
-        keyNo = s.HeaderText(QStringLiteral("KEYNO"));
+        keyNo = s.HeaderTrimmed(QStringLiteral("KEYNO"));
     }
     // stored in the form every lookup uses
     QCOMPARE(count(QStringLiteral("select caseno from mpfh where keyno='%1'").arg(keyNo)),
@@ -198,9 +198,9 @@ void tst_mpf_rules::receivers_activeOfferedAndTakenOntoTheLine()
     s.Open(TDocumentSession::omNew);
     s.NewLine();
     const auto line = [&s] {
-        QStringList values = {s.LineText(QStringLiteral("BANKNAME"))};
+        QStringList values = {s.LineTrimmed(QStringLiteral("BANKNAME"))};
         for (const QString &column : mpf_receiver_columns())
-            values << s.LineText(column);
+            values << s.LineTrimmed(column);
         return values.join(QLatin1Char('|'));
     };
     const struct

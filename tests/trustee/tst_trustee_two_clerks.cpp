@@ -365,7 +365,7 @@ void tst_trustee_two_clerks::newVouchersAtOnce_eachItsOwnNumbers()
         other->SetLine(QStringLiteral("AMOUNT"), amount);
         other->ConfirmLine();
     }
-    const QString otherKey = other->HeaderText(QStringLiteral("KEYNO"));
+    const QString otherKey = other->HeaderTrimmed(QStringLiteral("KEYNO"));
     QVERIFY(otherKey != screenKey);
     other->Save();
     m_s.save(f);

@@ -108,7 +108,7 @@ void tst_bomdtl_rules::bill_componentsOnceOneBillPerProductVersionRaised()
     {
         TDocumentSession s(bomdtl_document());
         s.Open(TDocumentSession::omNew);
-        QCOMPARE(s.HeaderText(QStringLiteral("VPAUSE")) + s.HeaderText(QStringLiteral("STATUS")),
+        QCOMPARE(s.HeaderTrimmed(QStringLiteral("VPAUSE")) + s.HeaderTrimmed(QStringLiteral("STATUS")),
                  QStringLiteral("NO"));
         QCOMPARE(s.HeaderFloat(QStringLiteral("VERNO")), 1.0);
         QCOMPARE(raised_message([&] { s.NewLine(); }), QStringLiteral("错误:请先输入产品信息 !"));
@@ -134,7 +134,7 @@ void tst_bomdtl_rules::bill_componentsOnceOneBillPerProductVersionRaised()
         s.SetLine(QStringLiteral("REQUIREQTY"), 3.0);
         QCOMPARE(raised_message([&] { s.ConfirmLine(); }), QString());
         s.Save();
-        keyNo = s.HeaderText(QStringLiteral("KEYNO"));
+        keyNo = s.HeaderTrimmed(QStringLiteral("KEYNO"));
     }
     QVERIFY(!keyNo.isEmpty());
     QCOMPARE(scalar(QStringLiteral("select verno from bomh where keyno='%1'").arg(keyNo)),

@@ -527,7 +527,7 @@ void tst_sale::saveTestsTheStockAgain_andTheDatabaseRefusesOverselling()
     TDocumentSession s(lateDef, other_workstation_dataset(&workstation, "cds_SaleH"),
                        other_workstation_dataset(&workstation, "cds_SaleL"));
     s.Open(TDocumentSession::omNew);
-    const QString key = s.HeaderText(QStringLiteral("KEYNO"));
+    const QString key = s.HeaderTrimmed(QStringLiteral("KEYNO"));
     s.SetHeader(QStringLiteral("CUSTID"), m_d.customer());
     s.NewLine();
     for (auto [field, value] : {std::pair{"ITEMNO", QVariant(itemNo)}, std::pair{"WHVNO", QVariant("WH01")},
