@@ -1,12 +1,9 @@
 #include "shell/accdtl.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/lookup_picker.h"
 #include "framework/zdtlmas_rules.h"
@@ -154,9 +151,7 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     EditFocusControl = EditDescription;
 
     TdbOClientDataset *codes = dm_masterac->cds_acode;
-    codes->Close();
-    codes->setFilter(QStringLiteral("STATUS='O'"));
-    codes->Open();
+    open_analysis_codes_in_use(*codes);
     m_loading = true;
     for (codes->First(); !codes->Eof(); codes->Next())
         ComboANO->addItem(codes->FieldByName(QStringLiteral("ANO"))->asString());
@@ -211,17 +206,8 @@ void Tfrm_accdtl::Prepare_screen()
             radio->setEnabled(false);
     ListANO->clear();
     const QString account = masterText(QStringLiteral("ACCOUNTNO"));
-    if (!account.isEmpty()) {
-        RoutineDataset codes;
-        run_remote_query(
-            dm_masterac->client_connection, QStringLiteral("MetaSql"), &codes,
-            QStringLiteral("select a.ano,c.description from aarefm a, acodem c where a.ano=c.ano and "
-                           "accountno=")
-                + quoted_str(account) + QStringLiteral(" order by a.ano"));
-        for (codes.First(); !codes.Eof(); codes.Next())
-            ListANO->addItem(codes.Field(0)->asString().trimmed() + QLatin1Char(';')
-                             + codes.Field(1)->asString().trimmed());
-    }
+    if (!account.isEmpty())
+        ListANO->addItems(account_analysis_lines(account));
     btn_new->setEnabled(DtlStatus != doView);
     btn_del->setEnabled(ListANO->count() > 0 && DtlStatus != doView);
 }
@@ -236,12 +222,8 @@ void Tfrm_accdtl::ComboANOChange()
 {
     if (m_loading || ComboANO->currentIndex() < 0)
         return;
-    RoutineDataset code;
-    run_remote_query(dm_masterac->client_connection, QStringLiteral("MetaSql"), &code,
-                     QStringLiteral("select description from acodem where ano=")
-                         + quoted_str(ComboANO->currentText()));
-    EditANODescription->setText(code.hasRows() ? code.Field(0)->asString().trimmed()
-                                               : QStringLiteral("ERROR"));
+    EditANODescription->setText(
+        analysis_code_description(ComboANO->currentText()).value_or(QStringLiteral("ERROR")));
 }
 
 void Tfrm_accdtl::btn_newClick()

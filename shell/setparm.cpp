@@ -347,10 +347,8 @@ bool Tfrm_setparm::eventFilter(QObject *watched, QEvent *event)
 
 void Tfrm_setparm::FormCreate()
 {
-    ds_setup->Close();
     // The rest of the system reads the row with SEQNO 1: the wizard edits that row, or makes it.
-    ds_setup->setFilter(QStringLiteral("SEQNO=1"));
-    ds_setup->Open();
+    open_settings_row(*ds_setup);
     if (!ds_setup->Active())
         raise_error(QStringLiteral("The settings row cannot be read."));
     m_opened = true;
@@ -412,12 +410,12 @@ bool Tfrm_setparm::pageAccountNextPage()
 {
     return run_guarded([this] {
         const QString pl = EditCurrentPLAccount->text().trimmed();
-        if (!pl.isEmpty() && !account_exists_where(pl, QStringLiteral("TypeID='XX'"))) {
+        if (!pl.isEmpty() && !current_pl_account_exists(pl)) {
             EditCurrentPLAccount->setFocus();
             raise_error(QStringLiteral("Error: Current P/L Account not found!"));
         }
         const QString retained = EditRetainEarningAccount->text().trimmed();
-        if (!retained.isEmpty() && !account_exists_where(retained, QStringLiteral("LevelNo='D'"))) {
+        if (!retained.isEmpty() && !retained_earnings_account_exists(retained)) {
             EditRetainEarningAccount->setFocus();
             raise_error(QStringLiteral("Error: Retain Earning Account not found!"));
         }

@@ -39,6 +39,9 @@ bool letter_type_exists(const QString &letterType)
     return ds.hasRows();
 }
 
+namespace {
+
+// condition is one of this unit's own, never a typed value.
 bool account_exists_where(const QString &accountNo, const QString &condition)
 {
     RoutineDataset ds;
@@ -46,6 +49,25 @@ bool account_exists_where(const QString &accountNo, const QString &condition)
                      QStringLiteral("select accountno from accm where accountno=") + quoted_str(accountNo)
                          + QStringLiteral(" and status='O' and ") + condition);
     return ds.hasRows();
+}
+
+} // namespace
+
+bool current_pl_account_exists(const QString &accountNo)
+{
+    return account_exists_where(accountNo, QStringLiteral("TypeID='XX'"));
+}
+
+bool retained_earnings_account_exists(const QString &accountNo)
+{
+    return account_exists_where(accountNo, QStringLiteral("LevelNo='D'"));
+}
+
+void open_settings_row(TdbOClientDataset &setup)
+{
+    setup.Close();
+    setup.setFilter(QStringLiteral("SEQNO=1"));
+    setup.Open();
 }
 
 void apply_setup_to_settings(const TdbOClientDataset &setup)
