@@ -58,7 +58,7 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     masterLayout()->addRow(
         QStringLiteral("Account No."), lookupRow(EditAccountNo, QStringLiteral("&1"), [this] {
             lookup_picker(QStringLiteral("Account Search"), QStringLiteral("ACCMAS"),
-                          QStringLiteral("AccountNo"), QStringLiteral("Status='O'"), EditAccountNo);
+                          QStringLiteral("AccountNo"), accounts_in_service_condition(), EditAccountNo);
         }));
     EditDescription = addEdit(QStringLiteral("DESCRIPTION"), QStringLiteral("Description"), Required);
     CheckInactive = addCheck(QStringLiteral("STATUS"), QStringLiteral("Inactive"), QStringLiteral("X"),
@@ -97,12 +97,11 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     EditParentAccount = new QLineEdit(Panel_master);
     EditParentAccount->setObjectName(QStringLiteral("EditParentAccount"));
     bindControl(EditParentAccount, QStringLiteral("PARENTACCOUNT"), nullptr, UpperCase);
-    masterLayout()->addRow(QStringLiteral("Parent Account"),
-                           lookupRow(EditParentAccount, QStringLiteral("&2"), [this] {
-                               lookup_picker(QStringLiteral("Parent Account Search"),
-                                             QStringLiteral("ACCMAS"), QStringLiteral("AccountNo"),
-                                             QStringLiteral("Status='O' and LevelNo='G'"), EditParentAccount);
-                           }));
+    masterLayout()->addRow(
+        QStringLiteral("Parent Account"), lookupRow(EditParentAccount, QStringLiteral("&2"), [this] {
+            lookup_picker(QStringLiteral("Parent Account Search"), QStringLiteral("ACCMAS"),
+                          QStringLiteral("AccountNo"), parent_accounts_condition(), EditParentAccount);
+        }));
     EditAccessLevel =
         addEdit(QStringLiteral("ACCESSBYUSERLEVELNO"), QStringLiteral("User Access Level (>=)"));
     EditAccessLevel->setMaxLength(2);

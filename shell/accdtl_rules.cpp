@@ -65,3 +65,13 @@ void open_analysis_codes_in_use(TdbOClientDataset &codes)
     codes.setFilter(QStringLiteral("STATUS='O'"));
     codes.Open();
 }
+
+QString accounts_in_service_condition()
+{
+    return QStringLiteral("Status='O'");
+}
+
+QString parent_accounts_condition()
+{
+    return QStringLiteral("Status='O' and LevelNo='G'");
+}

@@ -28,3 +28,8 @@ std::optional<QString> analysis_code_description(const QString &code);
 
 // Opens the analysis-code dataset on the codes in service (status "O"), those an account may be given.
 void open_analysis_codes_in_use(TdbOClientDataset &codes);
+
+// The conditions on ACCM of the account searches: the accounts in service, and those of them that may be a
+// parent (group accounts, level "G").
+QString accounts_in_service_condition();
+QString parent_accounts_condition();

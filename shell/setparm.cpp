@@ -243,14 +243,14 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     };
     f3->addRow(QStringLiteral("Period Start Month"), SpinPeriodMonth);
     f3->addRow(QStringLiteral("Current P/L Account"),
-               accountLookup(QStringLiteral("Detail Account Search"),
-                             QStringLiteral("Status='O' and TypeID='XX'"), EditCurrentPLAccount));
+               accountLookup(QStringLiteral("Detail Account Search"), current_pl_accounts_condition(),
+                             EditCurrentPLAccount));
     f3->addRow(QStringLiteral("Retained Earning Account"),
-               accountLookup(QStringLiteral("Detail Account Search"),
-                             QStringLiteral("Status='O' and LevelNo='D'"), EditRetainEarningAccount));
+               accountLookup(QStringLiteral("Detail Account Search"), posting_accounts_condition(),
+                             EditRetainEarningAccount));
     f3->addRow(QStringLiteral("Client Money Account"),
-               accountLookup(QStringLiteral("Detail Account Search"),
-                             QStringLiteral("Status='O' and LevelNo='D'"), EditClientMoneyAccount));
+               accountLookup(QStringLiteral("Detail Account Search"), posting_accounts_condition(),
+                             EditClientMoneyAccount));
     f3->addRow(QStringLiteral("Authorised Shares"), EditAuthorisedShares);
     f3->addRow(QString(), CheckAccountSecurity);
     f3->addRow(QStringLiteral("Allow Change Ex. Rate"), CheckAccountRate);

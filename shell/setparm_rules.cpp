@@ -47,20 +47,31 @@ bool account_exists_where(const QString &accountNo, const QString &condition)
     RoutineDataset ds;
     run_remote_query(dm_masterac->client_connection, QStringLiteral("MetaSql"), &ds,
                      QStringLiteral("select accountno from accm where accountno=") + quoted_str(accountNo)
-                         + QStringLiteral(" and status='O' and ") + condition);
+                         + QStringLiteral(" and ") + condition);
     return ds.hasRows();
 }
 
 } // namespace
 
+QString current_pl_accounts_condition()
+{
+    return QStringLiteral("Status='O' and TypeID='XX'");
+}
+
+QString posting_accounts_condition()
+{
+    return QStringLiteral("Status='O' and LevelNo='D'");
+}
+
 bool current_pl_account_exists(const QString &accountNo)
 {
-    return account_exists_where(accountNo, QStringLiteral("TypeID='XX'"));
+    // what the search offers is what the check accepts
+    return account_exists_where(accountNo, current_pl_accounts_condition());
 }
 
 bool retained_earnings_account_exists(const QString &accountNo)
 {
-    return account_exists_where(accountNo, QStringLiteral("LevelNo='D'"));
+    return account_exists_where(accountNo, posting_accounts_condition());
 }
 
 void open_settings_row(TdbOClientDataset &setup)

@@ -16,6 +16,11 @@ QString due_day_order_refusal(const QList<int> &days);
 
 // True when the letter type exists (asked through the business data module's connection).
 bool letter_type_exists(const QString &letterType);
+// The conditions on ACCM of the settings' account searches: accounts in service that may take the current
+// year's profit and loss (type "XX"), and those that take postings (level "D").
+QString current_pl_accounts_condition();
+QString posting_accounts_condition();
+
 // True when the account is in service and may take the current year's profit and loss: a profit and loss
 // account (type "XX"). Asked through the accounting data module's connection.
 bool current_pl_account_exists(const QString &accountNo);
