@@ -30,6 +30,16 @@ struct Choice
     const char *value;
 };
 
+// The search a "..." button opens: its caption, the list it searches and the field it returns, and the
+// condition of its rows (none when null).
+struct Search
+{
+    const char *caption;
+    const char *list;
+    const char *field;
+    QString (*condition)();
+};
+
 } // namespace
 
 Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
@@ -38,7 +48,12 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     setWindowTitle(QStringLiteral("Account  Maintenance "));
     setMasterDataSet(dm_masterac->cds_acc);
 
-    auto lookupRow = [this](QLineEdit *edit, const QString &button, const std::function<void()> &pick) {
+    // An edit of capitals bound to its column, laid out with the button ("&1"...) that opens its search.
+    auto lookupEdit = [this](const char *name, const char *column, const QString &caption,
+                             const QString &button, const Search &search) {
+        auto *edit = new QLineEdit(Panel_master);
+        edit->setObjectName(QLatin1String(name));
+        bindControl(edit, QLatin1String(column), nullptr, UpperCase);
         auto *row = new QWidget(Panel_master);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -48,18 +63,18 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
         btn->setObjectName(edit->objectName() + QStringLiteral("Btn"));
         btn->setText(button);
         layout->addWidget(btn);
-        connect(btn, &QToolButton::clicked, this, guarded(this, pick));
-        return row;
+        connect(btn, &QToolButton::clicked, this, guarded(this, [edit, search] {
+                    lookup_picker(QString::fromUtf8(search.caption), QString::fromUtf8(search.list),
+                                  QString::fromUtf8(search.field),
+                                  search.condition ? search.condition() : QString(), edit);
+                }));
+        masterLayout()->addRow(caption, row);
+        return edit;
     };
 
-    EditAccountNo = new QLineEdit(Panel_master);
-    EditAccountNo->setObjectName(QStringLiteral("EditAccountNo"));
-    bindControl(EditAccountNo, QStringLiteral("ACCOUNTNO"), nullptr, UpperCase);
-    masterLayout()->addRow(
-        QStringLiteral("Account No."), lookupRow(EditAccountNo, QStringLiteral("&1"), [this] {
-            lookup_picker(QStringLiteral("Account Search"), QStringLiteral("ACCMAS"),
-                          QStringLiteral("AccountNo"), accounts_in_service_condition(), EditAccountNo);
-        }));
+    EditAccountNo =
+        lookupEdit("EditAccountNo", "ACCOUNTNO", QStringLiteral("Account No."), QStringLiteral("&1"),
+                   {"Account Search", "ACCMAS", "AccountNo", &accounts_in_service_condition});
     EditDescription = addEdit(QStringLiteral("DESCRIPTION"), QStringLiteral("Description"), Required);
     CheckInactive = addCheck(QStringLiteral("STATUS"), QStringLiteral("Inactive"), QStringLiteral("X"),
                              QStringLiteral("O"));
@@ -94,27 +109,16 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     radioRow(QStringLiteral("Account Level"), QStringLiteral("LEVELNO"), {{"Group", "G"}, {"Detail", "D"}},
              RadioLevelNo);
 
-    EditParentAccount = new QLineEdit(Panel_master);
-    EditParentAccount->setObjectName(QStringLiteral("EditParentAccount"));
-    bindControl(EditParentAccount, QStringLiteral("PARENTACCOUNT"), nullptr, UpperCase);
-    masterLayout()->addRow(
-        QStringLiteral("Parent Account"), lookupRow(EditParentAccount, QStringLiteral("&2"), [this] {
-            lookup_picker(QStringLiteral("Parent Account Search"), QStringLiteral("ACCMAS"),
-                          QStringLiteral("AccountNo"), parent_accounts_condition(), EditParentAccount);
-        }));
+    EditParentAccount = lookupEdit(
+        "EditParentAccount", "PARENTACCOUNT", QStringLiteral("Parent Account"), QStringLiteral("&2"),
+        {"Parent Account Search", "ACCMAS", "AccountNo", &parent_accounts_condition});
     EditAccessLevel =
         addEdit(QStringLiteral("ACCESSBYUSERLEVELNO"), QStringLiteral("User Access Level (>=)"));
     EditAccessLevel->setMaxLength(2);
     EditAccessLevel->setValidator(new QIntValidator(0, 99, EditAccessLevel));
     EditAccessLevel->setToolTip(QStringLiteral("(0 for no access limit)"));
-    EditCurrencyID = new QLineEdit(Panel_master);
-    EditCurrencyID->setObjectName(QStringLiteral("EditCurrencyID"));
-    bindControl(EditCurrencyID, QStringLiteral("CURRENCYID"), nullptr, UpperCase);
-    masterLayout()->addRow(QStringLiteral("Default Currency"),
-                           lookupRow(EditCurrencyID, QStringLiteral("&3"), [this] {
-                               lookup_picker(QStringLiteral("Currency Search"), QStringLiteral("ZCURMAS"),
-                                             QStringLiteral("CurrencyID"), QString(), EditCurrencyID);
-                           }));
+    EditCurrencyID = lookupEdit("EditCurrencyID", "CURRENCYID", QStringLiteral("Default Currency"),
+                                QStringLiteral("&3"), {"Currency Search", "ZCURMAS", "CurrencyID", nullptr});
 
     // The analysis codes: kept hidden, as the screen has always had them; loaded and written back.
     GroupAnalysis = new QGroupBox(QStringLiteral("Account Analysis Code Setup"), Panel_master);
