@@ -1,12 +1,9 @@
 #include "shell/accdtl.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/lookup_picker.h"
 #include "framework/zdtlmas_rules.h"
@@ -33,6 +30,16 @@ struct Choice
     const char *value;
 };
 
+// The search a "..." button opens: its caption, the list it searches and the field it returns, and the
+// condition of its rows (none when null).
+struct Search
+{
+    const char *caption;
+    const char *list;
+    const char *field;
+    QString (*condition)();
+};
+
 } // namespace
 
 Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
@@ -41,7 +48,12 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     setWindowTitle(QStringLiteral("Account  Maintenance "));
     setMasterDataSet(dm_masterac->cds_acc);
 
-    auto lookupRow = [this](QLineEdit *edit, const QString &button, const std::function<void()> &pick) {
+    // An edit of capitals bound to its column, laid out with the button ("&1"...) that opens its search.
+    auto lookupEdit = [this](const char *name, const char *column, const QString &caption,
+                             const QString &button, const Search &search) {
+        auto *edit = new QLineEdit(Panel_master);
+        edit->setObjectName(QLatin1String(name));
+        bindControl(edit, QLatin1String(column), nullptr, UpperCase);
         auto *row = new QWidget(Panel_master);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -51,18 +63,18 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
         btn->setObjectName(edit->objectName() + QStringLiteral("Btn"));
         btn->setText(button);
         layout->addWidget(btn);
-        connect(btn, &QToolButton::clicked, this, guarded(this, pick));
-        return row;
+        connect(btn, &QToolButton::clicked, this, guarded(this, [edit, search] {
+                    lookup_picker(QString::fromUtf8(search.caption), QString::fromUtf8(search.list),
+                                  QString::fromUtf8(search.field),
+                                  search.condition ? search.condition() : QString(), edit);
+                }));
+        masterLayout()->addRow(caption, row);
+        return edit;
     };
 
-    EditAccountNo = new QLineEdit(Panel_master);
-    EditAccountNo->setObjectName(QStringLiteral("EditAccountNo"));
-    bindControl(EditAccountNo, QStringLiteral("ACCOUNTNO"), nullptr, UpperCase);
-    masterLayout()->addRow(
-        QStringLiteral("Account No."), lookupRow(EditAccountNo, QStringLiteral("&1"), [this] {
-            lookup_picker(QStringLiteral("Account Search"), QStringLiteral("ACCMAS"),
-                          QStringLiteral("AccountNo"), QStringLiteral("Status='O'"), EditAccountNo);
-        }));
+    EditAccountNo =
+        lookupEdit("EditAccountNo", "ACCOUNTNO", QStringLiteral("Account No."), QStringLiteral("&1"),
+                   {"Account Search", "ACCMAS", "AccountNo", &accounts_in_service_condition});
     EditDescription = addEdit(QStringLiteral("DESCRIPTION"), QStringLiteral("Description"), Required);
     CheckInactive = addCheck(QStringLiteral("STATUS"), QStringLiteral("Inactive"), QStringLiteral("X"),
                              QStringLiteral("O"));
@@ -97,28 +109,16 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     radioRow(QStringLiteral("Account Level"), QStringLiteral("LEVELNO"), {{"Group", "G"}, {"Detail", "D"}},
              RadioLevelNo);
 
-    EditParentAccount = new QLineEdit(Panel_master);
-    EditParentAccount->setObjectName(QStringLiteral("EditParentAccount"));
-    bindControl(EditParentAccount, QStringLiteral("PARENTACCOUNT"), nullptr, UpperCase);
-    masterLayout()->addRow(QStringLiteral("Parent Account"),
-                           lookupRow(EditParentAccount, QStringLiteral("&2"), [this] {
-                               lookup_picker(QStringLiteral("Parent Account Search"),
-                                             QStringLiteral("ACCMAS"), QStringLiteral("AccountNo"),
-                                             QStringLiteral("Status='O' and LevelNo='G'"), EditParentAccount);
-                           }));
+    EditParentAccount = lookupEdit(
+        "EditParentAccount", "PARENTACCOUNT", QStringLiteral("Parent Account"), QStringLiteral("&2"),
+        {"Parent Account Search", "ACCMAS", "AccountNo", &parent_accounts_condition});
     EditAccessLevel =
         addEdit(QStringLiteral("ACCESSBYUSERLEVELNO"), QStringLiteral("User Access Level (>=)"));
     EditAccessLevel->setMaxLength(2);
     EditAccessLevel->setValidator(new QIntValidator(0, 99, EditAccessLevel));
     EditAccessLevel->setToolTip(QStringLiteral("(0 for no access limit)"));
-    EditCurrencyID = new QLineEdit(Panel_master);
-    EditCurrencyID->setObjectName(QStringLiteral("EditCurrencyID"));
-    bindControl(EditCurrencyID, QStringLiteral("CURRENCYID"), nullptr, UpperCase);
-    masterLayout()->addRow(QStringLiteral("Default Currency"),
-                           lookupRow(EditCurrencyID, QStringLiteral("&3"), [this] {
-                               lookup_picker(QStringLiteral("Currency Search"), QStringLiteral("ZCURMAS"),
-                                             QStringLiteral("CurrencyID"), QString(), EditCurrencyID);
-                           }));
+    EditCurrencyID = lookupEdit("EditCurrencyID", "CURRENCYID", QStringLiteral("Default Currency"),
+                                QStringLiteral("&3"), {"Currency Search", "ZCURMAS", "CurrencyID", nullptr});
 
     // The analysis codes: kept hidden, as the screen has always had them; loaded and written back.
     GroupAnalysis = new QGroupBox(QStringLiteral("Account Analysis Code Setup"), Panel_master);
@@ -154,9 +154,7 @@ Tfrm_accdtl::Tfrm_accdtl(QWidget *parent)
     EditFocusControl = EditDescription;
 
     TdbOClientDataset *codes = dm_masterac->cds_acode;
-    codes->Close();
-    codes->setFilter(QStringLiteral("STATUS='O'"));
-    codes->Open();
+    open_analysis_codes_in_use(*codes);
     m_loading = true;
     for (codes->First(); !codes->Eof(); codes->Next())
         ComboANO->addItem(codes->FieldByName(QStringLiteral("ANO"))->asString());
@@ -211,17 +209,8 @@ void Tfrm_accdtl::Prepare_screen()
             radio->setEnabled(false);
     ListANO->clear();
     const QString account = masterText(QStringLiteral("ACCOUNTNO"));
-    if (!account.isEmpty()) {
-        RoutineDataset codes;
-        run_remote_query(
-            dm_masterac->client_connection, QStringLiteral("MetaSql"), &codes,
-            QStringLiteral("select a.ano,c.description from aarefm a, acodem c where a.ano=c.ano and "
-                           "accountno=")
-                + quoted_str(account) + QStringLiteral(" order by a.ano"));
-        for (codes.First(); !codes.Eof(); codes.Next())
-            ListANO->addItem(codes.Field(0)->asString().trimmed() + QLatin1Char(';')
-                             + codes.Field(1)->asString().trimmed());
-    }
+    if (!account.isEmpty())
+        ListANO->addItems(account_analysis_lines(account));
     btn_new->setEnabled(DtlStatus != doView);
     btn_del->setEnabled(ListANO->count() > 0 && DtlStatus != doView);
 }
@@ -236,12 +225,8 @@ void Tfrm_accdtl::ComboANOChange()
 {
     if (m_loading || ComboANO->currentIndex() < 0)
         return;
-    RoutineDataset code;
-    run_remote_query(dm_masterac->client_connection, QStringLiteral("MetaSql"), &code,
-                     QStringLiteral("select description from acodem where ano=")
-                         + quoted_str(ComboANO->currentText()));
-    EditANODescription->setText(code.hasRows() ? code.Field(0)->asString().trimmed()
-                                               : QStringLiteral("ERROR"));
+    EditANODescription->setText(
+        analysis_code_description(ComboANO->currentText()).value_or(QStringLiteral("ERROR")));
 }
 
 void Tfrm_accdtl::btn_newClick()

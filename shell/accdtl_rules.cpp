@@ -1,5 +1,8 @@
 #include "shell/accdtl_rules.h"
 
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
+#include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/routines/sql_builders.h"
 
 QStringList analysis_code_statements(const QString &accountNo, const QStringList &codes,
@@ -29,4 +32,46 @@ QStringList analysis_code_statements(const QString &accountNo, const QStringList
 QString analysis_code_of_line(const QString &line)
 {
     return line.section(QLatin1Char(';'), 0, 0);
+}
+
+QStringList account_analysis_lines(const QString &accountNo)
+{
+    RoutineDataset codes;
+    run_remote_query(
+        dm_masterac->client_connection, QStringLiteral("MetaSql"), &codes,
+        QStringLiteral("select a.ano,c.description from aarefm a, acodem c where a.ano=c.ano and "
+                       "accountno=")
+            + quoted_str(accountNo) + QStringLiteral(" order by a.ano"));
+    QStringList lines;
+    for (codes.First(); !codes.Eof(); codes.Next())
+        lines << codes.Field(0)->asString().trimmed() + QLatin1Char(';')
+                     + codes.Field(1)->asString().trimmed();
+    return lines;
+}
+
+std::optional<QString> analysis_code_description(const QString &code)
+{
+    RoutineDataset ds;
+    run_remote_query(dm_masterac->client_connection, QStringLiteral("MetaSql"), &ds,
+                     QStringLiteral("select description from acodem where ano=") + quoted_str(code));
+    if (!ds.hasRows())
+        return std::nullopt;
+    return ds.Field(0)->asString().trimmed();
+}
+
+void open_analysis_codes_in_use(TdbOClientDataset &codes)
+{
+    codes.Close();
+    codes.setFilter(QStringLiteral("STATUS='O'"));
+    codes.Open();
+}
+
+QString accounts_in_service_condition()
+{
+    return QStringLiteral("Status='O'");
+}
+
+QString parent_accounts_condition()
+{
+    return QStringLiteral("Status='O' and LevelNo='G'");
 }

@@ -4,7 +4,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "shell/login_modules.h"
-#include "shell/login_session.h"
+#include "shell/login_session_rules.h"
 #include "shell/mainmenu.h"
 
 #include <QComboBox>

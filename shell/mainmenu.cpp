@@ -1,13 +1,10 @@
 #include "shell/mainmenu.h"
 
-#include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/version_info.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
-#include "modules/stock/stock_query_rules.h"
+#include "shell/mainmenu_rules.h"
 
 #include <QFrame>
 #include <QMenu>
@@ -90,12 +87,7 @@ QToolButton *Tfrm_mainmenu::picture(const QString &hint) const
 
 bool Tfrm_mainmenu::has_low_stock()
 {
-    TdbOClientDataset *ds = zdm_master->cds_query1;
-    // asks the warning screen's own procedure, so the screen opens exactly when it has something to list
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds, whwarning_startup_sql());
-    const bool low = ds->Active() && !ds->IsEmpty();
-    ds->Close();
-    return low;
+    return low_stock_at_start();
 }
 
 void Tfrm_mainmenu::FormCreate()

@@ -30,6 +30,7 @@
 #include <QWizardPage>
 
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -108,6 +109,183 @@ QWidget *with_lookup(QLineEdit *edit, QObject *context, const std::function<void
     return row;
 }
 
+// The "..." search of an edit: the search's caption, the list it searches and the field it returns, and
+// the condition of its rows (none when null).
+struct Lookup
+{
+    const char *caption = nullptr;
+    const char *list = nullptr;
+    const char *field = nullptr;
+    QString (*condition)() = nullptr;
+};
+
+constexpr Lookup kCurrencyLookup{"Currency Search", "ZCURMAS", "CurrencyID"};
+constexpr Lookup kPlAccountLookup{"Detail Account Search", "ACCMAS", "AccountNo",
+                                  &current_pl_accounts_condition};
+constexpr Lookup kPostingAccountLookup{"Detail Account Search", "ACCMAS", "AccountNo",
+                                       &posting_accounts_condition};
+
+// One row of a page's form: its editor, made and named (and bound to its setup column), then laid out
+// beside its caption. Exactly one of edit, check, spin and make says what the editor is.
+struct SettingRow
+{
+    const char *name = nullptr;    // the editor's object name
+    const char *caption = nullptr; // the row's caption; none when null
+    const char *text = nullptr;    // a check box's own text
+    const char *column = nullptr;  // the setup column of an edit or a check box
+    QLineEdit *Tfrm_setparm::*edit = nullptr;
+    QCheckBox *Tfrm_setparm::*check = nullptr;
+    QSpinBox *Tfrm_setparm::*spin = nullptr;
+    QWidget *(*make)(Tfrm_setparm &, QWidget *) = nullptr; // an editor of its own kind
+    int maxLength = 0;                                     // edits: 0 unlimited
+    int letterCase = 0;                                    // edits: 1 capitals, -1 small letters
+    int wholeNumberTo = 0; // edits: when set, whole numbers from 0 to this alone
+    bool readOnly = false; // edits
+    int minimum = 0;       // spin boxes
+    int maximum = 0;
+    Lookup lookup; // edits: the "..." search beside it when lookup.list is set
+};
+
+QWidget *make_date_format(Tfrm_setparm &w, QWidget *page)
+{
+    w.ComboDateFormat = new QComboBox(page);
+    w.ComboDateFormat->setObjectName(QStringLiteral("ComboDateFormat"));
+    w.ComboDateFormat->addItems(
+        {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"), QStringLiteral("yyyy/mm/dd")});
+    return w.ComboDateFormat;
+}
+
+QWidget *make_language(Tfrm_setparm &w, QWidget *page)
+{
+    auto *language = new QWidget(page);
+    auto *languageRow = new QHBoxLayout(language);
+    languageRow->setContentsMargins(0, 0, 0, 0);
+    w.RadioEnglish = new QRadioButton(QStringLiteral("&English"), language);
+    w.RadioEnglish->setObjectName(QStringLiteral("RadioEnglish"));
+    w.RadioChinese = new QRadioButton(QStringLiteral("Trad. &Chinese"), language);
+    w.RadioChinese->setObjectName(QStringLiteral("RadioChinese"));
+    languageRow->addWidget(w.RadioEnglish);
+    languageRow->addWidget(w.RadioChinese);
+    return language;
+}
+
+// clang-format off
+constexpr SettingRow kCompanyRows[] = {
+    {.name = "EditCompAlias", .caption = "Company Alias", .column = "COMPALIAS",
+     .edit = &Tfrm_setparm::EditCompAlias, .letterCase = 1},
+    {.name = "EditPrefix", .caption = "Company Prefix", .column = "PREFIX",
+     .edit = &Tfrm_setparm::EditPrefix, .letterCase = 1},
+    {.name = "EditCurrencyID", .caption = "Base Currency", .column = "CURRENCYID",
+     .edit = &Tfrm_setparm::EditCurrencyID, .maxLength = 3, .letterCase = 1, .lookup = kCurrencyLookup},
+    {.caption = "Date Format", .make = &make_date_format},
+    {.caption = "Language", .make = &make_language},
+    {.name = "EditDBOPort", .caption = "Database Port", .column = "DBOPORT", .edit = &Tfrm_setparm::EditDBOPort},
+    {.name = "EditVersionNo", .caption = "Version No.", .column = "VERSIONNO",
+     .edit = &Tfrm_setparm::EditVersionNo},
+    {.name = "CheckUserLevel", .text = "User Level Hierarchy", .column = "USERLEVELCONTROL",
+     .check = &Tfrm_setparm::CheckUserLevel},
+    {.name = "SpinMaxTry", .caption = "Max User Login Try", .spin = &Tfrm_setparm::SpinMaxTry, .maximum = 99},
+    {.name = "CheckSecureMenu", .text = "Show Secured Menu Only", .column = "SHOWSECUREMENUONLY",
+     .check = &Tfrm_setparm::CheckSecureMenu},
+};
+
+constexpr SettingRow kAccountRows[] = {
+    {.name = "SpinPeriodMonth", .caption = "Period Start Month", .spin = &Tfrm_setparm::SpinPeriodMonth,
+     .minimum = 1, .maximum = 12},
+    {.name = "EditCurrentPLAccount", .caption = "Current P/L Account", .column = "CURRENTPLACCOUNT",
+     .edit = &Tfrm_setparm::EditCurrentPLAccount, .maxLength = 10, .letterCase = 1, .lookup = kPlAccountLookup},
+    {.name = "EditRetainEarningAccount", .caption = "Retained Earning Account", .column = "RETAINEARNINGACCOUNT",
+     .edit = &Tfrm_setparm::EditRetainEarningAccount, .maxLength = 10, .letterCase = 1,
+     .lookup = kPostingAccountLookup},
+    {.name = "EditClientMoneyAccount", .caption = "Client Money Account", .column = "CLIENTMONEYACCOUNT",
+     .edit = &Tfrm_setparm::EditClientMoneyAccount, .maxLength = 10, .letterCase = 1,
+     .lookup = kPostingAccountLookup},
+    {.name = "EditAuthorisedShares", .caption = "Authorised Shares", .column = "COMPAUTHORISEDSHARE",
+     .edit = &Tfrm_setparm::EditAuthorisedShares, .wholeNumberTo = 2147483647},
+    {.name = "CheckAccountSecurity", .text = "Account No. Security", .column = "ACCOUNTUSERLEVELCONTROL",
+     .check = &Tfrm_setparm::CheckAccountSecurity},
+    {.name = "CheckAccountRate", .caption = "Allow Change Ex. Rate", .text = "Account Sub-system",
+     .column = "ACCOUNTRATECONTROL", .check = &Tfrm_setparm::CheckAccountRate},
+    {.name = "CheckOtherRate", .text = "Other Sub-system", .column = "OTHERRATECONTROL",
+     .check = &Tfrm_setparm::CheckOtherRate},
+};
+
+constexpr SettingRow kReportRows[] = {
+    {.name = "EditTopMargin", .caption = "Standard Top Margin (mm)", .column = "TOPMARGIN",
+     .edit = &Tfrm_setparm::EditTopMargin, .readOnly = true},
+    {.name = "SpinTopAdjust", .caption = "Additional Override (mm)", .spin = &Tfrm_setparm::SpinTopAdjust,
+     .maximum = 365},
+    {.name = "CheckPrintCoName", .text = "Print Company Name", .column = "PRINTCONAME",
+     .check = &Tfrm_setparm::CheckPrintCoName},
+    {.name = "SpinKeepJobDay", .caption = "Keep Report Job Days", .spin = &Tfrm_setparm::SpinKeepJobDay,
+     .maximum = 365},
+    {.name = "EditReportPath", .caption = "Report Path", .column = "REPORTPATH",
+     .edit = &Tfrm_setparm::EditReportPath, .maxLength = 60, .letterCase = -1},
+};
+
+constexpr SettingRow kEmailRows[] = {
+    {.name = "EditSMTPServer", .caption = "SMTP Server", .column = "SMTPSERVER",
+     .edit = &Tfrm_setparm::EditSMTPServer},
+    {.name = "EditSMTPPort", .caption = "SMTP Port", .column = "SMTPPORT", .edit = &Tfrm_setparm::EditSMTPPort,
+     .wholeNumberTo = 32767},
+};
+
+constexpr SettingRow kEmailUserRows[] = {
+    {.name = "EditUserAccount", .caption = "User Account", .column = "USERACCOUNT",
+     .edit = &Tfrm_setparm::EditUserAccount},
+    {.name = "EditUserName", .caption = "User Name", .column = "USERNAME", .edit = &Tfrm_setparm::EditUserName},
+    {.name = "EditUserEmail", .caption = "Email address", .column = "USEREMAILADDRESS",
+     .edit = &Tfrm_setparm::EditUserEmail},
+};
+// clang-format on
+
+// Makes the editors of the rows in their order and keeps them in the form's members; answers them, for the
+// rows to be laid out once all are made. Tab follows the order widgets are made in: the editors of a page
+// first, then the "..." buttons that laying out adds.
+QList<QWidget *> make_editors(Tfrm_setparm &w, QWidget *parent, std::span<const SettingRow> rows)
+{
+    QList<QWidget *> editors;
+    for (const SettingRow &row : rows) {
+        if (row.edit) {
+            QLineEdit *edit = bound_edit(parent, row.name, row.column, row.maxLength, row.letterCase);
+            if (row.wholeNumberTo > 0)
+                edit->setValidator(new QIntValidator(0, row.wholeNumberTo, edit));
+            if (row.readOnly)
+                edit->setReadOnly(true);
+            editors << (w.*row.edit = edit);
+        } else if (row.check) {
+            editors << (w.*row.check =
+                            bound_check(parent, row.name, QString::fromUtf8(row.text), row.column));
+        } else if (row.spin) {
+            editors << (w.*row.spin = spin(parent, row.name, row.minimum, row.maximum));
+        } else {
+            editors << row.make(w, parent);
+        }
+    }
+    return editors;
+}
+
+// Lays the rows out in the form, each editor beside its caption, an edit with a search beside its "..."
+// button.
+void lay_out_rows(Tfrm_setparm &w, QFormLayout *form, std::span<const SettingRow> rows,
+                  const QList<QWidget *> &editors)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SettingRow &row = rows[i];
+        QWidget *field = editors.at(qsizetype(i));
+        if (row.lookup.list) {
+            QLineEdit *edit = w.*row.edit;
+            const Lookup lookup = row.lookup;
+            field = with_lookup(edit, &w, [edit, lookup] {
+                lookup_picker(QString::fromUtf8(lookup.caption), QString::fromUtf8(lookup.list),
+                              QString::fromUtf8(lookup.field),
+                              lookup.condition ? lookup.condition() : QString(), edit);
+            });
+        }
+        form->addRow(row.caption ? QString::fromUtf8(row.caption) : QString(), field);
+    }
+}
+
 // Spin boxes, combo boxes and the language buttons the dataset link does not carry: their columns.
 struct SpinColumn
 {
@@ -128,42 +306,7 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     // --- page 1 ---
     auto *company = new CheckedPage(QStringLiteral("Company wizards"), this);
     auto *f1 = new QFormLayout(company);
-    EditCompAlias = bound_edit(company, "EditCompAlias", "COMPALIAS", 0, 1);
-    EditPrefix = bound_edit(company, "EditPrefix", "PREFIX", 0, 1);
-    EditCurrencyID = bound_edit(company, "EditCurrencyID", "CURRENCYID", 3, 1);
-    ComboDateFormat = new QComboBox(company);
-    ComboDateFormat->setObjectName(QStringLiteral("ComboDateFormat"));
-    ComboDateFormat->addItems(
-        {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"), QStringLiteral("yyyy/mm/dd")});
-    auto *language = new QWidget(company);
-    auto *languageRow = new QHBoxLayout(language);
-    languageRow->setContentsMargins(0, 0, 0, 0);
-    RadioEnglish = new QRadioButton(QStringLiteral("&English"), language);
-    RadioEnglish->setObjectName(QStringLiteral("RadioEnglish"));
-    RadioChinese = new QRadioButton(QStringLiteral("Trad. &Chinese"), language);
-    RadioChinese->setObjectName(QStringLiteral("RadioChinese"));
-    languageRow->addWidget(RadioEnglish);
-    languageRow->addWidget(RadioChinese);
-    EditDBOPort = bound_edit(company, "EditDBOPort", "DBOPORT");
-    EditVersionNo = bound_edit(company, "EditVersionNo", "VERSIONNO");
-    CheckUserLevel =
-        bound_check(company, "CheckUserLevel", QStringLiteral("User Level Hierarchy"), "USERLEVELCONTROL");
-    SpinMaxTry = spin(company, "SpinMaxTry", 0, 99);
-    CheckSecureMenu = bound_check(company, "CheckSecureMenu", QStringLiteral("Show Secured Menu Only"),
-                                  "SHOWSECUREMENUONLY");
-    f1->addRow(QStringLiteral("Company Alias"), EditCompAlias);
-    f1->addRow(QStringLiteral("Company Prefix"), EditPrefix);
-    f1->addRow(QStringLiteral("Base Currency"), with_lookup(EditCurrencyID, this, [this] {
-                   lookup_picker(QStringLiteral("Currency Search"), QStringLiteral("ZCURMAS"),
-                                 QStringLiteral("CurrencyID"), QString(), EditCurrencyID);
-               }));
-    f1->addRow(QStringLiteral("Date Format"), ComboDateFormat);
-    f1->addRow(QStringLiteral("Language"), language);
-    f1->addRow(QStringLiteral("Database Port"), EditDBOPort);
-    f1->addRow(QStringLiteral("Version No."), EditVersionNo);
-    f1->addRow(QString(), CheckUserLevel);
-    f1->addRow(QStringLiteral("Max User Login Try"), SpinMaxTry);
-    f1->addRow(QString(), CheckSecureMenu);
+    lay_out_rows(*this, f1, kCompanyRows, make_editors(*this, company, kCompanyRows));
     setPage(pageCompany, company);
 
     // --- page 2 ---
@@ -224,73 +367,24 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
     auto *account = new CheckedPage(QStringLiteral("Account wizards"), this);
     account->check = [this] { return pageAccountNextPage(); };
     auto *f3 = new QFormLayout(account);
-    SpinPeriodMonth = spin(account, "SpinPeriodMonth", 1, 12);
-    EditCurrentPLAccount = bound_edit(account, "EditCurrentPLAccount", "CURRENTPLACCOUNT", 10, 1);
-    EditRetainEarningAccount = bound_edit(account, "EditRetainEarningAccount", "RETAINEARNINGACCOUNT", 10, 1);
-    EditClientMoneyAccount = bound_edit(account, "EditClientMoneyAccount", "CLIENTMONEYACCOUNT", 10, 1);
-    EditAuthorisedShares = bound_edit(account, "EditAuthorisedShares", "COMPAUTHORISEDSHARE");
-    EditAuthorisedShares->setValidator(new QIntValidator(0, 2147483647, EditAuthorisedShares));
-    CheckAccountSecurity = bound_check(account, "CheckAccountSecurity",
-                                       QStringLiteral("Account No. Security"), "ACCOUNTUSERLEVELCONTROL");
-    CheckAccountRate =
-        bound_check(account, "CheckAccountRate", QStringLiteral("Account Sub-system"), "ACCOUNTRATECONTROL");
-    CheckOtherRate =
-        bound_check(account, "CheckOtherRate", QStringLiteral("Other Sub-system"), "OTHERRATECONTROL");
-    auto accountLookup = [this](const QString &caption, const QString &filter, QLineEdit *edit) {
-        return with_lookup(edit, this, [caption, filter, edit] {
-            lookup_picker(caption, QStringLiteral("ACCMAS"), QStringLiteral("AccountNo"), filter, edit);
-        });
-    };
-    f3->addRow(QStringLiteral("Period Start Month"), SpinPeriodMonth);
-    f3->addRow(QStringLiteral("Current P/L Account"),
-               accountLookup(QStringLiteral("Detail Account Search"),
-                             QStringLiteral("Status='O' and TypeID='XX'"), EditCurrentPLAccount));
-    f3->addRow(QStringLiteral("Retained Earning Account"),
-               accountLookup(QStringLiteral("Detail Account Search"),
-                             QStringLiteral("Status='O' and LevelNo='D'"), EditRetainEarningAccount));
-    f3->addRow(QStringLiteral("Client Money Account"),
-               accountLookup(QStringLiteral("Detail Account Search"),
-                             QStringLiteral("Status='O' and LevelNo='D'"), EditClientMoneyAccount));
-    f3->addRow(QStringLiteral("Authorised Shares"), EditAuthorisedShares);
-    f3->addRow(QString(), CheckAccountSecurity);
-    f3->addRow(QStringLiteral("Allow Change Ex. Rate"), CheckAccountRate);
-    f3->addRow(QString(), CheckOtherRate);
+    lay_out_rows(*this, f3, kAccountRows, make_editors(*this, account, kAccountRows));
     setPage(pageAccount, account);
 
     // --- page 4 ---
     auto *report = new CheckedPage(QStringLiteral("Report wizards"), this);
     auto *f4 = new QFormLayout(report);
-    EditTopMargin = bound_edit(report, "EditTopMargin", "TOPMARGIN");
-    EditTopMargin->setReadOnly(true);
-    SpinTopAdjust = spin(report, "SpinTopAdjust", 0, 365);
-    CheckPrintCoName =
-        bound_check(report, "CheckPrintCoName", QStringLiteral("Print Company Name"), "PRINTCONAME");
-    SpinKeepJobDay = spin(report, "SpinKeepJobDay", 0, 365);
-    EditReportPath = bound_edit(report, "EditReportPath", "REPORTPATH", 60, -1);
-    f4->addRow(QStringLiteral("Standard Top Margin (mm)"), EditTopMargin);
-    f4->addRow(QStringLiteral("Additional Override (mm)"), SpinTopAdjust);
-    f4->addRow(QString(), CheckPrintCoName);
-    f4->addRow(QStringLiteral("Keep Report Job Days"), SpinKeepJobDay);
-    f4->addRow(QStringLiteral("Report Path"), EditReportPath);
+    lay_out_rows(*this, f4, kReportRows, make_editors(*this, report, kReportRows));
     f4->addRow(QString(), new QLabel(QStringLiteral("(eg. d:\\report or g:\\network\\report)"), report));
     setPage(pageReport, report);
 
     // --- page 5 ---
     auto *email = new CheckedPage(QStringLiteral("Email wizards"), this);
     auto *f5 = new QFormLayout(email);
-    EditSMTPServer = bound_edit(email, "EditSMTPServer", "SMTPSERVER");
-    EditSMTPPort = bound_edit(email, "EditSMTPPort", "SMTPPORT");
-    EditSMTPPort->setValidator(new QIntValidator(0, 32767, EditSMTPPort));
+    const QList<QWidget *> server = make_editors(*this, email, kEmailRows);
     auto *user = new QGroupBox(QStringLiteral(" User Information "), email);
     auto *fu = new QFormLayout(user);
-    EditUserAccount = bound_edit(user, "EditUserAccount", "USERACCOUNT");
-    EditUserName = bound_edit(user, "EditUserName", "USERNAME");
-    EditUserEmail = bound_edit(user, "EditUserEmail", "USEREMAILADDRESS");
-    fu->addRow(QStringLiteral("User Account"), EditUserAccount);
-    fu->addRow(QStringLiteral("User Name"), EditUserName);
-    fu->addRow(QStringLiteral("Email address"), EditUserEmail);
-    f5->addRow(QStringLiteral("SMTP Server"), EditSMTPServer);
-    f5->addRow(QStringLiteral("SMTP Port"), EditSMTPPort);
+    lay_out_rows(*this, fu, kEmailUserRows, make_editors(*this, user, kEmailUserRows));
+    lay_out_rows(*this, f5, kEmailRows, server);
     f5->addRow(user);
     setPage(pageEmail, email);
 
@@ -347,10 +441,8 @@ bool Tfrm_setparm::eventFilter(QObject *watched, QEvent *event)
 
 void Tfrm_setparm::FormCreate()
 {
-    ds_setup->Close();
     // The rest of the system reads the row with SEQNO 1: the wizard edits that row, or makes it.
-    ds_setup->setFilter(QStringLiteral("SEQNO=1"));
-    ds_setup->Open();
+    open_settings_row(*ds_setup);
     if (!ds_setup->Active())
         raise_error(QStringLiteral("The settings row cannot be read."));
     m_opened = true;
@@ -412,12 +504,12 @@ bool Tfrm_setparm::pageAccountNextPage()
 {
     return run_guarded([this] {
         const QString pl = EditCurrentPLAccount->text().trimmed();
-        if (!pl.isEmpty() && !account_exists_where(pl, QStringLiteral("TypeID='XX'"))) {
+        if (!pl.isEmpty() && !current_pl_account_exists(pl)) {
             EditCurrentPLAccount->setFocus();
             raise_error(QStringLiteral("Error: Current P/L Account not found!"));
         }
         const QString retained = EditRetainEarningAccount->text().trimmed();
-        if (!retained.isEmpty() && !account_exists_where(retained, QStringLiteral("LevelNo='D'"))) {
+        if (!retained.isEmpty() && !retained_earnings_account_exists(retained)) {
             EditRetainEarningAccount->setFocus();
             raise_error(QStringLiteral("Error: Retain Earning Account not found!"));
         }

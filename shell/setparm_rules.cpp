@@ -39,13 +39,46 @@ bool letter_type_exists(const QString &letterType)
     return ds.hasRows();
 }
 
+namespace {
+
+// condition is one of this unit's own, never a typed value.
 bool account_exists_where(const QString &accountNo, const QString &condition)
 {
     RoutineDataset ds;
     run_remote_query(dm_masterac->client_connection, QStringLiteral("MetaSql"), &ds,
                      QStringLiteral("select accountno from accm where accountno=") + quoted_str(accountNo)
-                         + QStringLiteral(" and status='O' and ") + condition);
+                         + QStringLiteral(" and ") + condition);
     return ds.hasRows();
+}
+
+} // namespace
+
+QString current_pl_accounts_condition()
+{
+    return QStringLiteral("Status='O' and TypeID='XX'");
+}
+
+QString posting_accounts_condition()
+{
+    return QStringLiteral("Status='O' and LevelNo='D'");
+}
+
+bool current_pl_account_exists(const QString &accountNo)
+{
+    // what the search offers is what the check accepts
+    return account_exists_where(accountNo, current_pl_accounts_condition());
+}
+
+bool retained_earnings_account_exists(const QString &accountNo)
+{
+    return account_exists_where(accountNo, posting_accounts_condition());
+}
+
+void open_settings_row(TdbOClientDataset &setup)
+{
+    setup.Close();
+    setup.setFilter(QStringLiteral("SEQNO=1"));
+    setup.Open();
 }
 
 void apply_setup_to_settings(const TdbOClientDataset &setup)

@@ -16,9 +16,20 @@ QString due_day_order_refusal(const QList<int> &days);
 
 // True when the letter type exists (asked through the business data module's connection).
 bool letter_type_exists(const QString &letterType);
-// True when the account answers "select accountno from accm where accountno=... and status='O' and "
-// + condition through the accounting data module's connection.
-bool account_exists_where(const QString &accountNo, const QString &condition);
+// The conditions on ACCM of the settings' account searches: accounts in service that may take the current
+// year's profit and loss (type "XX"), and those that take postings (level "D").
+QString current_pl_accounts_condition();
+QString posting_accounts_condition();
+
+// True when the account is in service and may take the current year's profit and loss: a profit and loss
+// account (type "XX"). Asked through the accounting data module's connection.
+bool current_pl_account_exists(const QString &accountNo);
+// True when the account is in service and may take the retained earnings: an account that takes postings
+// (level "D"). Asked through the accounting data module's connection.
+bool retained_earnings_account_exists(const QString &accountNo);
+
+// Opens the setup dataset on the settings row the rest of the system reads (SEQNO 1).
+void open_settings_row(TdbOClientDataset &setup);
 
 // The global settings the running program takes from the setup row at once: company alias, prefix and
 // currency, the date format (the dates every screen shows and parses from now on), the user-level

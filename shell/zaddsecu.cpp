@@ -2,12 +2,10 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/server_clock.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/ui_language.h"
 #include "dataaccess/dm/data_module_setup.h"
@@ -164,34 +162,18 @@ QString Tfrm_zaddsecu::statusLine() const
 
 void Tfrm_zaddsecu::load_rights_screen()
 {
-    TdbOClientDataset *q = zdm_master->cds_query1;
     {
         const QSignalBlocker block(ComboUser);
         ComboUser->clear();
-        run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                         QStringLiteral("select UserID from rv_usr where status='O' and UserID<>'SUPERVISOR' "
-                                        "order by UseriD"));
-        for (q->First(); q->Active() && !q->Eof(); q->Next())
-            ComboUser->addItem(field_trimmed(*q, "UserID"));
-        q->Close();
+        ComboUser->addItems(grantable_users());
         ComboUser->setCurrentIndex(ComboUser->count() > 0 ? 0 : -1);
     }
     {
         const QSignalBlocker block(ComboPgm);
         m_programs->removeRows(0, m_programs->rowCount());
-        TdbOClientDataset *programs = zdm_master->cds_query2;
-        // Every program of the catalogue: also those reached from another screen rather than from a menu
-        // (a letter run from the case list), which need their rights as much.
-        run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), programs,
-                         QStringLiteral(" select p.programid,p.description,p.description_c from rv_pgm p "
-                                        "Order by programid"));
-        for (programs->First(); programs->Active() && !programs->Eof(); programs->Next()) {
-            const QString id = field_trimmed(*programs, "programid");
-            m_programs->appendRow({new QStandardItem(id),
-                                   new QStandardItem(field_text(*programs, "description_c")),
-                                   new QStandardItem(field_text(*programs, "description"))});
-        }
-        programs->Close();
+        for (const CatalogueProgram &p : catalogue_programs())
+            m_programs->appendRow({new QStandardItem(p.programId), new QStandardItem(p.chineseDescription),
+                                   new QStandardItem(p.description)});
         ComboPgm->setCurrentIndex(-1);
     }
     load_user_rights(currentUser(), currentProgram());
@@ -202,24 +184,12 @@ void Tfrm_zaddsecu::ComboPgmPropertiesChange()
     const QString program = currentProgram();
     const int row = ComboPgm->currentIndex();
     EditDescription->setText(row < 0 ? QString() : m_programs->item(row, 1)->text());
-    m_captions.clear();
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(
-        zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-        QStringLiteral(" Select ProgramID,Function1,Function2,Function3,Function4,Function5,Function6,"
-                       "Function7, Function8,Function9,Function10,Function11,Function12 from RV_PGM "
-                       "where ProgramID=")
-            + quoted_str(program));
-    const bool found = q->Active() && !q->IsEmpty();
+    m_captions = program_right_captions(program);
     for (int n = 0; n < kPositions; ++n) {
-        const QString caption =
-            found ? field_trimmed(*q, QStringLiteral("Function%1").arg(n + 1).toLatin1().constData())
-                  : QString();
-        m_captions << caption;
+        const QString caption = m_captions.value(n);
         lbl_function.at(n)->setText(caption);
         CheckBoxes.at(n)->setVisible(function_offered(caption));
     }
-    q->Close();
     load_user_rights(currentUser(), program);
     SetStatusText(PanelMsg, program_selected_text(program, ui_language_code()));
     P_Func->show();
@@ -251,10 +221,7 @@ void Tfrm_zaddsecu::load_user_rights(const QString &userId, const QString &progr
     // The row stays as it was read: a save stores over this version only (another administrator's save
     // in between moved its stamp, and this one is then refused).
     TdbOClientDataset *q = rightsRow();
-    q->Close();
-    q->setFilter(QStringLiteral("UserID=") + quoted_str(userId) + QStringLiteral(" and ProgramID=")
-                 + quoted_str(programId));
-    q->Open();
+    read_grant_row(*q, userId, programId);
     m_rowUser = userId;
     m_rowProgram = programId;
     if (!q->Active() || q->IsEmpty()) {

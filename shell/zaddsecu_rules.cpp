@@ -3,6 +3,11 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/field_values.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
+#include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/sql_builders.h"
 
 namespace {
 
@@ -77,4 +82,54 @@ QString rights_saved_text(const QString &programId, const QString &language)
     return english(language) ? QStringLiteral("Program ") + programId + QStringLiteral(" security is saved.")
                              : QStringLiteral("模块[ ") + programId
                                    + QStringLiteral(" ] 的授权已经保存,请继续授权其他模块...");
+}
+
+QStringList grantable_users()
+{
+    RoutineDataset ds;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &ds,
+                     QStringLiteral("select UserID from rv_usr where status='O' and UserID<>'SUPERVISOR' "
+                                    "order by UseriD"));
+    QStringList users;
+    for (ds.First(); ds.Active() && !ds.Eof(); ds.Next())
+        users << field_trimmed(ds, "UserID");
+    return users;
+}
+
+QList<CatalogueProgram> catalogue_programs()
+{
+    RoutineDataset ds;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &ds,
+                     QStringLiteral(" select p.programid,p.description,p.description_c from rv_pgm p "
+                                    "Order by programid"));
+    QList<CatalogueProgram> programs;
+    for (ds.First(); ds.Active() && !ds.Eof(); ds.Next())
+        programs.append(CatalogueProgram{field_trimmed(ds, "programid"), field_text(ds, "description_c"),
+                                         field_text(ds, "description")});
+    return programs;
+}
+
+QStringList program_right_captions(const QString &programId)
+{
+    RoutineDataset ds;
+    run_remote_query(
+        zdm_master->client_connection, QStringLiteral("MetaSql"), &ds,
+        QStringLiteral(" Select ProgramID,Function1,Function2,Function3,Function4,Function5,Function6,"
+                       "Function7, Function8,Function9,Function10,Function11,Function12 from RV_PGM "
+                       "where ProgramID=")
+            + quoted_str(programId));
+    QStringList captions;
+    for (int n = 1; n <= kPositions; ++n)
+        captions << (ds.hasRows()
+                         ? field_trimmed(ds, QStringLiteral("Function%1").arg(n).toLatin1().constData())
+                         : QString());
+    return captions;
+}
+
+void read_grant_row(TdbOClientDataset &row, const QString &userId, const QString &programId)
+{
+    row.Close();
+    row.setFilter(QStringLiteral("UserID=") + quoted_str(userId) + QStringLiteral(" and ProgramID=")
+                  + quoted_str(programId));
+    row.Open();
 }

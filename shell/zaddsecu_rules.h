@@ -29,6 +29,28 @@ void check_grant_target(const QString &userId, const QString &programId, const Q
 void store_grant(TdbOClientDataset &row, const QString &userId, const QString &programId,
                  const QString &rights, const QDateTime &now, const QString &staff);
 
+// The users who may be granted rights: those in service, the supervisor left out (he has every right),
+// in id order.
+QStringList grantable_users();
+
+// A program of the catalogue as the program list shows it.
+struct CatalogueProgram
+{
+    QString programId;
+    QString chineseDescription;
+    QString description;
+};
+// Every program of the catalogue, in id order: also those reached from another screen rather than from a
+// menu (a letter run from the case list), which need their rights as much.
+QList<CatalogueProgram> catalogue_programs();
+
+// The twelve rights captions of the program in the catalogue; twelve empty ones for a program it does
+// not have.
+QStringList program_right_captions(const QString &programId);
+
+// Reads into row the RV_SECU row of the user for the program (none when he has no rights there yet).
+void read_grant_row(TdbOClientDataset &row, const QString &userId, const QString &programId);
+
 // The status line after a program was chosen and after a save ("E": English, any other code Chinese).
 QString program_selected_text(const QString &programId, const QString &language);
 QString rights_saved_text(const QString &programId, const QString &language);

@@ -1,7 +1,6 @@
 #include "shell/zcheck.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
@@ -9,10 +8,10 @@
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
+#include "shell/zcheck_rules.h"
 #include "shell/zmsgdtl.h"
 #include "shell/zmsgmas1.h"
 #include "shell/zsyslog.h"
@@ -155,25 +154,20 @@ bool Tfrm_check::confirmRun()
 
 QString Tfrm_check::checkSql(bool repair) const
 {
-    const QDate from(SpinYear->value(), qBound(1, SpinMonth->value(), 12), 1);
-    return QStringLiteral("select ocounter from SP_CHECKLIST(") + quoted_str(rvglobal1().SessionID())
-           + QLatin1Char(',') + quoted_date(from) + QLatin1Char(',') + quoted_date(month_end(from))
-           + QLatin1Char(',') + quoted_str(repair ? QStringLiteral("Y") : QStringLiteral("N"))
-           + QLatin1Char(')');
+    return database_check_sql(rvglobal1().SessionID(), checkedMonth(), repair);
+}
+
+QDate Tfrm_check::checkedMonth() const
+{
+    return QDate(SpinYear->value(), qBound(1, SpinMonth->value(), 12), 1);
 }
 
 void Tfrm_check::Check_routines()
 {
     TdbOClientDataset *q = dm_master1->cds_query;
     Grid_check->setDataSet(nullptr);
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, checkSql(m_repair));
-    const TDataField *counter =
-        q->Active() && !q->IsEmpty() ? q->FindField(QStringLiteral("ocounter")) : nullptr;
-    ErrorCounter = counter ? counter->asInteger() : 0;
-    q->Close();
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select * from z_checklist where staff=")
-                         + quoted_str(rvglobal1().SessionID()) + QStringLiteral(" order by seqno"));
+    ErrorCounter = run_database_check(rvglobal1().SessionID(), checkedMonth(), m_repair);
+    load_check_findings(q, rvglobal1().SessionID());
     Grid_check->setDataSet(q);
 }
 

@@ -2,6 +2,8 @@
 
 #include "framework/zsimple.h"
 
+#include <QDate>
+
 class QCheckBox;
 class QPushButton;
 class QSpinBox;
@@ -56,6 +58,8 @@ protected:
     void Check_routines() override;
 
 private:
+    QDate checkedMonth() const;
+
     bool m_repair = false;
 };
 

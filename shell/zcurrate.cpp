@@ -1,13 +1,8 @@
 #include "shell/zcurrate.h"
 
-#include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/message_language.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "shell/zcurrate_rules.h"
 
 #include <QFormLayout>
@@ -55,20 +50,7 @@ void Tfrm_zcurrate::Process_detail()
             raise_error(QStringLiteral("No Currency is selected, exit."));
         const double rate = parse_rate(EditRate->text());
         check_base_currency_rate(currency, rvglobal1().CompCur(), rate);
-        // the rate is kept per day: a second one that day is refused here rather than by the table's key
-        const QDate today = QDate::currentDate();
-        TdbOClientDataset *q = zdm_master->cds_query1;
-        run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                         QStringLiteral("select CurrencyID from rv_rate where CurrencyID=")
-                             + quoted_str(currency) + QStringLiteral(" and RefDate=") + quoted_date(today));
-        const bool exists = q->Active() && !q->IsEmpty();
-        q->Close();
-        if (exists)
-            raise_error(rate_exists_message(currency, today));
-        // This dialog speaks English, its changed-elsewhere refusal too.
-        const MessageLanguage english(QStringLiteral("E"));
-        run_remote_query(zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), q,
-                         rate_insert_sql(currency, today, rate));
+        store_currency_rate(currency, QDate::currentDate(), rate);
     } catch (...) {
         EditRate->setFocus();
         throw;

@@ -1,6 +1,9 @@
 #include "shell/zcurrate_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/message_language.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 
@@ -39,4 +42,19 @@ QString rate_exists_message(const QString &currencyId, const QDate &day)
 {
     return QStringLiteral("The rate of ") + currencyId + QStringLiteral(" for ")
            + day.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" already exists!");
+}
+
+void store_currency_rate(const QString &currencyId, const QDate &day, double rate)
+{
+    TdbOClientDataset *q = zdm_master->cds_query1;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
+                     QStringLiteral("select CurrencyID from rv_rate where CurrencyID=")
+                         + quoted_str(currencyId) + QStringLiteral(" and RefDate=") + quoted_date(day));
+    const bool exists = q->Active() && !q->IsEmpty();
+    q->Close();
+    if (exists)
+        raise_error(rate_exists_message(currencyId, day));
+    const MessageLanguage english(QStringLiteral("E"));
+    run_remote_query(zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), q,
+                     rate_insert_sql(currencyId, day, rate));
 }

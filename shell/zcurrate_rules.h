@@ -21,3 +21,8 @@ QString rate_insert_sql(const QString &currencyId, const QDate &day, double rate
 
 // The refusal of a second rate for a currency on one day (the table keeps one per day).
 QString rate_exists_message(const QString &currencyId, const QDate &day);
+
+// Stores the rate of the currency for the day. The table keeps one rate per day: a second one is refused
+// here with rate_exists_message rather than by the table's key, and one another workstation stored since
+// this look with the changed-elsewhere message, in English as the rate dialog speaks.
+void store_currency_rate(const QString &currencyId, const QDate &day, double rate);

@@ -19,16 +19,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-QString prefix_column(int n)
-{
-    return n == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(n);
-}
-
-QString description_column(int n)
-{
-    return n == 1 ? QStringLiteral("DESCRIPTION") : QStringLiteral("DESCRIPTION%1").arg(n);
-}
-
 Tfrm_zdocdtl::Tfrm_zdocdtl(QWidget *parent)
     : Tfrm_zdtlmas(parent)
 {

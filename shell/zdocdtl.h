@@ -45,7 +45,3 @@ public:
     QCheckBox *CheckSystemGenerate = nullptr;
     QCheckBox *CheckCheckPeriod = nullptr;
 };
-
-// The prefix and description columns of pair n (1 to 30).
-QString prefix_column(int n);
-QString description_column(int n);

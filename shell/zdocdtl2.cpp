@@ -1,12 +1,7 @@
 #include "shell/zdocdtl2.h"
 
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/client/routine_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "shell/zdocdtl.h"
 
@@ -71,24 +66,14 @@ void Tfrm_zdocdtl2::SetupForm()
         ShowFlag = QStringLiteral("N");
         return;
     }
-    RoutineDataset doc;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &doc,
-                     QStringLiteral("select * from rv_doc where DocID=") + quoted_str(KeyValue.trimmed()));
+    const DocTypeNumbering type = document_type_numbering(KeyValue.trimmed());
     m_loading = true;
-    EditDocID->setText(doc.firstText(QStringLiteral("DOCID")));
-    m_doc.method = doc.firstText(QStringLiteral("SEQMETHOD"));
-    m_doc.typeId = doc.firstText(QStringLiteral("TYPEID"));
-    m_doc.tableName = doc.firstText(QStringLiteral("TABLENAME"));
-    m_doc.numName = doc.firstText(QStringLiteral("NUMNAME"));
-    m_doc.dateName = doc.firstText(QStringLiteral("DATENAME"));
-    m_doc.usePrefix = doc.firstText(QStringLiteral("USEPREFIX")) == QLatin1String("Y");
-    m_doc.useCoPrefix = doc.firstText(QStringLiteral("USECOPREFIX")) == QLatin1String("Y");
-    m_doc.firstPrefix = doc.firstText(QStringLiteral("PREFIXID"));
+    EditDocID->setText(type.docId);
+    m_doc = type.numbering;
     EditSeqMethod->setText(m_doc.method);
     SpinYear->setValue(QDate::currentDate().year());
     ComboPrefix->clear();
-    for (int n = 1; n <= 30; ++n)
-        ComboPrefix->addItem(doc.firstText(prefix_column(n)));
+    ComboPrefix->addItems(type.prefixes);
     ComboPrefix->setCurrentIndex(-1);
     m_loading = false;
 }
@@ -104,26 +89,14 @@ void Tfrm_zdocdtl2::SpinYearChange()
     LabelTotalUsed->setText(QStringLiteral("0"));
     LabelTotalTransaction->setText(QStringLiteral("0"));
     const int year = SpinYear->value();
-    RoutineDataset counters;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &counters,
-                     sequence_counters_sql(m_doc, prefix, year));
-    const QString lead = stored_number_lead(m_doc, prefix, rvglobal1().CompPfx());
     long long used = 0;
     long long transactions = 0;
-    for (counters.First(); !counters.Eof(); counters.Next()) {
-        const int month = counters.Field(0)->asInteger();
-        const int num = counters.Field(1)->asInteger();
-        int count = 0;
-        const QString sql = sequence_count_sql(m_doc, lead, year, month);
-        if (!sql.isEmpty()) {
-            RoutineDataset stored;
-            run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &stored, sql);
-            count = stored.firstText(QStringLiteral("RECCOUNT")).toInt();
-        }
-        const QStringList line = sequence_summary_line(prefix, month, num, count).split(QLatin1Char(';'));
+    for (const SequenceMonth &m : sequence_months(m_doc, prefix, year, rvglobal1().CompPfx())) {
+        const QStringList line =
+            sequence_summary_line(prefix, m.month, m.last, m.count).split(QLatin1Char(';'));
         new QTreeWidgetItem(ListSummary, line);
-        used += num;
-        transactions += count;
+        used += m.last;
+        transactions += m.count;
     }
     LabelTotalUsed->setText(QString::number(used));
     LabelTotalTransaction->setText(QString::number(transactions));

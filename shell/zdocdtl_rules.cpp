@@ -2,6 +2,8 @@
 
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/routine_dataset.h"
+#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 
@@ -259,4 +261,57 @@ QString counter_lowering_refusal(int num, int highestUsed)
         return QString();
     return QStringLiteral("Error: Last Sequence cannot be lower than the highest number used (")
            + QString::number(highestUsed) + QStringLiteral(")!");
+}
+
+QString prefix_column(int n)
+{
+    return n == 1 ? QStringLiteral("PREFIXID") : QStringLiteral("PREFIXID%1").arg(n);
+}
+
+QString description_column(int n)
+{
+    return n == 1 ? QStringLiteral("DESCRIPTION") : QStringLiteral("DESCRIPTION%1").arg(n);
+}
+
+DocTypeNumbering document_type_numbering(const QString &docId)
+{
+    RoutineDataset doc;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &doc,
+                     QStringLiteral("select * from rv_doc where DocID=") + quoted_str(docId));
+    DocTypeNumbering t;
+    t.docId = doc.firstText(QStringLiteral("DOCID"));
+    t.numbering.method = doc.firstText(QStringLiteral("SEQMETHOD"));
+    t.numbering.typeId = doc.firstText(QStringLiteral("TYPEID"));
+    t.numbering.tableName = doc.firstText(QStringLiteral("TABLENAME"));
+    t.numbering.numName = doc.firstText(QStringLiteral("NUMNAME"));
+    t.numbering.dateName = doc.firstText(QStringLiteral("DATENAME"));
+    t.numbering.usePrefix = doc.firstText(QStringLiteral("USEPREFIX")) == QLatin1String("Y");
+    t.numbering.useCoPrefix = doc.firstText(QStringLiteral("USECOPREFIX")) == QLatin1String("Y");
+    t.numbering.firstPrefix = doc.firstText(QStringLiteral("PREFIXID"));
+    for (int n = 1; n <= 30; ++n)
+        t.prefixes << doc.firstText(prefix_column(n));
+    return t;
+}
+
+QList<SequenceMonth> sequence_months(const DocNumbering &doc, const QString &prefix, int year,
+                                     const QString &companyPrefix)
+{
+    RoutineDataset counters;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &counters,
+                     sequence_counters_sql(doc, prefix, year));
+    const QString lead = stored_number_lead(doc, prefix, companyPrefix);
+    QList<SequenceMonth> months;
+    for (counters.First(); !counters.Eof(); counters.Next()) {
+        SequenceMonth m;
+        m.month = counters.Field(0)->asInteger();
+        m.last = counters.Field(1)->asInteger();
+        const QString sql = sequence_count_sql(doc, lead, year, m.month);
+        if (!sql.isEmpty()) {
+            RoutineDataset stored;
+            run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &stored, sql);
+            m.count = stored.firstText(QStringLiteral("RECCOUNT")).toInt();
+        }
+        months.append(m);
+    }
+    return months;
 }

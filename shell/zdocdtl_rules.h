@@ -39,6 +39,10 @@ struct PrefixPair
 // former length.
 QList<PrefixPair> sort_document_prefixes(const QList<PrefixPair> &pairs);
 
+// The prefix and description columns of pair n (1 to 30).
+QString prefix_column(int n);
+QString description_column(int n);
+
 // A table or column name read from RV_DOC and put into a statement: letters, digits, "_" and "$", not
 // starting with a digit. Anything else raises "Invalid name in the document type: <name>".
 QString checked_identifier(const QString &name);
@@ -68,6 +72,28 @@ QString sequence_counters_sql(const DocNumbering &doc, const QString &prefix, in
 // The count of the stored documents of the type whose number starts with the lead followed by a digit,
 // in the year (and the month when the method counts per month); empty without a table.
 QString sequence_count_sql(const DocNumbering &doc, const QString &lead, int year, int month);
+
+// A document type as the sequence summary reads it: its numbering and its thirty prefixes.
+struct DocTypeNumbering
+{
+    QString docId;
+    DocNumbering numbering;
+    QStringList prefixes; // pair 1 to 30, empty ones included
+};
+// The document type's row; every field empty (and thirty empty prefixes) without it.
+DocTypeNumbering document_type_numbering(const QString &docId);
+
+// One month of the sequence summary: the counters' sum and the documents stored with the lead.
+struct SequenceMonth
+{
+    int month = 0;
+    int last = 0;
+    int count = 0;
+};
+// The months of the year that have counters of the type and prefix, each with the count of the documents
+// stored whose number starts with the prefix's lead (the company prefix when the type uses it).
+QList<SequenceMonth> sequence_months(const DocNumbering &doc, const QString &prefix, int year,
+                                     const QString &companyPrefix);
 
 // One line of the summary: "prefix;month;last;count;OK" or "...;Warning" when they differ.
 QString sequence_summary_line(const QString &prefix, int month, int last, int count);

@@ -19,7 +19,7 @@
 #include "framework/ui_language.h"
 #include "shell/login_modules.h"
 #include "shell/login_rules.h"
-#include "shell/login_session.h"
+#include "shell/login_session_rules.h"
 #include "shell/server_discovery.h"
 #include "shell/upper_case_edit.h"
 #include "shell/zlogin2.h"
@@ -388,13 +388,7 @@ void Tfrm_zlogin::lblCopyright2DblClick()
         QString text;
         exe_version_info(version, text);
         const int program = version_number(version);
-        TdbOClientDataset &ds = *login_modules().query2;
-        login_request(*LoginConnection, QStringLiteral("MetaSql"), ds,
-                      QStringLiteral("select VersionNo from setup"));
-        if (!ds.Active() || ds.IsEmpty())
-            raise_error(QStringLiteral("setup has no row"));
-        ds.First();
-        const QVariant read = ds.FieldByName(QStringLiteral("VersionNo"))->value();
+        const QVariant read = stored_database_version(*LoginConnection, *login_modules().query2);
         const int database = version_number(read.toString());
         if (database < program) {
             // The server raises the version to its own program's, only over the version read here: a

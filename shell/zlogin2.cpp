@@ -9,7 +9,7 @@
 #include "framework/ui_language.h"
 #include "shell/login_rules.h"
 #include "shell/login_modules.h"
-#include "shell/login_session.h"
+#include "shell/login_session_rules.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -109,8 +109,7 @@ void Tfrm_zlogin2::FormCreate()
 void Tfrm_zlogin2::show_login_status()
 {
     TdbOClientDataset &ds = *login_modules().business_query;
-    login_request(*login_modules().connections.value(0), QStringLiteral("MetaSql"), ds,
-                  login_status_query_sql(rvglobal1().UserCode()));
+    read_login_status(*login_modules().connections.value(0), ds, rvglobal1().UserCode());
     m_failCountRead = QVariant();
     if (ds.Active() && !ds.IsEmpty()) {
         ds.First();

@@ -9,9 +9,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/request_error.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "framework/rptsel.h"
 #include "framework/error_guard.h"
@@ -19,6 +17,7 @@
 #include "framework/zlst.h"
 #include "framework/zlst_n.h"
 #include "framework/zlstcomp.h"
+#include "shell/zmainmenu_rules.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,49 +102,24 @@ void Tfrm_zmainmenu::FormCreate()
     connect(quit, &QAction::triggered, this, guarded(this, [this] { QuitClick(); }));
 
     if (dm_master1 && zdm_master) {
-        run_guarded([] {
-            TdbOClientDataset *ds = zdm_master->cds_query1;
-            run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
-                             QStringLiteral("select pgmparameter from setup"));
-            if (ds->Active() && !ds->IsEmpty())
-                rvglobal1().setPgmParameter(field_trimmed(*ds, "pgmparameter"));
-            ds->Close();
-        });
+        run_guarded([] { load_setup_program_parameters(); });
     }
     StatusBar->installEventFilter(this);
 }
 
 void Tfrm_zmainmenu::build_main_menu()
 {
-    const QString user = rvglobal1().UserCode().toUpper();
-    const QString programs = user_display_programs(rvglobal1().UserCode()).trimmed();
-    // whole program ids: "PO" must not grant "P"
-    QSet<QString> granted;
-    for (const QString &id : programs.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        granted.insert(id.trimmed().toUpper());
-    const bool all = programs == QLatin1String("*");
-
-    TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(
-        zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
-        QStringLiteral(" select menuid,menutitle,programid,parentmenuid,description from SP_GETMENUITEM(")
-            + quoted_str(dm_master1 ? dm_master1->LanguageID : QStringLiteral("C"))
-            + QStringLiteral(" ) order by menuid"));
+    const QList<MenuEntry> entries =
+        menu_entries_for_user(menu_definition(dm_master1 ? dm_master1->LanguageID : QStringLiteral("C")),
+                              rvglobal1().UserCode(), user_display_programs(rvglobal1().UserCode()));
     QHash<QString, QMenu *> topLevel;
     QHash<QString, QMenu *> secondLevel;
-    for (ds->First(); ds->Active() && !ds->Eof(); ds->Next()) {
-        const QString menuId = field_trimmed(*ds, "menuid");
-        const QString title = field_trimmed(*ds, "menutitle");
-        const QString programId = field_trimmed(*ds, "programid");
-        const QString parent = field_trimmed(*ds, "parentmenuid");
-        const QString description = field_trimmed(*ds, "description");
-        const QString upperId = programId.toUpper();
-        if ((upperId == QLatin1String("CHECK") || upperId == QLatin1String("ZPGMMAS")
-             || upperId == QLatin1String("ZMENUSET"))
-            && user != QLatin1String("SUPERVISOR"))
-            continue;
-        if (!programId.isEmpty() && programId != QLatin1String("-") && !all && !granted.contains(upperId))
-            continue;
+    for (const MenuEntry &entry : entries) {
+        const QString &menuId = entry.menuId;
+        const QString &title = entry.title;
+        const QString &programId = entry.programId;
+        const QString &parent = entry.parentId;
+        const QString &description = entry.description;
         if (parent.isEmpty()) {
             QMenu *menu = MainMenu_apps->addMenu(title);
             menu->menuAction()->setToolTip(menuId);
@@ -172,7 +146,6 @@ void Tfrm_zmainmenu::build_main_menu()
             connect(item, &QAction::triggered, this, guarded(this, [this, item] { ItemOnClick(item); }));
         }
     }
-    ds->Close();
     // A menu in which the user may open no program would open empty: it is not shown, nor a submenu
     // that is empty for the same reason, nor the separators left at its ends or side by side.
     for (QMenu *menu : std::as_const(topLevel))
@@ -238,35 +211,10 @@ void Tfrm_zmainmenu::dispatch_program(const QString &programId)
 
 bool Tfrm_zmainmenu::is_new_list_program(const QString &programId)
 {
-    TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
-                     QStringLiteral("select m.reportgroup from rv_pgm m where m.programid=")
-                         + quoted_str(programId));
-    const bool pgm2 = ds->Active() && !ds->IsEmpty()
-                      && field_trimmed(*ds, "reportgroup").toUpper() == QLatin1String("PGM2");
-    ds->Close();
-    return pgm2;
+    return program_is_new_list(programId);
 }
 
 namespace {
-
-// "select p.programid,p.isreport, r.key1id ...": false when the catalogue has no such program.
-bool program_definition(const QString &programId, QString &isReport, QString &key1id)
-{
-    TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(
-        zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
-        QStringLiteral("select p.programid,p.isreport, r.key1id from rv_pgm p left join rv_parameter r "
-                       "on p.programid=r.key1id where p.programid=")
-            + quoted_str(programId));
-    const bool found = ds->Active() && !ds->IsEmpty();
-    if (found) {
-        isReport = field_trimmed(*ds, "isreport");
-        key1id = field_trimmed(*ds, "key1id");
-    }
-    ds->Close();
-    return found;
-}
 
 // Panel 0 says which program runs, and that it is completed whatever happened.
 struct ProgramStatus
@@ -290,12 +238,12 @@ struct ProgramStatus
 void Tfrm_zmainmenu::run_program(const QString &programId)
 {
     ProgramStatus status(this, programId);
-    QString isReport, key1id;
-    if (!program_definition(programId, isReport, key1id))
+    const std::optional<ProgramDefinition> definition = program_definition(programId);
+    if (!definition)
         throw AppError(QStringLiteral("No Program definition, Call Administrator!"));
-    if (isReport.toUpper() == QLatin1String("Y"))
+    if (definition->isReport.toUpper() == QLatin1String("Y"))
         open_report_program(programId);
-    else if (!key1id.isEmpty())
+    else if (!definition->key1id.isEmpty())
         open_list_program(programId);
     else
         open_form_program(programId);
@@ -304,8 +252,7 @@ void Tfrm_zmainmenu::run_program(const QString &programId)
 void Tfrm_zmainmenu::open_new_list_program(const QString &programId)
 {
     ProgramStatus status(this, programId);
-    QString isReport, key1id;
-    if (!program_definition(programId, isReport, key1id))
+    if (!program_definition(programId))
         throw AppError(QStringLiteral("No Program definition, Call Administrator!"));
     check_program_right(programId);
     std::unique_ptr<Tfrm_zlst_n> list(make_form<Tfrm_zlst_n>());
@@ -395,8 +342,7 @@ void Tfrm_zmainmenu::ClearTempTablesClick()
     if (show_message_kind(QStringLiteral("Clear Temp Tables Now?"), mkConfirmation) != mrYes)
         return;
     try {
-        run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), zdm_master->cds_query1,
-                         QStringLiteral("EXECUTE PROCEDURE SP_HOUSEKEEPING null"));
+        clear_temp_tables();
     } catch (const RequestError &e) {
         show_error_box(e);
         return;
@@ -413,29 +359,7 @@ QString Tfrm_zmainmenu::parameter_dump_path()
 
 void Tfrm_zmainmenu::write_parameter_dump(const QString &path)
 {
-    TdbOClientDataset *ds = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
-                     QStringLiteral("select key1id, key2id, key2id || '=\"' || coalesce(pvalue, '') || '\"' "
-                                    "as parmstring from rv_parameter order by key1id, key2id"));
-    QStringList lines;
-    lines << QStringLiteral("'<PgmParameter>'+");
-    QString current;
-    bool open = false;
-    for (ds->First(); ds->Active() && !ds->Eof(); ds->Next()) {
-        const QString key1 = field_trimmed(*ds, "key1id");
-        if (!open || key1 != current) {
-            if (open)
-                lines << QStringLiteral("'    />'+");
-            lines << QStringLiteral("'  <") + key1 + QStringLiteral("'+");
-            current = key1;
-            open = true;
-        }
-        lines << QStringLiteral("'    ") + field_trimmed(*ds, "parmstring") + QStringLiteral("'+");
-    }
-    if (open)
-        lines << QStringLiteral("'    />'+");
-    lines << QStringLiteral("'</PgmParameter>';");
-    ds->Close();
+    const QStringList lines = parameter_dump_lines();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(QStringLiteral("Cannot write %1").arg(path));

@@ -3,8 +3,8 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/kwedits.h"
+#include "shell/zmsgdtl_rules.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -206,32 +206,17 @@ void Tfrm_zmsgselect::FormCreate()
 void Tfrm_zmsgselect::Build_Filter(QString &OrderBy, QString &Filter)
 {
     OrderBy = QStringLiteral("SendFromUserID");
-    Filter = QStringLiteral("1=1");
-    // the to-date counts as a whole day: a message sent that evening is in
+    MessageSearch search;
     if (!EditFromDate->isEmpty())
-        Filter += QStringLiteral(" and SendDate>=") + quoted_date(EditFromDate->date());
+        search.from = EditFromDate->date();
     if (!EditToDate->isEmpty())
-        Filter += QStringLiteral(" and SendDate<") + quoted_date(EditToDate->date().addDays(1));
-    const QString sender = ComboBoxSender->currentText().trimmed();
-    if (!sender.isEmpty())
-        Filter += QStringLiteral(" and SendFromUserID=") + quoted_str(sender);
-    const QString receiver = ComboBoxReceiver->currentText().trimmed();
-    if (!receiver.isEmpty())
-        Filter += QStringLiteral(" and SendToUserID=") + quoted_str(receiver);
-    if (!EditMSG->text().isEmpty())
-        Filter += QStringLiteral(" and Msg containing ") + quoted_str(EditMSG->text());
-    if (!EditUserAction->text().isEmpty())
-        Filter += QStringLiteral(" and userAction containing ") + quoted_str(EditUserAction->text());
-    switch (StatusButtons->checkedId()) {
-    case 1:
-        Filter += QStringLiteral(" and Status='U'");
-        break;
-    case 2:
-        Filter += QStringLiteral(" and Status='R'");
-        break;
-    default:
-        break;
-    }
+        search.to = EditToDate->date();
+    search.sender = ComboBoxSender->currentText().trimmed();
+    search.receiver = ComboBoxReceiver->currentText().trimmed();
+    search.message = EditMSG->text();
+    search.userAction = EditUserAction->text();
+    search.status = StatusButtons->checkedId();
+    Filter = message_search_condition(search);
 }
 
 #include "moc_zmsgdtl.cpp"

@@ -1,9 +1,7 @@
 #include "shell/zmsgmas1.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/kwedits.h"
 #include "framework/report_frame.h"
 #include "framework/widget_helpers.h"
@@ -121,42 +119,25 @@ void Tfrm_zmsgmas1::check_data()
     check_date_edit_range(EditFromDate, EditToDate);
 }
 
+UserMessageChoice Tfrm_zmsgmas1::messageChoice() const
+{
+    UserMessageChoice choice;
+    choice.from = edit_date(EditFromDate);
+    choice.to = edit_date(EditToDate);
+    choice.status = StatusButtons->checkedId();
+    choice.bySendDate = OrderCombo->currentIndex() <= 0;
+    return choice;
+}
+
 QString Tfrm_zmsgmas1::Build_sql()
 {
-    // Only the messages the user sent or received: the others' messages are theirs.
-    bool started = true;
-    QString sql = QStringLiteral("select * from RV_USERMSG where ")
-                  + list_base_filter(QStringLiteral("ZMSGDTL")) + QLatin1Char('\n');
-    const QDate from = edit_date(EditFromDate);
-    const QDate to = edit_date(EditToDate);
-    // the to-date counts as a whole day
-    if (from.isValid())
-        sql += add_date_condition(started, QStringLiteral("SendDate"), QStringLiteral(">="), from);
-    if (to.isValid())
-        sql += add_date_condition(started, QStringLiteral("SendDate"), QStringLiteral("<"), to.addDays(1));
-    if (from.isValid() || to.isValid())
-        sql += QLatin1Char('\n');
-    switch (StatusButtons->checkedId()) {
-    case 1:
-        sql += add_condition(started, QStringLiteral("Status"), QStringLiteral("="), QStringLiteral("U"))
-               + QLatin1Char('\n');
-        break;
-    case 2:
-        sql += add_condition(started, QStringLiteral("Status"), QStringLiteral("="), QStringLiteral("R"))
-               + QLatin1Char('\n');
-        break;
-    default:
-        break;
-    }
-    if (OrderCombo->currentIndex() <= 0)
-        sql += QStringLiteral(" order by SendDate");
-    return sql;
+    return user_message_list_sql(messageChoice());
 }
 
 void Tfrm_zmsgmas1::select_data()
 {
     ds_master = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds_master, Build_sql());
+    load_user_messages(ds_master, messageChoice());
 }
 
 void Tfrm_zmsgmas1::init_report()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/zrpt1.h"
+#include "shell/zmsgmas1_rules.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -30,4 +31,7 @@ public:
 
 protected:
     void FormCreate() override;
+
+private:
+    UserMessageChoice messageChoice() const;
 };

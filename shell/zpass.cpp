@@ -23,7 +23,7 @@
 #include "shell/perdend.h"
 #include "shell/setparm.h"
 #include "shell/accdtl.h"
-#include "shell/login_session.h"
+#include "shell/login_session_rules.h"
 #include "shell/upper_case_edit.h"
 
 #include <QCheckBox>

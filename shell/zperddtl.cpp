@@ -1,12 +1,9 @@
 #include "shell/zperddtl.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/date_routines.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/widget_helpers.h"
 #include "shell/zperddtl_rules.h"
 
@@ -133,11 +130,7 @@ void Tfrm_zperddtl::DtlBeforePost()
         // the period's calendar month follows the fiscal year's start month
         const QString tranYear = fiscal_year_months(year).at(period - 1).tranYear;
         ds->FieldByName(QStringLiteral("TRANYEAR"))->setAsString(tranYear);
-        RoutineDataset found;
-        run_remote_query(ds->Connection(), QStringLiteral("MetaSql"), &found,
-                         QStringLiteral(" select TRANYEAR from RV_PERIOD where TRANYEAR=")
-                             + quoted_str(tranYear));
-        if (found.hasRows())
+        if (period_month_exists(ds->Connection(), tranYear))
             raise_error(QStringLiteral("该年月已经存在,不能重复!"));
     }
     ds->FieldByName(QStringLiteral("TRADINGMONTHSTATUS"))->setAsString(boxes_text(TradingDays));

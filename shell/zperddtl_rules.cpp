@@ -9,6 +9,7 @@
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/routines/sql_builders.h"
 #include "framework/zdtlmas_rules.h"
 
 #include <QScopeGuard>
@@ -135,6 +136,15 @@ void month_of_text(const QString &text, int &year, int &month)
         raise_error(QStringLiteral("Input Error"));
     if (year < 2000 || year > 2500 || month < 1 || month > 12)
         raise_error(QStringLiteral("Input Month Error"));
+}
+
+bool period_month_exists(TdbOClientConnection *connection, const QString &tranYear)
+{
+    RoutineDataset found;
+    run_remote_query(connection, QStringLiteral("MetaSql"), &found,
+                     QStringLiteral(" select TRANYEAR from RV_PERIOD where TRANYEAR=")
+                         + quoted_str(tranYear));
+    return found.hasRows();
 }
 
 void create_fiscal_year(int fiscalYear)

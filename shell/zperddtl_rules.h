@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class TdbOClientConnection;
+
 // The rules of the period screens that need no window: the day-status strings of a month, the months
 // of a fiscal year, the input checks of the year and month edits, and the requests that create and
 // remove a fiscal year and run the month and year ends.
@@ -36,6 +38,9 @@ int whole_year(const QString &text, const QString &message);
 // Year and month of a YYYYMM text; raises "Input Error" for text that is not a number and
 // "Input Month Error" for a year outside 2000 to 2500 or a month outside 1 to 12.
 void month_of_text(const QString &text, int &year, int &month);
+
+// True when the calendar month (YYYYMM) has its period row already; asks through connection.
+bool period_month_exists(TdbOClientConnection *connection, const QString &tranYear);
 
 // Appends the twelve rows of the fiscal year to the period dataset (its rules and audit stamps apply)
 // and stores them in one request: all twelve or none. Raises "Fiscal Year already exists, no CREATE!"

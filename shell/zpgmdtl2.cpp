@@ -1,11 +1,9 @@
 #include "shell/zpgmdtl2.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/zdtlmas_rules.h"
@@ -191,16 +189,7 @@ bool Tfrm_zpgmdtl2::eventFilter(QObject *watched, QEvent *event)
 void Tfrm_zpgmdtl2::fillTableLists()
 {
     BusyCursor busy;
-    m_tables.clear();
-    TdbOClientDataset *q = zdm_master->cds_query2;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("GETDBTABLES"), q, QString());
-    // the answer is one record whose fields are the tables' names
-    for (const TDataField *f : q->Fields())
-        if (!f->FieldName().trimmed().isEmpty())
-            m_tables << ascii_upper(f->FieldName().trimmed());
-    q->Close();
-    m_tables.sort();
-    m_tables.removeDuplicates();
+    m_tables = database_table_names();
     for (const char *key : {"MASTERTABLE", "DETAILTABLE"}) {
         QComboBox *combo = tableCombo(QLatin1String(key));
         combo->clear();
@@ -245,28 +234,15 @@ QMap<QString, QString> Tfrm_zpgmdtl2::currentValues() const
 void Tfrm_zpgmdtl2::SetupForm()
 {
     const QString id = KeyValue.trimmed();
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select ProgramID, Description from rv_pgm where ProgramID=")
-                         + quoted_str(id));
-    const bool found = q->Active() && !q->IsEmpty();
-    EditProgramID->setText(found ? q->FieldByName(QStringLiteral("ProgramID"))->asString().trimmed() : id);
-    EditDescription->setText(found ? q->FieldByName(QStringLiteral("Description"))->asString().trimmed()
-                                   : QString());
-    q->Close();
+    const std::optional<CatalogueName> name = catalogue_name(id);
+    EditProgramID->setText(name ? name->programId : id);
+    EditDescription->setText(name ? name->description : QString());
 
     fillTableLists();
 
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select key2ID, pvalue from rv_parameter where key1ID=")
-                         + quoted_str(id));
-    QMap<QString, QString> values;
-    for (q->First(); q->Active() && !q->Eof(); q->Next())
-        values.insert(q->FieldByName(QStringLiteral("key2ID"))->asString().trimmed().toUpper(),
-                      q->FieldByName(QStringLiteral("pvalue"))->asString());
-    const bool hasRows = q->Active() && !q->IsEmpty();
-    q->Close();
-    showValues(hasRows ? values : default_parameter_values(EditProgramID->text(), EditDescription->text()));
+    const QMap<QString, QString> values = stored_parameter_values(id);
+    showValues(!values.isEmpty() ? values
+                                 : default_parameter_values(EditProgramID->text(), EditDescription->text()));
 }
 
 void Tfrm_zpgmdtl2::Process_detail()

@@ -1,5 +1,9 @@
 #include "shell/zpgmdtl2_rules.h"
 
+#include "dataaccess/client/dataset_field.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/client/routine_dataset.h"
+#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 
@@ -115,4 +119,43 @@ bool is_plain_table_name(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     return plain.match(name).hasMatch();
+}
+
+QStringList database_table_names()
+{
+    RoutineDataset ds;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("GETDBTABLES"), &ds, QString());
+    // the answer is one record whose fields are the tables' names
+    QStringList tables;
+    for (const TDataField *f : ds.Fields())
+        if (!f->FieldName().trimmed().isEmpty())
+            tables << ascii_upper(f->FieldName().trimmed());
+    tables.sort();
+    tables.removeDuplicates();
+    return tables;
+}
+
+std::optional<CatalogueName> catalogue_name(const QString &programId)
+{
+    RoutineDataset ds;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &ds,
+                     QStringLiteral("select ProgramID, Description from rv_pgm where ProgramID=")
+                         + quoted_str(programId));
+    if (!ds.hasRows())
+        return std::nullopt;
+    return CatalogueName{ds.firstText(QStringLiteral("ProgramID")).trimmed(),
+                         ds.firstText(QStringLiteral("Description")).trimmed()};
+}
+
+QMap<QString, QString> stored_parameter_values(const QString &programId)
+{
+    RoutineDataset ds;
+    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), &ds,
+                     QStringLiteral("select key2ID, pvalue from rv_parameter where key1ID=")
+                         + quoted_str(programId));
+    QMap<QString, QString> values;
+    for (ds.First(); ds.Active() && !ds.Eof(); ds.Next())
+        values.insert(ds.FieldByName(QStringLiteral("key2ID"))->asString().trimmed().toUpper(),
+                      ds.FieldByName(QStringLiteral("pvalue"))->asString());
+    return values;
 }

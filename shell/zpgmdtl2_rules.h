@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The rules of the list-parameter editor that need no window: the keys it writes and how, the defaults of
 // a program without rows, the statements of a save and the field picker's matching.
 
@@ -52,3 +54,18 @@ QString with_audit_captions(const QString &gridCaptions);
 
 // A table name that may go into a statement as it is: letters, digits, "_" and "$", a letter first.
 bool is_plain_table_name(const QString &name);
+
+// The tables of the database, their names in capitals (ASCII letters), sorted, each once.
+QStringList database_table_names();
+
+// A program's id and English description as the catalogue stores them.
+struct CatalogueName
+{
+    QString programId;
+    QString description;
+};
+// The catalogue's entry of the program; nothing when the catalogue has no such program.
+std::optional<CatalogueName> catalogue_name(const QString &programId);
+
+// The program's list parameters as stored: key (in capitals) to value; empty when it has none.
+QMap<QString, QString> stored_parameter_values(const QString &programId);

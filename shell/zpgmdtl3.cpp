@@ -1,11 +1,8 @@
 #include "shell/zpgmdtl3.h"
 
-#include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/zdm_master.h"
-#include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "shell/zpgmdtl2_rules.h"
+#include "shell/zpgmdtl3_rules.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -44,24 +41,15 @@ void Tfrm_zpgmdtl3::LoadTableFields(const QString &tableName)
     const QString table = tableName.trimmed().toUpper();
     if (table == EditTableName->text() && FieldList->topLevelItemCount() > 0)
         return;
-    // the name goes into the statement as it is: only a plain table name may
-    if (!is_plain_table_name(table))
-        raise_error(QStringLiteral("Table Name is not valid: ") + tableName);
     BusyCursor busy;
+    const QList<TableColumn> columns = table_columns(tableName);
     FieldList->clear();
     EditTableName->setText(table);
-    // the columns come as the answer's descriptions ("name;type;size"), without rows
-    TdbOClientDataset *q = zdm_master->cds_query3;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
-    for (const TDataField *f : q->Fields()) {
-        auto *item =
-            new QTreeWidgetItem(FieldList, {f->FieldName().trimmed().toUpper(),
-                                            field_type_name(f->DataType()), QString::number(f->Size())});
+    for (const TableColumn &c : columns) {
+        auto *item = new QTreeWidgetItem(FieldList, {c.name, c.type, QString::number(c.size)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
     }
-    q->Close();
 }
 
 QStringList Tfrm_zpgmdtl3::FieldNames() const

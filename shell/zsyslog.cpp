@@ -1,6 +1,6 @@
 #include "shell/zsyslog.h"
 
-#include "shell/setup_text.h"
+#include "shell/setup_text_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"

@@ -1,13 +1,10 @@
 #include "shell/zusrmas1.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/dm_master1.h"
-#include "dataaccess/routines/sql_builders.h"
-#include "dataaccess/routines/text_lists.h"
 #include "framework/error_guard.h"
 #include "framework/lookup_picker.h"
 #include "framework/widget_helpers.h"
+#include "shell/zusrmas1_rules.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -220,60 +217,31 @@ void Tfrm_zusrmas1::KWReportCrtTempTable()
     m_table->CreateDataSet();
 }
 
-QString Tfrm_zusrmas1::userListSql() const
-{
-    const RangeBounds bounds = range_bounds(EditFromUser->text().trimmed(), EditToUser->text().trimmed());
-    QString sql = QStringLiteral("select o.* from sp_zusrmas1(") + quoted_str(bounds.from) + QLatin1Char(',')
-                  + quoted_str(bounds.to) + QStringLiteral(") o");
-    switch (statusChoice()) {
-    case 0:
-        sql += QStringLiteral(" where o.ostatus='O'");
-        break;
-    case 1:
-        sql += QStringLiteral(" where o.ostatus='X'");
-        break;
-    default:
-        break;
-    }
-    return sql + QStringLiteral(" order by o.ouserid,o.oprogramid");
-}
-
 void Tfrm_zusrmas1::KWReportWriteTempTableLiveData()
 {
-    TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, userListSql());
-    auto text = [q](const char *name) {
-        const TDataField *f = q->FindField(QLatin1String(name));
-        return f ? f->asString().trimmed() : QString();
+    const QList<UserProgramRow> rows = user_program_rows(EditFromUser->text(), EditToUser->text(),
+                                                         static_cast<UserStatusChoice>(statusChoice()));
+    auto set = [this](const QString &field, const QVariant &value) {
+        m_table->FieldByName(field)->setValue(value);
     };
-    for (q->First(); q->Active() && !q->Eof(); q->Next()) {
+    for (const UserProgramRow &r : rows) {
         m_table->Append();
-        auto set = [this](const QString &field, const QVariant &value) {
-            m_table->FieldByName(field)->setValue(value);
-        };
-        set(QStringLiteral("TUSERID"), text("ouserid"));
-        set(QStringLiteral("TNAME"), text("oname"));
-        set(QStringLiteral("TSECTION"), text("osection"));
-        set(QStringLiteral("TLEVELNO"), text("olevelno").toInt());
-        set(QStringLiteral("TUSERTYPENO"), text("ousertypeno"));
-        set(QStringLiteral("TEQUALUSERID"), text("oequaluserid"));
-        set(QStringLiteral("TSTATUS"), text("ostatus"));
-        set(QStringLiteral("TPROGRAMID"), text("oprogramid"));
-        const QString securedBy = text("osecurebyuserid");
-        QString description = text("opgmdescription");
-        if (!securedBy.isEmpty())
-            description += QStringLiteral("(Secured by: ") + securedBy + QLatin1Char(')');
-        set(QStringLiteral("TDESCRIPTION"), description.left(100));
-        const QString auth = text("ofunctionauth");
-        const QStringList captions = split_commas(text("ofunctionlist"));
+        set(QStringLiteral("TUSERID"), r.userId);
+        set(QStringLiteral("TNAME"), r.name);
+        set(QStringLiteral("TSECTION"), r.section);
+        set(QStringLiteral("TLEVELNO"), r.levelNo);
+        set(QStringLiteral("TUSERTYPENO"), r.userTypeNo);
+        set(QStringLiteral("TEQUALUSERID"), r.equalUserId);
+        set(QStringLiteral("TSTATUS"), r.status);
+        set(QStringLiteral("TPROGRAMID"), r.programId);
+        set(QStringLiteral("TDESCRIPTION"), r.description.left(100));
         for (int n = 1; n <= kUserRightPositions; ++n) {
-            set(QStringLiteral("TFUNCTIONAUTH%1").arg(n), auth.mid(n - 1, 1));
-            set(QStringLiteral("TFUNCTIONLIST%1").arg(n), captions.value(n - 1).trimmed().left(10));
+            set(QStringLiteral("TFUNCTIONAUTH%1").arg(n), r.functionAuth.mid(n - 1, 1));
+            set(QStringLiteral("TFUNCTIONLIST%1").arg(n), r.functionCaptions.value(n - 1).left(10));
         }
-        set(QStringLiteral("TSECUREBYUSERID"), securedBy);
+        set(QStringLiteral("TSECUREBYUSERID"), r.securedBy);
         m_table->Post();
     }
-    q->Close();
 }
 
 void Tfrm_zusrmas1::KWReportInitReport()

@@ -42,8 +42,6 @@ public:
 
     // 0 active, 1 inactive, 2 all.
     int statusChoice() const;
-    // The query the live data step runs for the inputs shown.
-    QString userListSql() const;
 
 protected:
     void FormCreate() override;

@@ -7,7 +7,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/password_encoder.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "shell/login_session.h"
+#include "shell/login_session_rules.h"
 #include "support/testdb.h"
 
 // The login's server steps against the embedded server over a copy of the demo database.

@@ -27,6 +27,7 @@ private slots:
     void grantTarget_data();
     void grantTarget();
     void grant_storedOverTheRowAsRead();
+    void usersProgramsAndCaptions_asTheScreenOffersThem();
 };
 
 void tst_zaddsecu_rules::rightsToStore_data()
@@ -180,6 +181,48 @@ void tst_zaddsecu_rules::grant_storedOverTheRowAsRead()
     QCOMPARE(scalar(QStringLiteral("select function1||laststaff from rv_secu where UserID='TLCLERK' and "
                                    "ProgramID='SO'")),
              QStringLiteral("YA"));
+}
+
+void tst_zaddsecu_rules::usersProgramsAndCaptions_asTheScreenOffersThem()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase db = fx.db.connection();
+    QVERIFY(fx.addUser(QStringLiteral("ZB2"), QStringLiteral("ZB2"), 1));
+    QVERIFY(fx.addUser(QStringLiteral("ZB1"), QStringLiteral("ZB1"), 1));
+    QVERIFY(fx.addUser(QStringLiteral("ZBX"), QStringLiteral("ZBX"), 1, QStringLiteral("X")));
+    QVERIFY(fx.addUser(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR"), 99));
+    // those in service, in id order; the supervisor and the users out of service are not granted rights
+    const QStringList users = grantable_users();
+    QVERIFY(users.contains(QStringLiteral("ZB1")));
+    QVERIFY(users.indexOf(QStringLiteral("ZB1")) < users.indexOf(QStringLiteral("ZB2")));
+    QVERIFY(!users.contains(QStringLiteral("ZBX")));
+    QVERIFY(!users.contains(QStringLiteral("SUPERVISOR")));
+
+    // every program of the catalogue, menu or not, with both descriptions as stored
+    TESTDB_EXEC(
+        db, QStringLiteral("insert into RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, FUNCTION1, "
+                           "FUNCTION3, FUNCTION12) values ('ZTSTL', 'A letter', '信函', ' Add ', 'Print', "
+                           "'Last')"));
+    const QList<CatalogueProgram> programs = catalogue_programs();
+    QStringList ids;
+    for (const CatalogueProgram &p : programs)
+        ids << p.programId;
+    QStringList sorted = ids;
+    sorted.sort();
+    QCOMPARE(ids, sorted);
+    const qsizetype at = ids.indexOf(QStringLiteral("ZTSTL"));
+    QVERIFY(at >= 0);
+    QCOMPARE(programs.at(at).description, QStringLiteral("A letter"));
+    QCOMPARE(programs.at(at).chineseDescription, QStringLiteral("信函"));
+
+    // twelve captions, trimmed, blank where the program offers nothing; twelve blanks for no program
+    QStringList captions(12);
+    captions[0] = QStringLiteral("Add");
+    captions[2] = QStringLiteral("Print");
+    captions[11] = QStringLiteral("Last");
+    QCOMPARE(program_right_captions(QStringLiteral("ZTSTL")), captions);
+    QCOMPARE(program_right_captions(QStringLiteral("NO'SUCH")), QStringList(12));
 }
 
 QTEST_GUILESS_MAIN(tst_zaddsecu_rules)

@@ -31,6 +31,7 @@ private slots:
     void monthOfText_data();
     void monthOfText();
     void fiscalYear_createdWholeProposedAndRemoved();
+    void periodMonthExists();
 
 private:
     int m_fiscalMonthBefore = rvglobal1().CompFiscalMon();
@@ -285,6 +286,19 @@ void tst_zperddtl_rules::fiscalYear_createdWholeProposedAndRemoved()
     // a month end of a month without its period row is refused with the database's reason
     QCOMPARE(raised_message([] { run_month_end(2500, 1); }),
              QStringLiteral("Error: Period 250001 does not exist"));
+}
+
+void tst_zperddtl_rules::periodMonthExists()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase db = fx.db.connection();
+    TESTDB_EXEC(db, QStringLiteral("insert into rv_period (tranyear, accountyear, accountperiod) values "
+                                   "('209104', 2091, 1)"));
+    TdbOClientConnection *connection = fx.zdm->client_connection;
+    QVERIFY(period_month_exists(connection, QStringLiteral("209104")));
+    QVERIFY(!period_month_exists(connection, QStringLiteral("209105")));
+    QVERIFY(!period_month_exists(connection, QStringLiteral("209104' or '1'='1")));
 }
 
 QTEST_GUILESS_MAIN(tst_zperddtl_rules)

@@ -11,7 +11,7 @@
 #include "framework/zdtl.h"
 #include "framework/zlst.h"
 #include "shell/login_rules.h"
-#include "shell/login_session.h"
+#include "shell/login_session_rules.h"
 #include "shell/zmainmenu.h"
 #include "shell/zpass.h"
 #include "shell/zusrdtl.h"

@@ -1,4 +1,4 @@
-#include "shell/login_session.h"
+#include "shell/login_session_rules.h"
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
@@ -88,4 +88,18 @@ QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset
         return {};
     ds.First();
     return field_text(ds, "serverport").trimmed();
+}
+
+QVariant stored_database_version(TdbOClientConnection &connection, TdbOClientDataset &ds)
+{
+    login_request(connection, QStringLiteral("MetaSql"), ds, QStringLiteral("select VersionNo from setup"));
+    if (!ds.Active() || ds.IsEmpty())
+        raise_error(QStringLiteral("setup has no row"));
+    ds.First();
+    return ds.FieldByName(QStringLiteral("VersionNo"))->value();
+}
+
+void read_login_status(TdbOClientConnection &connection, TdbOClientDataset &ds, const QString &user_id)
+{
+    login_request(connection, QStringLiteral("MetaSql"), ds, login_status_query_sql(user_id));
 }

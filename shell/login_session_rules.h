@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 class TdbOClientConnection;
 class TdbOClientDataset;
@@ -41,3 +42,11 @@ LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &
 // The port the server asks its clients to use ("select serverport from get_serverport"); empty when it
 // names none. A database without that procedure names none either.
 QString server_port_override(TdbOClientConnection &connection, TdbOClientDataset &dataset);
+
+// The version the database was last raised to (setup's VersionNo), as stored; raises "setup has no row"
+// without the row.
+QVariant stored_database_version(TdbOClientConnection &connection, TdbOClientDataset &dataset);
+
+// The user's row for the login-status dialog (last login, both counters), read into dataset; the dataset
+// holds no row when the user has none.
+void read_login_status(TdbOClientConnection &connection, TdbOClientDataset &dataset, const QString &user_id);

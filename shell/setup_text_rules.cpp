@@ -1,4 +1,4 @@
-#include "shell/setup_text.h"
+#include "shell/setup_text_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
