@@ -21,6 +21,8 @@
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
+#include "framework/zlst_n_rules.h"
+#include "framework/zlst_rules.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -64,58 +66,6 @@ QToolButton *make_list_n_button(QWidget *parent, QLayout *layout, const char *na
     b->setAutoRaise(true);
     layout->addWidget(b);
     return b;
-}
-
-bool is_number_type(TFieldType t)
-{
-    switch (t) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool is_date_type(TFieldType t)
-{
-    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime;
-}
-
-// The date-time a user may type: the locale's short and long forms and the usual numeric forms.
-QDateTime parse_date_time(const QString &text)
-{
-    const QLocale locale;
-    for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        QDateTime dt = locale.toDateTime(text, f);
-        if (dt.isValid())
-            return dt;
-        const QDate d = locale.toDate(text, f);
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-    }
-    static const char *const dateTimeFormats[] = {"yyyy/M/d H:m:s", "yyyy-M-d H:m:s", "yyyy/M/d H:m",
-                                                  "yyyy-M-d H:m", "yyyy-MM-ddTHH:mm:ss"};
-    for (const char *f : dateTimeFormats) {
-        const QDateTime dt = QDateTime::fromString(text, QLatin1String(f));
-        if (dt.isValid())
-            return dt;
-    }
-    static const char *const dateFormats[] = {"yyyy/M/d", "yyyy-M-d", "yyyy.M.d", "M/d/yyyy", "yyyyMMdd"};
-    for (const char *f : dateFormats) {
-        const QDate d = QDate::fromString(text, QLatin1String(f));
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-    }
-    const QTime t = QTime::fromString(text, QStringLiteral("H:m:s"));
-    if (t.isValid())
-        return QDateTime(QDate(1899, 12, 30), t);
-    return QDateTime();
 }
 
 // The lines views installed by the subsystems, by CHILDFORM in upper case.
@@ -389,15 +339,10 @@ QString Tfrm_zlst_n::DetailFooterText(const QString &fieldName) const
 
 void Tfrm_zlst_n::openMaster()
 {
-    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("MASTERSELECTCOL"))
-                  + QStringLiteral(" from ") + Parameter(QStringLiteral("MASTERTABLE"));
-    if (!g_state.condition.isEmpty())
-        sql += QStringLiteral(" where ") + g_state.condition;
-    if (!g_state.order.isEmpty())
-        sql += QStringLiteral(" order by ") + g_state.order;
-    m_masterSql = sql;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_MasterList,
-                     sql);
+    m_masterSql =
+        document_list_statement(Parameter(QStringLiteral("MASTERSELECTCOL")),
+                                Parameter(QStringLiteral("MASTERTABLE")), g_state.condition, g_state.order);
+    open_document_rows(dm_master1->cds_MasterList, m_masterSql);
     if (m_detached)
         return;
     UpdateNewListButtons();
@@ -410,11 +355,9 @@ void Tfrm_zlst_n::loadDetail()
         return;
     const QString link = Parameter(QStringLiteral("LINKFIELD"));
     const QString value = currentValue(link);
-    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("DETAILSELECTCOL"))
-                  + QStringLiteral(" from ") + table + QStringLiteral(" where ");
-    sql += value.isEmpty() ? QStringLiteral("1=2") : link + QStringLiteral("=") + quoted_str(value);
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_DetailList,
-                     sql);
+    open_document_rows(
+        dm_master1->cds_DetailList,
+        document_lines_statement(Parameter(QStringLiteral("DETAILSELECTCOL")), table, link, value));
     if (m_linesView)
         fillLinesView(true);
 }
@@ -503,7 +446,7 @@ void Tfrm_zlst_n::OpenBusinessForm(int Mode)
         && !dm_master1->cds_MasterList->Locate(QStringLiteral("KeyNo"), key, loCaseInsensitive)) {
         // The document is not among the rows of the current search (a new one, or an empty list): the rows
         // are read again with it, so that the clerk sees what was saved, and the cursor stands on it.
-        const QString itself = QStringLiteral("keyno=") + quoted_str(key);
+        const QString itself = list_row_condition(QStringLiteral("keyno"), key);
         g_state.condition = dm_master1->cds_MasterList->IsEmpty() || g_state.condition.isEmpty()
                                 ? itself
                                 : QStringLiteral("(") + g_state.condition + QStringLiteral(") or ") + itself;
@@ -575,12 +518,7 @@ void Tfrm_zlst_n::btn_delClick()
     }
     // lines and header go together: a header the database refuses to delete keeps its lines
     try {
-        TDocumentUnitOfWork work(zdm_master->client_connection, dm_master1->cds_work1->OnDataDone);
-        work.Add(QStringLiteral("delete from ") + detailTable + QStringLiteral(" where keyno=")
-                 + quoted_str(key));
-        work.Add(QStringLiteral("delete from ") + masterTable + QStringLiteral(" where keyno=")
-                 + quoted_str(key));
-        work.Commit();
+        delete_listed_document(masterTable, detailTable, key);
     } catch (const RequestError &e) {
         // what the server said first, then what it means here
         show_error_box(e);
@@ -626,15 +564,7 @@ void Tfrm_zlst_n::btn_chgstatusClick()
     if (!read)
         read = list->FindField(QStringLiteral("status"));
     try {
-        run_remote_query(
-            zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), dm_master1->cds_work1,
-            keyed_row_statement(
-                QStringLiteral(" update ") + masterTable + QStringLiteral(" set status=")
-                + quoted_str(newStatus) + QStringLiteral(" ,lastupdate=")
-                + quoted_date_time(QDateTime::currentDateTime()) + QStringLiteral(" ,laststaff=")
-                + quoted_str(rvglobal1().UserCode()) + QStringLiteral(" where keyno=") + quoted_str(key)
-                + QStringLiteral(" and ")
-                + still_holds_condition(read->FieldName(), read->DataType(), read->value(), nullptr)));
+        set_listed_document_status(masterTable, key, newStatus, *read);
     } catch (const AppError &e) {
         // what the server said (or the changed-elsewhere refusal) first, then what it means here
         show_error_box(e);
@@ -695,31 +625,10 @@ void Tfrm_zlst_n::btn_quicksearchClick()
         masterHasField(column) ? dm_master1->cds_MasterList->FindField(column) : nullptr;
     if (!field)
         throw AppError(QStringLiteral("Field '%1' not found").arg(column));
-    QString condition;
-    if (is_number_type(field->DataType())) {
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            throw AppError(QStringLiteral("错误: ") + text + QStringLiteral(" 不是一个正确的数字 !"));
-        condition = column + QStringLiteral(" = ") + text;
-    } else if (is_date_type(field->DataType())) {
-        const QDateTime value = parse_date_time(text);
-        if (!value.isValid())
-            throw AppError(QStringLiteral("错误: ") + text
-                           + QStringLiteral(" 不是一个正确的日期! 正确日期如: ")
-                           + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
-        // a DATE column does not take a literal with a time of day
-        condition =
-            column + QStringLiteral(" = ")
-            + (field->DataType() == TFieldType::ftDate ? quoted_date(value.date()) : quoted_date_time(value));
-    } else {
-        QString pattern = text;
-        if (match_contains->isChecked())
-            pattern = QStringLiteral("%") + text + QStringLiteral("%");
-        else if (match_starts->isChecked())
-            pattern = text + QStringLiteral("%");
-        condition = column + QStringLiteral(" like ") + quoted_str(pattern);
-    }
+    const TListMatch match = match_contains->isChecked() ? TListMatch::Contains
+                             : match_starts->isChecked() ? TListMatch::StartsWith
+                                                         : TListMatch::Equals;
+    const QString condition = document_search_condition(column, field->DataType(), match, text);
     g_state.condition = condition;
     g_state.order = column;
     if (RequestTabControl->tabText(2) == kSortDescendingTab)
