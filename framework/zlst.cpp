@@ -620,7 +620,7 @@ QString Tfrm_zlst::currentValue(const QString &fieldName) const
 
 QString Tfrm_zlst::currentCondition() const
 {
-    return list_row_condition(m_keyField, currentValue(m_keyField));
+    return row_condition(m_keyField, currentValue(m_keyField));
 }
 
 void Tfrm_zlst::updateCounts()

@@ -446,7 +446,7 @@ void Tfrm_zlst_n::OpenBusinessForm(int Mode)
         && !dm_master1->cds_MasterList->Locate(QStringLiteral("KeyNo"), key, loCaseInsensitive)) {
         // The document is not among the rows of the current search (a new one, or an empty list): the rows
         // are read again with it, so that the clerk sees what was saved, and the cursor stands on it.
-        const QString itself = list_row_condition(QStringLiteral("keyno"), key);
+        const QString itself = row_condition(QStringLiteral("keyno"), key);
         g_state.condition = dm_master1->cds_MasterList->IsEmpty() || g_state.condition.isEmpty()
                                 ? itself
                                 : QStringLiteral("(") + g_state.condition + QStringLiteral(") or ") + itself;

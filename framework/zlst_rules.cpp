@@ -42,7 +42,7 @@ QString list_lines_statement(const TListLines &lines, const QString &linkValue)
     return sql + list_order_clause(lines.orderBy, lines.descending);
 }
 
-QString list_row_condition(const QString &field, const QString &value)
+QString row_condition(const QString &field, const QString &value)
 {
     return field + QStringLiteral("=") + quoted_str(value);
 }

@@ -39,7 +39,7 @@ QString list_lines_base_statement(const TListLines &lines);
 QString list_lines_statement(const TListLines &lines, const QString &linkValue);
 
 // The condition that finds the row whose field holds value (quoted): "<field>=<value>".
-QString list_row_condition(const QString &field, const QString &value);
+QString row_condition(const QString &field, const QString &value);
 
 // How a quick search compares the typed text with the search field.
 enum class TListMatch {
