@@ -3,9 +3,8 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/client/remote_query.h"
+#include "framework/zselitem_rules.h"
 #include "framework/display_format.h"
 #include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
@@ -103,19 +102,9 @@ Tfrm_zSelItem::~Tfrm_zSelItem() = default;
 
 void Tfrm_zSelItem::LoadSelItem()
 {
-    SelSql = SelSql.trimmed();
+    SelSql = pick_statement(SelSql, SelCondition);
     SelCondition = SelCondition.trimmed();
-    if (SelSql.isEmpty())
-        raise_error(QStringLiteral("错误:没有可执行的SQL语句 !"));
-    if (!SelCondition.isEmpty())
-        SelSql = SelSql + QLatin1Char(' ') + SelCondition;
-    if (!dm_master1)
-        raise_error(QStringLiteral("The business data module is not created"));
-
-    TdbOClientDataset *query = dm_master1->cds_query;
-    // A connection that login has not pointed anywhere sends nothing: no rows rather than old ones.
-    query->Close();
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), query, SelSql);
+    TdbOClientDataset *query = read_rows_to_pick(SelSql);
 
     // The grid lets go while the rows are loaded, so it is not told of every row.
     grid_SelItem->setDataSet(nullptr);
