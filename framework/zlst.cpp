@@ -229,6 +229,48 @@ void Tfrm_zlst::setFileOpener(FileOpener opener)
     g_fileOpener = std::move(opener);
 }
 
+// The list's commands: a button on the function panel (in this order) for most, and an action on its key
+// for each, which the form's key preview runs.
+namespace {
+
+struct ListCommand
+{
+    QToolButton *Tfrm_zlst::*button; // none for a command on a key only
+    const char *buttonName;
+    const char *caption;
+    QAction *Tfrm_zlst::*action;
+    const char *actionName;
+    const char *actionText;
+    const char *shortcut;
+};
+
+const ListCommand kListCommands[] = {
+    {&Tfrm_zlst::btn_help, "btn_help", "帮助", &Tfrm_zlst::ActionHelpCmd, "ActionHelpCmd", "", "F1"},
+    {&Tfrm_zlst::btn_new, "btn_new", "新增", &Tfrm_zlst::ActionNewCmd, "ActionNewCmd", "New Record", "F2"},
+    {&Tfrm_zlst::btn_edit, "btn_edit", "修改", &Tfrm_zlst::ActionEditCmd, "ActionEditCmd", "Edit Record",
+     "F3"},
+    {&Tfrm_zlst::btn_del, "btn_del", "删除", &Tfrm_zlst::ActionDeleteCmd, "ActionDeleteCmd", "Delete Record",
+     "F4"},
+    {&Tfrm_zlst::btn_chgstatus, "btn_chgstatus", "作废", &Tfrm_zlst::ActionCancelCmd, "ActionCancelCmd",
+     "Inactive/Cancel Record", "F5"},
+    {&Tfrm_zlst::btn_view, "btn_view", "浏览", &Tfrm_zlst::ActionViewCmd, "ActionViewCmd", "View Record",
+     "F6"},
+    {&Tfrm_zlst::btn_copy, "btn_copy", "复制", &Tfrm_zlst::ActionCopyCmd, "ActionCopyCmd", "Copy Record",
+     "F7"},
+    {&Tfrm_zlst::btn_report, "btn_report", "打印", &Tfrm_zlst::ActionPrintCmd, "ActionPrintCmd",
+     "Print List/Report", "F8"},
+    {&Tfrm_zlst::btn_F9, "btn_F9", "F9", &Tfrm_zlst::ActionF9Cmd, "ActionF9Cmd", "F9", "F9"},
+    {&Tfrm_zlst::btn_F10, "btn_F10", "F10", &Tfrm_zlst::ActionF10Cmd, "ActionF10Cmd", "F10", "F10"},
+    {&Tfrm_zlst::btn_F11, "btn_F11", "F11", &Tfrm_zlst::ActionF11Cmd, "ActionF11Cmd", "F11", "F11"},
+    {&Tfrm_zlst::btn_F12, "btn_F12", "F12", &Tfrm_zlst::ActionF12Cmd, "ActionF12Cmd", "F12", "F12"},
+    {nullptr, nullptr, nullptr, &Tfrm_zlst::ActionPrint2ScreenCmd, "ActionPrint2ScreenCmd", "", "Ctrl+S"},
+    {nullptr, nullptr, nullptr, &Tfrm_zlst::ActionPrint2PrinterCmd, "ActionPrint2PrinterCmd", "", "Ctrl+P"},
+    {nullptr, nullptr, nullptr, &Tfrm_zlst::ActionPrint2JobCmd, "ActionPrint2JobCmd", "", "Ctrl+J"},
+    {nullptr, nullptr, nullptr, &Tfrm_zlst::ActionSearchFocusCmd, "ActionSearchFocusCmd", "", "Ctrl+F"},
+};
+
+} // namespace
+
 Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     : Tfrm_zform(parent)
 {
@@ -243,18 +285,10 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     Panel_function->setObjectName(QStringLiteral("Panel_function"));
     auto *fun = new QHBoxLayout(Panel_function);
     fun->setContentsMargins(0, 0, 0, 0);
-    btn_help = make_list_button(Panel_function, fun, "btn_help", QStringLiteral("帮助"));
-    btn_new = make_list_button(Panel_function, fun, "btn_new", QStringLiteral("新增"));
-    btn_edit = make_list_button(Panel_function, fun, "btn_edit", QStringLiteral("修改"));
-    btn_del = make_list_button(Panel_function, fun, "btn_del", QStringLiteral("删除"));
-    btn_chgstatus = make_list_button(Panel_function, fun, "btn_chgstatus", QStringLiteral("作废"));
-    btn_view = make_list_button(Panel_function, fun, "btn_view", QStringLiteral("浏览"));
-    btn_copy = make_list_button(Panel_function, fun, "btn_copy", QStringLiteral("复制"));
-    btn_report = make_list_button(Panel_function, fun, "btn_report", QStringLiteral("打印"));
-    btn_F9 = make_list_button(Panel_function, fun, "btn_F9", QStringLiteral("F9"));
-    btn_F10 = make_list_button(Panel_function, fun, "btn_F10", QStringLiteral("F10"));
-    btn_F11 = make_list_button(Panel_function, fun, "btn_F11", QStringLiteral("F11"));
-    btn_F12 = make_list_button(Panel_function, fun, "btn_F12", QStringLiteral("F12"));
+    for (const ListCommand &c : kListCommands)
+        if (c.button)
+            this->*c.button =
+                make_list_button(Panel_function, fun, c.buttonName, QString::fromUtf8(c.caption));
     topLayout->addWidget(Panel_function);
     topLayout->addStretch(1);
     auto *right = new QFrame(top);
@@ -267,42 +301,15 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     topLayout->addWidget(right);
     insertTopWidget(top);
 
-    ActionHelpCmd = make_action(this, "ActionHelpCmd", QString(), QKeySequence(Qt::Key_F1));
-    ActionNewCmd = make_action(this, "ActionNewCmd", QStringLiteral("New Record"), QKeySequence(Qt::Key_F2));
-    ActionEditCmd =
-        make_action(this, "ActionEditCmd", QStringLiteral("Edit Record"), QKeySequence(Qt::Key_F3));
-    ActionDeleteCmd =
-        make_action(this, "ActionDeleteCmd", QStringLiteral("Delete Record"), QKeySequence(Qt::Key_F4));
-    ActionCancelCmd = make_action(this, "ActionCancelCmd", QStringLiteral("Inactive/Cancel Record"),
-                                  QKeySequence(Qt::Key_F5));
-    ActionViewCmd =
-        make_action(this, "ActionViewCmd", QStringLiteral("View Record"), QKeySequence(Qt::Key_F6));
-    ActionCopyCmd =
-        make_action(this, "ActionCopyCmd", QStringLiteral("Copy Record"), QKeySequence(Qt::Key_F7));
-    ActionPrintCmd =
-        make_action(this, "ActionPrintCmd", QStringLiteral("Print List/Report"), QKeySequence(Qt::Key_F8));
-    ActionF9Cmd = make_action(this, "ActionF9Cmd", QStringLiteral("F9"), QKeySequence(Qt::Key_F9));
-    ActionF10Cmd = make_action(this, "ActionF10Cmd", QStringLiteral("F10"), QKeySequence(Qt::Key_F10));
-    ActionF11Cmd = make_action(this, "ActionF11Cmd", QStringLiteral("F11"), QKeySequence(Qt::Key_F11));
-    ActionF12Cmd = make_action(this, "ActionF12Cmd", QStringLiteral("F12"), QKeySequence(Qt::Key_F12));
-    ActionPrint2ScreenCmd =
-        make_action(this, "ActionPrint2ScreenCmd", QString(), QKeySequence(QStringLiteral("Ctrl+S")));
-    ActionPrint2PrinterCmd =
-        make_action(this, "ActionPrint2PrinterCmd", QString(), QKeySequence(QStringLiteral("Ctrl+P")));
-    ActionPrint2JobCmd =
-        make_action(this, "ActionPrint2JobCmd", QString(), QKeySequence(QStringLiteral("Ctrl+J")));
-    ActionSearchFocusCmd =
-        make_action(this, "ActionSearchFocusCmd", QString(), QKeySequence(QStringLiteral("Ctrl+F")));
-
-    const QList<QPair<QToolButton *, QAction *>> buttons = {
-        {btn_help, ActionHelpCmd},  {btn_new, ActionNewCmd},          {btn_edit, ActionEditCmd},
-        {btn_del, ActionDeleteCmd}, {btn_chgstatus, ActionCancelCmd}, {btn_view, ActionViewCmd},
-        {btn_copy, ActionCopyCmd},  {btn_report, ActionPrintCmd},     {btn_F9, ActionF9Cmd},
-        {btn_F10, ActionF10Cmd},    {btn_F11, ActionF11Cmd},          {btn_F12, ActionF12Cmd},
-    };
-    for (const auto &[button, action] : buttons) {
-        QAction *a = action;
-        connect(button, &QToolButton::clicked, this, guarded(this, [this, a] { runAction(a); }));
+    for (const ListCommand &c : kListCommands)
+        this->*c.action = make_action(this, c.actionName, QString::fromUtf8(c.actionText),
+                                      QKeySequence(QLatin1String(c.shortcut)));
+    // a button runs its command's action
+    for (const ListCommand &c : kListCommands) {
+        if (!c.button)
+            continue;
+        QAction *a = this->*c.action;
+        connect(this->*c.button, &QToolButton::clicked, this, guarded(this, [this, a] { runAction(a); }));
     }
     connect(btn_ok, &QToolButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
     connect(btn_exit, &QToolButton::clicked, this, guarded(this, [this] { btn_exitClick(); }));
