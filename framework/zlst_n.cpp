@@ -113,6 +113,35 @@ void Tfrm_zlst_n::setReportLauncher(ReportLauncher launcher)
     g_reportLauncher = std::move(launcher);
 }
 
+namespace {
+
+// The function panel's buttons in their order, with the command each runs (none for help and the
+// function keys, which the program's settings give their meaning).
+struct ListButton
+{
+    QToolButton *Tfrm_zlst_n::*button;
+    const char *name;
+    const char *caption;
+    void (Tfrm_zlst_n::*command)();
+};
+
+const ListButton kListButtons[] = {
+    {&Tfrm_zlst_n::btn_help, "btn_help", "帮助", nullptr},
+    {&Tfrm_zlst_n::btn_new, "btn_new", "新增", &Tfrm_zlst_n::btn_newClick},
+    {&Tfrm_zlst_n::btn_edit, "btn_edit", "修改", &Tfrm_zlst_n::btn_editClick},
+    {&Tfrm_zlst_n::btn_del, "btn_del", "删除", &Tfrm_zlst_n::btn_delClick},
+    {&Tfrm_zlst_n::btn_chgstatus, "btn_chgstatus", "作废", &Tfrm_zlst_n::btn_chgstatusClick},
+    {&Tfrm_zlst_n::btn_view, "btn_view", "浏览", &Tfrm_zlst_n::btn_viewClick},
+    {&Tfrm_zlst_n::btn_copy, "btn_copy", "复制", &Tfrm_zlst_n::btn_copyClick},
+    {&Tfrm_zlst_n::btn_report, "btn_report", "打印", &Tfrm_zlst_n::btn_reportClick},
+    {&Tfrm_zlst_n::btn_F9, "btn_F9", "F9", nullptr},
+    {&Tfrm_zlst_n::btn_F10, "btn_F10", "F10", nullptr},
+    {&Tfrm_zlst_n::btn_F11, "btn_F11", "F11", nullptr},
+    {&Tfrm_zlst_n::btn_F12, "btn_F12", "F12", nullptr},
+};
+
+} // namespace
+
 Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     : Tfrm_zsimple(parent)
 {
@@ -122,18 +151,8 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     panel_FUNBTN->setObjectName(QStringLiteral("panel_FUNBTN"));
     auto *funLayout = new QHBoxLayout(panel_FUNBTN);
     funLayout->setContentsMargins(0, 0, 0, 0);
-    btn_help = make_list_n_button(panel_FUNBTN, funLayout, "btn_help", QStringLiteral("帮助"));
-    btn_new = make_list_n_button(panel_FUNBTN, funLayout, "btn_new", QStringLiteral("新增"));
-    btn_edit = make_list_n_button(panel_FUNBTN, funLayout, "btn_edit", QStringLiteral("修改"));
-    btn_del = make_list_n_button(panel_FUNBTN, funLayout, "btn_del", QStringLiteral("删除"));
-    btn_chgstatus = make_list_n_button(panel_FUNBTN, funLayout, "btn_chgstatus", QStringLiteral("作废"));
-    btn_view = make_list_n_button(panel_FUNBTN, funLayout, "btn_view", QStringLiteral("浏览"));
-    btn_copy = make_list_n_button(panel_FUNBTN, funLayout, "btn_copy", QStringLiteral("复制"));
-    btn_report = make_list_n_button(panel_FUNBTN, funLayout, "btn_report", QStringLiteral("打印"));
-    btn_F9 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F9", QStringLiteral("F9"));
-    btn_F10 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F10", QStringLiteral("F10"));
-    btn_F11 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F11", QStringLiteral("F11"));
-    btn_F12 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F12", QStringLiteral("F12"));
+    for (const auto &b : kListButtons)
+        this->*b.button = make_list_n_button(panel_FUNBTN, funLayout, b.name, QString::fromUtf8(b.caption));
     if (auto *bar = qobject_cast<QHBoxLayout *>(Panel_toolbar->layout()))
         bar->insertWidget(0, panel_FUNBTN);
 
@@ -205,13 +224,13 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     connect(Grid_detail->horizontalScrollBar(), &QScrollBar::valueChanged, Grid_footer->horizontalScrollBar(),
             &QScrollBar::setValue);
 
-    connect(btn_new, &QToolButton::clicked, this, guarded(this, [this] { btn_newClick(); }));
-    connect(btn_edit, &QToolButton::clicked, this, guarded(this, [this] { btn_editClick(); }));
-    connect(btn_del, &QToolButton::clicked, this, guarded(this, [this] { btn_delClick(); }));
-    connect(btn_chgstatus, &QToolButton::clicked, this, guarded(this, [this] { btn_chgstatusClick(); }));
-    connect(btn_view, &QToolButton::clicked, this, guarded(this, [this] { btn_viewClick(); }));
-    connect(btn_copy, &QToolButton::clicked, this, guarded(this, [this] { btn_copyClick(); }));
-    connect(btn_report, &QToolButton::clicked, this, guarded(this, [this] { btn_reportClick(); }));
+    for (const auto &b : kListButtons) {
+        if (!b.command)
+            continue;
+        const auto command = b.command;
+        connect(this->*b.button, &QToolButton::clicked, this,
+                guarded(this, [this, command] { (this->*command)(); }));
+    }
     connect(btn_quicksearch, &QToolButton::clicked, this, guarded(this, [this] { btn_quicksearchClick(); }));
     connect(Grid_master, &QAbstractItemView::doubleClicked, this, guarded(this, [this] {
                 if (btn_view->isEnabled())
