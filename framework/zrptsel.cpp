@@ -112,6 +112,47 @@ void Tfrm_zrptsel::setDialogs(const Dialogs &dialogs)
     g_dialogs = dialogs;
 }
 
+namespace {
+
+// The Output Job page's buttons in their order, with the command each runs (Exit closes the centre).
+struct JobButton
+{
+    QPushButton *Tfrm_zrptsel::*button;
+    const char *text;
+    const char *hint;
+    void (Tfrm_zrptsel::*command)();
+};
+
+const JobButton kJobButtons[] = {
+    {&Tfrm_zrptsel::btn_help, "F1 Help", "F1 - Help", &Tfrm_zrptsel::btn_helpClick},
+    {&Tfrm_zrptsel::btn_view, "F2 View", "F2 - View Existing Report ", &Tfrm_zrptsel::btn_viewClick},
+    {&Tfrm_zrptsel::btn_report, "F3 Print", "F3 - Print Report", &Tfrm_zrptsel::btn_reportClick},
+    {&Tfrm_zrptsel::btn_delete, "F4 Delete", "F4 - Delete the Selected Jobs", &Tfrm_zrptsel::btn_deleteClick},
+    {&Tfrm_zrptsel::btn_deleteall, "F5 Delete Outdated", "F5 - Delete Outdated Jobs",
+     &Tfrm_zrptsel::btn_deleteallClick},
+    {&Tfrm_zrptsel::btn_copy, "F6 Copy", "F6 - Copy Job File", &Tfrm_zrptsel::btn_copyClick},
+    {&Tfrm_zrptsel::btn_view2, "F7 View Other", "F7 - View Other Report", &Tfrm_zrptsel::btn_view2Click},
+    {&Tfrm_zrptsel::btn_email, "F8 Email", "F8 - Email the Report by Outlook Express",
+     &Tfrm_zrptsel::btn_emailClick},
+    {&Tfrm_zrptsel::btn_jobexit, "Exit", "Exit", nullptr},
+};
+
+// The moves through the job list, in the order of their buttons.
+struct JobMove
+{
+    const char *text;
+    void (TdbOClientDataset::*move)();
+};
+
+const JobMove kJobMoves[] = {
+    {"|<", &TdbOClientDataset::First},
+    {"<", &TdbOClientDataset::Prior},
+    {">", &TdbOClientDataset::Next},
+    {">|", &TdbOClientDataset::Last},
+};
+
+} // namespace
+
 Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     : Tfrm_zform(parent)
 {
@@ -182,14 +223,20 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     filters->addWidget(comboJobdate);
     filters->addWidget(new QLabel(QStringLiteral("Job Status:"), page_joboutput));
     filters->addWidget(comboJobstatus);
-    const char *nav[] = {"|<", "<", ">", ">|", "Refresh"};
-    QList<QPushButton *> navButtons;
-    for (const char *n : nav) {
-        auto *b = new QPushButton(QLatin1String(n), page_joboutput);
+    auto navButton = [&](const char *text) {
+        auto *b = new QPushButton(QLatin1String(text), page_joboutput);
         b->setMaximumWidth(70);
         filters->addWidget(b);
-        navButtons << b;
+        return b;
+    };
+    for (const JobMove &m : kJobMoves) {
+        const auto move = m.move;
+        connect(navButton(m.text), &QPushButton::clicked, this, [this, move] {
+            if (ds_master->Active())
+                (ds_master->*move)();
+        });
     }
+    QPushButton *refresh = navButton("Refresh");
     filters->addStretch();
     jobLayout->addLayout(filters);
     ds_master = dm_master1 ? dm_master1->cds_work5 : nullptr;
@@ -203,15 +250,8 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
         jobButtons->addWidget(b);
         return b;
     };
-    btn_help = button("F1 Help", "F1 - Help");
-    btn_view = button("F2 View", "F2 - View Existing Report ");
-    btn_report = button("F3 Print", "F3 - Print Report");
-    btn_delete = button("F4 Delete", "F4 - Delete the Selected Jobs");
-    btn_deleteall = button("F5 Delete Outdated", "F5 - Delete Outdated Jobs");
-    btn_copy = button("F6 Copy", "F6 - Copy Job File");
-    btn_view2 = button("F7 View Other", "F7 - View Other Report");
-    btn_email = button("F8 Email", "F8 - Email the Report by Outlook Express");
-    btn_jobexit = button("Exit", "Exit");
+    for (const JobButton &b : kJobButtons)
+        this->*b.button = button(b.text, b.hint);
     jobLayout->addLayout(jobButtons);
     PageControl->addTab(page_joboutput, QStringLiteral("Output Job"));
 
@@ -219,31 +259,12 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     connect(btn_process, &QPushButton::clicked, this, guard([this] { btn_processClick(); }));
     connect(btn_exit, &QPushButton::clicked, this, &QWidget::close);
     connect(btn_jobexit, &QPushButton::clicked, this, &QWidget::close);
-    connect(btn_help, &QPushButton::clicked, this, guard([this] { btn_helpClick(); }));
-    connect(btn_view, &QPushButton::clicked, this, guard([this] { btn_viewClick(); }));
-    connect(btn_report, &QPushButton::clicked, this, guard([this] { btn_reportClick(); }));
-    connect(btn_delete, &QPushButton::clicked, this, guard([this] { btn_deleteClick(); }));
-    connect(btn_deleteall, &QPushButton::clicked, this, guard([this] { btn_deleteallClick(); }));
-    connect(btn_copy, &QPushButton::clicked, this, guard([this] { btn_copyClick(); }));
-    connect(btn_view2, &QPushButton::clicked, this, guard([this] { btn_view2Click(); }));
-    connect(btn_email, &QPushButton::clicked, this, guard([this] { btn_emailClick(); }));
-    connect(navButtons[0], &QPushButton::clicked, this, [this] {
-        if (ds_master->Active())
-            ds_master->First();
-    });
-    connect(navButtons[1], &QPushButton::clicked, this, [this] {
-        if (ds_master->Active())
-            ds_master->Prior();
-    });
-    connect(navButtons[2], &QPushButton::clicked, this, [this] {
-        if (ds_master->Active())
-            ds_master->Next();
-    });
-    connect(navButtons[3], &QPushButton::clicked, this, [this] {
-        if (ds_master->Active())
-            ds_master->Last();
-    });
-    connect(navButtons[4], &QPushButton::clicked, this, guard([this] { OpenJobList(); }));
+    for (const JobButton &b : kJobButtons) {
+        if (const auto command = b.command)
+            connect(this->*b.button, &QPushButton::clicked, this,
+                    guard([this, command] { (this->*command)(); }));
+    }
+    connect(refresh, &QPushButton::clicked, this, guard([this] { OpenJobList(); }));
     auto refilter = guard([this] { OpenJobList(); });
     connect(comboOwner, &QComboBox::activated, this, refilter);
     connect(comboJobdate, &QComboBox::activated, this, refilter);
