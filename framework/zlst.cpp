@@ -15,6 +15,7 @@
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
+#include "framework/widget_helpers.h"
 #include "framework/list_parameters_rules.h"
 #include "framework/ui_language.h"
 #include "framework/zdtl.h"
@@ -61,16 +62,6 @@ Tfrm_zlst::FileOpener g_fileOpener;
 constexpr int OutputScreen = 0;
 constexpr int OutputPrinter = 1;
 constexpr int OutputJob = 3;
-
-QToolButton *make_list_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    layout->addWidget(b);
-    return b;
-}
 
 QAction *make_action(QObject *parent, const char *name, const QString &text, const QKeySequence &key)
 {
@@ -288,16 +279,16 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     for (const ListCommand &c : kListCommands)
         if (c.button)
             this->*c.button =
-                make_list_button(Panel_function, fun, c.buttonName, QString::fromUtf8(c.caption));
+                make_bar_button(Panel_function, fun, c.buttonName, QString::fromUtf8(c.caption));
     topLayout->addWidget(Panel_function);
     topLayout->addStretch(1);
     auto *right = new QFrame(top);
     right->setObjectName(QStringLiteral("Panel_right"));
     auto *rightLayout = new QHBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    btn_ok = make_list_button(right, rightLayout, "btn_ok", QStringLiteral("确定"));
+    btn_ok = make_bar_button(right, rightLayout, "btn_ok", QStringLiteral("确定"));
     btn_ok->setToolTip(QStringLiteral("确定并退出 (Accept)"));
-    btn_exit = make_list_button(right, rightLayout, "btn_exit", QStringLiteral("退出"));
+    btn_exit = make_bar_button(right, rightLayout, "btn_exit", QStringLiteral("退出"));
     topLayout->addWidget(right);
     insertTopWidget(top);
 
@@ -326,7 +317,7 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     Edit_search = new QLineEdit(Panel_search);
     Edit_search->setObjectName(QStringLiteral("Edit_search"));
     search->addWidget(Edit_search, 1);
-    btn_quicksearch = make_list_button(Panel_search, search, "btn_quicksearch", QStringLiteral("查询"));
+    btn_quicksearch = make_bar_button(Panel_search, search, "btn_quicksearch", QStringLiteral("查询"));
     auto *group = new QFrame(Panel_search);
     group->setObjectName(QStringLiteral("GroupMatch"));
     auto *groupLayout = new QHBoxLayout(group);
@@ -343,7 +334,7 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     CheckUpperCase->setObjectName(QStringLiteral("CheckUpperCase"));
     CheckUpperCase->setChecked(true);
     search->addWidget(CheckUpperCase);
-    lblStatusInfo = make_list_button(Panel_search, search, "lblStatusInfo", QStringLiteral("状态说明"));
+    lblStatusInfo = make_bar_button(Panel_search, search, "lblStatusInfo", QStringLiteral("状态说明"));
     client->addWidget(Panel_search);
 
     RequestTabControl = new QTabBar(clientArea());

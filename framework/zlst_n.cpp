@@ -21,6 +21,7 @@
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
+#include "framework/widget_helpers.h"
 #include "framework/zlst_n_rules.h"
 #include "framework/zlst_rules.h"
 
@@ -57,16 +58,6 @@ Tfrm_zlst_n::ReportLauncher g_reportLauncher;
 
 const QString kSortDescendingTab = QStringLiteral("按所选列排序◆");
 const QString kSortAscendingTab = QStringLiteral("按所选列排序□");
-
-QToolButton *make_list_n_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    layout->addWidget(b);
-    return b;
-}
 
 // The lines views installed by the subsystems, by CHILDFORM in upper case.
 QHash<QString, Tfrm_zlst_n::LinesViewFactory> &lines_views()
@@ -152,7 +143,7 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     auto *funLayout = new QHBoxLayout(panel_FUNBTN);
     funLayout->setContentsMargins(0, 0, 0, 0);
     for (const auto &b : kListButtons)
-        this->*b.button = make_list_n_button(panel_FUNBTN, funLayout, b.name, QString::fromUtf8(b.caption));
+        this->*b.button = make_bar_button(panel_FUNBTN, funLayout, b.name, QString::fromUtf8(b.caption));
     if (auto *bar = qobject_cast<QHBoxLayout *>(Panel_toolbar->layout()))
         bar->insertWidget(0, panel_FUNBTN);
 
@@ -166,7 +157,7 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     Edit_search = new QLineEdit(panel_SEARCHTEXT);
     Edit_search->setObjectName(QStringLiteral("Edit_search"));
     search->addWidget(Edit_search, 1);
-    btn_quicksearch = make_list_n_button(panel_SEARCHTEXT, search, "btn_quicksearch", QStringLiteral("查找"));
+    btn_quicksearch = make_bar_button(panel_SEARCHTEXT, search, "btn_quicksearch", QStringLiteral("查找"));
     btn_quicksearch->setToolTip(QStringLiteral("快速查找(Quick Search)"));
     match_contains = new QRadioButton(QStringLiteral("包含"), panel_SEARCHTEXT);
     match_starts = new QRadioButton(QStringLiteral("开头"), panel_SEARCHTEXT);
