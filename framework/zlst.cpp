@@ -9,7 +9,6 @@
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/small_helpers.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/text_lists.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "framework/error_guard.h"
@@ -81,9 +80,12 @@ bool is_date_time_type(TFieldType t)
 // The lines' side of a list's parameters, with the field that links them to the master row.
 TListLines lines_of(const TDataProperty &detail, const QString &link)
 {
-    return {detail.SelectColumn, detail.TableName,
-            detail.FilterString, link,
-            detail.OrderBy,      detail.SortAscending == QLatin1String("N")};
+    return {.columns = detail.SelectColumn,
+            .table = detail.TableName,
+            .filter = detail.FilterString,
+            .linkField = link,
+            .orderBy = detail.OrderBy,
+            .descending = detail.SortAscending == QLatin1String("N")};
 }
 
 bool same_text(const QString &a, const char *b)
@@ -220,10 +222,10 @@ void Tfrm_zlst::setFileOpener(FileOpener opener)
     g_fileOpener = std::move(opener);
 }
 
-// The list's commands: a button on the function panel (in this order) for most, and an action on its key
-// for each, which the form's key preview runs.
 namespace {
 
+// The list's commands: a button on the function panel (in this order) for most, and an action on its key
+// for each, which the form's key preview runs.
 struct ListCommand
 {
     QToolButton *Tfrm_zlst::*button; // none for a command on a key only

@@ -88,9 +88,9 @@ std::optional<QString> list_search_condition(const QString &field, bool dateFiel
 
 void open_list_rows(TdbOClientDataset *rows, const QString &sql)
 {
-    TdbOClientConnection *connection = rows && rows->Connection() ? rows->Connection()
-                                       : zdm_master               ? zdm_master->client_connection
-                                                                  : nullptr;
+    TdbOClientConnection *connection = rows->Connection() ? rows->Connection()
+                                       : zdm_master       ? zdm_master->client_connection
+                                                          : nullptr;
     rows->setPacketSize(0);
     run_remote_query(connection, QStringLiteral("MetaSql"), rows, sql);
 }
