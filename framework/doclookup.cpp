@@ -2,7 +2,7 @@
 
 #include "dataaccess/client/dataset_model.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
+#include "framework/doclookup_rules.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/error_guard.h"
 #include "framework/ui_language.h"
@@ -139,7 +139,7 @@ void TDocLookup::LoadList(TdbOClientConnection *connection, TdbOClientDataset *q
     m_loading = true;
     m_list->Close();
     m_loading = false;
-    run_remote_query(connection, QStringLiteral("MetaSql"), query, sql);
+    read_lookup_rows(connection, query, sql);
     m_loading = true;
     m_list->CopyFrom(*query);
     m_loading = false;

@@ -10,9 +10,13 @@
 
 void show_jpeg_field(const TDataField *field, QLabel *image)
 {
+    show_jpeg(field && !field->isNull() ? field->asBytes() : QByteArray(), image);
+}
+
+void show_jpeg(const QByteArray &data, QLabel *image)
+{
     if (!image)
         return;
-    const QByteArray data = field && !field->isNull() ? field->asBytes() : QByteArray();
     QImage picture;
     if (data.isEmpty() || !picture.loadFromData(data, "JPG") || picture.isNull()) {
         image->clear();

@@ -1,16 +1,14 @@
 #include "framework/report_form.h"
 
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/keys_docno.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/ini_file.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/list_parameters.h"
 #include "framework/report_output.h"
+#include "framework/zrptsel_rules.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -42,31 +40,6 @@ bool remove_report_archive(const QString &fileName)
         return false;
     return QFile::remove(canonical);
 }
-
-namespace {
-
-// The job row must take every value: checked before the archive is written, so that a run never
-// leaves a file that no job lists.
-void check_job_values(const QString &file, const QString &reportId, const QString &description,
-                      const QString &owner)
-{
-    const struct
-    {
-        const char *column;
-        QString value;
-        int width;
-    } checks[] = {{"OutputPath", file, 255},
-                  {"ReportID", reportId, 10},
-                  {"Description", description, 60},
-                  {"Owner", owner, 10}};
-    for (const auto &c : checks)
-        if (c.value.size() > c.width)
-            raise_error(QStringLiteral("The report job cannot be recorded: %1 is longer than %2 characters.")
-                            .arg(QLatin1String(c.column))
-                            .arg(c.width));
-}
-
-} // namespace
 
 TReportForm::TReportForm(QWidget *parent)
     : Tfrm_zform(parent)
@@ -205,20 +178,7 @@ void TReportForm::AddReportJob()
 {
     const QString description = OriginalCaption();
     const QString owner = rvglobal1().UserCode();
-    check_job_values(ArchiveFile, FormID(), description, owner);
-    const QString sql = QStringLiteral("insert into rv_rptjob (OutputPath, JobDate, ReportID, Description, "
-                                       "TotalPage, PrintFlag, Owner, Keeping) values (")
-                        + quoted_str(ArchiveFile) + QLatin1Char(',')
-                        + quoted_date_time(QDateTime::currentDateTime()) + QLatin1Char(',')
-                        + quoted_str(FormID()) + QLatin1Char(',') + quoted_str(description) + QLatin1Char(',')
-                        + QString::number(LastPageCount) + QLatin1Char(',') + quoted_str(QStringLiteral("N"))
-                        + QLatin1Char(',') + quoted_str(owner) + QLatin1Char(',')
-                        + quoted_str(QStringLiteral("N")) + QLatin1Char(')');
-    // The archive's path is the job's key: one another workstation stored first is told as changed
-    // elsewhere, not with the table's key.
-    TdbOClientDataset *jobs = zdm_master->cds_rptjob;
-    run_remote_query(jobs->Connection() ? jobs->Connection() : zdm_master->client_connection,
-                     QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3, keyed_row_statement(sql));
+    store_report_job(ArchiveFile, FormID(), description, LastPageCount, owner);
 }
 
 void TReportForm::PrintReport(TBandReport &report, bool fitWidth)
@@ -240,7 +200,7 @@ void TReportForm::PrintReport(TBandReport &report, bool fitWidth)
         const TReportArchiveHeader header{
             FormID(),     caption, rvglobal1().UserCode(), QDateTime::currentDateTime(), report.pageSizeMm(),
             LastPageCount};
-        check_job_values(ArchiveFile, header.ReportID, caption, header.Owner);
+        check_report_job_values(ArchiveFile, header.ReportID, caption, header.Owner);
         write_report_archive(report, file, header);
         try {
             AddReportJob();

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -165,6 +166,20 @@ void show_modal(QWidget *form)
 }
 
 } // namespace
+
+QToolButton *make_bar_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption,
+                             const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    b->setAutoRaise(true);
+    if (layout)
+        layout->addWidget(b);
+    return b;
+}
 
 void check_edit_range(QLineEdit *FromEdit, QLineEdit *ToEdit, bool AllowEmpty)
 {

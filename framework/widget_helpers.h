@@ -9,6 +9,8 @@
 #include <memory>
 
 class QAbstractButton;
+class QLayout;
+class QToolButton;
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -18,6 +20,12 @@ class TKWDateEdit;
 // Routines the screens call around their controls: the from/to range checks of the report and search
 // screens, the enabled state of bound controls by their fields, one handler for an event of many
 // controls, focus moves, and opening a form modally.
+
+// --- bar buttons ---
+// A flat tool button of a screen's bar with its object name (by which tests and key handling find it),
+// caption and hint, added to layout when one is given.
+QToolButton *make_bar_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption,
+                             const QString &hint = QString());
 
 // --- from/to range checks ---
 // When range_ok of the two texts is false: focus FromEdit and raise "Input Range Error!".

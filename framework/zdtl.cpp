@@ -26,18 +26,6 @@
 
 namespace {
 
-QToolButton *make_detail_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption,
-                                const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    layout->addWidget(b);
-    return b;
-}
-
 // The size a field has in the record buffer, less the terminating byte of a text: the length of a text
 // field, the bytes of a number or a date less one.
 int field_info_size(const TDataField *f)
@@ -78,11 +66,11 @@ Tfrm_zdtl::Tfrm_zdtl(QWidget *parent)
     Panel_edit->setObjectName(QStringLiteral("Panel_edit"));
     auto *edit = new QHBoxLayout(Panel_edit);
     edit->setContentsMargins(0, 0, 0, 0);
-    btn_ok = make_detail_button(Panel_edit, edit, "btn_ok", QStringLiteral("保存"),
-                                QStringLiteral("Ctrl-Enter: 保存并退出( Accept )"));
-    btn_cancel = make_detail_button(Panel_edit, edit, "btn_cancel", QStringLiteral("退出"),
-                                    QStringLiteral("Esc: 退出( Reject )"));
-    btn_updateandnext = make_detail_button(
+    btn_ok = make_bar_button(Panel_edit, edit, "btn_ok", QStringLiteral("保存"),
+                             QStringLiteral("Ctrl-Enter: 保存并退出( Accept )"));
+    btn_cancel = make_bar_button(Panel_edit, edit, "btn_cancel", QStringLiteral("退出"),
+                                 QStringLiteral("Esc: 退出( Reject )"));
+    btn_updateandnext = make_bar_button(
         Panel_edit, edit, "btn_updateandnext", QString(),
         QStringLiteral("Shift-Enter: 保存并开始下一条数据( Save and Continue to next new record )"));
     btn_updateandnext->setVisible(false);

@@ -9,7 +9,7 @@
 #include "framework/error_guard.h"
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
-#include "framework/list_parameters.h"
+#include "framework/list_parameters_rules.h"
 #include "framework/widget_helpers.h"
 #include "framework/zdtlmas_rules.h"
 

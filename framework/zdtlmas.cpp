@@ -2,17 +2,15 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/kw_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/server_clock.h"
 #include "dataaccess/dm/keys_docno.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/field_link.h"
 #include "framework/zform.h"
 #include "framework/widget_helpers.h"
 #include "framework/zdtlmas_rules.h"
+#include "framework/zlst_rules.h"
 #include "dataaccess/document/document_unit_of_work.h"
 
 #include <QCheckBox>
@@ -157,13 +155,7 @@ void Tfrm_zdtlmas::enableBoundControls()
 void Tfrm_zdtlmas::LoadDocSettings(const QString &docId)
 {
     DocID = docId;
-    QVariant generate;
-    SystemGenerate = QStringLiteral("N");
-    if (lookup_value(zdm_master->client_connection, zdm_master->cds_query1,
-                     QStringLiteral("select TYPEID,SYSTEMGENERATE,CHECKPERIOD from rv_doc where docid=")
-                         + quoted_str(docId),
-                     QStringLiteral("SYSTEMGENERATE"), generate))
-        SystemGenerate = generate.toString();
+    SystemGenerate = document_number_generation(docId);
 }
 
 void Tfrm_zdtlmas::rememberSettings(TdbOClientDataset *ds)
@@ -238,7 +230,7 @@ void Tfrm_zdtlmas::SetupChildMode(Tdostatus Command)
 
 QString Tfrm_zdtlmas::linkCondition() const
 {
-    return LinkFieldName + QStringLiteral("=") + quoted_str(masterText(LinkFieldName));
+    return row_condition(LinkFieldName, masterText(LinkFieldName));
 }
 
 void Tfrm_zdtlmas::openLines(const QString &condition)
@@ -290,10 +282,7 @@ void Tfrm_zdtlmas::CopyMaster()
     m_detail->setRemoteUpdate(false);
     m_linesHeldLocally = true;
     openLines(QStringLiteral("1=2"));
-    TdbOClientDataset *copy = zdm_master->cds_copy;
-    run_remote_query(m_master->Connection(), QStringLiteral("MetaSql"), copy,
-                     QStringLiteral("select * from ") + m_detail->ServerTableName()
-                         + QStringLiteral(" where ") + sourceLink);
+    TdbOClientDataset *copy = lines_to_copy(*m_master, m_detail->ServerTableName(), sourceLink);
     auto closeCopy = qScopeGuard([copy] { copy->Close(); });
     if (qobject_cast<TKWClientDataset *>(m_detail))
         arm_stamps(m_detail, server_timestamp());
@@ -471,8 +460,7 @@ void Tfrm_zdtlmas::DeleteMaster()
     // The lines go in the same request: a record is never deleted without them.
     QStringList lines;
     if (m_detail && !LinkFieldName.isEmpty() && !m_detail->ServerTableName().isEmpty())
-        lines << QStringLiteral("delete from ") + m_detail->ServerTableName() + QStringLiteral(" where ")
-                     + linkCondition();
+        lines << delete_lines_statement(m_detail->ServerTableName(), linkCondition());
     m_master->Delete();
     store(lines);
     UpdateAllCacheDataset();

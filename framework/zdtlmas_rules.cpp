@@ -47,6 +47,31 @@ bool user_level_allows(const TdbOClientDataset &master)
     return rvglobal1().UserLevel() >= level.toInt();
 }
 
+QString document_number_generation(const QString &docId)
+{
+    QVariant generate;
+    if (lookup_value(zdm_master->client_connection, zdm_master->cds_query1,
+                     QStringLiteral("select TYPEID,SYSTEMGENERATE,CHECKPERIOD from rv_doc where docid=")
+                         + quoted_str(docId),
+                     QStringLiteral("SYSTEMGENERATE"), generate))
+        return generate.toString();
+    return QStringLiteral("N");
+}
+
+TdbOClientDataset *lines_to_copy(const TdbOClientDataset &like, const QString &table,
+                                 const QString &condition)
+{
+    TdbOClientDataset *copy = zdm_master->cds_copy;
+    run_remote_query(like.Connection(), QStringLiteral("MetaSql"), copy,
+                     QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition);
+    return copy;
+}
+
+QString delete_lines_statement(const QString &table, const QString &condition)
+{
+    return QStringLiteral("delete from ") + table + QStringLiteral(" where ") + condition;
+}
+
 QString user_level_message()
 {
     return QStringLiteral("User Level not high enough to process this record!");

@@ -19,6 +19,19 @@ QString record_owner(const TdbOClientDataset &master);
 // least the owner's LEVELNO. Reads RV_USR on the framework data module's cds_query1.
 bool user_level_allows(const TdbOClientDataset &master);
 
+// The SYSTEMGENERATE flag RV_DOC gives the document type docId (read on the framework data module's
+// cds_query1): "N" when the type has no row.
+QString document_number_generation(const QString &docId);
+
+// The lines a record's copy starts from: the rows of table matching condition (the copied record's link),
+// read with the connection of like into the framework data module's cds_copy, which the caller closes.
+TdbOClientDataset *lines_to_copy(const TdbOClientDataset &like, const QString &table,
+                                 const QString &condition);
+
+// The statement that removes the lines of table matching condition (a record's link), sent with the
+// record's own delete.
+QString delete_lines_statement(const QString &table, const QString &condition);
+
 // The one message of a refused user level.
 QString user_level_message();
 

@@ -1,18 +1,16 @@
 #include "framework/zimage.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/keys_docno.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/small_helpers.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/pictures.h"
 #include "framework/zdtlmas.h"
+#include "framework/zimage_rules.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -31,9 +29,6 @@
 #include <memory>
 
 namespace {
-
-// DESCRIPTION of RV_IMAGE holds the path the picture came from.
-constexpr int kDescriptionSize = 120;
 
 QToolButton *button(QWidget *parent, QLayout *layout, const char *name, const QString &text,
                     const QString &hint)
@@ -163,20 +158,12 @@ void Tfrm_zimage::LoadImage(const QString &imageId)
             m_picture = read_file(itemFile);
             EditImageLocation->setText(itemFile);
         } else {
-            TdbOClientDataset *q = zdm_master->cds_query1;
-            run_remote_query(
-                zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                QStringLiteral("select Description,ContentWidth,ContentHeight,ImageContent from RV_image "
-                               "where ImageID=")
-                    + quoted_str(imageId));
-            if (q->Active() && !q->IsEmpty()) {
-                EditImageLocation->setText(q->FieldByName(QStringLiteral("Description"))->asString());
-                TrackBarContentWidth->setValue(q->FieldByName(QStringLiteral("ContentWidth"))->asInteger());
-                TrackBarContentHeight->setValue(
-                    MaxSide - q->FieldByName(QStringLiteral("ContentHeight"))->asInteger());
-                m_picture = q->FieldByName(QStringLiteral("ImageContent"))->asBytes();
+            if (const std::optional<TStoredPicture> stored = load_stored_picture(imageId)) {
+                EditImageLocation->setText(stored->description);
+                TrackBarContentWidth->setValue(stored->width);
+                TrackBarContentHeight->setValue(MaxSide - stored->height);
+                m_picture = stored->content;
             }
-            q->Close();
         }
         ImageID = imageId;
         NewImageID = next_key_no(QStringLiteral("genno"));
@@ -281,28 +268,16 @@ void Tfrm_zimage::btn_okClick()
             const QByteArray content = read_file(pictureFile());
             if (ImageID != NewImageID) {
                 if (!ImageID.isEmpty())
-                    m_deletes << QStringLiteral("delete from rv_image where ImageID=") + quoted_str(ImageID);
+                    m_deletes << delete_picture_statement(ImageID);
                 ImageID = NewImageID;
             }
-            std::unique_ptr<TdbOClientDataset> row(clone_client_dataset(zdm_master->cds_image));
-            row->setFilter(QStringLiteral("1=2"));
-            row->setCachedUpdates(true);
-            row->Open();
-            row->Append();
-            row->FieldByName(QStringLiteral("IMAGEID"))->setAsString(ImageID);
             // a longer path is cut to what the column holds
-            row->FieldByName(QStringLiteral("DESCRIPTION"))->setAsString(location.left(kDescriptionSize));
-            row->FieldByName(QStringLiteral("CONTENTWIDTH"))->setAsInteger(TrackBarContentWidth->value());
-            row->FieldByName(QStringLiteral("CONTENTHEIGHT"))
-                ->setAsInteger(MaxSide - TrackBarContentHeight->value());
-            row->FieldByName(QStringLiteral("IMAGECONTENT"))->setAsBytes(content);
-            row->FieldByName(QStringLiteral("FIRSTSTAFF"))->setAsString(rvglobal1().UserCode());
-            row->FieldByName(QStringLiteral("LASTSTAFF"))->setAsString(rvglobal1().UserCode());
-            row->Post();
-            m_inserts += row->PendingStatements();
+            m_inserts +=
+                store_picture_statements(ImageID, {location, TrackBarContentWidth->value(),
+                                                   MaxSide - TrackBarContentHeight->value(), content});
         } else if (!ImageID.isEmpty()) {
             if (!m_draft)
-                m_deletes << QStringLiteral("delete from rv_image where ImageID=") + quoted_str(ImageID);
+                m_deletes << delete_picture_statement(ImageID);
             ImageID.clear();
         }
     }
@@ -373,18 +348,11 @@ void Tfrm_zdtlmas::DisplayImagePicture(QLabel *Image, const QString &ImageID, in
     Image->clear();
     if (ImageID.isEmpty())
         return;
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    run_remote_query(
-        zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-        QStringLiteral("select Description,ContentWidth,ContentHeight,ImageContent from RV_image where "
-                       "ImageID=")
-            + quoted_str(ImageID));
-    if (q->Active() && !q->IsEmpty()) {
-        const int width = q->FieldByName(QStringLiteral("ContentWidth"))->asInteger();
+    if (const std::optional<TStoredPicture> stored = load_stored_picture(ImageID)) {
+        const int width = stored->width;
         Image->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
-        show_jpeg_field(q->FieldByName(QStringLiteral("ImageContent")), Image);
+        show_jpeg(stored->content, Image);
     }
-    q->Close();
 }
 
 #include "moc_zimage.cpp"

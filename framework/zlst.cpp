@@ -6,22 +6,22 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/request_error.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/small_helpers.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/text_lists.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
-#include "framework/list_parameters.h"
+#include "framework/widget_helpers.h"
+#include "framework/list_parameters_rules.h"
 #include "framework/ui_language.h"
 #include "framework/zdtl.h"
 #include "framework/zdtlmas.h"
 #include "framework/zlst3.h"
 #include "framework/zlstcomp.h"
+#include "framework/zlst_rules.h"
 #include "framework/zlstparm.h"
 
 #include <algorithm>
@@ -62,16 +62,6 @@ constexpr int OutputScreen = 0;
 constexpr int OutputPrinter = 1;
 constexpr int OutputJob = 3;
 
-QToolButton *make_list_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    layout->addWidget(b);
-    return b;
-}
-
 QAction *make_action(QObject *parent, const char *name, const QString &text, const QKeySequence &key)
 {
     auto *a = new QAction(text, parent);
@@ -87,23 +77,15 @@ bool is_date_time_type(TFieldType t)
     return t == TFieldType::ftDate || t == TFieldType::ftDateTime;
 }
 
-// yyyy/mm/dd in the positions 1-4, 6-7 and 9-10; any one character between the parts.
-QDate date_from_search_text(const QString &text)
+// The lines' side of a list's parameters, with the field that links them to the master row.
+TListLines lines_of(const TDataProperty &detail, const QString &link)
 {
-    if (text.size() < 10)
-        return QDate();
-    auto number = [&text](int from, int length) {
-        const QString part = text.mid(from, length);
-        for (const QChar c : part) {
-            if (!c.isDigit())
-                return -1;
-        }
-        return part.toInt();
-    };
-    const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
-    if (y < 0 || m < 0 || d < 0)
-        return QDate();
-    return QDate(y, m, d);
+    return {.columns = detail.SelectColumn,
+            .table = detail.TableName,
+            .filter = detail.FilterString,
+            .linkField = link,
+            .orderBy = detail.OrderBy,
+            .descending = detail.SortAscending == QLatin1String("N")};
 }
 
 bool same_text(const QString &a, const char *b)
@@ -240,6 +222,48 @@ void Tfrm_zlst::setFileOpener(FileOpener opener)
     g_fileOpener = std::move(opener);
 }
 
+namespace {
+
+// The list's commands: a button on the function panel (in this order) for most, and an action on its key
+// for each, which the form's key preview runs.
+struct ListCommand
+{
+    QToolButton *Tfrm_zlst::*button; // none for a command on a key only
+    const char *buttonName;
+    const char *caption;
+    QAction *Tfrm_zlst::*action;
+    const char *actionName;
+    const char *actionText;
+    const char *shortcut;
+};
+
+const ListCommand kListCommands[] = {
+    {&Tfrm_zlst::btn_help, "btn_help", "帮助", &Tfrm_zlst::ActionHelpCmd, "ActionHelpCmd", "", "F1"},
+    {&Tfrm_zlst::btn_new, "btn_new", "新增", &Tfrm_zlst::ActionNewCmd, "ActionNewCmd", "New Record", "F2"},
+    {&Tfrm_zlst::btn_edit, "btn_edit", "修改", &Tfrm_zlst::ActionEditCmd, "ActionEditCmd", "Edit Record",
+     "F3"},
+    {&Tfrm_zlst::btn_del, "btn_del", "删除", &Tfrm_zlst::ActionDeleteCmd, "ActionDeleteCmd", "Delete Record",
+     "F4"},
+    {&Tfrm_zlst::btn_chgstatus, "btn_chgstatus", "作废", &Tfrm_zlst::ActionCancelCmd, "ActionCancelCmd",
+     "Inactive/Cancel Record", "F5"},
+    {&Tfrm_zlst::btn_view, "btn_view", "浏览", &Tfrm_zlst::ActionViewCmd, "ActionViewCmd", "View Record",
+     "F6"},
+    {&Tfrm_zlst::btn_copy, "btn_copy", "复制", &Tfrm_zlst::ActionCopyCmd, "ActionCopyCmd", "Copy Record",
+     "F7"},
+    {&Tfrm_zlst::btn_report, "btn_report", "打印", &Tfrm_zlst::ActionPrintCmd, "ActionPrintCmd",
+     "Print List/Report", "F8"},
+    {&Tfrm_zlst::btn_F9, "btn_F9", "F9", &Tfrm_zlst::ActionF9Cmd, "ActionF9Cmd", "F9", "F9"},
+    {&Tfrm_zlst::btn_F10, "btn_F10", "F10", &Tfrm_zlst::ActionF10Cmd, "ActionF10Cmd", "F10", "F10"},
+    {&Tfrm_zlst::btn_F11, "btn_F11", "F11", &Tfrm_zlst::ActionF11Cmd, "ActionF11Cmd", "F11", "F11"},
+    {&Tfrm_zlst::btn_F12, "btn_F12", "F12", &Tfrm_zlst::ActionF12Cmd, "ActionF12Cmd", "F12", "F12"},
+    {nullptr, nullptr, nullptr, &Tfrm_zlst::ActionPrint2ScreenCmd, "ActionPrint2ScreenCmd", "", "Ctrl+S"},
+    {nullptr, nullptr, nullptr, &Tfrm_zlst::ActionPrint2PrinterCmd, "ActionPrint2PrinterCmd", "", "Ctrl+P"},
+    {nullptr, nullptr, nullptr, &Tfrm_zlst::ActionPrint2JobCmd, "ActionPrint2JobCmd", "", "Ctrl+J"},
+    {nullptr, nullptr, nullptr, &Tfrm_zlst::ActionSearchFocusCmd, "ActionSearchFocusCmd", "", "Ctrl+F"},
+};
+
+} // namespace
+
 Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     : Tfrm_zform(parent)
 {
@@ -254,66 +278,31 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     Panel_function->setObjectName(QStringLiteral("Panel_function"));
     auto *fun = new QHBoxLayout(Panel_function);
     fun->setContentsMargins(0, 0, 0, 0);
-    btn_help = make_list_button(Panel_function, fun, "btn_help", QStringLiteral("帮助"));
-    btn_new = make_list_button(Panel_function, fun, "btn_new", QStringLiteral("新增"));
-    btn_edit = make_list_button(Panel_function, fun, "btn_edit", QStringLiteral("修改"));
-    btn_del = make_list_button(Panel_function, fun, "btn_del", QStringLiteral("删除"));
-    btn_chgstatus = make_list_button(Panel_function, fun, "btn_chgstatus", QStringLiteral("作废"));
-    btn_view = make_list_button(Panel_function, fun, "btn_view", QStringLiteral("浏览"));
-    btn_copy = make_list_button(Panel_function, fun, "btn_copy", QStringLiteral("复制"));
-    btn_report = make_list_button(Panel_function, fun, "btn_report", QStringLiteral("打印"));
-    btn_F9 = make_list_button(Panel_function, fun, "btn_F9", QStringLiteral("F9"));
-    btn_F10 = make_list_button(Panel_function, fun, "btn_F10", QStringLiteral("F10"));
-    btn_F11 = make_list_button(Panel_function, fun, "btn_F11", QStringLiteral("F11"));
-    btn_F12 = make_list_button(Panel_function, fun, "btn_F12", QStringLiteral("F12"));
+    for (const ListCommand &c : kListCommands)
+        if (c.button)
+            this->*c.button =
+                make_bar_button(Panel_function, fun, c.buttonName, QString::fromUtf8(c.caption));
     topLayout->addWidget(Panel_function);
     topLayout->addStretch(1);
     auto *right = new QFrame(top);
     right->setObjectName(QStringLiteral("Panel_right"));
     auto *rightLayout = new QHBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    btn_ok = make_list_button(right, rightLayout, "btn_ok", QStringLiteral("确定"));
+    btn_ok = make_bar_button(right, rightLayout, "btn_ok", QStringLiteral("确定"));
     btn_ok->setToolTip(QStringLiteral("确定并退出 (Accept)"));
-    btn_exit = make_list_button(right, rightLayout, "btn_exit", QStringLiteral("退出"));
+    btn_exit = make_bar_button(right, rightLayout, "btn_exit", QStringLiteral("退出"));
     topLayout->addWidget(right);
     insertTopWidget(top);
 
-    ActionHelpCmd = make_action(this, "ActionHelpCmd", QString(), QKeySequence(Qt::Key_F1));
-    ActionNewCmd = make_action(this, "ActionNewCmd", QStringLiteral("New Record"), QKeySequence(Qt::Key_F2));
-    ActionEditCmd =
-        make_action(this, "ActionEditCmd", QStringLiteral("Edit Record"), QKeySequence(Qt::Key_F3));
-    ActionDeleteCmd =
-        make_action(this, "ActionDeleteCmd", QStringLiteral("Delete Record"), QKeySequence(Qt::Key_F4));
-    ActionCancelCmd = make_action(this, "ActionCancelCmd", QStringLiteral("Inactive/Cancel Record"),
-                                  QKeySequence(Qt::Key_F5));
-    ActionViewCmd =
-        make_action(this, "ActionViewCmd", QStringLiteral("View Record"), QKeySequence(Qt::Key_F6));
-    ActionCopyCmd =
-        make_action(this, "ActionCopyCmd", QStringLiteral("Copy Record"), QKeySequence(Qt::Key_F7));
-    ActionPrintCmd =
-        make_action(this, "ActionPrintCmd", QStringLiteral("Print List/Report"), QKeySequence(Qt::Key_F8));
-    ActionF9Cmd = make_action(this, "ActionF9Cmd", QStringLiteral("F9"), QKeySequence(Qt::Key_F9));
-    ActionF10Cmd = make_action(this, "ActionF10Cmd", QStringLiteral("F10"), QKeySequence(Qt::Key_F10));
-    ActionF11Cmd = make_action(this, "ActionF11Cmd", QStringLiteral("F11"), QKeySequence(Qt::Key_F11));
-    ActionF12Cmd = make_action(this, "ActionF12Cmd", QStringLiteral("F12"), QKeySequence(Qt::Key_F12));
-    ActionPrint2ScreenCmd =
-        make_action(this, "ActionPrint2ScreenCmd", QString(), QKeySequence(QStringLiteral("Ctrl+S")));
-    ActionPrint2PrinterCmd =
-        make_action(this, "ActionPrint2PrinterCmd", QString(), QKeySequence(QStringLiteral("Ctrl+P")));
-    ActionPrint2JobCmd =
-        make_action(this, "ActionPrint2JobCmd", QString(), QKeySequence(QStringLiteral("Ctrl+J")));
-    ActionSearchFocusCmd =
-        make_action(this, "ActionSearchFocusCmd", QString(), QKeySequence(QStringLiteral("Ctrl+F")));
-
-    const QList<QPair<QToolButton *, QAction *>> buttons = {
-        {btn_help, ActionHelpCmd},  {btn_new, ActionNewCmd},          {btn_edit, ActionEditCmd},
-        {btn_del, ActionDeleteCmd}, {btn_chgstatus, ActionCancelCmd}, {btn_view, ActionViewCmd},
-        {btn_copy, ActionCopyCmd},  {btn_report, ActionPrintCmd},     {btn_F9, ActionF9Cmd},
-        {btn_F10, ActionF10Cmd},    {btn_F11, ActionF11Cmd},          {btn_F12, ActionF12Cmd},
-    };
-    for (const auto &[button, action] : buttons) {
-        QAction *a = action;
-        connect(button, &QToolButton::clicked, this, guarded(this, [this, a] { runAction(a); }));
+    for (const ListCommand &c : kListCommands)
+        this->*c.action = make_action(this, c.actionName, QString::fromUtf8(c.actionText),
+                                      QKeySequence(QLatin1String(c.shortcut)));
+    // a button runs its command's action
+    for (const ListCommand &c : kListCommands) {
+        if (!c.button)
+            continue;
+        QAction *a = this->*c.action;
+        connect(this->*c.button, &QToolButton::clicked, this, guarded(this, [this, a] { runAction(a); }));
     }
     connect(btn_ok, &QToolButton::clicked, this, guarded(this, [this] { btn_okClick(); }));
     connect(btn_exit, &QToolButton::clicked, this, guarded(this, [this] { btn_exitClick(); }));
@@ -330,7 +319,7 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     Edit_search = new QLineEdit(Panel_search);
     Edit_search->setObjectName(QStringLiteral("Edit_search"));
     search->addWidget(Edit_search, 1);
-    btn_quicksearch = make_list_button(Panel_search, search, "btn_quicksearch", QStringLiteral("查询"));
+    btn_quicksearch = make_bar_button(Panel_search, search, "btn_quicksearch", QStringLiteral("查询"));
     auto *group = new QFrame(Panel_search);
     group->setObjectName(QStringLiteral("GroupMatch"));
     auto *groupLayout = new QHBoxLayout(group);
@@ -347,7 +336,7 @@ Tfrm_zlst::Tfrm_zlst(Tfrm_zlstcomp &LstComp, QWidget *parent)
     CheckUpperCase->setObjectName(QStringLiteral("CheckUpperCase"));
     CheckUpperCase->setChecked(true);
     search->addWidget(CheckUpperCase);
-    lblStatusInfo = make_list_button(Panel_search, search, "lblStatusInfo", QStringLiteral("状态说明"));
+    lblStatusInfo = make_bar_button(Panel_search, search, "lblStatusInfo", QStringLiteral("状态说明"));
     client->addWidget(Panel_search);
 
     RequestTabControl = new QTabBar(clientArea());
@@ -432,13 +421,6 @@ QString Tfrm_zlst::ProgramID() const
     return m_set->Pgm.LstFormPgmID;
 }
 
-TdbOClientConnection *Tfrm_zlst::connectionOf(TdbOClientDataset *ds) const
-{
-    if (ds && ds->Connection())
-        return ds->Connection();
-    return zdm_master ? zdm_master->client_connection : nullptr;
-}
-
 int Tfrm_zlst::PacketSize() const
 {
     return Edit_packet->value();
@@ -472,14 +454,7 @@ void Tfrm_zlst::LoadListParameters()
     TdbOClientDataset *work = zdm_master->cds_query1;
     const QString xml = rvglobal1().PgmParameter();
     if (!xml.isEmpty()) {
-        QVariant description;
-        QString caption;
-        if (lookup_value(connection, work,
-                         QStringLiteral("select description from rv_pgm where ProgramID=")
-                             + quoted_str(pgm.LstFormPgmID),
-                         QStringLiteral("description"), description))
-            caption = description.toString();
-        m_set->apply_xml_parameters(xml, caption);
+        m_set->apply_xml_parameters(xml, program_description(pgm.LstFormPgmID).value_or(QString()));
     } else {
         m_set->apply_parameters(load_list_parameters(connection, work, pgm.LstFormPgmID));
     }
@@ -532,10 +507,7 @@ void Tfrm_zlst::LoadListParameters()
     const ListRunSettings run = apply_list_ini_settings(*m_set, connection, work);
     Edit_packet->setValue(run.PacketSize);
 
-    const QString baseFilter = list_base_filter(pgm.ChildPgmID);
-    m_baseSql =
-        QStringLiteral("select ") + master.SelectColumn + QStringLiteral(" from ") + master.TableName
-        + (baseFilter.isEmpty() ? QStringLiteral(" where 1=1 ") : QStringLiteral(" where ") + baseFilter);
+    m_baseSql = list_base_statement(master.SelectColumn, master.TableName, pgm.ChildPgmID);
 
     if (master.FilterString.isEmpty())
         master.FilterString = PacketSize() != 0 ? QStringLiteral("1=2") : QStringLiteral("1=1");
@@ -553,8 +525,7 @@ void Tfrm_zlst::LoadListParameters()
     Grid_detail->setVisible(m_detailVisible);
     if (m_detailVisible) {
         m_detail = detail.DataSet;
-        m_detail->setSQL(QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ")
-                         + detail.TableName + QStringLiteral(" where 1=1"));
+        m_detail->setSQL(list_lines_base_statement(lines_of(detail, link)));
         Grid_detail->setDataSet(m_detail);
         setup_grid_columns(Grid_detail, detail.GridColumn, detail.ViewColumn, detail.OrderBy);
         if (!Grid_detail->columns().isEmpty() && !Grid_detail->columns().first().Visible)
@@ -595,18 +566,12 @@ void Tfrm_zlst::ApplyTabString(const QString &tabs)
 
 QString Tfrm_zlst::masterQuery(bool withFilter, const QString &condition) const
 {
-    QString sql = m_baseSql.trimmed();
-    if (withFilter && !m_masterFilter.isEmpty())
-        sql += QStringLiteral(" and ") + m_masterFilter;
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" and ") + condition;
-    return sql;
+    return list_statement(m_baseSql, withFilter ? m_masterFilter : QString(), condition);
 }
 
 QString Tfrm_zlst::orderClause() const
 {
-    return QStringLiteral(" order by ") + m_searchField
-           + (descending() ? QStringLiteral(" desc") : QString());
+    return list_order_clause(m_searchField, descending());
 }
 
 void Tfrm_zlst::setMasterSql(const QString &sql)
@@ -617,8 +582,7 @@ void Tfrm_zlst::setMasterSql(const QString &sql)
 
 void Tfrm_zlst::openMaster(const QString &sql)
 {
-    m_master->setPacketSize(0);
-    run_remote_query(connectionOf(m_master), QStringLiteral("MetaSql"), m_master, sql);
+    open_list_rows(m_master, sql);
     updateCounts();
 }
 
@@ -656,7 +620,7 @@ QString Tfrm_zlst::currentValue(const QString &fieldName) const
 
 QString Tfrm_zlst::currentCondition() const
 {
-    return m_keyField + QStringLiteral("=") + quoted_str(currentValue(m_keyField));
+    return row_condition(m_keyField, currentValue(m_keyField));
 }
 
 void Tfrm_zlst::updateCounts()
@@ -679,18 +643,8 @@ void Tfrm_zlst::LoadDetailRows()
 {
     if (!m_detailVisible || !m_detail)
         return;
-    const TDataProperty &detail = m_set->DetailData;
-    const QString link = m_set->DatasetLinkFieldName;
-    QString sql = QStringLiteral("select ") + detail.SelectColumn + QStringLiteral(" from ")
-                  + detail.TableName + QStringLiteral(" where 1=1");
-    if (!detail.FilterString.isEmpty())
-        sql += QStringLiteral(" and ") + detail.FilterString;
-    sql += QStringLiteral(" and ") + link + QStringLiteral("=") + quoted_str(currentValue(link));
-    sql += QStringLiteral(" order by ") + detail.OrderBy;
-    if (detail.SortAscending == QLatin1String("N"))
-        sql += QStringLiteral(" desc");
-    m_detail->setPacketSize(0);
-    run_remote_query(connectionOf(m_detail), QStringLiteral("MetaSql"), m_detail, sql);
+    const TListLines lines = lines_of(m_set->DetailData, m_set->DatasetLinkFieldName);
+    open_list_rows(m_detail, list_lines_statement(lines, currentValue(lines.linkField)));
     if (same_text(ProgramID(), "APPLYHDR"))
         round_local_amounts(m_detail, {QStringLiteral("CAC_AMT"), QStringLiteral("ARC_AMT"),
                                        QStringLiteral("CAD_AMT"), QStringLiteral("ARD_AMT"),
@@ -715,22 +669,16 @@ void Tfrm_zlst::btn_quicksearchClick()
         if (CheckUpperCase->isChecked())
             text = text.toUpper();
         const TDataField *field = m_master->Active() ? m_master->FindField(m_searchField) : nullptr;
-        QString condition;
-        if (field && is_date_time_type(field->DataType())) {
-            const QDate day = date_from_search_text(text);
-            if (!day.isValid())
-                raise_error(text_by_language(QStringLiteral("请输入正确的日期格式(如: 2011/01/31)!"),
-                                             QStringLiteral("Input value should be in the format yyyy/mm/dd "
-                                                            "(e.g. 2011/01/31)!")));
-            condition = m_searchField + QStringLiteral(">=") + quoted_date(day) + QStringLiteral(" and ")
-                        + m_searchField + QStringLiteral("<") + quoted_date(day.addDays(1));
-        } else if (match_starts->isChecked()) {
-            condition = m_searchField + QStringLiteral(" like ") + quoted_str(text + QStringLiteral("%"));
-        } else if (match_equals->isChecked()) {
-            condition = m_searchField + QStringLiteral(" = ") + quoted_str(text);
-        } else {
-            condition = m_searchField + QStringLiteral(" containing ") + quoted_str(text);
-        }
+        const TListMatch match = match_starts->isChecked()   ? TListMatch::StartsWith
+                                 : match_equals->isChecked() ? TListMatch::Equals
+                                                             : TListMatch::Contains;
+        const std::optional<QString> searched =
+            list_search_condition(m_searchField, field && is_date_time_type(field->DataType()), match, text);
+        if (!searched)
+            raise_error(text_by_language(QStringLiteral("请输入正确的日期格式(如: 2011/01/31)!"),
+                                         QStringLiteral("Input value should be in the format yyyy/mm/dd "
+                                                        "(e.g. 2011/01/31)!")));
+        const QString condition = *searched;
         m_quickCondition = condition;
         m_showingAll = false; // a search narrows what is shown
         sql = masterQuery(m_masterFilter != QLatin1String("1=2"), condition);
@@ -746,21 +694,9 @@ void Tfrm_zlst::checkRowLimit(const QString &sql)
 {
     if (!same_text(m_set->Pgm.ChildPgmID, "JOBPAYDTL"))
         return;
-    TdbOClientDataset *work = zdm_master->cds_query2;
-    QVariant limitValue;
-    if (!lookup_value(zdm_master->client_connection, work,
-                      QStringLiteral("select omaxrecord from sp_jobpay_max_display"),
-                      QStringLiteral("omaxrecord"), limitValue))
-        return;
-    const qsizetype from = sql.indexOf(QLatin1String("from"), 0, Qt::CaseInsensitive);
-    const qsizetype order = sql.indexOf(QLatin1String(" order"), from, Qt::CaseInsensitive);
-    const QString body = order < 0 ? sql.mid(from) : sql.mid(from, order - from + 1);
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), work,
-                     QStringLiteral("select count(*) ") + body);
-    const qlonglong count = work->Active() && !work->IsEmpty() ? work->FieldValue(0, 0).toLongLong() : 0;
-    work->Close();
-    const qlonglong limit = limitValue.toLongLong();
-    if (count > limit) {
+    if (const std::optional<TRowLimit> over = rows_over_display_limit(sql)) {
+        const qlonglong count = over->count;
+        const qlonglong limit = over->limit;
         UpdateCommandButtons();
         Edit_search->selectAll();
         raise_error(text_by_language(
@@ -839,7 +775,7 @@ void Tfrm_zlst::RequestTabControlChange(int index)
             m_master->Last();
     } else {
         const QString text = CheckUpperCase->isChecked() ? caption.toUpper() : caption.toLower();
-        m_quickCondition = m_searchField + QStringLiteral(" like ") + quoted_str(text + QStringLiteral("%"));
+        m_quickCondition = *list_search_condition(m_searchField, false, TListMatch::StartsWith, text);
         m_showingAll = false;
         const QString sql =
             masterQuery(m_masterFilter != QLatin1String("1=2"), m_quickCondition) + orderClause();

@@ -159,7 +159,6 @@ private:
     QString currentCondition() const;
     bool descending() const;
     void updateCounts();
-    TdbOClientConnection *connectionOf(TdbOClientDataset *ds) const;
 
     Tfrm_zlstcomp *m_set = nullptr; // the list's own copy of the caller's settings
     TdbOClientDataset *m_master = nullptr;

@@ -4,23 +4,22 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/dataset_sql_values.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/client/kw_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/request_error.h"
 #include "dataaccess/dm/month_lock.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
-#include "dataaccess/document/document_unit_of_work.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "framework/display_format.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
+#include "framework/widget_helpers.h"
+#include "framework/zlst_n_rules.h"
+#include "framework/zlst_rules.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -55,68 +54,6 @@ Tfrm_zlst_n::ReportLauncher g_reportLauncher;
 
 const QString kSortDescendingTab = QStringLiteral("按所选列排序◆");
 const QString kSortAscendingTab = QStringLiteral("按所选列排序□");
-
-QToolButton *make_list_n_button(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    layout->addWidget(b);
-    return b;
-}
-
-bool is_number_type(TFieldType t)
-{
-    switch (t) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool is_date_type(TFieldType t)
-{
-    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime;
-}
-
-// The date-time a user may type: the locale's short and long forms and the usual numeric forms.
-QDateTime parse_date_time(const QString &text)
-{
-    const QLocale locale;
-    for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        QDateTime dt = locale.toDateTime(text, f);
-        if (dt.isValid())
-            return dt;
-        const QDate d = locale.toDate(text, f);
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-    }
-    static const char *const dateTimeFormats[] = {"yyyy/M/d H:m:s", "yyyy-M-d H:m:s", "yyyy/M/d H:m",
-                                                  "yyyy-M-d H:m", "yyyy-MM-ddTHH:mm:ss"};
-    for (const char *f : dateTimeFormats) {
-        const QDateTime dt = QDateTime::fromString(text, QLatin1String(f));
-        if (dt.isValid())
-            return dt;
-    }
-    static const char *const dateFormats[] = {"yyyy/M/d", "yyyy-M-d", "yyyy.M.d", "M/d/yyyy", "yyyyMMdd"};
-    for (const char *f : dateFormats) {
-        const QDate d = QDate::fromString(text, QLatin1String(f));
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-    }
-    const QTime t = QTime::fromString(text, QStringLiteral("H:m:s"));
-    if (t.isValid())
-        return QDateTime(QDate(1899, 12, 30), t);
-    return QDateTime();
-}
 
 // The lines views installed by the subsystems, by CHILDFORM in upper case.
 QHash<QString, Tfrm_zlst_n::LinesViewFactory> &lines_views()
@@ -163,6 +100,35 @@ void Tfrm_zlst_n::setReportLauncher(ReportLauncher launcher)
     g_reportLauncher = std::move(launcher);
 }
 
+namespace {
+
+// The function panel's buttons in their order, with the command each runs (none for help and the
+// function keys, which the program's settings give their meaning).
+struct ListButton
+{
+    QToolButton *Tfrm_zlst_n::*button;
+    const char *name;
+    const char *caption;
+    void (Tfrm_zlst_n::*command)();
+};
+
+const ListButton kListButtons[] = {
+    {&Tfrm_zlst_n::btn_help, "btn_help", "帮助", nullptr},
+    {&Tfrm_zlst_n::btn_new, "btn_new", "新增", &Tfrm_zlst_n::btn_newClick},
+    {&Tfrm_zlst_n::btn_edit, "btn_edit", "修改", &Tfrm_zlst_n::btn_editClick},
+    {&Tfrm_zlst_n::btn_del, "btn_del", "删除", &Tfrm_zlst_n::btn_delClick},
+    {&Tfrm_zlst_n::btn_chgstatus, "btn_chgstatus", "作废", &Tfrm_zlst_n::btn_chgstatusClick},
+    {&Tfrm_zlst_n::btn_view, "btn_view", "浏览", &Tfrm_zlst_n::btn_viewClick},
+    {&Tfrm_zlst_n::btn_copy, "btn_copy", "复制", &Tfrm_zlst_n::btn_copyClick},
+    {&Tfrm_zlst_n::btn_report, "btn_report", "打印", &Tfrm_zlst_n::btn_reportClick},
+    {&Tfrm_zlst_n::btn_F9, "btn_F9", "F9", nullptr},
+    {&Tfrm_zlst_n::btn_F10, "btn_F10", "F10", nullptr},
+    {&Tfrm_zlst_n::btn_F11, "btn_F11", "F11", nullptr},
+    {&Tfrm_zlst_n::btn_F12, "btn_F12", "F12", nullptr},
+};
+
+} // namespace
+
 Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     : Tfrm_zsimple(parent)
 {
@@ -172,18 +138,8 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     panel_FUNBTN->setObjectName(QStringLiteral("panel_FUNBTN"));
     auto *funLayout = new QHBoxLayout(panel_FUNBTN);
     funLayout->setContentsMargins(0, 0, 0, 0);
-    btn_help = make_list_n_button(panel_FUNBTN, funLayout, "btn_help", QStringLiteral("帮助"));
-    btn_new = make_list_n_button(panel_FUNBTN, funLayout, "btn_new", QStringLiteral("新增"));
-    btn_edit = make_list_n_button(panel_FUNBTN, funLayout, "btn_edit", QStringLiteral("修改"));
-    btn_del = make_list_n_button(panel_FUNBTN, funLayout, "btn_del", QStringLiteral("删除"));
-    btn_chgstatus = make_list_n_button(panel_FUNBTN, funLayout, "btn_chgstatus", QStringLiteral("作废"));
-    btn_view = make_list_n_button(panel_FUNBTN, funLayout, "btn_view", QStringLiteral("浏览"));
-    btn_copy = make_list_n_button(panel_FUNBTN, funLayout, "btn_copy", QStringLiteral("复制"));
-    btn_report = make_list_n_button(panel_FUNBTN, funLayout, "btn_report", QStringLiteral("打印"));
-    btn_F9 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F9", QStringLiteral("F9"));
-    btn_F10 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F10", QStringLiteral("F10"));
-    btn_F11 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F11", QStringLiteral("F11"));
-    btn_F12 = make_list_n_button(panel_FUNBTN, funLayout, "btn_F12", QStringLiteral("F12"));
+    for (const auto &b : kListButtons)
+        this->*b.button = make_bar_button(panel_FUNBTN, funLayout, b.name, QString::fromUtf8(b.caption));
     if (auto *bar = qobject_cast<QHBoxLayout *>(Panel_toolbar->layout()))
         bar->insertWidget(0, panel_FUNBTN);
 
@@ -197,7 +153,7 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     Edit_search = new QLineEdit(panel_SEARCHTEXT);
     Edit_search->setObjectName(QStringLiteral("Edit_search"));
     search->addWidget(Edit_search, 1);
-    btn_quicksearch = make_list_n_button(panel_SEARCHTEXT, search, "btn_quicksearch", QStringLiteral("查找"));
+    btn_quicksearch = make_bar_button(panel_SEARCHTEXT, search, "btn_quicksearch", QStringLiteral("查找"));
     btn_quicksearch->setToolTip(QStringLiteral("快速查找(Quick Search)"));
     match_contains = new QRadioButton(QStringLiteral("包含"), panel_SEARCHTEXT);
     match_starts = new QRadioButton(QStringLiteral("开头"), panel_SEARCHTEXT);
@@ -255,13 +211,13 @@ Tfrm_zlst_n::Tfrm_zlst_n(QWidget *parent)
     connect(Grid_detail->horizontalScrollBar(), &QScrollBar::valueChanged, Grid_footer->horizontalScrollBar(),
             &QScrollBar::setValue);
 
-    connect(btn_new, &QToolButton::clicked, this, guarded(this, [this] { btn_newClick(); }));
-    connect(btn_edit, &QToolButton::clicked, this, guarded(this, [this] { btn_editClick(); }));
-    connect(btn_del, &QToolButton::clicked, this, guarded(this, [this] { btn_delClick(); }));
-    connect(btn_chgstatus, &QToolButton::clicked, this, guarded(this, [this] { btn_chgstatusClick(); }));
-    connect(btn_view, &QToolButton::clicked, this, guarded(this, [this] { btn_viewClick(); }));
-    connect(btn_copy, &QToolButton::clicked, this, guarded(this, [this] { btn_copyClick(); }));
-    connect(btn_report, &QToolButton::clicked, this, guarded(this, [this] { btn_reportClick(); }));
+    for (const auto &b : kListButtons) {
+        if (!b.command)
+            continue;
+        const auto command = b.command;
+        connect(this->*b.button, &QToolButton::clicked, this,
+                guarded(this, [this, command] { (this->*command)(); }));
+    }
     connect(btn_quicksearch, &QToolButton::clicked, this, guarded(this, [this] { btn_quicksearchClick(); }));
     connect(Grid_master, &QAbstractItemView::doubleClicked, this, guarded(this, [this] {
                 if (btn_view->isEnabled())
@@ -389,15 +345,10 @@ QString Tfrm_zlst_n::DetailFooterText(const QString &fieldName) const
 
 void Tfrm_zlst_n::openMaster()
 {
-    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("MASTERSELECTCOL"))
-                  + QStringLiteral(" from ") + Parameter(QStringLiteral("MASTERTABLE"));
-    if (!g_state.condition.isEmpty())
-        sql += QStringLiteral(" where ") + g_state.condition;
-    if (!g_state.order.isEmpty())
-        sql += QStringLiteral(" order by ") + g_state.order;
-    m_masterSql = sql;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_MasterList,
-                     sql);
+    m_masterSql =
+        document_list_statement(Parameter(QStringLiteral("MASTERSELECTCOL")),
+                                Parameter(QStringLiteral("MASTERTABLE")), g_state.condition, g_state.order);
+    open_document_rows(dm_master1->cds_MasterList, m_masterSql);
     if (m_detached)
         return;
     UpdateNewListButtons();
@@ -410,11 +361,9 @@ void Tfrm_zlst_n::loadDetail()
         return;
     const QString link = Parameter(QStringLiteral("LINKFIELD"));
     const QString value = currentValue(link);
-    QString sql = QStringLiteral("select ") + Parameter(QStringLiteral("DETAILSELECTCOL"))
-                  + QStringLiteral(" from ") + table + QStringLiteral(" where ");
-    sql += value.isEmpty() ? QStringLiteral("1=2") : link + QStringLiteral("=") + quoted_str(value);
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), dm_master1->cds_DetailList,
-                     sql);
+    open_document_rows(
+        dm_master1->cds_DetailList,
+        document_lines_statement(Parameter(QStringLiteral("DETAILSELECTCOL")), table, link, value));
     if (m_linesView)
         fillLinesView(true);
 }
@@ -503,7 +452,7 @@ void Tfrm_zlst_n::OpenBusinessForm(int Mode)
         && !dm_master1->cds_MasterList->Locate(QStringLiteral("KeyNo"), key, loCaseInsensitive)) {
         // The document is not among the rows of the current search (a new one, or an empty list): the rows
         // are read again with it, so that the clerk sees what was saved, and the cursor stands on it.
-        const QString itself = QStringLiteral("keyno=") + quoted_str(key);
+        const QString itself = row_condition(QStringLiteral("keyno"), key);
         g_state.condition = dm_master1->cds_MasterList->IsEmpty() || g_state.condition.isEmpty()
                                 ? itself
                                 : QStringLiteral("(") + g_state.condition + QStringLiteral(") or ") + itself;
@@ -575,12 +524,7 @@ void Tfrm_zlst_n::btn_delClick()
     }
     // lines and header go together: a header the database refuses to delete keeps its lines
     try {
-        TDocumentUnitOfWork work(zdm_master->client_connection, dm_master1->cds_work1->OnDataDone);
-        work.Add(QStringLiteral("delete from ") + detailTable + QStringLiteral(" where keyno=")
-                 + quoted_str(key));
-        work.Add(QStringLiteral("delete from ") + masterTable + QStringLiteral(" where keyno=")
-                 + quoted_str(key));
-        work.Commit();
+        delete_listed_document(masterTable, detailTable, key);
     } catch (const RequestError &e) {
         // what the server said first, then what it means here
         show_error_box(e);
@@ -626,15 +570,7 @@ void Tfrm_zlst_n::btn_chgstatusClick()
     if (!read)
         read = list->FindField(QStringLiteral("status"));
     try {
-        run_remote_query(
-            zdm_master->client_connection, QStringLiteral("ExecCacheSQL"), dm_master1->cds_work1,
-            keyed_row_statement(
-                QStringLiteral(" update ") + masterTable + QStringLiteral(" set status=")
-                + quoted_str(newStatus) + QStringLiteral(" ,lastupdate=")
-                + quoted_date_time(QDateTime::currentDateTime()) + QStringLiteral(" ,laststaff=")
-                + quoted_str(rvglobal1().UserCode()) + QStringLiteral(" where keyno=") + quoted_str(key)
-                + QStringLiteral(" and ")
-                + still_holds_condition(read->FieldName(), read->DataType(), read->value(), nullptr)));
+        set_listed_document_status(masterTable, key, newStatus, *read);
     } catch (const AppError &e) {
         // what the server said (or the changed-elsewhere refusal) first, then what it means here
         show_error_box(e);
@@ -695,31 +631,10 @@ void Tfrm_zlst_n::btn_quicksearchClick()
         masterHasField(column) ? dm_master1->cds_MasterList->FindField(column) : nullptr;
     if (!field)
         throw AppError(QStringLiteral("Field '%1' not found").arg(column));
-    QString condition;
-    if (is_number_type(field->DataType())) {
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            throw AppError(QStringLiteral("错误: ") + text + QStringLiteral(" 不是一个正确的数字 !"));
-        condition = column + QStringLiteral(" = ") + text;
-    } else if (is_date_type(field->DataType())) {
-        const QDateTime value = parse_date_time(text);
-        if (!value.isValid())
-            throw AppError(QStringLiteral("错误: ") + text
-                           + QStringLiteral(" 不是一个正确的日期! 正确日期如: ")
-                           + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
-        // a DATE column does not take a literal with a time of day
-        condition =
-            column + QStringLiteral(" = ")
-            + (field->DataType() == TFieldType::ftDate ? quoted_date(value.date()) : quoted_date_time(value));
-    } else {
-        QString pattern = text;
-        if (match_contains->isChecked())
-            pattern = QStringLiteral("%") + text + QStringLiteral("%");
-        else if (match_starts->isChecked())
-            pattern = text + QStringLiteral("%");
-        condition = column + QStringLiteral(" like ") + quoted_str(pattern);
-    }
+    const TListMatch match = match_contains->isChecked() ? TListMatch::Contains
+                             : match_starts->isChecked() ? TListMatch::StartsWith
+                                                         : TListMatch::Equals;
+    const QString condition = document_search_condition(column, field->DataType(), match, text);
     g_state.condition = condition;
     g_state.order = column;
     if (RequestTabControl->tabText(2) == kSortDescendingTab)

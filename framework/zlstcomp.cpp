@@ -1,9 +1,8 @@
 #include "framework/zlstcomp.h"
 
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/xml_parameters.h"
+#include "framework/list_parameters.h"
 
 Tfrm_zlstcomp::Tfrm_zlstcomp(QObject *owner)
     : QObject(owner)
@@ -133,14 +132,8 @@ ListRunSettings apply_list_ini_settings(Tfrm_zlstcomp &comp, TdbOClientConnectio
     run.TabString = ini.tabString;
     run.DocPrintOption = ini.docPrintOption;
     if (run.DocPrintOption.isEmpty()) {
-        QVariant value;
-        if (lookup_value(connection, dataset,
-                         QStringLiteral("select PrintDocOption from rv_pgm where ProgramID=")
-                             + quoted_str(comp.Pgm.LstFormPgmID),
-                         QStringLiteral("PrintDocOption"), value))
-            run.DocPrintOption = value.toString();
-        else
-            run.DocPrintOption = QStringLiteral("N");
+        run.DocPrintOption =
+            program_print_option(connection, dataset, comp.Pgm.LstFormPgmID).value_or(QStringLiteral("N"));
     }
     return run;
 }

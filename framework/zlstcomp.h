@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/list_parameters.h"
+#include "framework/list_parameters_rules.h"
 
 #include <QObject>
 #include <QString>

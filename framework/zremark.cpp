@@ -1,20 +1,16 @@
 #include "framework/zremark.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/field_values.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/keys_docno.h"
-#include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/field_link.h"
 #include "framework/lookup_picker.h"
 #include "framework/zdtlmas.h"
+#include "framework/zremark_rules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,21 +27,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-const QString kRemarkColumns =
-    QStringLiteral("select LineLimit,RemarkFontName,RemarkFontSize,ContentWidth,RemarkContent from ");
-
-// Reads one remark row of a table into ds; false when there is none.
-bool read_remark(TdbOClientDataset *ds, const QString &table, const QString &remarkId)
-{
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), ds,
-                     kRemarkColumns + table + QStringLiteral(" where RemarkID=") + quoted_str(remarkId));
-    return ds->Active() && !ds->IsEmpty();
-}
-
-} // namespace
 
 Tfrm_zremark::Tfrm_zremark(QWidget *parent)
     : Tfrm_zform(parent)
@@ -156,14 +137,12 @@ void Tfrm_zremark::applyFont(const QString &name, int size)
 void Tfrm_zremark::LoadRemark(const QString &remarkId)
 {
     BusyCursor busy;
-    TdbOClientDataset *q = zdm_master->cds_query1;
     if (!remarkId.isEmpty()) {
-        if (read_remark(q, QStringLiteral("RV_remark2"), remarkId)) {
-            applyFont(field_text(*q, "RemarkFontName"), field_integer(*q, "RemarkFontSize"));
-            SpinLineLimit->setValue(field_integer(*q, "LineLimit"));
-            MemoRemarkContent->setPlainText(field_text(*q, "RemarkContent"));
+        if (const std::optional<TStoredRemark> stored = load_record_remark(remarkId)) {
+            applyFont(stored->fontName, stored->fontSize);
+            SpinLineLimit->setValue(stored->lineLimit);
+            MemoRemarkContent->setPlainText(stored->content);
         }
-        q->Close();
         RemarkID = remarkId;
     } else {
         RemarkID = next_key_no(QStringLiteral("genno"));
@@ -206,14 +185,12 @@ void Tfrm_zremark::EditRefRemarkButtonClick()
     const QString ref = EditRefRemark->text().trimmed();
     if (ref.isEmpty())
         return;
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    if (read_remark(q, QStringLiteral("RV_remark"), ref)) {
-        applyFont(field_text(*q, "RemarkFontName"), field_integer(*q, "RemarkFontSize"));
-        if (field_integer(*q, "ContentWidth") > 0)
-            SetContentWidth(field_integer(*q, "ContentWidth"));
-        MemoRemarkContent->appendPlainText(field_text(*q, "RemarkContent"));
+    if (const std::optional<TStoredRemark> stored = load_library_remark(ref)) {
+        applyFont(stored->fontName, stored->fontSize);
+        if (stored->contentWidth > 0)
+            SetContentWidth(stored->contentWidth);
+        MemoRemarkContent->appendPlainText(stored->content);
     }
-    q->Close();
 }
 
 void Tfrm_zremark::btn_okClick()
@@ -225,49 +202,12 @@ void Tfrm_zremark::btn_okClick()
     QStringList statements;
     {
         BusyCursor busy;
-        QVariant found;
-        if (lookup_value(zdm_master->client_connection, zdm_master->cds_query1,
-                         QStringLiteral("select RemarkID from RV_remark2 where RemarkID=")
-                             + quoted_str(RemarkID),
-                         QStringLiteral("RemarkID"), found))
-            statements << QStringLiteral("delete from rv_remark2 where RemarkID=") + quoted_str(RemarkID);
         const QString text = MemoRemarkContent->toPlainText();
-        if (text.isEmpty()) {
+        statements = store_remark_statements(
+            RemarkID, {SpinLineLimit->value(), ComboFontName->currentFont().family(),
+                       ComboFontSize->currentText().toInt(), TrackBarContentWidth->value(), text});
+        if (text.isEmpty())
             RemarkID.clear();
-        } else {
-            const QString user = quoted_str(rvglobal1().UserCode());
-            const QString font = ComboFontName->currentFont().family();
-            const int size = ComboFontSize->currentText().toInt();
-            if (text.size() < 250 && udf_exists(QStringLiteral("F_STRBLOB"))) {
-                statements << QStringLiteral(
-                                  "insert into rv_remark2 (  REMARKID,DESCRIPTION,CONTENTWIDTH,"
-                                  "REMARKCONTENT,LINELIMIT,REMARKFONTNAME,REMARKFONTSIZE,FIRSTSTAFF,"
-                                  "LASTSTAFF) values (")
-                                  + quoted_str(RemarkID) + QStringLiteral(",''") + QStringLiteral(",")
-                                  + QString::number(TrackBarContentWidth->value())
-                                  + QStringLiteral(",f_strblob(") + quoted_str(text) + QStringLiteral("),")
-                                  + QString::number(SpinLineLimit->value()) + QStringLiteral(",")
-                                  + quoted_str(font) + QStringLiteral(",") + QString::number(size)
-                                  + QStringLiteral(",") + user + QStringLiteral(",") + user
-                                  + QStringLiteral(")");
-            } else {
-                // The row as the remark dataset sends it, stamped, held for the record's save.
-                std::unique_ptr<TdbOClientDataset> row(clone_client_dataset(zdm_master->cds_remark2));
-                row->setFilter(QStringLiteral("1=2"));
-                row->setCachedUpdates(true);
-                row->Open();
-                row->Append();
-                row->FieldByName(QStringLiteral("REMARKID"))->setAsString(RemarkID);
-                row->FieldByName(QStringLiteral("REMARKFONTNAME"))->setAsString(font);
-                row->FieldByName(QStringLiteral("REMARKFONTSIZE"))->setAsInteger(size);
-                row->FieldByName(QStringLiteral("LINELIMIT"))->setAsInteger(SpinLineLimit->value());
-                row->FieldByName(QStringLiteral("CONTENTWIDTH"))->setAsInteger(TrackBarContentWidth->value());
-                row->FieldByName(QStringLiteral("REMARKCONTENT"))->setAsString(text);
-                stamp_audit_fields(*row);
-                row->Post();
-                statements += row->PendingStatements();
-            }
-        }
     }
     m_statements = statements;
     done(QDialog::Accepted);
@@ -354,20 +294,17 @@ void Tfrm_zdtlmas::DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &Remark
     if (RemarkID.isEmpty())
         return;
     BusyCursor busy;
-    TdbOClientDataset *q = zdm_master->cds_query1;
-    if (read_remark(q, QStringLiteral("RV_remark2"), RemarkID)) {
-        const QString font = field_text(*q, "RemarkFontName");
-        if (!font.isEmpty()) {
-            QFont f(font);
-            if (field_integer(*q, "RemarkFontSize") > 0)
-                f.setPointSize(field_integer(*q, "RemarkFontSize"));
+    if (const std::optional<TStoredRemark> stored = load_record_remark(RemarkID)) {
+        if (!stored->fontName.isEmpty()) {
+            QFont f(stored->fontName);
+            if (stored->fontSize > 0)
+                f.setPointSize(stored->fontSize);
             Memo->setFont(f);
         }
-        const int width = field_integer(*q, "ContentWidth");
+        const int width = stored->contentWidth;
         Memo->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
-        Memo->setPlainText(field_text(*q, "RemarkContent"));
+        Memo->setPlainText(stored->content);
     }
-    q->Close();
 }
 
 #include "moc_zremark.cpp"

@@ -1,7 +1,6 @@
 #include "framework/zreport.h"
 
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/dm_master1.h"
+#include "framework/zreport_rules.h"
 
 Tfrm_zreport::Tfrm_zreport(QWidget *parent)
     : TReportForm(parent)
@@ -15,10 +14,7 @@ void Tfrm_zreport::RunReport()
 
 void Tfrm_zreport::AfterPrinterOutput()
 {
-    if (KWReport.UpdateDocTableSQL.trimmed().isEmpty())
-        return;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query2,
-                     KWReport.UpdateDocTableSQL);
+    run_after_print_statement(KWReport.UpdateDocTableSQL);
 }
 
 #include "moc_zreport.cpp"

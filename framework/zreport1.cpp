@@ -1,11 +1,10 @@
 #include "framework/zreport1.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/rvglobal.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/report_frame.h"
+#include "framework/zreport_rules.h"
 
 #include <QLayout>
 #include <QStatusBar>
@@ -32,27 +31,17 @@ void Tfrm_zreport1::FormCreate()
     add_standard_report_frame(pplist, FormID(), rvglobal1().UserCode());
     if (!is_letter_report_id(FormID()) || !dm_master1)
         return;
-    TdbOClientDataset *q = dm_master1->cds_query2;
-    auto text = [q](const char *field) {
-        const TDataField *f = q->FindField(QLatin1String(field));
-        return f && !q->IsEmpty() ? f->asString() : QString();
-    };
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral(" select u.NAME,a.tel,a.fax from floorinfo a inner join rv_usr u on "
-                                    "a.floor=u.floor where u.userid=")
-                         + quoted_str(rvglobal1().UserCode()));
-    FloorTel = text("tel");
-    FloorFax = text("fax");
-    StaffName = text("NAME");
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select name,address1,address2,phone,fax,email from rv_rco"));
-    CompanyName = text("name");
-    CompanyAddress1 = text("address1");
-    CompanyAddress2 = text("address2");
-    CompanyPhone = text("phone");
-    CompanyFax = text("fax");
-    CompanyEmail = text("email");
-    q->Close();
+    const TLetterSender sender = letter_sender(rvglobal1().UserCode());
+    FloorTel = sender.floorTel;
+    FloorFax = sender.floorFax;
+    StaffName = sender.staffName;
+    const TCompanyContact company = company_contact();
+    CompanyName = company.name;
+    CompanyAddress1 = company.address1;
+    CompanyAddress2 = company.address2;
+    CompanyPhone = company.phone;
+    CompanyFax = company.fax;
+    CompanyEmail = company.email;
 }
 
 void Tfrm_zreport1::KWReportInitReport()

@@ -1,8 +1,6 @@
 #include "framework/zreport_screen.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
@@ -225,11 +223,7 @@ void Tfrm_zreport_screen::runBusy(const std::function<void()> &body)
 
 void Tfrm_zreport_screen::fillTable(TdbOClientDataset *table, const QString &sql)
 {
-    TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(q->Connection() ? q->Connection() : dm_master1->client_connection,
-                     QStringLiteral("MetaSql"), q, sql);
-    table->CopyFrom(*q);
-    q->Close();
+    fill_report_table(table, sql);
 }
 
 void Tfrm_zreport_screen::btn_QueryClick()

@@ -1,5 +1,8 @@
 #include "framework/zreport_screen_rules.h"
 
+#include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
+#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/sql_builders.h"
 
 bool report_dates_ok(const QDate &from, const QDate &to, const QDate &today, int earliestDays)
@@ -36,4 +39,13 @@ QString report_range_title(const QDate &from, const QDate &to, const QString &re
 QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter)
 {
     return reportName + now.toString(QStringLiteral("yyMMddHHmmss")) + letter + QStringLiteral(".xls");
+}
+
+void fill_report_table(TdbOClientDataset *table, const QString &sql)
+{
+    TdbOClientDataset *q = dm_master1->cds_query;
+    run_remote_query(q->Connection() ? q->Connection() : dm_master1->client_connection,
+                     QStringLiteral("MetaSql"), q, sql);
+    table->CopyFrom(*q);
+    q->Close();
 }

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+class TdbOClientDataset;
+
 // The pieces every query-and-print report screen builds its statement and texts from, free of windows.
 
 // False when a date is earlier than today - earliestDays or the range is inverted.
@@ -28,3 +30,7 @@ QString report_range_title(const QDate &from, const QDate &to, const QString &re
 
 // The file name an Excel export proposes: report name + "yyMMddHHmmss" + one capital letter + ".xls".
 QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter);
+
+// The rows of sql (a report screen's statement) copied into table, read through the business data
+// module's work query.
+void fill_report_table(TdbOClientDataset *table, const QString &sql);

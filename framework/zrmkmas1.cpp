@@ -1,12 +1,11 @@
 #include "framework/zrmkmas1.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/small_helpers.h"
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/report_frame.h"
 #include "framework/widget_helpers.h"
+#include "framework/zremark_rules.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -128,21 +127,14 @@ void Tfrm_zrmkmas1::check_data()
 
 QString Tfrm_zrmkmas1::Build_sql()
 {
-    bool started = false;
-    QString sql = QStringLiteral("select * from RV_Remark ")
-                  + add_range_condition(started, QStringLiteral("RemarkID"),
-                                        EditFromRemarkID->text().trimmed(), EditToRemarkID->text().trimmed());
-    if (OrderCombo->currentIndex() <= 0)
-        sql += QStringLiteral(" order by RemarkID");
-    return sql;
+    return remark_library_statement(EditFromRemarkID->text().trimmed(), EditToRemarkID->text().trimmed(),
+                                    OrderCombo->currentIndex() <= 0);
 }
 
 void Tfrm_zrmkmas1::select_data()
 {
     ds_master = zdm_master->cds_query1;
-    TdbOClientDataset *remarks = zdm_master->cds_remark;
-    run_remote_query(remarks && remarks->Connection() ? remarks->Connection() : zdm_master->client_connection,
-                     QStringLiteral("MetaSql"), ds_master, Build_sql());
+    read_remark_library(ds_master, Build_sql());
 }
 
 void Tfrm_zrmkmas1::init_report()

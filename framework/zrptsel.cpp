@@ -2,8 +2,6 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/kw_client_dataset.h"
-#include "dataaccess/client/message_language.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
@@ -18,6 +16,7 @@
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/report_output.h"
+#include "framework/zrptsel_rules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,29 +90,16 @@ QString ask_archive_file(QWidget *centre)
                                         QStringLiteral("Report File (*.[rR][aA][fF]);;All (*)"));
 }
 
-TdbOClientConnection *job_connection()
-{
-    TdbOClientDataset *jobs = zdm_master->cds_rptjob;
-    return jobs && jobs->Connection() ? jobs->Connection() : zdm_master->client_connection;
-}
-
-void exec_job_sql(const QString &sql)
-{
-    run_remote_query(job_connection(), QStringLiteral("ExecSql"), zdm_master->cds_query3, sql);
-}
-
-// A statement on the job row the list showed: it must still find that row, else another workstation
-// removed it meanwhile and the clerk is told so (this screen speaks English) rather than nothing. The
-// list then reads again before he is told, so the job that is gone leaves it instead of being offered
-// to him once more.
-void exec_job_row_sql(Tfrm_zrptsel &centre, const QString &sql)
+// A change of the job row the list showed: when another workstation removed that row meanwhile the list
+// reads again before the clerk is told, so the job that is gone leaves it instead of being offered to him
+// once more.
+template <typename Change>
+void change_job_row(Tfrm_zrptsel &centre, const Change &change)
 {
     try {
-        const MessageLanguage english(QStringLiteral("E"));
-        run_remote_query(job_connection(), QStringLiteral("ExecCacheSQL"), zdm_master->cds_query3,
-                         keyed_row_statement(sql));
+        change();
     } catch (const AppError &) {
-        if (zdm_master->cds_query3->LastRequestFoundRowChanged())
+        if (report_job_row_gone())
             centre.OpenJobList();
         throw;
     }
@@ -125,6 +111,47 @@ void Tfrm_zrptsel::setDialogs(const Dialogs &dialogs)
 {
     g_dialogs = dialogs;
 }
+
+namespace {
+
+// The Output Job page's buttons in their order, with the command each runs (Exit closes the centre).
+struct JobButton
+{
+    QPushButton *Tfrm_zrptsel::*button;
+    const char *text;
+    const char *hint;
+    void (Tfrm_zrptsel::*command)();
+};
+
+const JobButton kJobButtons[] = {
+    {&Tfrm_zrptsel::btn_help, "F1 Help", "F1 - Help", &Tfrm_zrptsel::btn_helpClick},
+    {&Tfrm_zrptsel::btn_view, "F2 View", "F2 - View Existing Report ", &Tfrm_zrptsel::btn_viewClick},
+    {&Tfrm_zrptsel::btn_report, "F3 Print", "F3 - Print Report", &Tfrm_zrptsel::btn_reportClick},
+    {&Tfrm_zrptsel::btn_delete, "F4 Delete", "F4 - Delete the Selected Jobs", &Tfrm_zrptsel::btn_deleteClick},
+    {&Tfrm_zrptsel::btn_deleteall, "F5 Delete Outdated", "F5 - Delete Outdated Jobs",
+     &Tfrm_zrptsel::btn_deleteallClick},
+    {&Tfrm_zrptsel::btn_copy, "F6 Copy", "F6 - Copy Job File", &Tfrm_zrptsel::btn_copyClick},
+    {&Tfrm_zrptsel::btn_view2, "F7 View Other", "F7 - View Other Report", &Tfrm_zrptsel::btn_view2Click},
+    {&Tfrm_zrptsel::btn_email, "F8 Email", "F8 - Email the Report by Outlook Express",
+     &Tfrm_zrptsel::btn_emailClick},
+    {&Tfrm_zrptsel::btn_jobexit, "Exit", "Exit", nullptr},
+};
+
+// The moves through the job list, in the order of their buttons.
+struct JobMove
+{
+    const char *text;
+    void (TdbOClientDataset::*move)();
+};
+
+const JobMove kJobMoves[] = {
+    {"|<", &TdbOClientDataset::First},
+    {"<", &TdbOClientDataset::Prior},
+    {">", &TdbOClientDataset::Next},
+    {">|", &TdbOClientDataset::Last},
+};
+
+} // namespace
 
 Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     : Tfrm_zform(parent)
@@ -196,14 +223,20 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     filters->addWidget(comboJobdate);
     filters->addWidget(new QLabel(QStringLiteral("Job Status:"), page_joboutput));
     filters->addWidget(comboJobstatus);
-    const char *nav[] = {"|<", "<", ">", ">|", "Refresh"};
-    QList<QPushButton *> navButtons;
-    for (const char *n : nav) {
-        auto *b = new QPushButton(QLatin1String(n), page_joboutput);
+    auto navButton = [&](const char *text) {
+        auto *b = new QPushButton(QLatin1String(text), page_joboutput);
         b->setMaximumWidth(70);
         filters->addWidget(b);
-        navButtons << b;
+        return b;
+    };
+    for (const JobMove &m : kJobMoves) {
+        const auto move = m.move;
+        connect(navButton(m.text), &QPushButton::clicked, this, [this, move] {
+            if (ds_master->Active())
+                (ds_master->*move)();
+        });
     }
+    QPushButton *refresh = navButton("Refresh");
     filters->addStretch();
     jobLayout->addLayout(filters);
     ds_master = dm_master1 ? dm_master1->cds_work5 : nullptr;
@@ -217,15 +250,8 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
         jobButtons->addWidget(b);
         return b;
     };
-    btn_help = button("F1 Help", "F1 - Help");
-    btn_view = button("F2 View", "F2 - View Existing Report ");
-    btn_report = button("F3 Print", "F3 - Print Report");
-    btn_delete = button("F4 Delete", "F4 - Delete the Selected Jobs");
-    btn_deleteall = button("F5 Delete Outdated", "F5 - Delete Outdated Jobs");
-    btn_copy = button("F6 Copy", "F6 - Copy Job File");
-    btn_view2 = button("F7 View Other", "F7 - View Other Report");
-    btn_email = button("F8 Email", "F8 - Email the Report by Outlook Express");
-    btn_jobexit = button("Exit", "Exit");
+    for (const JobButton &b : kJobButtons)
+        this->*b.button = button(b.text, b.hint);
     jobLayout->addLayout(jobButtons);
     PageControl->addTab(page_joboutput, QStringLiteral("Output Job"));
 
@@ -233,31 +259,12 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     connect(btn_process, &QPushButton::clicked, this, guard([this] { btn_processClick(); }));
     connect(btn_exit, &QPushButton::clicked, this, &QWidget::close);
     connect(btn_jobexit, &QPushButton::clicked, this, &QWidget::close);
-    connect(btn_help, &QPushButton::clicked, this, guard([this] { btn_helpClick(); }));
-    connect(btn_view, &QPushButton::clicked, this, guard([this] { btn_viewClick(); }));
-    connect(btn_report, &QPushButton::clicked, this, guard([this] { btn_reportClick(); }));
-    connect(btn_delete, &QPushButton::clicked, this, guard([this] { btn_deleteClick(); }));
-    connect(btn_deleteall, &QPushButton::clicked, this, guard([this] { btn_deleteallClick(); }));
-    connect(btn_copy, &QPushButton::clicked, this, guard([this] { btn_copyClick(); }));
-    connect(btn_view2, &QPushButton::clicked, this, guard([this] { btn_view2Click(); }));
-    connect(btn_email, &QPushButton::clicked, this, guard([this] { btn_emailClick(); }));
-    connect(navButtons[0], &QPushButton::clicked, this, [this] {
-        if (ds_master->Active())
-            ds_master->First();
-    });
-    connect(navButtons[1], &QPushButton::clicked, this, [this] {
-        if (ds_master->Active())
-            ds_master->Prior();
-    });
-    connect(navButtons[2], &QPushButton::clicked, this, [this] {
-        if (ds_master->Active())
-            ds_master->Next();
-    });
-    connect(navButtons[3], &QPushButton::clicked, this, [this] {
-        if (ds_master->Active())
-            ds_master->Last();
-    });
-    connect(navButtons[4], &QPushButton::clicked, this, guard([this] { OpenJobList(); }));
+    for (const JobButton &b : kJobButtons) {
+        if (const auto command = b.command)
+            connect(this->*b.button, &QPushButton::clicked, this,
+                    guard([this, command] { (this->*command)(); }));
+    }
+    connect(refresh, &QPushButton::clicked, this, guard([this] { OpenJobList(); }));
     auto refilter = guard([this] { OpenJobList(); });
     connect(comboOwner, &QComboBox::activated, this, refilter);
     connect(comboJobdate, &QComboBox::activated, this, refilter);
@@ -303,16 +310,11 @@ void Tfrm_zrptsel::fillOwners()
     comboOwner->clear();
     if (!zdm_master)
         return;
-    TdbOClientDataset *q = zdm_master->cds_query2;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select UserID from rv_usr  where status<>'X' order by UserID"));
     const QString me = rvglobal1().UserCode();
-    for (int r = 0; r < q->RecordCount(); ++r) {
-        const QString id = q->FieldValue(r, 0).toString().trimmed();
+    for (const QString &id : active_user_ids()) {
         if (rvglobal1().UserLevel() == 99 || id.compare(me, Qt::CaseInsensitive) == 0)
             comboOwner->addItem(id);
     }
-    q->Close();
     const int mine = comboOwner->findText(me, Qt::MatchFixedString);
     comboOwner->setCurrentIndex(mine >= 0 ? mine : 0);
 }
@@ -323,26 +325,17 @@ void Tfrm_zrptsel::fillReportList()
     ListGroups->clear();
     if (!zdm_master)
         return;
-    TdbOClientDataset *q = zdm_master->cds_query2;
-    run_remote_query(
-        zdm_master->client_connection, QStringLiteral("MetaSql"), q,
-        QStringLiteral("select ProgramID, Description, ReportGroup from rv_pgm where IsReport='Y' "
-                       "order by ReportGroup, ProgramID"));
     QStringList groups;
-    for (int r = 0; r < q->RecordCount(); ++r) {
-        const QString id = q->FieldValue(r, 0).toString().trimmed();
-        if (!FilterReportList(id))
+    for (const TReportProgram &report : report_programs()) {
+        if (!FilterReportList(report.id))
             continue;
-        auto *item =
-            new QListWidgetItem(id + QStringLiteral(" - ") + q->FieldValue(r, 1).toString().trimmed());
-        item->setData(Qt::UserRole, id);
+        auto *item = new QListWidgetItem(report.id + QStringLiteral(" - ") + report.description);
+        item->setData(Qt::UserRole, report.id);
         ListReports->addItem(item);
-        const QString group = q->FieldValue(r, 2).toString().trimmed();
-        if (!group.isEmpty() && !groups.contains(group))
-            groups << group;
+        if (!report.group.isEmpty() && !groups.contains(report.group))
+            groups << report.group;
     }
     ListGroups->addItems(groups);
-    q->Close();
 }
 
 void Tfrm_zrptsel::LoadReport(const QString &ReportID, const TReportParams &Params, const QString &KeyValue)
@@ -410,18 +403,13 @@ void Tfrm_zrptsel::fillJobDates()
     const QString chosen = comboJobdate->currentText();
     comboJobdate->clear();
     comboJobdate->addItem(QStringLiteral("All Date"));
-    TdbOClientDataset *q = zdm_master->cds_query2;
-    run_remote_query(job_connection(), QStringLiteral("MetaSql"), q,
-                     QStringLiteral("Select distinct JobDate from RV_RPTJOB order by Jobdate desc"));
     const QString format = qt_date_format(
         rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd") : rvglobal1().RptDateFormat());
-    for (int r = 0; r < q->RecordCount(); ++r) {
-        const QDate date = q->FieldValue(r, 0).toDateTime().date();
+    for (const QDate &date : report_job_dates()) {
         const QString text = date.toString(format);
         if (comboJobdate->findText(text) < 0)
             comboJobdate->addItem(text, date);
     }
-    q->Close();
     const int today = comboJobdate->findText(QDate::currentDate().toString(format));
     comboJobdate->setCurrentIndex(today >= 0 ? today : 0);
     Q_UNUSED(chosen);
@@ -431,25 +419,14 @@ void Tfrm_zrptsel::OpenJobList()
 {
     if (!ds_master)
         return;
-    bool started = false;
-    QString sql =
-        QStringLiteral("select JOBDATE,REPORTID,DESCRIPTION,PRINTFLAG,TOTALPAGE,OWNER,KEEPING,OUTPUTPATH "
-                       "from rv_rptjob\r\n");
     // a user sees only the owners the list offers him, and never an empty owner
-    sql += add_condition(started, QStringLiteral("Owner"), QStringLiteral("="), comboOwner->currentText())
-           + QStringLiteral("\r\n");
     const QDate date = comboJobdate->currentData().toDate();
-    if (comboJobdate->currentIndex() > 0 && date.isValid())
-        sql += QStringLiteral(" and JobDate>=") + quoted_date(date) + QStringLiteral(" and JobDate<")
-               + quoted_date(date.addDays(1));
-    if (comboJobstatus->currentIndex() == 1)
-        sql += add_condition(started, QStringLiteral("PrintFlag"), QStringLiteral("="), QStringLiteral("N"))
-               + QStringLiteral("\r\n");
-    else if (comboJobstatus->currentIndex() == 2)
-        sql += add_condition(started, QStringLiteral("PrintFlag"), QStringLiteral("="), QStringLiteral("Y"))
-               + QStringLiteral("\r\n");
-    sql += QStringLiteral(" order by Jobdate desc, ReportID");
-    run_remote_query(job_connection(), QStringLiteral("MetaSql"), ds_master, sql);
+    const TJobPrinted printed = comboJobstatus->currentIndex() == 1   ? TJobPrinted::NotPrinted
+                                : comboJobstatus->currentIndex() == 2 ? TJobPrinted::Printed
+                                                                      : TJobPrinted::Any;
+    read_report_jobs(ds_master,
+                     report_job_list_statement(comboOwner->currentText(),
+                                               comboJobdate->currentIndex() > 0 ? date : QDate(), printed));
     UpdateJobButtons();
 }
 
@@ -476,9 +453,7 @@ void Tfrm_zrptsel::btn_helpClick()
 
 void Tfrm_zrptsel::markJobPrinted(const QString &fileName)
 {
-    exec_job_row_sql(*this, QStringLiteral("Update rv_rptjob set PrintFlag=")
-                                + quoted_str(QStringLiteral("Y")) + QStringLiteral(" WHERE OutputPath = ")
-                                + quoted_str(fileName));
+    change_job_row(*this, [&fileName] { mark_report_job_printed(fileName); });
 }
 
 void Tfrm_zrptsel::viewArchive(const QString &fileName, bool markPrinted)
@@ -546,17 +521,13 @@ void Tfrm_zrptsel::btn_deleteClick()
     if (show_message_kind(QStringLiteral("Delete the Selected Job?"), mkConfirmation) != mrYes)
         return;
     remove_report_archive(file); // a file outside the output folder is left alone; the row goes
-    exec_job_row_sql(*this, QStringLiteral("delete from rv_rptjob  WHERE OutputPath = ") + quoted_str(file));
+    change_job_row(*this, [&file] { delete_report_job(file); });
     OpenJobList();
 }
 
 void Tfrm_zrptsel::btn_deleteallClick()
 {
-    TdbOClientDataset *q = dm_master1->cds_query2;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select KeepJobDay from setup"));
-    const int days = q->IsEmpty() ? 0 : q->FieldValue(0, 0).toInt();
-    q->Close();
+    const int days = report_job_keeping_days();
     if (days <= 0) {
         // without a keeping period every job would be "outdated": nothing is deleted
         show_message_kind(
@@ -568,18 +539,9 @@ void Tfrm_zrptsel::btn_deleteallClick()
     if (show_message_kind(QStringLiteral("Delete Outdated Jobs <= ") + quoted_date(cutOff), mkConfirmation)
         != mrYes)
         return;
-    const QString where = QStringLiteral(" WHERE JobDate<=") + quoted_date(cutOff)
-                          + QStringLiteral(" and Keeping=") + quoted_str(QStringLiteral("N"));
-    TdbOClientDataset *files = zdm_master->cds_query2;
-    run_remote_query(job_connection(), QStringLiteral("MetaSql"), files,
-                     QStringLiteral("select OutputPath from rv_rptjob ") + where);
-    QStringList paths;
-    for (int r = 0; r < files->RecordCount(); ++r)
-        paths << files->FieldValue(r, 0).toString().trimmed();
-    files->Close();
-    for (const QString &path : paths)
+    for (const QString &path : outdated_report_job_files(cutOff))
         remove_report_archive(path);
-    exec_job_sql(QStringLiteral("delete from rv_rptjob ") + where);
+    delete_outdated_report_jobs(cutOff);
     OpenJobList();
 }
 
@@ -624,17 +586,7 @@ void Tfrm_zrptsel::btn_emailClick()
             .trimmed();
     if (recipient.isEmpty())
         return;
-    TdbOClientDataset *q = dm_master1->cds_query2;
-    run_remote_query(
-        dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-        QStringLiteral("select SMTPSERVER,SMTPPORT,USERACCOUNT,USERNAME,USEREMAILADDRESS from setup"));
-    std::optional<SmtpSettings> setup;
-    if (!q->IsEmpty())
-        setup =
-            SmtpSettings{q->FieldValue(0, 0).toString().trimmed(), q->FieldValue(0, 1).toInt(),
-                         q->FieldValue(0, 2).toString().trimmed(), q->FieldValue(0, 3).toString().trimmed(),
-                         q->FieldValue(0, 4).toString().trimmed()};
-    q->Close();
+    const std::optional<SmtpSettings> setup = report_mail_settings();
     const MailResult result =
         send_file_by_mail(setup, recipient, QStringLiteral("Report Attachment"),
                           rvglobal1().CompName() + QStringLiteral(" had sent a report file to you."),

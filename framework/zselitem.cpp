@@ -3,12 +3,12 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/client/remote_query.h"
+#include "framework/zselitem_rules.h"
 #include "framework/display_format.h"
 #include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
+#include "framework/widget_helpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,17 +24,6 @@ namespace {
 const QString kSelFlag = QStringLiteral("selflag");
 const QString kOk = QStringLiteral("OK");
 const QString kCancel = QStringLiteral("CANCEL");
-
-QToolButton *make_picker_button(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
-}
 
 // Puts "insert" after the first item of a comma list; a list of one item is left alone.
 QString insert_after_first(const QString &list, const QString &insert)
@@ -55,15 +44,15 @@ Tfrm_zSelItem::Tfrm_zSelItem(QWidget *parent)
     Panel_edit->setFrameShape(QFrame::StyledPanel);
     auto *editLayout = new QHBoxLayout(Panel_edit);
     editLayout->setContentsMargins(2, 2, 2, 2);
-    btn_selAll = make_picker_button(Panel_edit, "btn_selAll", QStringLiteral("全选"), QString());
-    btn_UnselAll = make_picker_button(Panel_edit, "btn_UnselAll", QStringLiteral("全不选"), QString());
+    btn_selAll = make_bar_button(Panel_edit, nullptr, "btn_selAll", QStringLiteral("全选"));
+    btn_UnselAll = make_bar_button(Panel_edit, nullptr, "btn_UnselAll", QStringLiteral("全不选"));
     lblInfo = new QLabel(QStringLiteral("系统正在运行中,请稍候 ....   "), Panel_edit);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->hide();
-    btn_ok = make_picker_button(Panel_edit, "btn_ok", QStringLiteral("确定"),
-                                QStringLiteral("确定并退出 (Accept)"));
-    btn_exit =
-        make_picker_button(Panel_edit, "btn_exit", QStringLiteral("取消"), QStringLiteral("取消 (Cancel)"));
+    btn_ok = make_bar_button(Panel_edit, nullptr, "btn_ok", QStringLiteral("确定"),
+                             QStringLiteral("确定并退出 (Accept)"));
+    btn_exit = make_bar_button(Panel_edit, nullptr, "btn_exit", QStringLiteral("取消"),
+                               QStringLiteral("取消 (Cancel)"));
     editLayout->addWidget(btn_selAll);
     editLayout->addWidget(btn_UnselAll);
     editLayout->addWidget(lblInfo);
@@ -103,19 +92,9 @@ Tfrm_zSelItem::~Tfrm_zSelItem() = default;
 
 void Tfrm_zSelItem::LoadSelItem()
 {
-    SelSql = SelSql.trimmed();
+    SelSql = pick_statement(SelSql, SelCondition);
     SelCondition = SelCondition.trimmed();
-    if (SelSql.isEmpty())
-        raise_error(QStringLiteral("错误:没有可执行的SQL语句 !"));
-    if (!SelCondition.isEmpty())
-        SelSql = SelSql + QLatin1Char(' ') + SelCondition;
-    if (!dm_master1)
-        raise_error(QStringLiteral("The business data module is not created"));
-
-    TdbOClientDataset *query = dm_master1->cds_query;
-    // A connection that login has not pointed anywhere sends nothing: no rows rather than old ones.
-    query->Close();
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), query, SelSql);
+    TdbOClientDataset *query = read_rows_to_pick(SelSql);
 
     // The grid lets go while the rows are loaded, so it is not told of every row.
     grid_SelItem->setDataSet(nullptr);

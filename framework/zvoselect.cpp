@@ -1,7 +1,7 @@
 #include "framework/zvoselect.h"
 
-#include "dataaccess/routines/sql_builders.h"
 #include "framework/kwedits.h"
+#include "framework/zvoselect_rules.h"
 
 #include <QButtonGroup>
 #include <QDate>
@@ -112,27 +112,11 @@ void Tfrm_zvoselect::FormCreate()
 void Tfrm_zvoselect::Build_Filter(QString &OrderBy, QString &Filter)
 {
     Q_UNUSED(OrderBy);
-    // Every condition follows the fixed "1=1", so each is joined with " and (".
-    bool started = true;
-    Filter = QStringLiteral("1=1");
-    Filter += add_range_condition(started, QStringLiteral("VoucherNo"), EditFromVo->text(), EditToVo->text());
-    Filter += add_date_range_condition(started, QStringLiteral("BookDate"), edit_date(EditFromDate),
-                                       edit_date(EditToDate));
-    Filter +=
-        add_range_condition(started, QStringLiteral("BatchNo"), EditFromBatch->text(), EditToBatch->text());
-    switch (StatusIndex()) {
-    case stOpen:
-        Filter += add_condition(started, QStringLiteral("Status"), QStringLiteral("="), QStringLiteral("O"));
-        break;
-    case stPost:
-        Filter += add_condition(started, QStringLiteral("Status"), QStringLiteral("="), QStringLiteral("P"));
-        break;
-    case stCancel:
-        Filter += add_condition(started, QStringLiteral("Status"), QStringLiteral("="), QStringLiteral("X"));
-        break;
-    default:
-        break;
-    }
+    const QString statuses[] = {QString(), QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("X")};
+    const int status = StatusIndex();
+    Filter = voucher_search_filter({EditFromVo->text(), EditToVo->text(), edit_date(EditFromDate),
+                                    edit_date(EditToDate), EditFromBatch->text(), EditToBatch->text(),
+                                    status >= stOpen && status <= stCancel ? statuses[status] : QString()});
 }
 
 #include "moc_zvoselect.cpp"

@@ -5,7 +5,7 @@
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/text_lists.h"
 #include "framework/kwdbgrid.h"
-#include "framework/list_parameters.h"
+#include "framework/list_parameters_rules.h"
 
 #include <QSqlQuery>
 #include <QtTest>

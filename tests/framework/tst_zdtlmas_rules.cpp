@@ -43,6 +43,7 @@ private slots:
     void lineNumbers_data();
     void lineNumbers();
     void interimNumbers_aboveTheLargest();
+    void documentSettingsAndCopiedLines();
 };
 
 void tst_zdtlmas_rules::owner_data()
@@ -149,6 +150,37 @@ void tst_zdtlmas_rules::interimNumbers_aboveTheLargest()
     const QVariantList held{10, 2, 11, 3};
     for (double n : interim_line_numbers(held))
         QVERIFY(!held.contains(QVariant(int(n))));
+}
+
+void tst_zdtlmas_rules::documentSettingsAndCopiedLines()
+{
+    DataModuleFixture fx;
+    QVERIFY(fx.ready());
+    QSqlDatabase db = fx.db.connection();
+    TESTDB_EXEC(db, QStringLiteral(
+                        "insert into RV_DOC (DOCID, TYPEID, SYSTEMGENERATE) values ('TL''DOC', 'A', 'Y')"));
+    TESTDB_EXEC(db, QStringLiteral("insert into RV_DOC (DOCID, TYPEID) values ('TLBLANK', 'A')"));
+    QCOMPARE(document_number_generation(QStringLiteral("TL'DOC")), QStringLiteral("Y"));
+    // a type without a row is numbered by hand; one with the flag unset reads as empty
+    QCOMPARE(document_number_generation(QStringLiteral("TLNONE")), QStringLiteral("N"));
+    QCOMPARE(document_number_generation(QStringLiteral("TLBLANK")), QString());
+
+    TESTDB_EXEC(db, QStringLiteral("create table TLCL (KEYNO varchar(10), SEQ integer)"));
+    TESTDB_EXEC(db, QStringLiteral("grant select, delete on TLCL to WOLAN"));
+    for (const char *line : {"('K''1', 1)", "('K''1', 2)", "('K2', 1)"})
+        TESTDB_EXEC(db, QStringLiteral("insert into TLCL values ") + QLatin1String(line));
+    TdbOClientDataset *copy =
+        lines_to_copy(*fx.zdm->cds_query1, QStringLiteral("TLCL"), QStringLiteral("KEYNO='K''1'"));
+    QCOMPARE(copy->RecordCount(), 2);
+    copy->Close();
+    const QString message = raised_message([&] {
+        store_in_one_request(*fx.zdm->cds_query1,
+                             {delete_lines_statement(QStringLiteral("TLCL"), QStringLiteral("KEYNO='K2'"))});
+    });
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from TLCL")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_zdtlmas_rules)
