@@ -531,15 +531,11 @@ void Tfrm_zdocument::btn_KSViewClick()
     if (!Tab_KouShu || !def.Deduction.Sql)
         return;
     const QByteArray keyField = def.KeyField.toLatin1();
-    const QByteArray seqField = def.LineSeqField.toLatin1();
     if (!ds_qxl || !ds_qxl->Active() || ds_qxl->IsEmpty()
         || field_trimmed(ds_qxl, keyField.constData()).isEmpty())
         raise_error(QStringLiteral("错误:表格中没有数据可以查看扣数明细!"));
     TdbOClientDataset answer;
-    answer.OnDataDone = dm_master1->cds_query->OnDataDone;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &answer,
-                     def.Deduction.Sql(field_trimmed(ds_qxl, keyField.constData()),
-                                       field_integer(*ds_qxl, seqField.constData())));
+    Session().ReadDeduction(answer);
     Grid_KouShu->setDataSet(nullptr);
     DeductionList->Close();
     DeductionList->CopyFrom(answer);
@@ -548,7 +544,7 @@ void Tfrm_zdocument::btn_KSViewClick()
     setup_grid_columns(Grid_KouShu, AmountRight ? def.Deduction.PricedTitles : def.Deduction.Titles,
                        AmountRight ? def.Deduction.PricedColumns : def.Deduction.Columns,
                        QStringLiteral("vseq"));
-    lbl_KSISEQ->setText(field_trimmed(ds_qxl, seqField.constData()));
+    lbl_KSISEQ->setText(field_trimmed(ds_qxl, def.LineSeqField.toLatin1().constData()));
     lbl_KSItem->setText(field_trimmed(ds_qxl, "ITEMNO") + QLatin1Char(' ')
                         + field_trimmed(ds_qxl, "ITEMCNAME"));
     lbl_KSQTY->setText(format_float(QStringLiteral("#,##0.####"),

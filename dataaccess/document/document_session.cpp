@@ -188,6 +188,16 @@ QString TDocumentSession::LineTrimmed(const QString &field) const
     return field_trimmed(*m_lines, field.toLatin1().constData());
 }
 
+void TDocumentSession::ReadDeduction(TdbOClientDataset &answer) const
+{
+    if (!m_def.Deduction.Sql)
+        raise_error(QStringLiteral("The document %1 keeps no deduction rows").arg(m_def.ProgramId));
+    answer.OnDataDone = m_header->OnDataDone;
+    run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &answer,
+                     m_def.Deduction.Sql(LineTrimmed(m_def.KeyField),
+                                         field_integer(*m_lines, m_def.LineSeqField.toLatin1().constData())));
+}
+
 double TDocumentSession::LineFloat(const QString &field) const
 {
     return m_lines->FieldByName(field)->asFloat();

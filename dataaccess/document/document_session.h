@@ -112,6 +112,9 @@ public:
     // SetLine does (a definition's check naming a column that is not there is a fault, not an empty value).
     QString LineTrimmed(const QString &field) const;
     double LineFloat(const QString &field) const;
+    // The rows the current line's quantity was taken from, by the definition's deduction statement, read
+    // into answer (a document without a deduction raises).
+    void ReadDeduction(TdbOClientDataset &answer) const;
     void SetHeader(const QString &field, const QVariant &value);
     void SetLine(const QString &field, const QVariant &value);
 
