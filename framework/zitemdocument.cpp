@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <tuple>
 #include <utility>
 
 Tfrm_zitemdocument::Tfrm_zitemdocument(const TDocumentDefinition &definition, const TCaptions &captions,
@@ -33,23 +32,22 @@ Tfrm_zitemdocument::Tfrm_zitemdocument(const TDocumentDefinition &definition, co
                 {PartyLabel(), PartyLookup(), {PartyNameEdit(), 2}},
                 {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", d.RemarkField, 120), 3}},
                 {{P_AMT, 4}}});
+    // The frame shows the amounts the screen names, each after its caption.
+    TRow shown;
+    const auto amount = [&](const char *caption, const char *name, const QString &field, bool on) {
+        TKWDBCurrencyEdit *e = NumberField(P_AMT, name, field);
+        e->setVisible(on);
+        if (on)
+            shown << caption << e;
+        return e;
+    };
+    Edit_DTLSUMAMT = amount("下面加总金额", "Edit_DTLSUMAMT", d.LineSumField, captions.ShowDtlSum);
+    Edit_OTAMT = amount("其他费用", "Edit_OTAMT", d.OtherAmountField, captions.ShowOtAmt);
     // Only documents that show a paid amount have one (a sales order has none).
-    const std::tuple<const char *, TKWDBCurrencyEdit *, bool> amounts[] = {
-        {"下面加总金额", Edit_DTLSUMAMT = NumberField(P_AMT, "Edit_DTLSUMAMT", d.LineSumField),
-         captions.ShowDtlSum},
-        {"其他费用", Edit_OTAMT = NumberField(P_AMT, "Edit_OTAMT", d.OtherAmountField), captions.ShowOtAmt},
-        {"已付金额",
-         Edit_PAIDAMT =
-             NumberField(P_AMT, "Edit_PAIDAMT", captions.ShowPaidAmt ? QStringLiteral("PAIDAMT") : QString()),
-         captions.ShowPaidAmt},
-        {"总金额", Edit_ALLAMT = NumberField(P_AMT, "Edit_ALLAMT", d.TotalField), captions.ShowAllAmt}};
-    TRow shownAmounts;
-    for (const auto &[caption, edit, shown] : amounts) {
-        edit->setVisible(shown);
-        if (shown)
-            shownAmounts << caption << edit;
-    }
-    LayLine(P_AMT, shownAmounts);
+    const QString paid = captions.ShowPaidAmt ? QStringLiteral("PAIDAMT") : QString();
+    Edit_PAIDAMT = amount("已付金额", "Edit_PAIDAMT", paid, captions.ShowPaidAmt);
+    Edit_ALLAMT = amount("总金额", "Edit_ALLAMT", d.TotalField, captions.ShowAllAmt);
+    LayLine(P_AMT, shown);
     Edit_DTLSUMAMT->setEnabled(false);
     Edit_PAIDAMT->setEnabled(false);
 
