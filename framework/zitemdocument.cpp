@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <tuple>
 #include <utility>
 
 Tfrm_zitemdocument::Tfrm_zitemdocument(const TDocumentDefinition &definition, const TCaptions &captions,
@@ -33,61 +32,36 @@ Tfrm_zitemdocument::Tfrm_zitemdocument(const TDocumentDefinition &definition, co
                 {PartyLabel(), PartyLookup(), {PartyNameEdit(), 2}},
                 {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", d.RemarkField, 120), 3}},
                 {{P_AMT, 4}}});
+    // The frame shows the amounts the screen names, each after its caption.
+    TRow shown;
+    const auto amount = [&](const char *caption, const char *name, const QString &field, bool on) {
+        TKWDBCurrencyEdit *e = NumberField(P_AMT, name, field);
+        e->setVisible(on);
+        if (on)
+            shown << caption << e;
+        return e;
+    };
+    Edit_DTLSUMAMT = amount("下面加总金额", "Edit_DTLSUMAMT", d.LineSumField, captions.ShowDtlSum);
+    Edit_OTAMT = amount("其他费用", "Edit_OTAMT", d.OtherAmountField, captions.ShowOtAmt);
     // Only documents that show a paid amount have one (a sales order has none).
-    const std::tuple<const char *, TKWDBCurrencyEdit *, bool> amounts[] = {
-        {"下面加总金额", Edit_DTLSUMAMT = NumberField(P_AMT, "Edit_DTLSUMAMT", d.LineSumField),
-         captions.ShowDtlSum},
-        {"其他费用", Edit_OTAMT = NumberField(P_AMT, "Edit_OTAMT", d.OtherAmountField), captions.ShowOtAmt},
-        {"已付金额",
-         Edit_PAIDAMT =
-             NumberField(P_AMT, "Edit_PAIDAMT", captions.ShowPaidAmt ? QStringLiteral("PAIDAMT") : QString()),
-         captions.ShowPaidAmt},
-        {"总金额", Edit_ALLAMT = NumberField(P_AMT, "Edit_ALLAMT", d.TotalField), captions.ShowAllAmt}};
-    TRow shownAmounts;
-    for (const auto &[caption, edit, shown] : amounts) {
-        edit->setVisible(shown);
-        if (shown)
-            shownAmounts << caption << edit;
-    }
-    LayLine(P_AMT, shownAmounts);
+    const QString paid = captions.ShowPaidAmt ? QStringLiteral("PAIDAMT") : QString();
+    Edit_PAIDAMT = amount("已付金额", "Edit_PAIDAMT", paid, captions.ShowPaidAmt);
+    Edit_ALLAMT = amount("总金额", "Edit_ALLAMT", d.TotalField, captions.ShowAllAmt);
+    LayLine(P_AMT, shown);
     Edit_DTLSUMAMT->setEnabled(false);
     Edit_PAIDAMT->setEnabled(false);
 
-    // Line editors, laid out by LayoutLines; the item and unit lookups are the definition's.
+    // The item's lookup with its name and size, and the line's user: the screens' own item rows and their
+    // bases take them before the lines are laid out. LayoutLines makes the other line editors.
     QWidget *l = P_Detail;
     lbl_Item = LookupLabel(QStringLiteral("ITEMNO"));
     Lookup_ITEMNO = LookupBox(QStringLiteral("ITEMNO"));
-    lbl_UnitNo = LookupLabel(QStringLiteral("UNITNO"));
-    Lookup_UNITNO = LookupBox(QStringLiteral("UNITNO"));
-    if (!Lookup_ITEMNO || !Lookup_UNITNO)
+    if (!Lookup_ITEMNO || !LookupBox(QStringLiteral("UNITNO")))
         raise_error(QStringLiteral("The item document %1 has no item or unit lookup").arg(d.ProgramId));
-    Lookup_UNITNO->setEnabled(false);
-    Edit_ISEQ = TextField(l, "Edit_ISEQ", d.LineSeqField);
-    Edit_ISEQ->setEnabled(false);
     Edit_ITEMCNAME = ShownField(l, "Edit_ITEMCNAME", "ITEMCNAME");
     Edit_GUIGE = ShownField(l, "Edit_GUIGE", "GUIGE");
-    Edit_PICI = TextField(l, "Edit_PICI", captions.ShowPici ? QStringLiteral("PICI") : QString(), 60);
-    Edit_UNITQTY = NumberField(l, "Edit_UNITQTY", "UNITQTY", kQtyFormat);
-    Edit_UNITNAME = ShownField(l, "Edit_UNITNAME", "UNITNAME");
-    Edit_QTY = NumberField(l, "Edit_QTY", "QTY", kQtyFormat);
-    Edit_QTY->setVisible(false);
-    Edit_USEQTY = NumberField(l, "Edit_USEQTY", "USEQTY", kQtyFormat, true);
-    Edit_PRODDATE =
-        DateField(l, "Edit_PRODDATE", captions.ShowProdDate ? QStringLiteral("PRODDATE") : QString());
-    Edit_LineUser = TextField(l, "Edit_LineUser", captions.LineUserField, captions.LineUserLength);
-    Edit_LineUser->setObjectName(QStringLiteral("Edit_") + captions.LineUserField);
-    Edit_LREMARK = TextField(l, "Edit_LREMARK", d.RemarkField, 120);
-
-    P_AMT1 = new QFrame(l);
-    P_AMT1->setObjectName(QStringLiteral("P_AMT1"));
-    LayLine(P_AMT1, {captions.UnitPrice,
-                     Edit_UNITPRICE = NumberField(P_AMT1, "Edit_UNITPRICE", "UNITPRICE", kPriceFormat), "/",
-                     lbl_WHUNITNO = FieldLabel(P_AMT1, "WHUNITNO"), "金额",
-                     Edit_AMOUNT = NumberField(P_AMT1, "Edit_AMOUNT", d.LineAmountField, QString(), true)});
-
-    m_recomputeEditors = {Edit_UNITQTY, Edit_UNITPRICE};
-    for (QWidget *e : {Edit_UNITQTY, Edit_UNITPRICE})
-        OnLeave(e, [this] { Edit_UNITQTYExit(); });
+    Edit_LineUser = TextField(l, ("Edit_" + captions.LineUserField).toLatin1().constData(),
+                              captions.LineUserField, captions.LineUserLength);
 }
 
 Tfrm_zitemdocument::~Tfrm_zitemdocument() = default;
@@ -97,25 +71,52 @@ void Tfrm_zitemdocument::AddRecomputeEditor(QWidget *editor)
     m_recomputeEditors << editor;
 }
 
-void Tfrm_zitemdocument::LayoutLines(const QList<TRow> &rowsAfterItem, const TRow &besideProdDate)
+void Tfrm_zitemdocument::LayoutLines(const QList<TRow> &rowsAfterItem, const TRow &besideProdDate,
+                                     const QList<TRow> &itemRows)
 {
-    QList<TRow> rows = {{"序号", Edit_ISEQ}, {lbl_Item, Lookup_ITEMNO, Edit_ITEMCNAME, Edit_GUIGE}};
-    rows << rowsAfterItem;
-    if (m_captions.ShowPici)
+    const TCaptions &c = m_captions;
+    const TDocumentDefinition &d = Definition();
+    QWidget *l = P_Detail;
+    QList<TRow> rows = {{"序号", Edit_ISEQ = TextField(l, "Edit_ISEQ", d.LineSeqField)}};
+    rows << (itemRows.isEmpty() ? QList<TRow>{{lbl_Item, Lookup_ITEMNO, Edit_ITEMCNAME, Edit_GUIGE}}
+                                : itemRows)
+         << rowsAfterItem;
+    // Lines without a batch or a production date still have the editors, hidden and bound to nothing.
+    Edit_PICI = TextField(l, "Edit_PICI", c.ShowPici ? QStringLiteral("PICI") : QString(), 60);
+    if (c.ShowPici)
         rows << TRow{"批次", Edit_PICI};
-    else
-        Edit_PICI->setVisible(false);
-    rows << TRow{m_captions.UnitQty, Edit_UNITQTY, Edit_QTY} << TRow{lbl_UnitNo, Lookup_UNITNO, Edit_UNITNAME}
-         << TRow{m_captions.UseQty, Edit_USEQTY};
-    if (m_captions.ShowProdDate) {
-        rows << (TRow{m_captions.ProdDate, Edit_PRODDATE} << besideProdDate);
-    } else {
-        Edit_PRODDATE->setVisible(false);
-        if (!besideProdDate.isEmpty())
-            rows << besideProdDate;
-    }
-    rows << TRow{m_captions.LineUser, Edit_LineUser} << TRow{"备注", {Edit_LREMARK, 3}} << TRow{{P_AMT1, 4}};
-    LayRows(P_Detail, rows);
+    // The quantity in the stock unit shows beside the typed one where the screen names it, never typed.
+    TRow qty{c.UnitQty, Edit_UNITQTY = NumberField(l, "Edit_UNITQTY", "UNITQTY", kQtyFormat)};
+    if (!c.Qty.isEmpty())
+        qty << c.Qty;
+    rows << (qty << (Edit_QTY = NumberField(l, "Edit_QTY", "QTY", kQtyFormat)))
+         << TRow{lbl_UnitNo = LookupLabel(QStringLiteral("UNITNO")),
+                 Lookup_UNITNO = LookupBox(QStringLiteral("UNITNO")),
+                 Edit_UNITNAME = ShownField(l, "Edit_UNITNAME", "UNITNAME")}
+         << TRow{c.UseQty, Edit_USEQTY = NumberField(l, "Edit_USEQTY", "USEQTY", kQtyFormat, true)};
+    Edit_PRODDATE = DateField(l, "Edit_PRODDATE", c.ShowProdDate ? QStringLiteral("PRODDATE") : QString());
+    if (c.ShowProdDate)
+        rows << (TRow{c.ProdDate, Edit_PRODDATE} << besideProdDate);
+    else if (!besideProdDate.isEmpty())
+        rows << besideProdDate;
+    rows << TRow{c.LineUser, Edit_LineUser}
+         << TRow{"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", d.RemarkField, 120), 3}};
+    P_AMT1 = new QFrame(l);
+    P_AMT1->setObjectName(QStringLiteral("P_AMT1"));
+    LayLine(P_AMT1,
+            {c.UnitPrice, Edit_UNITPRICE = NumberField(P_AMT1, "Edit_UNITPRICE", "UNITPRICE", kPriceFormat),
+             "/", lbl_WHUNITNO = FieldLabel(P_AMT1, "WHUNITNO"), "金额",
+             Edit_AMOUNT = NumberField(P_AMT1, "Edit_AMOUNT", d.LineAmountField, QString(), true)});
+    LayRows(l, rows << TRow{{P_AMT1, 4}});
+    Edit_PICI->setVisible(c.ShowPici);
+    Edit_PRODDATE->setVisible(c.ShowProdDate);
+    Edit_QTY->setVisible(!c.Qty.isEmpty());
+    Edit_QTY->setEnabled(c.Qty.isEmpty());
+    Edit_ISEQ->setEnabled(false);
+    Lookup_UNITNO->setEnabled(false);
+    m_recomputeEditors << Edit_UNITQTY << Edit_UNITPRICE;
+    for (QWidget *e : {Edit_UNITQTY, Edit_UNITPRICE})
+        OnLeave(e, [this] { Edit_UNITQTYExit(); });
 }
 
 void Tfrm_zitemdocument::ShowAmounts(bool on)

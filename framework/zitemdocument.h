@@ -25,6 +25,7 @@ public:
     {
         QString BookDate;  // label of Edit_BOOKDATE
         QString UnitQty;   // label of Edit_UNITQTY
+        QString Qty;       // label of Edit_QTY, shown beside it; none: the stock unit's quantity stays hidden
         QString UseQty;    // label of Edit_USEQTY
         QString ProdDate;  // label of Edit_PRODDATE
         QString UnitPrice; // label of Edit_UNITPRICE
@@ -81,10 +82,13 @@ public:
     TKWDBCurrencyEdit *Edit_AMOUNT = nullptr;
 
 protected:
-    // Lays the line editors out: rowsAfterItem go under the item's row; besideProdDate (a label and its
-    // editor) go right of the date, or take its row when the lines carry no date. Each screen calls it
-    // once from its constructor.
-    void LayoutLines(const QList<TRow> &rowsAfterItem = {}, const TRow &besideProdDate = {});
+    // Makes and lays out the line editors: the number, itemRows (none: the item's lookup with its name and
+    // size), rowsAfterItem, the batch, the quantity, the unit, the used quantity, the production date with
+    // besideProdDate right of it (or in its row when the lines carry no date), the line's user, the remark
+    // and the price panel. Each screen calls it once from its constructor; only the item's lookup, name
+    // and size and the line's user exist before.
+    void LayoutLines(const QList<TRow> &rowsAfterItem = {}, const TRow &besideProdDate = {},
+                     const QList<TRow> &itemRows = {});
     // Editors whose typed text counts when the line is recomputed, beyond the quantity and the price.
     void AddRecomputeEditor(QWidget *editor);
 

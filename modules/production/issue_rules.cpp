@@ -13,6 +13,7 @@
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/display_format.h"
+#include "modules/lines/stored_line_rules.h"
 #include "modules/production/issueplan_rules.h"
 #include "modules/production/product_rules.h"
 
@@ -284,15 +285,6 @@ void set_issue_stock_totals(TDocumentSession &session, const TStockTally &totals
     session.Values.insert(kStockQtys, totals.Qtys);
 }
 
-namespace {
-
-bool line_saved_before(const TDocumentSession &s)
-{
-    return material_line_stored(s, issue_saved_line_sql);
-}
-
-} // namespace
-
 const TDocumentDefinition &issue_document()
 {
     static const TDocumentDefinition d = [] {
@@ -350,7 +342,7 @@ const TDocumentDefinition &issue_document()
         d.CheckDeleteLine = [](TDocumentSession &s) {
             issue_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
             // Only a line added since the screen opened is in the totals.
-            if (s.Mode() == TDocumentSession::omEdit && line_saved_before(s))
+            if (line_stored(s, issue_saved_line_sql))
                 return;
             TStockTally totals = issue_stock_totals(s);
             totals.Remove(TStockTally::Key(s.LineTrimmed(QStringLiteral("ITEMNO")),

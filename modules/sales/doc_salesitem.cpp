@@ -16,6 +16,7 @@ Tfrm_zitemdocument::TCaptions with_salesman(Tfrm_zitemdocument::TCaptions c)
     c.LineUser = QStringLiteral("业务员");
     c.LineUserField = QStringLiteral("YWUSER");
     c.LineUserLength = 60;
+    c.Qty = QStringLiteral("转换数量");
     c.ShowPici = false;
     c.ShowProdDate = false;
     return c;
@@ -25,40 +26,26 @@ Tfrm_zitemdocument::TCaptions with_salesman(Tfrm_zitemdocument::TCaptions c)
 
 Tfrm_docsalesitem::Tfrm_docsalesitem(const TDocumentDefinition &definition, TCaptions captions,
                                      QWidget *parent)
-    : Tfrm_zitemdocument(definition, with_salesman(captions), parent)
-    , m_captions(with_salesman(std::move(captions)))
+    : Tfrm_zitemdocument(definition, with_salesman(std::move(captions)), parent)
 {
     lbl_Customer = PartyLabel();
     Lookup_CUSTID = PartyLookup();
     Edit_CUSTCNAME = PartyNameEdit();
     Edit_YWUSER = Edit_LineUser;
-    // The rebate belongs to the price panel but stays hidden: a line's rebate is 0 unless set otherwise.
-    Edit_HUIKOUAMT = NumberField(P_AMT1, "Edit_HUIKOUAMT", "HUIKOUAMT");
-    Edit_HUIKOUAMT->setVisible(false);
-    AddRecomputeEditor(Edit_HUIKOUAMT);
-    OnLeave(Edit_HUIKOUAMT, [this] { Edit_UNITQTYExit(); });
 }
 
 Tfrm_docsalesitem::~Tfrm_docsalesitem() = default;
 
 void Tfrm_docsalesitem::LayoutSalesLines(const QList<TRow> &itemRows)
 {
-    // Sales lines carry no batch and no production date; the quantity in the stock unit shows beside the
-    // typed one, never typed itself.
-    Edit_PICI->setVisible(false);
-    Edit_PRODDATE->setVisible(false);
-    Edit_QTY->setVisible(true);
-    Edit_QTY->setEnabled(false);
-    QWidget *l = P_Detail;
-    LayRows(l, QList<TRow>{{"序号", Edit_ISEQ}}
-                   << itemRows
-                   << QList<TRow>{{m_captions.UnitQty, Edit_UNITQTY, "转换数量", Edit_QTY},
-                                  {lbl_UnitNo, Lookup_UNITNO, Edit_UNITNAME},
-                                  {m_captions.UseQty, Edit_USEQTY},
-                                  {"合同编号", Edit_HETONGNO = TextField(l, "Edit_HETONGNO", "HETONGNO", 50)},
-                                  {m_captions.LineUser, Edit_YWUSER},
-                                  {"备注", {Edit_LREMARK, 3}},
-                                  {{P_AMT1, 4}}});
+    // Sales lines carry no batch and no production date: the contract number takes the date's row.
+    LayoutLines({}, {"合同编号", Edit_HETONGNO = TextField(P_Detail, "Edit_HETONGNO", "HETONGNO", 50)},
+                itemRows);
+    // The rebate belongs to the price panel but stays hidden: a line's rebate is 0 unless set otherwise.
+    Edit_HUIKOUAMT = NumberField(P_AMT1, "Edit_HUIKOUAMT", "HUIKOUAMT");
+    Edit_HUIKOUAMT->setVisible(false);
+    AddRecomputeEditor(Edit_HUIKOUAMT);
+    OnLeave(Edit_HUIKOUAMT, [this] { Edit_UNITQTYExit(); });
 }
 
 void Tfrm_docsalesitem::SetLineEditorsEnabled(bool on)

@@ -26,16 +26,13 @@ protected:
     // captions with the salesman filled in.
     Tfrm_docsalesitem(const TDocumentDefinition &definition, TCaptions captions, QWidget *parent = nullptr);
 
-    // Lays the line page out: the number, itemRows (the item's lookup with what shows beside it), the
-    // quantity with its converted one shown, the unit, the used quantity, the contract number, the
-    // salesman, the remark and the price panel. Each screen calls it once from its constructor.
-    void LayoutSalesLines(const QList<TRow> &itemRows);
+    // Lays the line page out (LayoutLines) with the contract number where the production date would stand
+    // and the hidden rebate on the price panel; itemRows as LayoutLines takes them. Each screen calls it
+    // once from its constructor.
+    void LayoutSalesLines(const QList<TRow> &itemRows = {});
 
     // Refuses deleting the current line before any question.
     virtual void CheckDeleteFirst() = 0;
 
     void SetLineEditorsEnabled(bool on) override;
-
-private:
-    const TCaptions m_captions;
 };

@@ -54,7 +54,6 @@ Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("销售出货"));
     Edit_ALLAMT->setEnabled(false);
-    Edit_UNITPRICE->setDisplayFormat(QStringLiteral(",0.00##;-,0.00##"));
 
     // The deliverer, under the header's rows.
     auto *sender = new QFrame(P_Master);
@@ -81,6 +80,7 @@ Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
           Edit_WHCNAME = ShownField(l, "Edit_WHCNAME", "WHCNAME"),
           Btn_QueryAllQty = Button(l, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"),
                                    [this] { Btn_QueryAllQtyClick(); })}});
+    Edit_UNITPRICE->setDisplayFormat(QStringLiteral(",0.00##;-,0.00##"));
 }
 
 Tfrm_sale::~Tfrm_sale() = default;

@@ -7,6 +7,7 @@
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "modules/lines/item_document.h"
+#include "modules/lines/stored_line_rules.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TDocumentDefinition sale_document(TSaleState *state)
     d.CheckDeleteLine = [state](TDocumentSession &s) {
         sale_check_line_delete(s.LineFloat(QStringLiteral("USEQTY")));
         // A line stored before this window opened is in the stock on hand already, not in the tally.
-        if (!sale_line_stored(s))
+        if (!line_stored(s, sale_stored_line_sql))
             state->Stock.Remove(stock_key(s), s.LineFloat(QStringLiteral("QTY")));
     };
     d.CheckHeader = [state](TDocumentSession &s) {

@@ -3,7 +3,6 @@
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/app_error.h"
@@ -158,19 +157,6 @@ QString sale_deduction_sql(const QString &keyNo, int iseq)
 QString sale_stored_line_sql(const QString &sourceNo)
 {
     return QStringLiteral(" select KEYNO from SALEL where SOURCENO=") + quoted_str(sourceNo);
-}
-
-bool sale_line_stored(const TDocumentSession &s)
-{
-    const QString sourceNo = s.LineTrimmed(QStringLiteral("SOURCENO"));
-    if (s.Mode() != TDocumentSession::omEdit || sourceNo.isEmpty())
-        return false;
-    // A dataset of its own: the shared query datasets may be in use by the caller.
-    TdbOClientDataset probe;
-    probe.OnDataDone = s.Lines().OnDataDone;
-    run_remote_query(s.Lines().Connection(), QStringLiteral("MetaSql"), &probe,
-                     sale_stored_line_sql(sourceNo));
-    return !probe.IsEmpty();
 }
 
 QString sale_open_so_lines_sql(const QString &custId)

@@ -72,9 +72,6 @@ QString sale_stock_rows_sql();
 QString sale_deduction_sql(const QString &keyNo, int iseq);
 // The delivery line stored under a line key, if any.
 QString sale_stored_line_sql(const QString &sourceNo);
-// Whether the current line of a delivery opened to be changed was stored before the window opened: its
-// stock is then in the stock on hand already, not in the window's tally. A new delivery has none.
-bool sale_line_stored(const TDocumentSession &s);
 // The open sales-order lines of a customer the order picker offers.
 QString sale_open_so_lines_sql(const QString &custId);
 

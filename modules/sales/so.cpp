@@ -29,7 +29,7 @@ Tfrm_so::Tfrm_so(QWidget *parent)
     : Tfrm_docsalesitem(so_document(), so_captions(), parent)
 {
     setWindowTitle(QStringLiteral("销售订单"));
-    LayoutSalesLines({{lbl_Item, Lookup_ITEMNO, Edit_ITEMCNAME, Edit_GUIGE}});
+    LayoutSalesLines();
 }
 
 Tfrm_so::~Tfrm_so() = default;
