@@ -131,8 +131,11 @@ void tst_program::server_that_cannot_start_shows_its_error_over_the_login_form()
     std::unique_ptr<QProcess> copy(start_in_folder(dir, QByteArray(64 * 1024, 'x')));
     QVERIFY(copy);
     QByteArray out;
-    QVERIFY2(wait_for_output(*copy, "login shown", out), copy->readAllStandardError().constData());
-    QByteArray err;
+    const bool loginShown = wait_for_output(*copy, "login shown", out);
+    // The error may come before the login line was read: what stderr holds by now counts (the failure text
+    // of a check is built even when it passes, so it must not be what reads it).
+    QByteArray err = copy->readAllStandardError();
+    QVERIFY2(loginShown, err.constData());
     QElapsedTimer t;
     t.start();
     while (!err.contains("[error]") && t.elapsed() < 60000) {

@@ -217,7 +217,8 @@ inline void ScreenSession::refuseLine(Tfrm_zdocument *f, const QString &message)
 template <class T>
 void when_shown(std::function<void(T *)> step)
 {
-    auto *poll = new QTimer;
+    // Owned by the application: a form that never shows leaves no timer behind when the tests end.
+    auto *poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, step] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
