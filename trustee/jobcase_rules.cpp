@@ -15,6 +15,11 @@ QString jobcase_lookup_sql(TJobCaseKey by, const QString &value)
     return sql + QStringLiteral("j.courtno=") + quoted_str(value.trimmed());
 }
 
+QString jobcase_pick_condition()
+{
+    return QStringLiteral("STATUS='O'");
+}
+
 TJobCase find_jobcase(TJobCaseKey by, const QString &value)
 {
     TJobCase found;

@@ -19,6 +19,8 @@ enum class TJobCaseKey { CaseNo, CourtNo };
 // The query of one case by its case number or HCB number (the value trimmed, a case number normalised);
 // its columns are keyno, caseno, courtno, clientname.
 QString jobcase_lookup_sql(TJobCaseKey by, const QString &value);
+// The cases the job-case picker offers: the open ones.
+QString jobcase_pick_condition();
 // The first open case with that number through the business data module; an empty one when none has it
 // or the value is empty.
 TJobCase find_jobcase(TJobCaseKey by, const QString &value);

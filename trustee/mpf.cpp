@@ -167,7 +167,7 @@ void Tfrm_mpf::lblbanknameClick()
     if (!ComboBoxBANKNAME->isEnabled() || !Editing() || !Session().LineOpen())
         return;
     lookup_picker(QStringLiteral("Bank Name Search"), QStringLiteral("MPFBANK"), QStringLiteral("bankname"),
-                  QStringLiteral("STATUS='O'"), editBANKNAME);
+                  mpf_receiver_pick_condition(), editBANKNAME);
     // the picker writes into the hidden edit only; the choice below stores it with the receiver's columns
     const QString picked = editBANKNAME->text().trimmed();
     LoadReceivers();

@@ -35,6 +35,11 @@ const QStringList &mpf_receiver_columns()
     return columns;
 }
 
+QString mpf_receiver_pick_condition()
+{
+    return QStringLiteral("STATUS='O'");
+}
+
 QStringList mpf_active_receivers()
 {
     RoutineDataset work;

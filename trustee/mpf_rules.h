@@ -19,6 +19,8 @@ QString mpf_receiver_sql(const QString &bankName);
 const QStringList &mpf_receiver_columns();
 // The names of the receivers a scheme line may name, in list order.
 QStringList mpf_active_receivers();
+// The receivers the bank-name picker offers: the active ones.
+QString mpf_receiver_pick_condition();
 // Names the receiver on the open line of s with its address and contact, or none for an empty name. A
 // receiver no longer active is not taken: the line is left naming none, and false returned.
 bool mpf_take_receiver(TDocumentSession &s, const QString &bankName);

@@ -9,6 +9,7 @@
 #include "framework/error_guard.h"
 #include "framework/lookup_picker.h"
 #include "framework/upper_case_input.h"
+#include "trustee/jobcase_rules.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -127,7 +128,7 @@ void Tfrm_trusteedocument::OnEnter(QLineEdit *edit, const std::function<void()> 
 void Tfrm_trusteedocument::PickCase(QLineEdit *edit, TdbOClientDataset *record, const char *column)
 {
     lookup_picker(QStringLiteral("Job Case Search"), QStringLiteral("JOBCASEMAS"), QStringLiteral("caseno"),
-                  QStringLiteral("STATUS='O'"), edit);
+                  jobcase_pick_condition(), edit);
     const QString picked = edit->text().trimmed();
     if (is_editing(record) && picked != field_trimmed(record, column))
         set_field(record, column, picked);
