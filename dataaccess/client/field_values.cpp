@@ -35,3 +35,16 @@ void set_field(TdbOClientDataset &ds, const char *field, const QVariant &value)
 {
     ds.FieldByName(QString::fromLatin1(field))->setValue(value);
 }
+
+void append_record(TdbOClientDataset &ds, std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    ds.Append();
+    try {
+        for (const auto &[field, value] : values)
+            set_field(ds, field, value);
+        ds.Post();
+    } catch (...) {
+        ds.Cancel();
+        throw;
+    }
+}

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+#include <utility>
+
 class TdbOClientDataset;
 
 // The values of the current row by column name (case-insensitive): the one set of field helpers of rules,
@@ -17,3 +20,6 @@ int field_integer(const TdbOClientDataset &ds, const char *field);
 bool field_text_empty(const TdbOClientDataset &ds, const char *field, bool trimmed = false);
 // Writes a column that must exist; raises "Field '<name>' not found" otherwise.
 void set_field(TdbOClientDataset &ds, const char *field, const QVariant &value);
+// Appends a row with these columns' values and posts it; when a column is refused or the post fails, the
+// row is cancelled (nothing half-filled stays in the dataset) and the error raised.
+void append_record(TdbOClientDataset &ds, std::initializer_list<std::pair<const char *, QVariant>> values);

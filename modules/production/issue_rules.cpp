@@ -198,27 +198,20 @@ const TIssueKitRow *issue_kit_first_shortage(const QList<TIssueKitRow> &rows)
 
 void issue_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq, const TIssueKitRow &row)
 {
-    lines.Append();
-    try {
-        set_field(lines, "ISEQ", iseq);
-        set_field(lines, "KEYNO", keyNo);
-        set_field(lines, "WHHKEYNO", row.WhhKeyNo);
-        set_field(lines, "ITEMNO", row.ItemNo);
-        set_field(lines, "ITEMCNAME", row.CName);
-        set_field(lines, "GUIGE", row.Guige);
-        set_field(lines, "UNITQTY", row.IssueQty);
-        set_field(lines, "QTY", row.IssueQty);
-        set_field(lines, "UNITNO", row.UnitNo);
-        set_field(lines, "WHVNO", row.WhVno);
-        set_field(lines, "WHUNITNO", row.UnitNo);
-        set_field(lines, "UNITNAME", row.UnitName);
-        set_field(lines, "WHCNAME", row.WhCName);
-        set_field(lines, "REMARK", QString());
-        lines.Post();
-    } catch (...) {
-        lines.Cancel();
-        throw;
-    }
+    append_record(lines, {{"ISEQ", iseq},
+                          {"KEYNO", keyNo},
+                          {"WHHKEYNO", row.WhhKeyNo},
+                          {"ITEMNO", row.ItemNo},
+                          {"ITEMCNAME", row.CName},
+                          {"GUIGE", row.Guige},
+                          {"UNITQTY", row.IssueQty},
+                          {"QTY", row.IssueQty},
+                          {"UNITNO", row.UnitNo},
+                          {"WHVNO", row.WhVno},
+                          {"WHUNITNO", row.UnitNo},
+                          {"UNITNAME", row.UnitName},
+                          {"WHCNAME", row.WhCName},
+                          {"REMARK", QString()}});
 }
 
 // --- queries ---

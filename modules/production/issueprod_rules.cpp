@@ -269,24 +269,17 @@ QList<TIssueProdKitRow> issueprod_kit(const TDocumentSession &s, const QString &
 void issueprod_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
                                const TIssueProdKitRow &row, const QString &sourceNo)
 {
-    lines.Append();
-    try {
-        set_field(lines, "ISEQ", iseq);
-        set_field(lines, "KEYNO", keyNo);
-        set_field(lines, "ISSUESOURCENO", row.SourceNo);
-        set_field(lines, "ITEMNO", row.ItemNo);
-        set_field(lines, "ITEMCNAME", row.CName);
-        set_field(lines, "GUIGE", row.Guige);
-        set_field(lines, "WHVNO", row.WhVno);
-        set_field(lines, "QTY", row.IssueQty);
-        set_field(lines, "WHUNITNO", row.UnitNo);
-        set_field(lines, "REMARK", QString());
-        set_field(lines, "SOURCENO", sourceNo);
-        lines.Post();
-    } catch (...) {
-        lines.Cancel();
-        throw;
-    }
+    append_record(lines, {{"ISEQ", iseq},
+                          {"KEYNO", keyNo},
+                          {"ISSUESOURCENO", row.SourceNo},
+                          {"ITEMNO", row.ItemNo},
+                          {"ITEMCNAME", row.CName},
+                          {"GUIGE", row.Guige},
+                          {"WHVNO", row.WhVno},
+                          {"QTY", row.IssueQty},
+                          {"WHUNITNO", row.UnitNo},
+                          {"REMARK", QString()},
+                          {"SOURCENO", sourceNo}});
 }
 
 double issueprod_open_issue_qty(const TDocumentSession &s, const QString &issueSourceNo)

@@ -122,36 +122,28 @@ double stockin_append_imported_line(TdbOClientDataset &lines, const QString &key
                                     const TStockinImportRow &row, const QDate &today, const QString &lineKey)
 {
     const double amount = stockin_line_amount(row.OpenQty, row.UnitPrice);
-    lines.Append();
-    try {
-        set_field(lines, "ISEQ", iseq);
-        set_field(lines, "KEYNO", keyNo);
-        set_field(lines, "PICI", row.Pici);
-        set_field(lines, "BUYUSER", row.BuyUser);
-        set_field(lines, "PRODDATE", QDateTime(today, QTime(0, 0)));
-        set_field(lines, "ENDDATE", QDateTime(today.addDays(3650), QTime(0, 0)));
-        set_field(lines, "ITEMNO", row.ItemNo);
-        set_field(lines, "ITEMCNAME", row.ItemCName);
-        set_field(lines, "GUIGE", row.Guige);
-        set_field(lines, "UNITQTY", row.OpenQty);
-        set_field(lines, "QTY", row.OpenQty);
-        set_field(lines, "UNITPRICE", row.UnitPrice);
-        set_field(lines, "WHUNITNO", row.WhUnitNo);
-        set_field(lines, "UNITNO", row.WhUnitNo);
-        set_field(lines, "UNITNAME", row.UnitCName);
-        set_field(lines, "WHVNO", row.WhVno);
-        set_field(lines, "WHCNAME", row.WhCName);
-        set_field(lines, "POVTXNO", row.PoVtxNo);
-        set_field(lines, "POSOURCENO", row.SourceNo);
-        set_field(lines, "REMARK", QString());
-        set_field(lines, "AMOUNT", amount);
-        set_field(lines, "WHLKEYNO", lineKey);
-        set_field(lines, "SOURCENO", lineKey);
-        lines.Post();
-    } catch (...) {
-        // A line that did not go into the cache is not left half-filled in the receipt.
-        lines.Cancel();
-        throw;
-    }
+    append_record(lines, {{"ISEQ", iseq},
+                          {"KEYNO", keyNo},
+                          {"PICI", row.Pici},
+                          {"BUYUSER", row.BuyUser},
+                          {"PRODDATE", QDateTime(today, QTime(0, 0))},
+                          {"ENDDATE", QDateTime(today.addDays(3650), QTime(0, 0))},
+                          {"ITEMNO", row.ItemNo},
+                          {"ITEMCNAME", row.ItemCName},
+                          {"GUIGE", row.Guige},
+                          {"UNITQTY", row.OpenQty},
+                          {"QTY", row.OpenQty},
+                          {"UNITPRICE", row.UnitPrice},
+                          {"WHUNITNO", row.WhUnitNo},
+                          {"UNITNO", row.WhUnitNo},
+                          {"UNITNAME", row.UnitCName},
+                          {"WHVNO", row.WhVno},
+                          {"WHCNAME", row.WhCName},
+                          {"POVTXNO", row.PoVtxNo},
+                          {"POSOURCENO", row.SourceNo},
+                          {"REMARK", QString()},
+                          {"AMOUNT", amount},
+                          {"WHLKEYNO", lineKey},
+                          {"SOURCENO", lineKey}});
     return amount;
 }

@@ -199,34 +199,26 @@ double sale_append_imported_line(TdbOClientDataset &lines, const QString &keyNo,
                                  const TSelSoRow &row)
 {
     const double amount = sales_line_amount(row.SendQty, row.UnitPrice, 0);
-    lines.Append();
-    try {
-        set_field(lines, "ISEQ", iseq);
-        set_field(lines, "KEYNO", keyNo);
-        set_field(lines, "WHHKEYNO", row.WhhKeyNo);
-        set_field(lines, "YWUSER", row.YwUser);
-        set_field(lines, "UNITQTY", row.SendQty);
-        set_field(lines, "QTY", row.SendQty);
-        set_field(lines, "UNITPRICE", row.UnitPrice);
-        set_field(lines, "HUIKOUAMT", 0.0);
-        set_field(lines, "SOVTXNO", row.SoVtxNo);
-        set_field(lines, "SOSOURCENO", row.SoSourceNo);
-        set_field(lines, "ITEMNO", row.ItemNo);
-        set_field(lines, "ITEMCNAME", row.ItemCName);
-        set_field(lines, "GUIGE", row.Guige);
-        set_field(lines, "WHUNITNO", row.WhUnitNo);
-        set_field(lines, "UNITNO", row.WhUnitNo);
-        set_field(lines, "UNITNAME", row.UnitCName);
-        set_field(lines, "WHVNO", row.WhVno);
-        set_field(lines, "WHCNAME", row.WhCName);
-        set_field(lines, "HETONGNO", row.HetongNo);
-        set_field(lines, "REMARK", QString());
-        set_field(lines, "AMOUNT", amount);
-        lines.Post();
-    } catch (...) {
-        // A line that did not go into the cache is not left half-filled in the delivery.
-        lines.Cancel();
-        throw;
-    }
+    append_record(lines, {{"ISEQ", iseq},
+                          {"KEYNO", keyNo},
+                          {"WHHKEYNO", row.WhhKeyNo},
+                          {"YWUSER", row.YwUser},
+                          {"UNITQTY", row.SendQty},
+                          {"QTY", row.SendQty},
+                          {"UNITPRICE", row.UnitPrice},
+                          {"HUIKOUAMT", 0.0},
+                          {"SOVTXNO", row.SoVtxNo},
+                          {"SOSOURCENO", row.SoSourceNo},
+                          {"ITEMNO", row.ItemNo},
+                          {"ITEMCNAME", row.ItemCName},
+                          {"GUIGE", row.Guige},
+                          {"WHUNITNO", row.WhUnitNo},
+                          {"UNITNO", row.WhUnitNo},
+                          {"UNITNAME", row.UnitCName},
+                          {"WHVNO", row.WhVno},
+                          {"WHCNAME", row.WhCName},
+                          {"HETONGNO", row.HetongNo},
+                          {"REMARK", QString()},
+                          {"AMOUNT", amount}});
     return amount;
 }
