@@ -124,8 +124,20 @@ const TDocumentDefinition &mpf_document()
     static const TDocumentDefinition d = [] {
         TDocumentDefinition d;
         d.ProgramId = QStringLiteral("MPF");
-        d.HeaderDataSet = [] { return dm_master1->cds_mpfh; };
-        d.LineDataSet = [] { return dm_master1->cds_mpfl; };
+        d.HeaderTable.Dataset = {
+            "cds_mpfh", "mpfh",
+            "KEYNO;ftString;15;CASENO;ftString;15;COURTNO;ftString;15;CLIENTNAME;ftString;60;"
+            "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+            "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+            "KEYNO;ftString;"};
+        d.LineTable.Dataset = {
+            "cds_mpfl", "MPFL",
+            "ISEQ;ftInteger;0;KEYNO;ftString;15;BANKNAME;ftString;100;ADDRESS1;ftString;60;"
+            "ADDRESS2;ftString;60;ADDRESS3;ftString;60;CONTACT;ftString;20;TEL;ftString;20;"
+            "FAX;ftString;20;SCHEMENAME;ftString;100;SCHEMENO;ftString;60;"
+            "YOURREF;ftString;60;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+            "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+            "ISEQ;ftInteger;KEYNO;ftString;"};
         // No number, no prefix, no date, no remark and no amounts; the lines are numbered by ISEQ alone.
         d.NumberField.clear();
         d.PrefixField.clear();

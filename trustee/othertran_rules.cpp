@@ -167,8 +167,25 @@ const TDocumentDefinition &othertran_document()
         d.ProgramId = QStringLiteral("OTHERTRAN");
         // The numbering takes the prefix of the document type's row.
         d.Prefix.clear();
-        d.HeaderDataSet = [] { return dm_master1->cds_othertranh; };
-        d.LineDataSet = [] { return dm_master1->cds_othertranl; };
+        d.HeaderTable.Dataset = {
+            "cds_othertranh", "OTHERTRANH",
+            "KEYNO;ftString;15;PREFIXID;ftString;2;TRANNO;ftString;15;BOOKDATE;ftDateTime;0;"
+            "VTYPE;ftString;60;AMOUNT;ftFloat;0;REMARK;ftString;60;STATUS;ftString;1;"
+            "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+            "LASTSTAFF;ftString;10",
+            "KEYNO;ftString;"};
+        d.LineTable.Dataset = {
+            "cds_othertranl", "OTHERTRANL",
+            "KEYNO;ftString;15;ISEQ;ftInteger;0;CASENO;ftString;15;COURTNO;ftString;15;"
+            "CLIENTNAME;ftString;60;BALAMT;ftFloat;0;ACCAMT;ftFloat;0;AMOUNT;ftFloat;0;"
+            "PAYTOID;ftString;30;PAYTO;ftString;100;CHEQUENO;ftString;20;REMARK;ftString;60;"
+            "JOBCASEKEYNO;ftString;15;PAYMENTNO;ftString;15",
+            "KEYNO;ftString;ISEQ;ftInteger;"};
+        // The lines keep no audit columns; a new one starts with an empty cheque number.
+        d.LineTable.Stamped = false;
+        d.LineTable.NewRecord = [](TdbOClientDataset &ds) {
+            ds.FieldByName(QStringLiteral("CHEQUENO"))->setValue(QString(QLatin1StringView("")));
+        };
         d.NumberField = QStringLiteral("TRANNO");
         d.NumberCaption = QStringLiteral("Trans No. :");
         d.LineKeyField.clear();

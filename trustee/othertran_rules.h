@@ -55,5 +55,5 @@ inline const QString kLastLineAmount = QStringLiteral("LastLineAmount");
 // Writes the case (or empties it when none was found) and its balance into the open line.
 void othertran_take_case(TDocumentSession &s, const TJobCase &jobCase);
 
-// The voucher on dm_master1's othertranh and othertranl, numbered TRANNO at its first save.
+// The voucher on the tables othertranh and othertranl, numbered TRANNO at its first save.
 const TDocumentDefinition &othertran_document();

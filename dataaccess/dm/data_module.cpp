@@ -17,6 +17,19 @@ TdbOClientDataset *TDataModule::dataset(const QString &name) const
     return find_dataset(m_datasets, name);
 }
 
+TdbOClientDataset *TDataModule::table_dataset(const TableDatasetDef &def)
+{
+    if (TdbOClientDataset *ds = dataset(QString::fromLatin1(def.name)))
+        return ds;
+    TdbOClientDataset *ds = create_table_dataset(this, def, client_connection);
+    // a dataset made now is closed: no notice to show
+    wire_module_datasets({ds}, [this](TdbOClientDataset &sender, int code, const QString &msg) {
+        cds_DataDone(sender, code, msg);
+    });
+    m_datasets << ds;
+    return ds;
+}
+
 void TDataModule::cds_DataDone(TdbOClientDataset &, int error_code, const QString &error_message)
 {
     report_request_error(quint16(error_code), error_message);

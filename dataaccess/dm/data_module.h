@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/dataset_defs.h"
 
 #include <QList>
 #include <QObject>
@@ -21,6 +22,11 @@ public:
     // A dataset of the module by component name (case-insensitive); nullptr when there is none.
     TdbOClientDataset *dataset(const QString &name) const;
     const QList<TdbOClientDataset *> &datasets() const { return m_datasets; }
+
+    // The module's dataset of def, made from it on the first request and kept with the module's own: the
+    // same settings and wiring as the datasets made at creation. A table declared outside the data layer
+    // (a document's) is made this way.
+    TdbOClientDataset *table_dataset(const TableDatasetDef &def);
 
     // The request-error handler of every dataset of the module: report_request_error.
     void cds_DataDone(TdbOClientDataset &sender, int error_code, const QString &error_message);

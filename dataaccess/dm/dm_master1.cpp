@@ -25,8 +25,6 @@ enum class Stamp { Document, Register, Plain };
 const QList<std::pair<const char *, Stamp>> &stamped_datasets()
 {
     static const QList<std::pair<const char *, Stamp>> list = {
-        {"cds_qxtypeh", Stamp::Document},
-        {"cds_qxtypel", Stamp::Document},
         {"cds_qxitem", Stamp::Register},
         {"cds_vendor", Stamp::Register},
         {"cds_customer", Stamp::Register},
@@ -34,36 +32,11 @@ const QList<std::pair<const char *, Stamp>> &stamped_datasets()
         {"cds_vendorprice", Stamp::Register},
         {"cds_custprice", Stamp::Register},
         {"cds_guding", Stamp::Register},
-        {"cds_poh", Stamp::Document},
-        {"cds_pol", Stamp::Document},
-        {"cds_stockinh", Stamp::Document},
-        {"cds_stockinl", Stamp::Document},
-        {"cds_SOH", Stamp::Document},
-        {"cds_SOL", Stamp::Document},
-        {"cds_SaleH", Stamp::Document},
-        {"cds_SaleL", Stamp::Document},
-        {"cds_issueplanh", Stamp::Document},
-        {"cds_issueplanl", Stamp::Document},
-        {"cds_IssueH", Stamp::Document},
-        {"cds_IssueL", Stamp::Document},
-        {"cds_IssueProdH", Stamp::Document},
-        {"cds_IssueProdL", Stamp::Document},
-        {"cds_prodH", Stamp::Document},
-        {"cds_prodL", Stamp::Document},
-        {"cds_Bomh", Stamp::Document},
-        {"cds_boml", Stamp::Document},
-        {"cds_cashh", Stamp::Document},
-        {"cds_aph", Stamp::Document},
-        {"cds_apl", Stamp::Document},
-        {"cds_arh", Stamp::Document},
-        {"cds_arl", Stamp::Document},
-        {"cds_othertranh", Stamp::Document},
-        {"cds_mpfh", Stamp::Document},
-        {"cds_mpfl", Stamp::Document},
         {"cds_LetterRec", Stamp::Plain},
         {"cds_reservingamount", Stamp::Plain},
         {"cds_sproxyfile", Stamp::Plain},
-        // datasets no screen opens keep the stamp of their kind
+        // Datasets no screen opens keep the stamp of their kind. The tables of the documents that have a
+        // screen are declared with their definitions and stamped as documents when they are made.
         {"cds_balanceh", Stamp::Document},
         {"cds_balancel", Stamp::Document},
         {"cds_returnvh", Stamp::Document},
@@ -126,8 +99,6 @@ void Tdm_master1::create_datasets()
 
     const std::pair<TdbOClientDataset **, const char *> plain[] = {
         {&cds_setup, "cds_setup"},
-        {&cds_qxtypeh, "cds_qxtypeh"},
-        {&cds_qxtypel, "cds_qxtypel"},
         {&cds_qxitem, "cds_qxitem"},
         {&cds_vendor, "cds_vendor"},
         {&cds_customer, "cds_customer"},
@@ -135,35 +106,7 @@ void Tdm_master1::create_datasets()
         {&cds_vendorprice, "cds_vendorprice"},
         {&cds_custprice, "cds_custprice"},
         {&cds_guding, "cds_guding"},
-        {&cds_poh, "cds_poh"},
-        {&cds_pol, "cds_pol"},
-        {&cds_stockinh, "cds_stockinh"},
-        {&cds_stockinl, "cds_stockinl"},
-        {&cds_SOH, "cds_SOH"},
-        {&cds_SOL, "cds_SOL"},
-        {&cds_SaleH, "cds_SaleH"},
-        {&cds_SaleL, "cds_SaleL"},
-        {&cds_issueplanh, "cds_issueplanh"},
-        {&cds_issueplanl, "cds_issueplanl"},
-        {&cds_IssueH, "cds_IssueH"},
-        {&cds_IssueL, "cds_IssueL"},
-        {&cds_IssueProdH, "cds_IssueProdH"},
-        {&cds_IssueProdL, "cds_IssueProdL"},
-        {&cds_prodH, "cds_prodH"},
-        {&cds_prodL, "cds_prodL"},
-        {&cds_Bomh, "cds_Bomh"},
-        {&cds_boml, "cds_boml"},
-        {&cds_cashh, "cds_cashh"},
-        {&cds_cashl, "cds_cashl"},
-        {&cds_aph, "cds_aph"},
-        {&cds_apl, "cds_apl"},
-        {&cds_arh, "cds_arh"},
-        {&cds_arl, "cds_arl"},
-        {&cds_othertranh, "cds_othertranh"},
-        {&cds_othertranl, "cds_othertranl"},
         {&cds_othertrantype1, "cds_othertrantype1"},
-        {&cds_mpfh, "cds_mpfh"},
-        {&cds_mpfl, "cds_mpfl"},
         {&cds_mpfbank, "cds_mpfbank"},
         {&cds_LetterRec, "cds_LetterRec"},
         {&cds_reservingamount, "cds_reservingamount"},
@@ -196,7 +139,7 @@ void Tdm_master1::bind_rules()
             continue;
         switch (stamp) {
         case Stamp::Document:
-            bind(ds->BeforePost, &Tdm_master1::cds_othertranhBeforePost);
+            bind(ds->BeforePost, &Tdm_master1::cds_documentBeforePost);
             break;
         case Stamp::Register:
             bind(ds->BeforePost, &Tdm_master1::cds_qxitemBeforePost);
@@ -206,14 +149,12 @@ void Tdm_master1::bind_rules()
             break;
         }
     }
-    bind(cds_cashl->BeforePost, &Tdm_master1::cds_cashlBeforePost);
     bind(cds_mpfbank->BeforePost, &Tdm_master1::cds_mpfbankBeforePost);
     bind(cds_lettertype->BeforePost, &Tdm_master1::cds_lettertypeBeforePost);
-    bind(cds_othertranl->OnNewRecord, &Tdm_master1::cds_othertranlNewRecord);
     // cds_rtf has no handler of its own: the stamping dataset stamps its rows.
 }
 
-void Tdm_master1::cds_othertranhBeforePost(TdbOClientDataset &ds)
+void Tdm_master1::cds_documentBeforePost(TdbOClientDataset &ds)
 {
     stamp_audit_fields(ds);
 }
@@ -226,20 +167,6 @@ void Tdm_master1::cds_qxitemBeforePost(TdbOClientDataset &ds)
 void Tdm_master1::cds_paymenttypeBeforePost(TdbOClientDataset &ds)
 {
     stamp_audit_fields(ds);
-}
-
-void Tdm_master1::cds_cashlBeforePost(TdbOClientDataset &ds)
-{
-    const QDateTime now = server_timestamp();
-    if (!now.isValid())
-        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
-    // Only a new movement line gets its first staff; its creation time is the one the cash screen gave
-    // the line when it made it, not the time of the post. An edit changes only the "last" columns.
-    stamp_audit_columns(
-        ds, now, rvglobal1().UserCode(), FirstStamp::NewOnly, [](TDataField *field, const QVariant &value) {
-            if (field->FieldName().compare(QLatin1String("FIRSTUPDATE"), Qt::CaseInsensitive) != 0)
-                field->setValue(value);
-        });
 }
 
 void Tdm_master1::cds_mpfbankBeforePost(TdbOClientDataset &ds)
@@ -257,11 +184,6 @@ void Tdm_master1::cds_lettertypeBeforePost(TdbOClientDataset &ds)
                        QStringLiteral("select RTFID from rv_rtf where rtfid=") + quoted_str(rtf->asString()),
                        1, rtf, rtf->value(), QStringLiteral("RTFID"));
     stamp_audit_fields(ds);
-}
-
-void Tdm_master1::cds_othertranlNewRecord(TdbOClientDataset &ds)
-{
-    ds.FieldByName(QStringLiteral("CHEQUENO"))->setValue(QString(QLatin1StringView("")));
 }
 
 #include "moc_dm_master1.cpp"

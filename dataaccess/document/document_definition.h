@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataaccess/client/basic_codes.h"
+#include "dataaccess/dm/dataset_defs.h"
 
 #include <QList>
 #include <QString>
@@ -94,6 +95,28 @@ struct TDocumentDeduction
     bool SupervisorOnly = false; // the button and the page only for the user SUPERVISOR
 };
 
+// One of a document's own tables: its dataset's component name, table, column layout and key (as the
+// data modules' tables are given, see TableDatasetDef), and what a row posted outside a session gets.
+// The business data module makes the dataset the first time it is asked for (document_dataset), so a new
+// document declares its tables here and nowhere else.
+struct TDocumentTable
+{
+    TableDatasetDef Dataset{nullptr, nullptr, nullptr, nullptr};
+    // A row posted outside a session gets the audit stamp of a document; false for a table without audit
+    // columns.
+    bool Stamped = true;
+    // The table's own post rule, run in place of the stamp (a cash movement keeps the creation time its
+    // screen gave it).
+    std::function<void(TdbOClientDataset &)> BeforePost;
+    // Values every new row starts with.
+    std::function<void(TdbOClientDataset &)> NewRecord;
+};
+
+// The dataset of a document table, made by the business data module on first request, wired as its own
+// datasets are and kept until the module ends; raises when the module is not there or the table is not
+// declared.
+TdbOClientDataset *document_dataset(const TDocumentTable &table);
+
 // What a header-with-lines document is: its tables, its key and number fields, what its header and lines
 // hold and its own checks. The session does the rest the same way for every document; a screen lays its
 // panels out from the same definition.
@@ -103,9 +126,9 @@ struct TDocumentDefinition
 
     QString ProgramId; // "PO": numbering (RV_DOC.DOCID) and rights
     QString Prefix;    // "PO"
-    // The data module's datasets of the header and the lines, asked when a session opens.
-    std::function<TdbOClientDataset *()> HeaderDataSet;
-    std::function<TdbOClientDataset *()> LineDataSet;
+    // The tables of the header and the lines; their datasets are asked for when a session starts.
+    TDocumentTable HeaderTable;
+    TDocumentTable LineTable;
 
     // The document's key, number and line numbering: the names every document table of this system uses,
     // cleared by a document that has none of its own (a code list has no number).

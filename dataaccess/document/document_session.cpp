@@ -33,9 +33,13 @@ void run(const std::function<void(TDocumentSession &)> &hook, TDocumentSession &
 TDocumentSession::TDocumentSession(const TDocumentDefinition &definition, TdbOClientDataset *header,
                                    TdbOClientDataset *lines)
     : m_def(definition)
-    , m_header(header ? header : (definition.HeaderDataSet ? definition.HeaderDataSet() : nullptr))
-    , m_lines(lines ? lines : (definition.LineDataSet ? definition.LineDataSet() : nullptr))
+    , m_header(header)
+    , m_lines(lines)
 {
+    if (!m_header && definition.HeaderTable.Dataset.name)
+        m_header = document_dataset(definition.HeaderTable);
+    if (!m_lines && definition.LineTable.Dataset.name)
+        m_lines = document_dataset(definition.LineTable);
     if (!m_header || !m_lines)
         raise_error(
             QStringLiteral("The document %1 has no header or line dataset").arg(definition.ProgramId));

@@ -4,7 +4,6 @@
 #include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
@@ -151,8 +150,17 @@ const TDocumentDefinition &qxtype_document()
     static const TDocumentDefinition d = [] {
         TDocumentDefinition d;
         d.ProgramId = QStringLiteral("QXTYPE");
-        d.HeaderDataSet = [] { return dm_master1->cds_qxtypeh; };
-        d.LineDataSet = [] { return dm_master1->cds_qxtypel; };
+        d.HeaderTable.Dataset = {
+            "cds_qxtypeh", "qxtypeh",
+            "KEYNO;ftString;15;VTYPE;ftString;50;BOOKDATE;ftDateTime;0;REMARK;ftString;60;"
+            "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+            "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+            "KEYNO;ftString;"};
+        d.LineTable.Dataset = {"cds_qxtypel", "qxtypel",
+                               "KEYNO;ftString;15;VNO;ftString;15;CNAME;ftString;60;ENAME;ftString;60;"
+                               "REMARK;ftString;60;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+                               "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+                               "KEYNO;ftString;VNO;ftString;"};
         // No number, no line numbers of their own (a line is known by its code), no party, no amounts.
         d.NumberField.clear();
         d.LineSeqField.clear();

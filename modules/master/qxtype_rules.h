@@ -67,5 +67,5 @@ QList<TBasicType> basic_types();
 // The session's values the screen sets: the fixed key of the type picked for a new header.
 inline const QString kChosenTypeKey = QStringLiteral("TypeKey");
 
-// The basic-code document on dm_master1's qxtypeh and qxtypel: no number, no party, no amounts.
+// The basic-code document on the tables qxtypeh and qxtypel: no number, no party, no amounts.
 const TDocumentDefinition &qxtype_document();

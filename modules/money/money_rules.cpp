@@ -1,5 +1,6 @@
 #include "modules/money/money_rules.h"
 
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
@@ -8,6 +9,7 @@
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/display_format.h"
 #include "modules/lines/item_lines.h"
@@ -93,13 +95,45 @@ QString cash_account_exists_sql(const QString &keyNo, const QString &accNo)
            + QStringLiteral(" and ACCNO=") + quoted_str(accNo);
 }
 
+namespace {
+
+// A movement posted outside a session: only a new one gets its first staff, and its creation time is the
+// one the cash screen gave the line when it made it, not the time of the post. An edit changes only the
+// "last" columns.
+void cash_line_before_post(TdbOClientDataset &ds)
+{
+    const QDateTime now = server_timestamp();
+    if (!now.isValid())
+        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
+    stamp_audit_columns(
+        ds, now, rvglobal1().UserCode(), FirstStamp::NewOnly, [](TDataField *field, const QVariant &value) {
+            if (field->FieldName().compare(QLatin1String("FIRSTUPDATE"), Qt::CaseInsensitive) != 0)
+                field->setValue(value);
+        });
+}
+
+} // namespace
+
 const TDocumentDefinition &cash_document()
 {
     static const TDocumentDefinition d = [] {
         TDocumentDefinition d;
         d.ProgramId = QStringLiteral("QXCASH");
-        d.HeaderDataSet = [] { return dm_master1->cds_cashh; };
-        d.LineDataSet = [] { return dm_master1->cds_cashl; };
+        d.HeaderTable.Dataset = {"cds_cashh", "cashh",
+                                 "KEYNO;ftString;15;ACCNO;ftString;60;ACCGLR;ftString;60;AMOUNT;ftFloat;0;"
+                                 "ACCKHR;ftString;60;ACCKHBANK;ftString;120;ACCKHDATE;ftDateTime;0;"
+                                 "REMARK;ftString;250;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+                                 "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+                                 "KEYNO;ftString;"};
+        d.LineTable.Dataset = {
+            "cds_cashl", "cashl",
+            "KEYNO;ftString;15;ISEQ;ftInteger;0;BOOKDATE;ftDateTime;0;AMOUNT;ftFloat;0;"
+            "BALAMT;ftFloat;0;VUSENAME;ftString;60;VINVOICENO;ftString;60;VREFNO;ftString;60;"
+            "REASON;ftString;250;REMARK;ftString;250;STATUS;ftString;1;"
+            "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+            "LASTSTAFF;ftString;10",
+            "KEYNO;ftString;ISEQ;ftInteger;"};
+        d.LineTable.BeforePost = cash_line_before_post;
         // An account has no number drawn and its movements no key of their own.
         d.NumberField.clear();
         d.LineKeyField.clear();
@@ -168,8 +202,20 @@ const TMoneyKind &payable_kind()
         k.ProgramId = QStringLiteral("AP");
         k.Prefix = QStringLiteral("AP");
         k.WindowTitle = QStringLiteral("应付帐");
-        k.HeaderDataSet = [] { return dm_master1->cds_aph; };
-        k.LineDataSet = [] { return dm_master1->cds_apl; };
+        k.Header.Dataset = {"cds_aph", "APH",
+                            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+                            "VENDORID;ftString;15;VENDORCNAME;ftString;120;AMOUNT;ftFloat;0;"
+                            "PAIDAMT;ftFloat;0;REMARK;ftString;120;SOURCENO;ftString;15;STATUS;ftString;1;"
+                            "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                            "LASTSTAFF;ftString;10",
+                            "KEYNO;ftString;"};
+        k.Lines.Dataset = {"cds_apl", "apl",
+                           "KEYNO;ftString;15;ISEQ;ftInteger;0;BOOKDATE;ftDateTime;0;FROMACCNO;ftString;60;"
+                           "PAIDAMT;ftFloat;0;VUSENAME;ftString;60;VINVOICENO;ftString;60;"
+                           "REMARK;ftString;120;SOURCENO;ftString;15;STATUS;ftString;1;"
+                           "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                           "LASTSTAFF;ftString;10",
+                           "KEYNO;ftString;ISEQ;ftInteger;"};
         k.LineTable = QStringLiteral("apL");
         k.PartyField = QStringLiteral("VENDORID");
         k.PartyNameField = QStringLiteral("VENDORCNAME");
@@ -202,8 +248,20 @@ const TMoneyKind &receivable_kind()
         k.ProgramId = QStringLiteral("AR");
         k.Prefix = QStringLiteral("AR");
         k.WindowTitle = QStringLiteral("应收帐");
-        k.HeaderDataSet = [] { return dm_master1->cds_arh; };
-        k.LineDataSet = [] { return dm_master1->cds_arl; };
+        k.Header.Dataset = {"cds_arh", "ArH",
+                            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+                            "CUSTID;ftString;15;CUSTCNAME;ftString;120;AMOUNT;ftFloat;0;PAIDAMT;ftFloat;0;"
+                            "REMARK;ftString;120;SOURCENO;ftString;15;STATUS;ftString;1;"
+                            "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                            "LASTSTAFF;ftString;10",
+                            "KEYNO;ftString;"};
+        k.Lines.Dataset = {"cds_arl", "arl",
+                           "KEYNO;ftString;15;ISEQ;ftInteger;0;BOOKDATE;ftDateTime;0;FROMACCNO;ftString;60;"
+                           "PAIDAMT;ftFloat;0;VUSENAME;ftString;60;VINVOICENO;ftString;60;"
+                           "REMARK;ftString;120;SOURCENO;ftString;15;STATUS;ftString;1;"
+                           "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                           "LASTSTAFF;ftString;10",
+                           "KEYNO;ftString;ISEQ;ftInteger;"};
         k.LineTable = QStringLiteral("arL");
         k.PartyField = QStringLiteral("CUSTID");
         k.PartyNameField = QStringLiteral("CUSTCNAME");
@@ -414,8 +472,8 @@ TDocumentDefinition money_document(const TMoneyKind &kind, TMoneyState *state)
     TDocumentDefinition d;
     d.ProgramId = kind.ProgramId;
     d.Prefix = kind.Prefix;
-    d.HeaderDataSet = kind.HeaderDataSet;
-    d.LineDataSet = kind.LineDataSet;
+    d.HeaderTable = kind.Header;
+    d.LineTable = kind.Lines;
     d.NumberCaption = kind.NumberCaption;
     d.SavedMessage = QStringLiteral("保存成功,") + kind.NumberCaption + QStringLiteral("是 [ %1 ] !");
     d.LineKind = TDocumentDefinition::TLineKind::AmountLines;

@@ -34,7 +34,7 @@ void cash_check_header(const QDate &openDate, const QDate &today, const QString 
                        double balance);
 // The query that finds another account with the number accNo.
 QString cash_account_exists_sql(const QString &keyNo, const QString &accNo);
-// The cash account on dm_master1's cashh and cashl: no number, no party, no line key of its own.
+// The cash account on the tables cashh and cashl: no number, no party, no line key of its own.
 const TDocumentDefinition &cash_document();
 
 // --- payables and receivables ---
@@ -46,8 +46,8 @@ struct TMoneyKind
     QString ProgramId;   // "AP": numbering and rights
     QString Prefix;
     QString WindowTitle;
-    std::function<TdbOClientDataset *()> HeaderDataSet;
-    std::function<TdbOClientDataset *()> LineDataSet;
+    TDocumentTable Header; // the document's tables
+    TDocumentTable Lines;
     QString LineTable; // where a stored line is looked up by its key
     QString PartyField, PartyNameField;
     QString PartyCaption, PartyNameCaption;

@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/document/document_definition.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
@@ -87,8 +86,20 @@ const TDocumentDefinition &bomdtl_document()
 {
     static const TDocumentDefinition d = [] {
         TDocumentDefinition d = production_document(QStringLiteral("BOMDTL"), QString());
-        d.HeaderDataSet = [] { return dm_master1->cds_Bomh; };
-        d.LineDataSet = [] { return dm_master1->cds_boml; };
+        d.HeaderTable.Dataset = {"cds_Bomh", "bomh",
+                                 "KEYNO;ftString;15;PRODUCTNO;ftString;15;PRODUCTCNAME;ftString;120;"
+                                 "GUIGE;ftString;60;WHUNITNO;ftString;15;VERNO;ftInteger;0;"
+                                 "EFFECTIVEDATE;ftDateTime;0;VPAUSE;ftString;1;REMARKH;ftString;60;"
+                                 "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+                                 "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+                                 "KEYNO;ftString;PRODUCTNO;ftString;"};
+        d.LineTable.Dataset = {"cds_boml", "boml",
+                               "KEYNO;ftString;15;LINENO;ftInteger;0;SEQNO;ftFloat;0;ITEMNO;ftString;15;"
+                               "ITEMCNAME;ftString;120;GUIGE;ftString;60;REQUIREQTY;ftFloat;0;"
+                               "WHUNITNO;ftString;15;REMARK;ftString;60;STATUS;ftString;1;"
+                               "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                               "LASTSTAFF;ftString;10",
+                               "KEYNO;ftString;LINENO;ftInteger;"};
         d.NumberField.clear();
         d.LineSeqField = QStringLiteral("SEQNO");
         d.LineKeyField.clear();

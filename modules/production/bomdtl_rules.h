@@ -30,6 +30,6 @@ QString bomdtl_other_bill_sql(const QString &keyNo, const QString &productNo);
 // The save's header check.
 void bomdtl_check_header(const QString &productNo);
 
-// The bill of materials ("BOMDTL") on dm_master1's datasets: no document number, lines numbered by SEQNO
+// The bill of materials ("BOMDTL") on its own tables: no document number, lines numbered by SEQNO
 // and keyed by LINENO.
 const TDocumentDefinition &bomdtl_document();

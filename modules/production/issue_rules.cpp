@@ -5,7 +5,6 @@
 #include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/db_checks.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_definition.h"
 #include "dataaccess/document/document_session.h"
@@ -282,8 +281,23 @@ const TDocumentDefinition &issue_document()
 {
     static const TDocumentDefinition d = [] {
         TDocumentDefinition d = production_document(QStringLiteral("ISSUE"), QStringLiteral("IS"));
-        d.HeaderDataSet = [] { return dm_master1->cds_IssueH; };
-        d.LineDataSet = [] { return dm_master1->cds_IssueL; };
+        d.HeaderTable.Dataset = {
+            "cds_IssueH", "IssueH",
+            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+            "REMARK;ftString;120;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+            "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10;"
+            "ITEMNO;ftString;15;ITEMCNAME;ftString;120;GUIGE;ftString;60;QTY;ftFloat;0;"
+            "WHVNO;ftString;15;WHCNAME;ftString;60;WHUNITNO;ftString;15;"
+            "ISSUETYPE;ftString;20;VUSER;ftString;20",
+            "KEYNO;ftString;VTXNO;ftString;"};
+        d.LineTable.Dataset = {"cds_IssueL", "IssueL",
+                               "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+                               "QTY;ftFloat;0;USEQTY;ftFloat;0;WHVNO;ftString;15;REMARK;ftString;120;"
+                               "SOURCENO;ftString;15;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+                               "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10;"
+                               "GUIGE;ftString;60;WHUNITNO;ftString;15;WHCNAME;ftString;60;UNITQTY;ftFloat;0;"
+                               "UNITNO;ftString;15;UNITNAME;ftString;60;WHHKEYNO;ftString;15",
+                               "KEYNO;ftString;ISEQ;ftInteger;"};
         d.HeaderItemField = QStringLiteral("ITEMNO");
         d.GridTitles = QStringLiteral(
             "序号,物品编号,物品名称,规格,领料数量,数量单位,单位名称,转换数量,已用数量,领料仓库,"

@@ -111,5 +111,5 @@ QString issue_number_exists_sql(const QString &keyNo, const QString &number);
 TStockTally issue_stock_totals(const TDocumentSession &session);
 void set_issue_stock_totals(TDocumentSession &session, const TStockTally &totals);
 
-// The material issue ("ISSUE", prefix "IS") on dm_master1's datasets.
+// The material issue ("ISSUE", prefix "IS") on its own tables.
 const TDocumentDefinition &issue_document();

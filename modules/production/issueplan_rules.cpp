@@ -1,7 +1,6 @@
 #include "modules/production/issueplan_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/document/document_definition.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
@@ -67,8 +66,19 @@ const TDocumentDefinition &issueplan_document()
 {
     static const TDocumentDefinition d = [] {
         TDocumentDefinition d = production_document(QStringLiteral("ISSUEPLAN"), QStringLiteral("IO"));
-        d.HeaderDataSet = [] { return dm_master1->cds_issueplanh; };
-        d.LineDataSet = [] { return dm_master1->cds_issueplanl; };
+        d.HeaderTable.Dataset = {
+            "cds_issueplanh", "issueplanh",
+            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+            "REMARK;ftString;120;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+            "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+            "KEYNO;ftString;"};
+        d.LineTable.Dataset = {"cds_issueplanl", "issueplanl",
+                               "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+                               "GUIGE;ftString;60;WHUNITNO;ftString;15;QTY;ftFloat;0;FINISHQTY;ftFloat;0;"
+                               "SOURCENO;ftString;15;REMARK;ftString;120;STATUS;ftString;1;"
+                               "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                               "LASTSTAFF;ftString;10",
+                               "KEYNO;ftString;ISEQ;ftInteger;"};
         d.GridTitles = QStringLiteral(
             "序号,物品编号,物品名称,规格,计划数量,完成数量,单位,备注,输入人,输入日期,修改人,修改日期");
         d.GridColumns =

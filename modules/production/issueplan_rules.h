@@ -39,5 +39,5 @@ QString issueplan_number_exists_sql(const QString &keyNo, const QString &number)
 // A production document: item lines without prices or amounts, so without sums on the header.
 TDocumentDefinition production_document(const QString &programId, const QString &prefix);
 
-// The production plan ("ISSUEPLAN", prefix "IO") on dm_master1's datasets.
+// The production plan ("ISSUEPLAN", prefix "IO") on its own tables.
 const TDocumentDefinition &issueplan_document();

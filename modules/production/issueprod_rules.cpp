@@ -4,7 +4,6 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"
 #include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
@@ -309,8 +308,25 @@ const TDocumentDefinition &issueprod_document()
         TDocumentDefinition d;
         d.ProgramId = QStringLiteral("ISSUEPROD");
         d.Prefix = QStringLiteral("IP");
-        d.HeaderDataSet = [] { return dm_master1->cds_IssueProdH; };
-        d.LineDataSet = [] { return dm_master1->cds_IssueProdL; };
+        d.HeaderTable.Dataset = {
+            "cds_IssueProdH", "IssueProdH",
+            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+            "ITEMNO;ftString;15;ITEMCNAME;ftString;120;QTY;ftFloat;0;USEQTY;ftFloat;0;"
+            "WHVNO;ftString;15;UNITPRICE;ftFloat;0;AMOUNT;ftFloat;0;REMARK;ftString;120;"
+            "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+            "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10;GUIGE;ftString;60;"
+            "WHCNAME;ftString;60;WHUNITNO;ftString;15;DEPTVNO;ftString;15;"
+            "DEPTCNAME;ftString;60;PRODTYPE;ftString;20;VUSER;ftString;20;PLANNO;ftString;15;"
+            "PLANSOURCENO;ftString;15",
+            "KEYNO;ftString;VTXNO;ftString;"};
+        d.LineTable.Dataset = {
+            "cds_IssueProdL", "IssueProdL",
+            "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+            "QTY;ftFloat;0;WHVNO;ftString;15;REMARK;ftString;120;ISSUESOURCENO;ftString;15;"
+            "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+            "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10;GUIGE;ftString;60;"
+            "WHUNITNO;ftString;15;SOURCENO;ftString;15",
+            "KEYNO;ftString;ISEQ;ftInteger;"};
         d.HeaderItemField = QStringLiteral("ITEMNO");
         d.LineAmountField.clear();
         d.LineSumField.clear();

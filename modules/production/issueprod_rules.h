@@ -119,7 +119,7 @@ QList<TIssueProdKitRow> issueprod_kit(const TDocumentSession &s, const QString &
 void issueprod_append_kit_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
                                const TIssueProdKitRow &row, const QString &sourceNo);
 
-// The production receipt ("ISSUEPROD", "IP") on dm_master1's datasets.
+// The production receipt ("ISSUEPROD", "IP") on its own tables.
 const TDocumentDefinition &issueprod_document();
 
 // The open quantity of an issue line from the database (0 when it is used up or its issue cancelled),

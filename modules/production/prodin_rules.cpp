@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
@@ -149,8 +148,20 @@ const TDocumentDefinition &prodin_document()
         TDocumentDefinition d;
         d.ProgramId = QStringLiteral("PRODIN");
         d.Prefix = QStringLiteral("PR");
-        d.HeaderDataSet = [] { return dm_master1->cds_prodH; };
-        d.LineDataSet = [] { return dm_master1->cds_prodL; };
+        d.HeaderTable.Dataset = {
+            "cds_prodH", "prodH",
+            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+            "ITEMNO;ftString;15;ITEMCNAME;ftString;120;QTY;ftFloat;0;USEQTY;ftFloat;0;"
+            "WHVNO;ftString;15;UNITPRICE;ftFloat;0;amount;ftFloat;0;REMARK;ftString;120;"
+            "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+            "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+            "KEYNO;ftString;VTXNO;ftString;"};
+        d.LineTable.Dataset = {"cds_prodL", "prodl",
+                               "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+                               "QTY;ftFloat;0;WHVNO;ftString;15;REMARK;ftString;120;SOURCENO;ftString;15;"
+                               "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+                               "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+                               "KEYNO;ftString;ISEQ;ftInteger;"};
         d.HeaderItemField = QStringLiteral("ITEMNO");
         d.LineAmountField.clear();
         d.LineSumField.clear();

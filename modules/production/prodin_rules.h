@@ -57,7 +57,7 @@ struct TProdinHeaderValues
 void prodin_check_header(const TProdinHeaderValues &h, const QDate &today,
                          const std::function<bool(const QDate &)> &monthLocked);
 
-// The production document ("PRODIN", "PR") on dm_master1's datasets.
+// The production document ("PRODIN", "PR") on its own tables.
 const TDocumentDefinition &prodin_document();
 
 // The stock figure of an item in a warehouse (0 without a row), and the test of one line's key or of

@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/db_checks.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
@@ -67,8 +66,23 @@ const TDocumentDefinition &po_document()
         TDocumentDefinition d =
             vendor_item_document(QStringLiteral("PO"), QStringLiteral("PO"), QStringLiteral("单位"));
         d.NumberCaption = QStringLiteral("订单编号");
-        d.HeaderDataSet = [] { return dm_master1->cds_poh; };
-        d.LineDataSet = [] { return dm_master1->cds_pol; };
+        d.HeaderTable.Dataset = {
+            "cds_poh", "poh",
+            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+            "VENDORID;ftString;15;VENDORCNAME;ftString;120;DTLSUMAMT;ftFloat;0;"
+            "OTAMT;ftFloat;0;ALLAMT;ftFloat;0;PAIDAMT;ftFloat;0;REMARK;ftString;120;"
+            "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+            "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+            "KEYNO;ftString;VTXNO;ftString;"};
+        d.LineTable.Dataset = {"cds_pol", "pol",
+                               "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+                               "GUIGE;ftString;60;WHUNITNO;ftString;15;WHVNO;ftString;15;WHCNAME;ftString;60;"
+                               "PICI;ftString;60;UNITQTY;ftFloat;0;UNITNO;ftString;15;UNITNAME;ftString;60;"
+                               "QTY;ftFloat;0;USEQTY;ftFloat;0;UNITPRICE;ftFloat;0;AMOUNT;ftFloat;0;"
+                               "PRODDATE;ftDateTime;0;BUYUSER;ftString;40;SOURCENO;ftString;15;"
+                               "REMARK;ftString;120;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+                               "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+                               "KEYNO;ftString;ISEQ;ftInteger;"};
         d.GridTitles = QStringLiteral("序号,物品编号,物品名称,规格,批次,订单数量,订单单位,单位名称,来货数量,"
                                       "预计来货日期,采购人,备注,输入人,输入日期,修改人,修改日期");
         d.GridColumns =
@@ -114,8 +128,25 @@ const TDocumentDefinition &stockin_document()
         d.Lookups << basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("存放仓库"),
                                        kWarehouseTypeKey, QStringLiteral("仓库编号"),
                                        QStringLiteral("WHCNAME"));
-        d.HeaderDataSet = [] { return dm_master1->cds_stockinh; };
-        d.LineDataSet = [] { return dm_master1->cds_stockinl; };
+        d.HeaderTable.Dataset = {
+            "cds_stockinh", "stockinh",
+            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+            "VENDORID;ftString;15;VENDORCNAME;ftString;120;DTLSUMAMT;ftFloat;0;"
+            "OTAMT;ftFloat;0;ALLAMT;ftFloat;0;PAIDAMT;ftFloat;0;REMARK;ftString;120;"
+            "STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;"
+            "LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+            "KEYNO;ftString;VTXNO;ftString;"};
+        d.LineTable.Dataset = {
+            "cds_stockinl", "stockinl",
+            "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+            "GUIGE;ftString;60;WHUNITNO;ftString;15;WHVNO;ftString;15;WHCNAME;ftString;60;"
+            "PICI;ftString;60;UNITQTY;ftFloat;0;UNITNO;ftString;15;UNITNAME;ftString;60;"
+            "QTY;ftFloat;0;USEQTY;ftFloat;0;UNITPRICE;ftFloat;0;AMOUNT;ftFloat;0;"
+            "PRODDATE;ftDateTime;0;ENDDATE;ftDateTime;0;BUYUSER;ftString;40;"
+            "SOURCENO;ftString;15;WHLKEYNO;ftString;15;REMARK;ftString;120;STATUS;ftString;1;"
+            "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+            "LASTSTAFF;ftString;10;POVTXNO;ftString;15;POSOURCENO;ftString;15",
+            "KEYNO;ftString;ISEQ;ftInteger;"};
         // The stock layer of a line is keyed by the line's own key.
         d.LineKeyCopies = {QStringLiteral("WHLKEYNO")};
         d.ImportSource = QStringLiteral("SELPO");

@@ -14,6 +14,6 @@
 TDocumentDefinition vendor_item_document(const QString &programId, const QString &prefix,
                                          const QString &unitCaption);
 
-// The purchase order ("PO") and the goods receipt ("STOCKIN") on dm_master1's datasets.
+// The purchase order ("PO") and the goods receipt ("STOCKIN") on their own tables.
 const TDocumentDefinition &po_document();
 const TDocumentDefinition &stockin_document();

@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/db_checks.h"
-#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
@@ -94,8 +93,22 @@ const TDocumentDefinition &so_document()
         items.Columns[4].Title = QStringLiteral("仓库");
         items.Columns[6].Title = QStringLiteral("单位");
         d.Lookups.prepend(items);
-        d.HeaderDataSet = [] { return dm_master1->cds_SOH; };
-        d.LineDataSet = [] { return dm_master1->cds_SOL; };
+        d.HeaderTable.Dataset = {
+            "cds_SOH", "SOH",
+            "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+            "CUSTID;ftString;15;CUSTCNAME;ftString;120;DTLSUMAMT;ftFloat;0;OTAMT;ftFloat;0;"
+            "ALLAMT;ftFloat;0;REMARK;ftString;120;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+            "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+            "KEYNO;ftString;VTXNO;ftString;"};
+        d.LineTable.Dataset = {"cds_SOL", "SOL",
+                               "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+                               "QTY;ftFloat;0;UNITPRICE;ftFloat;0;AMOUNT;ftFloat;0;WHVNO;ftString;15;"
+                               "REMARK;ftString;120;SOURCENO;ftString;15;STATUS;ftString;1;"
+                               "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                               "LASTSTAFF;ftString;10;HETONGNO;ftString;50;HUIKOUAMT;ftFloat;0;"
+                               "GUIGE;ftString;60;WHUNITNO;ftString;15;WHCNAME;ftString;60;UNITQTY;ftFloat;0;"
+                               "UNITNO;ftString;15;UNITNAME;ftString;60;YWUSER;ftString;60;USEQTY;ftFloat;0",
+                               "KEYNO;ftString;ISEQ;ftInteger;"};
         d.GridTitles = QStringLiteral(
             "序号,物品编号,物品名称,规格,订单数量,数量单位,单位名称,送货数量,合同编号,业务员,备注,"
             "输入人,输入日期,修改人,修改日期");
@@ -160,8 +173,23 @@ TDocumentDefinition sale_document(TSaleState *state)
                           QStringLiteral("仓库编号"), QStringLiteral("WHCNAME"));
     warehouses.ReloadWhenDisabled = true;
     d.Lookups << warehouses;
-    d.HeaderDataSet = [] { return dm_master1->cds_SaleH; };
-    d.LineDataSet = [] { return dm_master1->cds_SaleL; };
+    d.HeaderTable.Dataset = {"cds_SaleH", "SaleH",
+                             "KEYNO;ftString;15;PREFIXID;ftString;3;VTXNO;ftString;15;BOOKDATE;ftDateTime;0;"
+                             "CUSTID;ftString;15;CUSTCNAME;ftString;120;DTLSUMAMT;ftFloat;0;OTAMT;ftFloat;0;"
+                             "ALLAMT;ftFloat;0;PAIDAMT;ftFloat;0;REMARK;ftString;120;STATUS;ftString;1;"
+                             "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                             "LASTSTAFF;ftString;10;SENDREN;ftString;20",
+                             "KEYNO;ftString;VTXNO;ftString;"};
+    d.LineTable.Dataset = {"cds_SaleL", "Salel",
+                           "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+                           "QTY;ftFloat;0;UNITPRICE;ftFloat;0;AMOUNT;ftFloat;0;WHVNO;ftString;15;"
+                           "REMARK;ftString;120;SOURCENO;ftString;15;STATUS;ftString;1;"
+                           "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                           "LASTSTAFF;ftString;10;HETONGNO;ftString;50;HUIKOUAMT;ftFloat;0;"
+                           "GUIGE;ftString;60;WHUNITNO;ftString;15;WHCNAME;ftString;60;UNITQTY;ftFloat;0;"
+                           "UNITNO;ftString;15;UNITNAME;ftString;60;YWUSER;ftString;60;WHHKEYNO;ftString;15;"
+                           "USEQTY;ftFloat;0;SOVTXNO;ftString;15;SOSOURCENO;ftString;15",
+                           "KEYNO;ftString;ISEQ;ftInteger;"};
     d.ImportSource = QStringLiteral("SELSO");
     d.Deduction.Sql = sale_deduction_sql;
     d.Deduction.GridName = QStringLiteral("Grid_SaleM");

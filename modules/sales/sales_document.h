@@ -3,7 +3,7 @@
 #include "dataaccess/document/document_definition.h"
 #include "modules/sales/sales_rules.h"
 
-// The sales documents on dm_master1's datasets, free of windows: the sales order ("SO") and the delivery
+// The sales documents on their own tables, free of windows: the sales order ("SO") and the delivery
 // ("SALE"). A delivery's definition works on the state of the screen (or bench) that edits it: the
 // stock taken by the lines added since it opened and the quantity of the line being edited.
 

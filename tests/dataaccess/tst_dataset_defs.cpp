@@ -1,12 +1,12 @@
 #include "dataaccess/dm/dataset_defs.h"
 
+#include "support/table_layout.h"
 #include "support/testdb.h"
 
-#include <QSqlQuery>
 #include <QtTest>
 
-// Every table dataset's layout and key must match the database built from db/: a typo in either would
-// only show when a screen opens the dataset or posts a row.
+// Every table dataset's layout and key must match the database built from db/ (the documents' own
+// tables are checked with their definitions, in tst_document_tables).
 class tst_dataset_defs : public QObject
 {
     Q_OBJECT
@@ -18,58 +18,14 @@ private slots:
     void names_are_unique();
 
 private:
-    struct Column
-    {
-        QString type;
-        int length;
-    };
-    // table -> column -> type, read once from the catalogue
-    QHash<QString, QHash<QString, Column>> m_schema;
-    QHash<QString, QStringList> m_primaryKeys;
+    TableSchema m_schema;
     TestDatabase m_db;
 };
 
 void tst_dataset_defs::initTestCase()
 {
     QVERIFY(m_db.isValid());
-    QSqlQuery q(m_db.connection());
-    QVERIFY(q.exec("select trim(rf.rdb$relation_name), trim(rf.rdb$field_name), f.rdb$field_type, "
-                   "coalesce(f.rdb$character_length, 0), coalesce(f.rdb$field_sub_type, 0) "
-                   "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                   "where coalesce(rf.rdb$system_flag, 0) = 0"));
-    while (q.next()) {
-        QString type;
-        switch (q.value(2).toInt()) {
-        case 7:
-            type = "ftSmallint";
-            break;
-        case 8:
-            type = "ftInteger";
-            break;
-        case 27:
-            type = "ftFloat";
-            break;
-        case 35:
-            type = "ftDateTime";
-            break;
-        case 37:
-        case 14:
-            type = "ftString";
-            break;
-        case 261:
-            type = q.value(4).toInt() == 1 ? "ftMemo" : "ftBlob";
-            break;
-        default:
-            type = QStringLiteral("type%1").arg(q.value(2).toInt());
-        }
-        m_schema[q.value(0).toString()][q.value(1).toString()] = {type, q.value(3).toInt()};
-    }
-    QVERIFY(
-        q.exec("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
-               "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
-               "where rc.rdb$constraint_type = 'PRIMARY KEY' order by 1, s.rdb$field_position"));
-    while (q.next())
-        m_primaryKeys[q.value(0).toString()] << q.value(1).toString();
+    QVERIFY(m_schema.read(m_db.connection()));
 }
 
 void tst_dataset_defs::layout_matches_table_data()
@@ -86,38 +42,7 @@ void tst_dataset_defs::layout_matches_table()
     QFETCH(QString, name);
     const TableDatasetDef *def = find_table_dataset_def(name);
     QVERIFY(def);
-    const QString table = QString::fromLatin1(def->table).toUpper();
-    QVERIFY2(m_schema.contains(table), qPrintable(table));
-    const QHash<QString, Column> &columns = m_schema[table];
-
-    const QStringList parts = QString::fromLatin1(def->layout).split(';');
-    QCOMPARE(parts.size() % 3, 0);
-    QStringList names;
-    for (int i = 0; i < parts.size(); i += 3) {
-        const QString column = parts[i].toUpper();
-        names << column;
-        QVERIFY2(columns.contains(column), qPrintable(table + "." + column));
-        QCOMPARE(parts[i + 1], columns[column].type);
-        if (parts[i + 1] == "ftString")
-            QCOMPARE(parts[i + 2].toInt(), columns[column].length);
-    }
-    QCOMPARE(layout_column_names(def->layout).size(), names.size());
-    QCOMPARE(names.removeDuplicates(), 0);
-
-    // The dataset's key is the table's primary key, as far as the layout carries the key columns.
-    const QStringList keyParts = QString::fromLatin1(def->keys).split(';', Qt::SkipEmptyParts);
-    QStringList keys;
-    for (int i = 0; i < keyParts.size(); i += 2) {
-        keys << keyParts[i].toUpper();
-        QVERIFY(names.contains(keyParts[i].toUpper()));
-    }
-    QStringList primary;
-    for (const QString &k : m_primaryKeys.value(table))
-        if (names.contains(k))
-            primary << k;
-    QCOMPARE(keys, primary);
-    if (def->order[0])
-        QVERIFY(names.contains(QString::fromLatin1(def->order).toUpper()));
+    m_schema.check(*def);
 }
 
 void tst_dataset_defs::names_are_unique()

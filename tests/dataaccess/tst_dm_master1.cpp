@@ -1,6 +1,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/dataset_defs.h"
 #include "dataaccess/client/kw_client_dataset.h"
+#include "dataaccess/document/document_definition.h"
 
 #include "data_module_fixture.h"
 
@@ -16,10 +17,9 @@ private slots:
     void every_table_dataset_opens_on_the_database();
     void stamped_on_insert_and_edit_data();
     void stamped_on_insert_and_edit();
-    void cash_line_keeps_the_creation_time_its_screen_gave();
     void bank_name_required();
     void letter_type_needs_template();
-    void voucher_line_starts_without_cheque();
+    void document_table_made_once_on_request();
 
 private:
     static void start_row(TdbOClientDataset *ds, const QVariantMap &values)
@@ -89,17 +89,8 @@ void tst_dm_master1::stamped_on_insert_and_edit_data()
     QTest::addColumn<QString>("dataset");
     QTest::addColumn<QVariantMap>("row");
     QTest::addColumn<QString>("edit");
-    QTest::newRow("document stamp") << "cds_poh" << QVariantMap{{"KEYNO", "K1"}, {"VTXNO", "PO1"}}
-                                    << "REMARK";
-    QTest::newRow("document line") << "cds_pol" << QVariantMap{{"KEYNO", "K1"}, {"ISEQ", 1}} << "REMARK";
+    // (the documents' own tables: tst_document_tables)
     QTest::newRow("register stamp") << "cds_vendor" << QVariantMap{{"VENDORID", "V1"}} << "CNAME";
-    QTest::newRow("basic codes") << "cds_qxtypel" << QVariantMap{{"KEYNO", "K1"}, {"VNO", "001"}} << "CNAME";
-    // an MPF header is for a known case (one of the template's)
-    QTest::newRow("trustee header") << "cds_mpfh"
-                                    << QVariantMap{{"KEYNO", "K1"},
-                                                   {"CASENO", "12/2024"},
-                                                   {"COURTNO", "HCB1201/2024"}}
-                                    << "CLIENTNAME";
     QTest::newRow("plain stamp") << "cds_sproxyfile" << QVariantMap{{"FILENO", "F1"}} << "FILEPATHNAME";
     QTest::newRow("bank") << "cds_mpfbank" << QVariantMap{{"BANKNAME", "B1"}} << "CONTACT";
 }
@@ -136,44 +127,6 @@ void tst_dm_master1::stamped_on_insert_and_edit()
     QVERIFY(stored[3].toDateTime() > stored[2].toDateTime());
 }
 
-void tst_dm_master1::cash_line_keeps_the_creation_time_its_screen_gave()
-{
-    DataModuleFixture f;
-    QVERIFY(f.ready());
-    // a movement belongs to a stored account
-    TESTDB_EXEC(f.db.connection(),
-                "insert into CASHH (KEYNO, ACCNO, ACCGLR, STATUS) values ('C1', 'A1', 'g', 'O')");
-    TdbOClientDataset *ds = f.m1->cds_cashl;
-    // the cash screen gives a new line its creation time when it makes it; the post keeps that time
-    const QDateTime made = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
-    start_row(ds, {{"KEYNO", "C1"}, {"ISEQ", 1}, {"AMOUNT", 5.0}, {"FIRSTUPDATE", made}});
-    ds->Post();
-    QVariantList stored =
-        row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from CASHL where KEYNO='C1'");
-    QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QCOMPARE(stored[1].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QCOMPARE(stored[2].toDateTime(), made);
-    QVERIFY(stored[3].toDateTime() > made);
-    // a line posted without one is not given the post's time either
-    start_row(ds, {{"KEYNO", "C1"}, {"ISEQ", 2}, {"AMOUNT", 1.0}});
-    ds->Post();
-    QVERIFY(row_of(f, "select FIRSTUPDATE from CASHL where KEYNO='C1' and ISEQ=2")[0].isNull());
-
-    // an edit only renews the two "last" columns
-    QTest::qWait(20);
-    rvglobal1().setUserCode("EDITOR");
-    QVERIFY(ds->Locate("ISEQ", 1));
-    ds->Edit();
-    ds->FieldByName("REMARK")->setValue("x");
-    ds->Post();
-    const QVariantList edited = row_of(
-        f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from CASHL where KEYNO='C1' and ISEQ=1");
-    QCOMPARE(edited[0], stored[0]);
-    QCOMPARE(edited[1].toString(), QStringLiteral("EDITOR"));
-    QCOMPARE(edited[2], stored[2]);
-    QVERIFY(edited[3].toDateTime() > stored[3].toDateTime());
-}
-
 void tst_dm_master1::bank_name_required()
 {
     DataModuleFixture f;
@@ -206,14 +159,38 @@ void tst_dm_master1::letter_type_needs_template()
              QString::fromLatin1(DataModuleFixture::user));
 }
 
-void tst_dm_master1::voucher_line_starts_without_cheque()
+void tst_dm_master1::document_table_made_once_on_request()
 {
     DataModuleFixture f;
     QVERIFY(f.ready());
-    start_row(f.m1->cds_othertranl, {});
-    const TDataField *cheque = f.m1->cds_othertranl->FieldByName("CHEQUENO");
-    QVERIFY(!cheque->isNull());
-    QCOMPARE(cheque->asString(), QString());
+    const qsizetype before = f.m1->datasets().size();
+    TDocumentTable table;
+    table.Dataset = {"cds_doctest", "qxtypel",
+                     "KEYNO;ftString;15;VNO;ftString;15;CNAME;ftString;60;STATUS;ftString;1;"
+                     "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                     "LASTSTAFF;ftString;10",
+                     "KEYNO;ftString;VNO;ftString;"};
+    QVERIFY(!f.m1->dataset("cds_doctest"));
+    TdbOClientDataset *ds = document_dataset(table);
+    QVERIFY(ds);
+    // made once, kept with the module's own datasets and wired as they are
+    QCOMPARE(document_dataset(table), ds);
+    QCOMPARE(f.m1->datasets().size(), before + 1);
+    QCOMPARE(f.m1->dataset("CDS_DOCTEST"), ds);
+    QCOMPARE(ds->parent(), f.m1.get());
+    QVERIFY(!qobject_cast<TKWClientDataset *>(ds));
+    QCOMPARE(ds->Connection(), f.m1->client_connection);
+    QCOMPARE(ds->ServerTableName(), QStringLiteral("qxtypel"));
+    QCOMPARE(ds->Filter(), QStringLiteral("1=2"));
+    QCOMPARE(ds->FunctionCode(), QStringLiteral("MetaSql"));
+    QVERIFY(!ds->CachedUpdates());
+    QVERIFY(ds->RemoteUpdate());
+    QVERIFY(ds->OnDataDone);
+    QVERIFY(ds->BeforePost);
+
+    // a table declared without a dataset is refused
+    QCOMPARE(raised_message([] { document_dataset(TDocumentTable()); }),
+             QStringLiteral("A document table without a dataset was asked for"));
 }
 
 QTEST_GUILESS_MAIN(tst_dm_master1)

@@ -1,11 +1,52 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/keys_docno.h"
+#include "dataaccess/document/document_definition.h"
 
 #include "data_module_fixture.h"
 
 #include <QSqlQuery>
 #include <QtTest>
+
+namespace {
+
+// Two document line tables as their documents declare them (the purchase order's and the issue plan's):
+// each has a counter the database keeps.
+const TDocumentTable &order_lines_table()
+{
+    static const TDocumentTable t = [] {
+        TDocumentTable t;
+        t.Dataset = {"cds_pol", "pol",
+                     "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+                     "GUIGE;ftString;60;WHUNITNO;ftString;15;WHVNO;ftString;15;WHCNAME;ftString;60;"
+                     "PICI;ftString;60;UNITQTY;ftFloat;0;UNITNO;ftString;15;UNITNAME;ftString;60;"
+                     "QTY;ftFloat;0;USEQTY;ftFloat;0;UNITPRICE;ftFloat;0;AMOUNT;ftFloat;0;"
+                     "PRODDATE;ftDateTime;0;BUYUSER;ftString;40;SOURCENO;ftString;15;"
+                     "REMARK;ftString;120;STATUS;ftString;1;FIRSTUPDATE;ftDateTime;0;"
+                     "FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;LASTSTAFF;ftString;10",
+                     "KEYNO;ftString;ISEQ;ftInteger;"};
+        return t;
+    }();
+    return t;
+}
+
+const TDocumentTable &plan_lines_table()
+{
+    static const TDocumentTable t = [] {
+        TDocumentTable t;
+        t.Dataset = {"cds_issueplanl", "issueplanl",
+                     "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;"
+                     "GUIGE;ftString;60;WHUNITNO;ftString;15;QTY;ftFloat;0;FINISHQTY;ftFloat;0;"
+                     "SOURCENO;ftString;15;REMARK;ftString;120;STATUS;ftString;1;"
+                     "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
+                     "LASTSTAFF;ftString;10",
+                     "KEYNO;ftString;ISEQ;ftInteger;"};
+        return t;
+    }();
+    return t;
+}
+
+} // namespace
 
 class tst_keys_docno : public QObject
 {
@@ -197,7 +238,7 @@ void tst_keys_docno::stamp_without_audit_columns()
 
 void tst_keys_docno::copy_record_onto_itself()
 {
-    TdbOClientDataset *ds = f->m1->cds_pol;
+    TdbOClientDataset *ds = document_dataset(order_lines_table());
     ds->Open();
     ds->Append();
     // USEQTY is the database's counter: read-only, 0 on every new row.
@@ -222,7 +263,7 @@ void tst_keys_docno::copy_record_onto_itself()
 
 void tst_keys_docno::copy_record_with_skip_and_read_only()
 {
-    TdbOClientDataset *source = f->m1->cds_issueplanl;
+    TdbOClientDataset *source = document_dataset(plan_lines_table());
     source->Open();
     source->Append();
     source->FieldByName("ITEMNO")->setValue("I2");

@@ -102,8 +102,9 @@ void tst_clerks_at_once::cleanup()
 std::unique_ptr<TDocumentSession> tst_clerks_at_once::otherClerk()
 {
     m_otherDatasets = std::make_unique<QObject>();
-    TdbOClientDataset *header = other_workstation_dataset(m_otherDatasets.get(), "cds_stockinh");
-    TdbOClientDataset *lines = other_workstation_dataset(m_otherDatasets.get(), "cds_stockinl");
+    TdbOClientDataset *header =
+        other_workstation_dataset(m_otherDatasets.get(), stockin_document().HeaderTable);
+    TdbOClientDataset *lines = other_workstation_dataset(m_otherDatasets.get(), stockin_document().LineTable);
     header->setConnection(m_other.get());
     lines->setConnection(m_other.get());
     return std::make_unique<TDocumentSession>(stockin_document(), header, lines);

@@ -67,8 +67,7 @@ private slots:
 
 private:
     // The other workstation: its own connection to the same server and its own datasets of the document.
-    std::unique_ptr<TDocumentSession> otherClerk(const TDocumentDefinition &definition, const char *header,
-                                                 const char *lines);
+    std::unique_ptr<TDocumentSession> otherClerk(const TDocumentDefinition &definition);
     QString q(const QString &sql) const { return m_s.scalar(sql); }
     // The screen's save is refused with the message of a record changed elsewhere; the screen stays.
     void refusedAtTheScreen(Tfrm_trusteedocument *f);
@@ -100,18 +99,13 @@ void tst_trustee_two_clerks::cleanup()
     m_s.stop<Tfrm_trusteedocument>();
 }
 
-std::unique_ptr<TDocumentSession> tst_trustee_two_clerks::otherClerk(const TDocumentDefinition &definition,
-                                                                     const char *header, const char *lines)
+std::unique_ptr<TDocumentSession> tst_trustee_two_clerks::otherClerk(const TDocumentDefinition &definition)
 {
     m_otherDatasets = std::make_unique<QObject>();
     QList<TdbOClientDataset *> datasets;
-    for (const char *name : {header, lines})
-        for (const TableDatasetDef &def : dm_master1_table_defs())
-            if (qstrcmp(def.name, name) == 0)
-                datasets << create_table_dataset(m_otherDatasets.get(), def, m_other.get());
-    if (datasets.size() != 2)
-        return nullptr;
-    wire_module_datasets(datasets, dm_master1->cds_othertranh->OnDataDone);
+    for (const TDocumentTable *table : {&definition.HeaderTable, &definition.LineTable})
+        datasets << create_table_dataset(m_otherDatasets.get(), table->Dataset, m_other.get());
+    wire_module_datasets(datasets, dm_master1->cds_query->OnDataDone);
     return std::make_unique<TDocumentSession>(definition, datasets.at(0), datasets.at(1));
 }
 
@@ -159,8 +153,7 @@ void tst_trustee_two_clerks::voucherSavedElsewhere_screenStoresNothing()
 
     // Both open the voucher.
     QPointer<Tfrm_othertran> f = open_screen<Tfrm_othertran>(Tfrm_zsimple::omEdit, kVoucher);
-    std::unique_ptr<TDocumentSession> other =
-        otherClerk(othertran_document(), "cds_othertranh", "cds_othertranl");
+    std::unique_ptr<TDocumentSession> other = otherClerk(othertran_document());
     QVERIFY(other);
     other->Open(TDocumentSession::omEdit, kVoucher);
 
@@ -276,7 +269,7 @@ void tst_trustee_two_clerks::schemeSavedElsewhere_screenStoresNothing()
     QCOMPARE(q(kSchemeStored), opened);
 
     QPointer<Tfrm_mpf> f = open_screen<Tfrm_mpf>(Tfrm_zsimple::omEdit, kScheme);
-    std::unique_ptr<TDocumentSession> other = otherClerk(mpf_document(), "cds_mpfh", "cds_mpfl");
+    std::unique_ptr<TDocumentSession> other = otherClerk(mpf_document());
     QVERIFY(other);
     other->Open(TDocumentSession::omEdit, kScheme);
 
@@ -354,8 +347,7 @@ void tst_trustee_two_clerks::newVouchersAtOnce_eachItsOwnNumbers()
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     const QString screenKey = f->ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString();
 
-    std::unique_ptr<TDocumentSession> other =
-        otherClerk(othertran_document(), "cds_othertranh", "cds_othertranl");
+    std::unique_ptr<TDocumentSession> other = otherClerk(othertran_document());
     QVERIFY(other);
     other->Open(TDocumentSession::omNew);
     other->SetHeader(QStringLiteral("VTYPE"), QStringLiteral("Release Charge"));

@@ -379,10 +379,10 @@ void tst_money_document::twoWorkstationsPayFromOneAccount_theDatabaseRefusesTheS
     TMoneyState oneState, twoState;
     const TDocumentDefinition oneDef = money_document(payable_kind(), &oneState);
     const TDocumentDefinition twoDef = money_document(payable_kind(), &twoState);
-    TDocumentSession one(oneDef, other_workstation_dataset(&workstation, "cds_aph"),
-                         other_workstation_dataset(&workstation, "cds_apl"));
-    TDocumentSession two(twoDef, other_workstation_dataset(&workstation, "cds_aph"),
-                         other_workstation_dataset(&workstation, "cds_apl"));
+    TDocumentSession one(oneDef, other_workstation_dataset(&workstation, payable_kind().Header),
+                         other_workstation_dataset(&workstation, payable_kind().Lines));
+    TDocumentSession two(twoDef, other_workstation_dataset(&workstation, payable_kind().Header),
+                         other_workstation_dataset(&workstation, payable_kind().Lines));
     QList<TDocumentSession::TSaveRequest> requests;
     for (auto [s, keyNo] : {std::pair{&one, first}, std::pair{&two, second}}) {
         s->Open(TDocumentSession::omEdit, keyNo);

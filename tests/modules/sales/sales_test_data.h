@@ -10,6 +10,7 @@
 #include "dataaccess/dm/data_module_setup.h"
 #include "dataaccess/dm/dataset_defs.h"
 #include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/document/document_definition.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -83,17 +84,12 @@ struct SalesTestData
     ScreenSession &s;
 };
 
-// A dataset of dm_master1's table dataset name as another workstation has it: its own rows and cache on
-// the same server.
-inline TdbOClientDataset *other_workstation_dataset(QObject *owner, const char *name)
+// A dataset of a document table as another workstation has it: its own rows and cache on the same server.
+inline TdbOClientDataset *other_workstation_dataset(QObject *owner, const TDocumentTable &table)
 {
-    for (const TableDatasetDef &def : dm_master1_table_defs())
-        if (qstrcmp(def.name, name) == 0) {
-            TdbOClientDataset *ds = create_table_dataset(owner, def, dm_master1->client_connection);
-            wire_module_datasets({ds}, dm_master1->cds_SaleH->OnDataDone);
-            return ds;
-        }
-    return nullptr;
+    TdbOClientDataset *ds = create_table_dataset(owner, table.Dataset, dm_master1->client_connection);
+    wire_module_datasets({ds}, dm_master1->cds_query->OnDataDone);
+    return ds;
 }
 
 // Runs work on the first modal window of class Picker while trigger() runs, then closes it if still open.

@@ -497,8 +497,8 @@ void tst_sale::saveTestsTheStockAgain_andTheDatabaseRefusesOverselling()
     other.OnHand = [](const QString &, const QString &) { return 10.0; };
     const TDocumentDefinition def = sale_document(&other);
     {
-        TDocumentSession s(def, other_workstation_dataset(&workstation, "cds_SaleH"),
-                           other_workstation_dataset(&workstation, "cds_SaleL"));
+        TDocumentSession s(def, other_workstation_dataset(&workstation, def.HeaderTable),
+                           other_workstation_dataset(&workstation, def.LineTable));
         s.Open(TDocumentSession::omNew);
         s.SetHeader(QStringLiteral("CUSTID"), m_d.customer());
         s.NewLine();
@@ -524,8 +524,8 @@ void tst_sale::saveTestsTheStockAgain_andTheDatabaseRefusesOverselling()
     TSaleState late;
     late.OnHand = [](const QString &, const QString &) { return 10.0; };
     const TDocumentDefinition lateDef = sale_document(&late);
-    TDocumentSession s(lateDef, other_workstation_dataset(&workstation, "cds_SaleH"),
-                       other_workstation_dataset(&workstation, "cds_SaleL"));
+    TDocumentSession s(lateDef, other_workstation_dataset(&workstation, lateDef.HeaderTable),
+                       other_workstation_dataset(&workstation, lateDef.LineTable));
     s.Open(TDocumentSession::omNew);
     const QString key = s.HeaderTrimmed(QStringLiteral("KEYNO"));
     s.SetHeader(QStringLiteral("CUSTID"), m_d.customer());
