@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -257,6 +258,8 @@ QGridLayout *Tfrm_zdocument::LayRows(QWidget *panel, const QList<TRow> &rows)
 {
     auto *grid = new QGridLayout;
     QList<QWidget *> placed;
+    QSet<int> editorColumns;  // columns in which an editor starts
+    QSet<int> captionColumns; // columns in which a caption or label starts
     int row = 0;
     for (const TRow &cells : rows) {
         int column = 0;
@@ -268,13 +271,17 @@ QGridLayout *Tfrm_zdocument::LayRows(QWidget *panel, const QList<TRow> &rows)
                 placed << w;
             if (w)
                 grid->addWidget(w, row, column, 1, cell.Span);
+            if (w)
+                (qobject_cast<QLabel *>(w) ? captionColumns : editorColumns).insert(column);
             column += cell.Span;
         }
         ++row;
     }
-    grid->setColumnStretch(0, 0);
-    for (int column = 1; column < grid->columnCount(); ++column)
-        grid->setColumnStretch(column, 1);
+    // A column of captions keeps to their text, beside their editors; the other columns share the width.
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->setColumnStretch(
+            column,
+            column == 0 || (captionColumns.contains(column) && !editorColumns.contains(column)) ? 0 : 1);
     if (auto *stacked = qobject_cast<QVBoxLayout *>(panel->layout())) {
         stacked->addLayout(grid);
     } else {

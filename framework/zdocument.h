@@ -243,8 +243,8 @@ protected:
     };
     using TRow = QList<TCell>;
     // Lays rows of cells out from column 0 on: on P_Master under the number, on P_Detail (or another
-    // panel without a layout) as its grid with the space left under the last row. The captions' column
-    // keeps its width, the editors' columns share the rest. Tab visits the editors row by row, as they
+    // panel without a layout) as its grid with the space left under the last row. Columns of captions
+    // keep their width, the editors' columns share the rest. Tab visits the editors row by row, as they
     // stand, whatever order they were made in (frames and labels keep their place).
     QGridLayout *LayRows(QWidget *panel, const QList<TRow> &rows);
     // Lays one row of cells out from the left of a frame, the space left after the last.
