@@ -19,6 +19,11 @@
 #include "support/testdb.h"
 
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -134,3 +139,52 @@ public:
 private:
     bool m_ready = false;
 };
+
+// Opens the dataset empty and begins a new row with these values.
+inline void start_row(TdbOClientDataset *ds, const QVariantMap &values)
+{
+    ds->setFilter(QStringLiteral("1=2"));
+    ds->Open();
+    ds->Append();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        ds->FieldByName(it.key())->setValue(it.value());
+}
+
+// The first row a statement answers on the fixture's own connection; empty when none.
+inline QVariantList row_of(DataModuleFixture &f, const QString &sql)
+{
+    QSqlQuery q(f.db.connection());
+    QVariantList out;
+    if (q.exec(sql) && q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            out << q.value(i);
+    return out;
+}
+
+// A row posted new carries the poster and one time in both stamps; a change of column edit by another user
+// later keeps the first stamp and moves the last. The row's first value is its key.
+inline void check_stamped_on_insert_and_edit(DataModuleFixture &f, TdbOClientDataset *ds,
+                                             const QVariantMap &row, const QString &edit)
+{
+    start_row(ds, row);
+    ds->Post();
+    const QString where = QStringLiteral(" from %1 where %2='%3'")
+                              .arg(ds->ServerTableName(), row.firstKey(), row.first().toString());
+    const QString stamps = QStringLiteral("select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE") + where;
+    QVariantList stored = row_of(f, stamps);
+    QCOMPARE(stored.size(), 4);
+    QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
+    QCOMPARE(stored[1].toString(), QString::fromLatin1(DataModuleFixture::user));
+    QVERIFY(stored[2].toDateTime().isValid());
+    QCOMPARE(stored[3].toDateTime(), stored[2].toDateTime());
+
+    QTest::qWait(20);
+    rvglobal1().setUserCode(QStringLiteral("EDITOR"));
+    ds->Edit();
+    ds->FieldByName(edit)->setValue(QStringLiteral("changed"));
+    ds->Post();
+    stored = row_of(f, stamps);
+    QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
+    QCOMPARE(stored[1].toString(), QStringLiteral("EDITOR"));
+    QVERIFY(stored[3].toDateTime() > stored[2].toDateTime());
+}

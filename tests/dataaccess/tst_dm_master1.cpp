@@ -20,25 +20,6 @@ private slots:
     void bank_name_required();
     void letter_type_needs_template();
     void document_table_made_once_on_request();
-
-private:
-    static void start_row(TdbOClientDataset *ds, const QVariantMap &values)
-    {
-        ds->setFilter(QStringLiteral("1=2"));
-        ds->Open();
-        ds->Append();
-        for (auto it = values.begin(); it != values.end(); ++it)
-            ds->FieldByName(it.key())->setValue(it.value());
-    }
-    static QVariantList row_of(DataModuleFixture &f, const QString &sql)
-    {
-        QSqlQuery q(f.db.connection());
-        QVariantList out;
-        if (q.exec(sql) && q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.value(i);
-        return out;
-    }
 };
 
 void tst_dm_master1::creation_values()
@@ -103,28 +84,7 @@ void tst_dm_master1::stamped_on_insert_and_edit()
     DataModuleFixture f;
     QVERIFY(f.ready());
     TdbOClientDataset *ds = f.m1->dataset(dataset);
-    start_row(ds, row);
-    ds->Post();
-    const QString table = ds->ServerTableName();
-    const QString where =
-        QStringLiteral(" where %1=%2").arg(row.firstKey(), "'" + row.first().toString() + "'");
-    QVariantList stored =
-        row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from " + table + where);
-    QCOMPARE(stored.size(), 4);
-    QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QCOMPARE(stored[1].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QVERIFY(stored[2].toDateTime().isValid());
-    QCOMPARE(stored[3].toDateTime(), stored[2].toDateTime());
-
-    QTest::qWait(20);
-    rvglobal1().setUserCode("EDITOR");
-    ds->Edit();
-    ds->FieldByName(edit)->setValue("changed");
-    ds->Post();
-    stored = row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from " + table + where);
-    QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QCOMPARE(stored[1].toString(), QStringLiteral("EDITOR"));
-    QVERIFY(stored[3].toDateTime() > stored[2].toDateTime());
+    check_stamped_on_insert_and_edit(f, ds, row, edit);
 }
 
 void tst_dm_master1::bank_name_required()

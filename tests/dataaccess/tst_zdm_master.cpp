@@ -38,15 +38,6 @@ private:
         q.exec(QStringLiteral("select count(*) from ") + table);
         return q.next() ? q.value(0).toInt() : -1;
     }
-    // Opens ds on no rows and starts a new row with the given values typed in.
-    static void start_row(TdbOClientDataset *ds, const QVariantMap &values)
-    {
-        ds->setFilter(QStringLiteral("1=2"));
-        ds->Open();
-        ds->Append();
-        for (auto it = values.begin(); it != values.end(); ++it)
-            ds->FieldByName(it.key())->setValue(it.value());
-    }
 };
 
 void tst_zdm_master::port_text_data()

@@ -59,23 +59,6 @@ private:
                 return t;
         return nullptr;
     }
-    static void start_row(TdbOClientDataset *ds, const QVariantMap &values)
-    {
-        ds->setFilter(QStringLiteral("1=2"));
-        ds->Open();
-        ds->Append();
-        for (auto it = values.begin(); it != values.end(); ++it)
-            ds->FieldByName(it.key())->setValue(it.value());
-    }
-    static QVariantList row_of(DataModuleFixture &f, const QString &sql)
-    {
-        QSqlQuery q(f.db.connection());
-        QVariantList out;
-        if (q.exec(sql) && q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.value(i);
-        return out;
-    }
 
     TableSchema m_schema;
     TestDatabase m_db;
@@ -164,28 +147,7 @@ void tst_document_tables::stamped_on_insert_and_edit()
     const TDocumentTable *t = table(dataset);
     QVERIFY(t);
     TdbOClientDataset *ds = document_dataset(*t);
-    start_row(ds, row);
-    ds->Post();
-    const QString tableName = ds->ServerTableName();
-    const QString where =
-        QStringLiteral(" where %1=%2").arg(row.firstKey(), "'" + row.first().toString() + "'");
-    QVariantList stored =
-        row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from " + tableName + where);
-    QCOMPARE(stored.size(), 4);
-    QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QCOMPARE(stored[1].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QVERIFY(stored[2].toDateTime().isValid());
-    QCOMPARE(stored[3].toDateTime(), stored[2].toDateTime());
-
-    QTest::qWait(20);
-    rvglobal1().setUserCode("EDITOR");
-    ds->Edit();
-    ds->FieldByName(edit)->setValue("changed");
-    ds->Post();
-    stored = row_of(f, "select FIRSTSTAFF, LASTSTAFF, FIRSTUPDATE, LASTUPDATE from " + tableName + where);
-    QCOMPARE(stored[0].toString(), QString::fromLatin1(DataModuleFixture::user));
-    QCOMPARE(stored[1].toString(), QStringLiteral("EDITOR"));
-    QVERIFY(stored[3].toDateTime() > stored[2].toDateTime());
+    check_stamped_on_insert_and_edit(f, ds, row, edit);
 }
 
 void tst_document_tables::cash_line_keeps_the_creation_time_its_screen_gave()
