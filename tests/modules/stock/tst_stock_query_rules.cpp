@@ -8,24 +8,11 @@
 
 #include "modules/stock/stock_query_rules.h"
 
+#include "support/grid_columns.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
-
-namespace {
-
-// The title of the column showing field; empty when the grid has no such field.
-QString sq_title_of(const QString &titles, const QString &fields, const QString &field)
-{
-    const QStringList t = titles.split(QLatin1Char(','));
-    const QStringList f = fields.split(QLatin1Char(','));
-    for (int i = 0; i < f.size(); ++i)
-        if (f.at(i).section(QLatin1Char(':'), 0, 0).compare(field, Qt::CaseInsensitive) == 0)
-            return t.value(i).trimmed();
-    return QString();
-}
-
-} // namespace
 
 class tst_stock_query_rules : public QObject
 {
@@ -100,7 +87,7 @@ void tst_stock_query_rules::grids_titlesAndFieldsInStep()
     QFETCH(QString, field);
     QFETCH(QString, title);
     QCOMPARE(titles.split(QLatin1Char(',')).size(), fields.split(QLatin1Char(',')).size());
-    QCOMPARE(sq_title_of(titles, fields, field), title);
+    QCOMPARE(grid_title_of(titles, fields, field), title);
 }
 
 void tst_stock_query_rules::grids_withoutTheAmountsRightNoPriceOrAmount()
