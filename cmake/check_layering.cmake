@@ -1,7 +1,8 @@
 # Checks the includes of one target against the map cmake/layering.cmake wrote for it: no header of a
-# target it does not link, no header of the request server outside the program start, no header of Qt's
-# window and painting modules where those are not linked, and for a rules library not the message-box hook. Fails (and so stops the build) on the first
-# target with a violation, listing them all.
+# target it does not link (named in quotes or in angle brackets), no header of the request server outside
+# the program start, no header of Qt's window and painting modules where those are not linked, and for a
+# rules library not the message-box hook. Fails (and so stops the build) on the first target with a
+# violation, listing them all.
 # Run: cmake -DMAP=<build>/layering/<target>.cmake [-DUNITS_OVERRIDE=a.cpp;b.h] -P check_layering.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT MAP OR NOT EXISTS "${MAP}")
@@ -31,7 +32,12 @@ foreach(unit ${UNITS})
     file(STRINGS "${unit}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" name "${line}")
+        # as the compiler looks: a quoted name beside the unit first, then both kinds from the tree's root,
+        # then from the tests' root
+        set(bases "${SOURCE_DIR}" "${SOURCE_DIR}/tests")
+        set(shown "\"${name}\"")
         if(line MATCHES "include[ \t]*<")
+            set(shown "<${name}>")
             if(NO_WINDOWS)
                 set(bad FALSE)
                 foreach(prefix ${window_prefixes})
@@ -45,14 +51,16 @@ foreach(unit ${UNITS})
                 endif()
                 if(bad)
                     list(APPEND violations "${rel} includes <${name}>: a library without windows includes none of their headers")
+                    continue()
                 endif()
             endif()
-            continue()
+        else()
+            list(PREPEND bases "${here}")
         endif()
-        # as the compiler looks: beside the unit, then from the tree's root, then from the tests' root
+        # a header of this tree is held to the links whichever brackets name it
         set(path "")
-        foreach(base "${here}" "${SOURCE_DIR}" "${SOURCE_DIR}/tests")
-            if(path STREQUAL "" AND EXISTS "${base}/${name}")
+        foreach(base ${bases})
+            if(path STREQUAL "" AND NOT IS_DIRECTORY "${base}/${name}" AND EXISTS "${base}/${name}")
                 get_filename_component(path "${base}/${name}" ABSOLUTE)
             endif()
         endforeach()
@@ -60,11 +68,11 @@ foreach(unit ${UNITS})
             continue()
         endif()
         if(RULES AND path STREQUAL "${SOURCE_DIR}/dataaccess/routines/message_box.h")
-            list(APPEND violations "${rel} includes \"${name}\": a rule raises AppError, the screen shows it")
+            list(APPEND violations "${rel} includes ${shown}: a rule raises AppError, the screen shows it")
         elseif(path IN_LIST FORBIDDEN)
-            list(APPEND violations "${rel} includes \"${name}\", of a library ${TARGET} does not link")
+            list(APPEND violations "${rel} includes ${shown}, of a library ${TARGET} does not link")
         elseif(path IN_LIST SERVER_HEADERS AND NOT unit IN_LIST SERVER_USERS)
-            list(APPEND violations "${rel} includes \"${name}\": only the program start reaches into the server")
+            list(APPEND violations "${rel} includes ${shown}: only the program start reaches into the server")
         endif()
     endforeach()
 endforeach()

@@ -1,6 +1,7 @@
-# The build's include check itself: a unit including against its target's links, or a rules unit including
-# a window header, is refused; a unit within its links passes. Scratch units are written into the build
-# dir and checked against real targets' maps, the way the build checks the tree's own units.
+# The build's include check itself: a unit including against its target's links (in quotes or in angle
+# brackets), or a rules unit including a window header, is refused; a unit within its links passes. Scratch
+# units are written into the build dir and checked against real targets' maps, the way the build checks the
+# tree's own units.
 # Run: cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<root> -P check_catches.cmake
 cmake_minimum_required(VERSION 3.20)
 set(scratch ${BUILD_DIR}/layering/scratch)
@@ -16,6 +17,11 @@ set(cases
     "wolan_purchasing_rules|#include <QtWidgets/QWidget>|a library without windows includes none of their headers"
     "wolan_purchasing_rules|#include <QColor>|a library without windows includes none of their headers"
     "wolan_purchasing_rules|#include \"modules/purchasing/po.h\"|of a library wolan_purchasing_rules does not link"
+    "wolan_master|#include <modules/purchasing/po.h>|of a library wolan_master does not link"
+    "wolan_shell|#include <dataaccess/server/dm_server.h>|only the program start reaches into the server"
+    "wolan_purchasing_rules|#include <dataaccess/routines/message_box.h>|a rule raises AppError"
+    "tests_modules_purchasing_rules|#include <modules/purchasing/po.h>|of a library tests_modules_purchasing_rules does not link"
+    "wolan_master|#include <modules/lines/item_lines.h>|"
     "tests_modules_purchasing_rules|#include <QWidget>|a library without windows includes none of their headers"
     "tests_modules_purchasing_rules|#include \"modules/purchasing/po.h\"|of a library tests_modules_purchasing_rules does not link"
     "tests_modules_purchasing|#include \"modules/purchasing/po.h\"|"
