@@ -91,19 +91,12 @@ BEGIN
     IF (UPDATING AND COALESCE(TRIM(NEW.PLANSOURCENO), '') <> COALESCE(TRIM(OLD.PLANSOURCENO), '')) THEN
         EXCEPTION E_LINE_MOVED '错误:生产入库 [' || COALESCE(OLD.VTXNO, '') || '] 的生产计划来源 ['
             || COALESCE(TRIM(OLD.PLANSOURCENO), '') || '] 不能修改 !';
-    NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
-    IF (NEW.QTY < -QTY_TOL()) THEN
-        EXCEPTION E_ISSUEPROD_INVALID '错误:入库数量不能小于 0 !';
-    IF (COALESCE(TRIM(NEW.WHVNO), '') = '') THEN
-        EXCEPTION E_ISSUEPROD_INVALID '错误:存放仓库不能为空 !';
-    /* The used quantity is the product layer's, whatever the caller sent (a screen may send back a
-       value it read before later documents took more). */
-    IF (INSERTING) THEN
-        NEW.USEQTY = 0;
-    ELSE
-        NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.KEYNO AND ORIGIN = 'ISSUEPROD'), 0);
-    IF (NEW.USEQTY - NEW.QTY > QTY_TOL()) THEN
-        EXCEPTION E_STOCK_USED '错误:入库数量不能小于已用数量 !';
+/* @expand product_quantity
+QTY 入库
+INVALID E_ISSUEPROD_INVALID
+NO_WAREHOUSE_TEXT '错误:存放仓库不能为空 !'
+ORIGIN ISSUEPROD
+@end */
     /* The materials were issued to the receipt's department. */
     IF (UPDATING AND NEW.DEPTVNO IS DISTINCT FROM OLD.DEPTVNO) THEN
         IF (EXISTS (SELECT 1 FROM ISSUEPRODL p JOIN ISSUEL l ON l.SOURCENO = p.ISSUESOURCENO

@@ -58,19 +58,12 @@ CREATE OR ALTER TRIGGER PRODH_BIU FOR PRODH
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
-    NEW.QTY = ROUND(COALESCE(NEW.QTY, 0), 4);
-    IF (NEW.QTY < -QTY_TOL()) THEN
-        EXCEPTION E_PRODIN_INVALID '错误:生产数量不能小于 0 !';
-    IF (COALESCE(TRIM(NEW.WHVNO), '') = '') THEN
-        EXCEPTION E_PRODIN_INVALID '错误:生产物品的仓库不能为空 !';
-    /* The used quantity is the product layer's, whatever the caller sent (a screen may send back a
-       value it read before later documents took more). */
-    IF (INSERTING) THEN
-        NEW.USEQTY = 0;
-    ELSE
-        NEW.USEQTY = COALESCE((SELECT USEQTY FROM WHM WHERE KEYNO = NEW.KEYNO AND ORIGIN = 'PRODIN'), 0);
-    IF (NEW.USEQTY - NEW.QTY > QTY_TOL()) THEN
-        EXCEPTION E_STOCK_USED '错误:生产数量不能小于已用数量 !';
+/* @expand product_quantity
+QTY 生产
+INVALID E_PRODIN_INVALID
+NO_WAREHOUSE_TEXT '错误:生产物品的仓库不能为空 !'
+ORIGIN PRODIN
+@end */
 END^
 
 CREATE OR ALTER TRIGGER PRODH_AI FOR PRODH

@@ -40,7 +40,9 @@ mkdir -p "$expanded"
 #     KEY value
 #     @end */
 # which stands for templates/NAME.sql with every @KEY@ replaced by its value, taken literally: what every
-# document of a kind keeps in the database is written once.
+# document of a kind keeps in the database is written once. A key given without a value leaves out every
+# line of the template that names it, with the lines indented deeper that follow it (the rest of its
+# statement): a statement only some documents of the kind have.
 expand() { # script -> the script to run
     local f=$1
     if ! grep -q '^/\* @expand ' "$f"; then
@@ -62,17 +64,28 @@ expand() { # script -> the script to run
             inside = 0
             file = templates "/" name ".sql"
             if ((getline line < file) <= 0) { print "mkdb: no template " file > "/dev/stderr"; exit 1 }
+            dropped = -1
             do {
-                for (i = 1; i <= n; i++)
+                match(line, /^ */)
+                if (dropped >= 0 && RLENGTH > dropped)
+                    continue
+                dropped = -1
+                for (i = 1; i <= n; i++) {
+                    if (vals[i] == "" && index(line, "@" keys[i] "@") > 0)
+                        dropped = RLENGTH
                     line = literal(line, "@" keys[i] "@", vals[i])
+                }
                 if (line ~ /@[A-Z_]+@/) { print "mkdb: " FILENAME " leaves " line > "/dev/stderr"; exit 1 }
-                print line
+                if (dropped < 0)
+                    print line
             } while ((getline line < file) > 0)
             close(file)
             next
         }
         inside {
-            key = $1; value = $0; sub(/^[A-Z_]+[ \t]+/, "", value)
+            key = $1; value = $0
+            if (!sub(/^[A-Z_]+[ \t]+/, "", value))
+                value = ""
             keys[++n] = key; vals[n] = value
             next
         }

@@ -1,0 +1,27 @@
+/* A document's month lock (180_month_locks.sql): its header is held by its own date, its lines by their
+   header's before and after the change. While the posting procedures move a row's counter they mark the
+   row's key (COUNTER_POSTING) and the row goes through: HEAD_MARK and LINES_MARK name the column the
+   header's and the lines' mark is on, given without a value for a table whose rows no later document
+   counts. Written for terminator ^. */
+CREATE OR ALTER TRIGGER @HEAD@_MONTH_LOCK FOR @HEAD@
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+    IF (UPDATING AND POSTING_MARKED('COUNTER_POSTING', OLD.@HEAD_MARK@)) THEN
+        EXIT;
+    EXECUTE PROCEDURE MONTH_LOCK_CHECK(OLD.BOOKDATE, NEW.BOOKDATE);
+END^
+
+CREATE OR ALTER TRIGGER @LINES@_MONTH_LOCK FOR @LINES@
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+    IF (UPDATING AND POSTING_MARKED('COUNTER_POSTING', OLD.@LINES_MARK@)) THEN
+        EXIT;
+    EXECUTE PROCEDURE MONTH_LOCK_CHECK_LINE('@HEAD@', OLD.KEYNO, NEW.KEYNO);
+END^
+
+GRANT EXECUTE ON PROCEDURE MONTH_LOCK_CHECK TO TRIGGER @HEAD@_MONTH_LOCK^
+GRANT EXECUTE ON PROCEDURE MONTH_LOCK_CHECK_LINE TO TRIGGER @LINES@_MONTH_LOCK^
+GRANT EXECUTE ON FUNCTION POSTING_MARKED TO TRIGGER @HEAD@_MONTH_LOCK /* reads the mark on @HEAD_MARK@ */^
+GRANT EXECUTE ON FUNCTION POSTING_MARKED TO TRIGGER @LINES@_MONTH_LOCK /* reads the mark on @LINES_MARK@ */^
