@@ -42,7 +42,10 @@ void tst_dataset_defs::layout_matches_table()
     QFETCH(QString, name);
     const TableDatasetDef *def = find_table_dataset_def(name);
     QVERIFY(def);
-    m_schema.check(*def);
+    // two datasets read part of their table: the other-transaction types as the voucher's picker lists
+    // them, and the users without FLOOR and SHOWWHWARNING
+    const bool partial = name == "cds_othertrantype1" || name == "cds_user";
+    m_schema.check(*def, partial);
 }
 
 void tst_dataset_defs::names_are_unique()
