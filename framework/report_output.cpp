@@ -392,11 +392,6 @@ void set_report_print_folder(const QString &folder)
     g_printFolder = folder;
 }
 
-QString report_print_folder()
-{
-    return g_printFolder;
-}
-
 bool print_report(TReportPages &pages, const QString &printerName, bool withDialog, const QString &docName,
                   QWidget *parent)
 {

@@ -38,7 +38,6 @@ bool print_report(TReportPages &pages, const QString &printerName, bool withDial
 // A workstation without a printer (and the tests) can send printed jobs into PDF files in a folder
 // instead: each job becomes "<folder>/<document>_<n>.pdf". Empty sends them to the printer again.
 void set_report_print_folder(const QString &folder);
-QString report_print_folder();
 
 // The archive of a run: a file "*.raf" that keeps the laid-out pages so they can be viewed and printed
 // later exactly as they ran. Layout: the magic "WOLANRAF", the format version, the report id,

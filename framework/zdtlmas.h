@@ -131,7 +131,6 @@ public:
     void ProcessRemarkField(TdbOClientDataset *DataSet, const QString &FieldName, int WidthLimit);
     void ProcessImageField(TdbOClientDataset *DataSet, const QString &FieldName);
     static void DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &RemarkID, int MaxWidth);
-    static void DisplayImagePicture(QLabel *Image, const QString &ImageID, int MaxWidth);
     // Statements held for the record's save (remarks and pictures changed while the command runs), in
     // the order they were held. Statements held under a key replace what was held under it before: a
     // remark or a new picture edited again before the save is stored once, as last edited.

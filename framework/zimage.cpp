@@ -343,16 +343,4 @@ void Tfrm_zdtlmas::ProcessImageField(TdbOClientDataset *DataSet, const QString &
     }
 }
 
-void Tfrm_zdtlmas::DisplayImagePicture(QLabel *Image, const QString &ImageID, int MaxWidth)
-{
-    Image->clear();
-    if (ImageID.isEmpty())
-        return;
-    if (const std::optional<TStoredPicture> stored = load_stored_picture(ImageID)) {
-        const int width = stored->width;
-        Image->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
-        show_jpeg(stored->content, Image);
-    }
-}
-
 #include "moc_zimage.cpp"

@@ -118,9 +118,6 @@ public:
 
 protected:
     // Hooks of the commands, empty here.
-    virtual void setup_default() {}
-    virtual void Prepare_detailpage() {}
-    virtual void Update_others() {}
     virtual void btn_newClick() {}
     virtual void btn_editClick() {}
     virtual void btn_delClick() {}
@@ -128,7 +125,6 @@ protected:
     virtual void btn_viewClick() {}
     virtual void btn_copyClick() {}
     virtual void btn_reportClick() {}
-    virtual void btn_updateandnextClick() {}
     virtual void btn_cancelClick() {}
 
     void FormClose(QCloseEvent *event) override;

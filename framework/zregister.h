@@ -33,7 +33,6 @@ public:
     void CopyMasterFieldProcess() override;
     void SaveMaster() override;
 
-    const TRegisterCode &RegisterCode() const { return m_code; }
     // True while the record is inserted or edited.
     bool Editable() const;
 

@@ -25,8 +25,6 @@ void Tfrm_login::setup_apps()
     ComboIP->setEnabled(false);
     ComboIP->hide();
     lblIP->hide();
-    // No separate server program is ever started: the server runs inside this program.
-    rvglobal1().setFtpPath(QString());
     setWindowTitle(QStringLiteral("沃岚企业管理系统单机版"));
     lblApplication->setText(QStringLiteral("系统名称: "));
     lblApplicationName->setText(QStringLiteral(" 沃岚企业管理系统 "));

@@ -47,8 +47,6 @@ CompanySetupResult load_company_setup(TdbOClientConnection &connection, TdbOClie
     g.setRptOutputPath(field_text(ds, "ReportPath"));
     g.setUserLevelHierarchy(yes(ds, "UserLevelControl"));
     r.max_try = field_integer(ds, "UserLoginMaxTry");
-    g.setRateAccountControl(yes(ds, "AccountRateControl"));
-    g.setRateOtherControl(yes(ds, "OtherRateControl"));
     return r;
 }
 
@@ -69,7 +67,6 @@ LoginUserRow authenticate_user(TdbOClientConnection &connection, const QString &
     g.setUserCode(row.user_id);
     g.setUserTypeNo(row.user_type_no);
     g.setUserLevel(row.level_no);
-    g.setUserSection(row.section);
     g.setLoadAllRecordOverride(row.load_all_record_override == QLatin1String("Y"));
     return row;
 }

@@ -95,8 +95,6 @@ void apply_setup_to_settings(const TdbOClientDataset &setup)
     g.setRptDateFormat(text("DATEFORMAT"));
     g.setUserLevelHierarchy(flag("USERLEVELCONTROL"));
     g.setCompFiscalMon(text("PERIODMONTH").toInt());
-    g.setRateAccountControl(flag("ACCOUNTRATECONTROL"));
-    g.setRateOtherControl(flag("OTHERRATECONTROL"));
     g.setRptPrtCoName(flag("PRINTCONAME"));
     g.setRptPrintDocOption(text("PRINTDOCOPTION"));
 }

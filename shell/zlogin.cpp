@@ -262,7 +262,6 @@ void Tfrm_zlogin::get_defaultSetup()
         load_company_setup(*LoginConnection, *login_modules().query1, m_client.customer_name, rvglobal1());
     if (login_modules().set_language)
         login_modules().set_language(r.language_id);
-    m_maxTry = r.max_try;
 }
 
 void Tfrm_zlogin::check_version()

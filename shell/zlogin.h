@@ -44,10 +44,6 @@ public:
     void btn_closeClick();
     void lblCopyright2DblClick();
 
-    // The values the form keeps for the session start.
-    QString programFolder() const { return m_programFolder; }
-    const ClientSettings &clientSettings() const { return m_client; }
-    int maxLoginTries() const { return m_maxTry; }
     // The folder whose qxclientinfo.ini the form reads (default: the program folder). Tests set it
     // before the form is created.
     void setProgramFolder(const QString &folder);
@@ -79,5 +75,4 @@ protected:
 
     QString m_programFolder;
     ClientSettings m_client;
-    int m_maxTry = 0;
 };

@@ -10,11 +10,6 @@ void set_cursor_handler(CursorHandler *handler)
     g_handler = handler;
 }
 
-CursorHandler *cursor_handler()
-{
-    return g_handler;
-}
-
 BusyCursor::BusyCursor()
     : m_handler(g_handler)
 {

@@ -14,7 +14,6 @@ public:
 
 // Makes handler the one used (not owned); nullptr for none.
 void set_cursor_handler(CursorHandler *handler);
-CursorHandler *cursor_handler();
 
 // Holds the hourglass while it lives and restores the previous cursor when it goes, also when the
 // routine leaves by an exception. Guards nest.

@@ -35,8 +35,6 @@ public:
     void setUserTypeNo(const QString &v) { assign(m_UserTypeNo, v); }
     int UserLevel() const { return m_UserLevel; }
     void setUserLevel(int v) { assign(m_UserLevel, v); }
-    const QString &UserSection() const { return m_UserSection; }
-    void setUserSection(const QString &v) { assign(m_UserSection, v); }
     bool UserLevelHierarchy() const { return m_UserLevelHierarchy; }
     void setUserLevelHierarchy(bool v) { assign(m_UserLevelHierarchy, v); }
     const QString &WorkStationID() const { return m_WorkStationID; }
@@ -45,8 +43,6 @@ public:
     void setSessionID(const QString &v) { assign(m_SessionID, v); }
     bool LoadAllRecordOverride() const { return m_LoadAllRecordOverride; }
     void setLoadAllRecordOverride(bool v) { assign(m_LoadAllRecordOverride, v); }
-    const QString &FtpPath() const { return m_FtpPath; }
-    void setFtpPath(const QString &v) { assign(m_FtpPath, v); }
 
     // Company settings from SETUP (login and the setup wizard fill them).
     const QString &CompAliasName() const { return m_CompAliasName; }
@@ -88,12 +84,6 @@ public:
     const QString &PgmInCopyMode() const { return m_PgmInCopyMode; }
     void setPgmInCopyMode(const QString &v) { assign(m_PgmInCopyMode, v); }
 
-    // Exchange rate controls from SETUP.
-    bool RateAccountControl() const { return m_RateAccountControl; }
-    void setRateAccountControl(bool v) { assign(m_RateAccountControl, v); }
-    bool RateOtherControl() const { return m_RateOtherControl; }
-    void setRateOtherControl(bool v) { assign(m_RateOtherControl, v); }
-
 private:
     // A write stores the value only when it differs; there is no other effect.
     template <typename T>
@@ -112,12 +102,10 @@ private:
     QString m_UserCode;
     QString m_UserTypeNo;
     int m_UserLevel = 0;
-    QString m_UserSection;
     bool m_UserLevelHierarchy = false;
     QString m_WorkStationID;
     QString m_SessionID;
     bool m_LoadAllRecordOverride = false;
-    QString m_FtpPath;
     QString m_CompAliasName;
     QString m_CompName;
     QString m_CompCur;
@@ -136,8 +124,6 @@ private:
     QString m_PgmFunList;
     QString m_PgmParameter;
     QString m_PgmInCopyMode;
-    bool m_RateAccountControl = false;
-    bool m_RateOtherControl = false;
 };
 
 // The session's instance: the one installed by the business data module, else a default instance.

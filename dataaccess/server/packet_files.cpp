@@ -183,12 +183,6 @@ bool PacketStore::charge(PacketFill &fill, qint64 n, QString *why)
     return true;
 }
 
-qint64 PacketStore::clientBytes(const QString &client) const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_clientBytes.value(client);
-}
-
 std::shared_ptr<PacketFill> PacketStore::takeEntry(const QString &name)
 {
     std::shared_ptr<PacketFill> fill = m_fills.take(name).fill;

@@ -100,7 +100,6 @@ public:
     // Room for n more bytes of fill's file; false with the reason when the files would pass a limit or
     // the file was removed meanwhile.
     bool charge(PacketFill &fill, qint64 n, QString *why = nullptr);
-    qint64 clientBytes(const QString &client) const;
     qint64 bytes() const;
     void forget(const QString &name); // a fill still running stops
     // Connection owner has closed: its running fills stop and their files go; finished ones are kept.

@@ -116,12 +116,6 @@ void Tfrm_moneydocument::btn_detaildelClick()
     money_write_paid(Session());
 }
 
-void Tfrm_moneydocument::lbl_CashhClick()
-{
-    if (Lookup_FROMACCNO->isEnabled())
-        LoadLookup(QStringLiteral("FROMACCNO"));
-}
-
 void Tfrm_moneydocument::Btn_QueryAllQtyClick()
 {
     CommitEditors();

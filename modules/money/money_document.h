@@ -27,8 +27,6 @@ public:
     void Prepare_screen() override;
     void btn_okClick() override;
     void btn_detaildelClick() override;
-    // Reloads the account list (the label's click).
-    void lbl_CashhClick();
     // Shows the balance of the line's account (payables).
     void Btn_QueryAllQtyClick();
 

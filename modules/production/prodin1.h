@@ -19,7 +19,6 @@ public:
               *Edit_CNameL = nullptr;
     QPushButton *btn_ProdPrint = nullptr, *btn_PrintRpt = nullptr;
     TBandReport ppReport_Prod; // the production list, one row per document
-    TdbOClientDataset *prodTable() const { return m_prodTable; }
 
     // The base's title, the amounts by the right and the group break on the document number.
     void KWReportInitReport() override;
