@@ -343,16 +343,25 @@ void Tfrm_zdtlmas::ProcessImageField(TdbOClientDataset *DataSet, const QString &
     }
 }
 
-void Tfrm_zdtlmas::DisplayImagePicture(QLabel *Image, const QString &ImageID, int MaxWidth)
+void Tfrm_zdtlmas::DisplayImagePicture(QLabel *Image, const QString &ImageID, int MaxWidth) const
 {
     Image->clear();
     if (ImageID.isEmpty())
         return;
-    if (const std::optional<TStoredPicture> stored = load_stored_picture(ImageID)) {
-        const int width = stored->width;
-        Image->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
-        show_jpeg(stored->content, Image);
+    int width = 0;
+    QByteArray content;
+    // a new picture chosen in this command is stored only with the record's save
+    if (const auto draft = m_imageDrafts.constFind(ImageID); draft != m_imageDrafts.constEnd()) {
+        width = draft->width;
+        content = draft->content;
+    } else if (const std::optional<TStoredPicture> stored = load_stored_picture(ImageID)) {
+        width = stored->width;
+        content = stored->content;
+    } else {
+        return;
     }
+    Image->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
+    show_jpeg(content, Image);
 }
 
 #include "moc_zimage.cpp"
