@@ -55,6 +55,7 @@ private slots:
 private:
     QVariant value(const QString &sql);
     QString saveNew(const QString &number, const QStringList &notes);
+    void editFirstLine(const QString &keyNo);
 
     std::unique_ptr<DataModuleFixture> f;
     std::unique_ptr<TdbOClientDataset> header, lines;
@@ -145,6 +146,18 @@ QString tst_document_session::saveNew(const QString &number, const QStringList &
     }
     s.Save(false, number, QStringLiteral("编号"));
     return s.HeaderTrimmed(QStringLiteral("KEYNO"));
+}
+
+// Opens the stored document keyNo, changes its first line's note and saves.
+void tst_document_session::editFirstLine(const QString &keyNo)
+{
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omEdit, keyNo);
+    lines->First();
+    s.EditLine();
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a2"));
+    s.ConfirmLine();
+    s.Save();
 }
 
 void tst_document_session::key_block_follows_single_keys()
@@ -352,14 +365,7 @@ void tst_document_session::edit_stamps_fill_missing_first_stamp_of_lines_only()
     TESTDB_EXEC(db, QStringLiteral("update docl set firststaff=null, firstupdate=null where iseq=1"));
     TESTDB_EXEC(db, QStringLiteral("update doch set firststaff='OLD', laststaff='OLD'"));
     db.commit();
-
-    TDocumentSession s(def, header.get(), lines.get());
-    s.Open(TDocumentSession::omEdit, keyNo);
-    lines->First();
-    s.EditLine();
-    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a2"));
-    s.ConfirmLine();
-    s.Save();
+    editFirstLine(keyNo);
 
     QCOMPARE(value(QStringLiteral("select firststaff from docl where iseq=1")).toString(),
              QStringLiteral("TESTER"));
@@ -430,13 +436,7 @@ void tst_document_session::first_stamps_follow_the_tables_rule()
                                   : QStringLiteral("firststaff='OLD', firstupdate='2020-01-02 03:04:05'");
         TESTDB_EXEC(db, QStringLiteral("update %1 set %2, laststaff='OLD'").arg(table, first));
         db.commit();
-        TDocumentSession s(def, header.get(), lines.get());
-        s.Open(TDocumentSession::omEdit, keyNo);
-        lines->First();
-        s.EditLine();
-        s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a2"));
-        s.ConfirmLine();
-        s.Save();
+        editFirstLine(keyNo);
     }
 
     const QVariant save = value(QStringLiteral("select lastupdate from doch"));

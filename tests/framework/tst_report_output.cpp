@@ -199,6 +199,29 @@ void build_receipts(TBandReport &r, TdbOClientDataset &ds)
     r.Prepare();
 }
 
+// The preview window of the receipts report under caption, and its toolbar's actions by their text.
+struct ReceiptsPreview
+{
+    explicit ReceiptsPreview(const QString &caption)
+    {
+        build_receipts(report, rows);
+        TReportPreviewOptions options;
+        options.Caption = caption;
+        window = make_report_preview(report, options);
+    }
+    QAction *action(const QString &text) const
+    {
+        for (QAction *a : window->findChildren<QAction *>())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+    TdbOClientDataset rows;
+    TBandReport report;
+    std::unique_ptr<QDialog> window;
+};
+
 } // namespace
 
 class tst_report_output : public QObject
@@ -394,16 +417,8 @@ void tst_report_output::odt_unwritableFileRaises()
 
 void tst_report_output::preview_odtButtonWritesTheFile()
 {
-    TdbOClientDataset ds;
-    TBandReport r;
-    build_receipts(r, ds);
-    TReportPreviewOptions options;
-    options.Caption = QStringLiteral("receipts");
-    std::unique_ptr<QDialog> window = make_report_preview(r, options);
-    QAction *odt = nullptr;
-    for (QAction *action : window->findChildren<QAction *>())
-        if (action->text() == QLatin1String("ODT"))
-            odt = action;
+    ReceiptsPreview preview(QStringLiteral("receipts"));
+    QAction *odt = preview.action(QStringLiteral("ODT"));
     QVERIFY(odt);
 
     // cancelled: nothing written, nothing opened
@@ -464,16 +479,8 @@ void tst_report_output::preview_pdfProposesANameAndTellsWhatBecameOfTheFile()
         QVERIFY(lock.open(QIODevice::WriteOnly));
     }
 
-    TdbOClientDataset ds;
-    TBandReport r;
-    build_receipts(r, ds);
-    TReportPreviewOptions options;
-    options.Caption = QStringLiteral("采购进货报表");
-    std::unique_ptr<QDialog> window = make_report_preview(r, options);
-    QAction *pdf = nullptr;
-    for (QAction *action : window->findChildren<QAction *>())
-        if (action->text() == QLatin1String("PDF"))
-            pdf = action;
+    ReceiptsPreview preview(QStringLiteral("采购进货报表"));
+    QAction *pdf = preview.action(QStringLiteral("PDF"));
     QVERIFY(pdf);
     QString proposed, filter;
     set_report_export_file_asker([&](const QString &offered, const QString &asked) {
