@@ -1,14 +1,18 @@
 #include "framework/report_output.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/small_helpers.h"
 #include "framework/biff_writer.h"
 #include "framework/error_guard.h"
 #include "framework/exports.h"
+#include "framework/zreport_screen_rules.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -696,14 +700,22 @@ private:
     void exportTo(const QString &filter, int kind)
     {
         static const char *suffixes[] = {".pdf", ".xls", ".html", ".png", ".odt"};
-        QString name =
-            g_exportFileAsker
-                ? g_exportFileAsker(filter)
-                : QFileDialog::getSaveFileName(this, tr("Export"), export_proposed_path(QString()), filter);
-        if (name.trimmed().isEmpty())
+        const QString suffix = QLatin1String(suffixes[kind]);
+        // Named as the report screens' Excel export names its file, with this export's suffix.
+        const QString proposed = export_proposed_path(report_export_file_name(
+            m_options.Caption, QDateTime::currentDateTime(), random_letter(), suffix));
+        QString name = g_exportFileAsker ? g_exportFileAsker(proposed, filter)
+                                         : QFileDialog::getSaveFileName(this, tr("Export"), proposed, filter);
+        name = name.trimmed();
+        if (name.isEmpty())
             return;
-        if (!name.endsWith(QLatin1String(suffixes[kind]), Qt::CaseInsensitive))
-            name += QLatin1String(suffixes[kind]);
+        if (!name.endsWith(suffix, Qt::CaseInsensitive))
+            name += suffix;
+        if (QFileInfo::exists(name) && file_in_use(name))
+            raise_error((message_language_code() == QLatin1String("E")
+                             ? QStringLiteral("Error:File (%1) is using,Please input other file name!")
+                             : QStringLiteral("错误:文件(%1) 正在使用中,请输入其他的文件名!"))
+                            .arg(name));
         QString opened = name;
         switch (kind) {
         case 0:

@@ -92,9 +92,9 @@ std::unique_ptr<QDialog> make_report_preview(TReportPages &pages, const TReportP
 // The preview's Excel export: the rows of options.Data, the columns of options.ExcelColumns only, under
 // their titles. Raises when there are no rows, no such column, or the file cannot be written.
 void write_report_excel(const TReportPreviewOptions &options, const QString &fileName);
-// The preview's exports ask for a file name here instead of the file dialog (filter: "ODT (*.odt)" and
-// the like); tests answer it. nullptr restores the dialog.
-using ReportExportFileAsker = std::function<QString(const QString &filter)>;
+// The preview's exports ask for a file name here instead of the file dialog (proposed: the path the
+// dialog would offer; filter: "ODT (*.odt)" and the like); tests answer it. nullptr restores the dialog.
+using ReportExportFileAsker = std::function<QString(const QString &proposed, const QString &filter)>;
 void set_report_export_file_asker(ReportExportFileAsker asker);
 // Tests take the preview here instead of a modal window; nullptr restores the window.
 using ReportPreviewHandler = std::function<void(TReportPages &pages, const TReportPreviewOptions &options)>;

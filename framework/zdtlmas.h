@@ -130,7 +130,9 @@ public:
     // --- remarks and pictures of the record ---
     void ProcessRemarkField(TdbOClientDataset *DataSet, const QString &FieldName, int WidthLimit);
     void ProcessImageField(TdbOClientDataset *DataSet, const QString &FieldName);
-    static void DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &RemarkID, int MaxWidth);
+    // Show the remark the record holds: one edited in this command and not stored yet as it was last
+    // edited, otherwise as stored.
+    void DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &RemarkID, int MaxWidth) const;
     // Statements held for the record's save (remarks and pictures changed while the command runs), in
     // the order they were held. Statements held under a key replace what was held under it before: a
     // remark or a new picture edited again before the save is stored once, as last edited.

@@ -288,23 +288,31 @@ void Tfrm_zdtlmas::ProcessRemarkField(TdbOClientDataset *DataSet, const QString 
     }
 }
 
-void Tfrm_zdtlmas::DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &RemarkID, int MaxWidth)
+void Tfrm_zdtlmas::DisplayRemarkMemo(QPlainTextEdit *Memo, const QString &RemarkID, int MaxWidth) const
 {
     Memo->clear();
     if (RemarkID.isEmpty())
         return;
-    BusyCursor busy;
-    if (const std::optional<TStoredRemark> stored = load_record_remark(RemarkID)) {
-        if (!stored->fontName.isEmpty()) {
-            QFont f(stored->fontName);
-            if (stored->fontSize > 0)
-                f.setPointSize(stored->fontSize);
-            Memo->setFont(f);
-        }
-        const int width = stored->contentWidth;
-        Memo->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
-        Memo->setPlainText(stored->content);
+    std::optional<TStoredRemark> shown;
+    // edited in this command: the stored row is still the old one (or none yet) until the record's save
+    if (const auto draft = m_remarkDrafts.constFind(RemarkID); draft != m_remarkDrafts.constEnd()) {
+        shown = TStoredRemark{draft->lineLimit, draft->fontName, draft->fontSize, draft->contentWidth,
+                              draft->text};
+    } else {
+        BusyCursor busy;
+        shown = load_record_remark(RemarkID);
     }
+    if (!shown)
+        return;
+    if (!shown->fontName.isEmpty()) {
+        QFont f(shown->fontName);
+        if (shown->fontSize > 0)
+            f.setPointSize(shown->fontSize);
+        Memo->setFont(f);
+    }
+    const int width = shown->contentWidth;
+    Memo->setFixedWidth((MaxWidth != 0 && MaxWidth < width ? MaxWidth : width) + 20);
+    Memo->setPlainText(shown->content);
 }
 
 #include "moc_zremark.cpp"

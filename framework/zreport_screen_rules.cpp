@@ -36,9 +36,13 @@ QString report_range_title(const QDate &from, const QDate &to, const QString &re
            + to.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') + reportName + QLatin1Char(' ');
 }
 
-QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter)
+QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter,
+                                const QString &suffix)
 {
-    return reportName + now.toString(QStringLiteral("yyMMddHHmmss")) + letter + QStringLiteral(".xls");
+    // a report named "进/出仓" is still one file in the proposed folder
+    QString name = reportName;
+    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return name + now.toString(QStringLiteral("yyMMddHHmmss")) + letter + suffix;
 }
 
 void fill_report_table(TdbOClientDataset *table, const QString &sql)

@@ -28,8 +28,10 @@ QString report_like_conditions(const QList<QPair<QString, QString>> &conditionAn
 // The printed list's title: " 从yyyy/mm/dd 到 yyyy/mm/dd <report name> ".
 QString report_range_title(const QDate &from, const QDate &to, const QString &reportName);
 
-// The file name an Excel export proposes: report name + "yyMMddHHmmss" + one capital letter + ".xls".
-QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter);
+// The file name an export proposes: report name + "yyMMddHHmmss" + one capital letter + suffix (".xls"
+// for the report screens' Excel export). A separator of folders in the name becomes "_".
+QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter,
+                                const QString &suffix = QStringLiteral(".xls"));
 
 // The rows of sql (a report screen's statement) copied into table, read through the business data
 // module's work query.

@@ -44,7 +44,8 @@ void stamp_with(const TdbOClientDataset &ds, bool isNew, FirstStamp first, const
     putIf(lastUpdate, time);
     putIf(lastStaff, user);
     if (stampFirst) {
-        putIf(firstUpdate, time);
+        if (first != FirstStamp::NewStaffOnly)
+            putIf(firstUpdate, time);
         putIf(firstStaff, user);
     }
 }

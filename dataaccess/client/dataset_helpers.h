@@ -25,8 +25,10 @@ bool field_values_equal(const QVariant &a, const QVariant &b);
 
 // When the two "first" audit columns are stamped.
 enum class FirstStamp {
-    NewOrUnset, // on insert, or when FIRSTUPDATE is null or FIRSTSTAFF empty
-    NewOnly,    // on insert only
+    NewOrUnset,   // on insert, or when FIRSTUPDATE is null or FIRSTSTAFF empty
+    NewOnly,      // on insert only
+    NewStaffOnly, // on insert, FIRSTSTAFF only: FIRSTUPDATE is the time the row was made, which the
+                  // screen that made it gave it (a cash movement), not the time it is stored
 };
 // The one audit stamp: LASTUPDATE := time, LASTSTAFF := user, and FIRSTUPDATE, FIRSTSTAFF likewise as
 // first says. Columns the dataset does not have are skipped. write stores a value (by default the

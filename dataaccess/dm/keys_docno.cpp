@@ -109,7 +109,7 @@ TSaveStart draw_save_start(TdbOClientConnection *connection, TdbOClientDataset *
     return out;
 }
 
-void stamp_audit_fields(TdbOClientDataset &ds)
+void stamp_audit_fields(TdbOClientDataset &ds, FirstStamp first)
 {
     if (!has_audit_columns(ds))
         return; // a table without audit columns: no server time needed
@@ -117,7 +117,7 @@ void stamp_audit_fields(TdbOClientDataset &ds)
     const QDateTime now = server_timestamp();
     if (!now.isValid())
         raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
-    stamp_audit_columns(ds, now, rvglobal1().UserCode());
+    stamp_audit_columns(ds, now, rvglobal1().UserCode(), first);
 }
 
 void copy_record_fields(TdbOClientDataset &source, TdbOClientDataset &target, const QString &skip_field,

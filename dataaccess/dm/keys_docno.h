@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataaccess/client/dataset_helpers.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -44,10 +46,10 @@ TSaveStart draw_save_start(TdbOClientConnection *connection, TdbOClientDataset *
                            const QString &generator = QStringLiteral("genno"));
 
 // Sets the audit columns the dataset has from the server's clock and the session's user code:
-// LASTUPDATE and LASTSTAFF always; FIRSTUPDATE and FIRSTSTAFF (when it has both) on insert or when either
-// is null. A column the table does not have is skipped; a stamp that cannot be made (no server time, a
-// column refusing the value) raises, so a row is never posted without its audit data.
-void stamp_audit_fields(TdbOClientDataset &ds);
+// LASTUPDATE and LASTSTAFF always; FIRSTUPDATE and FIRSTSTAFF as first says (by default on insert or when
+// either is null). A column the table does not have is skipped; a stamp that cannot be made (no server
+// time, a column refusing the value) raises, so a row is never posted without its audit data.
+void stamp_audit_fields(TdbOClientDataset &ds, FirstStamp first = FirstStamp::NewOrUnset);
 
 // Copies the current row of source into target, field by field by name (case-insensitive), into a new
 // row first when insert_first. Never copied: skip_field, KEYNO, the line's own link key SOURCENO, the

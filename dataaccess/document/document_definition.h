@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataaccess/client/basic_codes.h"
+#include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/dm/dataset_defs.h"
 
 #include <QList>
@@ -102,12 +103,12 @@ struct TDocumentDeduction
 struct TDocumentTable
 {
     TableDatasetDef Dataset{nullptr, nullptr, nullptr, nullptr};
-    // A row posted outside a session gets the audit stamp of a document; false for a table without audit
-    // columns.
+    // A row gets the audit stamp of a document, when it is posted outside a session as when a session
+    // saves it; false for a table without audit columns.
     bool Stamped = true;
-    // The table's own post rule, run in place of the stamp (a cash movement keeps the creation time its
-    // screen gave it).
-    std::function<void(TdbOClientDataset &)> BeforePost;
+    // When the stamp sets the row's two "first" columns (a cash movement keeps the creation time its screen
+    // gave it).
+    FirstStamp First = FirstStamp::NewOrUnset;
     // Values every new row starts with.
     std::function<void(TdbOClientDataset &)> NewRecord;
 };

@@ -377,10 +377,13 @@ void TDocumentSession::WriteSums()
 
 // --- save ---
 
-QVariantList TDocumentSession::stamped(const QVariantList &row, const QDateTime &stamp, bool first) const
+QVariantList TDocumentSession::stamped(const QVariantList &row, const QDateTime &stamp, bool isNew) const
 {
+    // The same stamp as a line posted outside a session gets: its table's rule says when the line's
+    // "first" columns are set, so a line keeps the creation time its screen gave it where the rule says.
     QVariantList out = row;
-    stamp_audit_values(*m_lines, out, first, stamp, rvglobal1().UserCode());
+    if (m_def.LineTable.Stamped)
+        stamp_audit_values(*m_lines, out, isNew, stamp, rvglobal1().UserCode(), m_def.LineTable.First);
     return out;
 }
 
@@ -426,8 +429,9 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
 
     QList<Statement> all;
     if (newHeader) {
-        if (stamping)
-            stamp_audit_values(*m_header, header, true, stamp, rvglobal1().UserCode());
+        if (stamping && m_def.HeaderTable.Stamped)
+            stamp_audit_values(*m_header, header, true, stamp, rvglobal1().UserCode(),
+                               m_def.HeaderTable.First);
         Statement st;
         st.sql = m_header->BuildInsertSQL(header, marks(st));
         all << st;
@@ -443,7 +447,7 @@ QStringList TDocumentSession::buildStatements(const QDateTime &stamp, QList<QStr
         // header and a line, cannot both store theirs; the second is refused.
         if (stamping || changed || !deletes.isEmpty() || !lineStatements.isEmpty()) {
             // The header's first stamp stays as it was stored.
-            if (stamping)
+            if (stamping && m_def.HeaderTable.Stamped)
                 stamp_audit_values(*m_header, header, false, stamp, rvglobal1().UserCode(),
                                    FirstStamp::NewOnly);
             Statement st;

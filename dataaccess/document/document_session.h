@@ -130,7 +130,7 @@ private:
     // The save's statements in the order they run; with params, values travel as '?' marks and
     // (*params)[i] holds the texts of statement i.
     QStringList buildStatements(const QDateTime &stamp, QList<QStringList> *params = nullptr) const;
-    QVariantList stamped(const QVariantList &row, const QDateTime &stamp, bool first) const;
+    QVariantList stamped(const QVariantList &row, const QDateTime &stamp, bool isNew) const;
     void takeDatasets();
     void giveBackDatasets();
 

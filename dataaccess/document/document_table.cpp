@@ -16,10 +16,10 @@ TdbOClientDataset *document_dataset(const TDocumentTable &table)
         return ds;
     TdbOClientDataset *ds = dm_master1->table_dataset(table.Dataset);
     // The handlers come after the module's wiring, as those of the datasets made at creation do.
-    if (table.BeforePost)
-        chain_handler(ds->BeforePost, table.BeforePost);
-    else if (table.Stamped)
-        chain_handler(ds->BeforePost, [](TdbOClientDataset &target) { stamp_audit_fields(target); });
+    if (table.Stamped)
+        chain_handler(ds->BeforePost, [first = table.First](TdbOClientDataset &target) {
+            stamp_audit_fields(target, first);
+        });
     if (table.NewRecord)
         chain_handler(ds->OnNewRecord, table.NewRecord);
     return ds;

@@ -95,25 +95,6 @@ QString cash_account_exists_sql(const QString &keyNo, const QString &accNo)
            + QStringLiteral(" and ACCNO=") + quoted_str(accNo);
 }
 
-namespace {
-
-// A movement posted outside a session: only a new one gets its first staff, and its creation time is the
-// one the cash screen gave the line when it made it, not the time of the post. An edit changes only the
-// "last" columns.
-void cash_line_before_post(TdbOClientDataset &ds)
-{
-    const QDateTime now = server_timestamp();
-    if (!now.isValid())
-        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
-    stamp_audit_columns(
-        ds, now, rvglobal1().UserCode(), FirstStamp::NewOnly, [](TDataField *field, const QVariant &value) {
-            if (field->FieldName().compare(QLatin1String("FIRSTUPDATE"), Qt::CaseInsensitive) != 0)
-                field->setValue(value);
-        });
-}
-
-} // namespace
-
 const TDocumentDefinition &cash_document()
 {
     static const TDocumentDefinition d = [] {
@@ -133,7 +114,9 @@ const TDocumentDefinition &cash_document()
             "FIRSTUPDATE;ftDateTime;0;FIRSTSTAFF;ftString;10;LASTUPDATE;ftDateTime;0;"
             "LASTSTAFF;ftString;10",
             "KEYNO;ftString;ISEQ;ftInteger;"};
-        d.LineTable.BeforePost = cash_line_before_post;
+        // Only a new movement gets its first staff, and its creation time is the one the cash screen gave
+        // the line when it made it, not the time of the save. An edit changes only the "last" columns.
+        d.LineTable.First = FirstStamp::NewStaffOnly;
         // An account has no number drawn and its movements no key of their own.
         d.NumberField.clear();
         d.LineKeyField.clear();

@@ -38,6 +38,8 @@ private slots:
     void edit_sends_only_changes_and_keeps_counters();
     void sums_kept_by_database_never_sent_in_an_update();
     void edit_stamps_fill_missing_first_stamp_of_lines_only();
+    void first_stamps_follow_the_tables_rule_data();
+    void first_stamps_follow_the_tables_rule();
     void new_header_values_come_from_definition_data();
     void new_header_values_come_from_definition();
     void typed_number_refusals_data();
@@ -53,6 +55,7 @@ private slots:
 private:
     QVariant value(const QString &sql);
     QString saveNew(const QString &number, const QStringList &notes);
+    void editFirstLine(const QString &keyNo);
 
     std::unique_ptr<DataModuleFixture> f;
     std::unique_ptr<TdbOClientDataset> header, lines;
@@ -143,6 +146,18 @@ QString tst_document_session::saveNew(const QString &number, const QStringList &
     }
     s.Save(false, number, QStringLiteral("编号"));
     return s.HeaderTrimmed(QStringLiteral("KEYNO"));
+}
+
+// Opens the stored document keyNo, changes its first line's note and saves.
+void tst_document_session::editFirstLine(const QString &keyNo)
+{
+    TDocumentSession s(def, header.get(), lines.get());
+    s.Open(TDocumentSession::omEdit, keyNo);
+    lines->First();
+    s.EditLine();
+    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a2"));
+    s.ConfirmLine();
+    s.Save();
 }
 
 void tst_document_session::key_block_follows_single_keys()
@@ -350,14 +365,7 @@ void tst_document_session::edit_stamps_fill_missing_first_stamp_of_lines_only()
     TESTDB_EXEC(db, QStringLiteral("update docl set firststaff=null, firstupdate=null where iseq=1"));
     TESTDB_EXEC(db, QStringLiteral("update doch set firststaff='OLD', laststaff='OLD'"));
     db.commit();
-
-    TDocumentSession s(def, header.get(), lines.get());
-    s.Open(TDocumentSession::omEdit, keyNo);
-    lines->First();
-    s.EditLine();
-    s.SetLine(QStringLiteral("NOTE"), QStringLiteral("a2"));
-    s.ConfirmLine();
-    s.Save();
+    editFirstLine(keyNo);
 
     QCOMPARE(value(QStringLiteral("select firststaff from docl where iseq=1")).toString(),
              QStringLiteral("TESTER"));
@@ -369,6 +377,86 @@ void tst_document_session::edit_stamps_fill_missing_first_stamp_of_lines_only()
     QCOMPARE(value(QStringLiteral("select laststaff from doch")).toString(), QStringLiteral("TESTER"));
     QCOMPARE(value(QStringLiteral("select lastupdate from doch")),
              value(QStringLiteral("select lastupdate from docl where iseq=1")));
+}
+
+void tst_document_session::first_stamps_follow_the_tables_rule_data()
+{
+    QTest::addColumn<int>("rule"); // when the tables' "first" columns are stamped
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("firstUpdate"); // "save", "created" (by the screen), "stored" or "null"
+    QTest::addColumn<QString>("firstStaff");  // empty: null
+    const struct
+    {
+        FirstStamp rule;
+        const char *name;
+    } rules[] = {{FirstStamp::NewOrUnset, "document stamp"}, {FirstStamp::NewStaffOnly, "creation kept"}};
+    for (const auto &r : rules) {
+        const bool kept = r.rule == FirstStamp::NewStaffOnly;
+        QTest::addRow("%s: new line", r.name)
+            << int(r.rule) << "new line" << (kept ? "created" : "save") << "TESTER";
+        QTest::addRow("%s: new header", r.name)
+            << int(r.rule) << "new header" << (kept ? "created" : "save") << "TESTER";
+        QTest::addRow("%s: edited line", r.name) << int(r.rule) << "edited line"
+                                                 << "stored"
+                                                 << "OLD";
+        QTest::addRow("%s: edited line stored without a first stamp", r.name)
+            << int(r.rule) << "edited line without first" << (kept ? "null" : "save")
+            << (kept ? "" : "TESTER");
+        QTest::addRow("%s: header of an edited document", r.name) << int(r.rule) << "stored header"
+                                                                  << "stored"
+                                                                  << "OLD";
+    }
+}
+
+void tst_document_session::first_stamps_follow_the_tables_rule()
+{
+    QFETCH(int, rule);
+    QFETCH(QString, row);
+    QFETCH(QString, firstUpdate);
+    QFETCH(QString, firstStaff);
+    def.HeaderTable.First = def.LineTable.First = FirstStamp(rule);
+    // The screen gives a new row its creation time when it makes it, as the cash screen does.
+    const QDateTime created(QDate(2024, 5, 6), QTime(7, 8, 9));
+    def.NewHeaderValues = [&](TDocumentSession &s) { s.SetHeader(QStringLiteral("FIRSTUPDATE"), created); };
+    def.NewLineValues = [&](TDocumentSession &s) { s.SetLine(QStringLiteral("FIRSTUPDATE"), created); };
+    const QDateTime stored(QDate(2020, 1, 2), QTime(3, 4, 5));
+
+    const bool isNew = row.startsWith(QLatin1String("new"));
+    const bool line = row.contains(QLatin1String("line"));
+    const QString table = line ? QStringLiteral("docl") : QStringLiteral("doch");
+    if (isNew) {
+        saveNew(QStringLiteral("D-9"), {QStringLiteral("a")});
+    } else {
+        def.NewHeaderValues = nullptr;
+        def.NewLineValues = nullptr;
+        const QString keyNo = saveNew(QStringLiteral("D-9"), {QStringLiteral("a")});
+        QSqlDatabase db = f->db.connection();
+        const QString first = row.endsWith(QLatin1String("without first"))
+                                  ? QStringLiteral("firststaff=null, firstupdate=null")
+                                  : QStringLiteral("firststaff='OLD', firstupdate='2020-01-02 03:04:05'");
+        TESTDB_EXEC(db, QStringLiteral("update %1 set %2, laststaff='OLD'").arg(table, first));
+        db.commit();
+        editFirstLine(keyNo);
+    }
+
+    const QVariant save = value(QStringLiteral("select lastupdate from doch"));
+    QVERIFY(save.toDateTime().isValid());
+    // the "last" columns always take the save's one server time
+    QCOMPARE(value(QStringLiteral("select lastupdate from %1").arg(table)), save);
+    QCOMPARE(value(QStringLiteral("select laststaff from %1").arg(table)).toString(),
+             QStringLiteral("TESTER"));
+    const QVariant shownUpdate = value(QStringLiteral("select firstupdate from %1").arg(table));
+    if (firstUpdate == QLatin1String("null"))
+        QVERIFY2(shownUpdate.isNull(), qPrintable(shownUpdate.toString()));
+    else
+        QCOMPARE(shownUpdate.toDateTime(), firstUpdate == QLatin1String("save")      ? save.toDateTime()
+                                           : firstUpdate == QLatin1String("created") ? created
+                                                                                     : stored);
+    const QVariant shownStaff = value(QStringLiteral("select firststaff from %1").arg(table));
+    if (firstStaff.isEmpty())
+        QVERIFY2(shownStaff.isNull(), qPrintable(shownStaff.toString()));
+    else
+        QCOMPARE(shownStaff.toString(), firstStaff);
 }
 
 void tst_document_session::new_header_values_come_from_definition_data()

@@ -4,15 +4,19 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/child_process.h"
+#include "dataaccess/routines/message_box.h"
 #include "framework/report_engine.h"
 #include "framework/report_output.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -195,6 +199,29 @@ void build_receipts(TBandReport &r, TdbOClientDataset &ds)
     r.Prepare();
 }
 
+// The preview window of the receipts report under caption, and its toolbar's actions by their text.
+struct ReceiptsPreview
+{
+    explicit ReceiptsPreview(const QString &caption)
+    {
+        build_receipts(report, rows);
+        TReportPreviewOptions options;
+        options.Caption = caption;
+        window = make_report_preview(report, options);
+    }
+    QAction *action(const QString &text) const
+    {
+        for (QAction *a : window->findChildren<QAction *>())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+    TdbOClientDataset rows;
+    TBandReport report;
+    std::unique_ptr<QDialog> window;
+};
+
 } // namespace
 
 class tst_report_output : public QObject
@@ -215,10 +242,13 @@ private slots:
     void odt_archivePagesArePictures();
     void odt_unwritableFileRaises();
     void preview_odtButtonWritesTheFile();
+    void preview_pdfProposesANameAndTellsWhatBecameOfTheFile_data();
+    void preview_pdfProposesANameAndTellsWhatBecameOfTheFile();
 
 private:
     QTemporaryDir m_dir;
     QStringList m_opened;
+    bool m_desktopOpens = true;
 };
 
 void tst_report_output::initTestCase()
@@ -227,7 +257,7 @@ void tst_report_output::initTestCase()
     QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/python3")), "python3 reads the document back");
     set_desktop_opener([this](const QUrl &url) {
         openedByDesktop(url);
-        return true;
+        return m_desktopOpens;
     });
 }
 
@@ -239,6 +269,7 @@ void tst_report_output::cleanupTestCase()
 void tst_report_output::init()
 {
     m_opened.clear();
+    m_desktopOpens = true;
 }
 
 void tst_report_output::cleanup()
@@ -386,21 +417,13 @@ void tst_report_output::odt_unwritableFileRaises()
 
 void tst_report_output::preview_odtButtonWritesTheFile()
 {
-    TdbOClientDataset ds;
-    TBandReport r;
-    build_receipts(r, ds);
-    TReportPreviewOptions options;
-    options.Caption = QStringLiteral("receipts");
-    std::unique_ptr<QDialog> window = make_report_preview(r, options);
-    QAction *odt = nullptr;
-    for (QAction *action : window->findChildren<QAction *>())
-        if (action->text() == QLatin1String("ODT"))
-            odt = action;
+    ReceiptsPreview preview(QStringLiteral("receipts"));
+    QAction *odt = preview.action(QStringLiteral("ODT"));
     QVERIFY(odt);
 
     // cancelled: nothing written, nothing opened
     QStringList asked;
-    set_report_export_file_asker([&](const QString &filter) {
+    set_report_export_file_asker([&](const QString &, const QString &filter) {
         asked << filter;
         return QString();
     });
@@ -410,7 +433,7 @@ void tst_report_output::preview_odtButtonWritesTheFile()
 
     // a name without the suffix gets it; the document is opened in the word processor
     const QString base = m_dir.filePath(QStringLiteral("letter"));
-    set_report_export_file_asker([&](const QString &) { return base; });
+    set_report_export_file_asker([&](const QString &, const QString &) { return base; });
     odt->trigger();
     const QString file = base + QStringLiteral(".odt");
     QCOMPARE(m_opened, QStringList{file});
@@ -418,6 +441,78 @@ void tst_report_output::preview_odtButtonWritesTheFile()
     QVERIFY2(texts.size() > 5, qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(texts.first(), QStringLiteral("进货单"));
     QCOMPARE(texts.last(), QStringLiteral("Page 2 of 2"));
+}
+
+void tst_report_output::preview_pdfProposesANameAndTellsWhatBecameOfTheFile_data()
+{
+    QTest::addColumn<QString>("answer"); // the name the clerk gives the dialog; empty: cancelled
+    QTest::addColumn<bool>("desktopOpens");
+    QTest::addColumn<bool>("inUse"); // the file is open in another program
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("box"); // the kind of box shown, -1 for none
+    QTest::newRow("opened by the desktop") << "receipts" << true << false << true << -1;
+    QTest::newRow("no program opens it: the clerk is told where it is")
+        << "receipts" << false << false << true << int(mkInformation);
+    QTest::newRow("held open by another program: refused, the file left as it was")
+        << "receipts.pdf" << true << true << false << int(mkError);
+    QTest::newRow("cancelled") << "" << true << false << false << -1;
+}
+
+void tst_report_output::preview_pdfProposesANameAndTellsWhatBecameOfTheFile()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, desktopOpens);
+    QFETCH(bool, inUse);
+    QFETCH(bool, written);
+    QFETCH(int, box);
+    MessageBoxAnswerer boxes;
+    m_desktopOpens = desktopOpens;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("receipts.pdf"));
+    if (inUse) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QFile lock(dir.filePath(QStringLiteral(".~lock.receipts.pdf#")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
+
+    ReceiptsPreview preview(QStringLiteral("采购进货报表"));
+    QAction *pdf = preview.action(QStringLiteral("PDF"));
+    QVERIFY(pdf);
+    QString proposed, filter;
+    set_report_export_file_asker([&](const QString &offered, const QString &asked) {
+        proposed = offered;
+        filter = asked;
+        return answer.isEmpty() ? QString() : dir.filePath(answer);
+    });
+    const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+    pdf->trigger();
+    const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+
+    // the report's name, the time to the second and a capital letter, in a folder of the clerk's
+    QCOMPARE(filter, QStringLiteral("PDF (*.pdf)"));
+    QVERIFY2(QFileInfo(proposed).isAbsolute(), qPrintable(proposed));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^采购进货报表(\\d{12})[A-Z]\\.pdf$"))
+                                          .match(QFileInfo(proposed).fileName());
+    QVERIFY2(m.hasMatch(), qPrintable(proposed));
+    QVERIFY2(before <= m.captured(1) && m.captured(1) <= after, qPrintable(proposed));
+
+    QFile out(file);
+    const QByteArray content = out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+    QCOMPARE(content.startsWith("%PDF"), written);
+    if (inUse)
+        QCOMPARE(content, QByteArray("old"));
+    QCOMPARE(m_opened, written ? QStringList{file} : QStringList());
+    QCOMPARE(boxes.shown().size(), box < 0 ? 0 : 1);
+    if (box >= 0) {
+        QCOMPARE(int(boxes.shown().first().kind), box);
+        QVERIFY2(boxes.last_text().contains(QDir::toNativeSeparators(file)), qPrintable(boxes.last_text()));
+    }
+    if (inUse)
+        QVERIFY2(boxes.last_text().contains(QStringLiteral("正在使用中")), qPrintable(boxes.last_text()));
 }
 
 QTEST_MAIN(tst_report_output)

@@ -8,6 +8,9 @@
 #include "shell/zcheck.h"
 #include "shell/zsyslog.h"
 
+#include "framework/zlst.h"
+#include "framework/zremark.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -21,6 +24,8 @@ private slots:
     void init();
     void cleanupTestCase();
     void copy_duplicatesBothRemarks_andTakesANewNumber();
+    void remarkMemo_showsTheRemarkAsEdited_beforeTheRecordIsSaved_data();
+    void remarkMemo_showsTheRemarkAsEdited_beforeTheRecordIsSaved();
     void historyLog_readOnlyWithoutDeveloperMode();
     void historyLog_savedInDeveloperMode();
 
@@ -43,6 +48,13 @@ void tst_zsyslog::initTestCase()
         "ISSUEBY, "
         "FOLLOWBY, REMARKID, REMARKID2) values ('ZOLD1', 'Z', '2025-05-02', 'WOLAN', 'STOCKIN', 'C', "
         "'Receipt screen', 'WANG', 'ADMIN', 'RI1', 'RF1')",
+        "insert into RV_REMARK2 (REMARKID, DESCRIPTION, CONTENTWIDTH, REMARKCONTENT) values ('RI2', 'i', "
+        "300, 'Report prints twice')",
+        "insert into RV_SYSLOG (KEYNO, PREFIXID, ISSUEDATE, PROJECTID, PROGRAMID, STATUS, DESCRIPTION, "
+        "ISSUEBY, REMARKID) values ('ZOLD2', 'Z', '2025-06-03', 'WOLAN', 'RPTSEL', 'O', 'Report centre', "
+        "'WANG', 'RI2')",
+        "insert into RV_REMARK (REMARKID, DESCRIPTION, CONTENTWIDTH, REMARKCONTENT) values ('LIBFIX', "
+        "'fix', 400, 'Fixed in the next release')",
         "update SETUP set HISTORYLOG = 'v1.0 first release'",
     };
     for (const char *sql : rows)
@@ -101,6 +113,63 @@ void tst_zsyslog::copy_duplicatesBothRemarks_andTakesANewNumber()
     QCOMPARE(m_session.scalar(
                  QStringLiteral("select REMARKID || '|' || REMARKID2 from RV_SYSLOG where KEYNO='ZOLD1'")),
              QStringLiteral("RI1|RF1"));
+}
+
+void tst_zsyslog::remarkMemo_showsTheRemarkAsEdited_beforeTheRecordIsSaved_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");   // the memo's text set in the editor, before a library pick
+    QTest::addColumn<QString>("library"); // a library remark picked by the reference search
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("new entry, a remark picked from the library") << int(doInsert) << "1=2"
+                                                                 << ""
+                                                                 << "LIBFIX"
+                                                                 << "Fixed in the next release";
+    QTest::newRow("stored entry, its remark rewritten") << int(doEdit) << "KEYNO='ZOLD2'"
+                                                        << "Prints once now"
+                                                        << ""
+                                                        << "Prints once now";
+    QTest::newRow("stored entry, a library remark added to its own")
+        << int(doEdit) << "KEYNO='ZOLD2'"
+        << "Report prints twice"
+        << "LIBFIX"
+        << "Report prints twice\nFixed in the next release";
+    QTest::newRow("stored entry, its remark emptied") << int(doEdit) << "KEYNO='ZOLD2'"
+                                                      << ""
+                                                      << ""
+                                                      << "";
+}
+
+void tst_zsyslog::remarkMemo_showsTheRemarkAsEdited_beforeTheRecordIsSaved()
+{
+    QFETCH(int, command);
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, library);
+    QFETCH(QString, shown);
+    auto host =
+        open_edit_host(QStringLiteral("ZSYSLOG"), Tdostatus(command), filter, QStringLiteral("KEYNO"));
+    auto *form = qobject_cast<Tfrm_zsyslog *>(host->ChildForm());
+    QVERIFY(form);
+    // the remark is held for the record's save: the stored rows are not the ones to show
+    when_shown<Tfrm_zremark>([&](Tfrm_zremark *editor) {
+        editor->MemoRemarkContent->setPlainText(typed);
+        if (!library.isEmpty()) {
+            editor->EditRefRemark->setText(library);
+            when_shown<Tfrm_zlst>([](Tfrm_zlst *list) { list->btn_okClick(); });
+            click(editor->btn_refsearch);
+        }
+        click(editor->btn_ok);
+    });
+    click(form->btn_issueremark);
+    QCOMPARE(errors_shown(*m_session.boxes), QStringList());
+    QCOMPARE(form->MemoIssue->toPlainText(), shown);
+    QCOMPARE(m_session.scalar(QStringLiteral("select cast(REMARKCONTENT as varchar(200)) from RV_REMARK2 "
+                                             "where REMARKID='RI2'")),
+             QStringLiteral("Report prints twice"));
+    m_session.boxes->queue_answers({mrYes});
+    host->btn_cancelClick();
 }
 
 void tst_zsyslog::historyLog_readOnlyWithoutDeveloperMode()
