@@ -63,8 +63,8 @@ Listing parse_listing(const QByteArray &text)
 
 // Run in a child, first thing in main(): the descriptors this process holds (the loader has closed what
 // it opened by now) and the signals it blocks, written to the file named (through a temporary name, so
-// that a reader sees all or nothing) or to standard output. With a file the child then waits to be
-// killed, so that its parent can be looked at.
+// that a reader sees all or nothing) or to standard output. With a file the child then waits a while to
+// be killed, so that its parent can be looked at.
 int list_own_descriptors(const char *into)
 {
     QByteArray text;
@@ -100,8 +100,8 @@ int list_own_descriptors(const char *into)
         return 2;
     ::close(out);
     ::rename(part.constData(), into);
-    for (;;)
-        ::pause();
+    ::sleep(120); // a test that failed before killing it does not leave it behind for long
+    return 0;
 }
 
 // The program blocks SIGTERM and SIGINT in every thread and reads them itself; a child would keep them
@@ -311,7 +311,10 @@ void tst_child_process::desktopOpener_answerDecides()
                          ? QByteArray("\x7f"
                                       "ELF broken")
                          : QStringLiteral("#!/bin/sh\n").toUtf8()
-                               + opener.arg(QCoreApplication::applicationFilePath(), noted).toUtf8());
+                               + QString(opener)
+                                     .replace(QLatin1String("%1"), QCoreApplication::applicationFilePath())
+                                     .replace(QLatin1String("%2"), noted)
+                                     .toUtf8());
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
     }
