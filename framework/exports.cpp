@@ -1,5 +1,6 @@
 #include "framework/exports.h"
 
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/message_box.h"
 
@@ -106,8 +107,12 @@ bool open_written_file(const QString &path)
     const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (open_with_desktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
         return true;
-    show_message_kind(QStringLiteral("The file is written, but no program on this computer opens it:\n")
-                          + native,
+    // In the language of the screen's messages: a screen that speaks English holds that for the while.
+    show_message_kind(message_language_code() == QLatin1String("E")
+                          ? QStringLiteral("The file is written, but no program on this computer opens it. "
+                                           "It is here:\n")
+                                + native
+                          : QStringLiteral("文件已经写好,但本机没有能打开它的程序。文件在:\n") + native,
                       mkInformation);
     return false;
 }

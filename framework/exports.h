@@ -20,8 +20,9 @@ public:
 extern TExports GlobalExports;
 
 // Opens a file the program has just written with the desktop's program for it. When the desktop has none
-// (or cannot start it), an information box tells the clerk where the file is, so that an export never
-// seems to have done nothing. False when it could not be opened.
+// (or it fails to open the file), an information box tells the clerk where the file is, so that an export
+// never seems to have done nothing; in the language of the messages (message_language.h). False when it
+// could not be opened.
 bool open_written_file(const QString &path);
 
 // Where an export is proposed: fileName in the folder the clerk last wrote an export to during this run,

@@ -2,7 +2,6 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
-#include "dataaccess/routines/child_process.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/request_error.h"
@@ -12,6 +11,7 @@
 #include "dataaccess/routines/text_lists.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "framework/error_guard.h"
+#include "framework/exports.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "framework/widget_helpers.h"
@@ -44,6 +44,7 @@
 #include <QTabBar>
 #include <QTextStream>
 #include <QToolButton>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -1133,11 +1134,14 @@ void Tfrm_zlst::ExportToHtml()
     }
     out << "</table></body></html>\n";
     file.close();
+    // The screen may be closed while the desktop opens the file.
+    const QPointer<Tfrm_zlst> alive(this);
     if (g_fileOpener)
         g_fileOpener(fileName);
     else
-        open_with_desktop(QUrl::fromLocalFile(fileName));
-    m_master->First();
+        open_written_file(fileName);
+    if (alive && m_master)
+        m_master->First();
 }
 
 void Tfrm_zlst::FormKeyDown(int &key, Qt::KeyboardModifiers shift)

@@ -125,6 +125,21 @@ bool quit_requested()
     return g_quitBySignal;
 }
 
+// Another copy of the program on this computer (another user's, another folder's) already serves the
+// port: this copy's server got as far as listening (the database opened) and could not, and the server
+// on the port proves the connection key this copy holds. The login's "Local PC" then works through it,
+// as a workstation on another computer would.
+bool port_served_by_our_own_server(const Tfrm_server &server)
+{
+    if (server.ListeningPort() != 0 || !server.dbOAppServer1())
+        return false;
+    TdbOClientConnection probe;
+    probe.Server = rvglobal1().ServerLocal();
+    probe.Port = QString::number(port_from_port_text(server.PortText));
+    probe.ConnectionKey = server.ConnectionKey;
+    return probe.connectToServer().Status == DBO_STATUS_OK;
+}
+
 } // namespace
 
 bool wait_for_server_start(Tfrm_server &server)
@@ -215,8 +230,10 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
         // what stops the server is shown when it is known, and the login button waits for it.
         // When the start itself ends the program (no database file, a wrong computer date), its own box is
         // the one shown: the engine's complaint about the missing file would only come on top of it.
+        // A port this program's own server already serves is no error: the session goes through that one.
         QObject::connect(server.get(), &Tfrm_server::started, qApp, [srv = server.get()] {
-            if (!srv->StartError().isEmpty() && !srv->TerminateRequested() && !quit_requested())
+            if (!srv->StartError().isEmpty() && !srv->TerminateRequested() && !quit_requested()
+                && !port_served_by_our_own_server(*srv))
                 run_guarded([srv] { raise_error(srv->StartError()); });
         });
         run_guarded([&] {

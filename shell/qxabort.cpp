@@ -2,8 +2,10 @@
 
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/child_process.h"
+#include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/error_guard.h"
+#include "framework/ui_language.h"
 #include "framework/widget_helpers.h"
 
 #include <QEvent>
@@ -109,8 +111,11 @@ void Tfrm_qxabort::linkClick(QLabel *label)
     const QUrl url = label == lblggname2 ? supportSite() : makerSite();
     if (g_urlOpener)
         g_urlOpener(url);
-    else
-        open_with_desktop(url);
+    else if (!open_with_desktop(url))
+        show_message_kind(text_by_language(QStringLiteral("本机没有能打开网址的程序,网址是:\n"),
+                                           QStringLiteral("No program on this computer opens the address:\n"))
+                              + url.toString(),
+                          mkInformation);
 }
 
 void Tfrm_qxabort::lblTelDblClick()

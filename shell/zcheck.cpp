@@ -4,11 +4,11 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
-#include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/error_guard.h"
+#include "framework/exports.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
 #include "shell/zcheck_rules.h"
@@ -97,7 +97,7 @@ void Tfrm_zcheck::btn_okClick()
     }
     finish();
     if (ErrorCounter > 0 && ask_yes_cancel(QStringLiteral("View the Error file Now?"), false) == mrYes)
-        open_with_desktop(QUrl::fromLocalFile(checkFileName()));
+        open_written_file(checkFileName());
 }
 
 Tfrm_check::Tfrm_check(QWidget *parent)

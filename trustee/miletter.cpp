@@ -3,6 +3,7 @@
 #include "framework/exports.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
@@ -576,10 +577,12 @@ void Tfrm_miletter::btn_Excel_listClick()
         m_list->setRecNo(current);
     write_xlsx_sheet(fileName, QStringLiteral("Sheet1"), mi_sheet_headings(), rows);
     m_workbook = fileName;
-    if (g_opener)
+    if (g_opener) {
         g_opener(fileName);
-    else
+    } else {
+        const MessageLanguage english(QStringLiteral("E")); // the trustee screens speak English
         open_written_file(fileName);
+    }
 }
 
 #include "moc_miletter.cpp"

@@ -518,6 +518,7 @@ void Tfrm_sProxy::btnOpenExcelClick()
         raise_error(QStringLiteral("Error: Grid is empty!"));
     if (m_changed && !exportWorkbook())
         return;
+    const MessageLanguage english(QStringLiteral("E")); // the trustee screens speak English
     open_written_file(QDir::fromNativeSeparators(EditExcelPath->text().trimmed()));
 }
 
@@ -546,6 +547,7 @@ void Tfrm_sProxy::btnExportWord_newClick()
         raise_error(QStringLiteral("Cannot write ") + EditTempDoc->text() + QStringLiteral(": ")
                     + out.errorString());
     out.close();
+    const MessageLanguage english(QStringLiteral("E"));
     open_written_file(path);
 }
 

@@ -38,6 +38,11 @@ void TdbOClientConnection::adoptSession(const QString &token)
     m_joinedLinkNo = m_linkNo;
 }
 
+DboAnswer TdbOClientConnection::connectToServer()
+{
+    return ensureConnected(Server.trimmed(), port_from_port_text(Port, PORT_TEXT_WHOLE));
+}
+
 void TdbOClientConnection::disconnectFromServer()
 {
     drop();
@@ -213,7 +218,15 @@ bool TdbOClientConnection::waitUntil(const std::function<bool()> &done, qint64 t
         const qint64 slice =
             busy ? deadline.remainingTime() : qMin(deadline.remainingTime(), kBusyAfterMs - waited.elapsed());
         timer.start(int(qBound<qint64>(qint64(1), slice, qint64(std::numeric_limits<int>::max()))));
-        loop.exec(QEventLoop::AllEvents);
+        if (loop.exec(QEventLoop::AllEvents) < 0) {
+            // A loop that does not run: this thread's loops were told to end (the program ends, as on
+            // SIGTERM) and every loop returns at once until the program's own one has. No event is
+            // handled any more, so no answer can come in; waiting on would only spin until the time-out.
+            *error = DboAnswer::failure(DBO_STATUS_CONNECTION_LOST,
+                                        QStringLiteral("The program is ending: the request was given up"));
+            fail(*error);
+            return false;
+        }
     }
 }
 

@@ -55,6 +55,10 @@ public:
     // had is void.
     DboAnswer request(const DboRequest &req, const AnswerSink &sink = nullptr);
 
+    // Connects to Server:Port and goes through the handshake, without a request: OK when a server there
+    // proved that it holds the same connection key (a server of this program set up like this one),
+    // else the failure a request would get. For a connection that carries no request yet.
+    DboAnswer connectToServer();
     void disconnectFromServer();
     bool isConnected() const;
 
@@ -74,7 +78,8 @@ private:
 
     DboAnswer ensureConnected(const QString &host, quint16 port);
     // Runs events until done() holds, reading and routing every frame that arrives meanwhile; false with
-    // a failure answer in *error when the connection fails or nothing comes for timeoutMs.
+    // a failure answer in *error when the connection fails, nothing comes for timeoutMs, or the thread's
+    // event loops are told to end (the program ends: the connection is dropped at once).
     bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs, DboAnswer *error);
     // Routes the frames read so far; false when the stream went bad (the connection is dropped).
     bool routeFrames();

@@ -1,23 +1,17 @@
 #include "dataaccess/routines/child_process.h"
 
-#include <QByteArray>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QList>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <vector>
-
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -91,74 +85,6 @@ void start_with_standard_descriptors_only(QProcess &process, bool dieWithParent)
     });
 }
 
-bool start_detached_child(const QString &program, const QStringList &arguments, qint64 *pid)
-{
-    const QString path = find_program(program);
-    if (path.isEmpty())
-        return false;
-    // Everything the child needs is made here: after the fork only the calls safe there are made.
-    QList<QByteArray> texts{QFile::encodeName(path)};
-    for (const QString &a : arguments)
-        texts << a.toLocal8Bit();
-    std::vector<char *> argv;
-    for (QByteArray &t : texts)
-        argv.push_back(t.data());
-    argv.push_back(nullptr);
-    const int limit = descriptor_limit();
-
-    // The middle process tells the program's id through ids; the program tells a failed exec (its errno)
-    // through failures, which its exec closes when it succeeds.
-    int ids[2], failures[2];
-    if (::pipe2(ids, O_CLOEXEC) != 0)
-        return false;
-    if (::pipe2(failures, O_CLOEXEC) != 0) {
-        ::close(ids[0]);
-        ::close(ids[1]);
-        return false;
-    }
-    const pid_t middle = ::fork();
-    if (middle == 0) {
-        // The middle process only starts the program and ends, so that the program is nobody's child
-        // here (init takes it) and needs no one to wait for it.
-        ::setsid();
-        const pid_t child = ::fork();
-        if (child < 0)
-            ::_exit(1);
-        if (child > 0) {
-            const qint64 id = child;
-            ::_exit(::write(ids[1], &id, sizeof id) == ssize_t(sizeof id) ? 0 : 1);
-        }
-        reset_signals();
-        mark_inherited_close_on_exec(limit);
-        ::execv(argv[0], argv.data());
-        const int e = errno;
-        (void)!::write(failures[1], &e, sizeof e);
-        ::_exit(127);
-    }
-    ::close(ids[1]);
-    ::close(failures[1]);
-    bool started = false;
-    if (middle > 0) {
-        int status = 0;
-        while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-        }
-        qint64 id = 0;
-        ssize_t n;
-        while ((n = ::read(ids[0], &id, sizeof id)) < 0 && errno == EINTR) {
-        }
-        const bool gotId = WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == ssize_t(sizeof id);
-        int failure = 0;
-        while ((n = ::read(failures[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
-        }
-        started = gotId && n == 0;
-        if (started && pid)
-            *pid = id;
-    }
-    ::close(ids[0]);
-    ::close(failures[0]);
-    return started;
-}
-
 bool open_with_desktop(const QUrl &url)
 {
     DesktopOpener opener;
@@ -168,9 +94,38 @@ bool open_with_desktop(const QUrl &url)
     }
     if (opener)
         return opener(url);
+    const QString path = find_program(QStringLiteral("xdg-open"));
+    if (!url.isValid() || path.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(path);
     // Given as a URL (a file as file:///...), so that a name starting with "-" is never read as an option.
-    return url.isValid()
-           && start_detached_child(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    process.setArguments({url.toString(QUrl::FullyEncoded)});
+    // The program it starts inherits these: no pipe of this process that it would hold open.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const int limit = descriptor_limit();
+    // A session of its own: the program it starts outlives this one and a signal to this program's group.
+    process.setChildProcessModifier([limit] {
+        ::setsid();
+        reset_signals();
+        mark_inherited_close_on_exec(limit);
+    });
+    bool opened = false;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, [&](int exitCode, QProcess::ExitStatus status) {
+        opened = status == QProcess::NormalExit && exitCode == 0;
+        loop.quit();
+    });
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start();
+    // The opener's own work bounds the wait: it ends once the program for the file runs, or when it
+    // finds none. A loop that does not run (-1) means this thread's loops were told to end: the program
+    // ends, and the opener is stopped with the process object.
+    while (process.state() != QProcess::NotRunning && loop.exec() >= 0) {
+    }
+    return opened;
 }
 
 DesktopOpener set_desktop_opener(DesktopOpener opener)

@@ -19,14 +19,13 @@ class QProcess;
 // start().
 void start_with_standard_descriptors_only(QProcess &process, bool dieWithParent = false);
 
-// Starts program with arguments on its own (its own session, never waited for by this program, gone
-// from the process table when it ends), with standard input, output and error only. program is a name
-// looked up in the PATH or a path. False when it could not be started; the id of the started program in
-// *pid when asked.
-bool start_detached_child(const QString &program, const QStringList &arguments, qint64 *pid = nullptr);
-
-// Opens a file (QUrl::fromLocalFile) or an address (https://...) with the desktop's program for it
-// (xdg-open), started by start_detached_child. False when the opener could not be started.
+// Opens a file (QUrl::fromLocalFile) or an address (https://...) with the desktop's program for it: the
+// desktop's opener (xdg-open, found in the PATH) is started in a session of its own with standard input,
+// output and error only (all three on the null device), and waited for while this thread's events go on
+// (the screens paint and take input meanwhile). The opener ends once it has started the program for the
+// file, or at once when there is none; the program it starts is not this process's child. True when the
+// opener said it opened it (ended with status 0); false when there is no opener, the address is not valid,
+// the opener failed, or the program is ending meanwhile.
 bool open_with_desktop(const QUrl &url);
 
 // Tests put their own opener in place of the desktop's (an empty one puts the desktop's back); returns

@@ -1,8 +1,11 @@
 // The programs this program starts hold nothing of it: a child started the two ways the program starts
-// them (waited for, as the engine's validation; on its own, as the desktop's opener) has standard input,
-// output and error only, while this process holds an open file (as the engine holds the database, without
-// close-on-exec) and a listening socket, and blocks none of the signals this process blocks; a child asked
-// to die with its starter does so when the starter is killed.
+// them (waited for, as the engine's validation; through the desktop's opener, which starts the program
+// for a file and ends) has standard input, output and error only, while this process holds an open file
+// (as the engine holds the database, without close-on-exec) and a listening socket, and blocks none of
+// the signals this process blocks; a child asked to die with its starter does so when the starter is
+// killed. The opener's answer decides whether the file counts as opened. What a child holds is listed
+// by the child itself once its own code runs (this executable started with --list-descriptors), so that
+// what the dynamic loader holds open while it loads the child's libraries is never taken for inherited.
 
 #include "dataaccess/routines/child_process.h"
 
@@ -14,8 +17,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <netinet/in.h>
@@ -32,28 +37,71 @@ QString link_of(const QString &path)
     return n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
 }
 
-// The descriptors process pid holds, each with what it points at; empty when it cannot be read.
-QMap<int, QString> descriptors_of(qint64 pid)
+// What a child listed of itself (list_own_descriptors): its descriptors, each with what it points at,
+// and the signals it blocks (a mask, bit n-1 for signal n). listed is false when its listing was not read.
+struct Listing
 {
+    bool listed = false;
     QMap<int, QString> fds;
-    const QDir dir(QStringLiteral("/proc/%1/fd").arg(pid));
-    // Every kind: a link to a regular file is no "system" entry.
-    for (const QString &name :
-         dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
-        fds.insert(name.toInt(), link_of(dir.filePath(name)));
-    return fds;
+    quint64 blocked = ~quint64(0);
+};
+
+Listing parse_listing(const QByteArray &text)
+{
+    Listing l;
+    for (const QByteArray &line : text.split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (line == "end")
+            l.listed = true;
+        else if (line.startsWith("blocked "))
+            l.blocked = line.mid(8).toULongLong(nullptr, 16);
+        else if (space > 0)
+            l.fds.insert(line.left(space).toInt(), QFile::decodeName(line.mid(space + 1)));
+    }
+    return l;
 }
 
-// The signals process pid blocks, as /proc tells them (a mask in hexadecimal).
-quint64 blocked_signals_of(qint64 pid)
+// Run in a child, first thing in main(): the descriptors this process holds (the loader has closed what
+// it opened by now) and the signals it blocks, written to the file named (through a temporary name, so
+// that a reader sees all or nothing) or to standard output. With a file the child then waits a while to
+// be killed, so that its parent can be looked at.
+int list_own_descriptors(const char *into)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return ~quint64(0);
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigBlk:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16);
-    return ~quint64(0);
+    QByteArray text;
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return 2;
+    const int own = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        if (entry->d_name[0] == '.' || fd == own)
+            continue;
+        const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+        text += QByteArray::number(fd) + ' ' + QByteArray(target, n > 0 ? int(n) : 0) + '\n';
+    }
+    ::closedir(dir);
+    sigset_t blocked;
+    ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    quint64 mask = 0;
+    for (int sig = 1; sig <= 64; ++sig)
+        if (sigismember(&blocked, sig) == 1)
+            mask |= quint64(1) << (sig - 1);
+    text += "blocked " + QByteArray::number(mask, 16) + "\nend\n";
+    if (!into) {
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    const QByteArray part = QByteArray(into) + ".part";
+    const int out = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0 || ::write(out, text.constData(), size_t(text.size())) != ssize_t(text.size()))
+        return 2;
+    ::close(out);
+    ::rename(part.constData(), into);
+    ::sleep(120); // a test that failed before killing it does not leave it behind for long
+    return 0;
 }
 
 // The program blocks SIGTERM and SIGINT in every thread and reads them itself; a child would keep them
@@ -170,9 +218,9 @@ private slots:
     void initTestCase();
     void waitedForChild_holdsOnlyStandardDescriptors_data();
     void waitedForChild_holdsOnlyStandardDescriptors();
-    void detachedChild_holdsOnlyStandardDescriptorsAndIsNotOurs();
-    void desktopOpener_getsTheFileAsAnAddressAndNothingElse();
-    void desktopOpener_missing_saysSo();
+    void desktopOpener_answerDecides_data();
+    void desktopOpener_answerDecides();
+    void desktopOpener_ofATest_standsIn();
     void childToldToDieWithItsStarter_diesWhenTheStarterIsKilled_data();
     void childToldToDieWithItsStarter_diesWhenTheStarterIsKilled();
 
@@ -207,103 +255,108 @@ void tst_child_process::waitedForChild_holdsOnlyStandardDescriptors()
     QProcess child;
     if (throughLauncher)
         start_with_standard_descriptors_only(child, dieWithParent);
-    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    QVERIFY(child.waitForStarted(10000));
-    const auto stop = qScopeGuard([&] {
-        child.kill();
-        child.waitForFinished(5000);
-    });
-    const QMap<int, QString> fds = descriptors_of(child.processId());
-    QVERIFY(fds.contains(0) && fds.contains(1) && fds.contains(2));
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--list-descriptors")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    // Its output reaches this process: it runs as started.
+    const Listing listed = parse_listing(child.readAllStandardOutput());
+    QVERIFY(listed.listed);
+    QVERIFY(listed.fds.contains(0) && listed.fds.contains(1) && listed.fds.contains(2));
     const QString heldSocket = link_of(QStringLiteral("/proc/self/fd/%1").arg(held.listener));
     QVERIFY(heldSocket.startsWith(QLatin1String("socket:")));
-    const bool hasFile = fds.values().contains(held.filePath);
-    const bool hasSocket = fds.values().contains(heldSocket);
+    const bool hasFile = listed.fds.values().contains(held.filePath);
+    const bool hasSocket = listed.fds.values().contains(heldSocket);
     const quint64 termBit = quint64(1) << (SIGTERM - 1);
     if (!throughLauncher) {
         QVERIFY2(hasFile && hasSocket, "the check must see what an ordinary start passes on");
-        QVERIFY(blocked_signals_of(child.processId()) & termBit);
+        QVERIFY(listed.blocked & termBit);
         return;
     }
-    QCOMPARE(blocked_signals_of(child.processId()), quint64(0));
+    QCOMPARE(listed.blocked, quint64(0));
     QVERIFY2(!hasFile, qPrintable(held.filePath));
     QVERIFY2(!hasSocket, qPrintable(heldSocket));
-    QCOMPARE(fds.keys(), (QList<int>{0, 1, 2}));
-    // and the child still runs as started: its output reaches this process
-    QProcess echo;
-    start_with_standard_descriptors_only(echo, dieWithParent);
-    echo.start(QStringLiteral("sh"),
-               {QStringLiteral("-c"), QStringLiteral("echo started; ls /proc/self/fd")});
-    QVERIFY(echo.waitForFinished(10000));
-    QCOMPARE(echo.exitCode(), 0);
-    // sh's own listing: its three and the directory ls reads
-    const QList<QByteArray> lines = echo.readAllStandardOutput().split('\n');
-    QCOMPARE(lines.value(0), QByteArray("started"));
-    QVERIFY2(lines.size() <= 6, qPrintable(QString::fromLatin1(lines.join(' '))));
+    QCOMPARE(listed.fds.keys(), (QList<int>{0, 1, 2}));
 }
 
-void tst_child_process::detachedChild_holdsOnlyStandardDescriptorsAndIsNotOurs()
+void tst_child_process::desktopOpener_answerDecides_data()
 {
-    HeldOpen held(m_dir.filePath(QStringLiteral("live2.fdb")));
+    // What stands in for the desktop's opener, found in the PATH as the real one is: a script (its body
+    // here; %1 the program for the file it starts, %2 where it notes what it was given), a file that is
+    // no program, or nothing at all. The real opener starts the program for the file and ends with 0, or
+    // ends with another status when the desktop has none.
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("starts the program for the file and ends")
+        << "\"%1\" --list-descriptors \"%2.program\" &\necho \"$! $1\" > \"%2.tmp\"\nmv \"%2.tmp\" "
+           "\"%2\"\nexit 0\n"
+        << true;
+    QTest::newRow("no program for the file") << "echo \"$1\" > \"%2\"\nexit 3\n" << false;
+    QTest::newRow("killed before it answered") << "kill -9 $$\n" << false;
+    QTest::newRow("no program at all") << "" << false;
+    QTest::newRow("an opener that does not start") << "broken" << false;
+}
+
+void tst_child_process::desktopOpener_answerDecides()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, opened);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString noted =
+        m_dir.filePath(QStringLiteral("opened-%1.txt").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+    if (!opener.isEmpty()) {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(opener == QLatin1String("broken")
+                         ? QByteArray("\x7f"
+                                      "ELF broken")
+                         : QStringLiteral("#!/bin/sh\n").toUtf8()
+                               + QString(opener)
+                                     .replace(QLatin1String("%1"), QCoreApplication::applicationFilePath())
+                                     .replace(QLatin1String("%2"), noted)
+                                     .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+    // Without an opener nothing else in the PATH may stand in: the machine's own opener neither.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + (opener.isEmpty() ? QByteArray() : ':' + path));
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+
+    HeldOpen held(m_dir.filePath(QStringLiteral("live3.fdb")));
     QVERIFY(held.ok());
     QuitSignalsBlocked blocked;
-    qint64 pid = 0;
-    QVERIFY(start_detached_child(QStringLiteral("sleep"), {QStringLiteral("30")}, &pid));
+    const QString document = m_dir.filePath(QStringLiteral("-report 1.xls"));
+    QCOMPARE(open_with_desktop(QUrl::fromLocalFile(document)), opened);
+    if (opener.isEmpty() || opener == QLatin1String("broken") || opener.startsWith(QLatin1String("kill")))
+        return;
+    // The opener has ended when the answer comes: what it noted is there.
+    QFile told(noted);
+    QVERIFY(told.open(QIODevice::ReadOnly));
+    const QByteArray line = told.readAll().trimmed();
+    // The name is passed as an address: one that starts with "-" cannot be taken for an option.
+    QCOMPARE(QUrl(QString::fromUtf8(line.mid(line.indexOf(' ') + 1))).toLocalFile(), document);
+    if (!opened)
+        return;
+    // The program it started holds only its three and blocks nothing, and nobody here waits for it.
+    const qint64 pid = line.left(line.indexOf(' ')).toLongLong();
     QVERIFY(pid > 0);
     const auto stop = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
-    QCOMPARE(descriptors_of(pid).keys(), (QList<int>{0, 1, 2}));
-    QCOMPARE(blocked_signals_of(pid), quint64(0));
-    // Nobody here waits for it: it is not this process's child.
+    const Listing listed = parse_listing(wait_for_file(noted + QStringLiteral(".program")));
+    QVERIFY(listed.listed);
+    QCOMPARE(listed.fds.keys(), (QList<int>{0, 1, 2}));
+    QCOMPARE(listed.fds.value(1), QStringLiteral("/dev/null"));
+    QCOMPARE(listed.blocked, quint64(0));
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     QVERIFY(status.open(QIODevice::ReadOnly));
     const QByteArray text = status.readAll();
     const qsizetype at = text.indexOf("PPid:");
     QVERIFY(at >= 0);
     QVERIFY(text.mid(at + 5, text.indexOf('\n', at) - at - 5).trimmed().toLongLong() != qint64(::getpid()));
-
-    QVERIFY(!start_detached_child(m_dir.filePath(QStringLiteral("no-such-program")), {}));
-    QVERIFY(!start_detached_child(QStringLiteral("no-such-program-anywhere-xyz"), {}));
-    // a file that is not a program: found, but its start fails, and that is told
-    QFile text2(m_dir.filePath(QStringLiteral("not-a-program")));
-    QVERIFY(text2.open(QIODevice::WriteOnly));
-    text2.write("\x7f"
-                "ELF broken");
-    text2.close();
-    QVERIFY(text2.setPermissions(text2.permissions() | QFileDevice::ExeOwner));
-    QVERIFY(!start_detached_child(text2.fileName(), {}));
 }
 
-void tst_child_process::desktopOpener_getsTheFileAsAnAddressAndNothingElse()
+void tst_child_process::desktopOpener_ofATest_standsIn()
 {
-    // A stand-in for the desktop's opener, found in the PATH as the real one is: it notes its id and its
-    // argument, then becomes a program that stays (as a spreadsheet holding the file would).
-    const QString bin = m_dir.filePath(QStringLiteral("bin"));
-    QVERIFY(QDir().mkpath(bin));
-    const QString noted = m_dir.filePath(QStringLiteral("opened.txt"));
-    QFile opener(bin + QStringLiteral("/xdg-open"));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write(QStringLiteral("#!/bin/sh\necho \"$$ $1\" > '%1.tmp'\nmv '%1.tmp' '%1'\nexec sleep 30\n")
-                     .arg(noted)
-                     .toUtf8());
-    opener.close();
-    QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
-
-    HeldOpen held(m_dir.filePath(QStringLiteral("live3.fdb")));
-    QVERIFY(held.ok());
-    const QString document = m_dir.filePath(QStringLiteral("-report 1.xls"));
-    QVERIFY(open_with_desktop(QUrl::fromLocalFile(document)));
-    const QByteArray line = wait_for_file(noted).trimmed();
-    QVERIFY2(!line.isEmpty(), "the opener did not run");
-    const qint64 pid = line.left(line.indexOf(' ')).toLongLong();
-    const auto stop = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
-    // The name is passed as an address: one that starts with "-" cannot be taken for an option.
-    QCOMPARE(QUrl(QString::fromUtf8(line.mid(line.indexOf(' ') + 1))).toLocalFile(), document);
-    QTRY_VERIFY(descriptors_of(pid).size() == 3);
-    QCOMPARE(descriptors_of(pid).keys(), (QList<int>{0, 1, 2}));
-
     // A test's own opener stands in for the desktop's until it is taken away.
     QList<QUrl> seen;
     set_desktop_opener([&seen](const QUrl &url) {
@@ -313,14 +366,6 @@ void tst_child_process::desktopOpener_getsTheFileAsAnAddressAndNothingElse()
     QVERIFY(!open_with_desktop(QUrl(QStringLiteral("https://example.com/"))));
     QCOMPARE(seen, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
     QVERIFY(set_desktop_opener({}));
-}
-
-void tst_child_process::desktopOpener_missing_saysSo()
-{
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_dir.path()));
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
-    QVERIFY(!open_with_desktop(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("a.xls")))));
 }
 
 void tst_child_process::childToldToDieWithItsStarter_diesWhenTheStarterIsKilled_data()
@@ -364,6 +409,9 @@ void tst_child_process::childToldToDieWithItsStarter_diesWhenTheStarterIsKilled(
 
 int main(int argc, char **argv)
 {
+    // Before anything of this process opens a file.
+    if (argc >= 2 && qstrcmp(argv[1], "--list-descriptors") == 0)
+        return list_own_descriptors(argc >= 3 ? argv[2] : nullptr);
     if (qEnvironmentVariableIsSet("WOLAN_TEST_STARTER")) {
         QCoreApplication app(argc, argv);
         return run_starter(qEnvironmentVariableIntValue("WOLAN_TEST_STARTER") == 1);

@@ -3,6 +3,9 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/message_language.h"
+#include "dataaccess/routines/child_process.h"
+#include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/kwdbgrid.h"
 #include "support/workbook_reader.h"
@@ -119,6 +122,8 @@ private slots:
     void tooManyRowsRefusedBeforeTheFileIsTouched();
     void chineseAndWidthsReadBackBySpreadsheet();
     void proposedInTheDocumentsFolderThenTheLastOneUsed();
+    void writtenFile_notOpened_tellsWhereItIs_data();
+    void writtenFile_notOpened_tellsWhereItIs();
 };
 
 void tst_exports::shownColumnsRowByRow()
@@ -285,6 +290,51 @@ void tst_exports::proposedInTheDocumentsFolderThenTheLastOneUsed()
     remember_export_folder(chosen.filePath(QStringLiteral("b.xls")));
     QCOMPARE(export_proposed_path(QStringLiteral("c.xls")),
              QDir(chosen.path()).filePath(QStringLiteral("c.xls")));
+}
+
+void tst_exports::writtenFile_notOpened_tellsWhereItIs_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("language"); // of the screen's messages
+    QTest::addColumn<QString>("told");     // how the box begins; empty: no box
+    QTest::newRow("opened: nothing to tell") << true << "C"
+                                             << "";
+    QTest::newRow("not opened, Chinese session") << false << "C"
+                                                 << "文件已经写好,但本机没有能打开它的程序";
+    QTest::newRow("not opened, a screen speaking English")
+        << false << "E"
+        << "The file is written, but no program on this computer opens it";
+}
+
+void tst_exports::writtenFile_notOpened_tellsWhereItIs()
+{
+    QFETCH(bool, opens);
+    QFETCH(QString, language);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QList<QUrl> asked;
+    set_desktop_opener([&](const QUrl &url) {
+        asked << url;
+        return opens;
+    });
+    const auto restore = qScopeGuard([] { set_desktop_opener({}); });
+    MessageBoxAnswerer boxes;
+    const MessageLanguage screen(language);
+    // Given relative to the working folder, as a report's own name may be.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    const QString file = QDir::current().filePath(QStringLiteral("stock list.xls"));
+    QCOMPARE(open_written_file(QStringLiteral("stock list.xls")), opens);
+    QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(file)});
+    if (told.isEmpty()) {
+        QVERIFY(boxes.shown().isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.shown().size(), 1);
+    const QString text = boxes.last_text();
+    QVERIFY2(text.startsWith(told), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\n") + QDir::toNativeSeparators(file)), qPrintable(text));
 }
 
 QTEST_MAIN(tst_exports)

@@ -3,17 +3,33 @@
 #include "shell/program.h"
 #include "shell/single_instance.h"
 
-#include <QDialog>
-#include <QMessageBox>
+#include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/wire/dbo_protocol.h"
+#include "support/test_login.h"
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 // Program start in separate processes: this test's own executable plays the copies of the program
 // (--hold-instance: a copy that runs until its standard input closes; --run-program: a program start;
 // --run-program-told: a program start that says "login shown" on its output when the login form shows;
-// --run-program-boxes: the same with real message boxes, each saying "box shown: <text>" as it shows).
+// --run-program-boxes: the same with real message boxes, each saying "box shown: <text>" as it shows;
+// --run-program-request: a program start that, once the login form shows, sends a request to the server
+// named by WOLAN_TEST_SERVER_PORT and WOLAN_TEST_SERVER_KEY and says "request answered: <status>" when it
+// comes back; --run-program-login: a program start that logs in as the test user once the login form
+// shows and says "logged in" when the login status shows).
 class tst_program : public QObject
 {
     Q_OBJECT
@@ -25,6 +41,8 @@ private slots:
     void end_signal_while_the_server_starts_ends_cleanly();
     void end_signal_while_a_box_shows_ends_the_program_data();
     void end_signal_while_a_box_shows_ends_the_program();
+    void end_signal_while_a_request_waits_ends_the_program();
+    void second_start_beside_a_running_server_logs_in_through_it();
 
 private:
     static QProcess *start_copy(const QStringList &args);
@@ -32,8 +50,10 @@ private:
     // started with --run-program-told and its own temporary folder (so that its single-instance name and
     // packet folder are its own).
     // A null database: no file there. mode: the program start it is.
+    // extra: variables added to its environment.
     static QProcess *start_in_folder(const QTemporaryDir &dir, const QByteArray &database,
-                                     const QString &mode = QStringLiteral("--run-program-told"));
+                                     const QString &mode = QStringLiteral("--run-program-told"),
+                                     const QProcessEnvironment &extra = {});
     static bool wait_for_output(QProcess &p, const QByteArray &text, QByteArray &seen);
 };
 
@@ -48,7 +68,7 @@ QProcess *tst_program::start_copy(const QStringList &args)
 }
 
 QProcess *tst_program::start_in_folder(const QTemporaryDir &dir, const QByteArray &database,
-                                       const QString &mode)
+                                       const QString &mode, const QProcessEnvironment &extra)
 {
     const QString program = dir.filePath(QStringLiteral("wolan"));
     QDir(dir.path()).mkpath(QStringLiteral("data"));
@@ -63,6 +83,7 @@ QProcess *tst_program::start_in_folder(const QTemporaryDir &dir, const QByteArra
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+    env.insert(extra);
     p->setProcessEnvironment(env);
     p->start(program, {mode});
     return p;
@@ -226,7 +247,199 @@ void tst_program::end_signal_while_a_box_shows_ends_the_program()
 
 namespace {
 
+// A server that goes through the handshake with its key, takes one request and never answers it, as a
+// server busy with a long statement; on a thread of its own, so that it serves while the test waits.
+class SilentServer
+{
+public:
+    explicit SilentServer(QByteArray key)
+        : m_key(std::move(key))
+        , m_thread([this] { run(); })
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_port != 0 || m_done; });
+    }
+    ~SilentServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    quint16 port()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_port;
+    }
+    bool requestArrived(int ms)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_arrived || m_done; })
+               && m_arrived;
+    }
+
+private:
+    void run()
+    {
+        const auto done = qScopeGuard([this] { tell([this] { m_done = true; }); });
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            return;
+        tell([&] { m_port = server.serverPort(); });
+        while (!m_stop && !server.waitForNewConnection(100)) {
+        }
+        std::unique_ptr<QTcpSocket> peer(m_stop ? nullptr : server.nextPendingConnection());
+        if (!peer)
+            return;
+        DboFrameReader reader(DBO_MAX_ANSWER_FRAME);
+        QByteArray payload;
+        const auto next = [&] {
+            while (!m_stop && !reader.failed() && peer->state() == QAbstractSocket::ConnectedState) {
+                if (reader.next(&payload))
+                    return true;
+                if (peer->waitForReadyRead(100))
+                    reader.append(peer->readAll());
+            }
+            return false;
+        };
+        const QByteArray serverNonce = dbo_random_bytes(DBO_NONCE_SIZE);
+        peer->write(dbo_frame(encode_challenge(serverNonce)));
+        peer->waitForBytesWritten(5000);
+        QByteArray clientNonce, proof;
+        if (!next() || !decode_auth(payload, &clientNonce, &proof))
+            return;
+        peer->write(dbo_frame(encode_accept(dbo_proof(m_key, "server", serverNonce, clientNonce))));
+        peer->waitForBytesWritten(5000);
+        if (!next())
+            return;
+        tell([this] { m_arrived = true; });
+        // Answers nothing, and holds the connection until the client goes.
+        while (!m_stop && peer->state() == QAbstractSocket::ConnectedState)
+            if (peer->waitForReadyRead(100))
+                peer->readAll();
+    }
+    template <typename F>
+    void tell(F change)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            change();
+        }
+        m_changed.notify_all();
+    }
+
+    QByteArray m_key;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    quint16 m_port = 0;
+    bool m_arrived = false;
+    bool m_done = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The template database with the test user, as the bytes of a database file; empty without a template.
+QByteArray database_with_the_test_user()
+{
+    if (qEnvironmentVariable("WOLAN_TEST_DB_TEMPLATE").isEmpty())
+        return {};
+    QByteArray bytes;
+    {
+        TestDatabase db;
+        if (!db.isValid() || !add_test_user(db, QLatin1String(kTestUser), QLatin1String(kTestPassword)))
+            return {};
+        QFile file(db.path());
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    return bytes;
+}
+
+bool write_client_ini(const QTemporaryDir &dir, const QByteArray &key)
+{
+    QFile ini(dir.filePath(QStringLiteral("qxclientinfo.ini")));
+    return ini.open(QIODevice::WriteOnly) && ini.write("[SYS]\nCONNKEY=" + key + "\n") > 0;
+}
+
+} // namespace
+
+void tst_program::end_signal_while_a_request_waits_ends_the_program()
+{
+    // The request waits for a server that took it and does not answer (a long statement); SIGTERM then
+    // gives it up at once and the program ends, rather than waiting on until the request's time-out.
+    const QByteArray key("silent-server-key");
+    SilentServer server(key);
+    QVERIFY(server.port() != 0);
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("WOLAN_TEST_SERVER_PORT"), QString::number(server.port()));
+    env.insert(QStringLiteral("WOLAN_TEST_SERVER_KEY"), QString::fromLatin1(key));
+    // The program's own server does not start (a file that is no database): it takes no part here.
+    std::unique_ptr<QProcess> copy(
+        start_in_folder(dir, QByteArray(64 * 1024, 'x'), QStringLiteral("--run-program-request"), env));
+    QVERIFY(copy);
+    QByteArray out;
+    QVERIFY2(wait_for_output(*copy, "login shown", out), copy->readAllStandardError().constData());
+    QVERIFY2(server.requestArrived(60000), copy->readAllStandardError().constData());
+    ::kill(pid_t(copy->processId()), SIGTERM);
+    QVERIFY2(copy->waitForFinished(60000), "the wait for the answer held the end up");
+    QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->exitCode(), 0);
+    out += copy->readAllStandardOutput();
+    // Given up because the program ends, not answered nor timed out.
+    QVERIFY2(out.contains("request answered: " + QByteArray::number(DBO_STATUS_CONNECTION_LOST)),
+             out.constData());
+}
+
+void tst_program::second_start_beside_a_running_server_logs_in_through_it()
+{
+    // Two copies of the program on one computer (two folders, as two users would have), with the same
+    // connection key: the second finds the port served by the first's server, says nothing of its own
+    // server not starting, and its login goes through the first's.
+    const QByteArray database = database_with_the_test_user();
+    if (database.isEmpty())
+        QSKIP("no test database template");
+    {
+        QTcpServer free;
+        if (!free.listen(QHostAddress::Any, 5001))
+            QSKIP("port 5001 is taken on this computer");
+    }
+    const QByteArray key("one-key-for-both-copies");
+    QTemporaryDir first, second;
+    QVERIFY(write_client_ini(first, key) && write_client_ini(second, key));
+    std::unique_ptr<QProcess> serving(start_in_folder(first, database));
+    QVERIFY(serving);
+    const auto endFirst = qScopeGuard([&] {
+        ::kill(pid_t(serving->processId()), SIGTERM);
+        serving->waitForFinished(30000);
+    });
+    QByteArray out;
+    QVERIFY2(wait_for_output(*serving, "login shown", out), serving->readAllStandardError().constData());
+    // The first copy's server is up once it goes through the handshake with the key.
+    TdbOClientConnection probe;
+    probe.Server = QStringLiteral("localhost");
+    probe.Port = QStringLiteral("5001");
+    probe.ConnectionKey = key;
+    QTRY_VERIFY_WITH_TIMEOUT(probe.connectToServer().Status == DBO_STATUS_OK, 60000);
+    probe.disconnectFromServer();
+
+    std::unique_ptr<QProcess> copy(start_in_folder(second, database, QStringLiteral("--run-program-login")));
+    QVERIFY(copy);
+    out.clear();
+    const bool loggedIn = wait_for_output(*copy, "logged in", out);
+    const QByteArray err = copy->readAllStandardError();
+    QVERIFY2(loggedIn, err.constData());
+    // No box: none of the headless handler's lines.
+    QVERIFY2(!err.contains("[error]") && !err.contains("[information]") && !err.contains("[warning]"),
+             err.constData());
+    ::kill(pid_t(copy->processId()), SIGTERM);
+    QVERIFY(copy->waitForFinished(30000));
+    QCOMPARE(copy->exitCode(), 0);
+}
+
+namespace {
+
 bool g_tellLoginShown = false;
+bool g_requestOnLogin = false;
+bool g_loginOnLogin = false;
 bool g_tellBoxes = false;
 
 // Says "box shown: <its text>" when a message box shows.
@@ -248,6 +461,54 @@ protected:
     }
 };
 
+// Sends a request to the server the test named and says how it was answered (the status).
+void send_request()
+{
+    TdbOClientConnection connection;
+    connection.Server = QStringLiteral("127.0.0.1");
+    connection.Port = qEnvironmentVariable("WOLAN_TEST_SERVER_PORT");
+    connection.ConnectionKey = qgetenv("WOLAN_TEST_SERVER_KEY");
+    DboRequest request;
+    request.FunctionCode = QStringLiteral("MetaSql");
+    request.SQL = QStringList{QStringLiteral("select 1 from rdb$database")};
+    const DboAnswer answer = connection.request(request);
+    std::printf("request answered: %d\n", answer.Status);
+    std::fflush(stdout);
+}
+
+// Says "logged in" when the login status dialog shows.
+class LoggedInTeller : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && watched->inherits("Tfrm_zlogin2")) {
+            std::puts("logged in");
+            std::fflush(stdout);
+        }
+        return false;
+    }
+};
+
+// Logs in on the login form as the test user.
+void log_in(QWidget *login)
+{
+    auto *user = login->findChild<QLineEdit *>(QStringLiteral("EditUser"));
+    auto *password = login->findChild<QLineEdit *>(QStringLiteral("EditPassword"));
+    auto *ok = login->findChild<QAbstractButton *>(QStringLiteral("btn_ok"));
+    if (!user || !password || !ok) {
+        std::puts("no login form");
+        std::fflush(stdout);
+        return;
+    }
+    user->setText(QLatin1String(kTestUser));
+    password->setText(QLatin1String(kTestPassword));
+    ok->click();
+}
+
 // Says "login shown" when the login form (the window with the program's title) is shown.
 class LoginShownTeller : public QObject
 {
@@ -263,6 +524,10 @@ protected:
                 std::puts("login shown");
                 std::fflush(stdout);
                 qApp->removeEventFilter(this);
+                if (g_requestOnLogin)
+                    QTimer::singleShot(0, qApp, send_request);
+                if (g_loginOnLogin)
+                    QTimer::singleShot(0, qApp, [w] { log_in(w); });
             }
         }
         return false;
@@ -275,6 +540,8 @@ void on_application_created()
         qApp->installEventFilter(new LoginShownTeller(qApp));
     if (g_tellBoxes)
         qApp->installEventFilter(new BoxShownTeller(qApp));
+    if (g_loginOnLogin)
+        qApp->installEventFilter(new LoggedInTeller(qApp));
 }
 
 } // namespace
@@ -304,6 +571,10 @@ int main(int argc, char **argv)
         g_tellLoginShown = true;
     if (argc >= 2 && qstrcmp(argv[1], "--run-program-boxes") == 0)
         g_tellLoginShown = g_tellBoxes = true;
+    if (argc >= 2 && qstrcmp(argv[1], "--run-program-request") == 0)
+        g_tellLoginShown = g_requestOnLogin = true;
+    if (argc >= 2 && qstrcmp(argv[1], "--run-program-login") == 0)
+        g_tellLoginShown = g_loginOnLogin = true;
     if (argc >= 2 && (qstrcmp(argv[1], "--run-program") == 0 || g_tellLoginShown)) {
         ProgramOptions options;
         options.window_message_boxes = g_tellBoxes;

@@ -10,6 +10,8 @@
 #include "framework/kwedits.h"
 #include "framework/report_output.h"
 #include "trustee/miletter.h"
+
+#include "dataaccess/routines/child_process.h"
 #include "support/pdf_text.h"
 #include "support/workbook_reader.h"
 
@@ -442,16 +444,34 @@ void tst_miletter::excel_writesTheTickedRowsWithTheHcbNumberAsText()
             QStringLiteral("int:303|int:2024|str:0012/2024|str:WONG KA FAI|str:2024/01/05|") + issued}));
     QCOMPARE(sheets, QStringLiteral("Sheet1"));
 
-    // Without a desktop program for workbooks (as here, without a desktop), the clerk is told where it is.
+    // Through the desktop's opener (this test's, whatever the machine has): when it opens nothing, the
+    // clerk is told where the workbook is, in English as everything on this screen; when it opens the
+    // workbook, nothing more is said.
     Tfrm_miletter::setFileOpener(nullptr);
-    m_s.boxes->clear();
-    click(m_f->btn_Excel_list);
-    Tfrm_miletter::setFileOpener([this](const QString &file) { m_opened << file; });
-    QCOMPARE(m_s.boxes->shown().size(), 1);
-    const QString told = m_s.boxes->last_text();
-    QVERIFY2(told.contains(QDir::toNativeSeparators(QFileInfo(m_f->LastWorkbook()).absoluteFilePath())),
-             qPrintable(told));
-    QVERIFY(QFileInfo::exists(m_f->LastWorkbook()));
+    const auto back = qScopeGuard([this] {
+        set_desktop_opener({});
+        Tfrm_miletter::setFileOpener([this](const QString &file) { m_opened << file; });
+    });
+    const QString place = QFileInfo(m_f->LastWorkbook()).absoluteFilePath();
+    for (const bool opens : {false, true}) {
+        QList<QUrl> asked;
+        set_desktop_opener([&](const QUrl &url) {
+            asked << url;
+            return opens;
+        });
+        m_s.boxes->clear();
+        click(m_f->btn_Excel_list);
+        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(place)});
+        QVERIFY(QFileInfo::exists(m_f->LastWorkbook()));
+        if (opens) {
+            QVERIFY(m_s.boxes->shown().isEmpty());
+            continue;
+        }
+        QCOMPARE(m_s.boxes->shown().size(), 1);
+        const QString told = m_s.boxes->last_text();
+        QVERIFY2(told.startsWith(QLatin1String("The file is written, but no program")), qPrintable(told));
+        QVERIFY2(told.contains(QDir::toNativeSeparators(place)), qPrintable(told));
+    }
 }
 
 void tst_miletter::emptyGrid_isRefused_data()
