@@ -63,18 +63,20 @@ void select_text(QComboBox *combo, const QString &text)
 Tfrm_zperddtl::Tfrm_zperddtl(QWidget *parent)
     : Tfrm_zdtlmas(parent)
 {
-    setWindowTitle(QStringLiteral("Period  Control"));
+    setWindowTitle(caption_by_language(QStringLiteral("Period  Control"), QStringLiteral("会计期间")));
     setMasterDataSet(zdm_master->cds_period);
     DBCBox_Year = new QComboBox(Panel_master);
     DBCBox_Year->setObjectName(QStringLiteral("DBCBox_Year"));
     bindControl(DBCBox_Year, QStringLiteral("ACCOUNTYEAR"));
-    masterLayout()->addRow(QStringLiteral("Year"), DBCBox_Year);
+    masterLayout()->addRow(caption_by_language(QStringLiteral("Year"), QStringLiteral("会计年度")),
+                           DBCBox_Year);
     DBCBox_Month = new QComboBox(Panel_master);
     DBCBox_Month->setObjectName(QStringLiteral("DBCBox_Month"));
     for (int m = 1; m <= 12; ++m)
         DBCBox_Month->addItem(QString::number(m));
     bindControl(DBCBox_Month, QStringLiteral("ACCOUNTPERIOD"));
-    masterLayout()->addRow(QStringLiteral("Period"), DBCBox_Month);
+    masterLayout()->addRow(caption_by_language(QStringLiteral("Period"), QStringLiteral("期间")),
+                           DBCBox_Month);
     DBCB_ISLOCKED = addCheck(QStringLiteral("ISLOCKED"), QStringLiteral("锁定"));
     DBCB_ISLOCKED->setObjectName(QStringLiteral("DBCB_ISLOCKED"));
     auto *note =

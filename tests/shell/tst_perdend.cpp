@@ -348,7 +348,7 @@ void tst_perdend::periodScreen_mapsThePeriodAndRefusesADuplicateOrAClockSetBack(
     auto host = openHost(doInsert, QStringLiteral("1=0"));
     auto *form = qobject_cast<Tfrm_zperddtl *>(host->ChildForm());
     QVERIFY(form);
-    QCOMPARE(host->windowTitle(), QStringLiteral("Period  Control"));
+    QCOMPARE(host->windowTitle(), QStringLiteral("会计期间"));
     QCOMPARE(form->DBCBox_Year->count(), 41);
     QVERIFY(form->DBCBox_Year->isEnabled());
     QCOMPARE(form->DBCBox_Year->currentText(), QString::number(QDate::currentDate().year()));
@@ -522,7 +522,7 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     dialog.btn_monthend->click();
     QCOMPARE(errors_shown(*m_s.boxes), QStringList());
     QCOMPARE(m_s.boxes->last_text(),
-             QStringLiteral("Process Year %1 Month:%2 ?").arg(earlier.year()).arg(earlier.month()));
+             QStringLiteral("处理 %1 年 %2 月吗?").arg(earlier.year()).arg(earlier.month()));
     QCOMPARE(m_s.scalar(QStringLiteral(
                             "select islocked || substring(accountmonthstatus from 32 for 1) || "
                             "substring(tradingmonthstatus from 1 for 1) from rv_period where tranyear='%1'")
