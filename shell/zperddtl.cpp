@@ -131,8 +131,12 @@ void Tfrm_zperddtl::showMonthDays()
         // the month the row will get when it is saved
         const int year = DBCBox_Year->currentText().toInt();
         const int period = DBCBox_Month->currentText().toInt();
-        if (year > 0 && period >= 1 && period <= 12)
-            tranYear = fiscal_year_months(year).at(period - 1).tranYear;
+        try {
+            if (year > 0 && period >= 1 && period <= 12)
+                tranYear = fiscal_year_months(year).at(period - 1).tranYear;
+        } catch (const AppError &) {
+            // no fiscal start month yet: the save says so; the screen shows no days meanwhile
+        }
     } else {
         tranYear = masterText(QStringLiteral("TRANYEAR"));
     }

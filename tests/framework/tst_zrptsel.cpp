@@ -331,7 +331,7 @@ void tst_zrptsel::purge_withoutKeepingPeriodDeletesNothing()
     std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
     m_s.boxes->clear();
     centre->btn_deleteallClick();
-    QVERIFY(m_s.boxes->last_text().contains(QStringLiteral("no job is deleted")));
+    QVERIFY(m_s.boxes->last_text().contains(QStringLiteral("不删除任何作业")));
     QVERIFY(QFile::exists(file));
     QCOMPARE(jobCount(), 1);
 }
