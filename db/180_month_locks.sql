@@ -57,7 +57,7 @@ BEGIN
         locked = 1;
     IF (locked = 1) THEN
         EXCEPTION E_MONTH_LOCKED '该日期的月份数据已被锁定,不能进行新增和修改操作,' || ASCII_CHAR(10)
-            || ASCII_CHAR(13) || '如确需改动请先到 系统设置->锁定数据 解锁该月份! ';
+            || ASCII_CHAR(13) || '如确需改动请先到 系统->会计期间 解锁该月份! ';
 END^
 
 /* The same for a line: by the date of its header before (IOLDKEYNO) and after (INEWKEYNO) the change.

@@ -3,6 +3,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/request_error.h"
+#include "framework/ui_language.h"
 
 #include <QString>
 
@@ -15,9 +16,12 @@ void show_current_exception()
     } catch (const AppError &e) {
         show_error_box(e);
     } catch (const std::exception &e) {
-        show_message_kind(QStringLiteral("Unexpected error: ") + QString::fromLocal8Bit(e.what()), mkError);
+        show_message_kind(text_by_language(QStringLiteral("意外错误: "), QStringLiteral("Unexpected error: "))
+                              + QString::fromLocal8Bit(e.what()),
+                          mkError);
     } catch (...) {
-        show_message_kind(QStringLiteral("Unexpected error."), mkError);
+        show_message_kind(text_by_language(QStringLiteral("意外错误。"), QStringLiteral("Unexpected error.")),
+                          mkError);
     }
 }
 

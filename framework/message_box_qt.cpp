@@ -1,5 +1,8 @@
 #include "framework/message_box_qt.h"
 
+#include "framework/ui_language.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -25,28 +28,42 @@ QWidget *box_owner()
 
 } // namespace
 
+QString message_box_title(MessageKind kind)
+{
+    switch (kind) {
+    case mkInformation:
+        return text_by_language(QStringLiteral("信息"), QStringLiteral("Information"));
+    case mkError:
+        return text_by_language(QStringLiteral("错误"), QStringLiteral("Error"));
+    case mkConfirmation:
+    case mkYesCancel:
+    case mkYesCancelKeepWork:
+        return text_by_language(QStringLiteral("确认"), QStringLiteral("Confirm"));
+    case mkWarning:
+        return text_by_language(QStringLiteral("警告"), QStringLiteral("Warning"));
+    case mkCustom:
+        break;
+    }
+    return QApplication::applicationDisplayName();
+}
+
 int QtMessageBoxHandler::show(const QString &text, MessageKind kind)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString title = QApplication::applicationDisplayName();
     switch (kind) {
     case mkInformation:
         icon = QMessageBox::Information;
-        title = QStringLiteral("Information");
         break;
     case mkError:
         icon = QMessageBox::Critical;
-        title = QStringLiteral("Error");
         break;
     case mkConfirmation:
     case mkYesCancel:
     case mkYesCancelKeepWork:
         icon = QMessageBox::Question;
-        title = QStringLiteral("Confirm");
         break;
     case mkWarning:
         icon = QMessageBox::Warning;
-        title = QStringLiteral("Warning");
         break;
     case mkCustom:
         break;
@@ -57,7 +74,13 @@ int QtMessageBoxHandler::show(const QString &text, MessageKind kind)
         buttons = QMessageBox::Yes | QMessageBox::No;
     else if (yesCancel)
         buttons = QMessageBox::Yes | QMessageBox::Cancel;
-    QMessageBox box(icon, title, text, buttons, box_owner());
+    QMessageBox box(icon, message_box_title(kind), text, buttons, box_owner());
+    // The standard buttons speak the session's language, not the one the toolkit was built with.
+    box.button(QMessageBox::Yes)->setText(text_by_language(QStringLiteral("是"), QStringLiteral("Yes")));
+    if (QAbstractButton *no = box.button(QMessageBox::No))
+        no->setText(text_by_language(QStringLiteral("否"), QStringLiteral("No")));
+    if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(text_by_language(QStringLiteral("取消"), QStringLiteral("Cancel")));
     box.setDefaultButton(kind == mkYesCancelKeepWork ? QMessageBox::Cancel : QMessageBox::Yes);
     if (kind == mkConfirmation)
         box.setEscapeButton(QMessageBox::No);

@@ -11,3 +11,6 @@ public:
 };
 
 void install_qt_message_boxes();
+
+// The title of a box of kind in the session's language ("错误", or "Error" in an English session).
+QString message_box_title(MessageKind kind);

@@ -7,6 +7,7 @@
 #include "framework/biff_writer.h"
 #include "framework/error_guard.h"
 #include "framework/exports.h"
+#include "framework/ui_language.h"
 #include "framework/zreport_screen_rules.h"
 
 #include <QAction>
@@ -573,31 +574,38 @@ public:
                 [this](QPrinter *printer) { guarded([&] { paint_all(m_pages, *printer); }); });
         m_pageLabel = new QLabel(this);
 
-        bar->addAction(tr("Print"), this, [this] { guarded([this] { printPages(); }); });
+        bar->addAction(caption_by_language(QStringLiteral("Print"), QStringLiteral("打印")), this,
+                       [this] { guarded([this] { printPages(); }); });
         bar->addSeparator();
-        bar->addAction(tr("First"), this, [this] { go(1); });
-        bar->addAction(tr("Prior"), this, [this] { go(m_view->currentPage() - 1); });
-        bar->addAction(tr("Next"), this, [this] { go(m_view->currentPage() + 1); });
-        bar->addAction(tr("Last"), this, [this] { go(m_view->pageCount()); });
+        bar->addAction(caption_by_language(QStringLiteral("First"), QStringLiteral("首页")), this,
+                       [this] { go(1); });
+        bar->addAction(caption_by_language(QStringLiteral("Prior"), QStringLiteral("上页")), this,
+                       [this] { go(m_view->currentPage() - 1); });
+        bar->addAction(caption_by_language(QStringLiteral("Next"), QStringLiteral("下页")), this,
+                       [this] { go(m_view->currentPage() + 1); });
+        bar->addAction(caption_by_language(QStringLiteral("Last"), QStringLiteral("末页")), this,
+                       [this] { go(m_view->pageCount()); });
         bar->addWidget(m_pageLabel);
         bar->addSeparator();
-        bar->addAction(tr("Page Width"), this, [this] {
-            userMoves();
-            m_view->fitToWidth();
-        });
-        bar->addAction(tr("Whole Page"), this, [this] {
-            userMoves();
-            m_view->fitInView();
-        });
+        bar->addAction(caption_by_language(QStringLiteral("Page Width"), QStringLiteral("页宽")), this,
+                       [this] {
+                           userMoves();
+                           m_view->fitToWidth();
+                       });
+        bar->addAction(caption_by_language(QStringLiteral("Whole Page"), QStringLiteral("整页")), this,
+                       [this] {
+                           userMoves();
+                           m_view->fitInView();
+                       });
         bar->addAction(tr("100%"), this, [this] {
             userMoves();
             m_view->setZoomFactor(1.0);
         });
-        bar->addAction(tr("Zoom In"), this, [this] {
+        bar->addAction(caption_by_language(QStringLiteral("Zoom In"), QStringLiteral("放大")), this, [this] {
             userMoves();
             m_view->zoomIn();
         });
-        bar->addAction(tr("Zoom Out"), this, [this] {
+        bar->addAction(caption_by_language(QStringLiteral("Zoom Out"), QStringLiteral("缩小")), this, [this] {
             userMoves();
             m_view->zoomOut();
         });
@@ -615,7 +623,8 @@ public:
         bar->addAction(tr("ODT"), this,
                        [this] { guarded([this] { exportTo(QStringLiteral("ODT (*.odt)"), 4); }); });
         bar->addSeparator();
-        bar->addAction(tr("Close"), this, &QDialog::reject);
+        bar->addAction(caption_by_language(QStringLiteral("Close"), QStringLiteral("关闭")), this,
+                       &QDialog::reject);
         connect(m_view, &QPrintPreviewWidget::previewChanged, this, [this] {
             showPageNo();
             keepTop();

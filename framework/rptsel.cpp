@@ -1,6 +1,7 @@
 #include "framework/rptsel.h"
 
 #include "framework/form_registry.h"
+#include "framework/ui_language.h"
 #include "framework/zlst.h"
 #include "framework/zlst_n.h"
 #include "framework/zrmkmas1.h"
@@ -14,7 +15,8 @@
 Tfrm_rptsel::Tfrm_rptsel(QWidget *parent)
     : Tfrm_zrptsel(parent)
 {
-    setWindowTitle(QStringLiteral("Report Management Center"));
+    setWindowTitle(
+        caption_by_language(QStringLiteral("Report Management Center"), QStringLiteral("报表管理中心")));
 }
 
 void Tfrm_rptsel::FormCreate()

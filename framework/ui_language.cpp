@@ -1,6 +1,6 @@
 #include "framework/ui_language.h"
 
-#include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/client/message_language.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -11,8 +11,9 @@
 
 QString ui_language_code()
 {
-    // Before the business data module exists (and before login) screens speak Chinese.
-    return dm_master1 ? dm_master1->LanguageID : QStringLiteral("C");
+    // The session's code as the business data module keeps it ("C" before it exists), or the language of
+    // a screen that speaks one whatever the session's while it holds a MessageLanguage.
+    return message_language_code();
 }
 
 bool captions_in_chinese()

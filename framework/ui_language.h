@@ -4,7 +4,8 @@
 
 class QObject;
 
-// The UI language code of the session: "C" Chinese, "E" English ("C" before login).
+// The UI language code of the session: "C" Chinese, "E" English ("C" before login); a screen that speaks
+// one language whatever the session's holds a MessageLanguage (dataaccess/client/message_language.h).
 QString ui_language_code();
 
 // Captions are designed in English and switch to Chinese only when the code is "C".

@@ -98,17 +98,17 @@ QString command_name(Tdostatus command)
 {
     switch (command) {
     case doInsert:
-        return QStringLiteral("New");
+        return caption_by_language(QStringLiteral("New"), QStringLiteral("新增"));
     case doEdit:
-        return QStringLiteral("Edit");
+        return caption_by_language(QStringLiteral("Edit"), QStringLiteral("修改"));
     case doDel:
-        return QStringLiteral("Del");
+        return caption_by_language(QStringLiteral("Del"), QStringLiteral("删除"));
     case doChgStatus:
-        return QStringLiteral("Change Status (Cancel/Inactive)");
+        return caption_by_language(QStringLiteral("Change Status (Cancel/Inactive)"), QStringLiteral("作废"));
     case doView:
-        return QStringLiteral("View");
+        return caption_by_language(QStringLiteral("View"), QStringLiteral("浏览"));
     case doCopy:
-        return QStringLiteral("Copy");
+        return caption_by_language(QStringLiteral("Copy"), QStringLiteral("复制"));
     default:
         return QString();
     }
@@ -630,7 +630,7 @@ void Tfrm_zlst::updateCounts()
     SetStatusText(PanelRecordCount,
                   QLocale(QLocale::English).toString(count)
                       + caption_by_language(QStringLiteral(" records"), QStringLiteral(" 条记录")));
-    QString hint = QStringLiteral("Query Result: ");
+    QString hint = caption_by_language(QStringLiteral("Query Result: "), QStringLiteral("查询条件: "));
     if (m_masterFilter == QLatin1String("1=2") && !m_quickCondition.isEmpty())
         hint += m_quickCondition;
     else if (!m_quickCondition.isEmpty())
@@ -930,12 +930,15 @@ void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandN
         try {
             const QString firstStaff = currentValue(QStringLiteral("FirstStaff"));
             if (!firstStaff.isEmpty())
-                caption += QStringLiteral(", Created by ") + firstStaff + QStringLiteral(" on ")
+                caption += caption_by_language(QStringLiteral(", Created by "), QStringLiteral(", 创建: "))
+                           + firstStaff + caption_by_language(QStringLiteral(" on "), QStringLiteral(" 于 "))
                            + currentValue(QStringLiteral("FirstUpDate"));
             const QString lastStaff = currentValue(QStringLiteral("LastStaff"));
             if (!lastStaff.isEmpty())
-                caption += QStringLiteral(", Last Update: ") + lastStaff + QStringLiteral(" on ")
-                           + currentValue(QStringLiteral("LastUpDate"));
+                caption +=
+                    caption_by_language(QStringLiteral(", Last Update: "), QStringLiteral(", 最后修改: "))
+                    + lastStaff + caption_by_language(QStringLiteral(" on "), QStringLiteral(" 于 "))
+                    + currentValue(QStringLiteral("LastUpDate"));
         } catch (...) {
             // the audit note is a courtesy; a list without those columns opens all the same
         }
@@ -974,7 +977,9 @@ void Tfrm_zlst::OpenChildEdit(const QString &childPgmId, const QString &commandN
 
     rerunMaster();
     locateKey(key);
-    SetStatusText(PanelMsg, commandName + QStringLiteral(" record is success."));
+    SetStatusText(PanelMsg,
+                  commandName
+                      + text_by_language(QStringLiteral("记录成功."), QStringLiteral(" record is success.")));
     UpdateCommandButtons();
     printAfterSave(savedKey, commandName);
 }
@@ -1108,7 +1113,8 @@ void Tfrm_zlst::OpenListSettings()
 void Tfrm_zlst::ExportToHtml()
 {
     if (!m_master || !m_master->Active() || m_master->IsEmpty()) {
-        SetStatusText(PanelMsg, QStringLiteral("Dataset is empty, no print out"));
+        SetStatusText(PanelMsg, text_by_language(QStringLiteral("没有数据,不能导出"),
+                                                 QStringLiteral("Dataset is empty, no print out")));
         return;
     }
     const QString fileName = QDir(rvglobal1().RptTempPath()).filePath(QStringLiteral("temp.html"));

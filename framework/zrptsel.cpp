@@ -15,7 +15,9 @@
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
+#include "framework/message_box_qt.h"
 #include "framework/report_output.h"
+#include "framework/ui_language.h"
 #include "framework/zrptsel_rules.h"
 
 #include <QApplication>
@@ -58,12 +60,14 @@ int ask_print_jobs(QWidget *centre, const QString &question)
 {
     if (g_dialogs.askPrintJobs)
         return g_dialogs.askPrintJobs(question);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, message_box_title(mkConfirmation), question, QMessageBox::NoButton,
                     centre);
     QAbstractButton *yes = box.addButton(QMessageBox::Yes);
-    box.addButton(QMessageBox::Abort);
+    yes->setText(text_by_language(QStringLiteral("是"), QStringLiteral("Yes")));
+    box.addButton(QMessageBox::Abort)
+        ->setText(text_by_language(QStringLiteral("放弃"), QStringLiteral("Abort")));
     QAbstractButton *all = box.addButton(QMessageBox::YesToAll);
-    all->setText(QStringLiteral("All"));
+    all->setText(text_by_language(QStringLiteral("全部"), QStringLiteral("All")));
     box.exec();
     if (box.clickedButton() == yes)
         return Tfrm_zrptsel::jpYes;
@@ -86,8 +90,9 @@ QString ask_archive_file(QWidget *centre)
     if (g_dialogs.askArchiveFile)
         return g_dialogs.askArchiveFile();
     // the pattern takes ".raf" in any case
-    return QFileDialog::getOpenFileName(centre, QStringLiteral("Open"), report_output_folder(),
-                                        QStringLiteral("Report File (*.[rR][aA][fF]);;All (*)"));
+    return QFileDialog::getOpenFileName(
+        centre, caption_by_language(QStringLiteral("Open"), QStringLiteral("打开")), report_output_folder(),
+        QStringLiteral("Report File (*.[rR][aA][fF]);;All (*)"));
 }
 
 // A change of the job row the list showed: when another workstation removed that row meanwhile the list
@@ -114,27 +119,35 @@ void Tfrm_zrptsel::setDialogs(const Dialogs &dialogs)
 
 namespace {
 
-// The Output Job page's buttons in their order, with the command each runs (Exit closes the centre).
+// The Output Job page's buttons in their order, with the command each runs (Exit closes the centre):
+// caption and hint as designed, and in Chinese.
 struct JobButton
 {
     QPushButton *Tfrm_zrptsel::*button;
     const char *text;
     const char *hint;
+    const char *textZh;
+    const char *hintZh;
     void (Tfrm_zrptsel::*command)();
 };
 
 const JobButton kJobButtons[] = {
-    {&Tfrm_zrptsel::btn_help, "F1 Help", "F1 - Help", &Tfrm_zrptsel::btn_helpClick},
-    {&Tfrm_zrptsel::btn_view, "F2 View", "F2 - View Existing Report ", &Tfrm_zrptsel::btn_viewClick},
-    {&Tfrm_zrptsel::btn_report, "F3 Print", "F3 - Print Report", &Tfrm_zrptsel::btn_reportClick},
-    {&Tfrm_zrptsel::btn_delete, "F4 Delete", "F4 - Delete the Selected Jobs", &Tfrm_zrptsel::btn_deleteClick},
-    {&Tfrm_zrptsel::btn_deleteall, "F5 Delete Outdated", "F5 - Delete Outdated Jobs",
-     &Tfrm_zrptsel::btn_deleteallClick},
-    {&Tfrm_zrptsel::btn_copy, "F6 Copy", "F6 - Copy Job File", &Tfrm_zrptsel::btn_copyClick},
-    {&Tfrm_zrptsel::btn_view2, "F7 View Other", "F7 - View Other Report", &Tfrm_zrptsel::btn_view2Click},
-    {&Tfrm_zrptsel::btn_email, "F8 Email", "F8 - Email the Report by Outlook Express",
-     &Tfrm_zrptsel::btn_emailClick},
-    {&Tfrm_zrptsel::btn_jobexit, "Exit", "Exit", nullptr},
+    {&Tfrm_zrptsel::btn_help, "F1 Help", "F1 - Help", "F1 帮助", "F1 - 帮助", &Tfrm_zrptsel::btn_helpClick},
+    {&Tfrm_zrptsel::btn_view, "F2 View", "F2 - View Existing Report ", "F2 查看", "F2 - 查看所选报表",
+     &Tfrm_zrptsel::btn_viewClick},
+    {&Tfrm_zrptsel::btn_report, "F3 Print", "F3 - Print Report", "F3 打印", "F3 - 打印报表",
+     &Tfrm_zrptsel::btn_reportClick},
+    {&Tfrm_zrptsel::btn_delete, "F4 Delete", "F4 - Delete the Selected Jobs", "F4 删除", "F4 - 删除所选作业",
+     &Tfrm_zrptsel::btn_deleteClick},
+    {&Tfrm_zrptsel::btn_deleteall, "F5 Delete Outdated", "F5 - Delete Outdated Jobs", "F5 删除过期",
+     "F5 - 删除过期作业", &Tfrm_zrptsel::btn_deleteallClick},
+    {&Tfrm_zrptsel::btn_copy, "F6 Copy", "F6 - Copy Job File", "F6 复制", "F6 - 复制作业文件",
+     &Tfrm_zrptsel::btn_copyClick},
+    {&Tfrm_zrptsel::btn_view2, "F7 View Other", "F7 - View Other Report", "F7 查看其他",
+     "F7 - 查看其他报表文件", &Tfrm_zrptsel::btn_view2Click},
+    {&Tfrm_zrptsel::btn_email, "F8 Email", "F8 - Email the Report by Outlook Express", "F8 邮件",
+     "F8 - 用邮件发送报表", &Tfrm_zrptsel::btn_emailClick},
+    {&Tfrm_zrptsel::btn_jobexit, "Exit", "Exit", "退出", "退出", nullptr},
 };
 
 // The moves through the job list, in the order of their buttons.
@@ -156,7 +169,7 @@ const JobMove kJobMoves[] = {
 Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     : Tfrm_zform(parent)
 {
-    setWindowTitle(QStringLiteral("Report Explorer"));
+    setWindowTitle(caption_by_language(QStringLiteral("Report Explorer"), QStringLiteral("报表浏览器")));
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(2, 2, 2, 2);
     PageControl = new QTabWidget(clientArea());
@@ -179,31 +192,39 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     auto *setup = new QFormLayout(PanelSetup);
     ComboOutput = new QComboBox(PanelSetup);
     ComboOutput->setObjectName(QStringLiteral("ComboOutput"));
-    ComboOutput->addItems({QStringLiteral("Screen"), QStringLiteral("Printer (no selection)"),
-                           QStringLiteral("Printer (with selection)"), QStringLiteral("Report File")});
-    setup->addRow(QStringLiteral("Output:"), ComboOutput);
-    CheckCompanyName = new QCheckBox(QStringLiteral("Print Company Name"), PanelSetup);
+    ComboOutput->addItems(
+        {caption_by_language(QStringLiteral("Screen"), QStringLiteral("屏幕")),
+         caption_by_language(QStringLiteral("Printer (no selection)"), QStringLiteral("打印机(不选择)")),
+         caption_by_language(QStringLiteral("Printer (with selection)"), QStringLiteral("打印机(选择)")),
+         caption_by_language(QStringLiteral("Report File"), QStringLiteral("报表文件"))});
+    setup->addRow(caption_by_language(QStringLiteral("Output:"), QStringLiteral("输出:")), ComboOutput);
+    CheckCompanyName = new QCheckBox(
+        caption_by_language(QStringLiteral("Print Company Name"), QStringLiteral("打印公司名称")),
+        PanelSetup);
     setup->addRow(CheckCompanyName);
     ListGroups = new QListWidget(PanelSetup);
     ListReports = new QListWidget(PanelSetup);
-    setup->addRow(QStringLiteral("Report Group:"), ListGroups);
-    setup->addRow(QStringLiteral("Report:"), ListReports);
+    setup->addRow(caption_by_language(QStringLiteral("Report Group:"), QStringLiteral("报表组:")),
+                  ListGroups);
+    setup->addRow(caption_by_language(QStringLiteral("Report:"), QStringLiteral("报表:")), ListReports);
     sideLayout->addWidget(PanelSetup);
     PanelPrinter = new QWidget(side);
     auto *printer = new QFormLayout(PanelPrinter);
     ComboPrinter = new QComboBox(PanelPrinter);
     ComboPrinter->setObjectName(QStringLiteral("ComboPrinter"));
-    printer->addRow(QStringLiteral("Select Printer:"), ComboPrinter);
+    printer->addRow(caption_by_language(QStringLiteral("Select Printer:"), QStringLiteral("选择打印机:")),
+                    ComboPrinter);
     sideLayout->addWidget(PanelPrinter);
     auto *buttons = new QHBoxLayout;
-    btn_process = new QPushButton(QStringLiteral("Process the report"), side);
-    btn_exit = new QPushButton(QStringLiteral("Exit"), side);
+    btn_process = new QPushButton(
+        caption_by_language(QStringLiteral("Process the report"), QStringLiteral("运行报表")), side);
+    btn_exit = new QPushButton(caption_by_language(QStringLiteral("Exit"), QStringLiteral("退出")), side);
     buttons->addWidget(btn_process);
     buttons->addWidget(btn_exit);
     sideLayout->addLayout(buttons);
     sideLayout->addStretch();
     reportLayout->addWidget(side);
-    PageControl->addTab(page_report, QStringLiteral("Report"));
+    PageControl->addTab(page_report, caption_by_language(QStringLiteral("Report"), QStringLiteral("报表")));
 
     // --- the output job page ---
     page_joboutput = new QWidget(PageControl);
@@ -216,12 +237,17 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     comboJobdate = dates;
     comboJobstatus = new QComboBox(page_joboutput);
     comboJobstatus->addItems(
-        {QStringLiteral("All Job"), QStringLiteral("Non-Printer Job"), QStringLiteral("Printed Job")});
-    filters->addWidget(new QLabel(QStringLiteral("Owner:"), page_joboutput));
+        {caption_by_language(QStringLiteral("All Job"), QStringLiteral("所有作业")),
+         caption_by_language(QStringLiteral("Non-Printer Job"), QStringLiteral("未打印作业")),
+         caption_by_language(QStringLiteral("Printed Job"), QStringLiteral("已打印作业"))});
+    filters->addWidget(
+        new QLabel(caption_by_language(QStringLiteral("Owner:"), QStringLiteral("用户:")), page_joboutput));
     filters->addWidget(comboOwner);
-    filters->addWidget(new QLabel(QStringLiteral("Job Date:"), page_joboutput));
+    filters->addWidget(new QLabel(
+        caption_by_language(QStringLiteral("Job Date:"), QStringLiteral("作业日期:")), page_joboutput));
     filters->addWidget(comboJobdate);
-    filters->addWidget(new QLabel(QStringLiteral("Job Status:"), page_joboutput));
+    filters->addWidget(new QLabel(
+        caption_by_language(QStringLiteral("Job Status:"), QStringLiteral("作业状态:")), page_joboutput));
     filters->addWidget(comboJobstatus);
     auto navButton = [&](const char *text) {
         auto *b = new QPushButton(QLatin1String(text), page_joboutput);
@@ -237,6 +263,7 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
         });
     }
     QPushButton *refresh = navButton("Refresh");
+    refresh->setText(caption_by_language(QStringLiteral("Refresh"), QStringLiteral("刷新")));
     filters->addStretch();
     jobLayout->addLayout(filters);
     ds_master = dm_master1 ? dm_master1->cds_work5 : nullptr;
@@ -244,16 +271,18 @@ Tfrm_zrptsel::Tfrm_zrptsel(QWidget *parent)
     Grid_master->setObjectName(QStringLiteral("Grid_master"));
     jobLayout->addWidget(Grid_master, 1);
     auto *jobButtons = new QHBoxLayout;
-    auto button = [&](const char *text, const char *hint) {
-        auto *b = new QPushButton(QLatin1String(text), page_joboutput);
-        b->setToolTip(QLatin1String(hint));
+    auto button = [&](const JobButton &job) {
+        auto *b = new QPushButton(caption_by_language(QLatin1String(job.text), QString::fromUtf8(job.textZh)),
+                                  page_joboutput);
+        b->setToolTip(caption_by_language(QLatin1String(job.hint), QString::fromUtf8(job.hintZh)));
         jobButtons->addWidget(b);
         return b;
     };
     for (const JobButton &b : kJobButtons)
-        this->*b.button = button(b.text, b.hint);
+        this->*b.button = button(b);
     jobLayout->addLayout(jobButtons);
-    PageControl->addTab(page_joboutput, QStringLiteral("Output Job"));
+    PageControl->addTab(page_joboutput,
+                        caption_by_language(QStringLiteral("Output Job"), QStringLiteral("输出作业")));
 
     auto guard = [](auto f) { return [f] { run_guarded(f); }; };
     connect(btn_process, &QPushButton::clicked, this, guard([this] { btn_processClick(); }));
@@ -374,15 +403,16 @@ void Tfrm_zrptsel::btn_processClick()
     if (!m_report)
         return;
     setFocus();
-    SetStatusText(PanelMsg, QStringLiteral("Processing..."));
+    SetStatusText(PanelMsg, text_by_language(QStringLiteral("处理中..."), QStringLiteral("Processing...")));
     QApplication::processEvents();
     const int output = ComboOutput->currentIndex();
     auto finished = [this] {
         const qint64 ms = std::max<qint64>(0, m_report ? m_report->ElapsedTime() : 0);
         const QTime used = QTime(0, 0).addMSecs(int(ms));
-        SetStatusText(PanelMsg, QStringLiteral("Report Finished, Time used = ")
-                                    + used.toString(QStringLiteral("hh:mm:ss"))
-                                    + QStringLiteral(" (hour:min:sec)"));
+        SetStatusText(PanelMsg,
+                      text_by_language(QStringLiteral("报表完成, 用时 = %1 (时:分:秒)"),
+                                       QStringLiteral("Report Finished, Time used = %1 (hour:min:sec)"))
+                          .arg(used.toString(QStringLiteral("hh:mm:ss"))));
     };
     try {
         rvglobal1().setRptPrtCoName(CheckCompanyName->isChecked());
@@ -402,7 +432,7 @@ void Tfrm_zrptsel::fillJobDates()
 {
     const QString chosen = comboJobdate->currentText();
     comboJobdate->clear();
-    comboJobdate->addItem(QStringLiteral("All Date"));
+    comboJobdate->addItem(caption_by_language(QStringLiteral("All Date"), QStringLiteral("所有日期")));
     const QString format = qt_date_format(
         rvglobal1().RptDateFormat().isEmpty() ? QStringLiteral("yyyy/mm/dd") : rvglobal1().RptDateFormat());
     for (const QDate &date : report_job_dates()) {
@@ -448,7 +478,9 @@ void Tfrm_zrptsel::UpdateJobButtons()
 
 void Tfrm_zrptsel::btn_helpClick()
 {
-    show_message_kind(QStringLiteral("Help is coming!"), mkInformation);
+    show_message_kind(
+        text_by_language(QStringLiteral("如需帮助,请与系统管理员联系。"), QStringLiteral("Help is coming!")),
+        mkInformation);
 }
 
 void Tfrm_zrptsel::markJobPrinted(const QString &fileName)
@@ -488,7 +520,8 @@ void Tfrm_zrptsel::btn_viewClick()
 
 void Tfrm_zrptsel::btn_reportClick()
 {
-    const int answer = ask_print_jobs(this, QStringLiteral("Send Jobs to Printer"));
+    const int answer = ask_print_jobs(
+        this, text_by_language(QStringLiteral("将作业送到打印机"), QStringLiteral("Send Jobs to Printer")));
     if (answer == jpYes) {
         const QString file = currentJobFile();
         if (!QFileInfo::exists(QDir::fromNativeSeparators(file))) {
@@ -518,7 +551,10 @@ void Tfrm_zrptsel::btn_deleteClick()
     const QString file = currentJobFile();
     if (file.isEmpty())
         return;
-    if (show_message_kind(QStringLiteral("Delete the Selected Job?"), mkConfirmation) != mrYes)
+    if (show_message_kind(
+            text_by_language(QStringLiteral("删除所选的作业吗?"), QStringLiteral("Delete the Selected Job?")),
+            mkConfirmation)
+        != mrYes)
         return;
     remove_report_archive(file); // a file outside the output folder is left alone; the row goes
     change_job_row(*this, [&file] { delete_report_job(file); });
@@ -531,12 +567,18 @@ void Tfrm_zrptsel::btn_deleteallClick()
     if (days <= 0) {
         // without a keeping period every job would be "outdated": nothing is deleted
         show_message_kind(
-            QStringLiteral("No keeping period of report jobs is set up (KeepJobDay); no job is deleted."),
+            text_by_language(
+                QStringLiteral("没有设置报表作业的保留天数(KeepJobDay),不删除任何作业。"),
+                QStringLiteral(
+                    "No keeping period of report jobs is set up (KeepJobDay); no job is deleted.")),
             mkWarning);
         return;
     }
     const QDate cutOff = QDate::currentDate().addDays(-days);
-    if (show_message_kind(QStringLiteral("Delete Outdated Jobs <= ") + quoted_date(cutOff), mkConfirmation)
+    if (show_message_kind(
+            text_by_language(QStringLiteral("删除过期作业 <= "), QStringLiteral("Delete Outdated Jobs <= "))
+                + quoted_date(cutOff),
+            mkConfirmation)
         != mrYes)
         return;
     for (const QString &path : outdated_report_job_files(cutOff))
@@ -548,12 +590,17 @@ void Tfrm_zrptsel::btn_deleteallClick()
 void Tfrm_zrptsel::btn_copyClick()
 {
     const QString file = currentJobFile();
-    const QString folder = ask_text(this, QStringLiteral("Copy Report Job File"),
-                                    QStringLiteral("Input Destination Directory of the selected files."))
-                               .trimmed();
+    const QString folder =
+        ask_text(this,
+                 text_by_language(QStringLiteral("复制报表作业文件"), QStringLiteral("Copy Report Job File")),
+                 text_by_language(QStringLiteral("请输入所选文件的目标文件夹。"),
+                                  QStringLiteral("Input Destination Directory of the selected files.")))
+            .trimmed();
     if (file.isEmpty() || folder.isEmpty())
         return;
-    if (show_message_kind(QStringLiteral("System will copy ") + file + QStringLiteral(" to ") + folder,
+    if (show_message_kind(text_by_language(QStringLiteral("系统将复制 %1 到 %2"),
+                                           QStringLiteral("System will copy %1 to %2"))
+                              .arg(file, folder),
                           mkConfirmation)
         != mrYes)
         return;
@@ -562,9 +609,11 @@ void Tfrm_zrptsel::btn_copyClick()
         BusyCursor busy;
         if (!copy_file(source,
                        QDir(QDir::fromNativeSeparators(folder)).filePath(QFileInfo(source).fileName())))
-            raise_error(QStringLiteral("Copy failed: ") + file);
+            raise_error(text_by_language(QStringLiteral("复制失败: "), QStringLiteral("Copy failed: "))
+                        + file);
     }
-    show_message_kind(QStringLiteral("Copy completed."), mkInformation);
+    show_message_kind(text_by_language(QStringLiteral("复制完成。"), QStringLiteral("Copy completed.")),
+                      mkInformation);
 }
 
 void Tfrm_zrptsel::btn_view2Click()
@@ -581,8 +630,12 @@ void Tfrm_zrptsel::btn_emailClick()
     if (file.isEmpty())
         return;
     const QString recipient =
-        ask_text(this, QStringLiteral("Recipient Email Address"),
-                 QStringLiteral("Please input the recipient's email address (e.g. someone@example.com):"))
+        ask_text(
+            this,
+            text_by_language(QStringLiteral("收件人邮件地址"), QStringLiteral("Recipient Email Address")),
+            text_by_language(
+                QStringLiteral("请输入收件人的邮件地址(如 someone@example.com):"),
+                QStringLiteral("Please input the recipient's email address (e.g. someone@example.com):")))
             .trimmed();
     if (recipient.isEmpty())
         return;

@@ -1,6 +1,8 @@
 #include "shell/mainmenu.h"
 
+#include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/dm_master1.h"
+#include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/version_info.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
@@ -68,6 +70,7 @@ Tfrm_mainmenu::Tfrm_mainmenu(QWidget *parent)
         b->setText(QString::fromUtf8(p.caption));
         b->setGeometry(p.left, p.top, 80, 80);
         b->setVisible(!p.hidden);
+        b->setProperty("designedHidden", p.hidden);
         const QString hint = QLatin1String(p.hint);
         connect(b, &QToolButton::clicked, this, guarded(this, [this, hint] { btn_WHQuery_OT3Click(hint); }));
         pictures << b;
@@ -95,6 +98,16 @@ void Tfrm_mainmenu::FormCreate()
     Tfrm_zmainmenu::FormCreate();
     SetStatusText(0, exe_version_caption());
     P_IssueProd->setVisible(dm_master1 && dm_master1->MenuTabIndex == 2);
+    // A picture whose program the user cannot open would only answer with a refusal: it is not shown, as
+    // the menus leave such programs out.
+    if (dm_master1) {
+        run_guarded([this] {
+            const QString programs = user_display_programs(rvglobal1().UserCode());
+            for (QToolButton *b : std::as_const(pictures))
+                if (!b->property("designedHidden").toBool())
+                    b->setVisible(can_open_program(b->toolTip().mid(4).toUpper(), programs));
+        });
+    }
     if (dm_master1 && dm_master1->ShowWHWarning == QLatin1String("Y")) {
         run_guarded([this] {
             if (!FormRegistry::contains(QStringLiteral("Tfrm_whwarning")) || !has_low_stock())

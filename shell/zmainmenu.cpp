@@ -14,6 +14,7 @@
 #include "framework/rptsel.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
+#include "framework/ui_language.h"
 #include "framework/zlst.h"
 #include "framework/zlst_n.h"
 #include "framework/zlstcomp.h"
@@ -38,9 +39,10 @@ QString class_not_found(const QString &className)
     return QStringLiteral("Class %1 not found").arg(className);
 }
 
-bool chinese()
+QString no_program_definition()
 {
-    return dm_master1 && dm_master1->LanguageID == QLatin1String("C");
+    return text_by_language(QStringLiteral("程序未定义,请与管理员联系!"),
+                            QStringLiteral("No Program definition, Call Administrator!"));
 }
 
 } // namespace
@@ -66,9 +68,12 @@ Tfrm_zmainmenu::Tfrm_zmainmenu(QWidget *parent)
 
     PopupMenu_otherfunction = new QMenu(this);
     AddUserSecurity = PopupMenu_otherfunction->addAction(QStringLiteral("给用户授权"));
-    ProgramHistoryLog = PopupMenu_otherfunction->addAction(QStringLiteral("System History Log"));
-    ProgramParameterSetup1 = PopupMenu_otherfunction->addAction(QStringLiteral("Program Parameter Setup"));
-    ClearTempTables = PopupMenu_otherfunction->addAction(QStringLiteral("Clear Temp Tables"));
+    ProgramHistoryLog = PopupMenu_otherfunction->addAction(
+        caption_by_language(QStringLiteral("System History Log"), QStringLiteral("系统历史日志")));
+    ProgramParameterSetup1 = PopupMenu_otherfunction->addAction(
+        caption_by_language(QStringLiteral("Program Parameter Setup"), QStringLiteral("模块参数文本")));
+    ClearTempTables = PopupMenu_otherfunction->addAction(
+        caption_by_language(QStringLiteral("Clear Temp Tables"), QStringLiteral("清除临时表")));
     connect(AddUserSecurity, &QAction::triggered, this, guarded(this, [this] { AddUserSecurityClick(); }));
     connect(ProgramHistoryLog, &QAction::triggered, this,
             guarded(this, [this] { open_form_program(QStringLiteral("zhistlog")); }));
@@ -89,7 +94,7 @@ void Tfrm_zmainmenu::FormCreate()
 
     build_main_menu();
 
-    const bool c = chinese();
+    const bool c = captions_in_chinese();
     QMenu *about = MainMenu_apps->addMenu(c ? QStringLiteral("(&Z)关于") : QStringLiteral("(&Z)Abort"));
     QAction *aboutItem =
         about->addAction(c ? QStringLiteral("(&Y)关于 - QXABORT") : QStringLiteral("(&Y)Abort - QXABORT"));
@@ -223,11 +228,15 @@ struct ProgramStatus
         : form(form)
         , id(id)
     {
-        form->SetStatusText(0, QStringLiteral("Program ") + id + QStringLiteral(" is executing..."));
+        form->SetStatusText(0, text_by_language(QStringLiteral("程序 %1 正在运行..."),
+                                                QStringLiteral("Program %1 is executing..."))
+                                   .arg(id));
     }
     ~ProgramStatus()
     {
-        form->SetStatusText(0, QStringLiteral("Program ") + id + QStringLiteral(" is completed."));
+        form->SetStatusText(
+            0, text_by_language(QStringLiteral("程序 %1 已结束."), QStringLiteral("Program %1 is completed."))
+                   .arg(id));
     }
     Tfrm_zform *form;
     QString id;
@@ -240,7 +249,7 @@ void Tfrm_zmainmenu::run_program(const QString &programId)
     ProgramStatus status(this, programId);
     const std::optional<ProgramDefinition> definition = program_definition(programId);
     if (!definition)
-        throw AppError(QStringLiteral("No Program definition, Call Administrator!"));
+        throw AppError(no_program_definition());
     if (definition->isReport.toUpper() == QLatin1String("Y"))
         open_report_program(programId);
     else if (!definition->key1id.isEmpty())
@@ -253,7 +262,7 @@ void Tfrm_zmainmenu::open_new_list_program(const QString &programId)
 {
     ProgramStatus status(this, programId);
     if (!program_definition(programId))
-        throw AppError(QStringLiteral("No Program definition, Call Administrator!"));
+        throw AppError(no_program_definition());
     check_program_right(programId);
     std::unique_ptr<Tfrm_zlst_n> list(make_form<Tfrm_zlst_n>());
     list->ProgramID = programId;
@@ -269,12 +278,31 @@ void Tfrm_zmainmenu::check_program_right(const QString &programId)
     QString rights, functions;
     user_function_rights(programId, rvglobal1().UserCode(), rvglobal1().UserLevel(), rights, functions);
     if (!rights.contains(QLatin1Char('Y'))) {
-        const bool english = dm_master1 && dm_master1->LanguageID == QLatin1String("E");
-        throw AppError(english ? QStringLiteral("User has no Security!")
-                               : QStringLiteral("您没有权限使用该模块,请与管理员联系 !"));
+        throw AppError(text_by_language(QStringLiteral("您没有权限使用该模块,请与管理员联系 !"),
+                                        QStringLiteral("User has no Security!")));
     }
     rvglobal1().setPgmFunkey(rights);
     rvglobal1().setPgmFunList(functions);
+}
+
+bool Tfrm_zmainmenu::can_open_program(const QString &programId, const QString &programs)
+{
+    const QString user = rvglobal1().UserCode();
+    if (!program_listed_for_user(programId, user, programs))
+        return false;
+    const std::optional<ProgramDefinition> definition = program_definition(programId);
+    if (!definition)
+        return false;
+    const bool ownForm = !program_is_new_list(programId)
+                         && definition->isReport.toUpper() != QLatin1String("Y")
+                         && definition->key1id.isEmpty();
+    if (ownForm && !FormRegistry::contains(FormRegistry::class_name_for_program(programId)))
+        return false;
+    if (user.isEmpty())
+        return true;
+    QString rights, functions;
+    user_function_rights(programId, user, rvglobal1().UserLevel(), rights, functions);
+    return rights.contains(QLatin1Char('Y'));
 }
 
 void Tfrm_zmainmenu::open_report_program(const QString &programId)
@@ -339,7 +367,10 @@ void Tfrm_zmainmenu::ClearTempTablesClick()
     BusyCursor busy;
     if (!procedure_exists(QStringLiteral("SP_HOUSEKEEPING")))
         return;
-    if (show_message_kind(QStringLiteral("Clear Temp Tables Now?"), mkConfirmation) != mrYes)
+    if (show_message_kind(
+            text_by_language(QStringLiteral("现在清除临时表吗?"), QStringLiteral("Clear Temp Tables Now?")),
+            mkConfirmation)
+        != mrYes)
         return;
     try {
         clear_temp_tables();
@@ -349,7 +380,9 @@ void Tfrm_zmainmenu::ClearTempTablesClick()
     } catch (...) {
         return;
     }
-    show_message_kind(QStringLiteral("Clear Temp Tables is completed"), mkInformation);
+    show_message_kind(text_by_language(QStringLiteral("清除临时表已完成"),
+                                       QStringLiteral("Clear Temp Tables is completed")),
+                      mkInformation);
 }
 
 QString Tfrm_zmainmenu::parameter_dump_path()
@@ -385,7 +418,8 @@ void Tfrm_zmainmenu::keyPressEvent(QKeyEvent *event)
 
 void Tfrm_zmainmenu::QuitClick()
 {
-    if (ask_yes_cancel(QStringLiteral("Quit Now?"), false) != mrYes)
+    if (ask_yes_cancel(text_by_language(QStringLiteral("现在退出吗?"), QStringLiteral("Quit Now?")), false)
+        != mrYes)
         return;
     m_quit = true;
     close();

@@ -40,6 +40,10 @@ public:
     void run_program(const QString &programId);
     void open_new_list_program(const QString &programId);
     void check_program_right(const QString &programId);
+    // Whether the user may open the program from here: programs is his program list (as the menus are
+    // filtered by it); the catalogue defines the program, it opens in something this build has, and the
+    // user holds at least one of its functions.
+    static bool can_open_program(const QString &programId, const QString &programs);
     void open_report_program(const QString &programId);
     void open_list_program(const QString &programId);
     void open_form_program(const QString &programId);

@@ -25,28 +25,50 @@ QList<MenuEntry> menu_definition(const QString &languageId)
     return entries;
 }
 
+namespace {
+
+// The programs a user may be offered: whole program ids ("PO" must not grant "P"), or every one.
+struct GrantedPrograms
+{
+    explicit GrantedPrograms(const QString &programs)
+    {
+        const QString text = programs.trimmed();
+        all = text == QLatin1String("*");
+        for (const QString &id : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            ids.insert(id.trimmed().toUpper());
+    }
+    bool offers(const QString &programId, const QString &userId) const
+    {
+        const QString upperId = programId.toUpper();
+        if ((upperId == QLatin1String("CHECK") || upperId == QLatin1String("ZPGMMAS")
+             || upperId == QLatin1String("ZMENUSET"))
+            && userId.toUpper() != QLatin1String("SUPERVISOR"))
+            return false;
+        return all || ids.contains(upperId);
+    }
+    bool all = false;
+    QSet<QString> ids;
+};
+
+} // namespace
+
 QList<MenuEntry> menu_entries_for_user(const QList<MenuEntry> &entries, const QString &userId,
                                        const QString &programs)
 {
-    const QString user = userId.toUpper();
-    const QString granted_text = programs.trimmed();
-    // whole program ids: "PO" must not grant "P"
-    QSet<QString> granted;
-    for (const QString &id : granted_text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        granted.insert(id.trimmed().toUpper());
-    const bool all = granted_text == QLatin1String("*");
+    const GrantedPrograms granted(programs);
     QList<MenuEntry> seen;
     for (const MenuEntry &e : entries) {
-        const QString upperId = e.programId.toUpper();
-        if ((upperId == QLatin1String("CHECK") || upperId == QLatin1String("ZPGMMAS")
-             || upperId == QLatin1String("ZMENUSET"))
-            && user != QLatin1String("SUPERVISOR"))
-            continue;
-        if (!e.programId.isEmpty() && e.programId != QLatin1String("-") && !all && !granted.contains(upperId))
+        if (!e.programId.isEmpty() && e.programId != QLatin1String("-")
+            && !granted.offers(e.programId, userId))
             continue;
         seen.append(e);
     }
     return seen;
+}
+
+bool program_listed_for_user(const QString &programId, const QString &userId, const QString &programs)
+{
+    return !programId.isEmpty() && GrantedPrograms(programs).offers(programId, userId);
 }
 
 void load_setup_program_parameters()

@@ -29,6 +29,8 @@ QList<MenuEntry> menu_definition(const QString &languageId);
 // catalogue and the menu setup are the supervisor's alone.
 QList<MenuEntry> menu_entries_for_user(const QList<MenuEntry> &entries, const QString &userId,
                                        const QString &programs);
+// Whether the menus offer the program to the user: programs as above.
+bool program_listed_for_user(const QString &programId, const QString &userId, const QString &programs);
 
 // Copies the program parameters of the setup row into the session settings; nothing without the row.
 void load_setup_program_parameters();

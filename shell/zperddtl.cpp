@@ -1,9 +1,11 @@
 #include "shell/zperddtl.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/dm/month_lock.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/date_routines.h"
+#include "framework/ui_language.h"
 #include "framework/widget_helpers.h"
 #include "shell/zperddtl_rules.h"
 
@@ -61,24 +63,33 @@ void select_text(QComboBox *combo, const QString &text)
 Tfrm_zperddtl::Tfrm_zperddtl(QWidget *parent)
     : Tfrm_zdtlmas(parent)
 {
-    setWindowTitle(QStringLiteral("Period  Control"));
+    setWindowTitle(caption_by_language(QStringLiteral("Period  Control"), QStringLiteral("会计期间")));
     setMasterDataSet(zdm_master->cds_period);
     DBCBox_Year = new QComboBox(Panel_master);
     DBCBox_Year->setObjectName(QStringLiteral("DBCBox_Year"));
     bindControl(DBCBox_Year, QStringLiteral("ACCOUNTYEAR"));
-    masterLayout()->addRow(QStringLiteral("Year"), DBCBox_Year);
+    masterLayout()->addRow(caption_by_language(QStringLiteral("Year"), QStringLiteral("会计年度")),
+                           DBCBox_Year);
     DBCBox_Month = new QComboBox(Panel_master);
     DBCBox_Month->setObjectName(QStringLiteral("DBCBox_Month"));
     for (int m = 1; m <= 12; ++m)
         DBCBox_Month->addItem(QString::number(m));
     bindControl(DBCBox_Month, QStringLiteral("ACCOUNTPERIOD"));
-    masterLayout()->addRow(QStringLiteral("Period"), DBCBox_Month);
+    masterLayout()->addRow(caption_by_language(QStringLiteral("Period"), QStringLiteral("期间")),
+                           DBCBox_Month);
     DBCB_ISLOCKED = addCheck(QStringLiteral("ISLOCKED"), QStringLiteral("锁定"));
     DBCB_ISLOCKED->setObjectName(QStringLiteral("DBCB_ISLOCKED"));
     auto *note =
         new QLabel(QStringLiteral("注意: 打钩为锁定，锁定后不可以新增和修改此月份的数据"), Panel_master);
     note->setObjectName(QStringLiteral("LabelNote"));
     masterLayout()->addRow(note);
+    // A month's documents are those dated from the day after the month before's cut-off on: the lock
+    // of a month does not cover its own last days.
+    LabelDays = new QLabel(Panel_master);
+    LabelDays->setObjectName(QStringLiteral("LabelDays"));
+    masterLayout()->addRow(LabelDays);
+    for (QComboBox *combo : {DBCBox_Year, DBCBox_Month})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { showMonthDays(); });
     TradingDays = hidden_day_boxes(Panel_master, QStringLiteral("TradingDay"));
     AccountDays = hidden_day_boxes(Panel_master, QStringLiteral("AccountDay"));
     InsertFocusControl = DBCBox_Year;
@@ -110,6 +121,34 @@ void Tfrm_zperddtl::Prepare_screen()
     }
     select_text(DBCBox_Year, masterText(QStringLiteral("ACCOUNTYEAR")));
     select_text(DBCBox_Month, masterText(QStringLiteral("ACCOUNTPERIOD")));
+    showMonthDays();
+}
+
+void Tfrm_zperddtl::showMonthDays()
+{
+    QString tranYear;
+    if (DtlStatus == doInsert) {
+        // the month the row will get when it is saved
+        const int year = DBCBox_Year->currentText().toInt();
+        const int period = DBCBox_Month->currentText().toInt();
+        try {
+            if (year > 0 && period >= 1 && period <= 12)
+                tranYear = fiscal_year_months(year).at(period - 1).tranYear;
+        } catch (const AppError &) {
+            // no fiscal start month yet: the save says so; the screen shows no days meanwhile
+        }
+    } else {
+        tranYear = masterText(QStringLiteral("TRANYEAR"));
+    }
+    const BusinessMonthDays days = business_month_days(tranYear);
+    if (!days.first.isValid()) {
+        LabelDays->clear();
+        return;
+    }
+    const QString format = QStringLiteral("yyyy/MM/dd");
+    LabelDays->setText(text_by_language(QStringLiteral("%1 月份的单据日期: %2 至 %3"),
+                                        QStringLiteral("Documents of %1: dated %2 to %3"))
+                           .arg(tranYear, days.first.toString(format), days.last.toString(format)));
 }
 
 void Tfrm_zperddtl::DtlBeforePost()

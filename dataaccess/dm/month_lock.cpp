@@ -8,17 +8,36 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 
+namespace {
+
+// The last day of a business month within its calendar month; the days after it go to the next month.
+constexpr int kCutOffDay = 20;
+
+} // namespace
+
 QString business_month_text(const QDate &date)
 {
     int year = date.year();
     int month = date.month();
-    if (date.day() > 20) {
+    if (date.day() > kCutOffDay) {
         if (++month > 12) {
             month = 1;
             ++year;
         }
     }
     return QString::number(year) + (month < 10 ? QStringLiteral("0") : QString()) + QString::number(month);
+}
+
+BusinessMonthDays business_month_days(const QString &tranYear)
+{
+    const QString text = tranYear.trimmed();
+    bool yearOk = false, monthOk = false;
+    const int year = text.left(4).toInt(&yearOk);
+    const int month = text.mid(4).toInt(&monthOk);
+    const QDate last(year, month, kCutOffDay);
+    if (text.size() != 6 || !yearOk || !monthOk || !last.isValid())
+        return {};
+    return {last.addMonths(-1).addDays(1), last};
 }
 
 bool is_month_locked(const QDate &date)
@@ -40,7 +59,7 @@ bool is_month_locked(const QDateTime &date)
 QString month_locked_message()
 {
     return QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r如确需改动请先到 "
-                          "系统设置->锁定数据 解锁该月份! ");
+                          "系统->会计期间 解锁该月份! ");
 }
 
 void check_month_open(const QDate &date, const std::function<bool(const QDate &)> &monthLocked)

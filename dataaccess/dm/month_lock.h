@@ -9,6 +9,14 @@
 // The business month of a date as YYYYMM: a day after the 20th belongs to the next month (December's
 // last days to January of the next year).
 QString business_month_text(const QDate &date);
+// The days of the business month YYYYMM: from the day after the cut-off in the month before to the
+// cut-off day of the month itself (202611: 2026/10/21 to 2026/11/20). Invalid dates for another text.
+struct BusinessMonthDays
+{
+    QDate first;
+    QDate last;
+};
+BusinessMonthDays business_month_days(const QString &tranYear);
 
 // True when the business month of date is locked and its documents may no longer be added or changed.
 // Asks SP_CHECKDATEISLOCKED through dm_master1's connection (on a dataset of its own); only an answer of

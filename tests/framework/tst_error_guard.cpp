@@ -28,8 +28,8 @@ void tst_error_guard::defaultHandler_data()
     QTest::newRow("nothing thrown") << 0 << true << "";
     QTest::newRow("AppError shows its message") << 1 << false << "Sequence No. Error, contact EDP!";
     QTest::newRow("silent abort shows nothing") << 2 << false << "";
-    QTest::newRow("other exception") << 3 << false << "Unexpected error: disk full";
-    QTest::newRow("not an exception class") << 4 << false << "Unexpected error.";
+    QTest::newRow("other exception") << 3 << false << "意外错误: disk full";
+    QTest::newRow("not an exception class") << 4 << false << "意外错误。";
 }
 
 void tst_error_guard::defaultHandler()

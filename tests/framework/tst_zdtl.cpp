@@ -213,7 +213,7 @@ void tst_zdtl::edit_savesWhatWasTypedAndRefreshesTheList()
         type_into(child->EditNAME, QStringLiteral("Two changed"));
         press(host, Qt::Key_Return, Qt::ControlModifier);
     });
-    QVERIFY(caption.startsWith(QStringLiteral("Records - Edit, Created by ANN")));
+    QVERIFY(caption.startsWith(QStringLiteral("Records - 修改, 创建: ANN")));
     QCOMPARE(m_session.boxes->last_text(), QStringLiteral("你确定要保存当前记录吗?"));
     QCOMPARE(m_session.scalar(QStringLiteral("select NAME from TRE_H where KEYNO='K2'")),
              QStringLiteral("Two changed"));
@@ -224,7 +224,7 @@ void tst_zdtl::edit_savesWhatWasTypedAndRefreshesTheList()
     QCOMPARE(m_list->ds_master()->FieldByName(QStringLiteral("KEYNO"))->asString(), QStringLiteral("K2"));
     QCOMPARE(m_list->ds_master()->FieldByName(QStringLiteral("NAME"))->asString(),
              QStringLiteral("Two changed"));
-    QCOMPARE(m_list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Edit record is success."));
+    QCOMPARE(m_list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("修改记录成功."));
     // the data module's dataset is given back as it was
     QVERIFY(!g_head->Active());
     QVERIFY(!g_head->CachedUpdates());

@@ -707,8 +707,8 @@ void tst_zlst_generic::commands_openTheChildFormByRightsAndRefresh()
     QCOMPARE(g_opened_lists[0].command, int(doEdit));
     QCOMPARE(g_opened_lists[0].link, QStringLiteral("CODE"));
     QCOMPARE(g_opened_lists[0].childProgram, QStringLiteral("GEDIT"));
-    QVERIFY(g_opened_lists[0].caption.endsWith(QStringLiteral(" - Edit")));
-    QCOMPARE(list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Edit record is success."));
+    QVERIFY(g_opened_lists[0].caption.endsWith(QStringLiteral(" - 修改")));
+    QCOMPARE(list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("修改记录成功."));
     QCOMPARE(list->ds_master()->FieldByName(QStringLiteral("CODE"))->asString(), QStringLiteral("B'02"));
     QVERIFY(list->Panel_function->isEnabled());
 
@@ -721,12 +721,12 @@ void tst_zlst_generic::commands_openTheChildFormByRightsAndRefresh()
     QVERIFY(list->ds_master()->Locate(QStringLiteral("CODE"), QStringLiteral("A01")));
     list->btn_okClick(); // not a picker: the double click views
     QCOMPARE(g_opened_lists.last().command, int(doView));
-    QVERIFY(g_opened_lists.last().caption.contains(QStringLiteral(" - View, Created by ANN on 2025-01-02")));
+    QVERIFY(g_opened_lists.last().caption.contains(QStringLiteral(" - 浏览, 创建: ANN 于 2025-01-02")));
 
     key = Qt::Key_F11;
     list->FormKeyDown(key, Qt::NoModifier);
     QCOMPARE(g_opened_lists.last().filter, QStringLiteral("CODE='A01'"));
-    QVERIFY(g_opened_lists.last().caption.contains(QStringLiteral(" - , Created by ANN")));
+    QVERIFY(g_opened_lists.last().caption.contains(QStringLiteral(" - , 创建: ANN")));
 }
 
 void tst_zlst_generic::commands_ignoredWhileOneRuns()
@@ -772,7 +772,7 @@ void tst_zlst_generic::functionKeys_data()
     QTest::addColumn<QString>("cursor");
     QTest::newRow("record-edit form") << "GEDIT"
                                       << "ZDTL"
-                                      << " - , Created by ANN"
+                                      << " - , 创建: ANN"
                                       << ""
                                       << "A01";
     QTest::newRow("report") << "GREP"
@@ -938,7 +938,7 @@ void tst_zlst_generic::export_writesTheShownColumnsAsHtml()
     QFile::remove(file);
     Tfrm_zlst *list = open(QStringLiteral("GFULL"));
     list->ExportToHtml();
-    QCOMPARE(list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Dataset is empty, no print out"));
+    QCOMPARE(list->statusText(Tfrm_zform::PanelMsg), QStringLiteral("没有数据,不能导出"));
     QVERIFY(opened.isEmpty());
     QVERIFY(!QFile::exists(file));
 

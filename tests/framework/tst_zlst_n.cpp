@@ -46,7 +46,7 @@ public:
 };
 
 const QString kLockMessage = QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                            "如确需改动请先到 系统设置->锁定数据 解锁该月份! ");
+                                            "如确需改动请先到 系统->会计期间 解锁该月份! ");
 
 } // namespace
 

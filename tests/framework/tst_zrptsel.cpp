@@ -180,8 +180,7 @@ void tst_zrptsel::archiveOutput_refusesValuesTheJobCannotTake()
     }
     QVERIFY(archives(m_out->path()).isEmpty());
     QCOMPARE(jobCount(), 0);
-    QVERIFY(
-        centre->statusText(Tfrm_zform::PanelMsg).startsWith(QStringLiteral("Report Finished, Time used = ")));
+    QVERIFY(centre->statusText(Tfrm_zform::PanelMsg).startsWith(QStringLiteral("报表完成, 用时 = ")));
 }
 
 void tst_zrptsel::archiveOutput_emptyFolderFallsBackToTemp()
@@ -255,7 +254,7 @@ void tst_zrptsel::printAll_printsOnlyUnprintedJobsAndMarksThem()
     });
     centre->btn_reportClick();
     QCOMPARE(owner, static_cast<QWidget *>(centre.get()));
-    QCOMPARE(asked, QStringLiteral("Send Jobs to Printer"));
+    QCOMPARE(asked, QStringLiteral("将作业送到打印机"));
     int answer = Tfrm_zrptsel::jpAbort;
     Tfrm_zrptsel::setDialogs({[&](const QString &) { return answer; }, {}, {}});
     centre->btn_reportClick();
@@ -313,7 +312,7 @@ void tst_zrptsel::purge_deletesOlderUnkeptJobsAndTheirFiles()
     m_s.boxes->clear();
     centre->btn_deleteallClick();
     QCOMPARE(m_s.boxes->shown().first().text,
-             QStringLiteral("Delete Outdated Jobs <= '%1'")
+             QStringLiteral("删除过期作业 <= '%1'")
                  .arg(QDate::currentDate().addDays(-30).toString(QStringLiteral("MM/dd/yyyy"))));
     QVERIFY(!QFile::exists(oldJob));
     QVERIFY(QFile::exists(keptJob) && QFile::exists(newJob));
@@ -332,7 +331,7 @@ void tst_zrptsel::purge_withoutKeepingPeriodDeletesNothing()
     std::unique_ptr<Tfrm_rptsel> centre(make_form<Tfrm_rptsel>());
     m_s.boxes->clear();
     centre->btn_deleteallClick();
-    QVERIFY(m_s.boxes->last_text().contains(QStringLiteral("no job is deleted")));
+    QVERIFY(m_s.boxes->last_text().contains(QStringLiteral("不删除任何作业")));
     QVERIFY(QFile::exists(file));
     QCOMPARE(jobCount(), 1);
 }

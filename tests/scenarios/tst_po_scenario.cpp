@@ -224,7 +224,7 @@ void tst_po_scenario::clerk_entersEditsViewsCancelsAndRestoresAnOrder()
 
     QVERIFY(seenList);
     QCOMPARE(done, (QStringList{"new", "edit", "view", "list"}));
-    QCOMPARE(menu->statusText(0), QStringLiteral("Program PO is completed."));
+    QCOMPARE(menu->statusText(0), QStringLiteral("程序 PO 已结束."));
     const auto ofOrder = [&](const char *sql) { return m_s.scalar(QString::fromLatin1(sql).arg(keyNo)); };
     QCOMPARE(ofOrder("select count(*) from pol where keyno='%1'"), QStringLiteral("2"));
     QCOMPARE(ofOrder("select dtlsumamt from poh where keyno='%1'").toDouble(), 27.5);

@@ -231,7 +231,7 @@ void tst_mainmenu::dispatch_data()
                                     << "Class Tfrm_TNOFORM not found"
                                     << "";
     QTest::newRow("unknown program") << "NOSUCH"
-                                     << "No Program definition, Call Administrator!"
+                                     << "程序未定义,请与管理员联系!"
                                      << "";
     QTest::newRow("no right") << "TNORIGHT"
                               << "您没有权限使用该模块,请与管理员联系 !"
@@ -249,14 +249,18 @@ void tst_mainmenu::dispatch()
     m_menu = make_form<Tfrm_mainmenu>();
     QCOMPARE(raised_message([&] { m_menu->dispatch_program(program); }), error);
     QCOMPARE(g_opened.join(QLatin1Char(',')), opened);
-    QCOMPARE(m_menu->statusText(0), QStringLiteral("Program ") + program + QStringLiteral(" is completed."));
+    QCOMPARE(m_menu->statusText(0), QStringLiteral("程序 ") + program + QStringLiteral(" 已结束."));
     if (error.isEmpty())
         QCOMPARE(rvglobal1().PgmFunkey(), QStringLiteral("NYNNNYNNNNNN"));
 
     m_fx->m1->LanguageID = QStringLiteral("E");
+    // an English session reads the English texts
+    const QString english = raised_message([&] { m_menu->dispatch_program(program); });
     if (program == QLatin1String("TNORIGHT"))
-        QCOMPARE(raised_message([&] { m_menu->dispatch_program(program); }),
-                 QStringLiteral("User has no Security!"));
+        QCOMPARE(english, QStringLiteral("User has no Security!"));
+    if (program == QLatin1String("NOSUCH"))
+        QCOMPARE(english, QStringLiteral("No Program definition, Call Administrator!"));
+    QCOMPARE(m_menu->statusText(0), QStringLiteral("Program ") + program + QStringLiteral(" is completed."));
 }
 
 void tst_mainmenu::pictures_dispatchByHintAndRefuseOtherHints()
@@ -329,13 +333,13 @@ void tst_mainmenu::quit_asksFirst()
     QWidget *focused = QApplication::focusWidget();
     QTest::keyClick(focused && focused->window() == m_menu ? focused : static_cast<QWidget *>(m_menu),
                     Qt::Key_Escape);
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("Quit Now?"));
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("现在退出吗?"));
     QVERIFY(!m_menu->quitRequested());
     QVERIFY(m_menu->isVisible());
     m_boxes->clear();
     m_boxes->queue_answers({mrNo});
     m_menu->QuitClick();
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("Quit Now?"));
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("现在退出吗?"));
     QVERIFY(!m_menu->quitRequested());
     QVERIFY(m_menu->isVisible());
     m_boxes->queue_answers({mrYes});

@@ -42,6 +42,9 @@ private slots:
     void createYear_proposesTheFirstYearNotCreated();
     void removeYear_refusedWhileDocumentsOrLocksExist();
     void periodScreen_mapsThePeriodAndRefusesADuplicateOrAClockSetBack();
+    void monthDays_runFromTheDayAfterTheCutOff_data();
+    void monthDays_runFromTheDayAfterTheCutOff();
+    void periodScreen_showsTheDaysTheLockCovers();
     void clockCheck_comparesThisWorkstationsClock_notTheServers_data();
     void clockCheck_comparesThisWorkstationsClock_notTheServers();
     void monthEnd_locksTheMonthForReceipts_refusalShowsTheReason();
@@ -281,13 +284,71 @@ void tst_perdend::removeYear_refusedWhileDocumentsOrLocksExist()
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Fiscal Year input error!"));
 }
 
+void tst_perdend::monthDays_runFromTheDayAfterTheCutOff_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::newRow("November") << "202611" << QDate(2026, 10, 21) << QDate(2026, 11, 20);
+    QTest::newRow("January, from December") << "202701" << QDate(2026, 12, 21) << QDate(2027, 1, 20);
+    QTest::newRow("March, from a short February") << "202603" << QDate(2026, 2, 21) << QDate(2026, 3, 20);
+    QTest::newRow("month 13") << "202613" << QDate() << QDate();
+    QTest::newRow("not a month") << "2026AB" << QDate() << QDate();
+}
+
+void tst_perdend::monthDays_runFromTheDayAfterTheCutOff()
+{
+    QFETCH(QString, month);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    const BusinessMonthDays days = business_month_days(month);
+    QCOMPARE(days.first, first);
+    QCOMPARE(days.last, last);
+    // the lock test's month of each end is the month itself
+    if (first.isValid()) {
+        QCOMPARE(business_month_text(first), month);
+        QCOMPARE(business_month_text(last), month);
+        QVERIFY(business_month_text(first.addDays(-1)) != month);
+        QVERIFY(business_month_text(last.addDays(1)) != month);
+    }
+}
+
+void tst_perdend::periodScreen_showsTheDaysTheLockCovers()
+{
+    // a receipt of 2039/11/24 belongs to December: the screen of November says where its days end
+    m_s.exec(
+        QStringLiteral("update or insert into rv_period (tranyear, accountyear, accountperiod, islocked) "
+                       "values ('203911', 2039, 11, 'N') matching (tranyear)"));
+    {
+        auto host = openHost(doView, QStringLiteral("TRANYEAR='203911'"));
+        auto *form = qobject_cast<Tfrm_zperddtl *>(host->ChildForm());
+        QVERIFY(form);
+        QCOMPARE(form->LabelDays->text(), QStringLiteral("203911 月份的单据日期: 2039/10/21 至 2039/11/20"));
+        form->FormClose();
+    }
+    // a new month shows the days of the month being chosen
+    auto host = openHost(doInsert, QStringLiteral("1=0"));
+    auto *form = qobject_cast<Tfrm_zperddtl *>(host->ChildForm());
+    QVERIFY(form);
+    form->DBCBox_Year->setCurrentIndex(
+        form->DBCBox_Year->findText(QString::number(QDate::currentDate().year() + 1)));
+    form->DBCBox_Month->setCurrentIndex(0);
+    const int year = QDate::currentDate().year() + 1;
+    QCOMPARE(form->LabelDays->text(), QStringLiteral("%1 月份的单据日期: %2/12/21 至 %3/01/20")
+                                          .arg(QString::number(year) + QStringLiteral("01"))
+                                          .arg(year - 1)
+                                          .arg(year));
+    form->FormClose();
+    m_s.exec(QStringLiteral("delete from rv_period where tranyear='203911'"));
+}
+
 void tst_perdend::periodScreen_mapsThePeriodAndRefusesADuplicateOrAClockSetBack()
 {
     rvglobal1().setCompFiscalMon(4);
     auto host = openHost(doInsert, QStringLiteral("1=0"));
     auto *form = qobject_cast<Tfrm_zperddtl *>(host->ChildForm());
     QVERIFY(form);
-    QCOMPARE(host->windowTitle(), QStringLiteral("Period  Control"));
+    QCOMPARE(host->windowTitle(), QStringLiteral("会计期间"));
     QCOMPARE(form->DBCBox_Year->count(), 41);
     QVERIFY(form->DBCBox_Year->isEnabled());
     QCOMPARE(form->DBCBox_Year->currentText(), QString::number(QDate::currentDate().year()));
@@ -461,7 +522,7 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     dialog.btn_monthend->click();
     QCOMPARE(errors_shown(*m_s.boxes), QStringList());
     QCOMPARE(m_s.boxes->last_text(),
-             QStringLiteral("Process Year %1 Month:%2 ?").arg(earlier.year()).arg(earlier.month()));
+             QStringLiteral("处理 %1 年 %2 月吗?").arg(earlier.year()).arg(earlier.month()));
     QCOMPARE(m_s.scalar(QStringLiteral(
                             "select islocked || substring(accountmonthstatus from 32 for 1) || "
                             "substring(tradingmonthstatus from 1 for 1) from rv_period where tranyear='%1'")
@@ -503,7 +564,7 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     m_s.boxes->clear();
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh")), QStringLiteral("0"));
     f->ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->setValue(QDateTime(today, QTime(0, 0)));
     click(f->btn_ok);

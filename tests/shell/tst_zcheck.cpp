@@ -237,7 +237,7 @@ void tst_zcheck::housekeeping_removesTheOldRows_andKeepsTheRecentOnes()
     m_session.boxes->queue_answers({mrYes});
     menu->ClearTempTablesClick();
     rvglobal1().setUserCode(QStringLiteral("TESTER"));
-    QCOMPARE(m_session.boxes->last_text(), QStringLiteral("Clear Temp Tables is completed"));
+    QCOMPARE(m_session.boxes->last_text(), QStringLiteral("清除临时表已完成"));
     QCOMPARE(m_session.scalar(QStringLiteral("select list(OUTPUTPATH, ' ') from (select OUTPUTPATH from "
                                              "RV_RPTJOB order by OUTPUTPATH)")),
              QStringLiteral("/kept.raf /recent.raf"));

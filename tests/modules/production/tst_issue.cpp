@@ -481,7 +481,7 @@ void tst_issue::lockedMonth_refusesANewIssue()
     m_s.boxes->clear();
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
     QVERIFY(f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh")), QStringLiteral("0"));
     QCOMPARE(m_rows->onHand(kIssueMatA), 100.0);
@@ -504,7 +504,7 @@ void tst_issue::lockedMonth_refusesMovingAStoredIssueIntoIt()
     m_s.boxes->clear();
     click(edited->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
     QVERIFY(!edited.isNull() && edited->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh where keyno='%1'"
                                        " and cast(bookdate as date) = current_date")

@@ -298,7 +298,7 @@ void tst_prodin::lockedMonth_refusesTheSave()
     type_into(f->Edit_QTY, QStringLiteral("1"));
     m_s.save(f);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodh")), QStringLiteral("0"));
     QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 5.0);
 }

@@ -560,7 +560,7 @@ void tst_sale::lockedMonth_refusesTheSave()
     m_s.boxes->clear();
     click(f->btn_ok);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统设置->锁定数据 解锁该月份! "));
+                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(m_d.onHand(itemNo), 10.0);
     m_s.exec(QStringLiteral("update rv_period set islocked='N' where tranyear='%1'")
