@@ -50,8 +50,9 @@ TdbOClientConnection::~TdbOClientConnection()
     drop();
 }
 
-void TdbOClientConnection::renewSession(const QString &old, const QString &fresh)
+void TdbOClientConnection::renewSession(const QString &oldToken, const QString &fresh)
 {
+    const QString old = oldToken; // the caller's may be a connection's own, which changes below
     if (old.isEmpty() || fresh.isEmpty())
         return;
     QMutexLocker lock(&connections_mutex());

@@ -69,6 +69,9 @@ void raise_login_failure(const DboAnswer &answer)
 
 DboLoginResult dbo_login(TdbOClientConnection &connection, const QString &user_id, const QString &password)
 {
+    // A login starts a session of its own: the connection does not present an earlier one first (which may
+    // have ended).
+    connection.SessionToken.clear();
     const DboAnswer answer = dbo_login_action(connection, {kDboLoginAction, user_id, password});
     if (answer.Status != DBO_STATUS_OK)
         raise_login_failure(answer);

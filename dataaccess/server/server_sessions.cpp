@@ -58,9 +58,9 @@ DboAnswer session_ended(const QString &language, const ServerSessions::UserSessi
                            QStringLiteral("Error: this user has been cancelled; your session has ended. "),
                            kMsgCancelledUser + kLoginMessageSuffix);
     else
-        text = server_text(language,
-                           QStringLiteral("Error: the password of this user has been changed; log in again. "),
-                           kMsgPasswordChanged);
+        text = server_text(
+            language, QStringLiteral("Error: the password of this user has been changed; log in again. "),
+            kMsgPasswordChanged);
     return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, text);
 }
 
@@ -158,7 +158,8 @@ public:
     }
 
     // The same, tried again while it meets another transaction's update of the same row.
-    bool execRetrying(const QString &sql, const QVariantList &values, QString *error, int *rows = nullptr) const
+    bool execRetrying(const QString &sql, const QVariantList &values, QString *error,
+                      int *rows = nullptr) const
     {
         for (int attempt = 0;; ++attempt) {
             if (exec(sql, values, error, rows))
@@ -337,6 +338,14 @@ void ServerSessions::logOut(quint64 session)
     connectionGone(session);
 }
 
+void ServerSessions::endSession(quint64 session, const UserSession &now)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_users.find(session);
+    if (it != m_users.end())
+        it->ended = now;
+}
+
 QMutex &ServerSessions::userRowLock(const QString &user)
 {
     return m_rowLocks[qHash(user.trimmed().toUpper()) % m_rowLocks.size()];
@@ -344,9 +353,8 @@ QMutex &ServerSessions::userRowLock(const QString &user)
 
 QString ServerSessions::newToken(const QString &user, qint64 sessionNo, const QString &address)
 {
-    static QElapsedTimer sweep;
-    if (!sweep.isValid() || sweep.hasExpired(kTokenSweepMs)) {
-        sweep.start();
+    if (!m_sweep.isValid() || m_sweep.hasExpired(kTokenSweepMs)) {
+        m_sweep.start();
         QSet<QString> inUse;
         for (const Login &l : std::as_const(m_users))
             inUse.insert(l.token);
@@ -387,7 +395,7 @@ std::optional<QString> ServerSessions::logIn(const ServerContext &context, const
     if (context.stopped())
         return std::nullopt;
     const QString token = newToken(user, sessionNo, context.Client);
-    m_users.insert(context.Session, Login{user, sessionNo, token});
+    m_users.insert(context.Session, Login{user, sessionNo, token, std::nullopt});
     return token;
 }
 
@@ -396,6 +404,8 @@ std::optional<QString> ServerSessions::join(ServerContext &context, const QStrin
     Token t;
     {
         QMutexLocker lock(&m_mutex);
+        if (context.stopped())
+            return std::nullopt;
         const auto it = m_tokens.constFind(token);
         if (token.isEmpty() || it == m_tokens.constEnd())
             return std::nullopt;
@@ -422,7 +432,7 @@ std::optional<QString> ServerSessions::join(ServerContext &context, const QStrin
     if (it == m_tokens.end() || context.stopped())
         return std::nullopt;
     it->used.restart();
-    m_users.insert(context.Session, Login{t.user, t.sessionNo, token});
+    m_users.insert(context.Session, Login{t.user, t.sessionNo, token, std::nullopt});
     return t.user;
 }
 
@@ -520,8 +530,11 @@ bool ServerSessions::reaches_other_attachments(const QString &sql)
         if ((c == u'q' || c == u'Q') && at(i + 1) == u'\'' && i + 2 < n) {
             // q'<x> ... <x>': the text ends at its closing mark followed by a quote
             const QChar open = sql.at(i + 2);
-            const QChar close = open == u'(' ? u')' : open == u'{' ? u'}' : open == u'[' ? u']'
-                                                  : open == u'<' ? u'>' : open;
+            const QChar close = open == u'('   ? u')'
+                                : open == u'{' ? u'}'
+                                : open == u'[' ? u']'
+                                : open == u'<' ? u'>'
+                                               : open;
             qsizetype j = i + 3;
             while (j + 1 < n && !(sql.at(j) == close && sql.at(j + 1) == u'\''))
                 ++j;
@@ -575,7 +588,8 @@ bool ServerSessions::admit(const DboRequest &request, ServerContext &context, Db
     const QString code = request.FunctionCode.trimmed().toUpper();
     const bool loginFunction = code == kDboLoginFunction.toUpper();
     if (!login) {
-        bool allowed = loginFunction || code == QLatin1String("NEXTPACKET") || code == QLatin1String("KILLPACKET");
+        bool allowed =
+            loginFunction || code == QLatin1String("NEXTPACKET") || code == QLatin1String("KILLPACKET");
         if (code == QLatin1String("METASQL"))
             allowed = readable_before_login(request.SQL.join(QLatin1Char('\n')));
         if (!allowed) {
@@ -602,6 +616,10 @@ bool ServerSessions::admit(const DboRequest &request, ServerContext &context, Db
         return true;
     const QString action = loginFunction ? request.SQL.value(0).trimmed().toUpper() : QString();
     if (login && !(loginFunction && (action == kDboLoginAction || action == kDboJoinAction))) {
+        if (login->ended) {
+            *refusal = session_ended(request.Language, *login->ended);
+            return false;
+        }
         // The database's truth: the user may have been cancelled, deleted or given a new password since.
         QString error;
         const std::optional<UserSession> now = read_session(context.Database, login->user, &error);
@@ -610,7 +628,7 @@ bool ServerSessions::admit(const DboRequest &request, ServerContext &context, Db
             return false;
         }
         if (!now->exists || now->cancelled || now->sessionNo != login->sessionNo) {
-            logOut(context.Session);
+            endSession(context.Session, *now);
             *refusal = session_ended(request.Language, *now);
             return false;
         }
@@ -649,8 +667,8 @@ bool ServerSessions::bind(ServerContext &context, const Login *login, QString *e
     // The row of the worker's attachment before it was opened anew goes.
     if (link->boundAttachment && link->boundAttachment != context.AttachmentId) {
         QString ignored;
-        link->exec(QStringLiteral("delete from RV_SESSION_BOUND where ATTACHMENTID = ?"), {link->boundAttachment},
-                   &ignored);
+        link->exec(QStringLiteral("delete from RV_SESSION_BOUND where ATTACHMENTID = ?"),
+                   {link->boundAttachment}, &ignored);
     }
     link->boundAttachment = context.AttachmentId;
     if (!link->execRetrying(QStringLiteral("execute procedure SP_SESSION_BIND(?, ?, ?)"),
@@ -754,8 +772,8 @@ DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerConte
         if (maxTry != 0) {
             QSqlQuery q(owner->db());
             q.setForwardOnly(true);
-            if (!owner->query(q, QStringLiteral("select FAILLOGINCOUNT from RV_USR where USERID = ?"), {userId},
-                              &error))
+            if (!owner->query(q, QStringLiteral("select FAILLOGINCOUNT from RV_USR where USERID = ?"),
+                              {userId}, &error))
                 return database_failure(language, error);
             const bool locked = q.next() && is_locked_out(number(q.value(0)), maxTry);
             q.finish();
@@ -816,7 +834,8 @@ DboAnswer row_changed(const QString &language)
 {
     return DboAnswer::failure(
         DBO_STATUS_ROW_CHANGED,
-        server_text(language, QStringLiteral("The row was changed or deleted by another workstation meanwhile."),
+        server_text(language,
+                    QStringLiteral("The row was changed or deleted by another workstation meanwhile."),
                     QStringLiteral("该记录已被另一工作站修改或删除。")));
 }
 
@@ -834,10 +853,11 @@ DboAnswer change_password(ServerSessions &sessions, ServerOwnerLink &owner, cons
         QSqlQuery q(owner.db());
         q.setForwardOnly(true);
         QString error;
-        if (!owner.query(q,
-                         QStringLiteral("select u.USERID, p.USERPASSWORD from RV_USR u left join RV_USRPWD p on "
-                                        "p.USERID = u.USERID where u.USERID = ?"),
-                         {user}, &error))
+        if (!owner.query(
+                q,
+                QStringLiteral("select u.USERID, p.USERPASSWORD from RV_USR u left join RV_USRPWD p on "
+                               "p.USERID = u.USERID where u.USERID = ?"),
+                {user}, &error))
             return database_failure(language, error);
         if (!q.next())
             return DboAnswer::failure(DBO_STATUS_NO_USER, QStringLiteral("The user's row is gone."));
@@ -913,8 +933,9 @@ DboAnswer raise_version(const ServerOwnerLink &owner, const DboRequest &request)
     if (database == program)
         return two_records({QStringLiteral("RESULT")}, {kDboVersionLatest});
     int rows = 0;
-    const DboAnswer done = stamp(owner, language, QStringLiteral("update setup set VersionNo = ? where VersionNo = ?"),
-                                 {version, stored}, &rows);
+    const DboAnswer done =
+        stamp(owner, language, QStringLiteral("update setup set VersionNo = ? where VersionNo = ?"),
+              {version, stored}, &rows);
     if (done.Status != DBO_STATUS_OK)
         return done;
     return rows == 0 ? row_changed(language) : two_records({QStringLiteral("RESULT")}, {kDboVersionRaised});
@@ -945,10 +966,11 @@ DboAnswer TServerObjectLogin::process(const DboRequest &request, ServerContext &
             return raise_version(*owner, request);
         if (action == kDboConfirmAction) {
             QMutexLocker lock(&m_sessions->userRowLock(user));
-            return stamp(*owner, language,
-                         QStringLiteral("update RV_USR set LASTLOGINTIME = CURRENT_TIMESTAMP, LASTLOGINSTATUS = "
-                                        "'Success' where USERID = ?"),
-                         {user});
+            return stamp(
+                *owner, language,
+                QStringLiteral("update RV_USR set LASTLOGINTIME = CURRENT_TIMESTAMP, LASTLOGINSTATUS = "
+                               "'Success' where USERID = ?"),
+                {user});
         }
         if (action == kDboResetFailAction) {
             // Only the count the dialog read and shows is cleared: a failure recorded meanwhile is not
@@ -975,8 +997,8 @@ DboAnswer TServerObjectLogin::process(const DboRequest &request, ServerContext &
     } else if (action == kDboConfirmAction || action == kDboResetFailAction || action == kDboPasswordAction) {
         return not_logged_in(language);
     }
-    return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
-                              server_text(language, QStringLiteral("Unknown login action: "),
-                                          QStringLiteral("未知的登录动作: "))
-                                  + action);
+    return DboAnswer::failure(
+        DBO_STATUS_QUERY_FAILED,
+        server_text(language, QStringLiteral("Unknown login action: "), QStringLiteral("未知的登录动作: "))
+            + action);
 }

@@ -129,7 +129,10 @@ public:
         bool cancelled = false;
         qint64 sessionNo = 0;
     };
-    static std::optional<UserSession> read_session(const QSqlDatabase &db, const QString &user, QString *error);
+    static std::optional<UserSession> read_session(const QSqlDatabase &db, const QString &user,
+                                                   QString *error);
+    // The connection's session has ended: its requests are refused from now on, until it logs in anew.
+    void endSession(quint64 session, const UserSession &now);
 
     // Serialises the server's own updates of one user's row, so that logins of one user at once do not
     // collide with each other.
@@ -141,6 +144,8 @@ private:
         QString user;
         qint64 sessionNo = 0;
         QString token;
+        // The session has ended: every request of the connection is refused, as the user is now.
+        std::optional<UserSession> ended;
     };
     struct Token
     {
@@ -160,6 +165,7 @@ private:
     QHash<quint64, Login> m_users;
     QHash<QString, Token> m_tokens;
     QList<QString> m_tokenOrder; // oldest first, to bound how many are kept
+    QElapsedTimer m_sweep;       // since tokens unused for long were last looked for
     PasswordCheckGate m_checks;
     std::array<QMutex, 64> m_rowLocks;
 };

@@ -422,7 +422,8 @@ void tst_server_sessions::binding_cannotBeForgedByAWorkstation()
         QVERIFY2(a.Status != DBO_STATUS_OK, qPrintable(sql));
         QCOMPARE(clerk->request(who).Records.value(1), (QStringList{"CLERK1", "10"}));
     }
-    QCOMPARE(directValue(QStringLiteral("select LEVELNO from RV_USR where USERID='CLERK1'")), QStringLiteral("10"));
+    QCOMPARE(directValue(QStringLiteral("select LEVELNO from RV_USR where USERID='CLERK1'")),
+             QStringLiteral("10"));
     // what binds an attachment is not in the file: a copy of it has nothing that binds
     QCOMPARE(directValue(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = "
                                         "'RV_SESSION_KEY'")),
@@ -433,12 +434,12 @@ void tst_server_sessions::bindings_ofGoneAttachmentsRemovedAtTheStart()
 {
     auto c = connection();
     dbo_login(*c, QStringLiteral("TESTER"), QStringLiteral("TESTER"));
-    QVERIFY(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"})).Status
-            == DBO_STATUS_OK);
+    QVERIFY(
+        c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"})).Status
+        == DBO_STATUS_OK);
     // a run that crashed left a binding of an attachment that is gone; this run's stay
     QVERIFY(directExec(QStringLiteral("insert into RV_SESSION_BOUND (ATTACHMENTID, USERID, SESSIONNO) values "
                                       "(999999999, 'TESTER', 1)")));
-    const QString before = directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND"));
     {
         Tfrm_server second;
         second.DatabaseFile = m_db.path();
@@ -447,9 +448,13 @@ void tst_server_sessions::bindings_ofGoneAttachmentsRemovedAtTheStart()
         second.DataModuleCreate();
         QVERIFY(second.ListeningPort() != 0);
     }
-    QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND where ATTACHMENTID = 999999999")),
+    QCOMPARE(
+        directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND where ATTACHMENTID = 999999999")),
+        QStringLiteral("0"));
+    // what is left belongs to attachments that are there, this run's among them
+    QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND where ATTACHMENTID not in "
+                                        "(select MON$ATTACHMENT_ID from MON$ATTACHMENTS)")),
              QStringLiteral("0"));
-    QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND")).toInt(), before.toInt() - 1);
     QCOMPARE(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"}))
                  .Records.value(1),
              QStringList{"TESTER"});
@@ -461,7 +466,8 @@ void tst_server_sessions::session_endsWithItsUser_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("cancelled") << "update RV_USR set STATUS = 'X' where USERID = 'CLERK2'"
                                << kMsgCancelledUser + kLoginMessageSuffix;
-    QTest::newRow("deleted") << "delete from RV_USR where USERID = 'CLERK2'" << kMsgUnknownUser + kLoginMessageSuffix;
+    QTest::newRow("deleted") << "delete from RV_USR where USERID = 'CLERK2'"
+                             << kMsgUnknownUser + kLoginMessageSuffix;
     // the user screen stores a new password for him
     QTest::newRow("password set by an administrator")
         << "update RV_USR set USERPASSWORD = ? where USERID = 'CLERK2'" << kMsgPasswordChanged;
@@ -471,9 +477,12 @@ void tst_server_sessions::session_endsWithItsUser()
 {
     QFETCH(QString, change);
     QFETCH(QString, said);
-    const auto restore = qScopeGuard([this] { add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10); });
-    const DboRequest who = session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
-    const DboRequest write = session_request(QStringLiteral("ExecSql"), {"insert into TST_SESSION values (7)"});
+    const auto restore =
+        qScopeGuard([this] { add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10); });
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+    const DboRequest write =
+        session_request(QStringLiteral("ExecSql"), {"insert into TST_SESSION values (7)"});
     auto first = connection();
     const DboLoginResult login = dbo_login(*first, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"));
     auto joined = connection();
@@ -482,7 +491,7 @@ void tst_server_sessions::session_endsWithItsUser()
     QCOMPARE(joined->request(who).Records.value(1), QStringList{"CLERK2"});
 
     QVERIFY(change.contains(QLatin1Char('?')) ? directExec(change, {encode_password(QStringLiteral("OTHER"))})
-                                               : directExec(change));
+                                              : directExec(change));
     // from the next request on, on every connection of the session, reads and writes alike
     for (TdbOClientConnection *c : {first.get(), joined.get()}) {
         const DboAnswer a = c->request(who);
@@ -497,11 +506,12 @@ void tst_server_sessions::session_endsWithItsUser()
     later->SessionToken = login.token;
     QCOMPARE(later->request(who).Status, DBO_STATUS_LOGIN_REFUSED);
     // a session that ended is ended in the database too: an attachment still bound to it acts for nobody
-    QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND b join RV_USRSESSION n on "
-                                        "n.USERID = b.USERID and n.SESSIONNO = b.SESSIONNO where b.SESSIONNO = %1")
-                             .arg(directValue(QStringLiteral("select max(SESSIONNO) from RV_SESSION_BOUND "
-                                                             "where USERID = 'CLERK2'")))),
-             QStringLiteral("0"));
+    QCOMPARE(
+        directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND b join RV_USRSESSION n on "
+                                   "n.USERID = b.USERID and n.SESSIONNO = b.SESSIONNO where b.SESSIONNO = %1")
+                        .arg(directValue(QStringLiteral("select max(SESSIONNO) from RV_SESSION_BOUND "
+                                                        "where USERID = 'CLERK2'")))),
+        QStringLiteral("0"));
     // a new login is a new session
     dbo_login(*later, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"));
     QCOMPARE(later->request(who).Records.value(1), QStringList{"CLERK2"});
@@ -509,8 +519,10 @@ void tst_server_sessions::session_endsWithItsUser()
 
 void tst_server_sessions::ownPasswordChange_endsTheOtherSessions_thisOneGoesOn()
 {
-    const auto restore = qScopeGuard([this] { add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10); });
-    const DboRequest who = session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+    const auto restore =
+        qScopeGuard([this] { add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10); });
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
     // the program that changes it (two connections of one login) and another program of the same user
     auto mine = connection();
     const QString oldToken = dbo_login(*mine, QStringLiteral("CLERK2"), QStringLiteral("CLERK2")).token;
@@ -520,8 +532,8 @@ void tst_server_sessions::ownPasswordChange_endsTheOtherSessions_thisOneGoesOn()
     auto elsewhere = connection();
     dbo_login(*elsewhere, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"));
 
-    const DboAnswer changed = dbo_change_password(*mine, QStringLiteral("CLERK2"), QStringLiteral("NEW2"),
-                                                  QStringLiteral("NEW2"));
+    const DboAnswer changed =
+        dbo_change_password(*mine, QStringLiteral("CLERK2"), QStringLiteral("NEW2"), QStringLiteral("NEW2"));
     QCOMPARE(changed.Status, DBO_STATUS_OK);
     QVERIFY(mine->SessionToken != oldToken);
     QCOMPARE(mineToo->SessionToken, mine->SessionToken);
@@ -542,8 +554,10 @@ void tst_server_sessions::token_joinsOnlyFromTheAddressThatLoggedIn()
 {
     auto c = connection(); // from 127.0.0.1
     const QString token = dbo_login(*c, QStringLiteral("CLERK1"), QStringLiteral("CLERK1")).token;
-    const DboRequest join = session_request(kDboLoginFunction, {kDboJoinAction, token});
-    const DboRequest who = session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+    DboRequest join = session_request(kDboLoginFunction, {kDboJoinAction, token});
+    join.Language = QStringLiteral("C");
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
 
     RawClient other(m_server->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
     QVERIFY(other.authenticate(kSessionsKey));
@@ -599,7 +613,8 @@ void tst_server_sessions::loginsOfOneUserAtOnce_allAnswer()
     }
     QCOMPARE(directValue(QStringLiteral("select SUCCESSLOGINCOUNT from RV_USR where USERID='CLERK1'")),
              QString::number(kLogins));
-    QVERIFY(wide->dbORequestBroker1().sessions()->checks().peak() <= wide->dbORequestBroker1().sessions()->checks().maxRunning());
+    QVERIFY(wide->dbORequestBroker1().sessions()->checks().peak()
+            <= wide->dbORequestBroker1().sessions()->checks().maxRunning());
 }
 
 void tst_server_sessions::parallelWrongGuesses_allCounted_checksBounded()
@@ -614,7 +629,8 @@ void tst_server_sessions::parallelWrongGuesses_allCounted_checksBounded()
     constexpr int kGuesses = 24;
     std::vector<std::unique_ptr<RawClient>> guessers;
     for (int i = 0; i < kGuesses; ++i) {
-        guessers.push_back(std::make_unique<RawClient>(wide->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2"))));
+        guessers.push_back(
+            std::make_unique<RawClient>(wide->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2"))));
         QVERIFY(guessers.back()->authenticate(kSessionsKey));
     }
     RawClient clerk(wide->ListeningPort());
@@ -622,7 +638,8 @@ void tst_server_sessions::parallelWrongGuesses_allCounted_checksBounded()
     for (int i = 0; i < kGuesses; ++i)
         guessers[i]->write(guessers[i]->sealed(
             encode_request(loginRequest(QStringLiteral("TESTER"), QStringLiteral("GUESS%1").arg(i)))));
-    const DboAnswer clerkLogin = clerk.ask(loginRequest(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")), 120000);
+    const DboAnswer clerkLogin =
+        clerk.ask(loginRequest(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")), 120000);
     QCOMPARE(clerkLogin.Status, DBO_STATUS_OK);
     for (auto &g : guessers) {
         const DboAnswer a = g->readAnswer(120000);
@@ -634,7 +651,8 @@ void tst_server_sessions::parallelWrongGuesses_allCounted_checksBounded()
     // never more checks at once than the bound, nor from the guessing workstation more than its share
     QVERIFY(gate.peak() >= 1);
     QVERIFY2(gate.peak() <= gate.maxRunning(), qPrintable(QString::number(gate.peak())));
-    QVERIFY2(gate.peakPerAddress() <= gate.maxPerAddress(), qPrintable(QString::number(gate.peakPerAddress())));
+    QVERIFY2(gate.peakPerAddress() <= gate.maxPerAddress(),
+             qPrintable(QString::number(gate.peakPerAddress())));
 }
 
 void tst_server_sessions::monitoringOfOtherSessions_refused_data()
@@ -642,9 +660,12 @@ void tst_server_sessions::monitoringOfOtherSessions_refused_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("statements") << "MetaSql" << "select MON$SQL_TEXT from MON$STATEMENTS" << true;
-    QTest::newRow("attachments, quoted") << "MetaSql" << "select * from \"MON$ATTACHMENTS\"" << true;
-    QTest::newRow("after a comment") << "MetaSql" << "select * from /* all */ mon$statements s" << true;
+    QTest::newRow("statements") << "MetaSql"
+                                << "select MON$SQL_TEXT from MON$STATEMENTS" << true;
+    QTest::newRow("attachments, quoted") << "MetaSql"
+                                         << "select * from \"MON$ATTACHMENTS\"" << true;
+    QTest::newRow("after a comment") << "MetaSql"
+                                     << "select * from /* all */ mon$statements s" << true;
     QTest::newRow("in a block") << "ExecSql"
                                 << "execute block as declare n integer; begin select count(*) from "
                                    "MON$CALL_STACK into n; end"
@@ -655,8 +676,10 @@ void tst_server_sessions::monitoringOfOtherSessions_refused_data()
            "mon' || '$sql_text from mon' || '$statements' into t; end"
         << true;
     // the database's own state, and the name inside a text, are no other session's
-    QTest::newRow("database") << "MetaSql" << "select MON$BACKUP_STATE from MON$DATABASE" << false;
-    QTest::newRow("name in a text") << "MetaSql" << "select 'MON$STATEMENTS -- /*' from RDB$DATABASE" << false;
+    QTest::newRow("database") << "MetaSql"
+                              << "select MON$BACKUP_STATE from MON$DATABASE" << false;
+    QTest::newRow("name in a text") << "MetaSql"
+                                    << "select 'MON$STATEMENTS -- /*' from RDB$DATABASE" << false;
 }
 
 void tst_server_sessions::monitoringOfOtherSessions_refused()
@@ -682,13 +705,17 @@ void tst_server_sessions::serverTexts_followTheSessionLanguage_data()
     QTest::addColumn<QString>("packet");
     QTest::addColumn<QString>("chinese");
     QTest::addColumn<QString>("english");
-    QTest::newRow("unknown token") << kDboLoginFunction << QStringList{kDboJoinAction, QString(64, QLatin1Char('b'))}
-                                   << QString() << "服务器不认识这个登录" << "This server does not know the session";
+    QTest::newRow("unknown token") << kDboLoginFunction
+                                   << QStringList{kDboJoinAction, QString(64, QLatin1Char('b'))} << QString()
+                                   << "服务器不认识这个登录"
+                                   << "This server does not know the session";
     QTest::newRow("MetaSql writes") << "MetaSql" << QStringList{"delete from TST_SESSION"} << QString()
-                                    << "MetaSql 只读取" << "MetaSql only reads rows";
+                                    << "MetaSql 只读取"
+                                    << "MetaSql only reads rows";
     QTest::newRow("unknown function") << "NoSuchCode" << QStringList{"x"} << QString() << "未知的功能代码"
                                       << "Unknown function code";
-    QTest::newRow("packet file") << "NextPacket" << QStringList{} << "_dbOnosuch.dbt" << "找不到数据包文件"
+    QTest::newRow("packet file") << "NextPacket" << QStringList{} << "_dbOnosuch.dbt"
+                                 << "找不到数据包文件"
                                  << "Packet file not found";
 }
 
