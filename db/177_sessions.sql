@@ -6,9 +6,9 @@
    secret lies in the file that a copy of it could give away. */
 
 /* The login an attachment runs for, written by the server's owner attachment before a request of
-   another user runs there. SESSIONNO is the user's session number at his login (RV_USRSESSION): once
-   it has moved on, the attachment runs for nobody. Rows of attachments that have closed are removed by
-   the server; an attachment id is not given twice while the database lives. */
+   another user runs there. SESSIONNO is the user's session number at his login (RV_USRSESSION).
+   Rows of attachments that have closed are removed by the server; an attachment id is not given twice
+   while the database lives. */
 CREATE TABLE RV_SESSION_BOUND (
     ATTACHMENTID BIGINT NOT NULL,
     USERID       VARCHAR(10),
@@ -82,7 +82,8 @@ BEGIN
 END^
 
 /* The user bound to this attachment and his level: empty and 0 when nobody has logged in, or when the
-   user's session has since ended (deleted, cancelled, a new password). The database's owner (the scripts, the server's own
+   user bound has since been deleted or cancelled. (A new password ends his sessions at the server's next
+   request; within the statement that stores it, the guards still know who stores it.) The database's owner (the scripts, the server's own
    attachment, isql) is not a workstation and answers OWNER = 'Y'. */
 CREATE OR ALTER PROCEDURE SP_SESSION_USER
 RETURNS (OUSERID VARCHAR(10), OLEVELNO SMALLINT, OWNER CHAR(1))
@@ -93,7 +94,6 @@ BEGIN
     OWNER = IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN', 'Y', 'N');
     SELECT FIRST 1 u.USERID, COALESCE(u.LEVELNO, 0)
       FROM RV_SESSION_BOUND b
-      JOIN RV_USRSESSION n ON n.USERID = b.USERID AND n.SESSIONNO = b.SESSIONNO
       JOIN RV_USR u ON u.USERID = b.USERID
      WHERE b.ATTACHMENTID = CURRENT_CONNECTION AND COALESCE(u.STATUS, 'O') <> 'X'
       INTO :OUSERID, :OLEVELNO;
@@ -142,7 +142,6 @@ GRANT EXECUTE ON PROCEDURE SP_USRSESSION_END TO TRIGGER RV_USR_AU_SESSION;
 GRANT SELECT, DELETE ON RV_USRSESSION TO TRIGGER RV_USR_AU_SESSION;
 GRANT SELECT, DELETE ON RV_USRSESSION TO TRIGGER RV_USR_AD_SESSION;
 GRANT SELECT ON RV_SESSION_BOUND TO PROCEDURE SP_SESSION_USER;
-GRANT SELECT ON RV_USRSESSION TO PROCEDURE SP_SESSION_USER;
 GRANT SELECT ON RV_USR TO PROCEDURE SP_SESSION_USER;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO PROCEDURE SP_SESSION_MAY;
 GRANT EXECUTE ON PROCEDURE SP_ZGETUSERSECUREDFUNCTION TO PROCEDURE SP_SESSION_MAY;

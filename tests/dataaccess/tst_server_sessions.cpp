@@ -505,13 +505,6 @@ void tst_server_sessions::session_endsWithItsUser()
     auto later = connection();
     later->SessionToken = login.token;
     QCOMPARE(later->request(who).Status, DBO_STATUS_LOGIN_REFUSED);
-    // a session that ended is ended in the database too: an attachment still bound to it acts for nobody
-    QCOMPARE(
-        directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND b join RV_USRSESSION n on "
-                                   "n.USERID = b.USERID and n.SESSIONNO = b.SESSIONNO where b.SESSIONNO = %1")
-                        .arg(directValue(QStringLiteral("select max(SESSIONNO) from RV_SESSION_BOUND "
-                                                        "where USERID = 'CLERK2'")))),
-        QStringLiteral("0"));
     // a new login is a new session
     dbo_login(*later, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"));
     QCOMPARE(later->request(who).Records.value(1), QStringList{"CLERK2"});
