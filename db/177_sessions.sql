@@ -1,41 +1,89 @@
 /* Who is logged in on an attachment. Every workstation holds the connection key, so the key proves a
-   workstation, not a user: the server checks the login and then tells each of its attachments, before
-   it runs a request, whose request it is. The administration guards ask SP_SESSION_USER and
-   SP_SESSION_MAY; nothing a workstation sends can name another user, because binding an attachment to
-   a user takes a key that only the running server knows (it stores it here through its owner
-   attachment when it starts; the program's database user can neither read nor write it). */
+   workstation, not a user: the server checks the login and then tells the database, for each of its
+   attachments, whose requests it runs. The administration guards ask SP_SESSION_USER and
+   SP_SESSION_MAY. Only the database's owner (the server's own attachment) writes who an attachment runs
+   for: nothing a workstation sends through the program's database user can name another user, and no
+   secret lies in the file that a copy of it could give away. */
 
-/* One row per running server: the random key it binds its attachments with. */
-CREATE TABLE RV_SESSION_KEY (
-    KEYVALUE  VARCHAR(64) NOT NULL,
-    STARTED   TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
-    CONSTRAINT PK_RV_SESSION_KEY PRIMARY KEY (KEYVALUE)
+/* The login an attachment runs for, written by the server's owner attachment before a request of
+   another user runs there. SESSIONNO is the user's session number at his login (RV_USRSESSION).
+   Rows of attachments that have closed are removed by the server; an attachment id is not given twice
+   while the database lives. */
+CREATE TABLE RV_SESSION_BOUND (
+    ATTACHMENTID BIGINT NOT NULL,
+    USERID       VARCHAR(10),
+    SESSIONNO    BIGINT,
+    CONSTRAINT PK_RV_SESSION_BOUND PRIMARY KEY (ATTACHMENTID)
 );
 
-/* The user the attachment's requests run for; no row, or an empty user: nobody has logged in. The rows
-   are the attachment's own and outlive its transactions. */
-CREATE GLOBAL TEMPORARY TABLE RV_SESSION_USER (
-    USERID VARCHAR(10)
-) ON COMMIT PRESERVE ROWS;
-
-CREATE EXCEPTION E_SESSION_KEY 'The session key is wrong';
+/* Each user's session number: a login holds the number it found, and whatever ends the user's
+   sessions (his cancellation, a new password, another user id) draws a new one, so the server sees the
+   end at the session's next request whatever statement made the change. A deleted user has no row. */
+CREATE SEQUENCE G_USRSESSION;
+CREATE TABLE RV_USRSESSION (
+    USERID    VARCHAR(10) NOT NULL,
+    SESSIONNO BIGINT NOT NULL,
+    CONSTRAINT PK_RV_USRSESSION PRIMARY KEY (USERID)
+);
+INSERT INTO RV_USRSESSION (USERID, SESSIONNO) SELECT USERID, NEXT VALUE FOR G_USRSESSION FROM RV_USR;
 
 SET TERM ^ ;
 
-/* Binds the attachment to IUSERID (empty: to nobody). Refused unless ISESSIONKEY is the key of a
-   running server. */
-CREATE OR ALTER PROCEDURE SP_SESSION_BIND (IUSERID VARCHAR(10), ISESSIONKEY VARCHAR(64))
+/* Binds attachment IATTACHMENTID to the login of IUSERID with session number ISESSIONNO (null: the
+   user's number now); an empty user binds it to nobody. Only the owner may run it. */
+CREATE OR ALTER PROCEDURE SP_SESSION_BIND (IATTACHMENTID BIGINT, IUSERID VARCHAR(10), ISESSIONNO BIGINT)
+AS
+DECLARE VARIABLE userid VARCHAR(10);
+BEGIN
+    userid = UPPER(TRIM(COALESCE(IUSERID, '')));
+    IF (userid = '') THEN
+        DELETE FROM RV_SESSION_BOUND WHERE ATTACHMENTID = :IATTACHMENTID;
+    ELSE
+        UPDATE OR INSERT INTO RV_SESSION_BOUND (ATTACHMENTID, USERID, SESSIONNO)
+        VALUES (:IATTACHMENTID, :userid,
+                COALESCE(:ISESSIONNO, (SELECT SESSIONNO FROM RV_USRSESSION WHERE USERID = :userid)))
+        MATCHING (ATTACHMENTID);
+END^
+
+/* A new session number for the user: his sessions end. */
+CREATE OR ALTER PROCEDURE SP_USRSESSION_END (IUSERID VARCHAR(10))
 AS
 BEGIN
-    IF (NOT EXISTS (SELECT 1 FROM RV_SESSION_KEY WHERE KEYVALUE = :ISESSIONKEY)) THEN
-        EXCEPTION E_SESSION_KEY;
-    DELETE FROM RV_SESSION_USER;
-    IF (TRIM(COALESCE(IUSERID, '')) <> '') THEN
-        INSERT INTO RV_SESSION_USER (USERID) VALUES (UPPER(TRIM(:IUSERID)));
+    UPDATE OR INSERT INTO RV_USRSESSION (USERID, SESSIONNO) VALUES (:IUSERID, NEXT VALUE FOR G_USRSESSION)
+    MATCHING (USERID);
+END^
+
+CREATE OR ALTER TRIGGER RV_USR_AI_SESSION FOR RV_USR
+ACTIVE AFTER INSERT POSITION 5
+AS
+BEGIN
+    EXECUTE PROCEDURE SP_USRSESSION_END(NEW.USERID);
+END^
+
+/* Cancelled or renamed: the user's sessions end (a renamed user's old id has none left). */
+CREATE OR ALTER TRIGGER RV_USR_AU_SESSION FOR RV_USR
+ACTIVE AFTER UPDATE POSITION 5
+AS
+BEGIN
+    IF (OLD.USERID <> NEW.USERID) THEN
+    BEGIN
+        DELETE FROM RV_USRSESSION WHERE USERID = OLD.USERID;
+        EXECUTE PROCEDURE SP_USRSESSION_END(NEW.USERID);
+    END
+    ELSE IF (COALESCE(NEW.STATUS, '') = 'X' AND COALESCE(OLD.STATUS, '') <> 'X') THEN
+        EXECUTE PROCEDURE SP_USRSESSION_END(NEW.USERID);
+END^
+
+CREATE OR ALTER TRIGGER RV_USR_AD_SESSION FOR RV_USR
+ACTIVE AFTER DELETE POSITION 5
+AS
+BEGIN
+    DELETE FROM RV_USRSESSION WHERE USERID = OLD.USERID;
 END^
 
 /* The user bound to this attachment and his level: empty and 0 when nobody has logged in, or when the
-   user bound has since been deleted or cancelled. The database's owner (the scripts, the server's own
+   user bound has since been deleted or cancelled. (A new password ends his sessions at the server's next
+   request; within the statement that stores it, the guards still know who stores it.) The database's owner (the scripts, the server's own
    attachment, isql) is not a workstation and answers OWNER = 'Y'. */
 CREATE OR ALTER PROCEDURE SP_SESSION_USER
 RETURNS (OUSERID VARCHAR(10), OLEVELNO SMALLINT, OWNER CHAR(1))
@@ -45,8 +93,9 @@ BEGIN
     OLEVELNO = 0;
     OWNER = IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN', 'Y', 'N');
     SELECT FIRST 1 u.USERID, COALESCE(u.LEVELNO, 0)
-      FROM RV_SESSION_USER s JOIN RV_USR u ON u.USERID = s.USERID
-     WHERE COALESCE(u.STATUS, 'O') <> 'X'
+      FROM RV_SESSION_BOUND b
+      JOIN RV_USR u ON u.USERID = b.USERID
+     WHERE b.ATTACHMENTID = CURRENT_CONNECTION AND COALESCE(u.STATUS, 'O') <> 'X'
       INTO :OUSERID, :OLEVELNO;
     SUSPEND;
 END^
@@ -84,14 +133,20 @@ END^
 
 SET TERM ; ^
 
-GRANT SELECT ON RV_SESSION_KEY TO PROCEDURE SP_SESSION_BIND;
-GRANT SELECT, INSERT, DELETE ON RV_SESSION_USER TO PROCEDURE SP_SESSION_BIND;
-GRANT SELECT ON RV_SESSION_USER TO PROCEDURE SP_SESSION_USER;
+GRANT SELECT, INSERT, UPDATE, DELETE ON RV_SESSION_BOUND TO PROCEDURE SP_SESSION_BIND;
+GRANT SELECT ON RV_USRSESSION TO PROCEDURE SP_SESSION_BIND;
+GRANT SELECT, INSERT, UPDATE ON RV_USRSESSION TO PROCEDURE SP_USRSESSION_END;
+GRANT USAGE ON SEQUENCE G_USRSESSION TO PROCEDURE SP_USRSESSION_END;
+GRANT EXECUTE ON PROCEDURE SP_USRSESSION_END TO TRIGGER RV_USR_AI_SESSION;
+GRANT EXECUTE ON PROCEDURE SP_USRSESSION_END TO TRIGGER RV_USR_AU_SESSION;
+GRANT SELECT, DELETE ON RV_USRSESSION TO TRIGGER RV_USR_AU_SESSION;
+GRANT SELECT, DELETE ON RV_USRSESSION TO TRIGGER RV_USR_AD_SESSION;
+GRANT SELECT ON RV_SESSION_BOUND TO PROCEDURE SP_SESSION_USER;
 GRANT SELECT ON RV_USR TO PROCEDURE SP_SESSION_USER;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO PROCEDURE SP_SESSION_MAY;
 GRANT EXECUTE ON PROCEDURE SP_ZGETUSERSECUREDFUNCTION TO PROCEDURE SP_SESSION_MAY;
 
-GRANT USAGE ON EXCEPTION E_SESSION_KEY TO WOLAN;
-GRANT EXECUTE ON PROCEDURE SP_SESSION_BIND TO WOLAN;
+/* The server reads a user's session number before each of his requests. */
+GRANT SELECT ON RV_USRSESSION TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_MAY TO WOLAN;

@@ -11,19 +11,57 @@
 #include <QScopeGuard>
 #include <QEventLoop>
 #include <QFile>
+#include <QMutex>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <limits>
 #include <optional>
 
+namespace {
+
+// The connections of this program, for a session renewed on one of them.
+QMutex &connections_mutex()
+{
+    static QMutex m;
+    return m;
+}
+QList<TdbOClientConnection *> &all_connections()
+{
+    static QList<TdbOClientConnection *> list;
+    return list;
+}
+
+} // namespace
+
 TdbOClientConnection::TdbOClientConnection(QObject *parent)
     : QObject(parent)
-{}
+{
+    QMutexLocker lock(&connections_mutex());
+    all_connections().append(this);
+}
 
 TdbOClientConnection::~TdbOClientConnection()
 {
+    {
+        QMutexLocker lock(&connections_mutex());
+        all_connections().removeOne(this);
+    }
     drop();
+}
+
+void TdbOClientConnection::renewSession(const QString &oldToken, const QString &fresh)
+{
+    const QString old = oldToken; // the caller's may be a connection's own, which changes below
+    if (old.isEmpty() || fresh.isEmpty())
+        return;
+    QMutexLocker lock(&connections_mutex());
+    for (TdbOClientConnection *c : std::as_const(all_connections()))
+        if (c->SessionToken == old) {
+            c->SessionToken = fresh;
+            if (c->m_joinedToken == old)
+                c->m_joinedToken = fresh;
+        }
 }
 
 bool TdbOClientConnection::isConnected() const

@@ -38,6 +38,10 @@ public:
     QString SessionToken;
     // A login on this connection gave token: the connection already runs for its user.
     void adoptSession(const QString &token);
+    // The session of token old goes on under token fresh (the user changed his password on one of its
+    // connections; the server moved every connection of the session over): every connection of this
+    // program that held old holds fresh from now on.
+    static void renewSession(const QString &old, const QString &fresh);
 
     // Takes the records of a successful answer as they arrive: each 'P' part and then the closing 'R'
     // payload (read them with DboAnswerReader). False stops the request as a malformed answer.

@@ -27,7 +27,11 @@ DboAnswer dbo_reset_fail_count(TdbOClientConnection &connection, const QVariant 
 DboAnswer dbo_change_password(TdbOClientConnection &connection, const QString &oldPassword,
                               const QString &newPassword, const QString &retyped)
 {
-    return dbo_login_action(connection, {kDboPasswordAction, oldPassword, newPassword, retyped});
+    const DboAnswer a = dbo_login_action(connection, {kDboPasswordAction, oldPassword, newPassword, retyped});
+    // The other sessions of the user end; this one goes on under a fresh token, on all its connections.
+    if (a.Status == DBO_STATUS_OK)
+        TdbOClientConnection::renewSession(connection.SessionToken, dbo_answer_value(a, kDboLoginFieldToken));
+    return a;
 }
 
 DboAnswer dbo_raise_version(TdbOClientConnection &connection, const QString &versionRead)
@@ -65,6 +69,9 @@ void raise_login_failure(const DboAnswer &answer)
 
 DboLoginResult dbo_login(TdbOClientConnection &connection, const QString &user_id, const QString &password)
 {
+    // A login starts a session of its own: the connection does not present an earlier one first (which may
+    // have ended).
+    connection.SessionToken.clear();
     const DboAnswer answer = dbo_login_action(connection, {kDboLoginAction, user_id, password});
     if (answer.Status != DBO_STATUS_OK)
         raise_login_failure(answer);

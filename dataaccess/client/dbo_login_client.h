@@ -38,7 +38,8 @@ DboLoginResult dbo_login(TdbOClientConnection &connection, const QString &user_i
 DboAnswer dbo_confirm_login(TdbOClientConnection &connection);
 // Clears the failed-login counter while it still holds the count read (a null read: none was read).
 DboAnswer dbo_reset_fail_count(TdbOClientConnection &connection, const QVariant &countRead);
-// The logged-in user's own password, checked against the stored one.
+// The logged-in user's own password, checked against the stored one. His other sessions end; the
+// connections of this one take the fresh token the answer gives.
 DboAnswer dbo_change_password(TdbOClientConnection &connection, const QString &oldPassword,
                               const QString &newPassword, const QString &retyped);
 // Raises the database's version to the program's, only over the version read; true when it was raised.

@@ -16,6 +16,8 @@ inline const QString kMsgUnknownUser = QStringLiteral("错误:用户名不存在
 inline const QString kMsgCancelledUser = QStringLiteral("错误:无效的用户名,");
 inline const QString kMsgLockedUser = QStringLiteral("错误:该用户已经被锁定,");
 inline const QString kMsgWrongPassword = QStringLiteral("错误:用户密码错误,");
+// A session whose user has been given a new password meanwhile.
+inline const QString kMsgPasswordChanged = QStringLiteral("错误:该用户的密码已经更改,请重新登录 ! ");
 inline const QString kMsgTestServerOnly = QStringLiteral("在测试服务器中，只能用Test/Supervisor 用户,");
 
 // The password dialog's refusals.

@@ -147,8 +147,7 @@ QStringList Tfrm_server::BeginStart()
     const ServerSessions::OwnerDatabase owner{db.databaseName(), db.userName(), db.password(),
                                               db.connectOptions()};
     if (!m_sessions) {
-        m_sessions =
-            std::make_shared<ServerSessions>(QString::fromLatin1(dbo_random_bytes(32).toHex()), owner);
+        m_sessions = std::make_shared<ServerSessions>(owner);
         m_broker.registerFactory(
             QStringLiteral("TServerObject") + kDboLoginFunction,
             [sessions = m_sessions] { return std::make_unique<TServerObjectLogin>(sessions); });
@@ -251,8 +250,8 @@ void Tfrm_server::finishStart()
         }
         removeSafetyCopies(db);
 
-        // 11. This run's session key: the workers bind their attachments with it.
-        storeSessionKey(true);
+        // 11. No attachment is bound to a login yet.
+        clearSessionBindings();
     } catch (const AppError &e) {
         m_startError = e.message();
     }
@@ -286,28 +285,18 @@ bool Tfrm_server::OpenDatabase()
 {
     const bool ok = m_database.open();
     if (ok)
-        storeSessionKey(false); // a restored database holds the key of the run that made its copy
+        clearSessionBindings(); // a restored database holds the bindings of the run that made its copy
     if (m_appServer)
         m_appServer->attach();
     return ok;
 }
 
-void Tfrm_server::storeSessionKey(bool starting)
+void Tfrm_server::clearSessionBindings()
 {
-    if (!m_sessions || !m_database.isOpen())
-        return;
-    QSqlQuery q(m_database);
-    // Keys of runs that ended without removing theirs (a crash, a power cut) are of no use a day later.
-    if (starting
-        && !q.exec(QStringLiteral(
-            "delete from RV_SESSION_KEY where STARTED < DATEADD(-1 DAY TO CURRENT_TIMESTAMP)")))
-        qWarning("Cannot remove old session keys: %s", qPrintable(q.lastError().text()));
-    q.prepare(QStringLiteral(
-        "update or insert into RV_SESSION_KEY (KEYVALUE, STARTED) values (?, CURRENT_TIMESTAMP) "
-        "matching (KEYVALUE)"));
-    q.addBindValue(m_sessions->key());
-    if (!q.exec())
-        qWarning("Cannot store the session key; no request can be run: %s", qPrintable(q.lastError().text()));
+    // Bindings of attachments of an earlier run (or of the run that copied a restored file) name
+    // attachments that are gone; the workers bind theirs anew.
+    if (m_sessions && m_database.isOpen())
+        clear_session_bindings(m_database);
 }
 
 ServerSettings read_server_settings(const QString &iniPath)
@@ -342,13 +331,8 @@ void Tfrm_server::DataModuleDestroy()
             QDir(m_packets->Folder).removeRecursively();
     }
     if (QSqlDatabase::contains(m_connectionName)) {
-        if (m_sessions && m_database.isOpen()) {
-            QSqlQuery q(m_database);
-            q.prepare(QStringLiteral("delete from RV_SESSION_KEY where KEYVALUE = ?"));
-            q.addBindValue(m_sessions->key());
-            if (!q.exec())
-                qWarning("Cannot remove the session key: %s", qPrintable(q.lastError().text()));
-        }
+        if (m_sessions && m_database.isOpen())
+            clear_session_bindings(m_database);
         m_database.close();
         m_database = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);

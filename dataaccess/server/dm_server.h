@@ -146,9 +146,8 @@ private:
     void requestTerminate();
     void finishStart();
     void endFirstAttachment();
-    // Stores this run's session key through the module's own attachment (at the start, rows of runs more
-    // than a day old are removed).
-    void storeSessionKey(bool starting);
+    // Removes, through the module's own attachment, the bindings of attachments that are gone.
+    void clearSessionBindings();
 
     RequestBroker m_broker;
     std::shared_ptr<ServerSessions> m_sessions;

@@ -41,8 +41,9 @@ DboAnswer RequestBroker::dispatch(const DboRequest &request, ServerContext &cont
     for (const auto &entry : m_objects)
         if (entry.first == code)
             return entry.second->process(request, context);
-    return DboAnswer::failure(404,
-                              QStringLiteral("Unknown function code: ") + request.FunctionCode.trimmed());
+    return DboAnswer::failure(404, server_text(request.Language, QStringLiteral("Unknown function code: "),
+                                               QStringLiteral("未知的功能代码: "))
+                                       + request.FunctionCode.trimmed());
 }
 
 void register_standard_server_objects(RequestBroker &broker)

@@ -211,15 +211,19 @@ public:
     }
 
     // The connection has gone: its waiting requests are dropped and its running ones cancelled.
+    // Its requests are told to stop before whoever was logged in on it is forgotten: a login still running
+    // there sees the stop and keeps nothing for a connection that is gone.
     void cancel(quint64 session)
     {
+        {
+            QMutexLocker lock(&m_mutex);
+            for (auto it = m_queue.begin(); it != m_queue.end();)
+                it = it->session == session ? m_queue.erase(it) : it + 1;
+            for (const auto &slot : m_slots)
+                if (slot->session == session)
+                    cancelSlot(*slot);
+        }
         m_broker->connectionGone(session);
-        QMutexLocker lock(&m_mutex);
-        for (auto it = m_queue.begin(); it != m_queue.end();)
-            it = it->session == session ? m_queue.erase(it) : it + 1;
-        for (const auto &slot : m_slots)
-            if (slot->session == session)
-                cancelSlot(*slot);
     }
 
     void setOnline(bool online)
@@ -447,6 +451,7 @@ private:
             auto detach = [&] {
                 context.Queries.reset();   // its statements belong to the attachment
                 context.BoundUser.reset(); // and so does its user: a new attachment is bound anew
+                context.OwnerLink.reset(); // the owner's attachment goes too (a restore replaces the file)
                 db.close();
             };
             QElapsedTimer idle;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class ServerOwnerLink;
 class ServerQueryCache;
 class WriteLane;
 
@@ -164,9 +165,15 @@ struct ServerContext
     // A 'P' part is sent the same way, and then the object's answer still closes it. False when the
     // client is gone: the object may stop. Empty where nobody waits for an early answer.
     std::function<bool(const QByteArray &payload)> AnswerNow;
-    // The user this worker's attachment is bound to in the database (empty: nobody); unknown (nullopt)
-    // until the first bind, and again once the attachment is closed.
+    // The user this worker's attachment is bound to in the database (empty: nobody) and the session number
+    // of that login; unknown (nullopt) until the first bind, and again once the attachment is closed.
     std::optional<QString> BoundUser;
+    qint64 BoundSessionNo = 0;
+    // The engine's id of this worker's attachment, read at its first bind.
+    qint64 AttachmentId = 0;
+    // The worker's own attachment as the database's owner, which binds its attachment and serves the
+    // login; closed with the worker's attachment.
+    std::shared_ptr<ServerOwnerLink> OwnerLink;
     // The language of the request's client, for the server's own texts (server_text).
     QString Language;
     // Set by an object after which the attachment must be opened anew: a cancel meant for a statement

@@ -210,7 +210,10 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
     if (!ServerSessions::reads_only(sql))
         return DboAnswer::failure(
             DBO_STATUS_QUERY_FAILED,
-            QStringLiteral("MetaSql only reads rows (select); the statement was not run: ") + sql.left(200));
+            server_text(request.Language,
+                        QStringLiteral("MetaSql only reads rows (select); the statement was not run: "),
+                        QStringLiteral("MetaSql 只读取数据(select);这个语句没有执行: "))
+                + sql.left(200));
     DboAnswerWriter all(DBO_STATUS_OK);
     QList<qsizetype> starts;
     QString error;

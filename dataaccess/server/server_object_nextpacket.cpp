@@ -15,7 +15,9 @@ DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerCont
                                                  : context.Packets->find(request.PacketFile, context.Session);
     if (!fill || !QFile::exists(path))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
-                                  QStringLiteral("Packet file not found: ") + request.PacketFile);
+                                  server_text(request.Language, QStringLiteral("Packet file not found: "),
+                                              QStringLiteral("找不到数据包文件: "))
+                                      + request.PacketFile);
     int from = 0, taken = 0, known = 0;
     qint64 begin = 0, end = 0, written = 0;
     {

@@ -7,9 +7,12 @@
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/wire/dbo_login.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -17,6 +20,13 @@ namespace {
 // Logins kept answerable by their tokens; past this many the oldest is forgotten (its connections,
 // once closed, log in again).
 constexpr int kMaxTokens = 20000;
+// A token no connection runs for and none has presented for this long is forgotten: its program has
+// ended or logged in anew.
+constexpr qint64 kTokenIdleMs = qint64(24) * 3600 * 1000;
+constexpr qint64 kTokenSweepMs = 60 * 1000;
+
+// How often an update of a user's row that met another transaction's update of it is tried again.
+constexpr int kConflictTries = 40;
 
 QString normalised(const QString &sql)
 {
@@ -35,6 +45,35 @@ DboAnswer not_logged_in(const QString &language)
             QStringLiteral("此连接尚未登录:请先登录(功能 Login);登录之前只回答登录画面所需的读取。")));
 }
 
+// The session of a connection has ended: said as the login form says it of the user now.
+DboAnswer session_ended(const QString &language, const ServerSessions::UserSession &now)
+{
+    QString text;
+    if (!now.exists)
+        text = server_text(language,
+                           QStringLiteral("Error: this user no longer exists; your session has ended. "),
+                           kMsgUnknownUser + kLoginMessageSuffix);
+    else if (now.cancelled)
+        text = server_text(language,
+                           QStringLiteral("Error: this user has been cancelled; your session has ended. "),
+                           kMsgCancelledUser + kLoginMessageSuffix);
+    else
+        text = server_text(
+            language, QStringLiteral("Error: the password of this user has been changed; log in again. "),
+            kMsgPasswordChanged);
+    return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, text);
+}
+
+DboAnswer unknown_session(const QString &language)
+{
+    return DboAnswer::failure(
+        DBO_STATUS_LOGIN_REFUSED,
+        server_text(language,
+                    QStringLiteral("This server does not know the session (it may have been restarted): "
+                                   "log in again."),
+                    QStringLiteral("服务器不认识这个登录(服务器可能已经重新启动):请重新登录。")));
+}
+
 DboAnswer two_records(const QStringList &names, const QStringList &values)
 {
     DboAnswer a;
@@ -43,14 +82,23 @@ DboAnswer two_records(const QStringList &names, const QStringList &values)
     return a;
 }
 
-// An attachment of the database's owner for one request, on the worker's own thread (a connection belongs
-// to the thread that made it). Logins are rare enough that one attachment per request costs nothing
-// worth keeping one open, and nothing is left attached when the server closes its database.
-class OwnerAttachment
+bool is_update_conflict(const QString &error)
+{
+    return error.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)
+           || error.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+           || error.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// The database's owner, attached on a worker's thread (a connection belongs to the thread that made it)
+// and kept with the worker's own attachment: it binds that attachment to each request's login and serves
+// the login's reads and stamps, without an attachment made anew for each.
+class ServerOwnerLink
 {
 public:
-    explicit OwnerAttachment(const ServerSessions::OwnerDatabase &owner)
-        : m_name(QStringLiteral("login-owner-") + QUuid::createUuid().toString(QUuid::Id128))
+    explicit ServerOwnerLink(const ServerSessions::OwnerDatabase &owner)
+        : m_name(QStringLiteral("owner-link-") + QUuid::createUuid().toString(QUuid::Id128))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
         db.setDatabaseName(owner.File);
@@ -60,7 +108,7 @@ public:
         if (!db.open())
             m_error = db.lastError().text();
     }
-    ~OwnerAttachment()
+    ~ServerOwnerLink()
     {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -71,15 +119,59 @@ public:
         }
         QSqlDatabase::removeDatabase(m_name);
     }
-    OwnerAttachment(const OwnerAttachment &) = delete;
-    OwnerAttachment &operator=(const OwnerAttachment &) = delete;
+    ServerOwnerLink(const ServerOwnerLink &) = delete;
+    ServerOwnerLink &operator=(const ServerOwnerLink &) = delete;
 
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
     const QString &error() const { return m_error; }
+    bool isOpen() const { return m_error.isEmpty() && db().isOpen(); }
 
-    // Runs sql (q is a query of db()) with values bound in order; false with the engine's message in
-    // *error. The driver commits a statement that changes rows at once.
-    bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error) const
+    // Runs sql with values bound in order in a transaction of its own, committed at once; false with the
+    // engine's message in *error. rows gets how many rows it changed.
+    bool exec(const QString &sql, const QVariantList &values, QString *error, int *rows = nullptr) const
+    {
+        QSqlDatabase d = db();
+        if (!d.transaction()) {
+            *error = d.lastError().text();
+            return false;
+        }
+        QSqlQuery q(d);
+        bool ok = q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+        if (!ok) {
+            *error = q.lastError().text();
+            q.finish();
+            d.rollback();
+            return false;
+        }
+        if (rows)
+            *rows = q.numRowsAffected();
+        q.finish();
+        if (!d.commit()) {
+            *error = d.lastError().text();
+            d.rollback();
+            return false;
+        }
+        return true;
+    }
+
+    // The same, tried again while it meets another transaction's update of the same row.
+    bool execRetrying(const QString &sql, const QVariantList &values, QString *error,
+                      int *rows = nullptr) const
+    {
+        for (int attempt = 0;; ++attempt) {
+            if (exec(sql, values, error, rows))
+                return true;
+            if (attempt + 1 >= kConflictTries || !is_update_conflict(*error))
+                return false;
+            QThread::msleep(1 + QRandomGenerator::global()->bounded(qMin(50, 2 << qMin(attempt, 5))));
+        }
+    }
+
+    // Runs a query; q holds its rows.
+    bool query(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error) const
     {
         if (!q.prepare(sql)) {
             *error = q.lastError().text();
@@ -94,21 +186,133 @@ public:
         return true;
     }
 
+    qint64 boundAttachment = 0; // the worker's attachment this link last bound
+
 private:
     QString m_name;
     QString m_error;
 };
 
-DboAnswer database_failure(const QString &error)
+namespace {
+
+// The worker's owner link, attached on first use and again when it was lost.
+ServerOwnerLink *owner_link(ServerContext &context, const ServerSessions::OwnerDatabase &owner,
+                            QString *error)
 {
+    if (!context.OwnerLink || !context.OwnerLink->isOpen())
+        context.OwnerLink = std::make_shared<ServerOwnerLink>(owner);
+    if (!context.OwnerLink->error().isEmpty()) {
+        *error = context.OwnerLink->error();
+        context.OwnerLink.reset();
+        return nullptr;
+    }
+    return context.OwnerLink.get();
+}
+
+DboAnswer database_failure(const QString &language, const QString &error)
+{
+    // Another transaction's update of the same row outlasted every try: said in words, not in the engine's.
+    if (is_update_conflict(error))
+        return DboAnswer::failure(
+            DBO_STATUS_UPDATE_FAILED,
+            server_text(language,
+                        QStringLiteral("The server is busy with the same user's row; try again in a moment."),
+                        QStringLiteral("服务器正忙于更新同一用户的记录,请稍后再试。")));
     return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, error);
+}
+
+} // namespace
+
+// ---- the password checks ----
+
+void PasswordCheckGate::acquire(const QString &address)
+{
+    QMutexLocker lock(&m_mutex);
+    const quint64 ticket = ++m_lastTicket;
+    m_waiting.append(ticket);
+    m_waitingAddress.insert(ticket, address);
+    for (;;) {
+        if (m_running < m_max && m_byAddress.value(address) < m_maxPerAddress) {
+            // The oldest waiting check whose address may start one goes first.
+            quint64 first = 0;
+            for (quint64 t : std::as_const(m_waiting))
+                if (m_byAddress.value(m_waitingAddress.value(t)) < m_maxPerAddress) {
+                    first = t;
+                    break;
+                }
+            if (first == ticket)
+                break;
+        }
+        m_turn.wait(&m_mutex);
+    }
+    m_waiting.removeOne(ticket);
+    m_waitingAddress.remove(ticket);
+    ++m_running;
+    const int here = ++m_byAddress[address];
+    m_peak = qMax(m_peak, m_running);
+    m_peakPerAddress = qMax(m_peakPerAddress, here);
+    m_turn.wakeAll();
+}
+
+void PasswordCheckGate::release(const QString &address)
+{
+    QMutexLocker lock(&m_mutex);
+    --m_running;
+    if (--m_byAddress[address] <= 0)
+        m_byAddress.remove(address);
+    m_turn.wakeAll();
+}
+
+int PasswordCheckGate::peak() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_peak;
+}
+
+int PasswordCheckGate::peakPerAddress() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_peakPerAddress;
+}
+
+namespace {
+
+class CheckTurn
+{
+public:
+    CheckTurn(PasswordCheckGate &gate, const QString &address)
+        : m_gate(gate)
+        , m_address(address)
+    {
+        m_gate.acquire(m_address);
+    }
+    ~CheckTurn() { m_gate.release(m_address); }
+    CheckTurn(const CheckTurn &) = delete;
+    CheckTurn &operator=(const CheckTurn &) = delete;
+
+private:
+    PasswordCheckGate &m_gate;
+    const QString m_address;
+};
+
+// A check takes a core and 64 MiB for a fraction of a second: half the cores, at most four at once, keep
+// the checks within 256 MiB and leave the other cores to the workers' queries; half of them from one
+// address leaves the other half to everybody else.
+int check_slots()
+{
+    return qBound(1, QThread::idealThreadCount() / 2, 4);
 }
 
 } // namespace
 
 // ---- who is logged in ----
 
-std::optional<QString> ServerSessions::userOf(quint64 session) const
+ServerSessions::ServerSessions(const OwnerDatabase &owner)
+    : m_owner(owner)
+    , m_checks(check_slots(), qMax(1, check_slots() / 2))
+{}
+
+std::optional<ServerSessions::Login> ServerSessions::loginOf(quint64 session) const
 {
     QMutexLocker lock(&m_mutex);
     const auto it = m_users.constFind(session);
@@ -117,10 +321,10 @@ std::optional<QString> ServerSessions::userOf(quint64 session) const
     return *it;
 }
 
-void ServerSessions::setUser(quint64 session, const QString &user)
+std::optional<QString> ServerSessions::userOf(quint64 session) const
 {
-    QMutexLocker lock(&m_mutex);
-    m_users.insert(session, user);
+    const std::optional<Login> login = loginOf(session);
+    return login ? std::optional<QString>(login->user) : std::nullopt;
 }
 
 void ServerSessions::connectionGone(quint64 session)
@@ -129,24 +333,151 @@ void ServerSessions::connectionGone(quint64 session)
     m_users.remove(session);
 }
 
-QString ServerSessions::issueToken(const QString &user)
+void ServerSessions::logOut(quint64 session)
 {
-    const QString token = QString::fromLatin1(dbo_random_bytes(32).toHex());
+    connectionGone(session);
+}
+
+void ServerSessions::endSession(quint64 session, const UserSession &now)
+{
     QMutexLocker lock(&m_mutex);
-    m_tokens.insert(token, user);
+    const auto it = m_users.find(session);
+    if (it != m_users.end())
+        it->ended = now;
+}
+
+QMutex &ServerSessions::userRowLock(const QString &user)
+{
+    return m_rowLocks[qHash(user.trimmed().toUpper()) % m_rowLocks.size()];
+}
+
+QString ServerSessions::newToken(const QString &user, qint64 sessionNo, const QString &address)
+{
+    if (!m_sweep.isValid() || m_sweep.hasExpired(kTokenSweepMs)) {
+        m_sweep.start();
+        QSet<QString> inUse;
+        for (const Login &l : std::as_const(m_users))
+            inUse.insert(l.token);
+        for (auto it = m_tokenOrder.begin(); it != m_tokenOrder.end();) {
+            const auto t = m_tokens.constFind(*it);
+            if (t == m_tokens.constEnd() || (t->used.hasExpired(kTokenIdleMs) && !inUse.contains(*it))) {
+                m_tokens.remove(*it);
+                it = m_tokenOrder.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    const QString token = QString::fromLatin1(dbo_random_bytes(32).toHex());
+    Token t;
+    t.user = user;
+    t.sessionNo = sessionNo;
+    t.address = address;
+    t.used.start();
+    m_tokens.insert(token, t);
     m_tokenOrder.append(token);
     while (m_tokenOrder.size() > kMaxTokens)
         m_tokens.remove(m_tokenOrder.takeFirst());
     return token;
 }
 
-std::optional<QString> ServerSessions::tokenUser(const QString &token) const
+void ServerSessions::dropToken(const QString &token)
+{
+    if (m_tokens.remove(token))
+        m_tokenOrder.removeOne(token);
+}
+
+std::optional<QString> ServerSessions::logIn(const ServerContext &context, const QString &user,
+                                             qint64 sessionNo)
 {
     QMutexLocker lock(&m_mutex);
-    const auto it = m_tokens.constFind(token);
-    if (token.isEmpty() || it == m_tokens.constEnd())
+    // The connection's end tells its requests to stop before it forgets who was logged in there.
+    if (context.stopped())
         return std::nullopt;
-    return *it;
+    const QString token = newToken(user, sessionNo, context.Client);
+    m_users.insert(context.Session, Login{user, sessionNo, token, std::nullopt});
+    return token;
+}
+
+std::optional<QString> ServerSessions::join(ServerContext &context, const QString &token, QString *why)
+{
+    Token t;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (context.stopped())
+            return std::nullopt;
+        const auto it = m_tokens.constFind(token);
+        if (token.isEmpty() || it == m_tokens.constEnd())
+            return std::nullopt;
+        // A token is the login's, on the workstation that logged in: taken elsewhere, it proves nothing.
+        if (it->address != context.Client) {
+            *why = QStringLiteral("address");
+            return std::nullopt;
+        }
+        t = *it;
+    }
+    QString error;
+    const std::optional<UserSession> now = read_session(context.Database, t.user, &error);
+    if (!now) {
+        *why = error;
+        return std::nullopt;
+    }
+    QMutexLocker lock(&m_mutex);
+    if (!now->exists || now->cancelled || now->sessionNo != t.sessionNo) {
+        dropToken(token);
+        *why = QStringLiteral("ended");
+        return std::nullopt;
+    }
+    const auto it = m_tokens.find(token);
+    if (it == m_tokens.end() || context.stopped())
+        return std::nullopt;
+    it->used.restart();
+    m_users.insert(context.Session, Login{t.user, t.sessionNo, token, std::nullopt});
+    return t.user;
+}
+
+QString ServerSessions::renew(quint64 session, qint64 sessionNo)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_users.constFind(session);
+    if (it == m_users.constEnd())
+        return {};
+    const QString old = it->token;
+    const QString user = it->user;
+    const QString address = m_tokens.value(old).address;
+    dropToken(old);
+    const QString fresh = newToken(user, sessionNo, address);
+    for (Login &l : m_users)
+        if (l.token == old) {
+            l.token = fresh;
+            l.sessionNo = sessionNo;
+        }
+    return fresh;
+}
+
+std::optional<ServerSessions::UserSession> ServerSessions::read_session(const QSqlDatabase &db,
+                                                                        const QString &user, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select u.STATUS, s.SESSIONNO from RV_USR u left join RV_USRSESSION s on "
+                                  "s.USERID = u.USERID where u.USERID = ?"))) {
+        *error = q.lastError().text();
+        return std::nullopt;
+    }
+    q.addBindValue(user);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return std::nullopt;
+    }
+    UserSession s;
+    if (q.next()) {
+        s.exists = true;
+        s.cancelled = q.value(0).toString().trimmed() == QLatin1String("X");
+        s.sessionNo = q.value(1).isNull() ? -1 : q.value(1).toLongLong();
+    }
+    q.finish();
+    return s;
 }
 
 bool ServerSessions::reads_only(const QString &sql)
@@ -169,13 +500,96 @@ bool ServerSessions::readable_before_login(const QString &sql)
     return false;
 }
 
+bool ServerSessions::reaches_other_attachments(const QString &sql)
+{
+    // The monitoring tables that show other attachments (MON$DATABASE shows the database only).
+    static const QSet<QString> tables = {
+        QStringLiteral("MON$ATTACHMENTS"),  QStringLiteral("MON$STATEMENTS"),
+        QStringLiteral("MON$CALL_STACK"),   QStringLiteral("MON$TRANSACTIONS"),
+        QStringLiteral("MON$IO_STATS"),     QStringLiteral("MON$RECORD_STATS"),
+        QStringLiteral("MON$MEMORY_USAGE"), QStringLiteral("MON$CONTEXT_VARIABLES"),
+        QStringLiteral("MON$TABLE_STATS")};
+    // The words of the statement outside its texts and comments, as the engine reads them.
+    const qsizetype n = sql.size();
+    const auto at = [&](qsizetype i) { return i < n ? sql.at(i) : QChar(); };
+    QString previous;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        QString word;
+        if (c == u'-' && at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if ((c == u'q' || c == u'Q') && at(i + 1) == u'\'' && i + 2 < n) {
+            // q'<x> ... <x>': the text ends at its closing mark followed by a quote
+            const QChar open = sql.at(i + 2);
+            const QChar close = open == u'('   ? u')'
+                                : open == u'{' ? u'}'
+                                : open == u'[' ? u']'
+                                : open == u'<' ? u'>'
+                                               : open;
+            qsizetype j = i + 3;
+            while (j + 1 < n && !(sql.at(j) == close && sql.at(j + 1) == u'\''))
+                ++j;
+            i = j + 2;
+            continue;
+        }
+        if (c == u'\'') {
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == u'\'' && at(i + 1) == u'\'')
+                    i += 2;
+                else if (sql.at(i++) == u'\'')
+                    break;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == u'"' && at(i + 1) == u'"') {
+                    word += u'"';
+                    i += 2;
+                } else if (sql.at(i) == u'"') {
+                    ++i;
+                    break;
+                } else {
+                    word += sql.at(i++);
+                }
+            }
+        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$') {
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_' || sql.at(i) == u'$'))
+                word += sql.at(i++);
+            word = word.toUpper();
+        } else {
+            ++i;
+            continue;
+        }
+        if (tables.contains(word))
+            return true;
+        // Statement text built at run time could name them.
+        if (previous == QLatin1String("EXECUTE") && word == QLatin1String("STATEMENT"))
+            return true;
+        previous = word;
+    }
+    return false;
+}
+
 bool ServerSessions::admit(const DboRequest &request, ServerContext &context, DboAnswer *refusal)
 {
-    const std::optional<QString> user = userOf(context.Session);
-    if (!user) {
-        const QString code = request.FunctionCode.trimmed().toUpper();
-        bool allowed = code == kDboLoginFunction.toUpper() || code == QLatin1String("NEXTPACKET")
-                       || code == QLatin1String("KILLPACKET");
+    std::optional<Login> login = loginOf(context.Session);
+    const QString code = request.FunctionCode.trimmed().toUpper();
+    const bool loginFunction = code == kDboLoginFunction.toUpper();
+    if (!login) {
+        bool allowed =
+            loginFunction || code == QLatin1String("NEXTPACKET") || code == QLatin1String("KILLPACKET");
         if (code == QLatin1String("METASQL"))
             allowed = readable_before_login(request.SQL.join(QLatin1Char('\n')));
         if (!allowed) {
@@ -183,33 +597,96 @@ bool ServerSessions::admit(const DboRequest &request, ServerContext &context, Db
             return false;
         }
     }
-    const QString bound = user.value_or(QString());
-    if (!context.Database.isOpen() || context.BoundUser == bound)
+    if (code == QLatin1String("METASQL") || code == QLatin1String("EXECSQL")
+        || code == QLatin1String("EXECCACHESQL")) {
+        for (const QString &sql : request.SQL)
+            if (reaches_other_attachments(sql)) {
+                *refusal = DboAnswer::failure(
+                    DBO_STATUS_QUERY_FAILED,
+                    server_text(request.Language,
+                                QStringLiteral("The server does not run statements that read what other "
+                                               "sessions run (monitoring tables, statements built at run "
+                                               "time)."),
+                                QStringLiteral("服务器不执行读取其他会话正在执行的内容的语句(监控表、运行时"
+                                               "拼成的语句)。")));
+                return false;
+            }
+    }
+    if (!context.Database.isOpen())
+        return true;
+    const QString action = loginFunction ? request.SQL.value(0).trimmed().toUpper() : QString();
+    if (login && !(loginFunction && (action == kDboLoginAction || action == kDboJoinAction))) {
+        if (login->ended) {
+            *refusal = session_ended(request.Language, *login->ended);
+            return false;
+        }
+        // The database's truth: the user may have been cancelled, deleted or given a new password since.
+        QString error;
+        const std::optional<UserSession> now = read_session(context.Database, login->user, &error);
+        if (!now) {
+            *refusal = DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
+            return false;
+        }
+        if (!now->exists || now->cancelled || now->sessionNo != login->sessionNo) {
+            endSession(context.Session, *now);
+            *refusal = session_ended(request.Language, *now);
+            return false;
+        }
+    }
+    if (context.BoundUser && *context.BoundUser == (login ? login->user : QString())
+        && context.BoundSessionNo == (login ? login->sessionNo : 0))
         return true;
     QString error;
-    if (!bind(context, bound, &error)) {
-        *refusal = DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
-                                      QStringLiteral("The server could not tell the database whose request "
-                                                     "this is: ")
-                                          + error);
+    if (!bind(context, login ? &*login : nullptr, &error)) {
+        *refusal = DboAnswer::failure(
+            DBO_STATUS_QUERY_FAILED,
+            server_text(request.Language,
+                        QStringLiteral("The server could not tell the database whose request this is: "),
+                        QStringLiteral("服务器无法告诉数据库这是谁的请求: "))
+                + error);
         return false;
     }
     return true;
 }
 
-bool ServerSessions::bind(ServerContext &context, const QString &user, QString *error) const
+bool ServerSessions::bind(ServerContext &context, const Login *login, QString *error) const
 {
+    if (!context.BoundUser || !context.AttachmentId) {
+        context.BoundUser.reset();
+        QSqlQuery q(context.Database);
+        if (!q.exec(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE")) || !q.next()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        context.AttachmentId = q.value(0).toLongLong();
+    }
     context.BoundUser.reset();
-    FbTransaction tr(context);
-    if (!tr.start(error))
+    ServerOwnerLink *link = owner_link(context, owner(), error);
+    if (!link)
         return false;
-    // The key goes as a mark's value: in the statement's text another attachment could read it.
-    if (!tr.execute(QStringLiteral("EXECUTE PROCEDURE SP_SESSION_BIND(?, ?)"), error, {user, m_key}))
+    // The row of the worker's attachment before it was opened anew goes.
+    if (link->boundAttachment && link->boundAttachment != context.AttachmentId) {
+        QString ignored;
+        link->exec(QStringLiteral("delete from RV_SESSION_BOUND where ATTACHMENTID = ?"),
+                   {link->boundAttachment}, &ignored);
+    }
+    link->boundAttachment = context.AttachmentId;
+    if (!link->execRetrying(QStringLiteral("execute procedure SP_SESSION_BIND(?, ?, ?)"),
+                            {context.AttachmentId, login ? login->user : QString(),
+                             login ? QVariant(login->sessionNo) : QVariant(QMetaType(QMetaType::LongLong))},
+                            error))
         return false;
-    if (!tr.commit(error))
-        return false;
-    context.BoundUser = user;
+    context.BoundUser = login ? login->user : QString();
+    context.BoundSessionNo = login ? login->sessionNo : 0;
     return true;
+}
+
+void clear_session_bindings(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("delete from RV_SESSION_BOUND where ATTACHMENTID not in (select "
+                               "MON$ATTACHMENT_ID from MON$ATTACHMENTS)")))
+        qWarning("Cannot clear the session bindings: %s", qPrintable(q.lastError().text()));
 }
 
 // ---- the Login function ----
@@ -229,31 +706,37 @@ int number(const QVariant &v)
 DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerContext &context)
 {
     // A connection that logs in again runs for nobody until the new login succeeds.
-    sessions.connectionGone(context.Session);
+    sessions.logOut(context.Session);
+    const QString &language = request.Language;
     const QString userId = line(request, 1).trimmed();
     const QString password = line(request, 2).trimmed();
     if (userId.isEmpty() || password.isEmpty())
         return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgEmptyLogin);
-    OwnerAttachment owner(sessions.owner());
-    if (!owner.error().isEmpty())
-        return database_failure(owner.error());
     QString error;
+    ServerOwnerLink *owner = owner_link(context, sessions.owner(), &error);
+    if (!owner)
+        return database_failure(language, error);
     std::optional<LoginUserRow> row;
     int maxTry = 0;
+    qint64 sessionNo = -1;
     {
-        QSqlQuery q(owner.db());
-        if (!owner.exec(q, QStringLiteral("select UserLoginMaxTry from setup"), {}, &error))
-            return database_failure(error);
+        QSqlQuery q(owner->db());
+        q.setForwardOnly(true);
+        if (!owner->query(q, QStringLiteral("select UserLoginMaxTry from setup"), {}, &error))
+            return database_failure(language, error);
         if (q.next())
             maxTry = number(q.value(0));
-        if (!owner.exec(
+        // The hash and the session number of one moment: a password changed after this read ends the
+        // session at its first request.
+        if (!owner->query(
                 q,
                 QStringLiteral("select u.USERID, p.USERPASSWORD, u.FAILLOGINCOUNT, u.SUCCESSLOGINCOUNT, "
                                "u.LEVELNO, u.USERTYPENO, u.SECTION, u.LOADALLRECORDOVERRIDE, u.STATUS, "
-                               "u.SHOWWHWARNING, u.NAME from RV_USR u left join RV_USRPWD p on "
-                               "p.USERID = u.USERID where u.USERID = ?"),
+                               "u.SHOWWHWARNING, u.NAME, s.SESSIONNO from RV_USR u left join RV_USRPWD p on "
+                               "p.USERID = u.USERID left join RV_USRSESSION s on s.USERID = u.USERID "
+                               "where u.USERID = ?"),
                 {userId}, &error))
-            return database_failure(error);
+            return database_failure(language, error);
         if (q.next()) {
             LoginUserRow r;
             r.user_id = q.value(0).toString().trimmed();
@@ -267,140 +750,206 @@ DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerConte
             r.status = q.value(8).toString();
             r.show_wh_warning = q.value(9).toString();
             r.name = q.value(10).toString();
+            sessionNo = q.value(11).isNull() ? -1 : q.value(11).toLongLong();
             row = r;
         }
+        q.finish();
+        owner->db().commit();
     }
-    const LoginVerdict verdict =
-        judge_user(row, maxTry, [&](const QString &stored) { return verify_password(password, stored); });
-    QSqlQuery q(owner.db());
-    if (verdict == LoginVerdict::WrongPassword) {
+    // The refusals before the password (no user, cancelled, locked as read).
+    const LoginVerdict before = judge_user(row, maxTry, [](const QString &) { return true; });
+    if (before != LoginVerdict::Accepted)
+        return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, refusal_message(before));
+
+    // Every wrong guess is counted by one update of its own, whatever arrives at once; guesses at one
+    // user that were checked side by side may pass the limit by as many as the checks that ran at once
+    // (PasswordCheckGate bounds them), never more.
+    bool matches = false;
+    {
+        CheckTurn turn(sessions.checks(), context.Client);
+        // The count again once the check's turn has come: guesses that waited for it meanwhile may have
+        // reached the limit.
+        if (maxTry != 0) {
+            QSqlQuery q(owner->db());
+            q.setForwardOnly(true);
+            if (!owner->query(q, QStringLiteral("select FAILLOGINCOUNT from RV_USR where USERID = ?"),
+                              {userId}, &error))
+                return database_failure(language, error);
+            const bool locked = q.next() && is_locked_out(number(q.value(0)), maxTry);
+            q.finish();
+            owner->db().commit();
+            if (locked)
+                return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, refusal_message(LoginVerdict::Locked));
+        }
+        matches = verify_password(password, row->password);
+    }
+    if (!matches) {
         // The failure is stamped with the day only, and counts toward the lock-out.
-        if (!owner.exec(
-                q,
+        QMutexLocker lock(&sessions.userRowLock(userId));
+        if (!owner->execRetrying(
                 QStringLiteral("update RV_USR set LASTLOGINTIME = CAST(CURRENT_DATE AS TIMESTAMP), "
                                "LASTLOGINSTATUS = 'Fail', FAILLOGINCOUNT = COALESCE(FAILLOGINCOUNT, 0) + 1 "
                                "where USERID = ?"),
                 {userId}, &error))
-            return database_failure(error);
+            return database_failure(language, error);
+        return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, refusal_message(LoginVerdict::WrongPassword));
     }
-    if (verdict != LoginVerdict::Accepted)
-        return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, refusal_message(verdict));
-    if (!owner.exec(q,
-                    QStringLiteral("update RV_USR set SUCCESSLOGINCOUNT = COALESCE(SUCCESSLOGINCOUNT, 0) + 1 "
-                                   "where USERID = ?"),
-                    {userId}, &error))
-        return database_failure(error);
+    {
+        QMutexLocker lock(&sessions.userRowLock(userId));
+        if (!owner->execRetrying(
+                QStringLiteral("update RV_USR set SUCCESSLOGINCOUNT = COALESCE(SUCCESSLOGINCOUNT, 0) + 1 "
+                               "where USERID = ?"),
+                {userId}, &error))
+            return database_failure(language, error);
+    }
 
-    sessions.setUser(context.Session, row->user_id);
-    const QString token = sessions.issueToken(row->user_id);
+    const std::optional<QString> token = sessions.logIn(context, row->user_id, sessionNo);
+    if (!token) // the connection has gone: nothing is kept for it
+        return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("connection gone"));
     return two_records({kDboLoginFieldToken, kDboLoginFieldUserId, kDboLoginFieldName, kDboLoginFieldUserType,
                         kDboLoginFieldLevel, kDboLoginFieldSection, kDboLoginFieldLoadAll,
                         kDboLoginFieldShowWhWarning},
-                       {token, row->user_id, row->name, row->user_type_no, QString::number(row->level_no),
+                       {*token, row->user_id, row->name, row->user_type_no, QString::number(row->level_no),
                         row->section, row->load_all_record_override, row->show_wh_warning});
 }
 
 DboAnswer join(ServerSessions &sessions, const DboRequest &request, ServerContext &context)
 {
-    const std::optional<QString> user = sessions.tokenUser(line(request, 1).trimmed());
-    if (!user)
-        return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED,
-                                  QStringLiteral("This server does not know the session (it may have been "
-                                                 "restarted): log in again."));
-    sessions.setUser(context.Session, *user);
-    return two_records({kDboLoginFieldUserId}, {*user});
+    sessions.logOut(context.Session);
+    QString why;
+    const std::optional<QString> user = sessions.join(context, line(request, 1).trimmed(), &why);
+    if (user)
+        return two_records({kDboLoginFieldUserId}, {*user});
+    const QString &language = request.Language;
+    if (why == QLatin1String("address"))
+        return DboAnswer::failure(
+            DBO_STATUS_LOGIN_REFUSED,
+            server_text(language,
+                        QStringLiteral("This session was opened on another workstation: log in here."),
+                        QStringLiteral("这个登录是在另一个工作站上打开的:请在本工作站登录。")));
+    return unknown_session(language);
 }
 
-// An update of the logged-in user's row through the owner; rows gets how many it touched.
-DboAnswer stamp(const OwnerAttachment &owner, const QString &sql, const QVariantList &values,
-                int *rows = nullptr)
-{
-    QSqlQuery q(owner.db());
-    QString error;
-    if (!owner.exec(q, sql, values, &error))
-        return database_failure(error);
-    if (rows)
-        *rows = q.numRowsAffected();
-    return DboAnswer{DBO_STATUS_OK, {}, {}};
-}
-
-DboAnswer row_changed()
+DboAnswer row_changed(const QString &language)
 {
     return DboAnswer::failure(
         DBO_STATUS_ROW_CHANGED,
-        QStringLiteral("The row was changed or deleted by another workstation meanwhile."));
+        server_text(language,
+                    QStringLiteral("The row was changed or deleted by another workstation meanwhile."),
+                    QStringLiteral("该记录已被另一工作站修改或删除。")));
 }
 
-DboAnswer change_password(const OwnerAttachment &owner, const QString &user, const DboRequest &request)
+DboAnswer change_password(ServerSessions &sessions, ServerOwnerLink &owner, const QString &user,
+                          const DboRequest &request, ServerContext &context)
 {
+    const QString &language = request.Language;
     const QString oldPassword = line(request, 1).trimmed();
     const QString newPassword = line(request, 2).trimmed();
     const QString retyped = line(request, 3).trimmed();
     if (oldPassword.isEmpty() || newPassword.isEmpty() || retyped.isEmpty())
         return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgPasswordEmpty);
-    QSqlQuery q(owner.db());
-    QString error;
-    if (!owner.exec(q,
-                    QStringLiteral("select u.USERID, p.USERPASSWORD from RV_USR u left join RV_USRPWD p on "
-                                   "p.USERID = u.USERID where u.USERID = ?"),
-                    {user}, &error))
-        return database_failure(error);
-    if (!q.next())
-        return DboAnswer::failure(DBO_STATUS_NO_USER, QStringLiteral("The user's row is gone."));
-    const QString stored = q.value(1).toString();
-    if (!verify_password(oldPassword, stored))
-        return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgOldPasswordWrong);
-    // Passwords count without regard to case (the dialog's edits are upper case anyway).
-    if (newPassword.toUpper() != retyped.toUpper())
-        return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgNewPasswordsDiffer);
+    QString stored;
+    {
+        QSqlQuery q(owner.db());
+        q.setForwardOnly(true);
+        QString error;
+        if (!owner.query(
+                q,
+                QStringLiteral("select u.USERID, p.USERPASSWORD from RV_USR u left join RV_USRPWD p on "
+                               "p.USERID = u.USERID where u.USERID = ?"),
+                {user}, &error))
+            return database_failure(language, error);
+        if (!q.next())
+            return DboAnswer::failure(DBO_STATUS_NO_USER, QStringLiteral("The user's row is gone."));
+        stored = q.value(1).toString();
+        q.finish();
+        owner.db().commit();
+    }
+    QString hash;
+    {
+        CheckTurn turn(sessions.checks(), context.Client);
+        if (!verify_password(oldPassword, stored))
+            return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgOldPasswordWrong);
+        // Passwords count without regard to case (the dialog's edits are upper case anyway).
+        if (newPassword.toUpper() != retyped.toUpper())
+            return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgNewPasswordsDiffer);
+        hash = encode_password(newPassword);
+    }
     int rows = 0;
+    QString error;
     // Stored only over the hash the old password was checked against: a change another workstation made
-    // meanwhile is not overwritten unseen.
-    const DboAnswer done = stamp(owner,
-                                 QStringLiteral("update RV_USRPWD set USERPASSWORD = ? where USERID = ? and "
-                                                "USERPASSWORD = ?"),
-                                 {encode_password(newPassword), user, stored}, &rows);
-    if (done.Status != DBO_STATUS_OK)
-        return done;
-    return rows == 0 ? row_changed() : done;
+    // meanwhile is not overwritten unseen. The new hash draws the user a new session number: his other
+    // sessions end, and this one goes on under the new number with a fresh token.
+    if (!owner.execRetrying(
+            QStringLiteral("update RV_USRPWD set USERPASSWORD = ? where USERID = ? and USERPASSWORD = ?"),
+            {hash, user, stored}, &error, &rows))
+        return database_failure(language, error);
+    if (rows == 0)
+        return row_changed(language);
+    const std::optional<ServerSessions::UserSession> now =
+        ServerSessions::read_session(owner.db(), user, &error);
+    owner.db().commit();
+    if (!now)
+        return database_failure(language, error);
+    const QString token = sessions.renew(context.Session, now->sessionNo);
+    return two_records({kDboLoginFieldToken}, {token});
 }
 
-DboAnswer raise_version(const OwnerAttachment &owner, const DboRequest &request)
+DboAnswer stamp(const ServerOwnerLink &owner, const QString &language, const QString &sql,
+                const QVariantList &values, int *rows = nullptr)
 {
+    QString error;
+    if (!owner.execRetrying(sql, values, &error, rows))
+        return database_failure(language, error);
+    return DboAnswer{DBO_STATUS_OK, {}, {}};
+}
+
+DboAnswer raise_version(const ServerOwnerLink &owner, const DboRequest &request)
+{
+    const QString &language = request.Language;
     QString version;
     QString text;
     exe_version_info(version, text);
     const int program = version_number(version);
-    QSqlQuery q(owner.db());
-    QString error;
-    if (!owner.exec(q, QStringLiteral("select VersionNo from setup"), {}, &error))
-        return database_failure(error);
-    if (!q.next())
-        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("setup has no row"));
-    const QVariant stored = q.value(0);
-    q.finish();
+    QVariant stored;
+    {
+        QSqlQuery q(owner.db());
+        q.setForwardOnly(true);
+        QString error;
+        if (!owner.query(q, QStringLiteral("select VersionNo from setup"), {}, &error))
+            return database_failure(language, error);
+        if (!q.next())
+            return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("setup has no row"));
+        stored = q.value(0);
+        q.finish();
+        owner.db().commit();
+    }
     // Raised only over the version the workstation read: one stored meanwhile stays.
     if (stored.toString() != line(request, 1))
-        return row_changed();
+        return row_changed(language);
     const int database = version_number(stored.toString());
     if (database > program)
         return two_records({QStringLiteral("RESULT")}, {kDboVersionNewer});
     if (database == program)
         return two_records({QStringLiteral("RESULT")}, {kDboVersionLatest});
     int rows = 0;
-    const DboAnswer done = stamp(owner, QStringLiteral("update setup set VersionNo = ? where VersionNo = ?"),
-                                 {version, stored}, &rows);
+    const DboAnswer done =
+        stamp(owner, language, QStringLiteral("update setup set VersionNo = ? where VersionNo = ?"),
+              {version, stored}, &rows);
     if (done.Status != DBO_STATUS_OK)
         return done;
-    return rows == 0 ? row_changed() : two_records({QStringLiteral("RESULT")}, {kDboVersionRaised});
+    return rows == 0 ? row_changed(language) : two_records({QStringLiteral("RESULT")}, {kDboVersionRaised});
 }
 
 } // namespace
 
 DboAnswer TServerObjectLogin::process(const DboRequest &request, ServerContext &context)
 {
+    const QString &language = request.Language;
     if (!context.Database.isOpen())
-        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("The database is not open"));
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
+                                  server_text(language, QStringLiteral("The database is not open"),
+                                              QStringLiteral("数据库没有打开")));
     const QString action = line(request, 0).trimmed().toUpper();
     if (action == kDboLoginAction)
         return login(*m_sessions, request, context);
@@ -409,40 +958,47 @@ DboAnswer TServerObjectLogin::process(const DboRequest &request, ServerContext &
 
     const QString user = m_sessions->userOf(context.Session).value_or(QString());
     if (action == kDboVersionAction || !user.isEmpty()) {
-        OwnerAttachment owner(m_sessions->owner());
-        if (!owner.error().isEmpty())
-            return database_failure(owner.error());
+        QString error;
+        ServerOwnerLink *owner = owner_link(context, m_sessions->owner(), &error);
+        if (!owner)
+            return database_failure(language, error);
         if (action == kDboVersionAction)
-            return raise_version(owner, request);
-        if (action == kDboConfirmAction)
+            return raise_version(*owner, request);
+        if (action == kDboConfirmAction) {
+            QMutexLocker lock(&m_sessions->userRowLock(user));
             return stamp(
-                owner,
+                *owner, language,
                 QStringLiteral("update RV_USR set LASTLOGINTIME = CURRENT_TIMESTAMP, LASTLOGINSTATUS = "
                                "'Success' where USERID = ?"),
                 {user});
+        }
         if (action == kDboResetFailAction) {
             // Only the count the dialog read and shows is cleared: a failure recorded meanwhile is not
             // wiped unseen.
             const QString read = line(request, 1).trimmed();
             int rows = 0;
+            QMutexLocker lock(&m_sessions->userRowLock(user));
             const DboAnswer done =
                 read.isEmpty()
-                    ? stamp(owner,
+                    ? stamp(*owner, language,
                             QStringLiteral("update RV_USR set FAILLOGINCOUNT = 0 where USERID = ? and "
                                            "FAILLOGINCOUNT is null"),
                             {user}, &rows)
-                    : stamp(owner,
+                    : stamp(*owner, language,
                             QStringLiteral("update RV_USR set FAILLOGINCOUNT = 0 where USERID = ? and "
                                            "FAILLOGINCOUNT = ?"),
                             {user, read.toInt()}, &rows);
             if (done.Status != DBO_STATUS_OK)
                 return done;
-            return rows == 0 ? row_changed() : done;
+            return rows == 0 ? row_changed(language) : done;
         }
         if (action == kDboPasswordAction)
-            return change_password(owner, user, request);
+            return change_password(*m_sessions, *owner, user, request, context);
     } else if (action == kDboConfirmAction || action == kDboResetFailAction || action == kDboPasswordAction) {
-        return not_logged_in(request.Language);
+        return not_logged_in(language);
     }
-    return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("Unknown login action: ") + action);
+    return DboAnswer::failure(
+        DBO_STATUS_QUERY_FAILED,
+        server_text(language, QStringLiteral("Unknown login action: "), QStringLiteral("未知的登录动作: "))
+            + action);
 }

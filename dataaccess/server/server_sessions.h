@@ -4,30 +4,70 @@
 #include "dataaccess/server/server_objects.h"
 #include "dataaccess/wire/dbo_protocol.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
+#include <array>
 #include <memory>
 #include <optional>
 
-// Who is logged in on each connection of the request server, and the key that tells the database so.
+// Password checks that run at once. Each takes 64 MiB and a core for a fraction of a second; a login
+// that finds the checks taken waits its turn (it is never refused for it), and one address may hold
+// only some of them, so a burst from one workstation leaves room for the others' logins. Waiting checks
+// are taken oldest first among those whose address may start one.
+class PasswordCheckGate
+{
+public:
+    PasswordCheckGate(int maxRunning, int maxPerAddress)
+        : m_max(qMax(1, maxRunning))
+        , m_maxPerAddress(qBound(1, maxPerAddress, qMax(1, maxRunning)))
+    {}
+    void acquire(const QString &address);
+    void release(const QString &address);
+    int maxRunning() const { return m_max; }
+    int maxPerAddress() const { return m_maxPerAddress; }
+    // The most that ever ran at once, in all and from one address.
+    int peak() const;
+    int peakPerAddress() const;
+
+private:
+    mutable QMutex m_mutex;
+    QWaitCondition m_turn;
+    const int m_max;
+    const int m_maxPerAddress;
+    int m_running = 0;
+    QHash<QString, int> m_byAddress;
+    QList<quint64> m_waiting; // tickets, oldest first
+    QHash<quint64, QString> m_waitingAddress;
+    quint64 m_lastTicket = 0;
+    int m_peak = 0;
+    int m_peakPerAddress = 0;
+};
+
+// Who is logged in on each connection of the request server, and the binding that tells the database so.
 //
 // The connection key proves a workstation, not a user; the user is proven by the Login request (the
 // password checked against the stored hash), after which the connection's requests run for that user.
-// Before a request runs on a worker's attachment, the attachment is bound to the request's user with
-// SP_SESSION_BIND and this run's key, which only the server knows (stored through the owner attachment
-// when the server starts): the database's guards then ask SP_SESSION_MAY for that user. The binding of
-// each attachment is remembered in its worker's context, so a worker serving the same user again does
-// not bind again.
+// A login holds the user's session number (RV_USRSESSION), which the database draws anew when the
+// user is cancelled, deleted, renamed or given a new password: before each request of a logged-in
+// connection the number is read from the database, and once it has moved on the session is over.
+//
+// Before a request runs on a worker's attachment, the attachment is bound to the request's login by the
+// server's own owner attachment of that worker (SP_SESSION_BIND, which the program's database user may
+// not run): nothing a workstation sends can bind it to anyone else, and no secret lies in the database
+// file. The binding of each attachment is remembered in its worker's context, so a worker serving the
+// same login again does not bind again.
 //
 // Until a connection has logged in it may only log in and read what the login form reads before the user
 // is known; every other request is answered DBO_STATUS_NOT_LOGGED_IN.
 class ServerSessions
 {
 public:
-    // key: this server run's random key, as stored in RV_SESSION_KEY. owner: how to attach as the
-    // database's owner, for the login's reads and stamps of RV_USR and the password hashes.
+    // owner: how to attach as the database's owner, for the bindings, the login's reads and stamps of
+    // RV_USR and the password hashes.
     struct OwnerDatabase
     {
         QString File;
@@ -35,12 +75,8 @@ public:
         QString Password;
         QString Options;
     };
-    ServerSessions(const QString &key, const OwnerDatabase &owner)
-        : m_key(key)
-        , m_owner(owner)
-    {}
+    explicit ServerSessions(const OwnerDatabase &owner);
 
-    const QString &key() const { return m_key; }
     OwnerDatabase owner() const
     {
         QMutexLocker lock(&m_mutex);
@@ -55,38 +91,88 @@ public:
 
     // The user logged in on connection session; nullopt when nobody is.
     std::optional<QString> userOf(quint64 session) const;
-    void setUser(quint64 session, const QString &user);
     void connectionGone(quint64 session);
 
-    // A token for the further connections of the login that made it: they present it (JOIN) to run for
-    // the same user, and so does a connection opened anew after an idle close.
-    QString issueToken(const QString &user);
-    std::optional<QString> tokenUser(const QString &token) const;
-
-    // Before a request runs: refuses it when the connection may not ask for it yet, else makes sure the
-    // worker's attachment is bound to the connection's user. True when the request may run; else
-    // *refusal holds the answer.
+    // Before a request runs: refuses it when the connection may not ask for it (yet, or any more), else
+    // makes sure the worker's attachment is bound to the connection's login. True when the request may
+    // run; else *refusal holds the answer.
     bool admit(const DboRequest &request, ServerContext &context, DboAnswer *refusal);
 
     // Whether a statement sent with MetaSql only reads: a select (or one with a common table expression).
     static bool reads_only(const QString &sql);
     // Whether a connection on which nobody has logged in may run this MetaSql statement.
     static bool readable_before_login(const QString &sql);
+    // Whether a statement could read what other attachments run (the monitoring tables, or statement
+    // text built at run time, which could name them): every worker attaches as the same database user,
+    // who sees the monitoring rows of all of them.
+    static bool reaches_other_attachments(const QString &sql);
+
+    PasswordCheckGate &checks() { return m_checks; }
+
+    // ---- for the Login function ----
+    // Logs connection context.Session in as user with session number sessionNo and gives it a fresh token
+    // for its further connections, unless the connection has gone meanwhile (then nullopt, and nothing is
+    // kept).
+    std::optional<QString> logIn(const ServerContext &context, const QString &user, qint64 sessionNo);
+    // The connection presents the token of a login: it then runs for the same login. nullopt: the token is
+    // unknown, from another address, its session has ended, or the connection has gone.
+    std::optional<QString> join(ServerContext &context, const QString &token, QString *why);
+    // The login's user has a new session number (he changed his password on this connection): the
+    // connections of this login go on under it, with a fresh token; the login's old token is forgotten.
+    QString renew(quint64 session, qint64 sessionNo);
+    void logOut(quint64 session);
+
+    // The user's session number and state in the database, read on attachment db.
+    struct UserSession
+    {
+        bool exists = false;
+        bool cancelled = false;
+        qint64 sessionNo = 0;
+    };
+    static std::optional<UserSession> read_session(const QSqlDatabase &db, const QString &user,
+                                                   QString *error);
+    // The connection's session has ended: its requests are refused from now on, until it logs in anew.
+    void endSession(quint64 session, const UserSession &now);
+
+    // Serialises the server's own updates of one user's row, so that logins of one user at once do not
+    // collide with each other.
+    QMutex &userRowLock(const QString &user);
 
 private:
-    bool bind(ServerContext &context, const QString &user, QString *error) const;
+    struct Login
+    {
+        QString user;
+        qint64 sessionNo = 0;
+        QString token;
+        // The session has ended: every request of the connection is refused, as the user is now.
+        std::optional<UserSession> ended;
+    };
+    struct Token
+    {
+        QString user;
+        qint64 sessionNo = 0;
+        QString address;
+        QElapsedTimer used; // since its login or its last JOIN
+    };
+    std::optional<Login> loginOf(quint64 session) const;
+    bool bind(ServerContext &context, const Login *login, QString *error) const;
+    // Under m_mutex.
+    QString newToken(const QString &user, qint64 sessionNo, const QString &address);
+    void dropToken(const QString &token);
 
-    const QString m_key;
     mutable QMutex m_mutex;
     OwnerDatabase m_owner;
-    QHash<quint64, QString> m_users;
-    QHash<QString, QString> m_tokens; // token -> user
-    QList<QString> m_tokenOrder;      // oldest first, to bound how many are kept
+    QHash<quint64, Login> m_users;
+    QHash<QString, Token> m_tokens;
+    QList<QString> m_tokenOrder; // oldest first, to bound how many are kept
+    QElapsedTimer m_sweep;       // since tokens unused for long were last looked for
+    PasswordCheckGate m_checks;
+    std::array<QMutex, 64> m_rowLocks;
 };
 
 // The Login function (dataaccess/wire/dbo_login.h tells its actions and answers). Reads and stamps the
-// user's row and the password hashes through an owner attachment of its own, made for the request: the
-// program's database user may not read the hashes.
+// user's row and the password hashes through the worker's owner attachment: the program's database user
+// may not read the hashes.
 class TServerObjectLogin : public TServerObject
 {
 public:
@@ -98,3 +184,8 @@ public:
 private:
     std::shared_ptr<ServerSessions> m_sessions;
 };
+
+// Removes the bindings of attachments that are gone (a crash leaves them; a restored file holds those of
+// the run that copied it), when the server starts, opens its database again and ends. db: an owner
+// attachment, which sees every attachment.
+void clear_session_bindings(const QSqlDatabase &db);

@@ -18,15 +18,21 @@
 //                              with the text the user sees; the connection is then logged out, also
 //                              when it was logged in before.
 //   JOIN, token                Logs this connection in as the user whose LOGIN gave the token (a
-//                              program's further connections, or the same one after a reconnect).
-//                              Answer 200: the records [USERID] and [the user id]. An unknown token:
-//                              DBO_STATUS_LOGIN_REFUSED.
+//                              program's further connections, or the same one after a reconnect), from
+//                              the address that logged in. Answer 200: the records [USERID] and [the
+//                              user id]. An unknown token, one of another address or of a session that
+//                              has ended: DBO_STATUS_LOGIN_REFUSED.
 //   CONFIRM                    The logged-in user confirmed the login: last login now, status Success.
 //   RESETFAIL, count read      Sets the user's failed-login counter to 0, only while it still holds the
 //                              count read; else DBO_STATUS_ROW_CHANGED.
 //   PASSWORD, old, new, retype Changes the logged-in user's own password: refused with the text the user
 //                              sees when the old one is wrong or the two new ones differ; DBO_STATUS_NO_USER
-//                              when the user's row is gone.
+//                              when the user's row is gone. Answer 200: [TOKEN] and a fresh token, under
+//                              which this session goes on; the user's other sessions have ended.
+//
+// A session ends when its user is cancelled, deleted, renamed or given a new password (whoever stores
+// it): from its next request on, every request of its connections is answered DBO_STATUS_LOGIN_REFUSED
+// with the text the login form gives, and its token no longer joins.
 //   VERSION, version read      Raises the database's program version to the server's own, only when it
 //                              is older and still the version read; else DBO_STATUS_ROW_CHANGED. Answer
 //                              200: [RESULT] and RAISED, LATEST (nothing to raise) or NEWER (the database

@@ -21,6 +21,7 @@ public:
     {
         if (!from.isNull())
             m_socket.bind(from);
+        m_elsewhere = !from.isNull() && !from.isEqual(QHostAddress(QHostAddress::LocalHost));
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         m_socket.waitForConnected(5000);
     }
@@ -68,15 +69,21 @@ public:
         if (Session.isEmpty())
             return true;
         // The test's logged-in user: the connection joins that session, as the program's connections do.
+        // A session joins only from the address that logged in: from another one, the connection logs in
+        // as the same user itself.
         DboRequest join;
         join.FunctionCode = QStringLiteral("Login");
-        join.SQL = {QStringLiteral("JOIN"), Session};
+        join.SQL = m_elsewhere ? QStringList{QStringLiteral("LOGIN"), SessionUser, SessionPassword}
+                               : QStringList{QStringLiteral("JOIN"), Session};
         return ask(join).Status == DBO_STATUS_OK;
     }
 
     // The session raw clients join right after the handshake (set by a test to its server's session);
     // empty: they stay logged out.
     static inline QString Session;
+    // Who logged in for it.
+    static inline QString SessionUser = QStringLiteral("TESTER");
+    static inline QString SessionPassword = QStringLiteral("TESTER");
     // A payload sealed as the session's next request frame.
     QByteArray sealed(const QByteArray &payload) { return dbo_frame(m_seal->seal(payload)); }
     // The next answer frame opened: a part or the closing answer; empty when none came or it did not open.
@@ -146,6 +153,7 @@ public:
     }
 
 private:
+    bool m_elsewhere = false; // from another address than the test session's login
     QTcpSocket m_socket;
     DboFrameReader m_reader{DBO_MAX_ANSWER_FRAME};
     std::unique_ptr<DboSealer> m_seal;

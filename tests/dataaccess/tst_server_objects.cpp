@@ -226,10 +226,11 @@ void tst_server_objects::failures_data()
     QTest::newRow("ExecSQL spelling")
         << "ExecSQL" << QStringList{"insert into TST_ROWS (N) values (null)"} << 500 << "Update failed: "
         << "TST_ROWS";
+    // (the server's own text, in the session's language)
     QTest::newRow("unknown code") << "SQL" << QStringList{"select 1 from rdb$database"} << 404
-                                  << "Unknown function code: "
+                                  << "未知的功能代码: "
                                   << "SQL";
-    QTest::newRow("pack code not served") << "GetDB" << QStringList{} << 404 << "Unknown function code: "
+    QTest::newRow("pack code not served") << "GetDB" << QStringList{} << 404 << "未知的功能代码: "
                                           << "GetDB";
 }
 

@@ -1,6 +1,8 @@
 // Who a connection runs for, through a real server on a test database: nothing but the login's reads
-// before the login, the attachment bound to the connection's user whatever worker runs the request, the
-// password hashes never in an answer, and MetaSql reading only.
+// before the login, the attachment bound to the connection's user whatever worker runs the request and by
+// nobody else, sessions that end with their user, tokens that join only where they were given, logins of
+// one user at once, guesses counted and checked a bounded number at a time, the password hashes never in
+// an answer, and MetaSql reading only.
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_login_client.h"
@@ -8,8 +10,12 @@
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/wire/dbo_login.h"
+#include "dataaccess/routines/login_checks.h"
+#include "dataaccess/server/server_sessions.h"
 #include "support/test_login.h"
 #include "support/testdb.h"
+
+#include "raw_client.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,11 +53,30 @@ private slots:
     void passwordHashes_neverInAnAnswer();
     void metaSql_writesRefused_data();
     void metaSql_writesRefused();
-    void sessionKey_storedForTheRunOnly_andUnknownToWorkstations();
+    void binding_cannotBeForgedByAWorkstation();
+    void bindings_ofGoneAttachmentsRemovedAtTheStart();
+    void session_endsWithItsUser_data();
+    void session_endsWithItsUser();
+    void ownPasswordChange_endsTheOtherSessions_thisOneGoesOn();
+    void token_joinsOnlyFromTheAddressThatLoggedIn();
+    void loginOfAConnectionGone_keepsNothing();
+    void loginsOfOneUserAtOnce_allAnswer();
+    void parallelWrongGuesses_allCounted_checksBounded();
+    void monitoringOfOtherSessions_refused_data();
+    void monitoringOfOtherSessions_refused();
+    void serverTexts_followTheSessionLanguage_data();
+    void serverTexts_followTheSessionLanguage();
 
 private:
     std::unique_ptr<TdbOClientConnection> connection() const;
     QString directValue(const QString &sql);
+    bool directExec(const QString &sql, const QVariantList &values = {});
+    // A server of many workers on the same database, for requests that must run at once.
+    std::unique_ptr<Tfrm_server> wideServer();
+    static DboRequest loginRequest(const QString &user, const QString &password)
+    {
+        return session_request(kDboLoginFunction, {kDboLoginAction, user, password});
+    }
 
     TestDatabase m_db;
     std::unique_ptr<MessageBoxAnswerer> m_boxes;
@@ -64,6 +89,7 @@ void tst_server_sessions::initTestCase()
     m_boxes = std::make_unique<MessageBoxAnswerer>();
     QVERIFY(add_test_user(m_db, QStringLiteral("TESTER"), QStringLiteral("TESTER")));
     QVERIFY(add_test_user(m_db, QStringLiteral("CLERK1"), QStringLiteral("CLERK1"), 10));
+    QVERIFY(add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10));
     m_server = std::make_unique<Tfrm_server>();
     m_server->DatabaseFile = m_db.path();
     m_server->PortText = QStringLiteral("0");
@@ -100,6 +126,33 @@ std::unique_ptr<TdbOClientConnection> tst_server_sessions::connection() const
     c->Port = QString::number(m_server->ListeningPort());
     c->ConnectionKey = kSessionsKey;
     return c;
+}
+
+bool tst_server_sessions::directExec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(m_db.connection());
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        qWarning("%s", qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Tfrm_server> tst_server_sessions::wideServer()
+{
+    auto s = std::make_unique<Tfrm_server>();
+    s->DatabaseFile = m_db.path();
+    s->PortText = QStringLiteral("0");
+    s->ConnectionKey = kSessionsKey;
+    s->Settings.ConnectPauseMs = 0;
+    s->Settings.Workers = 8;
+    s->Settings.MaxWorkers = 48;
+    s->Settings.SlowRequestMs = 50;
+    s->DataModuleCreate();
+    return s;
 }
 
 QString tst_server_sessions::directValue(const QString &sql)
@@ -193,10 +246,6 @@ void tst_server_sessions::login_bindsTheAttachment_evenWhereOneWorkerServesTwoUs
     QCOMPARE(clerk->request(who).Records.value(1), (QStringList{"CLERK1", "10"}));
     dbo_login_action(*nobody, {kDboVersionAction, QStringLiteral("none")}); // a request it may make
     QCOMPARE(clerk->request(who).Records.value(1), (QStringList{"CLERK1", "10"}));
-    // a connection cannot bind itself: the key is the server's
-    const DboAnswer forged = clerk->request(session_request(
-        QStringLiteral("ExecSql"), {"execute procedure SP_SESSION_BIND('SUPERVISOR', 'guess')"}));
-    QVERIFY(forged.Status != DBO_STATUS_OK);
     QCOMPARE(clerk->request(who).Records.value(1), (QStringList{"CLERK1", "10"}));
 }
 
@@ -261,8 +310,8 @@ void tst_server_sessions::login_refusalsAndCountersKeptByTheServer()
     // a cancelled user is refused, and a connection logged in as him no longer acts for him
     QVERIFY(q.exec(QStringLiteral("update RV_USR set STATUS = 'X' where USERID = 'CLERK1'")));
     QCOMPARE(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"}))
-                 .Records.value(1),
-             QStringList{QString()});
+                 .Status,
+             DBO_STATUS_LOGIN_REFUSED);
     QCOMPARE(refusal(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")),
              QStringLiteral("错误:无效的用户名,请与管理员联系 ! "));
     QVERIFY(q.exec(QStringLiteral("update RV_USR set STATUS = 'O' where USERID = 'CLERK1'")));
@@ -339,7 +388,7 @@ void tst_server_sessions::metaSql_writesRefused()
     dbo_login(*c, QStringLiteral("TESTER"), QStringLiteral("TESTER"));
     const DboAnswer a = c->request(session_request(QStringLiteral("MetaSql"), {sql}));
     QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
-    QVERIFY2(a.message().startsWith(QLatin1String("MetaSql only reads")), qPrintable(a.message()));
+    QVERIFY2(a.message().startsWith(QStringLiteral("MetaSql 只读取")), qPrintable(a.message()));
     QCOMPARE(directValue(QStringLiteral("select count(*) from TST_SESSION")), QStringLiteral("0"));
     // the same through a statement is the database's to judge: here the table is granted
     QCOMPARE(
@@ -347,31 +396,339 @@ void tst_server_sessions::metaSql_writesRefused()
         DBO_STATUS_OK);
 }
 
-void tst_server_sessions::sessionKey_storedForTheRunOnly_andUnknownToWorkstations()
+void tst_server_sessions::binding_cannotBeForgedByAWorkstation()
 {
-    QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_KEY")), QStringLiteral("1"));
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID, OLEVELNO from SP_SESSION_USER"});
+    auto clerk = connection();
+    dbo_login(*clerk, QStringLiteral("CLERK1"), QStringLiteral("CLERK1"));
+    const QString attachment = clerk
+                                   ->request(session_request(QStringLiteral("MetaSql"),
+                                                             {"select CURRENT_CONNECTION from RDB$DATABASE"}))
+                                   .Records.value(1)
+                                   .value(0);
+    QVERIFY(!attachment.isEmpty());
+    // the binding a clerk would make for himself, then use within the same statement or the next ones
+    const QStringList forgeries = {
+        "execute block as begin execute procedure SP_SESSION_BIND(CURRENT_CONNECTION, 'TESTER', null); "
+        "update RV_USR set LEVELNO = 99 where USERID = 'CLERK1'; end",
+        "execute procedure SP_SESSION_BIND(" + attachment + ", 'TESTER', null)",
+        "update or insert into RV_SESSION_BOUND (ATTACHMENTID, USERID, SESSIONNO) values (" + attachment
+            + ", 'TESTER', (select SESSIONNO from RV_USRSESSION where USERID = 'TESTER')) matching "
+              "(ATTACHMENTID)",
+        "update RV_USRSESSION set SESSIONNO = SESSIONNO where USERID = 'CLERK1'"};
+    for (const QString &sql : forgeries) {
+        const DboAnswer a = clerk->request(session_request(QStringLiteral("ExecSql"), {sql}));
+        QVERIFY2(a.Status != DBO_STATUS_OK, qPrintable(sql));
+        QCOMPARE(clerk->request(who).Records.value(1), (QStringList{"CLERK1", "10"}));
+    }
+    QCOMPARE(directValue(QStringLiteral("select LEVELNO from RV_USR where USERID='CLERK1'")),
+             QStringLiteral("10"));
+    // what binds an attachment is not in the file: a copy of it has nothing that binds
+    QCOMPARE(directValue(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = "
+                                        "'RV_SESSION_KEY'")),
+             QStringLiteral("0"));
+}
+
+void tst_server_sessions::bindings_ofGoneAttachmentsRemovedAtTheStart()
+{
     auto c = connection();
     dbo_login(*c, QStringLiteral("TESTER"), QStringLiteral("TESTER"));
-    QVERIFY(c->request(session_request(QStringLiteral("MetaSql"), {"select * from RV_SESSION_KEY"})).Status
-            != DBO_STATUS_OK);
-
-    // a second server run on the same database has a key of its own, removed when it ends; keys of runs
-    // that ended more than a day ago without removing theirs go at the next start
-    QSqlQuery q(m_db.connection());
-    QVERIFY(q.exec(QStringLiteral("insert into RV_SESSION_KEY (KEYVALUE, STARTED) values ('crashed', "
-                                  "dateadd(-2 day to current_timestamp))")));
+    QVERIFY(
+        c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"})).Status
+        == DBO_STATUS_OK);
+    // a run that crashed left a binding of an attachment that is gone; this run's stay
+    QVERIFY(directExec(QStringLiteral("insert into RV_SESSION_BOUND (ATTACHMENTID, USERID, SESSIONNO) values "
+                                      "(999999999, 'TESTER', 1)")));
     {
         Tfrm_server second;
         second.DatabaseFile = m_db.path();
         second.PortText = QStringLiteral("0");
         second.ConnectionKey = kSessionsKey;
         second.DataModuleCreate();
-        QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_KEY")), QStringLiteral("2"));
+        QVERIFY(second.ListeningPort() != 0);
     }
-    QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_KEY")), QStringLiteral("1"));
+    QCOMPARE(
+        directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND where ATTACHMENTID = 999999999")),
+        QStringLiteral("0"));
+    // what is left belongs to attachments that are there, this run's among them
+    QCOMPARE(directValue(QStringLiteral("select count(*) from RV_SESSION_BOUND where ATTACHMENTID not in "
+                                        "(select MON$ATTACHMENT_ID from MON$ATTACHMENTS)")),
+             QStringLiteral("0"));
     QCOMPARE(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"}))
                  .Records.value(1),
              QStringList{"TESTER"});
+}
+
+void tst_server_sessions::session_endsWithItsUser_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("cancelled") << "update RV_USR set STATUS = 'X' where USERID = 'CLERK2'"
+                               << kMsgCancelledUser + kLoginMessageSuffix;
+    QTest::newRow("deleted") << "delete from RV_USR where USERID = 'CLERK2'"
+                             << kMsgUnknownUser + kLoginMessageSuffix;
+    // the user screen stores a new password for him
+    QTest::newRow("password set by an administrator")
+        << "update RV_USR set USERPASSWORD = ? where USERID = 'CLERK2'" << kMsgPasswordChanged;
+}
+
+void tst_server_sessions::session_endsWithItsUser()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, said);
+    const auto restore =
+        qScopeGuard([this] { add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10); });
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+    const DboRequest write =
+        session_request(QStringLiteral("ExecSql"), {"insert into TST_SESSION values (7)"});
+    auto first = connection();
+    const DboLoginResult login = dbo_login(*first, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"));
+    auto joined = connection();
+    joined->SessionToken = login.token;
+    QCOMPARE(first->request(who).Records.value(1), QStringList{"CLERK2"});
+    QCOMPARE(joined->request(who).Records.value(1), QStringList{"CLERK2"});
+
+    QVERIFY(change.contains(QLatin1Char('?')) ? directExec(change, {encode_password(QStringLiteral("OTHER"))})
+                                              : directExec(change));
+    // from the next request on, on every connection of the session, reads and writes alike
+    for (TdbOClientConnection *c : {first.get(), joined.get()}) {
+        const DboAnswer a = c->request(who);
+        QCOMPARE(a.Status, DBO_STATUS_LOGIN_REFUSED);
+        QCOMPARE(a.message(), said);
+        QCOMPARE(c->request(write).Status, DBO_STATUS_LOGIN_REFUSED);
+    }
+    QCOMPARE(directValue(QStringLiteral("select count(*) from TST_SESSION")), QStringLiteral("0"));
+    // the token joins no more, also once the user is there again as he was
+    add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10);
+    auto later = connection();
+    later->SessionToken = login.token;
+    QCOMPARE(later->request(who).Status, DBO_STATUS_LOGIN_REFUSED);
+    // a new login is a new session
+    dbo_login(*later, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"));
+    QCOMPARE(later->request(who).Records.value(1), QStringList{"CLERK2"});
+}
+
+void tst_server_sessions::ownPasswordChange_endsTheOtherSessions_thisOneGoesOn()
+{
+    const auto restore =
+        qScopeGuard([this] { add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10); });
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+    // the program that changes it (two connections of one login) and another program of the same user
+    auto mine = connection();
+    const QString oldToken = dbo_login(*mine, QStringLiteral("CLERK2"), QStringLiteral("CLERK2")).token;
+    auto mineToo = connection();
+    mineToo->SessionToken = oldToken;
+    QCOMPARE(mineToo->request(who).Records.value(1), QStringList{"CLERK2"});
+    auto elsewhere = connection();
+    dbo_login(*elsewhere, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"));
+
+    const DboAnswer changed =
+        dbo_change_password(*mine, QStringLiteral("CLERK2"), QStringLiteral("NEW2"), QStringLiteral("NEW2"));
+    QCOMPARE(changed.Status, DBO_STATUS_OK);
+    QVERIFY(mine->SessionToken != oldToken);
+    QCOMPARE(mineToo->SessionToken, mine->SessionToken);
+    QCOMPARE(mine->request(who).Records.value(1), QStringList{"CLERK2"});
+    QCOMPARE(mineToo->request(who).Records.value(1), QStringList{"CLERK2"});
+    mineToo->disconnectFromServer(); // opened anew, it joins with the fresh token
+    QCOMPARE(mineToo->request(who).Records.value(1), QStringList{"CLERK2"});
+
+    const DboAnswer ended = elsewhere->request(who);
+    QCOMPARE(ended.Status, DBO_STATUS_LOGIN_REFUSED);
+    QCOMPARE(ended.message(), kMsgPasswordChanged);
+    auto stale = connection();
+    stale->SessionToken = oldToken;
+    QCOMPARE(stale->request(who).Status, DBO_STATUS_LOGIN_REFUSED);
+}
+
+void tst_server_sessions::token_joinsOnlyFromTheAddressThatLoggedIn()
+{
+    auto c = connection(); // from 127.0.0.1
+    const QString token = dbo_login(*c, QStringLiteral("CLERK1"), QStringLiteral("CLERK1")).token;
+    DboRequest join = session_request(kDboLoginFunction, {kDboJoinAction, token});
+    join.Language = QStringLiteral("C");
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+
+    RawClient other(m_server->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(other.authenticate(kSessionsKey));
+    const DboAnswer refused = other.ask(join);
+    QCOMPARE(refused.Status, DBO_STATUS_LOGIN_REFUSED);
+    QVERIFY2(refused.message().contains(QStringLiteral("另一个工作站")), qPrintable(refused.message()));
+    QCOMPARE(other.ask(who).Status, DBO_STATUS_NOT_LOGGED_IN);
+
+    RawClient same(m_server->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.1")));
+    QVERIFY(same.authenticate(kSessionsKey));
+    QCOMPARE(same.ask(join).Status, DBO_STATUS_OK);
+    QCOMPARE(same.ask(who).Records.value(1), QStringList{"CLERK1"});
+}
+
+void tst_server_sessions::loginOfAConnectionGone_keepsNothing()
+{
+    // A login or a join that ends after its connection closed: the connection's end stopped it first.
+    ServerSessions sessions(ServerSessions::OwnerDatabase{});
+    std::atomic<bool> stop{false};
+    ServerContext context;
+    context.Session = 41;
+    context.Client = QStringLiteral("127.0.0.1");
+    context.Stop = &stop;
+    const std::optional<QString> token = sessions.logIn(context, QStringLiteral("CLERK1"), 5);
+    QVERIFY(token);
+    QCOMPARE(sessions.userOf(41), std::optional<QString>(QStringLiteral("CLERK1")));
+    sessions.connectionGone(41);
+    stop = true;
+    context.Session = 42;
+    QVERIFY(!sessions.logIn(context, QStringLiteral("CLERK1"), 5));
+    QVERIFY(!sessions.userOf(42));
+    QString why;
+    QVERIFY(!sessions.join(context, *token, &why));
+    QVERIFY(!sessions.userOf(42));
+}
+
+void tst_server_sessions::loginsOfOneUserAtOnce_allAnswer()
+{
+    auto wide = wideServer();
+    QVERIFY(wide->ListeningPort() != 0);
+    constexpr int kLogins = 16;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < kLogins; ++i) {
+        clients.push_back(std::make_unique<RawClient>(wide->ListeningPort()));
+        QVERIFY(clients.back()->authenticate(kSessionsKey));
+    }
+    // all sent before any answer is read
+    for (auto &c : clients)
+        c->write(c->sealed(encode_request(loginRequest(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")))));
+    for (auto &c : clients) {
+        const DboAnswer a = c->readAnswer(120000);
+        QVERIFY2(a.Status == DBO_STATUS_OK, qPrintable(QString::number(a.Status) + a.message()));
+    }
+    QCOMPARE(directValue(QStringLiteral("select SUCCESSLOGINCOUNT from RV_USR where USERID='CLERK1'")),
+             QString::number(kLogins));
+    QVERIFY(wide->dbORequestBroker1().sessions()->checks().peak()
+            <= wide->dbORequestBroker1().sessions()->checks().maxRunning());
+}
+
+void tst_server_sessions::parallelWrongGuesses_allCounted_checksBounded()
+{
+    QVERIFY(directExec(QStringLiteral("update SETUP set USERLOGINMAXTRY = 0")));
+    auto wide = wideServer();
+    QVERIFY(wide->ListeningPort() != 0);
+    PasswordCheckGate &gate = wide->dbORequestBroker1().sessions()->checks();
+    QVERIFY(gate.maxRunning() >= 1);
+    QVERIFY(gate.maxPerAddress() < gate.maxRunning() || gate.maxRunning() == 1);
+    // one workstation guesses from many connections at once, another logs in meanwhile
+    constexpr int kGuesses = 24;
+    std::vector<std::unique_ptr<RawClient>> guessers;
+    for (int i = 0; i < kGuesses; ++i) {
+        guessers.push_back(
+            std::make_unique<RawClient>(wide->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2"))));
+        QVERIFY(guessers.back()->authenticate(kSessionsKey));
+    }
+    RawClient clerk(wide->ListeningPort());
+    QVERIFY(clerk.authenticate(kSessionsKey));
+    for (int i = 0; i < kGuesses; ++i)
+        guessers[i]->write(guessers[i]->sealed(
+            encode_request(loginRequest(QStringLiteral("TESTER"), QStringLiteral("GUESS%1").arg(i)))));
+    const DboAnswer clerkLogin =
+        clerk.ask(loginRequest(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")), 120000);
+    QCOMPARE(clerkLogin.Status, DBO_STATUS_OK);
+    for (auto &g : guessers) {
+        const DboAnswer a = g->readAnswer(120000);
+        QCOMPARE(a.Status, DBO_STATUS_LOGIN_REFUSED);
+        QCOMPARE(a.message(), kMsgWrongPassword + kLoginMessageSuffix);
+    }
+    QCOMPARE(directValue(QStringLiteral("select FAILLOGINCOUNT from RV_USR where USERID='TESTER'")),
+             QString::number(kGuesses));
+    // never more checks at once than the bound, nor from the guessing workstation more than its share
+    QVERIFY(gate.peak() >= 1);
+    QVERIFY2(gate.peak() <= gate.maxRunning(), qPrintable(QString::number(gate.peak())));
+    QVERIFY2(gate.peakPerAddress() <= gate.maxPerAddress(),
+             qPrintable(QString::number(gate.peakPerAddress())));
+}
+
+void tst_server_sessions::monitoringOfOtherSessions_refused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("statements") << "MetaSql"
+                                << "select MON$SQL_TEXT from MON$STATEMENTS" << true;
+    QTest::newRow("attachments, quoted") << "MetaSql"
+                                         << "select * from \"MON$ATTACHMENTS\"" << true;
+    QTest::newRow("after a comment") << "MetaSql"
+                                     << "select * from /* all */ mon$statements s" << true;
+    QTest::newRow("in a block") << "ExecSql"
+                                << "execute block as declare n integer; begin select count(*) from "
+                                   "MON$CALL_STACK into n; end"
+                                << true;
+    QTest::newRow("text run as a statement")
+        << "ExecSql"
+        << "execute block as declare t varchar(100); begin execute /* x */ statement 'select first 1 "
+           "mon' || '$sql_text from mon' || '$statements' into t; end"
+        << true;
+    // the database's own state, and the name inside a text, are no other session's
+    QTest::newRow("database") << "MetaSql"
+                              << "select MON$BACKUP_STATE from MON$DATABASE" << false;
+    QTest::newRow("name in a text") << "MetaSql"
+                                    << "select 'MON$STATEMENTS -- /*' from RDB$DATABASE" << false;
+}
+
+void tst_server_sessions::monitoringOfOtherSessions_refused()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, sql);
+    QFETCH(bool, refused);
+    auto c = connection();
+    dbo_login(*c, QStringLiteral("TESTER"), QStringLiteral("TESTER"));
+    const DboAnswer a = c->request(session_request(code, {sql}));
+    if (refused) {
+        QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
+        QVERIFY2(a.message().contains(QStringLiteral("其他会话")), qPrintable(a.message()));
+    } else {
+        QVERIFY2(a.Status == DBO_STATUS_OK, qPrintable(a.message()));
+    }
+}
+
+void tst_server_sessions::serverTexts_followTheSessionLanguage_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QString>("packet");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("unknown token") << kDboLoginFunction
+                                   << QStringList{kDboJoinAction, QString(64, QLatin1Char('b'))} << QString()
+                                   << "服务器不认识这个登录"
+                                   << "This server does not know the session";
+    QTest::newRow("MetaSql writes") << "MetaSql" << QStringList{"delete from TST_SESSION"} << QString()
+                                    << "MetaSql 只读取"
+                                    << "MetaSql only reads rows";
+    QTest::newRow("unknown function") << "NoSuchCode" << QStringList{"x"} << QString() << "未知的功能代码"
+                                      << "Unknown function code";
+    QTest::newRow("packet file") << "NextPacket" << QStringList{} << "_dbOnosuch.dbt"
+                                 << "找不到数据包文件"
+                                 << "Packet file not found";
+}
+
+void tst_server_sessions::serverTexts_followTheSessionLanguage()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, sql);
+    QFETCH(QString, packet);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    auto c = connection();
+    dbo_login(*c, QStringLiteral("TESTER"), QStringLiteral("TESTER"));
+    DboRequest r = session_request(code, sql);
+    r.PacketFile = packet;
+    DboAnswer a = c->request(r);
+    QVERIFY(a.Status != DBO_STATUS_OK);
+    QVERIFY2(a.message().contains(chinese), qPrintable(a.message()));
+    const MessageLanguage inEnglish(QStringLiteral("E"));
+    a = c->request(r);
+    QVERIFY2(a.message().contains(english), qPrintable(a.message()));
 }
 
 QTEST_GUILESS_MAIN(tst_server_sessions)

@@ -5,12 +5,7 @@
 // What the administration programs maintain is written only for a user who may, whatever statement a
 // workstation sends: tried as the program's database user on an attachment with nobody logged in, with a
 // clerk's login and with an administrator's. The attachment is bound to its user the way the server binds
-// it, with a key the owner stored.
-namespace {
-
-const QString kSessionKey = QStringLiteral("admin-rights-test-key");
-
-} // namespace
+// it, by the owner's attachment.
 
 class tst_admin_rights : public QObject
 {
@@ -28,10 +23,15 @@ private slots:
     void message_othersCannotBend();
 
 private:
-    // Binds the program's attachment to the user (empty: nobody logged in).
+    // Binds the program's attachment to the user (empty: nobody logged in), through the owner's attachment
+    // as the server does.
     void bind(const QString &user)
     {
-        QCOMPARE(f.runAsClerk(QStringLiteral("execute procedure SP_SESSION_BIND(?, ?)"), {user, kSessionKey}),
+        QSqlQuery q(f.clerk());
+        QVERIFY(q.exec(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE")) && q.next());
+        const qint64 attachment = q.value(0).toLongLong();
+        q.finish();
+        QCOMPARE(f.run(QStringLiteral("execute procedure SP_SESSION_BIND(?, ?, null)"), {attachment, user}),
                  QString());
     }
     // Runs the statement as the bound user in a transaction of its own, a select read to its end (a
@@ -66,8 +66,7 @@ void tst_admin_rights::init()
     QVERIFY(f.open());
     const QString open32 = QString(32, QLatin1Char('O'));
     for (const QString &sql :
-         {QStringLiteral("insert into RV_SESSION_KEY (KEYVALUE) values ('%1')").arg(kSessionKey),
-          QStringLiteral(
+         {QStringLiteral(
               "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_CLERK', 'clerk', 1, 'O')"),
           QStringLiteral(
               "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_BOSS', 'boss', 99, 'O')"),

@@ -4,6 +4,7 @@
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
+#include "dataaccess/routines/login_checks.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -656,19 +657,21 @@ void tst_login::password_change_storedElsewhereMeanwhile_refused()
     QTest::keyClicks(form->oldpass, QStringLiteral("admin"));
     QTest::keyClicks(form->newpass, QStringLiteral("secret9"));
     QTest::keyClicks(form->retypepass, QStringLiteral("secret9"));
-    // Another workstation stores a new password while the dialog is open: the old one typed here no longer
-    // matches what the server holds, and the other's password stays.
+    // Another workstation stores a new password while the dialog is open: that ends this session, so the
+    // change is refused with the login's word for it, and the other's password stays.
     exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'")
              .arg(encode_password(QStringLiteral("OTHER1"))));
+    const auto restore = qScopeGuard([&] {
+        exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'")
+                 .arg(before.toString()));
+    });
     m_boxes->clear();
     form->btn_ok1->click();
-    QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:老密码不正确 !"));
-    QCOMPARE(form->focusWidget(), form->oldpass);
+    QCOMPARE(m_boxes->last_text(), kMsgPasswordChanged);
     const QString stored =
         value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
     QVERIFY(verify_password(QStringLiteral("OTHER1"), stored));
     QVERIFY(!verify_password(QStringLiteral("SECRET9"), stored));
-    exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'").arg(before.toString()));
 }
 
 void tst_login::password_change_success()
