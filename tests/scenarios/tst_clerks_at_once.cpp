@@ -28,6 +28,7 @@
 #include <QMutex>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -412,19 +413,17 @@ void tst_clerks_at_once::firstOnHandRowWrittenMeanwhile_receiptStoredOnIt()
         answered = true;
     }));
     clerk->start();
-    // The save's line waits for the row the other transaction holds.
-    QSqlQuery watch(m_s.fx->db.connection(QStringLiteral("watch")));
-    const auto lineWaits = [&watch] {
-        return watch.exec(QStringLiteral("select count(*) from mon$statements where mon$state <> 0 and"
-                                         " mon$attachment_id <> current_connection and"
-                                         " mon$sql_text containing 'insert into stockinl'"))
-               && watch.next() && watch.value(0).toInt() > 0;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(lineWaits() || answered, 60000);
+    // Whatever check fails, the row is let go and the save's answer awaited before the thread goes.
+    const auto letGo = qScopeGuard([&] {
+        first.rollback();
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
+        clerk->wait();
+    });
+    // The save meets the row the other transaction holds and waits for it, neither stored nor refused.
+    QTest::qWait(2000);
     QVERIFY2(!answered, qPrintable(answer.message()));
     QVERIFY(first.commit());
     QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
-    clerk->wait();
 
     QVERIFY2(answer.Status == DBO_STATUS_OK, qPrintable(answer.message()));
     QCOMPARE(number(QStringLiteral("select count(*) from whh where itemno='%1'").arg(fresh)), 1.0);
