@@ -11,6 +11,7 @@
 //   RATIO posting <screen's path time / direct time>
 //   LOAD writers <n> saves_per_s <x> failed <k> p99_ms <p>
 //   LOAD writers 8 long_statement 1 saves_per_s <x> failed <k> p99_ms <p>
+//   LOAD writers 8 busy 4 saves_per_s <x> failed <k> p99_ms <p>
 // The LOAD lines are clerks saving at once: n connections, each on a thread of its own, send the saves of
 // receipts of kLoadLines lines over the same kLoadItems items (made ready by the receipt's session
 // beforehand, number, keys and stamps drawn) as the screen's one request each; saves_per_s counts the
@@ -18,7 +19,9 @@
 // which 99 of 100 saves were answered (from sending to the answer). Afterwards the stock on
 // hand of those items must equal what the stored receipts brought in. The long_statement line is the
 // 8 writers again while one more connection sends a statement that runs kLongStatementMs through
-// ExecSql, again and again from before the first save to after the last (each one must be stored).
+// ExecSql, again and again from before the first save to after the last (each one must be stored). The
+// busy line is the 8 writers again with the whole process (server and writers) pinned to two cores that
+// kBusyLoops threads spinning all the while share: an office PC that also does other work.
 //
 // The screen's path, per receipt of kLines lines: the receipt's document session on dm_master1's datasets,
 // a new receipt (its key from next_key_no), each line typed and confirmed through the receipt's line
@@ -46,6 +49,7 @@
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
 #include "modules/purchasing/vendor_item_document.h"
+#include "tests/support/busy_cores.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,6 +81,8 @@ constexpr int kLoadLines = 20;
 constexpr int kLoadItems = 4;
 // The statement beside the writers of the long_statement line: a loop of this many milliseconds.
 constexpr int kLongStatementMs = 5000;
+// The busy loops on the server's two cores of the busy line.
+constexpr int kBusyLoops = 4;
 
 struct Item
 {
@@ -340,8 +346,16 @@ struct Program
     QString port;
 };
 
-// 1, 2, 4 and 8 writers, each time loadSaves receipts made ready first and then sent at once; then 8
-// writers again beside a long statement.
+// One load: how many writers, with the long statement beside them, with busy loops on the server's cores.
+struct Load
+{
+    int writers = 1;
+    bool withLong = false;
+    int busyLoops = 0;
+};
+const QList<Load> kLoads = {{1}, {2}, {4}, {8}, {8, true}, {8, false, kBusyLoops}};
+
+// Each load of kLoads, each time loadSaves receipts made ready first and then sent at once.
 QList<LoadResult> measure_load(const QString &port, const QString &vendorId, const QString &vendorName,
                                const QList<Item> &items, int loadSaves)
 {
@@ -369,9 +383,9 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
                        "do begin end end")
             .arg(kLongStatementMs)};
     QList<LoadResult> loads;
-    for (int writers : {1, 2, 4, 8, -8}) {
-        const bool withLong = writers < 0;
-        writers = std::abs(writers);
+    for (const Load &l : kLoads) {
+        const int writers = l.writers;
+        const bool withLong = l.withLong;
         QList<DboRequest> requests;
         {
             TDocumentSession session(stockin_document());
@@ -379,8 +393,13 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
                 requests << prepared_receipt(session, r, vendorId, vendorName, loadItems);
         }
         const double onHandBefore = onHand(), receivedBefore = received();
-        const LoadResult load =
-            run_load(writers, requests, port, "bench-key", withLong ? longStatement : DboRequest());
+        LoadResult load;
+        {
+            const BusyCores busy(l.busyLoops);
+            if (l.busyLoops > 0 && !busy.pinned())
+                throw AppError(QStringLiteral("the process could not be pinned to two cores"));
+            load = run_load(writers, requests, port, "bench-key", withLong ? longStatement : DboRequest());
+        }
         const double stored = received() - receivedBefore;
         const double moved = onHand() - onHandBefore;
         if (std::abs(moved - stored) > 0.00005)
@@ -390,8 +409,9 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
                     .arg(moved)
                     .arg(stored));
         if (load.failed > 0)
-            std::printf("%d writers%s, first refusal: %s\n", writers,
-                        withLong ? " beside a long statement" : "", qPrintable(load.firstFailure));
+            std::printf("%d writers%s%s, first refusal: %s\n", writers,
+                        withLong ? " beside a long statement" : "", l.busyLoops ? " on busy cores" : "",
+                        qPrintable(load.firstFailure));
         loads << load;
     }
     return loads;
@@ -483,17 +503,14 @@ int main(int argc, char **argv)
             measure_load(program->port, vendorId, vendorName, items,
                          argc > 2 ? qMin(kLoadSaves, 8 * (receipts / 8 + 1)) : kLoadSaves);
         program.reset();
-        int writers = 1;
         for (qsizetype i = 0; i < loads.size(); ++i) {
             const LoadResult &load = loads.at(i);
-            if (i + 1 < loads.size()) {
-                std::printf("LOAD writers %d saves_per_s %.1f failed %d p99_ms %.1f\n", writers,
-                            load.savesPerSecond, load.failed, load.p99Ms);
-                writers *= 2;
-            } else {
-                std::printf("LOAD writers 8 long_statement 1 saves_per_s %.1f failed %d p99_ms %.1f\n",
-                            load.savesPerSecond, load.failed, load.p99Ms);
-            }
+            const Load &l = kLoads.at(i);
+            const QString beside = l.withLong    ? QStringLiteral(" long_statement 1")
+                                   : l.busyLoops ? QStringLiteral(" busy %1").arg(l.busyLoops)
+                                                 : QString();
+            std::printf("LOAD writers %d%s saves_per_s %.1f failed %d p99_ms %.1f\n", l.writers,
+                        qPrintable(beside), load.savesPerSecond, load.failed, load.p99Ms);
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());

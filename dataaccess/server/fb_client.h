@@ -211,6 +211,17 @@ inline bool fb_key_taken(const ISC_STATUS *status)
     return false;
 }
 
+// Whether the engine refused a row for a primary or unique key taken already, in a trigger or procedure:
+// a row the database fills itself (the first on-hand row of an item in a warehouse), which a concurrent
+// transaction made first. Run again, the save finds that row and adds to it. The status then carries
+// where in the database's code the row was written (isc_stack_trace); a key of the row a statement
+// writes itself, what a clerk typed, does not.
+inline bool fb_derived_key_taken(const ISC_STATUS *status)
+{
+    return (fb_status_has(status, isc_unique_key_violation) || fb_status_has(status, isc_no_dup))
+           && fb_status_has(status, isc_stack_trace);
+}
+
 // Whether a statement that failed with a lost concurrent update had in fact waited out its transaction's
 // lock time-out: it ran (elapsedMs) for about the whole time-out. A real conflict ends as soon as the
 // other transaction does, so it can be told apart by the clock. The engine looks at its waits about once

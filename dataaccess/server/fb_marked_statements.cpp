@@ -70,6 +70,8 @@ bool FbMarkedStatements::failed(const ISC_STATUS *status, QString *error, qint64
     m_concurrent = fb_concurrent_transaction(status);
     if (fb_was_cancelled(status))
         m_failure = Failure::Cancelled;
+    else if (fb_derived_key_taken(status))
+        m_failure = Failure::DerivedKeyTaken;
     else if (fb_key_taken(status))
         m_failure = Failure::KeyTaken;
     else if (!fb_lost_concurrent_update(status))
@@ -177,6 +179,8 @@ constexpr int kLongWorkNice = 10;
 // statement, far more than a document's save takes, and far less than a lock time-out.
 constexpr qint64 kHoldBaseMs = 2000;
 constexpr qint64 kHoldPerStatementMs = 5;
+// A save waiting for the lane looks this often whether its client has gone.
+constexpr int kStopPollMs = 200;
 // A save in the lane held up by one outside looks again this soon.
 constexpr int kHeldUpPollMs = 20;
 
@@ -271,16 +275,18 @@ bool WriteLane::heldUpBy(qint64 tx)
     for (Runner *runner : std::as_const(m_outside)) {
         if (runner->tx != tx)
             continue;
-        if (!runner->heldTooLong && runner->since.elapsed() > runner->boundMs && cancel_statement(runner->db))
+        if (runner->boundMs >= 0 && !runner->heldTooLong && runner->since.elapsed() > runner->boundMs
+            && cancel_statement(runner->db))
             runner->heldTooLong = true;
         return true;
     }
     return false;
 }
 
-bool WriteLane::enter(Holder *me, int waitMs)
+bool WriteLane::enter(Holder *me, int waitMs, const std::atomic<bool> *stop)
 {
-    const QDeadlineTimer deadline(waitMs);
+    const QDeadlineTimer deadline(waitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                             : QDeadlineTimer(waitMs));
     QMutexLocker lock(&m_mutex);
     const quint64 ticket = ++m_lastTicket;
     m_line.push_back(ticket);
@@ -292,14 +298,16 @@ bool WriteLane::enter(Holder *me, int waitMs)
             me->since.start();
             return true;
         }
-        if (deadline.hasExpired()) {
+        if (deadline.hasExpired() || (stop && stop->load(std::memory_order_relaxed))) {
             m_line.erase(std::find(m_line.begin(), m_line.end(), ticket));
             m_changed.wakeAll(); // the next one may be first now
             return false;
         }
         QDeadlineTimer until = deadline;
+        if (stop)
+            until = std::min(until, QDeadlineTimer(kStopPollMs)); // nothing wakes it when its client goes
         // The saves waiting watch the holder: past its allowance its statement is cancelled.
-        if (m_holder && !m_holder->pushedOut) {
+        if (m_holder && !m_holder->pushedOut && m_holder->allowanceMs >= 0) {
             qint64 left = m_holder->allowanceMs - m_holder->since.elapsed();
             if (left <= 0) {
                 if (cancel_statement(m_holder->db)) {
@@ -373,6 +381,8 @@ SaveOutcome save_failure(const FbMarkedStatements &marked)
     switch (marked.failure()) {
     case FbMarkedStatements::Failure::LostUpdate:
         return SaveOutcome::LostUpdate;
+    case FbMarkedStatements::Failure::DerivedKeyTaken:
+        return SaveOutcome::DerivedKeyTaken;
     case FbMarkedStatements::Failure::LockTimedOut:
         return SaveOutcome::LockTimedOut;
     case FbMarkedStatements::Failure::Cancelled:
@@ -424,19 +434,36 @@ QString kept_changing_message(const QString &language)
                        QStringLiteral("其他工作站同时在不断修改相同的记录,本次保存没有存入。请再试一次。"));
 }
 
+bool is_row_statement(const QString &sql)
+{
+    const QStringView s = sql_statement_start(sql);
+    const auto startsWith = [&s](QLatin1StringView word) {
+        return s.startsWith(word, Qt::CaseInsensitive) && s.size() > word.size()
+               && s.at(word.size()).isSpace();
+    };
+    // A query inside it could read any number of rows.
+    if (s.contains(u"select", Qt::CaseInsensitive))
+        return false;
+    if (startsWith(QLatin1StringView("insert")))
+        return s.contains(u"values", Qt::CaseInsensitive);
+    return (startsWith(QLatin1StringView("update")) || startsWith(QLatin1StringView("delete")))
+           && s.endsWith(DBO_KEYED_ROW_MARK);
+}
+
 DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype statements,
-                   const QString &failurePrefix)
+                   const QString &failurePrefix, bool rows)
 {
     // A schema change meets the other workers' kept statements only at its commit: it waits for them.
     WriteLane *lane = context.ChangesSchema ? nullptr : context.SaveLane.get();
-    // A connection whose long work was pushed out of the lane lately starts outside; so does every
-    // further try of a save once pushed out.
-    bool keepOutside = lane && context.Session && lane->startsOutside(context.Session);
+    // Other work of a connection whose long work was pushed out of the lane lately starts outside; so does
+    // every further try of such work once pushed out. A save of rows always takes the lane.
+    bool keepOutside = lane && !rows && context.Session && lane->startsOutside(context.Session);
     const bool startedOutside = keepOutside;
     bool tryLane = lane && !keepOutside;
     bool cancelledOnce = false; // a statement of this save was cancelled by a save waiting for the lane
     int staleCancels = 0;
-    QElapsedTimer heldUp; // since when saves outside the lane hold rows this one needs
+    QElapsedTimer heldUp;     // since when saves outside the lane hold rows this one needs
+    QElapsedTimer conflicted; // since this save first lost a conflict
     DboAnswer answer;
     for (int attempt = 1;; ++attempt) {
         // Only the server's workers, which end after such a request, may lower their priority.
@@ -444,9 +471,15 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
             && ::setpriority(PRIO_PROCESS, ::gettid(), kLongWorkNice) == 0)
             context.LowPriority = true;
         WriteLane::Holder holder;
-        holder.allowanceMs = WriteLane::allowanceMs(statements);
+        holder.allowanceMs = rows ? -1 : WriteLane::allowanceMs(statements);
         holder.db = attachment_of(context);
-        const bool inLane = tryLane && lane->enter(&holder, kLaneWaitMs);
+        const bool inLane = tryLane && lane->enter(&holder, rows ? -1 : kLaneWaitMs, context.Stop);
+        if (context.stopped()) { // its client has gone: nobody waits for the save
+            if (inLane)
+                lane->leave(&holder);
+            return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                      failurePrefix + QStringLiteral("The workstation has gone."));
+        }
         QElapsedTimer clock;
         clock.start();
         SaveOutcome outcome = SaveOutcome::Failed;
@@ -460,7 +493,8 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
             if (started && lane && !inLane) {
                 runner.tx = transaction_id(tr);
                 runner.db = holder.db;
-                runner.boundMs = context.Session && lane->heldUpOthers(context.Session)
+                runner.boundMs = rows ? -1
+                                 : context.Session && lane->heldUpOthers(context.Session)
                                      ? 0
                                      : WriteLane::holdBoundMs(statements);
                 lane->runOutside(&runner);
@@ -518,9 +552,10 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
             --attempt;
             continue;
         }
+        const bool lost = outcome == SaveOutcome::LostUpdate || outcome == SaveOutcome::DerivedKeyTaken;
         // A row held by a save outside the lane: that one ends soon or is stopped; this one tries again in
         // the lane meanwhile, up to the lock time-out.
-        if (inLane && outcome == SaveOutcome::LostUpdate && lane->heldUpBy(blocker)) {
+        if (inLane && lost && lane->heldUpBy(blocker)) {
             if (!heldUp.isValid())
                 heldUp.start();
             if (context.LockTimeoutSec > 0 && heldUp.hasExpired(qint64(context.LockTimeoutSec) * 1000))
@@ -548,17 +583,31 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
                                       failurePrefix
                                           + lock_wait_message(context.LockTimeoutSec, context.Language));
         case SaveOutcome::LostUpdate:
+        case SaveOutcome::DerivedKeyTaken:
             break;
         }
-        if (attempt >= kSaveTries)
-            return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
-                                      failurePrefix + kept_changing_message(context.Language));
+        if (!conflicted.isValid())
+            conflicted.start();
+        if (attempt >= kSaveTries) {
+            // The same key taken try after try, the lane between them, is no race: the engine says why.
+            if (outcome == SaveOutcome::DerivedKeyTaken)
+                return answer;
+            // A save of rows is held up by what others hold, and waits as a lock waits.
+            if (!rows || context.LockTimeoutSec <= 0
+                || conflicted.hasExpired(qint64(context.LockTimeoutSec) * 1000))
+                return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                          failurePrefix + kept_changing_message(context.Language));
+        }
         if (inLane) {
             // A transaction outside the lane holds a row the save needs: it waits for it outside.
             tryLane = false;
         } else {
+            // Outside, it waited for the row until its holder ended: in the lane again, it meets no save
+            // of the lane.
             tryLane = lane && !keepOutside;
-            QThread::msleep(kPauseMs * attempt / 2 + QRandomGenerator::global()->bounded(kPauseMs));
+            if (!tryLane || !rows)
+                QThread::msleep(kPauseMs * qMin(attempt, kSaveTries) / 2
+                                + QRandomGenerator::global()->bounded(kPauseMs));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 
@@ -35,10 +36,11 @@ public:
     bool execute(const QString &sql, const QStringList &values, QString *error, qint64 *rows = nullptr);
     // Runs a statement without marks once, without keeping it prepared.
     bool executeOnce(const QString &sql, QString *error);
-    enum class Failure { None, Other, LostUpdate, LockTimedOut, KeyTaken, Cancelled };
+    enum class Failure { None, Other, LostUpdate, LockTimedOut, KeyTaken, DerivedKeyTaken, Cancelled };
     // What the last failure was: a lost concurrent update (fb_lost_concurrent_update) that did not wait
-    // out the lock time-out, such a wait (fb_waited_out_lock), a primary or unique key already taken, a
-    // statement cancelled from another thread (fb_cancel_operation), or anything else.
+    // out the lock time-out, such a wait (fb_waited_out_lock), a primary key already taken, a key of a row
+    // the database's own code writes taken by a concurrent save (fb_derived_key_taken), a statement
+    // cancelled from another thread (fb_cancel_operation), or anything else.
     Failure failure() const { return m_failure; }
     // The transaction whose row the last statement met, when the engine named it (a lost update); else 0.
     qint64 concurrentTransaction() const { return m_concurrent; }
@@ -68,14 +70,24 @@ private:
 // conflict is run again a few times; one that waited out the lock time-out never is: it is refused with
 // a message that says so.
 //
-// No save holds the lane for long: each may hold it for a short time and a little more for each of its
-// statements (a receipt of 2,000 lines gets seconds, a single statement a fraction of one). A save that
-// holds it longer while others wait for it has its statement cancelled by the next in line, is rolled back
-// and runs again outside the lane, at a lower processor priority, where its long work holds up only the
-// saves that need its rows; the connection's following saves start outside until one of them is quick
-// again. A save outside the lane may hold rows that a save in the lane needs for a while at most (a little
-// more for each of its statements): past that its statement is cancelled by the save that waits, and it is
-// refused with a message that says why; the save in the lane tries again meanwhile.
+// What bounds a save in the lane is what it does, never the clock alone: a slow or busy machine makes
+// every save slower, and a document's save must be stored all the same.
+// - A save of rows (is_row_statement: each statement inserts a row of values, or updates or deletes one
+//   row as it was read by its key, as a document's save and a record's post send them) is bounded by its
+//   statements: it holds the lane until it is done, however long the machine takes, and waits for the
+//   lane however long the line is. Met outside the lane, it is never stopped for holding rows.
+// - Any other save (a block, a procedure, a statement over many rows) does no document's work of that
+//   kind: it may hold the lane for a short time and a little more for each of its statements. Holding it
+//   longer while others wait, it has its statement cancelled by the next in line, is rolled back and runs
+//   again outside the lane, at a lower processor priority, where its long work holds up only the saves
+//   that need its rows; the connection's following saves of that kind start outside until one of them is
+//   quick again. Such a save outside the lane may hold rows that a save in the lane needs for a while at
+//   most (a little more for each of its statements): past that its statement is cancelled by the save that
+//   waits, and it is refused with a message that says why; the save in the lane tries again meanwhile.
+// A save of rows that lost an update conflict, or found a key the database fills itself (the first on-hand
+// row of an item in a warehouse) taken by a concurrent save, waits for the lane again and runs there: it
+// is refused as one that other workstations kept changing only after a few tries and, with a lock
+// time-out set, once it has been held up that long.
 class WriteLane
 {
 public:
@@ -83,14 +95,15 @@ public:
     struct Holder
     {
         isc_db_handle db = 0;   // its attachment, where its statement is cancelled
-        qint64 allowanceMs = 0; // how long it may hold the lane while others wait
+        qint64 allowanceMs = 0; // how long it may hold the lane while others wait; < 0: until it is done
         QElapsedTimer since;    // since when it holds it
         bool pushedOut = false; // a waiter cancelled its statement: it runs again outside
     };
 
-    // Waits for the lane in turn, at most waitMs; false when the wait ran out (the save then runs
-    // outside). While it waits, a holder past its allowance has its statement cancelled.
-    bool enter(Holder *me, int waitMs);
+    // Waits for the lane in turn, at most waitMs (< 0: until its turn); false when the wait ran out (the
+    // save then runs outside) or stop was set (its client has gone). While it waits, a holder past its
+    // allowance has its statement cancelled.
+    bool enter(Holder *me, int waitMs, const std::atomic<bool> *stop = nullptr);
     // Passes the lane on to the next in line; true when the holder was pushed out meanwhile.
     bool leave(Holder *me);
 
@@ -108,7 +121,7 @@ public:
     {
         qint64 tx = 0;
         isc_db_handle db = 0;
-        qint64 boundMs = 0; // how long it may hold rows that saves in the lane wait for
+        qint64 boundMs = 0; // how long it may hold rows that saves in the lane wait for; < 0: no bound
         QElapsedTimer since;
         bool heldTooLong = false; // a save needing its rows had its statement cancelled
     };
@@ -141,7 +154,7 @@ private:
     QList<Runner *> m_outside;
 };
 
-enum class SaveOutcome { Stored, Failed, LostUpdate, LockTimedOut, Cancelled };
+enum class SaveOutcome { Stored, Failed, LostUpdate, DerivedKeyTaken, LockTimedOut, Cancelled };
 
 // Runs the statements of a save in tr: Stored when all went through, else the outcome with the
 // request's answer (marked tells a lost update from a time-out).
@@ -150,10 +163,15 @@ using SaveWork = std::function<SaveOutcome(FbTransaction &tr, FbMarkedStatements
 // The outcome of a failed statement of marked.
 SaveOutcome save_failure(const FbMarkedStatements &marked);
 
+// Whether a statement is a save of one row: an insert of a row of values, or the update or delete of one
+// row as it was read, by its key (it ends with DBO_KEYED_ROW_MARK).
+bool is_row_statement(const QString &sql);
+
 // Runs work as a save (above) and answers for it; statements is how many the work runs (its time in the
-// lane), failurePrefix goes before the engine's message of a commit that failed.
+// lane), failurePrefix goes before the engine's message of a commit that failed, rows tells a save of
+// rows (every statement is_row_statement).
 DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype statements = 1,
-                   const QString &failurePrefix = QString());
+                   const QString &failurePrefix = QString(), bool rows = false);
 
 // The refusal of a save that waited lockTimeoutSec for a locked row, in the client's language.
 QString lock_wait_message(int lockTimeoutSec, const QString &language = QString());

@@ -3,6 +3,8 @@
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/fb_marked_statements.h"
 
+#include <algorithm>
+
 DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerContext &context)
 {
     if (!request.Params.isEmpty() && request.Params.size() != request.SQL.size())
@@ -51,5 +53,9 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
         }
         return SaveOutcome::Stored;
     };
-    return run_save(context, work, request.SQL.size());
+    // A document's save (rows of values, rows as read by their keys) holds the lane until it is done.
+    const bool rows = std::all_of(request.SQL.cbegin(), request.SQL.cend(), [](const QString &statement) {
+        return statement.trimmed().isEmpty() || is_row_statement(statement);
+    });
+    return run_save(context, work, request.SQL.size(), QString(), rows);
 }

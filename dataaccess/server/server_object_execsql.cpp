@@ -16,7 +16,7 @@ DboAnswer TServerObjectExecSql::process(const DboRequest &request, ServerContext
             *answer = DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, failed + error);
             return save_failure(marked);
         },
-        1, failed);
+        1, failed, is_row_statement(sql));
     if (answer.Status == DBO_STATUS_COMMIT_FAILED)
         answer.Status = DBO_STATUS_UPDATE_FAILED; // this request's clients know one failure status
     return answer;

@@ -2,7 +2,9 @@
 // another workstation saves the same receipt: the screen's save is refused whole, its typing kept, and
 // reopened it shows the other clerk's version. A vendor record edited in the edit host while another
 // workstation changes it: refused the same way; saved right after it was read, stored. Workstations
-// saving receipts of the same items at the same moment: every save stored, the stock on hand their sum.
+// saving receipts of the same items at the same moment, also while busy loops share the server's cores:
+// every save stored, the stock on hand their sum. The first on-hand row of an item written by another
+// transaction while a receipt of it is saved: the receipt is stored and adds to that row.
 
 #include "modules/sales/sales_test_data.h"
 
@@ -19,18 +21,23 @@
 #include "modules/master/party_register.h"
 #include "modules/purchasing/stockin.h"
 #include "modules/purchasing/vendor_item_document.h"
+#include "support/busy_cores.h"
 #include "support/raised_message.h"
 
 #include <QEventLoop>
 #include <QMutex>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -55,7 +62,9 @@ private slots:
     void receiptSavedElsewhere_screenSaveRefusedKeepsTyping_data();
     void receiptSavedElsewhere_screenSaveRefusedKeepsTyping();
     void vendorChangedElsewhere_hostSaveRefused();
+    void receiptsOfTheSameItemsSavedAtOnce_allStored_data();
     void receiptsOfTheSameItemsSavedAtOnce_allStored();
+    void firstOnHandRowWrittenMeanwhile_receiptStoredOnIt();
     void counterSetWhileNumbersAreDrawn_noNumberTwice();
 
 private:
@@ -252,11 +261,20 @@ void tst_clerks_at_once::vendorChangedElsewhere_hostSaveRefused()
     QCOMPARE(f->Edit_CName->text(), QStringLiteral("Again"));
 }
 
+void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored_data()
+{
+    QTest::addColumn<int>("busyLoops"); // threads spinning on the server's two cores; 0: not pinned
+    QTest::newRow("the machine as it is") << 0;
+    QTest::newRow("four busy loops on the server's two cores") << 4;
+}
+
 void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
 {
     // Receipts of 20 lines over the same 4 items, made ready one after the other (numbers, keys and
     // stamps drawn), then sent by eight workstations at the same moment. One item has never been in
-    // stock: the first receipts to arrive all find no on-hand row for it.
+    // stock: the first receipts to arrive all find no on-hand row for it. However busy the processor,
+    // a save may take longer, never be refused for it.
+    QFETCH(int, busyLoops);
     constexpr int kWriters = 8;
     constexpr int kSavesEach = 4;
     const QString fresh =
@@ -304,6 +322,9 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
     QStringList messages;
     QMutex mutex;
     std::vector<std::unique_ptr<QThread>> threads;
+    std::optional<BusyCores> busy;
+    busy.emplace(busyLoops);
+    QVERIFY(busyLoops == 0 || busy->pinned());
     for (int w = 0; w < kWriters; ++w)
         threads.emplace_back(QThread::create([&, w] {
             TdbOClientConnection connection;
@@ -333,6 +354,7 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
     loop.exec();
     for (const auto &t : threads)
         t->wait();
+    busy.reset();
 
     QVERIFY2(refused == 0, qPrintable(messages.join(QLatin1Char('\n'))));
     QCOMPARE(number(QStringLiteral("select count(*) from stockinh")), receiptsBefore + kWriters * kSavesEach);
@@ -346,6 +368,66 @@ void tst_clerks_at_once::receiptsOfTheSameItemsSavedAtOnce_allStored()
     QCOMPARE(number(QStringLiteral("select count(*) from whh where itemno='%1'").arg(fresh)), 1.0);
     QCOMPARE(number(QStringLiteral("select qty from whh where itemno='%1'").arg(fresh)),
              number(QStringLiteral("select sum(qty) from stockinl where itemno='%1'").arg(fresh)));
+}
+
+void tst_clerks_at_once::firstOnHandRowWrittenMeanwhile_receiptStoredOnIt()
+{
+    // Another transaction writes the first on-hand row of an item in its warehouse and has not ended when a
+    // receipt of that item is saved: the save waits for it, then finds the row it would make taken. Run
+    // again it adds to that row, rather than being refused with the engine's text of a key taken.
+    const QString fresh =
+        m_s.scalar(QStringLiteral("select first 1 itemno from qxitem i where status<>'X' and"
+                                  " whvno<>'' and unitvno<>'' and not exists (select 1 from"
+                                  " whh h where h.itemno=i.itemno) order by itemno"));
+    QVERIFY(!fresh.isEmpty());
+    const QString warehouse =
+        m_s.scalar(QStringLiteral("select whvno from qxitem where itemno='%1'").arg(fresh));
+    DboRequest request;
+    {
+        TDocumentSession s(stockin_document());
+        s.Open(TDocumentSession::omNew);
+        s.SetHeader(QStringLiteral("VENDORID"), m_d.vendor());
+        typeLines(s, {ReceiptLine{fresh, 3, 2.0}});
+        const TDocumentSession::TSaveRequest save = s.PrepareSave();
+        request.FunctionCode = QStringLiteral("ExecCacheSQL");
+        request.SQL = save.Statements;
+        request.Params = save.Params;
+    }
+
+    QSqlDatabase first = m_s.fx->db.connection(QStringLiteral("first on-hand row"));
+    QVERIFY(first.transaction());
+    QSqlQuery add(first);
+    QVERIFY2(
+        add.exec(QStringLiteral("execute procedure WHH_ADD('%1', '%2', 5, 'OTHER')").arg(fresh, warehouse)),
+        qPrintable(add.lastError().text()));
+
+    DboAnswer answer;
+    std::atomic<bool> answered{false};
+    std::unique_ptr<QThread> clerk(QThread::create([&] {
+        TdbOClientConnection connection;
+        connection.Server = m_other->Server;
+        connection.Port = m_other->Port;
+        connection.ConnectionKey = m_other->ConnectionKey;
+        connection.SessionToken = m_other->SessionToken;
+        answer = connection.request(request);
+        answered = true;
+    }));
+    clerk->start();
+    // Whatever check fails, the row is let go and the save's answer awaited before the thread goes.
+    const auto letGo = qScopeGuard([&] {
+        first.rollback();
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
+        clerk->wait();
+    });
+    // The save meets the row the other transaction holds and waits for it, neither stored nor refused.
+    QTest::qWait(2000);
+    QVERIFY2(!answered, qPrintable(answer.message()));
+    QVERIFY(first.commit());
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
+
+    QVERIFY2(answer.Status == DBO_STATUS_OK, qPrintable(answer.message()));
+    QCOMPARE(number(QStringLiteral("select count(*) from whh where itemno='%1'").arg(fresh)), 1.0);
+    QCOMPARE(number(QStringLiteral("select qty from whh where itemno='%1'").arg(fresh)), 8.0);
 }
 
 void tst_clerks_at_once::counterSetWhileNumbersAreDrawn_noNumberTwice()
