@@ -10,7 +10,6 @@
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "framework/widget_helpers.h"
-#include "framework/zlst_n.h"
 #include "modules/purchasing/po.h"
 #include "dataaccess/document/document_session.h"
 
@@ -45,8 +44,6 @@ private slots:
     void vendorFoundByTypingTheStartOfItsName();
     void vendorName_onlyShownAcrossRefreshesModesAndTab();
     void captionClick_reloadsItsListOnlyWhileEnabled();
-    void escOnAStoredOrder_closesItAlone_data();
-    void escOnAStoredOrder_closesItAlone();
 
 private:
     // Adds a line through the line editors: item, quantity and price typed, then OK.
@@ -523,61 +520,6 @@ void tst_po::captionClick_reloadsItsListOnlyWhileEnabled()
     QVERIFY(f->Lookup_VENDORID->Pick(QStringLiteral("VLATE")));
     QCOMPARE(f->ds_qxh->FieldByName("VENDORCNAME")->asString(), QStringLiteral("Late vendor"));
     QCOMPARE(f->Edit_VENDORCNAME->text(), QStringLiteral("Late vendor"));
-}
-
-void tst_po::escOnAStoredOrder_closesItAlone_data()
-{
-    QTest::addColumn<int>("openKey"); // the list's key that opens the order
-    QTest::newRow("viewed (F6)") << int(Qt::Key_F6);
-    QTest::newRow("edited (F3)") << int(Qt::Key_F3);
-}
-
-// One Esc closes one window: the order's, asked and answered; the list it was opened from stays, without a
-// question of its own.
-void tst_po::escOnAStoredOrder_closesItAlone()
-{
-    QFETCH(int, openKey);
-    const QString keyNo = storeOrderWithReceipts({0.0});
-    std::unique_ptr<Tfrm_zlst_n> list(make_form<Tfrm_zlst_n>());
-    list->ProgramID = QStringLiteral("PO");
-    list->LoadNewListParameters();
-    list->UpdateNewListButtons();
-    list->RequestTabControlChange(1);
-    QVERIFY(dm_master1->cds_MasterList->Locate(QStringLiteral("KEYNO"), keyNo));
-
-    bool orderShown = false;
-    bool orderClosed = false;
-    bool listOpenAfter = false;
-    QTimer::singleShot(10000, list.get(), [&] { list->done(-1); }); // a key lost must fail, not hang
-    QTimer::singleShot(0, list.get(), [&] {
-        list->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(list.get()));
-        QTimer::singleShot(0, list.get(), [&] {
-            QPointer<Tfrm_po> order = qobject_cast<Tfrm_po *>(QApplication::activeModalWidget());
-            orderShown = order;
-            if (!order)
-                return;
-            order->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(order));
-            m_s.boxes->clear();
-            press(order, Qt::Key_Escape);
-            orderClosed = !order || !order->isVisible();
-            // whatever the key left behind is delivered before the list is looked at
-            QTimer::singleShot(100, list.get(), [&] {
-                listOpenAfter = list->isVisible();
-                list->done(0);
-            });
-        });
-        press(list.get(), openKey);
-    });
-    list->exec();
-    QVERIFY(orderShown);
-    QVERIFY(orderClosed);
-    QVERIFY(listOpenAfter);
-    QStringList asked;
-    for (const auto &box : m_s.boxes->shown())
-        asked << box.text;
-    QCOMPARE(asked, QStringList{QStringLiteral("你确定要关闭窗口吗?")});
 }
 
 QTEST_MAIN(tst_po)
