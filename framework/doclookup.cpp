@@ -328,14 +328,17 @@ bool TDocLookup::focusNextPrevChild(bool next)
     const QString text = currentText().trimmed();
     if (!m_loading && !text.isEmpty() && isEnabled() && lineEdit() && !lineEdit()->isReadOnly()
         && text.compare(shownCode(), Qt::CaseInsensitive) != 0 && rowOfTyped(text) < 0) {
+        // Asked while the narrowed rows still stand: closing them moves the window's focus.
+        const QString own = NotFoundMessage ? NotFoundMessage(text) : QString();
         m_narrowed->setText(QString());
         if (m_completer->popup())
             m_completer->popup()->hide();
         // The box keeps what was typed while the message has the focus, so it can be put right.
         m_loading = true;
-        show_message_kind(text_by_language(QStringLiteral("错误:找不到编号 [ %1 ] !"),
-                                           QStringLiteral("Error: code [ %1 ] not found!"))
-                              .arg(text),
+        show_message_kind(own.isEmpty() ? text_by_language(QStringLiteral("错误:找不到编号 [ %1 ] !"),
+                                                           QStringLiteral("Error: code [ %1 ] not found!"))
+                                              .arg(text)
+                                        : own,
                           mkError);
         m_loading = false;
         setFocus();

@@ -76,6 +76,9 @@ public:
     QTableView *NarrowedView() const { return m_narrowView; }
 
     std::function<void()> OnPicked;
+    // The refusal of a typed text no row has, when the screen knows better than "not found" (a code that
+    // exists but is not offered); an empty answer keeps the usual one.
+    std::function<QString(const QString &typed)> NotFoundMessage;
 
 protected:
     bool focusNextPrevChild(bool next) override;

@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -1166,12 +1165,9 @@ void Tfrm_zlst::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         key = 0;
-        // A picker's Enter on a row takes that row; in the search box it searches.
-        const QWidget *focused = QApplication::focusWidget();
-        if (m_set->LookupMode && focused && (focused == Grid_master || Grid_master->isAncestorOf(focused)))
-            btn_okClick();
-        else
-            btn_quicksearchClick();
+        // Enter searches wherever it is pressed, also in a picker's rows: a row is taken only by Ctrl+Enter
+        // or a double click, so that the search key never takes a row the clerk did not mean.
+        btn_quicksearchClick();
         return;
     }
     if (ctrl && key == Qt::Key_F) {

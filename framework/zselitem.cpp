@@ -328,6 +328,18 @@ bool Tfrm_zSelItem::eventFilter(QObject *watched, QEvent *event)
     return Tfrm_zform::eventFilter(watched, event);
 }
 
+void Tfrm_zSelItem::showEvent(QShowEvent *event)
+{
+    Tfrm_zform::showEvent(event);
+    if (SelTable->Active() && !SelTable->IsEmpty()) {
+        const int row = qMax(0, SelTable->CurrentRow());
+        const int column = qMax(0, tickColumn());
+        grid_SelItem->setCurrentIndex(grid_SelItem->model()->index(row, column));
+    }
+    // Set before the dialog picks its first control: the window gives the focus back to this one.
+    grid_SelItem->setFocus(Qt::OtherFocusReason);
+}
+
 void Tfrm_zSelItem::FormClose(QCloseEvent *event)
 {
     if (result() != QDialog::Accepted)

@@ -85,6 +85,9 @@ protected:
     int TakeOverTickedRows(const TakeOverSteps &steps);
 
     void FormClose(QCloseEvent *event) override;
+    // The picker opens in the grid on the current row (the first after LoadSelItem), so that the first
+    // Space ticks that row and not every row through the button that would otherwise take the focus.
+    void showEvent(QShowEvent *event) override;
     // The keyboard: Enter confirms (Accept), Esc cancels, Space in the grid ticks or unticks the row.
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

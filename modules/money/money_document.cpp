@@ -174,9 +174,12 @@ void Tfrm_moneydocument::FocusFirstLineEditor()
 
 void Tfrm_moneydocument::LineEditStarted()
 {
-    // A stored payment keeps its account and amount.
-    Lookup_FROMACCNO->setEnabled(false);
-    Edit_PAIDAMT->setEnabled(false);
+    // A stored payment keeps its account and amount; one added in this window and not stored yet can still
+    // be put right.
+    if (!money_line_unsaved(field_trimmed(ds_qxl, "SOURCENO"))) {
+        Lookup_FROMACCNO->setEnabled(false);
+        Edit_PAIDAMT->setEnabled(false);
+    }
     EditBOOKDATEL->setFocus();
 }
 

@@ -385,14 +385,19 @@ void money_check_line(const TMoneyKind &kind, const QDate &bookDate, const QDate
         raise_error(QStringLiteral("错误:") + kind.LineAmountCaption + QStringLiteral("不能小于 0 !"));
 }
 
+void money_check_paid(const TMoneyKind &kind, double amount, double paid)
+{
+    if (paid - amount > qty_tolerance)
+        raise_error(QStringLiteral("错误:") + kind.PaidCaption + QStringLiteral("不能大于")
+                    + kind.AmountCaption + QStringLiteral(" !"));
+}
+
 void money_check_header(const TMoneyKind &kind, const QDate &bookDate, const QDate &today, double amount,
                         double paid)
 {
     if (too_old(bookDate, today))
         raise_error(QStringLiteral("错误:请输入正确的做帐日期 !"));
-    if (paid - amount > qty_tolerance)
-        raise_error(QStringLiteral("错误:") + kind.PaidCaption + QStringLiteral("不能大于")
-                    + kind.AmountCaption + QStringLiteral(" !"));
+    money_check_paid(kind, amount, paid);
     if (amount < -qty_tolerance)
         raise_error(QStringLiteral("错误:") + kind.AmountCaption + QStringLiteral("不能小于0 !"));
 }
@@ -419,6 +424,29 @@ double money_paid_sum(const TdbOClientDataset &lines)
     return sum;
 }
 
+bool money_line_unsaved(const QString &sourceNo)
+{
+    return sourceNo.trimmed().isEmpty();
+}
+
+TAccountTally money_unsaved_payments(const TdbOClientDataset &lines)
+{
+    TAccountTally tally;
+    const TDataField *account = lines.FindField(QStringLiteral("FROMACCNO"));
+    const TDataField *paid = lines.FindField(QStringLiteral("PAIDAMT"));
+    const TDataField *key = lines.FindField(QStringLiteral("SOURCENO"));
+    if (!account || !paid || !key || !lines.Active())
+        return tally;
+    for (int row = 0; row < lines.RowCount(); ++row) {
+        const QVariantList values = lines.RowValues(row);
+        if (!money_line_unsaved(values.value(key->Index()).toString()))
+            continue;
+        const QString accNo = values.value(account->Index()).toString().trimmed();
+        tally.Record(accNo, tally.Sum(accNo) + values.value(paid->Index()).toDouble());
+    }
+    return tally;
+}
+
 QString money_stored_line_sql(const TMoneyKind &kind, const QString &sourceNo)
 {
     return QStringLiteral(" select KEYNO from ") + kind.LineTable + QStringLiteral(" where SOURCENO=")
@@ -437,7 +465,7 @@ namespace {
 // with a key is stored unless another workstation removed it meanwhile.
 bool line_stored(const TMoneyKind &kind, const TMoneyState &state, const QString &sourceNo)
 {
-    if (sourceNo.isEmpty())
+    if (money_line_unsaved(sourceNo))
         return false;
     return state.LineStored ? state.LineStored(sourceNo)
                             : query_finds_row(money_stored_line_sql(kind, sourceNo));
@@ -487,17 +515,27 @@ TDocumentDefinition money_document(const TMoneyKind &kind, TMoneyState *state)
         const double amount = s.LineFloat(QStringLiteral("PAIDAMT"));
         money_check_line(kind, field_date(s.Lines(), QStringLiteral("BOOKDATE")), QDate::currentDate(),
                          account, s.LineTrimmed(QStringLiteral("VUSENAME")), amount);
+        // Refused here, while the line is open to be put right, rather than at the save.
+        money_check_paid(kind, s.HeaderFloat(QStringLiteral("AMOUNT")), money_paid_sum(s.Lines()));
         // A payment is tested with every other payment from its account in this window; a receipt never.
         if (kind.Payable && s.LineMode() == TDocumentSession::lmNew) {
             const double total = amount + state->Pending.Sum(account);
             money_check_account(kind, account, total, balance_of(*state));
             s.Values.insert(QStringLiteral("PendingTotal"), total);
+        } else if (kind.Payable && s.LineMode() == TDocumentSession::lmEdit
+                   && money_line_unsaved(s.LineTrimmed(QStringLiteral("SOURCENO")))) {
+            // An unsaved payment changed: its account's pending total is that of the lines as they stand.
+            money_check_account(kind, account, money_unsaved_payments(s.Lines()).Sum(account),
+                                balance_of(*state));
         }
     };
     d.LineConfirming = [&kind, state](TDocumentSession &s) {
         if (kind.Payable && s.LineMode() == TDocumentSession::lmNew)
             state->Pending.Record(s.LineTrimmed(QStringLiteral("FROMACCNO")),
                                   s.Values.value(QStringLiteral("PendingTotal")).toDouble());
+        else if (kind.Payable && s.LineMode() == TDocumentSession::lmEdit
+                 && money_line_unsaved(s.LineTrimmed(QStringLiteral("SOURCENO"))))
+            state->Pending = money_unsaved_payments(s.Lines());
         money_write_paid(s);
     };
     d.CheckDeleteLine = [&kind, state](TDocumentSession &s) {

@@ -112,6 +112,8 @@ double money_proposed_amount(double balance, double amount, double paid);
 // Line OK of a payment or receipt, in its order.
 void money_check_line(const TMoneyKind &kind, const QDate &bookDate, const QDate &today,
                       const QString &account, const QString &handler, double amount);
+// What the lines pay may not exceed what is owed: tested at line OK with the line as typed, and at save.
+void money_check_paid(const TMoneyKind &kind, double amount, double paid);
 // The save's checks of the header, in their order (the accounts are tested after).
 void money_check_header(const TMoneyKind &kind, const QDate &bookDate, const QDate &today, double amount,
                         double paid);
@@ -121,6 +123,12 @@ bool money_generated(const TMoneyKind &kind, const QString &sourceNo);
 void money_check_not_generated(const TMoneyKind &kind, const QString &sourceNo);
 // What the lines pay as they stand, the line being edited with its current value.
 double money_paid_sum(const TdbOClientDataset &lines);
+// A line added in this window and not stored yet: its key is drawn when the document is stored. Such a
+// line can still be changed whole; a stored one keeps its account and amount.
+bool money_line_unsaved(const QString &sourceNo);
+// The payments of the lines not stored yet, summed per account in the order the accounts first come: the
+// pending totals of a payable as its lines stand.
+TAccountTally money_unsaved_payments(const TdbOClientDataset &lines);
 // The query that finds a stored line by its key.
 QString money_stored_line_sql(const TMoneyKind &kind, const QString &sourceNo);
 

@@ -5,6 +5,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "framework/display_format.h"
 #include "framework/doclookup.h"
+#include "framework/error_guard.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "modules/sales/selso.h"
@@ -81,6 +82,24 @@ Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
           Btn_QueryAllQty = Button(l, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"),
                                    [this] { Btn_QueryAllQtyClick(); })}});
     Edit_UNITPRICE->setDisplayFormat(QStringLiteral(",0.00##;-,0.00##"));
+    // A picked stock row proposes its quantity: Tab goes from the lookup straight to it and on down the
+    // page; the warehouse row (fixed by the pick) and its stock button come after the other line editors.
+    QWidget *last = nullptr;
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (w != Lookup_WHVNO && w != Btn_QueryAllQty && P_Detail->isAncestorOf(w)
+            && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !Lookup_WHVNO->isAncestorOf(w))
+            last = w;
+    if (last) {
+        setTabOrder(last, Lookup_WHVNO);
+        setTabOrder(Lookup_WHVNO, Btn_QueryAllQty);
+    }
+    setTabOrder(Lookup_ITEMNO, Edit_UNITQTY);
+    // An item typed whole that has no stock is said to have none; the lookup lists stock rows only.
+    Lookup_ITEMNO->NotFoundMessage = [](const QString &typed) {
+        QString message; // a failed request is shown, and the code is then said to be unknown
+        run_guarded([&] { message = sale_item_without_stock_message(typed, database_item_known); });
+        return message;
+    };
 }
 
 Tfrm_sale::~Tfrm_sale() = default;
@@ -120,9 +139,13 @@ bool Tfrm_sale::eventFilter(QObject *watched, QEvent *event)
 {
     // The narrowed rows dropping down under the box take the focus for a moment (a popup focus change):
     // that is no leaving, and clearing then would eat what is being typed.
-    if (watched == Lookup_ITEMNO && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        Lookup_ITEMNO->setEditText(QString());
+    // Nor is a message box or another window taking the focus and giving it back: what was typed stays to
+    // be put right.
+    if (watched == Lookup_ITEMNO && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Lookup_ITEMNO->setEditText(QString());
+    }
     return Tfrm_docsalesitem::eventFilter(watched, event);
 }
 
@@ -141,8 +164,9 @@ void Tfrm_sale::LookupPicked(const QString &name)
     set_field(ds_qxl, "ITEMNO", row.at(2).toString());
     set_field(ds_qxl, "ITEMCNAME", row.at(3).toString());
     set_field(ds_qxl, "GUIGE", row.at(8).toString());
-    // The whole stock of the row is proposed.
-    set_field(ds_qxl, "UNITQTY", row.at(6).toDouble());
+    // The whole stock of the row is proposed, less what the lines confirmed in this window take from it.
+    const QString key = TStockTally::Key(row.at(2).toString().trimmed(), row.at(4).toString().trimmed());
+    set_field(ds_qxl, "UNITQTY", sale_proposed_qty(row.at(6).toDouble(), m_state.Stock.Sum(key)));
     set_field(ds_qxl, "UNITNO", row.at(7).toString());
     set_field(ds_qxl, "WHUNITNO", row.at(7).toString());
     set_field(ds_qxl, "WHVNO", row.at(4).toString());

@@ -3,7 +3,9 @@
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/remote_query.h"
 #include "dataaccess/document/document_session.h"
+#include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/small_helpers.h"
@@ -121,6 +123,36 @@ void sale_check_stock(const QString &key, double quantity, const TStockTally &ta
         check_tally_stock(tally, kQtyWord, onHand);
     else
         check_stock(key, quantity, kQtyWord, onHand);
+}
+
+double sale_proposed_qty(double onHand, double taken)
+{
+    const double rest = onHand - taken;
+    return rest > qty_tolerance ? round_to(4, rest) : 0.0;
+}
+
+QString sale_item_without_stock_message(const QString &typed,
+                                        const std::function<bool(const QString &)> &known)
+{
+    const QString code = typed.trimmed();
+    if (code.isEmpty() || !known(code))
+        return QString();
+    return QStringLiteral("错误:物品编号 [ ") + code + QStringLiteral(" ] 没有库存 !");
+}
+
+QString sale_item_sql(const QString &itemNo)
+{
+    return QStringLiteral(" select itemno from QXITEM where status<>'X' and itemno=") + quoted_str(itemNo);
+}
+
+bool database_item_known(const QString &itemNo)
+{
+    // A dataset of its own: the caller may be walking one of the shared query datasets.
+    TdbOClientDataset probe;
+    probe.OnDataDone = dm_master1->cds_query->OnDataDone;
+    QVariant value;
+    return lookup_value(dm_master1->client_connection, &probe, sale_item_sql(itemNo),
+                        QStringLiteral("itemno"), value);
 }
 
 QString sales_customers_sql()

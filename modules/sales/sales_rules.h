@@ -64,6 +64,19 @@ QString sale_number_exists_sql(const QString &keyNo, const QString &number);
 // every entry of tally in its order and names the first that fails.
 void sale_check_stock(const QString &key, double quantity, const TStockTally &tally, const TOnHand &onHand);
 
+// What picking a stock row proposes to deliver: its stock on hand less what the lines confirmed in this
+// window already take from the same item and warehouse (taken), never below 0.
+double sale_proposed_qty(double onHand, double taken);
+
+// A code typed into the stock-row lookup that no stock row has: an item that exists but has no stock is
+// named as such (the clerk typed it right), any other code is unknown. An empty text for the latter, so
+// that the lookup says it does not know the code.
+QString sale_item_without_stock_message(const QString &typed,
+                                        const std::function<bool(const QString &)> &known);
+// The valid item with the code itemNo, and whether the database has it.
+QString sale_item_sql(const QString &itemNo);
+bool database_item_known(const QString &itemNo);
+
 // The customers a sales document is made out to, and the items an order line picks from.
 QString sales_customers_sql();
 QString so_items_sql();

@@ -55,7 +55,7 @@ private slots:
     void emptyFilter_opensEmptyUntilASearch();
     void presetText_searchesFirstAndOkFillsTheEdit();
     void filter_limitsTheRows();
-    void enterOnARow_takesIt_enterInTheSearchSearches();
+    void enterSearches_ctrlEnterOnARowTakesIt();
     void readOnlyEdit_getsFocusButKeepsItsText();
     void badDefinition_raisesAndLeavesNothingBehind();
 
@@ -147,29 +147,42 @@ void tst_lookup_picker::presetText_searchesFirstAndOkFillsTheEdit()
     QCOMPARE(edit.text(), QStringLiteral("P2"));
 }
 
-void tst_lookup_picker::enterOnARow_takesIt_enterInTheSearchSearches()
+void tst_lookup_picker::enterSearches_ctrlEnterOnARowTakesIt()
 {
     QLineEdit edit;
     edit.setText(QStringLiteral("p"));
-    int found = -1;
+    int foundInSearch = -1;
+    int foundOnRow = -1;
     const Seen seen = pick(QString(), &edit, [&](Tfrm_zlst *list) {
+        const auto inRows = [list] {
+            return QApplication::focusWidget()
+                   && (QApplication::focusWidget() == list->Grid_master
+                       || list->Grid_master->isAncestorOf(QApplication::focusWidget()));
+        };
         // Enter in the search box searches and the picker stays
         list->Edit_search->setFocus();
         QTRY_VERIFY(list->Edit_search->hasFocus());
         list->Edit_search->setText(QStringLiteral("q"));
         QTest::keyClick(list->Edit_search, Qt::Key_Return);
-        found = list->ds_master()->RecordCount();
+        foundInSearch = list->ds_master()->RecordCount();
         QVERIFY(list->isVisible());
-        // Enter on a row takes it
+        // Enter on a row searches as well (the text now finds two rows); the row is not taken
+        list->Edit_search->setText(QStringLiteral("p"));
         list->Grid_master->setFocus();
-        QTRY_VERIFY(QApplication::focusWidget()
-                    && (QApplication::focusWidget() == list->Grid_master
-                        || list->Grid_master->isAncestorOf(QApplication::focusWidget())));
+        QTRY_VERIFY(inRows());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        foundOnRow = list->ds_master()->RecordCount();
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->result(), 0);
+        // Ctrl+Enter on a row takes it
+        QVERIFY(list->ds_master()->Locate(QStringLiteral("CODE"), QStringLiteral("P2")));
+        QTRY_VERIFY(inRows());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
     });
     QVERIFY(seen.shown);
-    QCOMPARE(found, 1);
-    QCOMPARE(edit.text(), QStringLiteral("Q3"));
+    QCOMPARE(foundInSearch, 1);
+    QCOMPARE(foundOnRow, 2);
+    QCOMPARE(edit.text(), QStringLiteral("P2"));
 }
 
 void tst_lookup_picker::filter_limitsTheRows()

@@ -109,6 +109,8 @@ private slots:
     void modalRun_okAndCancel();
     void keys_data();
     void keys();
+    void keys_openInTheGridOnTheFirstRow_data();
+    void keys_openInTheGridOnTheFirstRow();
 
 private:
     std::unique_ptr<Tfrm_zseltest> newPicker(const QString &condition = QString());
@@ -508,6 +510,37 @@ void tst_zselitem::keys()
     QCOMPARE(picker->LineSeq, lineSeq);
     if (keys == QLatin1String("Space,Enter"))
         QVERIFY(tickedBySpace);
+}
+
+void tst_zselitem::keys_openInTheGridOnTheFirstRow_data()
+{
+    QTest::addColumn<QString>("keys"); // pressed where the focus is, from the moment the picker shows
+    QTest::addColumn<QStringList>("taken");
+    QTest::newRow("Space ticks the first row only") << "Space,Enter" << QStringList({"PO001"});
+    QTest::newRow("Down moves in the grid") << "Down,Down,Space,Enter" << QStringList({"PO003"});
+}
+
+void tst_zselitem::keys_openInTheGridOnTheFirstRow()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, taken);
+    auto picker = newPicker();
+    QTimer::singleShot(10000, picker.get(), [&] { picker->done(-1); });
+    QTimer::singleShot(0, picker.get(), [&] {
+        picker->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(picker.get()));
+        QCOMPARE(QApplication::focusWidget(), picker->grid_SelItem);
+        QCOMPARE(picker->grid_SelItem->currentIndex().row(), 0);
+        for (const QString &key : keys.split(QLatin1Char(','))) {
+            const Qt::Key code = key == QLatin1String("Space")  ? Qt::Key_Space
+                                 : key == QLatin1String("Down") ? Qt::Key_Down
+                                                                : Qt::Key_Return;
+            QTest::keyClick(QApplication::focusWidget(), code);
+        }
+    });
+    QCOMPARE(picker->exec(), int(QDialog::Accepted));
+    QCOMPARE(column_values(m_lines, "VTXNO"), taken);
+    QCOMPARE(picker->LineSeq, 3 + int(taken.size()));
 }
 
 QTEST_MAIN(tst_zselitem)

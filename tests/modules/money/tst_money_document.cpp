@@ -43,6 +43,8 @@ private slots:
     void payments();
     void paymentLine_amountTabsToTheHandler_refusalFocusesTheFieldItNames();
     void unsavedPaymentDeleted_givesItsPendingBack();
+    void paidBeyondOwed_refusedAtLineOk_unsavedLineStaysEditable_data();
+    void paidBeyondOwed_refusedAtLineOk_unsavedLineStaysEditable();
     void accountLists_andTheBalanceButton();
     void storedReceiptDeleted_testedAgainstWhatTheAccountHolds();
     void generatedPayable_keepsAmountAndParty_takesPayments();
@@ -101,8 +103,10 @@ void tst_money_document::payments_data()
         << 500.0 << 800.0 << QList<double>{kProposed, 1.0} << 500.0
         << "错误:付款账户[ %1 ]付款金额不能大于可用余额500"
         << "" << 0.0 << 500.0;
-    QTest::newRow("paid beyond the amount") << 1000.0 << 800.0 << QList<double>{800.0001} << 800.0 << ""
-                                            << "错误:已付金额不能大于应付金额 !" << 1000.0 << 0.0;
+    // refused at line OK while the line can be put right, not left for the save
+    QTest::newRow("paid beyond the amount")
+        << 1000.0 << 800.0 << QList<double>{800.0001} << 800.0 << "错误:已付金额不能大于应付金额 !"
+        << "" << 1000.0 << 0.0;
     QTest::newRow("paid beyond the amount within the tolerance")
         << 1000.0 << 800.0 << QList<double>{800.00009} << 800.0 << ""
         << "" << 199.99991 << 800.00009;
@@ -167,7 +171,8 @@ void tst_money_document::paymentLine_amountTabsToTheHandler_refusalFocusesTheFie
     const QString accNo = m_d.account(500);
     QPointer<Tfrm_moneydocument> f = open_screen<Tfrm_ap>(Tfrm_zsimple::omNew);
     type_into(f->Edit_PARTYID, QStringLiteral("V01"));
-    type_into(f->Edit_AMOUNT, QStringLiteral("100"));
+    // owed beyond the balance: the refusal below is the balance's
+    type_into(f->Edit_AMOUNT, QStringLiteral("1000"));
     press(f, Qt::Key_F2);
     QVERIFY(f->DetailShown());
     QVERIFY(f->Lookup_FROMACCNO->Pick(accNo));
@@ -237,6 +242,58 @@ void tst_money_document::unsavedPaymentDeleted_givesItsPendingBack()
     addLine(f, accNo, 500.0001);
     QCOMPARE(m_s.boxes->last_text(),
              QStringLiteral("错误:付款账户[ ") + accNo + QStringLiteral(" ]付款金额不能大于可用余额500"));
+}
+
+void tst_money_document::paidBeyondOwed_refusedAtLineOk_unsavedLineStaysEditable_data()
+{
+    QTest::addColumn<bool>("payable");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("payable") << true << "错误:已付金额不能大于应付金额 !";
+    QTest::newRow("receivable") << false << "错误:实收金额不能大于应收金额 !";
+}
+
+void tst_money_document::paidBeyondOwed_refusedAtLineOk_unsavedLineStaysEditable()
+{
+    QFETCH(bool, payable);
+    QFETCH(QString, refusal);
+    const QString accNo = m_d.account(1000);
+    const QString ledger = m_d.ledger(payable ? QStringLiteral("AP") : QStringLiteral("AR"), 150);
+    QPointer<Tfrm_moneydocument> f;
+    if (payable)
+        f = open_screen<Tfrm_ap>(Tfrm_zsimple::omEdit, ledger);
+    else
+        f = open_screen<Tfrm_ar>(Tfrm_zsimple::omEdit, ledger);
+    QVERIFY(f);
+
+    // 200 on 150 owed: the line is refused and stays open to be put right
+    addLine(f, accNo, 200);
+    QCOMPARE(m_s.boxes->last_text(), refusal);
+    QVERIFY(f->DetailShown());
+    f->ds_qxl->FieldByName(QStringLiteral("PAIDAMT"))->setValue(120.0);
+    m_s.boxes->clear();
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+
+    // the line is not stored yet: reopened, its account and amount can still change, under the same checks
+    click(f->btn_detailedit);
+    QVERIFY(f->DetailShown());
+    QVERIFY(f->Lookup_FROMACCNO->isEnabled());
+    QVERIFY(f->Edit_PAIDAMT->isEnabled());
+    f->ds_qxl->FieldByName(QStringLiteral("PAIDAMT"))->setValue(150.0001);
+    m_s.boxes->clear();
+    click(f->btn_detailok);
+    QCOMPARE(m_s.boxes->last_text(), refusal);
+    f->ds_qxl->FieldByName(QStringLiteral("PAIDAMT"))->setValue(150.0);
+    m_s.boxes->clear();
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    // a payment's pending total follows the changed amount
+    QCOMPARE(f->PendingAccounts().Sum(accNo), payable ? 150.0 : 0.0);
+
+    m_s.save(f);
+    QVERIFY2(f.isNull() || !f->isVisible(), qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(m_d.paid(payable ? QStringLiteral("AP") : QStringLiteral("AR"), ledger), 150.0);
+    QCOMPARE(m_d.balance(accNo), payable ? 850.0 : 1150.0);
 }
 
 void tst_money_document::accountLists_andTheBalanceButton()

@@ -6,6 +6,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/routines/message_box.h"
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
@@ -16,6 +17,7 @@
 #include "modules/sales/selso.h"
 #include "modules/sales/so.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -36,6 +38,8 @@ private slots:
     void pickedStockRow_fixesWarehouse_andQueryAllQty();
     void stockRowLookup_textClearedOnFocus_lineKeepsItsPick();
     void stockRowLookup_typedItemCodeAndTab_picksItsRowOrSaysItIsUnknown();
+    void stockRowLookup_itemWithoutStock_saidSo_textKept();
+    void pickedStockRow_tabGoesToTheQuantity_proposesWhatTheWindowLeaves();
     void importFromSalesOrder_tickRulesAndOnce();
     void confirmedLine_keepsItemAndQuantity();
     void saveTestsTheStockAgain_andTheDatabaseRefusesOverselling();
@@ -284,6 +288,10 @@ void tst_sale::stockRowLookup_typedItemCodeAndTab_picksItsRowOrSaysItIsUnknown()
     QTest::keyClicks(text, QStringLiteral("ZZ999999"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:找不到编号 [ ZZ999999 ] !"));
+    // The code was asked of the server before the message; the wait let the narrowed rows' window take the
+    // activation, which a window manager gives back once the message closes.
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
     QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
     QCOMPARE(text->text(), QStringLiteral("ZZ999999"));
     QCOMPARE(text->selectedText(), QStringLiteral("ZZ999999"));
@@ -351,6 +359,79 @@ void tst_sale::stockRowLookup_textClearedOnFocus_lineKeepsItsPick()
     click(f->btn_detailok);
     QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
     QCOMPARE(f->StockTally().Keys, QStringList{second + QStringLiteral(";&WH01")});
+}
+
+void tst_sale::stockRowLookup_itemWithoutStock_saidSo_textKept()
+{
+    // A message that is a window of its own: it takes the focus from the screen while it is shown.
+    struct WindowBoxes : MessageBoxHandler
+    {
+        QStringList texts;
+        int show(const QString &text, MessageKind) override
+        {
+            texts << text;
+            QDialog box;
+            box.show();
+            box.activateWindow();
+            if (!QTest::qWaitForWindowActive(&box))
+                texts << QStringLiteral("(the message took no focus)");
+            return mrYes;
+        }
+    } boxes;
+
+    m_d.receive(m_d.item(0), 4, 5, 10);
+    const QString without = m_d.item(1);
+    QVERIFY(m_d.stockRow(without).isEmpty());
+    QPointer<Tfrm_sale> f = newDelivery();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    click(f->btn_detailnew);
+    QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+    QLineEdit *text = f->Lookup_ITEMNO->lineEdit();
+
+    QTest::keyClicks(text, without);
+    set_message_box_handler(&boxes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    set_message_box_handler(m_s.boxes.get());
+    QCOMPARE(boxes.texts,
+             QStringList{QStringLiteral("错误:物品编号 [ ") + without + QStringLiteral(" ] 没有库存 !")});
+    // back from the message, the clerk finds what was typed, to put right
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+    QCOMPARE(text->text(), without);
+    QVERIFY(f->ds_qxl->FieldByName("ITEMNO")->asString().isEmpty());
+    click(f->btn_detailcancel);
+}
+
+void tst_sale::pickedStockRow_tabGoesToTheQuantity_proposesWhatTheWindowLeaves()
+{
+    const QString itemNo = m_d.item();
+    m_d.receive(itemNo, 100, 5, 10);
+    QPointer<Tfrm_sale> f = newDelivery();
+    addLine(f, itemNo, 40);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    click(f->btn_detailnew);
+    QCOMPARE(QApplication::focusWidget(), f->Lookup_ITEMNO);
+    QTest::keyClicks(f->Lookup_ITEMNO->lineEdit(), itemNo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f->ds_qxl->FieldByName("ITEMNO")->asString(), itemNo);
+    // Tab lands in the quantity, which proposes what the first line leaves of the row
+    QCOMPARE(QApplication::focusWidget(), f->Edit_UNITQTY);
+    QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 60.0);
+    m_s.boxes->clear();
+    click(f->btn_detailok);
+    QVERIFY2(!f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+    QCOMPARE(f->StockTally().Qtys, QStringList{QStringLiteral("100")});
+
+    // the row is all taken now: nothing is proposed
+    click(f->btn_detailnew);
+    QVERIFY(f->Lookup_ITEMNO->Pick(m_d.stockRow(itemNo)));
+    QCOMPARE(f->ds_qxl->FieldByName("UNITQTY")->asFloat(), 0.0);
+    click(f->btn_detailcancel);
 }
 
 void tst_sale::importFromSalesOrder_tickRulesAndOnce()

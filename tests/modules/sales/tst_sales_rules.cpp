@@ -15,6 +15,10 @@ private slots:
     void statementsQuoteTheirTexts();
     void checkHeader_storedAndNewMonth_data();
     void checkHeader_storedAndNewMonth();
+    void proposedQty_data();
+    void proposedQty();
+    void typedCodeWithoutStock_data();
+    void typedCodeWithoutStock();
 };
 
 namespace {
@@ -104,6 +108,51 @@ void tst_sales_rules::checkHeader_storedAndNewMonth()
     const QString message = refusal(
         [&] { sale_check_header(bookDate, stored, QDate(2026, 5, 15), "C1", marchLocked, 0, 100.0); });
     QCOMPARE(message, refused ? month_locked_message() : QString());
+}
+
+void tst_sales_rules::proposedQty_data()
+{
+    QTest::addColumn<double>("onHand");
+    QTest::addColumn<double>("taken"); // by the lines confirmed in this window
+    QTest::addColumn<double>("proposed");
+    QTest::newRow("nothing taken: the whole row") << 100.0 << 0.0 << 100.0;
+    QTest::newRow("a line holds 40") << 100.0 << 40.0 << 60.0;
+    QTest::newRow("decimals") << 10.5 << 0.1234 << 10.3766;
+    QTest::newRow("all taken") << 100.0 << 100.0 << 0.0;
+    QTest::newRow("a rest within the tolerance is none") << 100.0 << 99.99995 << 0.0;
+    QTest::newRow("more taken than on hand: none, never below") << 10.0 << 12.0 << 0.0;
+}
+
+void tst_sales_rules::proposedQty()
+{
+    QFETCH(double, onHand);
+    QFETCH(double, taken);
+    QFETCH(double, proposed);
+    QCOMPARE(sale_proposed_qty(onHand, taken), proposed);
+}
+
+void tst_sales_rules::typedCodeWithoutStock_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an item without stock") << " I1 " << QStringLiteral("错误:物品编号 [ I1 ] 没有库存 !");
+    QTest::newRow("no such item: the lookup's own refusal") << "ZZ9" << QString();
+    QTest::newRow("nothing typed") << "  " << QString();
+}
+
+void tst_sales_rules::typedCodeWithoutStock()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QStringList asked;
+    const auto known = [&](const QString &code) {
+        asked << code;
+        return code == QLatin1String("I1");
+    };
+    QCOMPARE(sale_item_without_stock_message(typed, known), message);
+    QVERIFY(asked.size() <= 1);
+    QCOMPARE(sale_item_sql(QStringLiteral("O'1")),
+             QStringLiteral(" select itemno from QXITEM where status<>'X' and itemno='O''1'"));
 }
 
 QTEST_GUILESS_MAIN(tst_sales_rules)
