@@ -91,7 +91,7 @@ BEGIN
             IF (rights IS NOT NULL) THEN
                 OFUNCTIONAUTH = rights;
             IF (pgm = 'ZPASS') THEN
-                OFUNCTIONAUTH = 'YYYYYYYYYYYY';
+                OFUNCTIONAUTH = 'YYYYYYYYYYYN';
         END
         offered = NULL;
         SELECT IIF(TRIM(COALESCE(FUNCTION1, '')) = '', 'N', 'Y') || IIF(TRIM(COALESCE(FUNCTION2, '')) = '', 'N', 'Y')
