@@ -53,6 +53,7 @@ DECLARE VARIABLE p INTEGER;
 DECLARE VARIABLE may CHAR(1);
 DECLARE VARIABLE offers CHAR(1);
 DECLARE VARIABLE caption VARCHAR(20);
+DECLARE VARIABLE named VARCHAR(60);
 DECLARE VARIABLE needed VARCHAR(600);
 DECLARE VARIABLE userid VARCHAR(10);
 BEGIN
@@ -85,8 +86,8 @@ BEGIN
                 SELECT OMAY FROM SP_SESSION_MAY(:pgm, :fn) INTO :may;
             IF (may = 'Y') THEN
                 EXIT;
-            needed = needed || IIF(needed = '', '', ' / ') || pgm
-                || IIF(fn BETWEEN 1 AND 12, ' [' || IIF(caption = '', fn, caption) || ']', '');
+            named = pgm || IIF(fn BETWEEN 1 AND 12, ' [' || IIF(caption = '', fn, caption) || ']', '');
+            needed = IIF(needed = '', named, needed || ' / ' || named);
         END
     END
     SELECT OUSERID FROM SP_SESSION_USER INTO :userid;
