@@ -272,12 +272,14 @@ void tst_zusrdtl::guardRefusal_reachesTheClerkAsItsOwnSentence()
     QCOMPARE(m_session.owner(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION6) "
                                             "values ('CLERK8', 'ZUSRMAS', 'Y', 'Y')")),
              QString());
+    const QString name = QStringLiteral("select NAME from RV_USR where USERID = 'WANG'");
+    const QString before = m_session.scalar(name);
+    QVERIFY(!before.isEmpty());
     const QString refused = raised_message(
         [this] { m_session.exec(QStringLiteral("update RV_USR set NAME = 'x' where USERID = 'WANG'")); });
     QCOMPARE(refused,
              QStringLiteral("没有权限: 用户 CLERK8 不能修改用户资料,需要模块 ZUSRMAS [Edit] 的权限!"));
-    QCOMPARE(m_session.scalar(QStringLiteral("select NAME from RV_USR where USERID = 'WANG'")),
-             QStringLiteral("王资料"));
+    QCOMPARE(m_session.scalar(name), before);
 }
 
 QTEST_MAIN(tst_zusrdtl)
