@@ -40,8 +40,10 @@ void report_request_error(quint16 errCode, const QString &errMsg)
         raise_error(row_changed_message());
     if (const std::optional<QString> number = taken_document_number(errMsg))
         raise_error(number_taken_message(*number));
+    // The database's own refusal is a request error like the others (the screens that show the server's
+    // answer before their own catch it as such), told in its sentence alone.
     if (const std::optional<QString> sentence = database_refusal(errMsg))
-        raise_error(*sentence);
+        throw RequestError(*sentence);
     // 501 (no transaction) is a failed save like any other: the user must learn of it. The screen that
     // started the operation shows the box (show_error_box).
     throw RequestError(request_error_message(errCode, errMsg));

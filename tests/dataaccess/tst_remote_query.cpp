@@ -308,8 +308,8 @@ void tst_remote_query::databaseRefusal_isItsOwnSentence_data()
     QTest::newRow("an exception without a text") << QStringLiteral("exception 22 - E_NO_RIGHT") << "";
 }
 
-// A refusal the database raised itself reaches the clerk as its one sentence, in the box of every other
-// error; the engine's full text is still written to the error file.
+// A refusal the database raised itself reaches the clerk as its one sentence, as a request error; the
+// engine's full text is still written to the error file.
 void tst_remote_query::databaseRefusal_isItsOwnSentence()
 {
     QFETCH(QString, server);
@@ -326,7 +326,7 @@ void tst_remote_query::databaseRefusal_isItsOwnSentence()
         raised = e.message();
     }
     QCOMPARE(raised, shown.isEmpty() ? request_error_message(500, server) : shown);
-    QCOMPARE(requestError, shown.isEmpty());
+    QVERIFY(requestError);
     QCOMPARE(read_file(error_sql_file_path()), server + QStringLiteral("\n"));
 }
 
