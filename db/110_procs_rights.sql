@@ -11,6 +11,8 @@ SET TERM ^ ;
    - Any other valid user gets the row of RV_SECU for the program; without a row of his own, the row
      of his equivalent user (EQUALUSERID, when that user is valid); without either, nothing.
    - An unknown or cancelled user, or a program missing from the catalogue, gets nothing.
+   - Every valid user holds the password change (ZPASS) whatever RV_SECU says: each may change his
+     own password, and the server changes only the password of the user logged in on the connection.
    - Nobody, the super users included, gets a command the program does not offer: a position 1 to
      11 whose function caption in the catalogue is empty. Position 12, the right to see prices and
      amounts, is no command and stays as granted; so do the rights of a program without any caption,
@@ -88,6 +90,8 @@ BEGIN
                   INTO :rights;
             IF (rights IS NOT NULL) THEN
                 OFUNCTIONAUTH = rights;
+            IF (pgm = 'ZPASS') THEN
+                OFUNCTIONAUTH = 'YYYYYYYYYYYN';
         END
         offered = NULL;
         SELECT IIF(TRIM(COALESCE(FUNCTION1, '')) = '', 'N', 'Y') || IIF(TRIM(COALESCE(FUNCTION2, '')) = '', 'N', 'Y')
@@ -118,7 +122,8 @@ END^
 
 /* The programs the menus of a user show: "*" for the super users (as above), otherwise the ids of
    the programs in which the user (or, for programs without a row of his own, his equivalent user)
-   holds at least one 'Y', joined by commas in id order. An unknown or cancelled user gets the
+   holds at least one 'Y', and the password change that every user holds, joined by commas in id
+   order. An unknown or cancelled user gets the
    empty text, so his menus show no program. */
 CREATE OR ALTER PROCEDURE SP_ZGETUSERDISPLAYPGMID (IUSERID VARCHAR(30))
 RETURNS (OUSERSECUREDPGMID VARCHAR(8000))
@@ -154,6 +159,8 @@ BEGIN
                    AND 'Y' IN (s.FUNCTION1, s.FUNCTION2, s.FUNCTION3, s.FUNCTION4, s.FUNCTION5,
                                s.FUNCTION6, s.FUNCTION7, s.FUNCTION8, s.FUNCTION9, s.FUNCTION10,
                                s.FUNCTION11, s.FUNCTION12)
+                UNION
+                SELECT TRIM(PROGRAMID) FROM RV_PGM WHERE PROGRAMID = 'ZPASS'
                  ORDER BY 1
                   INTO :pgm
             DO

@@ -1,59 +1,99 @@
 /* What the administration programs maintain is written only for a user who may, whatever statement a
    workstation sends. The screens hide what a user may not open, but every workstation holds the
    connection key and could send its own SQL; these triggers ask the attachment's logged-in user
-   (SP_SESSION_MAY, 177_sessions.sql) before any row of the administration tables is written:
+   (SP_SESSION_MAY, 177_sessions.sql) before any row of the administration tables is written. A right to
+   look is no right to write: each change takes the position of the program's rights that the rights
+   screen shows for it (1 help, 2 new, 3 edit, 4 delete, 5 status change, 6 view, 7 copy, 8 print, 9 to
+   11 the program's own functions):
 
-     users                                  ZUSRMAS
-     rights                                 SUPERVISOR and ADMIN (the rights screen's users), level 99
-     menus                                  ZMENUSET
-     program catalogue, list parameters     ZPGMMAS
-     company setup                          SETPARM; its history log also ZHISTLOG, its list
-                                            parameter text also ZPGMPARM
-     company record                         ZCOMPMAS
-     currencies and rates                   ZCURMAS
-     document types                         ZDOCDTL
-     counters                               ZSEQDTL; a number drawn for a document passes
-     periods and month locks                ZPERDDTL, ZPERDCTL, PERDEND (the month and year ends of
-                                            170/176 write the period rows, so they are kept too)
-     support log, deleting                  ZSYSLOG with its delete right
+     users                                  ZUSRMAS new or copy, edit, delete; no one raises his own
+                                            level or gives one above his own, and SUPERVISOR stays
+     rights                                 SUPERVISOR and ADMIN (the rights screen's users), level 99;
+                                            the rights left behind go with a deleted user or program
+     menus                                  ZMENUSET new or copy, edit, delete
+     program catalogue                      ZPGMMAS new or copy, edit, delete
+     list parameters                        ZPGMMAS's "Parameter" (9), the list parameter editor
+     company setup                          SETPARM's "Run" (1), the setup wizard; its history log also
+                                            ZHISTLOG, its list parameter text also ZPGMPARM's edit
+     company record                         ZCOMPMAS edit
+     currencies                             ZCURMAS new or copy, edit, delete
+     rates                                  ZCURMAS's "Rate" (9), the rate screen
+     document types                         ZDOCDTL edit (new and delete it does not offer)
+     counters                               ZSEQDTL edit; a number drawn for a document passes
+     periods and month locks                ZPERDDTL: a month added by its new, locked or unlocked by
+                                            its edit, fiscal years made and removed by "Fiscal Yr" (9,
+                                            the program ZPERDCTL), month and year ends by "Period End"
+                                            (10, the program PERDEND)
+     support log, deleting                  ZSYSLOG delete
      user messages                          sent in one's own name only; the receiver marks it read
 
-   The super users (SUPERVISOR, level 99) see every program and pass; so does the database's owner
-   (the scripts, isql, the server's own attachment that keeps the login stamps). An attachment on
-   which nobody has logged in writes none of these rows. The refusal is an exception, so the
-   statement that tried changes nothing. */
+   A position the program does not offer is held by no one but the super users. The super users
+   (SUPERVISOR, level 99) hold every right and pass; so does the database's owner (the scripts, isql,
+   the server's own attachment that keeps the login stamps and changes a user's own password). An
+   attachment on which nobody has logged in writes none of these rows. The refusal is an exception, so
+   the statement that tried changes nothing. */
 
 CREATE EXCEPTION E_NO_RIGHT '没有权限';
 
 SET TERM ^ ;
 
-/* Nothing when the attachment may do the work of one of the programs IPROGRAMS (ids joined by
-   commas; IFUNCTIONNO 0 any right of it, 1 to 12 that one); otherwise refuses, naming IWHAT. */
-CREATE OR ALTER PROCEDURE ADMIN_RIGHT_REQUIRE (IPROGRAMS VARCHAR(100), IFUNCTIONNO SMALLINT, IWHAT VARCHAR(60))
+/* Nothing when the attachment holds one of the rights IRIGHTS: items "PROGRAM:n" joined by commas, n
+   the position of the program's rights the work takes. An item without a position names a program that
+   offers no positions at all (every caption empty), whose grant is the right to run it; for a program
+   that offers positions such an item grants nothing. Otherwise refuses with one sentence naming IWHAT
+   (what the statement tried, verb first) and the rights it takes, by the captions the rights screen
+   shows. */
+CREATE OR ALTER PROCEDURE ADMIN_RIGHT_REQUIRE (IRIGHTS VARCHAR(200), IWHAT VARCHAR(60))
 AS
-DECLARE VARIABLE rest VARCHAR(101);
+DECLARE VARIABLE rest VARCHAR(201);
+DECLARE VARIABLE item VARCHAR(40);
 DECLARE VARIABLE pgm VARCHAR(30);
+DECLARE VARIABLE fn SMALLINT;
 DECLARE VARIABLE p INTEGER;
 DECLARE VARIABLE may CHAR(1);
+DECLARE VARIABLE offers CHAR(1);
+DECLARE VARIABLE caption VARCHAR(20);
+DECLARE VARIABLE named VARCHAR(60);
+DECLARE VARIABLE needed VARCHAR(600);
 DECLARE VARIABLE userid VARCHAR(10);
 BEGIN
-    rest = IPROGRAMS || ',';
+    rest = IRIGHTS || ',';
+    needed = '';
     WHILE (rest <> '') DO
     BEGIN
         p = POSITION(',' IN rest);
-        pgm = TRIM(SUBSTRING(rest FROM 1 FOR p - 1));
+        item = TRIM(SUBSTRING(rest FROM 1 FOR p - 1));
         rest = SUBSTRING(rest FROM p + 1);
-        may = 'N';
-        IF (pgm <> '') THEN
-            SELECT OMAY FROM SP_SESSION_MAY(:pgm, :IFUNCTIONNO) INTO :may;
-        IF (may = 'Y') THEN
-            EXIT;
+        IF (item <> '') THEN
+        BEGIN
+            p = POSITION(':' IN item);
+            pgm = UPPER(TRIM(IIF(p > 0, SUBSTRING(item FROM 1 FOR p - 1), item)));
+            fn = IIF(p > 0, CAST(TRIM(SUBSTRING(item FROM p + 1)) AS SMALLINT), 0);
+            offers = 'N';
+            caption = '';
+            SELECT IIF(TRIM(COALESCE(FUNCTION1, '') || COALESCE(FUNCTION2, '') || COALESCE(FUNCTION3, '')
+                            || COALESCE(FUNCTION4, '') || COALESCE(FUNCTION5, '') || COALESCE(FUNCTION6, '')
+                            || COALESCE(FUNCTION7, '') || COALESCE(FUNCTION8, '') || COALESCE(FUNCTION9, '')
+                            || COALESCE(FUNCTION10, '') || COALESCE(FUNCTION11, '')
+                            || COALESCE(FUNCTION12, '')) = '', 'N', 'Y'),
+                   TRIM(COALESCE(DECODE(:fn, 1, FUNCTION1, 2, FUNCTION2, 3, FUNCTION3, 4, FUNCTION4,
+                                        5, FUNCTION5, 6, FUNCTION6, 7, FUNCTION7, 8, FUNCTION8,
+                                        9, FUNCTION9, 10, FUNCTION10, 11, FUNCTION11, 12, FUNCTION12), ''))
+              FROM RV_PGM WHERE PROGRAMID = :pgm
+              INTO :offers, :caption;
+            may = 'N';
+            IF (fn BETWEEN 1 AND 12 OR offers = 'N') THEN
+                SELECT OMAY FROM SP_SESSION_MAY(:pgm, :fn) INTO :may;
+            IF (may = 'Y') THEN
+                EXIT;
+            named = pgm || IIF(fn BETWEEN 1 AND 12, ' [' || IIF(caption = '', fn, caption) || ']', '');
+            needed = IIF(needed = '', named, needed || ' / ' || named);
+        END
     END
     SELECT OUSERID FROM SP_SESSION_USER INTO :userid;
     IF (COALESCE(userid, '') = '') THEN
-        EXCEPTION E_NO_RIGHT '没有权限: 尚未登录,不能修改' || IWHAT || '!';
-    EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改' || IWHAT || ',需要模块 '
-        || REPLACE(IPROGRAMS, ',', ' / ') || ' 的权限!';
+        EXCEPTION E_NO_RIGHT '没有权限: 尚未登录,不能' || IWHAT || '!';
+    EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能' || IWHAT || ',需要模块 ' || needed || ' 的权限!';
 END^
 
 /* Granting rights is the rights screen's work, which the main menu opens for SUPERVISOR and ADMIN;
@@ -69,12 +109,48 @@ BEGIN
     SUSPEND;
 END^
 
-CREATE OR ALTER TRIGGER RV_USR_BIUD_RIGHTS FOR RV_USR
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+/* @expand admin_guard
+TABLE RV_USR
+NEW ZUSRMAS:2,ZUSRMAS:7
+EDIT ZUSRMAS:3
+DELETE ZUSRMAS:4
+WHAT 用户资料
+@end */
+
+/* A user level is what the rights procedures trust most (level 99 holds every right), so whoever may
+   maintain users still gives no level above his own and never raises his own, nor takes another
+   user's rights by naming himself that user's equivalent. SUPERVISOR holds the supervisor-only tools
+   and the last word on everything: no one, the owner included, deletes, renames, cancels or lowers
+   it. */
+CREATE OR ALTER TRIGGER RV_USR_BIUD_LEVEL FOR RV_USR
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 1
 AS
+DECLARE VARIABLE userid VARCHAR(10);
+DECLARE VARIABLE lvl SMALLINT;
+DECLARE VARIABLE owner CHAR(1);
 BEGIN
-    /* a user's own password and login stamps are written by the server's own attachment */
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZUSRMAS', 0, '用户资料');
+    IF (NOT INSERTING AND UPPER(TRIM(OLD.USERID)) = 'SUPERVISOR') THEN
+    BEGIN
+        IF (DELETING) THEN
+            EXCEPTION E_NO_RIGHT '没有权限: 用户 SUPERVISOR 不能删除!';
+        IF (UPPER(TRIM(NEW.USERID)) <> 'SUPERVISOR' OR COALESCE(NEW.LEVELNO, 0) < COALESCE(OLD.LEVELNO, 0)
+            OR (COALESCE(NEW.STATUS, 'O') = 'X' AND COALESCE(OLD.STATUS, 'O') <> 'X')) THEN
+            EXCEPTION E_NO_RIGHT '没有权限: 用户 SUPERVISOR 不能改名、停用或降低级别!';
+    END
+    IF (DELETING) THEN
+        EXIT;
+    SELECT OUSERID, OLEVELNO, OWNER FROM SP_SESSION_USER INTO :userid, :lvl, :owner;
+    IF (owner = 'Y' OR COALESCE(userid, '') = '') THEN
+        EXIT;
+    IF (UPDATING AND UPPER(TRIM(OLD.USERID)) = userid) THEN
+    BEGIN
+        IF (COALESCE(NEW.LEVELNO, 0) > COALESCE(OLD.LEVELNO, 0)) THEN
+            EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能提高自己的级别!';
+        IF (UPPER(TRIM(COALESCE(NEW.EQUALUSERID, ''))) <> UPPER(TRIM(COALESCE(OLD.EQUALUSERID, '')))) THEN
+            EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能更改自己的对等用户!';
+    END
+    IF ((INSERTING OR NEW.LEVELNO IS DISTINCT FROM OLD.LEVELNO) AND COALESCE(NEW.LEVELNO, 0) > lvl) THEN
+        EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能给出高于自己级别 ' || lvl || ' 的级别!';
 END^
 
 /* Rights are granted and withdrawn by the rights screen's users. A user's rights go with the user
@@ -90,7 +166,7 @@ BEGIN
     IF (may = 'Y') THEN
         EXIT;
     IF (DELETING) THEN
-        EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZUSRMAS,ZPGMMAS', 0, '用户授权');
+        EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZUSRMAS:4,ZPGMMAS:4', '删除用户授权');
     ELSE IF (COALESCE(userid, '') = '') THEN
         EXCEPTION E_NO_RIGHT '没有权限: 尚未登录,不能修改用户授权!';
     ELSE
@@ -107,36 +183,45 @@ BEGIN
     IF (userid <> '' AND (DELETING OR UPPER(TRIM(NEW.USERID)) = userid)
         AND (INSERTING OR UPPER(TRIM(OLD.USERID)) = userid)) THEN
         EXIT;
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZUSRMAS', 0, '其他用户的菜单选项');
+    IF (INSERTING) THEN
+        EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZUSRMAS:2,ZUSRMAS:7', '新增其他用户的菜单选项');
+    ELSE IF (UPDATING) THEN
+        EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZUSRMAS:3', '修改其他用户的菜单选项');
+    ELSE
+        EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZUSRMAS:4', '删除其他用户的菜单选项');
 END^
 
-CREATE OR ALTER TRIGGER RV_MENUOPTION_BIUD_RIGHTS FOR RV_MENUOPTION
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZMENUSET', 0, '菜单');
-END^
+/* @expand admin_guard
+TABLE RV_MENUOPTION
+NEW ZMENUSET:2,ZMENUSET:7
+EDIT ZMENUSET:3
+DELETE ZMENUSET:4
+WHAT 菜单
+@end */
 
-CREATE OR ALTER TRIGGER RV_PGM_BIUD_RIGHTS FOR RV_PGM
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZPGMMAS', 0, '模块目录');
-END^
+/* @expand admin_guard
+TABLE RV_PGM
+NEW ZPGMMAS:2,ZPGMMAS:7
+EDIT ZPGMMAS:3
+DELETE ZPGMMAS:4
+WHAT 模块目录
+@end */
 
-CREATE OR ALTER TRIGGER RV_PARAMETER_BIUD_RIGHTS FOR RV_PARAMETER
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZPGMMAS', 0, '列表参数');
-END^
+/* @expand admin_guard
+TABLE RV_PARAMETER
+NEW ZPGMMAS:9
+EDIT ZPGMMAS:9
+DELETE ZPGMMAS:9
+WHAT 列表参数
+@end */
 
-CREATE OR ALTER TRIGGER RV_DEFPARM_BIUD_RIGHTS FOR RV_DEFPARM
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZPGMMAS', 0, '列表参数');
-END^
+/* @expand admin_guard
+TABLE RV_DEFPARM
+NEW ZPGMMAS:9
+EDIT ZPGMMAS:9
+DELETE ZPGMMAS:9
+WHAT 列表参数
+@end */
 
 /* The setup row is the setup wizard's. Its history log is also written by the history log program
    and its list parameter text by the parameter text program; any other column, the version number
@@ -194,42 +279,46 @@ BEGIN
             AND NEW.LETTERTYPE5 IS NOT DISTINCT FROM OLD.LETTERTYPE5) THEN
         BEGIN
             IF (NEW.HISTORYLOG IS DISTINCT FROM OLD.HISTORYLOG) THEN
-                EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('SETPARM,ZHISTLOG', 0, '系统历史记录');
+                EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('SETPARM:1,ZHISTLOG', '修改系统历史记录');
             IF (NEW.PGMPARAMETER IS DISTINCT FROM OLD.PGMPARAMETER) THEN
-                EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('SETPARM,ZPGMPARM', 0, '模块参数');
+                EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('SETPARM:1,ZPGMPARM:3', '修改模块参数');
             EXIT;
         END
     END
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('SETPARM', 0, '系统参数');
+    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('SETPARM:1', '修改系统参数');
 END^
 
-CREATE OR ALTER TRIGGER RV_RCO_BIUD_RIGHTS FOR RV_RCO
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZCOMPMAS', 0, '公司资料');
-END^
+/* @expand admin_guard
+TABLE RV_RCO
+NEW ZCOMPMAS:3
+EDIT ZCOMPMAS:3
+DELETE ZCOMPMAS:4
+WHAT 公司资料
+@end */
 
-CREATE OR ALTER TRIGGER RV_CUR_BIUD_RIGHTS FOR RV_CUR
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZCURMAS', 0, '货币');
-END^
+/* @expand admin_guard
+TABLE RV_CUR
+NEW ZCURMAS:2,ZCURMAS:7
+EDIT ZCURMAS:3
+DELETE ZCURMAS:4
+WHAT 货币
+@end */
 
-CREATE OR ALTER TRIGGER RV_RATE_BIUD_RIGHTS FOR RV_RATE
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZCURMAS', 0, '汇率');
-END^
+/* @expand admin_guard
+TABLE RV_RATE
+NEW ZCURMAS:9
+EDIT ZCURMAS:9
+DELETE ZCURMAS:9
+WHAT 汇率
+@end */
 
-CREATE OR ALTER TRIGGER RV_DOC_BIUD_RIGHTS FOR RV_DOC
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZDOCDTL', 0, '文档类型');
-END^
+/* @expand admin_guard
+TABLE RV_DOC
+NEW ZDOCDTL:2
+EDIT ZDOCDTL:3
+DELETE ZDOCDTL:4
+WHAT 文档类型
+@end */
 
 /* A clerk's save draws its document number through SP_GETNEWDOCNO, which advances the counter under
    a mark of the counter's key (COUNTER_DRAW); any other write of a counter is the counter screen's. */
@@ -243,15 +332,21 @@ BEGIN
                            || COALESCE(NEW.YEARNO, 0) || '|' || COALESCE(NEW.MONTHNO, 0) || '|'
                            || COALESCE(NEW.DAYNO, 0))) THEN
             EXIT;
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZSEQDTL', 0, '文档序号');
+    IF (INSERTING) THEN
+        EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZSEQDTL:2', '新增文档序号');
+    ELSE IF (UPDATING) THEN
+        EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZSEQDTL:3', '修改文档序号');
+    ELSE
+        EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZSEQDTL:4', '删除文档序号');
 END^
 
-CREATE OR ALTER TRIGGER RV_PERIOD_BIUD_RIGHTS FOR RV_PERIOD
-ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
-AS
-BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZPERDDTL,ZPERDCTL,PERDEND', 0, '会计期间及月份锁定');
-END^
+/* @expand admin_guard
+TABLE RV_PERIOD
+NEW ZPERDDTL:2,ZPERDDTL:9,ZPERDCTL
+EDIT ZPERDDTL:3,ZPERDDTL:10,PERDEND
+DELETE ZPERDDTL:9,ZPERDCTL
+WHAT 会计期间及月份锁定
+@end */
 
 /* Anyone who may open the support log files an issue and follows it up; removing one takes the
    log's delete right. */
@@ -259,7 +354,7 @@ CREATE OR ALTER TRIGGER RV_SYSLOG_BD_RIGHTS FOR RV_SYSLOG
 ACTIVE BEFORE DELETE POSITION 0
 AS
 BEGIN
-    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZSYSLOG', 4, '系统支持日志(删除)');
+    EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZSYSLOG:4', '删除系统支持日志');
 END^
 
 /* A message is sent in the sender's own name. Its sender may change his text but not whose it is;
@@ -308,23 +403,15 @@ SET TERM ; ^
 GRANT EXECUTE ON PROCEDURE SP_SESSION_MAY TO PROCEDURE ADMIN_RIGHT_REQUIRE;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO PROCEDURE ADMIN_RIGHT_REQUIRE;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO PROCEDURE ADMIN_RIGHTS_GRANTER;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_USR_BIUD_RIGHTS;
+GRANT SELECT ON RV_PGM TO PROCEDURE ADMIN_RIGHT_REQUIRE;
+GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO TRIGGER RV_USR_BIUD_LEVEL;
 GRANT EXECUTE ON PROCEDURE ADMIN_RIGHTS_GRANTER TO TRIGGER RV_SECU_BIUD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_SECU_BIUD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO TRIGGER RV_MENUUSEROPTION_BIUD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_MENUUSEROPTION_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_MENUOPTION_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_PGM_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_PARAMETER_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_DEFPARM_BIUD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER SETUP_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_RCO_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_CUR_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_RATE_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_DOC_BIUD_RIGHTS;
 GRANT EXECUTE ON FUNCTION POSTING_MARKED TO TRIGGER RV_SEQ_BIUD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_SEQ_BIUD_RIGHTS;
-GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_PERIOD_BIUD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_SYSLOG_BD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO TRIGGER RV_USERMSG_BIUD_RIGHTS;
 

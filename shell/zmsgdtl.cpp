@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -144,7 +145,13 @@ void Tfrm_zmsgdtl::DtlBeforePost()
 
 void Tfrm_zmsgdtl::CopyMasterFieldProcess()
 {
-    MasterDataSet()->FieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("U"));
+    // A copy is a new message of this user's, sent now and unread: not the sender, date or receiver's
+    // action of the one copied (a received message copied would be sent in its sender's name).
+    TdbOClientDataset *message = MasterDataSet();
+    message->FieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("U"));
+    message->FieldByName(QStringLiteral("SENDDATE"))->setValue(QDateTime::currentDateTime());
+    message->FieldByName(QStringLiteral("SENDFROMUSERID"))->setValue(rvglobal1().UserCode());
+    message->FieldByName(QStringLiteral("USERACTION"))->setAsString(QString());
 }
 
 Tfrm_zmsgselect::Tfrm_zmsgselect(QWidget *parent)

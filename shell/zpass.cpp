@@ -107,9 +107,11 @@ Tfrm_zpass::Tfrm_zpass(QWidget *parent)
     layout->addWidget(GroupPreference);
     layout->addLayout(buttons);
 
+    // Only a stored password closes the dialog: after a refusal it stays open with what was typed, to be
+    // put right and saved again.
     connect(btn_ok1, &QPushButton::clicked, this, [this] {
-        run_guarded([this] { btn_ok1Click(); });
-        accept(); // the save button closes with OK, after a refusal too
+        if (run_guarded([this] { btn_ok1Click(); }))
+            accept();
     });
     connect(btn_Cancel, &QPushButton::clicked, this, guarded(this, [this] { btn_CancelClick(); }));
 }

@@ -40,6 +40,10 @@ void report_request_error(quint16 errCode, const QString &errMsg)
         raise_error(row_changed_message());
     if (const std::optional<QString> number = taken_document_number(errMsg))
         raise_error(number_taken_message(*number));
+    // The database's own refusal is a request error like the others (the screens that show the server's
+    // answer before their own catch it as such), told in its sentence alone.
+    if (const std::optional<QString> sentence = database_refusal(errMsg))
+        throw RequestError(*sentence);
     // 501 (no transaction) is a failed save like any other: the user must learn of it. The screen that
     // started the operation shows the box (show_error_box).
     throw RequestError(request_error_message(errCode, errMsg));
@@ -77,6 +81,22 @@ std::optional<QString> taken_document_number(const QString &serverMessage)
     if (!index.match(serverMessage).hasMatch())
         return std::nullopt;
     return value.match(serverMessage).captured(1);
+}
+
+std::optional<QString> database_refusal(const QString &serverMessage)
+{
+    // The engine reports an exception as its lines "exception <number>", its name, its text, then where it
+    // was raised ("At procedure ...", "At trigger ...", "At block ..."), the lines joined by the server
+    // with " - " or line breaks.
+    static const QRegularExpression refusal(
+        QStringLiteral(
+            "exception \\d+\\s*(?: - |/|\\n)\\s*[A-Za-z][A-Za-z0-9_$]*\\s*(?: - |/|\\n)\\s*(.*?)\\s*"
+            "(?:(?: - |/|\\n)\\s*At (?:procedure|trigger|block|function|package) .*)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString sentence = refusal.match(serverMessage).captured(1).trimmed();
+    if (sentence.isEmpty())
+        return std::nullopt;
+    return sentence;
 }
 
 QString number_taken_message(const QString &number)

@@ -60,6 +60,8 @@ private slots:
     void runRemoteQuery_failedStatementRaisesWritesFileAndShowsNoBox();
     void reportRequestError_byCode_data();
     void reportRequestError_byCode();
+    void databaseRefusal_isItsOwnSentence_data();
+    void databaseRefusal_isItsOwnSentence();
     void reportRequestError_beforeLoginWritesToTheTempFolder();
     void rowChanged_inTheLanguageOfTheScreen_data();
     void rowChanged_inTheLanguageOfTheScreen();
@@ -275,6 +277,57 @@ void tst_remote_query::reportRequestError_byCode()
     QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(read_file(error_sql_file_path()),
              written ? QStringLiteral("the message\n") : QStringLiteral("older message\nsecond line\n"));
+}
+
+void tst_remote_query::databaseRefusal_isItsOwnSentence_data()
+{
+    QTest::addColumn<QString>("server"); // the server's message
+    QTest::addColumn<QString>("shown");  // what the clerk is told; empty: the request error as it came
+
+    const QString guard = QStringLiteral(
+        "没有权限: 用户 WANG 不能修改用户资料,需要模块 ZUSRMAS [Edit] / ZPERDDTL [Period End] 的权限!");
+    QTest::newRow("a guard through a trigger, lines joined by dashes")
+        << QStringLiteral("Update failed: exception 22 - E_NO_RIGHT - ") + guard
+               + QStringLiteral(" - At procedure 'ADMIN_RIGHT_REQUIRE' line: 24, col: 9\nAt trigger "
+                                "'RV_USR_BIUD_RIGHTS' line: 6, col: 9")
+        << guard;
+    QTest::newRow("lines joined by line breaks")
+        << QStringLiteral("exception 22\nE_NO_RIGHT\n") + guard
+               + QStringLiteral("\nAt trigger 'RV_USR_BIUD_RIGHTS' line: 6, col: 9")
+        << guard;
+    QTest::newRow("lines joined by slashes")
+        << QStringLiteral("Error: exception 22 / E_NO_RIGHT / ") + guard
+               + QStringLiteral(" / At procedure 'ADMIN_RIGHT_REQUIRE' line: 24, col: 9")
+        << guard;
+    QTest::newRow("raised in a block, text over two lines")
+        << QStringLiteral(
+               "exception 7 - E_PERIOD_KEPT - 月份 202501 已锁定,\n不能删除! - At block line: 3, col: 5")
+        << QStringLiteral("月份 202501 已锁定,\n不能删除!");
+    QTest::newRow("not an exception of the database")
+        << QStringLiteral("Update failed: Table unknown - NO_SUCH_TABLE - At line 1, column 8") << "";
+    QTest::newRow("an exception without a text") << QStringLiteral("exception 22 - E_NO_RIGHT") << "";
+}
+
+// A refusal the database raised itself reaches the clerk as its one sentence, as a request error; the
+// engine's full text is still written to the error file.
+void tst_remote_query::databaseRefusal_isItsOwnSentence()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, shown);
+    QCOMPARE(database_refusal(server).value_or(QString()), shown);
+    QString raised;
+    bool requestError = false;
+    try {
+        report_request_error(500, server);
+    } catch (const RequestError &e) {
+        requestError = true;
+        raised = e.message();
+    } catch (const AppError &e) {
+        raised = e.message();
+    }
+    QCOMPARE(raised, shown.isEmpty() ? request_error_message(500, server) : shown);
+    QVERIFY(requestError);
+    QCOMPARE(read_file(error_sql_file_path()), server + QStringLiteral("\n"));
 }
 
 void tst_remote_query::rowChanged_inTheLanguageOfTheScreen_data()

@@ -21,6 +21,12 @@ private slots:
     void userMaintainer_deletesAUserWithHisRights_butGrantsNone();
     void message_othersCannotBend_data();
     void message_othersCannotBend();
+    void changeTakesItsOwnRight_data();
+    void changeTakesItsOwnRight();
+    void levels_noSelfRaise_noneAboveOwn_supervisorStays_data();
+    void levels_noSelfRaise_noneAboveOwn_supervisorStays();
+    void supervisor_staysWhoeverAsks();
+    void passwordChange_everyUsersOwn();
 
 private:
     // Binds the program's attachment to the user (empty: nobody logged in), through the owner's attachment
@@ -57,6 +63,19 @@ private:
         return db.commit() ? QString() : db.lastError().text();
     }
     QString ownerValue(const QString &sql) { return f.value(sql).toString().trimmed(); }
+    // Grants user the twelve positions of program, "Y" where rights has one (position n = character n).
+    QString grant(const QString &user, const QString &program, const QString &rights)
+    {
+        QStringList values;
+        for (int i = 0; i < 12; ++i)
+            values << (rights.mid(i, 1) == QLatin1String("Y") ? QStringLiteral("'Y'")
+                                                              : QStringLiteral("'N'"));
+        return f.run(
+            QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, "
+                           "FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, "
+                           "FUNCTION10, FUNCTION11, FUNCTION12) values ('%1', '%2', %3)")
+                .arg(user, program, values.join(QLatin1Char(','))));
+    }
 
     PostingFixture f;
 };
@@ -269,8 +288,8 @@ void tst_admin_rights::clerkOwnWrites_stored()
 
 void tst_admin_rights::rightHolder_writesWhatHisProgramMaintains()
 {
-    // any right of the currency program; the support log without its delete right
-    QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION6) values ('T_CLERK', 'ZCURMAS', 'Y')"),
+    // the rate screen's right of the currency program; the support log without its delete right
+    QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION9) values ('T_CLERK', 'ZCURMAS', 'Y')"),
              QString());
     QCOMPARE(f.run("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4) "
                    "values ('T_CLERK', 'ZSYSLOG', 'Y', 'Y', 'Y', 'N')"),
@@ -280,7 +299,7 @@ void tst_admin_rights::rightHolder_writesWhatHisProgramMaintains()
              QString());
     QCOMPARE(ownerValue("select RATE from RV_RATE where CURRENCYID = 'T_X'"), QStringLiteral("9"));
     const QString otherProgram = attempt("update RV_DOC set SEQMETHOD = '99999' where DOCID = 'STOCKIN'");
-    QVERIFY2(otherProgram.contains(QStringLiteral("ZDOCDTL")), qPrintable(otherProgram));
+    QVERIFY2(otherProgram.contains(QStringLiteral("ZDOCDTL [Edit]")), qPrintable(otherProgram));
     const QString withoutDelete = attempt("delete from RV_SYSLOG where KEYNO = 'T_LOG'");
     QVERIFY2(withoutDelete.contains(QStringLiteral("没有权限")), qPrintable(withoutDelete));
     QCOMPARE(ownerValue("select count(*) from RV_SYSLOG where KEYNO = 'T_LOG'"), QStringLiteral("1"));
@@ -297,7 +316,7 @@ void tst_admin_rights::rightHolder_writesWhatHisProgramMaintains()
     QCOMPARE(ownerValue("select cast(max(HISTORYLOG) as varchar(100)) from SETUP"),
              QStringLiteral("moved to the new server"));
     const QString version = attempt("update SETUP set VERSIONNO = '0.0.0.1', HISTORYLOG = 'x'");
-    QVERIFY2(version.contains(QStringLiteral("SETPARM")), qPrintable(version));
+    QVERIFY2(version.contains(QStringLiteral("SETPARM [Run]")), qPrintable(version));
 
     // the rights come with the login: cancelled, the same user writes nothing more
     QCOMPARE(f.run("update RV_USR set STATUS = 'X' where USERID = 'T_CLERK'"), QString());
@@ -373,6 +392,285 @@ void tst_admin_rights::message_othersCannotBend()
     const QString refused = attempt(statement);
     QVERIFY2(refused.contains(QStringLiteral("没有权限")), qPrintable(refused));
     QCOMPARE(ownerValue(message), before);
+}
+
+void tst_admin_rights::changeTakesItsOwnRight_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("rights"); // what the clerk holds of the program, position n = character n
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("stored");  // the effect once the statement is stored
+    QTest::addColumn<QString>("refusal"); // empty: stored; else what the refusal names
+
+    const QString helpView = QStringLiteral("YNNNNYNNNNNN");
+    const QString newOnly = QStringLiteral("NYNNNNNNNNNN");
+    const QString editOnly = QStringLiteral("NNYNNNNNNNNN");
+    const QString deleteOnly = QStringLiteral("NNNYNNNNNNNN");
+    const QString all = QStringLiteral("YYYYYYYYYYYY");
+
+    const QString userName = QStringLiteral("update RV_USR set NAME = 'renamed' where USERID = 'WANG'");
+    const QString userNameIs = QStringLiteral("select NAME from RV_USR where USERID = 'WANG'");
+    const QString userAdd =
+        QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_NEW', 'new', 1, 'O')");
+    const QString userAdded = QStringLiteral("select count(*) from RV_USR where USERID = 'T_NEW'");
+    const QString userDelete = QStringLiteral("delete from RV_USR where USERID = 'WANG'");
+    const QString userDeleted = QStringLiteral("select count(*) from RV_USR where USERID = 'WANG'");
+    QTest::newRow("users: help and view do not edit")
+        << "ZUSRMAS" << helpView << userName << userNameIs << "renamed"
+        << "ZUSRMAS [Edit]";
+    QTest::newRow("users: help and view do not add") << "ZUSRMAS" << helpView << userAdd << userAdded << "1"
+                                                     << "ZUSRMAS [New] / ZUSRMAS [Copy]";
+    QTest::newRow("users: help and view do not delete")
+        << "ZUSRMAS" << helpView << userDelete << userDeleted << "0"
+        << "ZUSRMAS [Delete]";
+    QTest::newRow("users: new adds") << "ZUSRMAS" << newOnly << userAdd << userAdded << "1"
+                                     << "";
+    QTest::newRow("users: new does not edit") << "ZUSRMAS" << newOnly << userName << userNameIs << "renamed"
+                                              << "ZUSRMAS [Edit]";
+    QTest::newRow("users: edit edits") << "ZUSRMAS" << editOnly << userName << userNameIs << "renamed"
+                                       << "";
+    QTest::newRow("users: edit does not delete") << "ZUSRMAS" << editOnly << userDelete << userDeleted << "0"
+                                                 << "ZUSRMAS [Delete]";
+    QTest::newRow("users: delete deletes") << "ZUSRMAS" << deleteOnly << userDelete << userDeleted << "0"
+                                           << "";
+    QTest::newRow("users: delete does not add") << "ZUSRMAS" << deleteOnly << userAdd << userAdded << "1"
+                                                << "ZUSRMAS [New]";
+
+    const QString reopen = QStringLiteral("update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR = '199002'");
+    const QString lockIs = QStringLiteral("select ISLOCKED from RV_PERIOD where TRANYEAR = '199002'");
+    const QString monthAdd = QStringLiteral("insert into RV_PERIOD (TRANYEAR, ACCOUNTYEAR, ACCOUNTPERIOD, "
+                                            "ISLOCKED) values ('198912', 1989, 12, 'N')");
+    const QString monthAdded = QStringLiteral("select count(*) from RV_PERIOD where TRANYEAR = '198912'");
+    const QString yearRemove = QStringLiteral("select ORESULT from SP_REMOVE_FISCALYEAR(2099)");
+    const QString yearLeft = QStringLiteral("select count(*) from RV_PERIOD where ACCOUNTYEAR = 2099");
+    QTest::newRow("months: help and view do not reopen a locked month")
+        << "ZPERDDTL" << helpView << reopen << lockIs << "N"
+        << "ZPERDDTL [Edit]";
+    QTest::newRow("months: edit reopens") << "ZPERDDTL" << editOnly << reopen << lockIs << "N"
+                                          << "";
+    QTest::newRow("months: new adds a month") << "ZPERDDTL" << newOnly << monthAdd << monthAdded << "1"
+                                              << "";
+    QTest::newRow("months: new does not reopen") << "ZPERDDTL" << newOnly << reopen << lockIs << "N"
+                                                 << "ZPERDDTL [Edit]";
+    // the period screen offers no delete: a fiscal year goes by its "Fiscal Yr" function only
+    QTest::newRow("months: delete is not offered")
+        << "ZPERDDTL" << deleteOnly << yearRemove << yearLeft << "0"
+        << "ZPERDDTL [Fiscal Yr]";
+    QTest::newRow("months: fiscal year removed")
+        << "ZPERDDTL" << QStringLiteral("NNNNNNNNYNNN") << yearRemove << yearLeft << "0"
+        << "";
+    QTest::newRow("months: month end by its function")
+        << "ZPERDDTL" << QStringLiteral("NNNNNNNNNYNN") << "select ORESULT from SP_UPDATE_MONTHEND(1990, 1)"
+        << "select ISLOCKED from RV_PERIOD where TRANYEAR = '199001'"
+        << "Y"
+        << "";
+
+    const QString rateAdd =
+        QStringLiteral("insert into RV_RATE (CURRENCYID, REFDATE, RATE) values ('T_X', '2031-01-01', 9)");
+    const QString rateAdded = QStringLiteral("select count(*) from RV_RATE where CURRENCYID = 'T_X'");
+    QTest::newRow("rates: view does not add") << "ZCURMAS" << helpView << rateAdd << rateAdded << "1"
+                                              << "ZCURMAS [Rate]";
+    QTest::newRow("rates: currency edit is not the rate screen")
+        << "ZCURMAS" << editOnly << rateAdd << rateAdded << "1"
+        << "ZCURMAS [Rate]";
+    QTest::newRow("rates: rate screen adds")
+        << "ZCURMAS" << QStringLiteral("NNNNNNNNYNNN") << rateAdd << rateAdded << "1"
+        << "";
+
+    const QString docChange = QStringLiteral("update RV_DOC set SEQMETHOD = '99999' where DOCID = 'STOCKIN'");
+    const QString docIs = QStringLiteral("select SEQMETHOD from RV_DOC where DOCID = 'STOCKIN'");
+    QTest::newRow("document types: view does not edit")
+        << "ZDOCDTL" << helpView << docChange << docIs << "99999"
+        << "ZDOCDTL [Edit]";
+    QTest::newRow("document types: edit edits") << "ZDOCDTL" << editOnly << docChange << docIs << "99999"
+                                                << "";
+    // a position the program does not offer is held by no one but the super users
+    QTest::newRow("document types: no delete offered")
+        << "ZDOCDTL" << all << "delete from RV_DOC where DOCID = 'STOCKIN'"
+        << "select count(*) from RV_DOC where DOCID = 'STOCKIN'"
+        << "0"
+        << "ZDOCDTL [4]";
+
+    const QString counterBack = QStringLiteral("update RV_SEQ set NUM = 0 where KEYNO = 'T_SEQ'");
+    const QString counterIs = QStringLiteral("select NUM from RV_SEQ where KEYNO = 'T_SEQ'");
+    QTest::newRow("counters: view does not edit") << "ZSEQDTL" << helpView << counterBack << counterIs << "0"
+                                                  << "ZSEQDTL [Edit]";
+    QTest::newRow("counters: edit edits") << "ZSEQDTL" << editOnly << counterBack << counterIs << "0"
+                                          << "";
+
+    const QString menuDelete =
+        QStringLiteral("delete from RV_MENUOPTION where MENUID = (select max(MENUID) from RV_MENUOPTION)");
+    const QString menuCount = QStringLiteral("select count(*) from RV_MENUOPTION");
+    QTest::newRow("menus: edit does not delete") << "ZMENUSET" << editOnly << menuDelete << menuCount << ""
+                                                 << "ZMENUSET [Delete]";
+    QTest::newRow("menus: delete deletes") << "ZMENUSET" << deleteOnly << menuDelete << menuCount << ""
+                                           << "";
+
+    const QString parameter = QStringLiteral(
+        "update RV_PARAMETER set PVALUE = 'RV_SECU' where KEY1ID = 'ZUSRMAS' and KEY2ID = 'MASTERTABLE'");
+    const QString parameterIs =
+        QStringLiteral("select PVALUE from RV_PARAMETER where KEY1ID = 'ZUSRMAS' and KEY2ID = 'MASTERTABLE'");
+    QTest::newRow("list parameters: catalogue edit is not the parameter editor")
+        << "ZPGMMAS" << editOnly << parameter << parameterIs << "RV_SECU"
+        << "ZPGMMAS [Parameter]";
+    QTest::newRow("list parameters: parameter editor")
+        << "ZPGMMAS" << QStringLiteral("NNNNNNNNYNNN") << parameter << parameterIs << "RV_SECU"
+        << "";
+    QTest::newRow("catalogue: edit edits")
+        << "ZPGMMAS" << editOnly << "update RV_PGM set DESCRIPTION = 'Users' where PROGRAMID = 'ZUSRMAS'"
+        << "select DESCRIPTION from RV_PGM where PROGRAMID = 'ZUSRMAS'"
+        << "Users"
+        << "";
+
+    const QString company = QStringLiteral("update RV_RCO set PHONE = '110'");
+    const QString phone = QStringLiteral("select max(PHONE) from RV_RCO");
+    QTest::newRow("company: view does not edit") << "ZCOMPMAS" << helpView << company << phone << "110"
+                                                 << "ZCOMPMAS [Edit]";
+    QTest::newRow("company: edit edits") << "ZCOMPMAS" << editOnly << company << phone << "110"
+                                         << "";
+    QTest::newRow("setup: the wizard's run")
+        << "SETPARM" << QStringLiteral("YNNNNNNNNNNN") << "update SETUP set USERLOGINMAXTRY = 0"
+        << "select max(USERLOGINMAXTRY) from SETUP"
+        << "0"
+        << "";
+    QTest::newRow("support log: edit does not delete")
+        << "ZSYSLOG" << editOnly << "delete from RV_SYSLOG where KEYNO = 'T_LOG'"
+        << "select count(*) from RV_SYSLOG where KEYNO = 'T_LOG'"
+        << "0"
+        << "ZSYSLOG [Delete]";
+}
+
+void tst_admin_rights::changeTakesItsOwnRight()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, rights);
+    QFETCH(QString, statement);
+    QFETCH(QString, effect);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    QCOMPARE(grant(QStringLiteral("T_CLERK"), program, rights), QString());
+    const QString before = ownerValue(effect);
+    QVERIFY2(before != stored, qPrintable(before));
+    bind(QStringLiteral("T_CLERK"));
+    const QString answer = attempt(statement);
+    if (refusal.isEmpty()) {
+        QCOMPARE(answer, QString());
+        if (!stored.isEmpty())
+            QCOMPARE(ownerValue(effect), stored);
+        else
+            QVERIFY(ownerValue(effect) != before);
+        return;
+    }
+    QVERIFY2(answer.contains(QStringLiteral("没有权限: 用户 T_CLERK 不能"))
+                 && answer.contains(QStringLiteral("需要模块 ") + refusal),
+             qPrintable(answer));
+    QCOMPARE(ownerValue(effect), before);
+}
+
+void tst_admin_rights::levels_noSelfRaise_noneAboveOwn_supervisorStays_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+
+    // T_MID (level 10) holds every right of user maintenance
+    const QString wangLevel = QStringLiteral("select LEVELNO from RV_USR where USERID = 'WANG'");
+    QTest::newRow("raises his own level") << "update RV_USR set LEVELNO = 11 where USERID = 'T_MID'"
+                                          << "select LEVELNO from RV_USR where USERID = 'T_MID'"
+                                          << "不能提高自己的级别";
+    QTest::newRow("names himself another's equivalent")
+        << "update RV_USR set EQUALUSERID = 'ADMIN' where USERID = 'T_MID'"
+        << "select coalesce(EQUALUSERID, '-') from RV_USR where USERID = 'T_MID'"
+        << "不能更改自己的对等用户";
+    QTest::newRow("gives a level above his own")
+        << "update RV_USR set LEVELNO = 11 where USERID = 'WANG'" << wangLevel << "不能给出高于自己级别 10";
+    QTest::newRow("adds a user above his own level")
+        << "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_HIGH', 'high', 90, 'O')"
+        << "select count(*) from RV_USR where USERID = 'T_HIGH'"
+        << "不能给出高于自己级别 10";
+    QTest::newRow("gives his own level")
+        << "update RV_USR set LEVELNO = 10 where USERID = 'WANG'" << wangLevel << "";
+    QTest::newRow("lowers his own level") << "update RV_USR set LEVELNO = 5 where USERID = 'T_MID'"
+                                          << "select LEVELNO from RV_USR where USERID = 'T_MID'"
+                                          << "";
+    QTest::newRow("deletes SUPERVISOR") << "delete from RV_USR where USERID = 'SUPERVISOR'"
+                                        << "select count(*) from RV_USR where USERID = 'SUPERVISOR'"
+                                        << "SUPERVISOR 不能删除";
+    QTest::newRow("lowers SUPERVISOR") << "update RV_USR set LEVELNO = 1 where USERID = 'SUPERVISOR'"
+                                       << "select LEVELNO from RV_USR where USERID = 'SUPERVISOR'"
+                                       << "SUPERVISOR 不能改名、停用或降低级别";
+    QTest::newRow("cancels SUPERVISOR") << "update RV_USR set STATUS = 'X' where USERID = 'SUPERVISOR'"
+                                        << "select STATUS from RV_USR where USERID = 'SUPERVISOR'"
+                                        << "SUPERVISOR 不能改名、停用或降低级别";
+}
+
+void tst_admin_rights::levels_noSelfRaise_noneAboveOwn_supervisorStays()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, effect);
+    QFETCH(QString, refusal);
+    QCOMPARE(f.run("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_MID', 'mid', 10, 'O')"),
+             QString());
+    QCOMPARE(grant(QStringLiteral("T_MID"), QStringLiteral("ZUSRMAS"), QStringLiteral("YYYYYYYYYYYY")),
+             QString());
+    const QString before = ownerValue(effect);
+    bind(QStringLiteral("T_MID"));
+    const QString answer = attempt(statement);
+    if (refusal.isEmpty()) {
+        QCOMPARE(answer, QString());
+        QVERIFY(ownerValue(effect) != before);
+        return;
+    }
+    QVERIFY2(answer.contains(QStringLiteral("没有权限")) && answer.contains(refusal), qPrintable(answer));
+    QCOMPARE(ownerValue(effect), before);
+}
+
+void tst_admin_rights::supervisor_staysWhoeverAsks()
+{
+    // not the super users, not the database's owner: SUPERVISOR is never deleted, renamed, cancelled or
+    // lowered
+    bind(QStringLiteral("ADMIN"));
+    QVERIFY(attempt("update RV_USR set LEVELNO = 98 where USERID = 'SUPERVISOR'")
+                .contains(QStringLiteral("SUPERVISOR 不能改名、停用或降低级别")));
+    bind(QStringLiteral("SUPERVISOR"));
+    QVERIFY(attempt("update RV_USR set USERID = 'BOSS' where USERID = 'SUPERVISOR'")
+                .contains(QStringLiteral("SUPERVISOR 不能改名、停用或降低级别")));
+    QVERIFY(f.run("delete from RV_USR where USERID = 'SUPERVISOR'")
+                .contains(QStringLiteral("SUPERVISOR 不能删除")));
+    QCOMPARE(ownerValue(
+                 "select USERID || '/' || LEVELNO || '/' || STATUS from RV_USR where USERID = 'SUPERVISOR'"),
+             QStringLiteral("SUPERVISOR/99/O"));
+    // what is not lowering stays his administrators' to change
+    QCOMPARE(attempt("update RV_USR set NAME = 'chief' where USERID = 'SUPERVISOR'"), QString());
+    // and ADMIN, a super user too, gives any level: none is above his own
+    bind(QStringLiteral("ADMIN"));
+    QCOMPARE(attempt("update RV_USR set LEVELNO = 99 where USERID = 'T_CLERK'"), QString());
+}
+
+void tst_admin_rights::passwordChange_everyUsersOwn()
+{
+    // nobody granted the clerk the password program, yet his menus offer it and the dispatch opens it
+    QCOMPARE(ownerValue("select count(*) from RV_SECU where PROGRAMID = 'ZPASS' and USERID = 'T_CLERK'"),
+             QStringLiteral("0"));
+    bind(QStringLiteral("T_CLERK"));
+    QSqlQuery q(f.clerk());
+    QVERIFY(q.exec("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('T_CLERK', '', 'ZPASS', '')")
+            && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("YNYNNNNNNNNN")); // the positions the program offers
+    QVERIFY(q.exec("select OUSERSECUREDPGMID from SP_ZGETUSERDISPLAYPGMID('T_CLERK')") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("PO,ZPASS"));
+    q.finish();
+    // a cancelled user holds nothing, this either
+    QCOMPARE(f.run("update RV_USR set STATUS = 'X' where USERID = 'WANG'"), QString());
+    QCOMPARE(ownerValue("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('WANG', '', 'ZPASS', '')"),
+             QStringLiteral("NNNNNNNNNNNN"));
+    // another's password is user maintenance's, which the clerk may not do
+    const QString before = ownerValue("select USERPASSWORD from RV_USRPWD where USERID = 'ADMIN'");
+    const QString refused =
+        attempt("update RV_USR set USERPASSWORD = '$argon2id$mine' where USERID = 'ADMIN'");
+    QVERIFY2(refused.contains(QStringLiteral("ZUSRMAS [Edit]")), qPrintable(refused));
+    QCOMPARE(ownerValue("select USERPASSWORD from RV_USRPWD where USERID = 'ADMIN'"), before);
 }
 
 QTEST_GUILESS_MAIN(tst_admin_rights)

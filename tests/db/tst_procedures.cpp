@@ -473,13 +473,14 @@ void tst_procedures::displayPrograms()
     };
     QCOMPARE(programs("SUPERVISOR"), QStringLiteral("*"));
     QCOMPARE(programs("BOSS"), QStringLiteral("*"));
-    QCOMPARE(programs("CLERK"), QStringLiteral("TSTPGM")); // the all-"N" row of NOTHING is left out
-    QCOMPARE(programs("CLERK2"), QStringLiteral("TSTPGM"));
+    // the all-"N" row of NOTHING is left out; the password change is every valid user's
+    QCOMPARE(programs("CLERK"), QStringLiteral("TSTPGM,ZPASS"));
+    QCOMPARE(programs("CLERK2"), QStringLiteral("TSTPGM,ZPASS"));
     QCOMPARE(programs("NOBODY"), QString());
     QCOMPARE(programs("GONE"), QString());
 
     TESTDB_EXEC(db, "insert into RV_SECU (USERID, PROGRAMID, FUNCTION12) values ('CLERK', 'APGM', 'Y')");
-    QCOMPARE(programs("CLERK"), QStringLiteral("APGM,TSTPGM"));
+    QCOMPARE(programs("CLERK"), QStringLiteral("APGM,TSTPGM,ZPASS"));
 }
 
 void tst_procedures::exchangeRate_data()

@@ -478,7 +478,8 @@ void tst_zlst_n::delete_refusedHeaderKeepsItsLines()
     // what the server said comes first, in the plain box of request errors
     const QList<MessageBoxAnswerer::Shown> &shown = m_boxes->shown();
     QVERIFY(shown.size() >= 2);
-    QVERIFY2(shown.at(shown.size() - 2).text.startsWith(QLatin1String("Error: ")),
+    QVERIFY2(!shown.at(shown.size() - 2).text.isEmpty()
+                 && !shown.at(shown.size() - 2).text.contains(QLatin1String("?")),
              qPrintable(shown.at(shown.size() - 2).text));
     QCOMPARE(shown.at(shown.size() - 2).kind, mkCustom);
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K2'")), QStringLiteral("1"));

@@ -58,6 +58,7 @@ private slots:
     void password_change();
     void password_change_storedElsewhereMeanwhile_refused();
     void password_change_success();
+    void password_change_clerkWithoutAGrant_ownOnly();
     void login_waits_for_a_server_still_starting();
 
 private:
@@ -641,7 +642,12 @@ void tst_login::password_change()
     form->retypepass->setText(retype);
     form->btn_ok1->click();
     QCOMPARE(m_boxes->last_text(), message);
-    QCOMPARE(form->result(), int(QDialog::Accepted)); // the save button closes the dialog after a refusal too
+    // The dialog stays open with what was typed, to be put right.
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->result(), int(QDialog::Rejected));
+    QCOMPARE(form->oldpass->text(), oldPass);
+    QCOMPARE(form->newpass->text(), newPass);
+    QCOMPARE(form->retypepass->text(), retype);
     QCOMPARE(value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString(),
              before);
 }
@@ -700,6 +706,36 @@ void tst_login::password_change_success()
     QCOMPARE(m_boxes->last_text(), QStringLiteral("错误:用户密码错误,请与管理员联系 ! "));
     runLogin(m_form.get(), QStringLiteral("ADMIN"), QStringLiteral("secret9"), script);
     QCOMPARE(script.sessionSeen, 1);
+}
+
+void tst_login::password_change_clerkWithoutAGrant_ownOnly()
+{
+    // Nobody granted WANG the password program: each user changes his own password all the same, and the
+    // server stores it for the user logged in on the connection, nobody else.
+    QCOMPARE(value(QStringLiteral("select count(*) from rv_secu where UserID='WANG' and ProgramID='ZPASS'"))
+                 .toInt(),
+             0);
+    const QString wangBefore =
+        value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='WANG'")).toString();
+    const QString adminBefore =
+        value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
+    logModulesIn(QStringLiteral("WANG"), QStringLiteral("WANG"));
+    std::unique_ptr<QWidget> w(FormRegistry::create(QStringLiteral("Tfrm_zpass")));
+    auto *form = qobject_cast<Tfrm_zpass *>(w.get());
+    QVERIFY(form);
+    form->show();
+    QTest::keyClicks(form->oldpass, QStringLiteral("wang"));
+    QTest::keyClicks(form->newpass, QStringLiteral("clerk7"));
+    QTest::keyClicks(form->retypepass, QStringLiteral("clerk7"));
+    form->btn_ok1->click();
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("新密码设置成功,下次登录请用新密码!"));
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    QVERIFY(verify_password(
+        QStringLiteral("CLERK7"),
+        value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='WANG'")).toString()));
+    QCOMPARE(value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString(),
+             adminBefore);
+    exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='WANG'").arg(wangBefore));
 }
 
 QTEST_MAIN(tst_login)

@@ -37,6 +37,8 @@ private slots:
     void receiverOnly_setsStatusAndAction_othersCannot();
     void report_listsOnlyTheUsersOwnMessages_withTheirText();
     void receiver_opensFromTheList_readsAndMarksRead();
+    void copy_isANewMessageOfTheUser_sentNow_data();
+    void copy_isANewMessageOfTheUser_sentNow();
 
 private:
     // The keys of the messages the search dialog's condition selects, sorted.
@@ -274,5 +276,39 @@ void tst_zmsgdtl::receiver_opensFromTheList_readsAndMarksRead()
                                   .arg(key)),
              QStringLiteral("R|Counted|WANG"));
 }
+void tst_zmsgdtl::copy_isANewMessageOfTheUser_sentNow_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("text");
+    // M3 came to QA3 from QA2 and carries QA3's action; M1 is QA1's own, sent in March 2025
+    QTest::newRow("a received message") << "QA3"
+                                        << "M3"
+                                        << "Stock count O''Brien";
+    QTest::newRow("one's own message") << "QA1"
+                                       << "M1"
+                                       << "Call O''Brien today";
+}
+
+void tst_zmsgdtl::copy_isANewMessageOfTheUser_sentNow()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, source);
+    QFETCH(QString, text);
+    QVERIFY(m_session.fx->loginAs(user, user));
+    auto host = open_edit_host(QStringLiteral("ZMSGDTL"), doCopy, QStringLiteral("KEYNO='%1'").arg(source),
+                               QStringLiteral("KEYNO"));
+    auto *form = qobject_cast<Tfrm_zmsgdtl *>(host->ChildForm());
+    QVERIFY(form);
+    host->btn_ok->click();
+    QCOMPARE(errors_shown(*m_session.boxes), QStringList());
+    QCOMPARE(m_session.scalar(QStringLiteral("select SENDFROMUSERID || '|' || STATUS || '|' || "
+                                             "coalesce(USERACTION, '') || '|' || "
+                                             "iif(SENDDATE > dateadd(-1 hour to current_timestamp), 'now', "
+                                             "SENDDATE) from RV_USERMSG where MSG = '%1' and KEYNO <> '%2'")
+                                  .arg(text, source)),
+             user + QStringLiteral("|U||now"));
+}
+
 QTEST_MAIN(tst_zmsgdtl)
 #include "tst_zmsgdtl.moc"

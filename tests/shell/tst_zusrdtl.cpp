@@ -37,6 +37,7 @@ private slots:
     void editingWithoutPassword_keepsIt_andTheFailCounterUnlocks();
     void deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone();
     void clerkSession_runsForTheClerkWithoutTheAdministratorsRight();
+    void guardRefusal_reachesTheClerkAsItsOwnSentence();
 
 private:
     // The login's own check of a user and password against the database; its refusal text or "".
@@ -259,6 +260,26 @@ void tst_zusrdtl::clerkSession_runsForTheClerkWithoutTheAdministratorsRight()
         QCOMPARE(c->request(r).Records.value(1), QStringList{QStringLiteral("CLERK9/10")});
     }
     QCOMPARE(m_session.scalar(may), QStringLiteral("N"));
+}
+
+void tst_zusrdtl::guardRefusal_reachesTheClerkAsItsOwnSentence()
+{
+    // A clerk who may look at the users but not change them: the database's guard refuses his statement,
+    // and he is told its sentence, not the engine's exception number, name and trace.
+    QVERIFY(m_session.loginAs(QStringLiteral("CLERK8")));
+    const auto back = qScopeGuard(
+        [this] { QVERIFY(m_session.fx->loginAs(QStringLiteral("TESTER"), QStringLiteral("TESTER"))); });
+    QCOMPARE(m_session.owner(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION6) "
+                                            "values ('CLERK8', 'ZUSRMAS', 'Y', 'Y')")),
+             QString());
+    const QString name = QStringLiteral("select NAME from RV_USR where USERID = 'WANG'");
+    const QString before = m_session.scalar(name);
+    QVERIFY(!before.isEmpty());
+    const QString refused = raised_message(
+        [this] { m_session.exec(QStringLiteral("update RV_USR set NAME = 'x' where USERID = 'WANG'")); });
+    QCOMPARE(refused,
+             QStringLiteral("没有权限: 用户 CLERK8 不能修改用户资料,需要模块 ZUSRMAS [Edit] 的权限!"));
+    QCOMPARE(m_session.scalar(name), before);
 }
 
 QTEST_MAIN(tst_zusrdtl)
