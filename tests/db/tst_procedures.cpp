@@ -476,7 +476,7 @@ void tst_procedures::displayPrograms()
     // the all-"N" row of NOTHING is left out; the password change is every valid user's
     QCOMPARE(programs("CLERK"), QStringLiteral("TSTPGM,ZPASS"));
     QCOMPARE(programs("CLERK2"), QStringLiteral("TSTPGM,ZPASS"));
-    QCOMPARE(programs("NOBODY"), QString());
+    QCOMPARE(programs("NOBODY"), QStringLiteral("ZPASS"));
     QCOMPARE(programs("GONE"), QString());
 
     TESTDB_EXEC(db, "insert into RV_SECU (USERID, PROGRAMID, FUNCTION12) values ('CLERK', 'APGM', 'Y')");
