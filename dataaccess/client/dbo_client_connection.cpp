@@ -244,6 +244,8 @@ bool TdbOClientConnection::waitUntil(const std::function<bool()> &done, qint64 t
         }
         // The server may live on this thread: keep processing events while waiting for it. A request
         // made by one of those events reads what comes meanwhile and tells us through progressed().
+        // Keys and clicks wait: handled now they would reach the window that had the focus when the
+        // request began, so an Esc typed while a screen opens would close the list under it.
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
@@ -256,7 +258,7 @@ bool TdbOClientConnection::waitUntil(const std::function<bool()> &done, qint64 t
         const qint64 slice =
             busy ? deadline.remainingTime() : qMin(deadline.remainingTime(), kBusyAfterMs - waited.elapsed());
         timer.start(int(qBound<qint64>(qint64(1), slice, qint64(std::numeric_limits<int>::max()))));
-        if (loop.exec(QEventLoop::AllEvents) < 0) {
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) < 0) {
             // A loop that does not run: this thread's loops were told to end (the program ends, as on
             // SIGTERM) and every loop returns at once until the program's own one has. No event is
             // handled any more, so no answer can come in; waiting on would only spin until the time-out.
