@@ -594,7 +594,6 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows_data()
 {
     QTest::addColumn<QString>("code"); // what the connection beside the writers sends, again and again
     QTest::addColumn<QStringList>("sql");
-    QTest::addColumn<int>("slowestMs");     // no writer's save waits longer (0: no bound)
     QTest::addColumn<bool>("besideStored"); // else every run beside is refused for holding up the writers
     // Runs some seconds whatever the machine's speed.
     const auto loop = [](const QString &first, int ms) {
@@ -606,29 +605,26 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows_data()
     };
     // Holding a row none of the writers needs: the saves waited seconds for the lane it held.
     const QString cold = loop(QStringLiteral("update TST_COLD set A = A + 1 where K = 1"), 2000);
-    QTest::newRow("a long statement") << "ExecSql" << QStringList{cold} << 1500 << true;
+    QTest::newRow("a long statement") << "ExecSql" << QStringList{cold} << true;
     QTest::newRow("a long save") << "ExecCacheSQL"
-                                 << QStringList{"update TST_COLD set A = A + 0 where K = 1", cold} << 1500
-                                 << true;
+                                 << QStringList{"update TST_COLD set A = A + 0 where K = 1", cold} << true;
     // Holding a row every writer needs: it is stopped soon, and no writer waits the lock time-out or fails.
     QTest::newRow("a long statement on the writers' rows")
         << "ExecSql"
-        << QStringList{loop(QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = 1"), 6000)} << 4000
-        << false;
+        << QStringList{loop(QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = 1"), 6000)} << false;
     // A clerk's large document on the very rows the writers save: they wait for it, but it is stored.
     QStringList large{"update TST_COLD set A = A + 1 where K = 1"};
     for (int i = 1; i < 2000; ++i)
         large << QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = %1").arg(1 + i % 4);
-    QTest::newRow("a save of 2,000 lines") << "ExecCacheSQL" << large << 0 << true;
+    QTest::newRow("a save of 2,000 lines") << "ExecCacheSQL" << large << true;
 }
 
 // Eight clerks save the same rows (the on-hand of four items) while another connection runs long work
-// again and again: every save is stored, and none waits on the long work.
+// again and again: every save is stored; how long they wait beside it is bench_receipts' long_statement line.
 void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
 {
     QFETCH(QString, code);
     QFETCH(QStringList, sql);
-    QFETCH(int, slowestMs);
     QFETCH(bool, besideStored);
     constexpr int kWriters = 8;
     constexpr int kSaves = 25;
@@ -677,7 +673,6 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
     beside->start();
     QTest::qWait(300); // its first run holds the lane, or tries to
 
-    std::vector<double> slowest(kWriters, 0);
     std::vector<QThread *> writers;
     for (int w = 0; w < kWriters; ++w) {
         writers.push_back(QThread::create([&, w] {
@@ -687,10 +682,7 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
                 QStringList save{QStringLiteral("insert into TST_SAVED values (%1, %2)").arg(w).arg(r)};
                 for (int k = 1; k <= 4; ++k)
                     save << QStringLiteral("update TST_HOT set QTY = QTY + 1 where K = %1").arg(k);
-                QElapsedTimer t;
-                t.start();
                 const DboAnswer a = c.request(make_request("ExecCacheSQL", save));
-                slowest[size_t(w)] = std::max(slowest[size_t(w)], double(t.elapsed()));
                 if (a.Status != 200) {
                     QMutexLocker lock(&mutex);
                     failures << QStringLiteral("writer %1: %2").arg(w).arg(a.message());
@@ -723,9 +715,6 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
         for (const QString &why : std::as_const(besideRefusals))
             QVERIFY2(why.contains(QStringLiteral("其他工作站")), qPrintable(why));
     }
-    const double worst = *std::max_element(slowest.begin(), slowest.end());
-    if (slowestMs > 0)
-        QVERIFY2(worst < slowestMs, qPrintable(QStringLiteral("a save took %1 ms").arg(worst)));
 }
 
 void tst_request_server::slowReaders_doNotStarveAClerk()
