@@ -145,11 +145,13 @@ function(wolan_test_executable target support)
     endif()
 endfunction()
 
+# The time-out only ends a test that hangs. A test that starts its own server for each case takes twenty
+# seconds on an idle machine and several minutes on two cores shared with busy loops and other tests.
 function(wolan_add_test name)
     add_test(NAME ${name} COMMAND ${ARGN})
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED testdb
-        TIMEOUT 300
+        TIMEOUT 900
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WOLAN_TEST_DB_TEMPLATE=${WOLAN_TEST_DB_TEMPLATE};WOLAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 

@@ -46,18 +46,15 @@ class Outflow
 public:
     static constexpr qint64 kMaxQueued = 4 * DBO_ANSWER_PART_BYTES;
     static constexpr int kSendBuffer = 512 * 1024;
-    // A reader that keeps up makes room for the next part within moments (a part in a quarter of a second
-    // is half a megabyte a second); only one that does not is slow and has the worker wait for it.
-    static constexpr int kSlowAfterMs = 250;
 
-    // On the worker: room for n more bytes, false when the session has closed. waiting is told when the
-    // worker starts and stops waiting for a slow client; when it answers false to the start, the worker
-    // may not wait, and false comes back at once.
-    bool reserve(qint64 n, const std::function<bool(bool)> &waiting)
+    // On the worker: room for n more bytes, false when the session has closed. A reader that makes no room
+    // within slowAfterMs is slow: waiting is told when the worker starts and stops waiting for it; when it
+    // answers false to the start, the worker may not wait, and false comes back at once.
+    bool reserve(qint64 n, int slowAfterMs, const std::function<bool(bool)> &waiting)
     {
         QMutexLocker lock(&m_mutex);
         bool waited = false;
-        const QDeadlineTimer slow(kSlowAfterMs);
+        const QDeadlineTimer slow(slowAfterMs);
         while (!m_closed && m_posted + m_inSocket > kMaxQueued) {
             if (!waited && !slow.hasExpired()) {
                 m_room.wait(&m_mutex, slow);
@@ -531,6 +528,7 @@ private:
                         if (!part)
                             answered = true;
                         else if (!job.flow->reserve(4 + payload.size() + DboSealer::Overhead,
+                                                    m_settings.SlowReaderMs,
                                                     [this, slot, &parking](bool waiting) {
                                                         parking = park(slot, waiting);
                                                         return parking == Park::Granted;

@@ -26,9 +26,11 @@ struct ServerSettings
     int MaxParkedWorkers = 64; // workers waiting for slow readers, beyond MaxWorkers; past it the
                                //   answer of a reader that would park one more is refused
     int MaxParkedWorkersPerAddress = 16; // and for the readers of one address
-    int SpareIdleMs = 10000;             // such a thread with nothing to do this long ends
-    int ConnectPauseMs = 100;           // every new connection waits this long before it is greeted; one that
-                                        //   finds MaxUnproven(PerAddress) already waiting is greeted at once
+    int SlowReaderMs = 250;   // a reader that makes no room for the next part of its answer within this
+                              //   time is slow (a part in a quarter of a second is half a megabyte a second)
+    int SpareIdleMs = 10000;  // such a thread with nothing to do this long ends
+    int ConnectPauseMs = 100; // every new connection waits this long before it is greeted; one that
+                              //   finds MaxUnproven(PerAddress) already waiting is greeted at once
     int HandshakeTimeoutMs = 10000;     // from the connect, whatever bytes arrive meanwhile
     int MaxUnproven = 256;              // connections greeted that have not proven the key yet, in all
     int MaxUnprovenPerAddress = 64;     // and from one address (a terminal server may start many at once);

@@ -955,6 +955,9 @@ void tst_request_server::slowReadersOfOneAddress_leaveRoomForAReaderElsewhere()
     settings.MaxParkedWorkersPerAddress = 2;
     settings.SlowRequestMs = 100;
     settings.ReadWindowMs = 120000; // nobody is dropped for reading slowly meanwhile
+    // A reader that keeps up is slow only when the machine stalls it this long; the stalled readers are
+    // slow whatever the bound, so a busy machine cannot make the one that keeps up look like them.
+    settings.SlowReaderMs = 3000;
     auto s = startServer(db, settings);
     const DboRequest large = make_request("MetaSql", {"select N, T from TST_MANY order by N"});
 
@@ -967,26 +970,26 @@ void tst_request_server::slowReadersOfOneAddress_leaveRoomForAReaderElsewhere()
         stalled.push_back(std::move(r));
     }
     // Two of them wait beside the workers, the two past their address's share are refused.
-    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->workerCount(), settings.Workers + 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->workerCount(), settings.Workers + 2, 120000);
 
     RawClient elsewhere(s->ListeningPort(), QHostAddress(QStringLiteral("127.0.0.2")));
     QVERIFY(elsewhere.authenticate(kKey));
     elsewhere.throttle(64 * 1024, 50);
-    const DboAnswer whole = elsewhere.ask(large, 60000);
+    const DboAnswer whole = elsewhere.ask(large, 180000);
     QCOMPARE(whole.Status, 200);
     QCOMPARE(whole.Records.size(), 1 + kRows);
     // A reader that keeps up is no slow reader, even from the address whose share is taken.
     RawClient keepsUp(s->ListeningPort());
     QVERIFY(keepsUp.authenticate(kKey));
     keepsUp.throttle(128 * 1024, 50);
-    const DboAnswer again = keepsUp.ask(large, 60000);
+    const DboAnswer again = keepsUp.ask(large, 180000);
     QVERIFY2(again.Status == 200, qPrintable(again.message()));
     QCOMPARE(again.Records.size(), 1 + kRows);
 
     int refused = 0, served = 0;
     for (auto &r : stalled) {
         r->resumeReading();
-        const DboAnswer a = r->readAnswer(60000);
+        const DboAnswer a = r->readAnswer(180000);
         if (a.Status == 200) {
             QCOMPARE(a.Records.size(), 1 + kRows);
             ++served;
