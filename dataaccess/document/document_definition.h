@@ -133,9 +133,10 @@ struct TDocumentDefinition
 
     // The document's key, number and line numbering: the names every document table of this system uses,
     // cleared by a document that has none of its own (a code list has no number).
-    QString KeyField = QStringLiteral("KEYNO");        // the header's key, shared by its lines
-    QString NumberField = QStringLiteral("VTXNO");     // the document number the clerk sees
-    QString LineSeqField = QStringLiteral("ISEQ");     // the line's number within the document
+    QString KeyField = QStringLiteral("KEYNO");    // the header's key, shared by its lines
+    QString NumberField = QStringLiteral("VTXNO"); // the document number the clerk sees; a typed one
+                                                   // taken by another row of the header's table is refused
+    QString LineSeqField = QStringLiteral("ISEQ"); // the line's number within the document
     QString LineKeyField = QStringLiteral("SOURCENO"); // the line's own key, drawn when it is first stored
     // Further line fields that take the line's own key with it (the receipt's stock layer WHLKEYNO).
     QStringList LineKeyCopies;
@@ -208,6 +209,4 @@ struct TDocumentDefinition
     std::function<void(TDocumentSession &)> LineConfirming;   // after the checks, before the line is kept
     std::function<void(TDocumentSession &)> CheckDeleteLine;
     std::function<void(TDocumentSession &)> CheckHeader; // the save's header checks, before numbering
-    // The query that finds another document with a typed number.
-    std::function<QString(const QString &keyNo, const QString &number)> NumberExistsSql;
 };

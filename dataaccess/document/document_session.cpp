@@ -535,17 +535,28 @@ QString TDocumentSession::Save(bool autoNumber, const QString &typedNumber, cons
     return request.Number;
 }
 
+bool TDocumentSession::numberTaken(const QString &number, bool heard) const
+{
+    const QString key = m_def.KeyField;
+    TdbOClientDataset probe;
+    if (heard)
+        probe.OnDataDone = m_header->OnDataDone;
+    run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
+                     QStringLiteral("select ") + key + QStringLiteral(" from ") + m_header->ServerTableName()
+                         + QStringLiteral(" where ") + key + QStringLiteral("<>")
+                         + quoted_str(HeaderTrimmed(key)) + QStringLiteral(" and ") + m_def.NumberField
+                         + QLatin1Char('=') + quoted_str(number));
+    return probe.Active() && !probe.IsEmpty();
+}
+
 void TDocumentSession::forgetTakenNumber()
 {
     // The drawn number is kept for the retry, unless another document carries it by now: stored with it
     // the retry could only fail again, so it draws a new one.
-    if (m_drawnNumber.isEmpty() || !m_def.NumberExistsSql)
+    if (m_drawnNumber.isEmpty() || m_def.NumberField.isEmpty())
         return;
     try {
-        TdbOClientDataset probe;
-        run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
-                         m_def.NumberExistsSql(HeaderTrimmed(m_def.KeyField), m_drawnNumber));
-        if (probe.Active() && !probe.IsEmpty())
+        if (numberTaken(m_drawnNumber))
             m_drawnNumber.clear();
     } catch (const std::exception &) {
         // the save's own refusal is what the clerk must read
@@ -571,15 +582,9 @@ TDocumentSession::TSaveRequest TDocumentSession::PrepareSave(bool autoNumber, co
         number = typedNumber.trimmed();
         if (number.isEmpty())
             raise_error(numberCaption + QStringLiteral("不能为空!"));
-        if (m_def.NumberExistsSql) {
-            TdbOClientDataset probe;
-            probe.OnDataDone = m_header->OnDataDone;
-            run_remote_query(m_header->Connection(), QStringLiteral("MetaSql"), &probe,
-                             m_def.NumberExistsSql(HeaderTrimmed(m_def.KeyField), number));
-            if (!probe.IsEmpty())
-                raise_error(numberCaption + QStringLiteral(" [") + number
-                            + QStringLiteral("] 已经存在,不能重复 !"));
-        }
+        if (numberTaken(number, true))
+            raise_error(numberCaption + QStringLiteral(" [") + number
+                        + QStringLiteral("] 已经存在,不能重复 !"));
     }
 
     // The number, the new lines' keys and one server time for every stamp, in one request.

@@ -126,6 +126,9 @@ private:
     void requireLines() const;
     QString rowKey(const QVariantList &row) const;
     QList<int> rowsWithoutKey() const;
+    // Whether another document of the header's table carries number; heard: the header's OnDataDone
+    // hears the query's outcome.
+    bool numberTaken(const QString &number, bool heard = false) const;
     void putLineKeys(const QList<int> &rows, const QStringList &keys);
     // The save's statements in the order they run; with params, values travel as '?' marks and
     // (*params)[i] holds the texts of statement i.

@@ -255,12 +255,6 @@ QString issue_onhand_message(double qty, const QString &unitNo)
     return QStringLiteral("库存总数=") + format_qty(qty) + QLatin1Char(' ') + unitNo + QStringLiteral(" !");
 }
 
-QString issue_number_exists_sql(const QString &keyNo, const QString &number)
-{
-    return QStringLiteral(" select keyno from IssueH where keyno<>") + quoted_str(keyNo)
-           + QStringLiteral(" and VTXNO=") + quoted_str(number);
-}
-
 // --- the document ---
 
 TStockTally issue_stock_totals(const TDocumentSession &session)
@@ -367,7 +361,6 @@ const TDocumentDefinition &issue_document()
             const TStockTally totals = issue_stock_totals(s);
             issue_check_stock(totals, tally_on_hand(totals));
         };
-        d.NumberExistsSql = issue_number_exists_sql;
         return d;
     }();
     return d;

@@ -104,9 +104,6 @@ QString issue_deduction_columns(bool amountRight);
 // "库存总数=" + the quantity + the stock unit.
 QString issue_onhand_message(double qty, const QString &unitNo);
 
-// The query that finds another issue with a typed number.
-QString issue_number_exists_sql(const QString &keyNo, const QString &number);
-
 // The stock tally a session keeps for its screen.
 TStockTally issue_stock_totals(const TDocumentSession &session);
 void set_issue_stock_totals(TDocumentSession &session, const TStockTally &totals);

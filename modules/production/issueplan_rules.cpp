@@ -43,12 +43,6 @@ void issueplan_check_header(const QDate &bookDate, const QDate &today, const QSt
     check_book_date(bookDate, today, dateCaption);
 }
 
-QString issueplan_number_exists_sql(const QString &keyNo, const QString &number)
-{
-    return QStringLiteral(" select keyno from issueplanh where keyno<>") + quoted_str(keyNo)
-           + QStringLiteral(" and VTXNO=") + quoted_str(number);
-}
-
 TDocumentDefinition production_document(const QString &programId, const QString &prefix)
 {
     TDocumentDefinition d;
@@ -99,7 +93,6 @@ const TDocumentDefinition &issueplan_document()
             issueplan_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
                                    QDate::currentDate(), QStringLiteral("计划日期"));
         };
-        d.NumberExistsSql = issueplan_number_exists_sql;
         return d;
     }();
     return d;

@@ -33,9 +33,6 @@ void issueplan_check_line_delete(double finishQty);
 // The save's date check; dateCaption is the caption of the date's label.
 void issueplan_check_header(const QDate &bookDate, const QDate &today, const QString &dateCaption);
 
-// The query that finds another plan with a typed number.
-QString issueplan_number_exists_sql(const QString &keyNo, const QString &number);
-
 // A production document: item lines without prices or amounts, so without sums on the header.
 TDocumentDefinition production_document(const QString &programId, const QString &prefix);
 

@@ -397,10 +397,6 @@ const TDocumentDefinition &issueprod_document()
             issueprod_check_issued(s, QStringLiteral("ALL"), 0);
             s.SetHeader(QStringLiteral("AMOUNT"), production_amount(h.Qty, h.UnitPrice));
         };
-        d.NumberExistsSql = [](const QString &keyNo, const QString &number) {
-            return QStringLiteral(" select keyno from IssueProdH where keyno<>") + quoted_str(keyNo)
-                   + QStringLiteral(" and VTXNO=") + quoted_str(number);
-        };
         return d;
     }();
     return d;

@@ -222,10 +222,6 @@ const TDocumentDefinition &prodin_document()
             prodin_check_stock(s, QStringLiteral("ALL"), 0);
             s.SetHeader(QStringLiteral("AMOUNT"), production_amount(h.Qty, h.UnitPrice));
         };
-        d.NumberExistsSql = [](const QString &keyNo, const QString &number) {
-            return QStringLiteral(" select keyno from prodH where keyno<>") + quoted_str(keyNo)
-                   + QStringLiteral(" and VTXNO=") + quoted_str(number);
-        };
         return d;
     }();
     return d;

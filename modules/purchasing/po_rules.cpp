@@ -47,12 +47,6 @@ void po_check_header(const QDate &bookDate, const QDate &today, const QString &d
         raise_error(QStringLiteral("错误:已付金额不能大于总金额 !"));
 }
 
-QString po_number_exists_sql(const QString &keyNo, const QString &number)
-{
-    return QStringLiteral(" select keyno from poh where keyno<>") + quoted_str(keyNo)
-           + QStringLiteral(" and VTXNO=") + quoted_str(number);
-}
-
 QString po_vendor_list_sql()
 {
     return QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");

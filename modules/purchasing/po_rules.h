@@ -39,9 +39,6 @@ void po_check_line_delete(double useQty);
 void po_check_header(const QDate &bookDate, const QDate &today, const QString &dateCaption,
                      const QString &vendorId, double paidAmt, double allAmt);
 
-// The query that finds another order with a typed number.
-QString po_number_exists_sql(const QString &keyNo, const QString &number);
-
 // The lists the order and the receipt pick from: the valid vendors, and the valid items with their vendor
 // price.
 QString po_vendor_list_sql();

@@ -80,12 +80,6 @@ void stockin_check_header(const QDate &bookDate, const QDate &storedDate, const 
         raise_error(QStringLiteral("错误:已付金额不能大于总金额 !"));
 }
 
-QString stockin_number_exists_sql(const QString &keyNo, const QString &number)
-{
-    return QStringLiteral(" select keyno from stockinh where keyno<>") + quoted_str(keyNo)
-           + QStringLiteral(" and VTXNO=") + quoted_str(number);
-}
-
 QString stockin_open_po_lines_sql()
 {
     return QStringLiteral(

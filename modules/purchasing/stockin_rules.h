@@ -51,9 +51,6 @@ void stockin_check_header(const QDate &bookDate, const QDate &storedDate, const 
                           const QString &vendorId, double paidAmt, double allAmt,
                           const std::function<bool(const QDate &)> &monthLocked);
 
-// The query that finds another receipt with a typed number.
-QString stockin_number_exists_sql(const QString &keyNo, const QString &number);
-
 // The open purchase-order lines the picker offers (without the vendor condition), and that condition.
 QString stockin_open_po_lines_sql();
 QString stockin_vendor_condition(const QString &vendorId);

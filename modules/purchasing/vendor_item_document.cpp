@@ -112,7 +112,6 @@ const TDocumentDefinition &po_document()
                             s.HeaderTrimmed(QStringLiteral("VENDORID")),
                             s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal());
         };
-        d.NumberExistsSql = po_number_exists_sql;
         return d;
     }();
     return d;
@@ -192,7 +191,6 @@ const TDocumentDefinition &stockin_document()
                                  s.HeaderFloat(QStringLiteral("PAIDAMT")), s.HeaderTotal(),
                                  [](const QDate &date) { return is_month_locked(date); });
         };
-        d.NumberExistsSql = stockin_number_exists_sql;
         return d;
     }();
     return d;

@@ -133,7 +133,6 @@ const TDocumentDefinition &so_document()
             so_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
                             QDate::currentDate(), s.HeaderTrimmed(QStringLiteral("CUSTID")));
         };
-        d.NumberExistsSql = so_number_exists_sql;
         return d;
     }();
     return d;
@@ -251,6 +250,5 @@ TDocumentDefinition sale_document(TSaleState *state)
             s.HeaderTotal());
         sale_check_stock(QStringLiteral("ALL"), 0, state->Stock, on_hand_at_save(state));
     };
-    d.NumberExistsSql = sale_number_exists_sql;
     return d;
 }

@@ -105,18 +105,6 @@ void sale_check_header(const QDate &bookDate, const QDate &storedDate, const QDa
         raise_error(QStringLiteral("错误:已收金额不能大于总金额 !"));
 }
 
-QString so_number_exists_sql(const QString &keyNo, const QString &number)
-{
-    return QStringLiteral(" select keyno from SOH where keyno<>") + quoted_str(keyNo)
-           + QStringLiteral(" and VTXNO=") + quoted_str(number);
-}
-
-QString sale_number_exists_sql(const QString &keyNo, const QString &number)
-{
-    return QStringLiteral(" select keyno from saleh where keyno<>") + quoted_str(keyNo)
-           + QStringLiteral(" and VTXNO=") + quoted_str(number);
-}
-
 void sale_check_stock(const QString &key, double quantity, const TStockTally &tally, const TOnHand &onHand)
 {
     if (key == QLatin1String("ALL"))

@@ -56,10 +56,6 @@ void sale_check_header(const QDate &bookDate, const QDate &storedDate, const QDa
                        const QString &custId, const std::function<bool(const QDate &)> &monthLocked,
                        double paidAmt, double allAmt);
 
-// The queries that find another order or delivery with a typed number.
-QString so_number_exists_sql(const QString &keyNo, const QString &number);
-QString sale_number_exists_sql(const QString &keyNo, const QString &number);
-
 // Refuses quantity for key (an item and a warehouse) when it exceeds the stock on hand; "ALL" tests
 // every entry of tally in its order and names the first that fails.
 void sale_check_stock(const QString &key, double quantity, const TStockTally &tally, const TOnHand &onHand);

@@ -110,9 +110,6 @@ void tst_document_session::init()
         if (s.LineFloat(QStringLiteral("USEQTY")) > 0)
             raise_error(QStringLiteral("line used"));
     };
-    def.NumberExistsSql = [](const QString &keyNo, const QString &number) {
-        return QStringLiteral("select keyno from doch where keyno<>'%1' and vtxno='%2'").arg(keyNo, number);
-    };
 }
 
 void tst_document_session::cleanup()
@@ -509,17 +506,24 @@ void tst_document_session::new_header_values_come_from_definition()
 
 void tst_document_session::typed_number_refusals_data()
 {
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "  " << QStringLiteral("编号不能为空!");
-    QTest::newRow("taken") << "D-3" << QStringLiteral("编号 [D-3] 已经存在,不能重复 !");
+    QTest::newRow("empty") << "D-3"
+                           << "  " << QStringLiteral("编号不能为空!");
+    QTest::newRow("taken") << "D-3"
+                           << "D-3" << QStringLiteral("编号 [D-3] 已经存在,不能重复 !");
+    // the typed text is a value of the query, whatever it holds
+    QTest::newRow("taken, with a quote") << "D'3"
+                                         << "D'3" << QStringLiteral("编号 [D'3] 已经存在,不能重复 !");
 }
 
 void tst_document_session::typed_number_refusals()
 {
+    QFETCH(QString, stored);
     QFETCH(QString, number);
     QFETCH(QString, message);
-    saveNew(QStringLiteral("D-3"), {QStringLiteral("a")});
+    saveNew(stored, {QStringLiteral("a")});
     TDocumentSession s(def, header.get(), lines.get());
     s.Open(TDocumentSession::omNew);
     QCOMPARE(raised_message([&] { s.Save(false, number, QStringLiteral("编号")); }), message);

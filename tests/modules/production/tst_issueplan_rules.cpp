@@ -107,11 +107,6 @@ void tst_issueplan_rules::date()
 
 void tst_issueplan_rules::statements_quoteWhatTheClerkTyped()
 {
-    QCOMPARE(
-        issueplan_number_exists_sql(QStringLiteral("K'1"), QStringLiteral("IO' or '1'='1")),
-        QStringLiteral(" select keyno from issueplanh where keyno<>'K''1' and VTXNO='IO'' or ''1''=''1'"));
-    QCOMPARE(issueplan_document().NumberExistsSql(QStringLiteral("K"), QStringLiteral("IO'1")),
-             QStringLiteral(" select keyno from issueplanh where keyno<>'K' and VTXNO='IO''1'"));
     QVERIFY(production_item_list_sql().contains(QStringLiteral("b.status<>'X'")));
 }
 

@@ -481,8 +481,6 @@ void tst_issueprod_rules::definition_numbersAndDefaults()
     // a receipt has no line amounts: nothing is summed into its header
     QVERIFY(d.LineAmountField.isEmpty() && d.LineSumField.isEmpty() && d.TotalField.isEmpty());
     QCOMPARE(d.GridTitles.split(QLatin1Char(',')).size(), d.GridColumns.split(QLatin1Char(',')).size());
-    QCOMPARE(d.NumberExistsSql(QStringLiteral("K'1"), QStringLiteral("IP'2")),
-             QStringLiteral(" select keyno from IssueProdH where keyno<>'K''1' and VTXNO='IP''2'"));
 }
 
 QTEST_GUILESS_MAIN(tst_issueprod_rules)

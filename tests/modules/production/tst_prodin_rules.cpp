@@ -282,8 +282,6 @@ void tst_prodin_rules::definition_numbersTheDocument()
     QCOMPARE(d.ProgramId, QStringLiteral("PRODIN"));
     QCOMPARE(d.Prefix, QStringLiteral("PR"));
     QCOMPARE(d.GridTitles.split(QLatin1Char(',')).size(), d.GridColumns.split(QLatin1Char(',')).size());
-    QCOMPARE(d.NumberExistsSql(QStringLiteral("K'1"), QStringLiteral("PR'2")),
-             QStringLiteral(" select keyno from prodH where keyno<>'K''1' and VTXNO='PR''2'"));
 }
 
 QTEST_GUILESS_MAIN(tst_prodin_rules)

@@ -44,7 +44,6 @@ private slots:
     void deleteLine_receivedQuantity();
     void checkHeader_data();
     void checkHeader();
-    void numberQuery_quotesTheValues();
 };
 
 void tst_po_rules::checkLine_refusesInOrder_data()
@@ -189,12 +188,6 @@ void tst_po_rules::checkHeader()
                                  all);
              }),
              message);
-}
-
-void tst_po_rules::numberQuery_quotesTheValues()
-{
-    QCOMPARE(po_number_exists_sql(QStringLiteral("K1"), QStringLiteral("PO'1")),
-             QStringLiteral(" select keyno from poh where keyno<>'K1' and VTXNO='PO''1'"));
 }
 
 QTEST_GUILESS_MAIN(tst_po_rules)

@@ -394,8 +394,6 @@ void tst_stockin_rules::importedLine_takesTheOpenQuantityAndLinks()
 
 void tst_stockin_rules::statements_quoteTheirValues()
 {
-    QCOMPARE(stockin_number_exists_sql(QStringLiteral("K1"), QStringLiteral("SI'1")),
-             QStringLiteral(" select keyno from stockinh where keyno<>'K1' and VTXNO='SI''1'"));
     QCOMPARE(stockin_vendor_condition(QStringLiteral("O'B")), QStringLiteral("and h.vendorid='O''B'"));
     QVERIFY(stockin_open_po_lines_sql().contains(QLatin1String("l.qty-l.useqty>QTY_TOL()")));
 }

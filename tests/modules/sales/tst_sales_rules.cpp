@@ -77,10 +77,6 @@ void tst_sales_rules::statementsQuoteTheirTexts()
 {
     const QString evil = QStringLiteral("C1' or '1'='1");
     QVERIFY(sale_open_so_lines_sql(evil).endsWith(QStringLiteral("sp_selso('C1'' or ''1''=''1')")));
-    QVERIFY(sale_number_exists_sql(QStringLiteral("K"), QStringLiteral("SO'1"))
-                .endsWith(QStringLiteral("VTXNO='SO''1'")));
-    QVERIFY(so_number_exists_sql(QStringLiteral("K"), QStringLiteral("SD'1"))
-                .endsWith(QStringLiteral("VTXNO='SD''1'")));
     QVERIFY(sale_stored_line_sql(QStringLiteral("S'1")).endsWith(QStringLiteral("SOURCENO='S''1'")));
     QVERIFY(sale_deduction_sql(QStringLiteral("K'1"), 3).endsWith(QStringLiteral("keyno='K''1' and iseq=3")));
 }
