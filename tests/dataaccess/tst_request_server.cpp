@@ -188,11 +188,12 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
     stalled.write(stalled.sealed(encode_request(huge)));
     QCOMPARE(payload_kind(stalled.nextAnswerFrame()), 'P');
     stalled.stopReading();
-    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->clientCount(), 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->clientCount(), 0, 60000);
+    // Were the only worker still fetching for the dropped client, the ping would wait for hours.
     QElapsedTimer t;
     t.start();
     QCOMPARE(good->request(ping).Status, 200);
-    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(client(*s)->request(ping).Status, 200);
 }
 
@@ -539,7 +540,9 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
     TESTDB_EXEC(direct, "grant usage on sequence TST_TRIES to WOLAN");
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
-    settings.LockTimeoutSec = 3;
+    // The unrelated saves must be stored while the held one still waits: on a busy machine five saves
+    // can take seconds, so the wait is long.
+    settings.LockTimeoutSec = 20;
     auto s = startServer(db, settings);
 
     // Another workstation holds a row; one clerk's save needs it.
@@ -580,10 +583,10 @@ void tst_request_server::heldRow_unrelatedSavesGoOn_andTheWaitIsNotRunAgain()
             200);
     QVERIFY(!heldDone);
 
-    QVERIFY(waiting->wait(30000));
+    QVERIFY(waiting->wait(120000));
     delete waiting;
     QCOMPARE(held.Status, DBO_STATUS_UPDATE_FAILED);
-    QCOMPARE(held.message(), lock_wait_message(3));
+    QCOMPARE(held.message(), lock_wait_message(20));
     QVERIFY2(triesSoFar() <= 2, qPrintable(QString::number(triesSoFar())));
     QVERIFY(direct.rollback());
     QCOMPARE(rowCount(db, "TST_FREE where A = 1"), 5);

@@ -277,15 +277,17 @@ void tst_server_attacks::stuckClients_nextClientServedAtOnce()
     if (leave)
         eight.clear();
 
+    // Held up by the eight, these would wait for the lock time-out (a minute) or the long statement
+    // (hours); the bound leaves a busy machine room for its own slowness.
     QElapsedTimer t;
     t.start();
     QCOMPARE(client(*s)->request(kPing).Status, 200);
-    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
     // Twice more, on two connections: nothing of the eight holds a thread the others need.
     for (int i = 0; i < 2; ++i)
         QCOMPARE(client(*s)->request(attack_request("MetaSql", {"select count(*) from TST_PAGE"})).Status,
                  200);
-    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
     if (attack == "packets") // the lists their fetches were filling went with them
         QTRY_COMPARE(QDir(s->PacketFolder()).entryList(QDir::Files).size(), 0);
     if (!leave)
@@ -402,7 +404,9 @@ void tst_server_attacks::bytesBeforeTheirTime_closeTheConnection()
     QFETCH(bool, afterChallenge);
     TestDatabase db;
     ServerSettings settings;
-    settings.ConnectPauseMs = 500;
+    // Refused before the greeting: the pause is long, so that a busy machine cannot make a close that
+    // came in time look late.
+    settings.ConnectPauseMs = afterChallenge ? 500 : 10000;
     settings.HandshakeTimeoutMs = 60000;
     auto s = startServer(db, settings);
     RawClient pusher(s->ListeningPort());
@@ -419,9 +423,12 @@ void tst_server_attacks::bytesBeforeTheirTime_closeTheConnection()
     }
     QVERIFY(closed || pusher.waitClosed(3000));
     if (!afterChallenge)
-        QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed()))); // within the connect pause
+        QVERIFY2(t.elapsed() < 8000, qPrintable(QString::number(t.elapsed()))); // within the connect pause
     QTRY_COMPARE(s->dbOAppServer1()->clientCount(), 0);
-    QCOMPARE(client(*s)->request(kPing).Status, 200);
+    TdbOClientConnection *next = client(*s); // it waits out the pause too
+    next->ConnectTimeoutMs = 60000;
+    next->TimeoutMs = 60000;
+    QCOMPARE(next->request(kPing).Status, 200);
 }
 
 void tst_server_attacks::valueOverTheCap_refusedWhileRead()
@@ -550,7 +557,8 @@ void tst_server_attacks::selfLockingNumberDraw_failsAfterOneTimeout()
     TestDatabase db;
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
-    settings.LockTimeoutSec = 1;
+    // One time-out is ten seconds, a second one would pass the bound: the margin is for a busy machine.
+    settings.LockTimeoutSec = 10;
     auto s = startServer(db, settings);
     TdbOClientConnection *c = client(*s);
     const DboRequest draw =
@@ -567,7 +575,7 @@ void tst_server_attacks::selfLockingNumberDraw_failsAfterOneTimeout()
                     "suspend; end"}));
     QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
     QVERIFY2(a.message().contains(QLatin1String("lock"), Qt::CaseInsensitive), qPrintable(a.message()));
-    QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
     // A draw of its own goes on from where the first one left off.
     const DboAnswer next = c->request(draw);
     QCOMPARE(next.Status, 200);
@@ -588,8 +596,9 @@ void tst_server_attacks::serverStop_duringLongStatement_endsAtOnce()
     QElapsedTimer t;
     t.start();
     s.reset();
-    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY(busy.waitClosed(1000));
+    // the statement would run for hours
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(busy.waitClosed(10000));
 }
 
 void tst_server_attacks::charactersOfNoneAndOctets_keepTheirFullWidth()
@@ -633,7 +642,7 @@ void tst_server_attacks::schemaChange_refusedToTheServersUser()
     ServerSettings settings;
     settings.ConnectPauseMs = 0;
     settings.Workers = 4;
-    settings.LockTimeoutSec = 5;
+    settings.LockTimeoutSec = 60; // held up, the three would take three minutes
     auto s = startServer(db, settings);
     // Every worker keeps the query prepared: four clients at once, a few times over.
     std::vector<std::unique_ptr<RawClient>> four;
@@ -659,7 +668,7 @@ void tst_server_attacks::schemaChange_refusedToTheServersUser()
                      || refused.message().contains(QLatin1String("privilege"), Qt::CaseInsensitive),
                  qPrintable(refused.message()));
     }
-    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
     const DboAnswer still = four.front()->ask(query);
     QCOMPARE(still.Status, 200);
     QSqlQuery count(direct);

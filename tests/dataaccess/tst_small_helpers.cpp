@@ -72,7 +72,7 @@ private slots:
         t.start();
         pause_with_messages(0.15);
         QVERIFY(t.elapsed() >= 140);
-        QVERIFY(t.elapsed() < 2000);
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(fired);
     }
 

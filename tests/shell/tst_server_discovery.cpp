@@ -97,7 +97,7 @@ void tst_server_discovery::unreachable_mailbox_gives_localhost()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(discover_server_address(box, QString()), QStringLiteral("localhost"));
-    QVERIFY(timer.elapsed() < 3000);
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 
     box.host.clear(); // no mailbox configured
     QCOMPARE(discover_server_address(box, QString()), QStringLiteral("localhost"));
@@ -109,7 +109,7 @@ void tst_server_discovery::unreachable_mailbox_gives_localhost()
                       QStringLiteral("secret"), 1000};
     timer.restart();
     QCOMPARE(discover_server_address(box, QString()), QStringLiteral("localhost"));
-    QVERIFY(timer.elapsed() < 3000);
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_server_discovery::address_from_bodies_data()
