@@ -40,9 +40,10 @@ mkdir -p "$expanded"
 #     KEY value
 #     @end */
 # which stands for templates/NAME.sql with every @KEY@ replaced by its value, taken literally: what every
-# document of a kind keeps in the database is written once. A key given without a value leaves out every
-# line of the template that names it, with the lines indented deeper that follow it (the rest of its
-# statement): a statement only some documents of the kind have.
+# document of a kind keeps in the database is written once. A value goes on over the lines after it that
+# begin with a blank, joined by line breaks as they stand (their indentation is the text's). A key given
+# without a value leaves out every line of the template that names it, with the lines indented deeper that
+# follow it (the rest of its statement): a statement only some documents of the kind have.
 expand() { # script -> the script to run
     local f=$1
     if ! grep -q '^/\* @expand ' "$f"; then
@@ -80,6 +81,10 @@ expand() { # script -> the script to run
                     print line
             } while ((getline line < file) > 0)
             close(file)
+            next
+        }
+        inside && n > 0 && /^[ \t]/ {
+            vals[n] = vals[n] "\n" $0
             next
         }
         inside {
