@@ -6,7 +6,7 @@
 
 namespace {
 
-const QDate kReceiptToday(2026, 5, 15);
+const QDate kImportToday(2026, 5, 15);
 
 } // namespace
 
@@ -85,8 +85,8 @@ void tst_open_po_lines_rules::importedLine_takesTheOpenQuantityAndLinks()
     row.OpenQty = 3;
     row.UnitPrice = 0.3333;
 
-    const double amount = stockin_append_imported_line(lines, QStringLiteral("K1"), 4, row, kReceiptToday,
-                                                       QStringLiteral("L9"));
+    const double amount =
+        stockin_append_imported_line(lines, QStringLiteral("K1"), 4, row, kImportToday, QStringLiteral("L9"));
     QCOMPARE(amount, 1.0);
     QCOMPARE(lines.RecordCount(), 1);
     QCOMPARE(lines.State(), TDataSetState::dsBrowse);
@@ -102,8 +102,8 @@ void tst_open_po_lines_rules::importedLine_takesTheOpenQuantityAndLinks()
     QCOMPARE(v("SOURCENO").toString(), QStringLiteral("L9"));
     QCOMPARE(v("POVTXNO").toString(), QStringLiteral("PO0001"));
     QCOMPARE(v("POSOURCENO").toString(), QStringLiteral("S77"));
-    QCOMPARE(v("PRODDATE").toDateTime().date(), kReceiptToday);
-    QCOMPARE(v("ENDDATE").toDateTime().date(), kReceiptToday.addDays(3650));
+    QCOMPARE(v("PRODDATE").toDateTime().date(), kImportToday);
+    QCOMPARE(v("ENDDATE").toDateTime().date(), kImportToday.addDays(3650));
     QCOMPARE(v("AMOUNT").toDouble(), 1.0);
 }
 
