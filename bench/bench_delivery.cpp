@@ -31,7 +31,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/server/dm_server.h"
-#include "modules/sales/sales_document.h"
+#include "modules/sales/sales_documents_rules.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -48,7 +48,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/document/document_session.h"
-#include "modules/purchasing/vendor_item_document.h"
+#include "modules/purchasing/purchase_documents_rules.h"
 #include "tests/support/busy_cores.h"
 
 #include <QCoreApplication>

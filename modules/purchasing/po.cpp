@@ -3,8 +3,8 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/doclookup.h"
 #include "framework/kwedits.h"
-#include "modules/purchasing/po_rules.h"
-#include "modules/purchasing/vendor_item_document.h"
+#include "modules/purchasing/purchase_order_rules.h"
+#include "modules/purchasing/purchase_documents_rules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/purchasing/doc_vendoritem.h"
+#include "modules/purchasing/vendor_item_screen.h"
 
 // The purchase order: header in poh, lines in pol, program "PO", prefix "PO". The received quantity of a
 // line (USEQTY) is raised by the database from goods receipts; this screen only reads it and guards with it.

@@ -5,7 +5,7 @@
 #include "dataaccess/client/field_values.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/small_helpers.h"
-#include "modules/purchasing/stockin_rules.h"
+#include "modules/purchasing/open_po_lines_rules.h"
 
 #include <QDate>
 

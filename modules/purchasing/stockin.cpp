@@ -4,8 +4,9 @@
 #include "framework/doclookup.h"
 #include "framework/kwedits.h"
 #include "modules/purchasing/selpo.h"
-#include "modules/purchasing/stockin_rules.h"
-#include "modules/purchasing/vendor_item_document.h"
+#include "modules/purchasing/goods_receipt_rules.h"
+#include "modules/purchasing/open_po_lines_rules.h"
+#include "modules/purchasing/purchase_documents_rules.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/purchasing/doc_vendoritem.h"
+#include "modules/purchasing/vendor_item_screen.h"
 
 // The goods receipt: header in stockinh, lines in stockinl, program "STOCKIN", prefix "SI". Lines are
 // typed or imported from the vendor's open purchase-order lines. The database books each stored line into

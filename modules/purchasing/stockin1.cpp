@@ -4,7 +4,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "framework/kwedits.h"
 #include "framework/report_frame.h"
-#include "modules/purchasing/stockin1_rules.h"
+#include "modules/purchasing/receipt_report_rules.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

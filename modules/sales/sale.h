@@ -1,7 +1,7 @@
 #pragma once
 
-#include "modules/sales/doc_salesitem.h"
-#include "modules/sales/sales_document.h"
+#include "modules/sales/sales_item_screen.h"
+#include "modules/sales/sales_documents_rules.h"
 
 #include <memory>
 

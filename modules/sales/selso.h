@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/zselitem.h"
-#include "modules/sales/sales_rules.h"
+#include "modules/sales/open_so_lines_rules.h"
 
 class TdbOClientDataset;
 

@@ -3,8 +3,8 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/doclookup.h"
 #include "framework/kwedits.h"
-#include "modules/sales/sales_document.h"
-#include "modules/sales/sales_rules.h"
+#include "modules/sales/sales_documents_rules.h"
+#include "modules/sales/sales_order_delivery_rules.h"
 
 #include <QLabel>
 #include <QLineEdit>

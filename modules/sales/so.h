@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/sales/doc_salesitem.h"
+#include "modules/sales/sales_item_screen.h"
 
 // The sales order: header in SOH, lines in SOL, program "SO", prefix "SD". What a customer ordered, with
 // a rebate, a contract number and a salesman per line. The delivered quantity of a line (USEQTY) is

@@ -9,7 +9,7 @@ file(MAKE_DIRECTORY ${scratch})
 
 # target, scratch unit text, what the check must answer (empty: it passes)
 set(cases
-    "wolan_master|#include \"modules/purchasing/vendor_item_document.h\"|of a library wolan_master does not link"
+    "wolan_master|#include \"modules/purchasing/purchase_documents_rules.h\"|of a library wolan_master does not link"
     "wolan_framework|#include \"shell/zlogin.h\"|of a library wolan_framework does not link"
     "wolan_client|#include \"dataaccess/dm/dm_master1.h\"|of a library wolan_client does not link"
     "wolan_trustee|#include \"dataaccess/server/dm_server.h\"|of a library wolan_trustee does not link"

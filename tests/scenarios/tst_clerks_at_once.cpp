@@ -20,7 +20,7 @@
 #include "modules/all/all_forms.h"
 #include "modules/master/party_register.h"
 #include "modules/purchasing/stockin.h"
-#include "modules/purchasing/vendor_item_document.h"
+#include "modules/purchasing/purchase_documents_rules.h"
 #include "support/busy_cores.h"
 #include "support/raised_message.h"
 

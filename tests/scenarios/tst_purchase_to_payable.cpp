@@ -8,8 +8,8 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/document/document_session.h"
-#include "modules/purchasing/stockin_rules.h"
-#include "modules/purchasing/vendor_item_document.h"
+#include "modules/purchasing/open_po_lines_rules.h"
+#include "modules/purchasing/purchase_documents_rules.h"
 
 #include <QtTest>
 

@@ -15,7 +15,7 @@
 #include "framework/zreport_screen_rules.h"
 #include "modules/all/all_forms.h"
 #include "modules/purchasing/stockin1.h"
-#include "modules/purchasing/stockin1_rules.h"
+#include "modules/purchasing/receipt_report_rules.h"
 #include "support/pdf_text.h"
 
 #include <QApplication>

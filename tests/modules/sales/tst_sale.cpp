@@ -13,7 +13,7 @@
 #include "framework/kwedits.h"
 #include "modules/all/all_forms.h"
 #include "modules/sales/sale.h"
-#include "modules/sales/sales_document.h"
+#include "modules/sales/sales_documents_rules.h"
 #include "modules/sales/selso.h"
 #include "modules/sales/so.h"
 

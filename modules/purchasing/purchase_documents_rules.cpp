@@ -1,12 +1,12 @@
-#include "modules/purchasing/vendor_item_document.h"
+#include "modules/purchasing/purchase_documents_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
-#include "modules/purchasing/po_rules.h"
-#include "modules/purchasing/stockin_rules.h"
+#include "modules/purchasing/purchase_order_rules.h"
+#include "modules/purchasing/goods_receipt_rules.h"
 
 namespace {
 
@@ -20,6 +20,21 @@ void read_line(const TDocumentSession &s, Line &line)
     line.WhUnitNo = s.LineTrimmed(QStringLiteral("WHUNITNO"));
     line.UseQty = s.LineFloat(QStringLiteral("USEQTY"));
     line.UnitPrice = s.LineFloat(QStringLiteral("UNITPRICE"));
+}
+
+// The lists the order and the receipt pick from: the valid vendors, and the valid items with their vendor
+// price.
+QString vendor_list_sql()
+{
+    return QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");
+}
+
+QString vendor_item_list_sql()
+{
+    return QStringLiteral(
+        " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,b.vendorunitprice from "
+        "QXITEM b"
+        " where b.status<>'X' order by b.itemno");
 }
 
 QDateTime day(const QDate &date)
@@ -38,13 +53,13 @@ TDocumentDefinition vendor_item_document(const QString &programId, const QString
     vendor.MissingMessage = QStringLiteral("错误:请先输入供应商信息 !");
     vendor.LineUserField = QStringLiteral("BUYUSER");
     vendor.List.Caption = QStringLiteral("供应商");
-    vendor.List.Sql = po_vendor_list_sql();
+    vendor.List.Sql = vendor_list_sql();
     vendor.List.Columns = {{QStringLiteral("VENDORID"), QStringLiteral("供应商编号"), 0},
                            {QStringLiteral("CNAME"), QStringLiteral("供应商名称"), 0}};
     TDocumentDefinition d = item_line_document(programId, prefix, vendor);
-    d.Lookups = {item_lookup(po_vendor_item_list_sql(), QStringLiteral("VENDORUNITPRICE"),
-                             QStringLiteral("进货单价"), 1),
-                 unit_lookup(unitCaption)};
+    d.Lookups = {
+        item_lookup(vendor_item_list_sql(), QStringLiteral("VENDORUNITPRICE"), QStringLiteral("进货单价"), 1),
+        unit_lookup(unitCaption)};
     d.RecomputeLine = [](TDocumentSession &s) {
         TPoLineValues line;
         line.UnitNo = s.LineTrimmed(QStringLiteral("UNITNO"));

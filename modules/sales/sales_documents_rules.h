@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataaccess/document/document_definition.h"
-#include "modules/sales/sales_rules.h"
+#include "modules/sales/sales_order_delivery_rules.h"
 
 // The sales documents on their own tables, free of windows: the sales order ("SO") and the delivery
 // ("SALE"). A delivery's definition works on the state of the screen (or bench) that edits it: the

@@ -1,12 +1,8 @@
-#include "modules/purchasing/stockin_rules.h"
+#include "modules/purchasing/goods_receipt_rules.h"
 
-#include "dataaccess/client/basic_codes.h"
-#include "dataaccess/client/dataset_helpers.h"
-#include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/small_helpers.h"
-#include "dataaccess/routines/sql_builders.h"
 
 #include <QLocale>
 
@@ -78,66 +74,4 @@ void stockin_check_header(const QDate &bookDate, const QDate &storedDate, const 
     check_month_open(bookDate, storedDate, monthLocked);
     if (paidAmt - allAmt > qty_tolerance)
         raise_error(QStringLiteral("错误:已付金额不能大于总金额 !"));
-}
-
-QString stockin_open_po_lines_sql()
-{
-    return QStringLiteral(
-               " select h.bookdate,h.vtxno,l.itemno,l.itemcname,l.guige,l.qty,l.useqty, l.qty-l.useqty "
-               "chaqty,"
-               "l.whunitno,l.pici,l.buyuser,l.sourceno,l.unitprice, i.unitcname,i.whvno,i.whcname from poh h"
-               " inner join pol l on h.keyno=l.keyno inner join qxitem i on i.itemno=l.itemno inner join "
-               "qxtypel tl"
-               " on l.whunitno=tl.vno and tl.keyno=")
-           + quoted_str(kUnitTypeKey)
-           + QStringLiteral("  where h.status<>'X' and i.status<>'X' and l.qty-l.useqty>QTY_TOL() ");
-}
-
-QString stockin_vendor_condition(const QString &vendorId)
-{
-    return QStringLiteral("and h.vendorid=") + quoted_str(vendorId);
-}
-
-void stockin_check_import_row(const TStockinImportRow &row)
-{
-    if (row.ItemNo.trimmed().isEmpty())
-        raise_error(QStringLiteral("错误:物品信息不能为空 !"));
-    if (row.WhVno.trimmed().isEmpty())
-        raise_error(QStringLiteral("错误:仓库编号不能为空 !"));
-    if (row.OpenQty < qty_tolerance)
-        raise_error(QStringLiteral("错误:进货数量必须大于 0 !"));
-    if (row.WhUnitNo.trimmed().isEmpty())
-        raise_error(QStringLiteral("错误:进货单位或库存单位不能为空 !"));
-    if (row.UnitPrice < -qty_tolerance)
-        raise_error(QStringLiteral("错误:进货单价不能小于 0 !"));
-}
-
-double stockin_append_imported_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
-                                    const TStockinImportRow &row, const QDate &today, const QString &lineKey)
-{
-    const double amount = stockin_line_amount(row.OpenQty, row.UnitPrice);
-    append_record(lines, {{"ISEQ", iseq},
-                          {"KEYNO", keyNo},
-                          {"PICI", row.Pici},
-                          {"BUYUSER", row.BuyUser},
-                          {"PRODDATE", QDateTime(today, QTime(0, 0))},
-                          {"ENDDATE", QDateTime(today.addDays(3650), QTime(0, 0))},
-                          {"ITEMNO", row.ItemNo},
-                          {"ITEMCNAME", row.ItemCName},
-                          {"GUIGE", row.Guige},
-                          {"UNITQTY", row.OpenQty},
-                          {"QTY", row.OpenQty},
-                          {"UNITPRICE", row.UnitPrice},
-                          {"WHUNITNO", row.WhUnitNo},
-                          {"UNITNO", row.WhUnitNo},
-                          {"UNITNAME", row.UnitCName},
-                          {"WHVNO", row.WhVno},
-                          {"WHCNAME", row.WhCName},
-                          {"POVTXNO", row.PoVtxNo},
-                          {"POSOURCENO", row.SourceNo},
-                          {"REMARK", QString()},
-                          {"AMOUNT", amount},
-                          {"WHLKEYNO", lineKey},
-                          {"SOURCENO", lineKey}});
-    return amount;
 }

@@ -1,5 +1,5 @@
 #include "dataaccess/routines/app_error.h"
-#include "modules/purchasing/po_rules.h"
+#include "modules/purchasing/purchase_order_rules.h"
 #include "support/raised_message.h"
 
 #include <QtTest>
@@ -32,7 +32,7 @@ TPoLineValues good_line()
 
 } // namespace
 
-class tst_po_rules : public QObject
+class tst_purchase_order_rules : public QObject
 {
     Q_OBJECT
 private slots:
@@ -46,7 +46,7 @@ private slots:
     void checkHeader();
 };
 
-void tst_po_rules::checkLine_refusesInOrder_data()
+void tst_purchase_order_rules::checkLine_refusesInOrder_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
@@ -72,7 +72,7 @@ void tst_po_rules::checkLine_refusesInOrder_data()
                                     << "错误:单价不能小于 0 !";
 }
 
-void tst_po_rules::checkLine_refusesInOrder()
+void tst_purchase_order_rules::checkLine_refusesInOrder()
 {
     QFETCH(QString, change);
     QFETCH(QString, message);
@@ -105,7 +105,7 @@ void tst_po_rules::checkLine_refusesInOrder()
     QCOMPARE(raised_message([&] { po_check_line(line, kToday, test_factor); }), message);
 }
 
-void tst_po_rules::checkLine_computesQuantityAndAmount_data()
+void tst_purchase_order_rules::checkLine_computesQuantityAndAmount_data()
 {
     QTest::addColumn<double>("unitQty");
     QTest::addColumn<QString>("unit");
@@ -123,7 +123,7 @@ void tst_po_rules::checkLine_computesQuantityAndAmount_data()
     QTest::newRow("price rounds half away") << 1.0 << "PCS" << 0.0 << 2.345 << 1 << 1.0 << 2.35;
 }
 
-void tst_po_rules::checkLine_computesQuantityAndAmount()
+void tst_purchase_order_rules::checkLine_computesQuantityAndAmount()
 {
     QFETCH(double, unitQty);
     QFETCH(QString, unit);
@@ -143,7 +143,7 @@ void tst_po_rules::checkLine_computesQuantityAndAmount()
     QCOMPARE(line.Amount, amount);
 }
 
-void tst_po_rules::deleteLine_receivedQuantity_data()
+void tst_purchase_order_rules::deleteLine_receivedQuantity_data()
 {
     QTest::addColumn<double>("useQty");
     QTest::addColumn<QString>("message");
@@ -153,7 +153,7 @@ void tst_po_rules::deleteLine_receivedQuantity_data()
     QTest::newRow("thousands") << 1234.5 << "错误:此物品的来货数量=1,234.5 (等于0可删除),不能删除 !";
 }
 
-void tst_po_rules::deleteLine_receivedQuantity()
+void tst_purchase_order_rules::deleteLine_receivedQuantity()
 {
     QFETCH(double, useQty);
     QFETCH(QString, message);
@@ -161,7 +161,7 @@ void tst_po_rules::deleteLine_receivedQuantity()
     QCOMPARE(po_line_has_receipts(useQty), !message.isEmpty());
 }
 
-void tst_po_rules::checkHeader_data()
+void tst_purchase_order_rules::checkHeader_data()
 {
     QTest::addColumn<int>("bookDays");
     QTest::addColumn<QString>("vendor");
@@ -176,7 +176,7 @@ void tst_po_rules::checkHeader_data()
     QTest::newRow("paid above total") << 0 << "V1" << 10.01 << 10.0 << "错误:已付金额不能大于总金额 !";
 }
 
-void tst_po_rules::checkHeader()
+void tst_purchase_order_rules::checkHeader()
 {
     QFETCH(int, bookDays);
     QFETCH(QString, vendor);
@@ -190,5 +190,5 @@ void tst_po_rules::checkHeader()
              message);
 }
 
-QTEST_GUILESS_MAIN(tst_po_rules)
-#include "tst_po_rules.moc"
+QTEST_GUILESS_MAIN(tst_purchase_order_rules)
+#include "tst_purchase_order_rules.moc"

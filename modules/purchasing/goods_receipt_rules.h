@@ -8,10 +8,9 @@
 
 #include <functional>
 
-class TdbOClientDataset;
-
-// The goods receipt's checks, sums and imported lines, free of windows so that tests and the bench call
-// them directly. Every check raises AppError with the message the clerk sees.
+// The goods receipt's checks and sums, free of windows so that tests and the bench call them directly.
+// Every check raises AppError with the message the clerk sees. The lines a receipt takes over from open
+// purchase orders are in open_po_lines_rules.
 
 // The values of one receipt line that its checks read and its computation sets.
 struct TStockinLineValues
@@ -50,34 +49,3 @@ void stockin_check_line_delete(double useQty);
 void stockin_check_header(const QDate &bookDate, const QDate &storedDate, const QDate &today,
                           const QString &vendorId, double paidAmt, double allAmt,
                           const std::function<bool(const QDate &)> &monthLocked);
-
-// The open purchase-order lines the picker offers (without the vendor condition), and that condition.
-QString stockin_open_po_lines_sql();
-QString stockin_vendor_condition(const QString &vendorId);
-
-// One open purchase-order line as the picker shows it.
-struct TStockinImportRow
-{
-    QString PoVtxNo;
-    QString ItemNo;
-    QString ItemCName;
-    QString Guige;
-    QString Pici;
-    QString BuyUser;
-    QString SourceNo; // the order line's SOURCENO
-    QString WhUnitNo;
-    QString UnitCName;
-    QString WhVno;
-    QString WhCName;
-    double OpenQty = 0; // ordered minus received
-    double UnitPrice = 0;
-};
-
-// The checks an imported row passes before it becomes a line.
-void stockin_check_import_row(const TStockinImportRow &row);
-
-// Appends and posts (into the lines' cache) the receipt line of an imported row: line number iseq,
-// receipt key keyNo, production date today, expiry in ten years, the open quantity in the stock unit,
-// WHLKEYNO = SOURCENO = lineKey, and the order's number and line key as its links. Returns its AMOUNT.
-double stockin_append_imported_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
-                                    const TStockinImportRow &row, const QDate &today, const QString &lineKey);

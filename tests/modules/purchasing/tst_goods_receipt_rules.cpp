@@ -1,7 +1,6 @@
 #include "dataaccess/routines/app_error.h"
-#include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/month_lock.h"
-#include "modules/purchasing/stockin_rules.h"
+#include "modules/purchasing/goods_receipt_rules.h"
 #include "support/raised_message.h"
 
 #include <QtTest>
@@ -44,7 +43,7 @@ const QString kLocked = QStringLiteral("该日期的月份数据已被锁定,不
 
 } // namespace
 
-class tst_stockin_rules : public QObject
+class tst_goods_receipt_rules : public QObject
 {
     Q_OBJECT
 private slots:
@@ -58,13 +57,9 @@ private slots:
     void checkHeader();
     void checkHeader_storedDate_data();
     void checkHeader_storedDate();
-    void importRow_checks_data();
-    void importRow_checks();
-    void importedLine_takesTheOpenQuantityAndLinks();
-    void statements_quoteTheirValues();
 };
 
-void tst_stockin_rules::checkLine_data()
+void tst_goods_receipt_rules::checkLine_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
@@ -116,7 +111,7 @@ void tst_stockin_rules::checkLine_data()
                                              << "";
 }
 
-void tst_stockin_rules::checkLine()
+void tst_goods_receipt_rules::checkLine()
 {
     QFETCH(QString, change);
     QFETCH(QString, message);
@@ -188,7 +183,7 @@ void tst_stockin_rules::checkLine()
     QCOMPARE(raised_message([&] { stockin_check_line(line, kReceiptToday, receipt_test_factor); }), message);
 }
 
-void tst_stockin_rules::checkLine_computesQuantityAndAmount_data()
+void tst_goods_receipt_rules::checkLine_computesQuantityAndAmount_data()
 {
     QTest::addColumn<double>("unitQty");
     QTest::addColumn<QString>("unit");
@@ -202,7 +197,7 @@ void tst_stockin_rules::checkLine_computesQuantityAndAmount_data()
     QTest::newRow("free") << 7.0 << "PCS" << 0.0 << 7.0 << 0.0;
 }
 
-void tst_stockin_rules::checkLine_computesQuantityAndAmount()
+void tst_goods_receipt_rules::checkLine_computesQuantityAndAmount()
 {
     QFETCH(double, unitQty);
     QFETCH(QString, unit);
@@ -218,7 +213,7 @@ void tst_stockin_rules::checkLine_computesQuantityAndAmount()
     QCOMPARE(line.Amount, amount);
 }
 
-void tst_stockin_rules::deleteLine_anyUsedQuantityRefuses_data()
+void tst_goods_receipt_rules::deleteLine_anyUsedQuantityRefuses_data()
 {
     QTest::addColumn<double>("used");
     QTest::addColumn<QString>("message");
@@ -228,14 +223,14 @@ void tst_stockin_rules::deleteLine_anyUsedQuantityRefuses_data()
     QTest::newRow("used") << 1234.5 << "错误:此物品的已用数量=1,234.5 (等于0可删除),不能删除 !";
 }
 
-void tst_stockin_rules::deleteLine_anyUsedQuantityRefuses()
+void tst_goods_receipt_rules::deleteLine_anyUsedQuantityRefuses()
 {
     QFETCH(double, used);
     QFETCH(QString, message);
     QCOMPARE(raised_message([&] { stockin_check_line_delete(used); }), message);
 }
 
-void tst_stockin_rules::checkHeader_data()
+void tst_goods_receipt_rules::checkHeader_data()
 {
     QTest::addColumn<int>("bookOffset");
     QTest::addColumn<QString>("vendor");
@@ -252,7 +247,7 @@ void tst_stockin_rules::checkHeader_data()
     QTest::newRow("paid within tolerance") << 0 << "V1" << false << 100.00005 << "" << true;
 }
 
-void tst_stockin_rules::checkHeader()
+void tst_goods_receipt_rules::checkHeader()
 {
     QFETCH(int, bookOffset);
     QFETCH(QString, vendor);
@@ -278,7 +273,7 @@ void tst_stockin_rules::checkHeader()
 
 // A stored receipt is judged by its stored month as well as its new one: moving its date out of a locked
 // month changes it as much as any other change. Business months end on the 20th.
-void tst_stockin_rules::checkHeader_storedDate_data()
+void tst_goods_receipt_rules::checkHeader_storedDate_data()
 {
     QTest::addColumn<QDate>("stored");
     QTest::addColumn<QDate>("bookDate");
@@ -293,7 +288,7 @@ void tst_stockin_rules::checkHeader_storedDate_data()
     QTest::newRow("a new receipt") << QDate() << QDate(2026, 4, 10) << "";
 }
 
-void tst_stockin_rules::checkHeader_storedDate()
+void tst_goods_receipt_rules::checkHeader_storedDate()
 {
     QFETCH(QDate, stored);
     QFETCH(QDate, bookDate);
@@ -305,98 +300,5 @@ void tst_stockin_rules::checkHeader_storedDate()
              message);
 }
 
-void tst_stockin_rules::importRow_checks_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("fine") << ""
-                          << "";
-    QTest::newRow("no item") << "item"
-                             << "错误:物品信息不能为空 !";
-    QTest::newRow("item without warehouse") << "wh"
-                                            << "错误:仓库编号不能为空 !";
-    QTest::newRow("nothing open") << "qty"
-                                  << "错误:进货数量必须大于 0 !";
-    QTest::newRow("no unit") << "unit"
-                             << "错误:进货单位或库存单位不能为空 !";
-    QTest::newRow("negative price") << "price"
-                                    << "错误:进货单价不能小于 0 !";
-}
-
-void tst_stockin_rules::importRow_checks()
-{
-    QFETCH(QString, change);
-    QFETCH(QString, message);
-    TStockinImportRow row;
-    row.ItemNo = QStringLiteral("I1");
-    row.WhVno = QStringLiteral("WH01");
-    row.WhUnitNo = QStringLiteral("PCS");
-    row.OpenQty = 3;
-    row.UnitPrice = 2;
-    if (change == "item")
-        row.ItemNo.clear(), row.WhVno.clear();
-    else if (change == "wh")
-        row.WhVno.clear(), row.OpenQty = 0;
-    else if (change == "qty")
-        row.OpenQty = 0.00009, row.WhUnitNo.clear();
-    else if (change == "unit")
-        row.WhUnitNo.clear(), row.UnitPrice = -1;
-    else if (change == "price")
-        row.UnitPrice = -0.01;
-    QCOMPARE(raised_message([&] { stockin_check_import_row(row); }), message);
-}
-
-void tst_stockin_rules::importedLine_takesTheOpenQuantityAndLinks()
-{
-    TdbOClientDataset lines;
-    lines.setFieldLayout(QStringLiteral(
-        "KEYNO;ftString;15;ISEQ;ftInteger;0;ITEMNO;ftString;15;ITEMCNAME;ftString;120;GUIGE;ftString;60;"
-        "WHUNITNO;ftString;15;WHVNO;ftString;15;WHCNAME;ftString;60;PICI;ftString;60;UNITQTY;ftFloat;0;"
-        "UNITNO;ftString;15;UNITNAME;ftString;60;QTY;ftFloat;0;USEQTY;ftFloat;0;UNITPRICE;ftFloat;0;"
-        "AMOUNT;ftFloat;0;PRODDATE;ftDateTime;0;ENDDATE;ftDateTime;0;BUYUSER;ftString;40;"
-        "SOURCENO;ftString;15;WHLKEYNO;ftString;15;REMARK;ftString;120;POVTXNO;ftString;15;"
-        "POSOURCENO;ftString;15"));
-    lines.CreateDataSet();
-    TStockinImportRow row;
-    row.PoVtxNo = QStringLiteral("PO0001");
-    row.ItemNo = QStringLiteral("I1");
-    row.ItemCName = QStringLiteral("螺丝");
-    row.WhUnitNo = QStringLiteral("PCS");
-    row.UnitCName = QStringLiteral("个");
-    row.WhVno = QStringLiteral("WH01");
-    row.WhCName = QStringLiteral("原料仓");
-    row.SourceNo = QStringLiteral("S77");
-    row.BuyUser = QStringLiteral("Amy");
-    row.OpenQty = 3;
-    row.UnitPrice = 0.3333;
-
-    const double amount = stockin_append_imported_line(lines, QStringLiteral("K1"), 4, row, kReceiptToday,
-                                                       QStringLiteral("L9"));
-    QCOMPARE(amount, 1.0);
-    QCOMPARE(lines.RecordCount(), 1);
-    QCOMPARE(lines.State(), TDataSetState::dsBrowse);
-    const auto v = [&](const char *f) { return lines.FieldByName(QString::fromLatin1(f))->value(); };
-    QCOMPARE(v("ISEQ").toInt(), 4);
-    QCOMPARE(v("KEYNO").toString(), QStringLiteral("K1"));
-    QCOMPARE(v("UNITQTY").toDouble(), 3.0);
-    QCOMPARE(v("QTY").toDouble(), 3.0);
-    QCOMPARE(v("USEQTY").toDouble(), 0.0);
-    QCOMPARE(v("UNITNO").toString(), QStringLiteral("PCS"));
-    QCOMPARE(v("UNITNAME").toString(), QStringLiteral("个"));
-    QCOMPARE(v("WHLKEYNO").toString(), QStringLiteral("L9"));
-    QCOMPARE(v("SOURCENO").toString(), QStringLiteral("L9"));
-    QCOMPARE(v("POVTXNO").toString(), QStringLiteral("PO0001"));
-    QCOMPARE(v("POSOURCENO").toString(), QStringLiteral("S77"));
-    QCOMPARE(v("PRODDATE").toDateTime().date(), kReceiptToday);
-    QCOMPARE(v("ENDDATE").toDateTime().date(), kReceiptToday.addDays(3650));
-    QCOMPARE(v("AMOUNT").toDouble(), 1.0);
-}
-
-void tst_stockin_rules::statements_quoteTheirValues()
-{
-    QCOMPARE(stockin_vendor_condition(QStringLiteral("O'B")), QStringLiteral("and h.vendorid='O''B'"));
-    QVERIFY(stockin_open_po_lines_sql().contains(QLatin1String("l.qty-l.useqty>QTY_TOL()")));
-}
-
-QTEST_GUILESS_MAIN(tst_stockin_rules)
-#include "tst_stockin_rules.moc"
+QTEST_GUILESS_MAIN(tst_goods_receipt_rules)
+#include "tst_goods_receipt_rules.moc"

@@ -1,4 +1,4 @@
-#include "modules/purchasing/stockin1_rules.h"
+#include "modules/purchasing/receipt_report_rules.h"
 
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/routines/sql_builders.h"

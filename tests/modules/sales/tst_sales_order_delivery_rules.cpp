@@ -1,12 +1,13 @@
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/routines/app_error.h"
-#include "modules/sales/sales_rules.h"
+#include "modules/sales/open_so_lines_rules.h"
+#include "modules/sales/sales_order_delivery_rules.h"
 
 #include <QtTest>
 
 // The delivery's tests of its stock tally against the stock on hand, of its month, and the statements
 // that carry the clerk's texts to the server.
-class tst_sales_rules : public QObject
+class tst_sales_order_delivery_rules : public QObject
 {
     Q_OBJECT
 private slots:
@@ -35,7 +36,7 @@ QString refusal(const std::function<void()> &work)
 
 } // namespace
 
-void tst_sales_rules::stockCheck_data()
+void tst_sales_order_delivery_rules::stockCheck_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<double>("quantity");
@@ -52,7 +53,7 @@ void tst_sales_rules::stockCheck_data()
                          << QStringLiteral("错误:物品编号[ I2 ]出货数量不能大于库存数量3");
 }
 
-void tst_sales_rules::stockCheck()
+void tst_sales_order_delivery_rules::stockCheck()
 {
     QFETCH(QString, key);
     QFETCH(double, quantity);
@@ -73,7 +74,7 @@ void tst_sales_rules::stockCheck()
         QCOMPARE(asked, (QStringList{QStringLiteral("I1/WH01"), QStringLiteral("I2/WH02")}));
 }
 
-void tst_sales_rules::statementsQuoteTheirTexts()
+void tst_sales_order_delivery_rules::statementsQuoteTheirTexts()
 {
     const QString evil = QStringLiteral("C1' or '1'='1");
     QVERIFY(sale_open_so_lines_sql(evil).endsWith(QStringLiteral("sp_selso('C1'' or ''1''=''1')")));
@@ -83,7 +84,7 @@ void tst_sales_rules::statementsQuoteTheirTexts()
 
 // A stored delivery is judged by its stored month as well as its new one: moving its date out of a
 // locked month changes it as much as any other change. Business months end on the 20th.
-void tst_sales_rules::checkHeader_storedAndNewMonth_data()
+void tst_sales_order_delivery_rules::checkHeader_storedAndNewMonth_data()
 {
     QTest::addColumn<QDate>("stored");
     QTest::addColumn<QDate>("bookDate");
@@ -95,7 +96,7 @@ void tst_sales_rules::checkHeader_storedAndNewMonth_data()
     QTest::newRow("a new delivery") << QDate() << QDate(2026, 4, 10) << false;
 }
 
-void tst_sales_rules::checkHeader_storedAndNewMonth()
+void tst_sales_order_delivery_rules::checkHeader_storedAndNewMonth()
 {
     QFETCH(QDate, stored);
     QFETCH(QDate, bookDate);
@@ -106,7 +107,7 @@ void tst_sales_rules::checkHeader_storedAndNewMonth()
     QCOMPARE(message, refused ? month_locked_message() : QString());
 }
 
-void tst_sales_rules::proposedQty_data()
+void tst_sales_order_delivery_rules::proposedQty_data()
 {
     QTest::addColumn<double>("onHand");
     QTest::addColumn<double>("taken"); // by the lines confirmed in this window
@@ -119,7 +120,7 @@ void tst_sales_rules::proposedQty_data()
     QTest::newRow("more taken than on hand: none, never below") << 10.0 << 12.0 << 0.0;
 }
 
-void tst_sales_rules::proposedQty()
+void tst_sales_order_delivery_rules::proposedQty()
 {
     QFETCH(double, onHand);
     QFETCH(double, taken);
@@ -127,7 +128,7 @@ void tst_sales_rules::proposedQty()
     QCOMPARE(sale_proposed_qty(onHand, taken), proposed);
 }
 
-void tst_sales_rules::typedCodeWithoutStock_data()
+void tst_sales_order_delivery_rules::typedCodeWithoutStock_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
@@ -136,7 +137,7 @@ void tst_sales_rules::typedCodeWithoutStock_data()
     QTest::newRow("nothing typed") << "  " << QString();
 }
 
-void tst_sales_rules::typedCodeWithoutStock()
+void tst_sales_order_delivery_rules::typedCodeWithoutStock()
 {
     QFETCH(QString, typed);
     QFETCH(QString, message);
@@ -151,5 +152,5 @@ void tst_sales_rules::typedCodeWithoutStock()
              QStringLiteral(" select itemno from QXITEM where status<>'X' and itemno='O''1'"));
 }
 
-QTEST_GUILESS_MAIN(tst_sales_rules)
-#include "tst_sales_rules.moc"
+QTEST_GUILESS_MAIN(tst_sales_order_delivery_rules)
+#include "tst_sales_order_delivery_rules.moc"

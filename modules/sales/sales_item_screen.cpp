@@ -1,4 +1,4 @@
-#include "modules/sales/doc_salesitem.h"
+#include "modules/sales/sales_item_screen.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/doclookup.h"
@@ -63,4 +63,4 @@ void Tfrm_docsalesitem::btn_detaildelClick()
     Tfrm_zitemdocument::btn_detaildelClick();
 }
 
-#include "moc_doc_salesitem.cpp"
+#include "moc_sales_item_screen.cpp"

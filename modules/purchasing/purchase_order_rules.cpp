@@ -1,8 +1,7 @@
-#include "modules/purchasing/po_rules.h"
+#include "modules/purchasing/purchase_order_rules.h"
 
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/small_helpers.h"
-#include "dataaccess/routines/sql_builders.h"
 
 void po_recompute_line(TPoLineValues &line, const TUnitFactor &factor)
 {
@@ -45,17 +44,4 @@ void po_check_header(const QDate &bookDate, const QDate &today, const QString &d
         raise_error(QStringLiteral("错误:供应商不能为空 !"));
     if (paidAmt - allAmt > qty_tolerance)
         raise_error(QStringLiteral("错误:已付金额不能大于总金额 !"));
-}
-
-QString po_vendor_list_sql()
-{
-    return QStringLiteral("select v.vendorid,v.cname from vendor v where v.status<>'X' order by v.vendorid ");
-}
-
-QString po_vendor_item_list_sql()
-{
-    return QStringLiteral(
-        " select b.itemno,b.cname,b.whvno,b.whcname,b.unitvno,b.guige,b.unitcname,b.vendorunitprice from "
-        "QXITEM b"
-        " where b.status<>'X' order by b.itemno");
 }

@@ -1,4 +1,4 @@
-#include "modules/sales/sales_document.h"
+#include "modules/sales/sales_documents_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/db_checks.h"
@@ -10,7 +10,9 @@
 
 namespace {
 
-TItemDocumentParty customer_party()
+// The customer as the party of a sales document: its fields, the salesman as the line's user and the list
+// it is picked from.
+TItemDocumentParty customer_document_party()
 {
     TItemDocumentParty p;
     p.Field = QStringLiteral("CUSTID");
@@ -31,7 +33,7 @@ TItemDocumentParty customer_party()
 TDocumentDefinition sales_item_document(const QString &programId, const QString &prefix,
                                         const QString &unitCaption)
 {
-    TDocumentDefinition d = item_line_document(programId, prefix, customer_party());
+    TDocumentDefinition d = item_line_document(programId, prefix, customer_document_party());
     d.RecomputeLine = [](TDocumentSession &s) {
         TSalesLineValues line;
         line.UnitNo = s.LineTrimmed(QStringLiteral("UNITNO"));

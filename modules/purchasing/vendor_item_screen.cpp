@@ -1,4 +1,4 @@
-#include "modules/purchasing/doc_vendoritem.h"
+#include "modules/purchasing/vendor_item_screen.h"
 
 #include <utility>
 
@@ -26,4 +26,4 @@ Tfrm_docvendoritem::Tfrm_docvendoritem(const TDocumentDefinition &definition, TC
 
 Tfrm_docvendoritem::~Tfrm_docvendoritem() = default;
 
-#include "moc_doc_vendoritem.cpp"
+#include "moc_vendor_item_screen.cpp"

@@ -9,11 +9,11 @@
 
 #include <functional>
 
-class TdbOClientDataset;
 class TDocumentSession;
 
 // The checks, sums and statements of the sales order and the delivery, free of windows so that tests and
-// the bench call them directly. Every check raises AppError with the message the clerk sees.
+// the bench call them directly. Every check raises AppError with the message the clerk sees. The lines a
+// delivery takes over from open orders are in open_so_lines_rules.
 
 // The values of one sales-order or delivery line that its checks read and its computation sets.
 struct TSalesLineValues
@@ -81,36 +81,3 @@ QString sale_stock_rows_sql();
 QString sale_deduction_sql(const QString &keyNo, int iseq);
 // The delivery line stored under a line key, if any.
 QString sale_stored_line_sql(const QString &sourceNo);
-// The open sales-order lines of a customer the order picker offers.
-QString sale_open_so_lines_sql(const QString &custId);
-
-// One open sales-order line as the order picker shows it.
-struct TSelSoRow
-{
-    QString SoVtxNo;
-    QString ItemNo;
-    QString ItemCName;
-    QString Guige;
-    QString WhUnitNo;
-    QString UnitCName;
-    QString WhVno;
-    QString WhCName;
-    QString HetongNo;
-    QString SoSourceNo; // the order line's SOURCENO
-    QString YwUser;
-    QString WhhKeyNo;     // the proposed stock row
-    double EnableQty = 0; // what can be delivered now
-    double SendQty = 0;   // what this delivery takes
-    double UnitPrice = 0;
-};
-
-// A row can be ticked only with a quantity to send that is above 0 and within what can be delivered.
-void selso_check_tick(double sendQty, double enableQty);
-// Whether a ticked row goes over at all: something to send, within what can be delivered, an item.
-bool selso_row_importable(const TSelSoRow &row);
-// The checks an imported row passes before it becomes a line.
-void sale_check_import_row(const TSelSoRow &row);
-// Appends and posts (into the lines' cache) the delivery line of an imported row numbered iseq on the
-// delivery keyNo; its own key is drawn when the delivery is saved. Returns its AMOUNT.
-double sale_append_imported_line(TdbOClientDataset &lines, const QString &keyNo, int iseq,
-                                 const TSelSoRow &row);

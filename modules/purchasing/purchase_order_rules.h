@@ -38,8 +38,3 @@ void po_check_line_delete(double useQty);
 // The header checks of the save, in their order. dateCaption is the caption of the date's label.
 void po_check_header(const QDate &bookDate, const QDate &today, const QString &dateCaption,
                      const QString &vendorId, double paidAmt, double allAmt);
-
-// The lists the order and the receipt pick from: the valid vendors, and the valid items with their vendor
-// price.
-QString po_vendor_list_sql();
-QString po_vendor_item_list_sql();
