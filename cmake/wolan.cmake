@@ -128,6 +128,7 @@ endfunction()
 # libraries, without the screens. A unit with a main() of its own stays an executable of its own.
 # All of them may use the test database made once per run by the testdb fixture.
 # support: wolan_testsupport for the screens' tests, wolan_testsupport_core for the rules' tests (no windows).
+# A folder whose tests open screens also links wolan_testsupport_screens (tests/CMakeLists.txt) through LIBS.
 function(wolan_test_executable target support)
     add_executable(${target} ${ARGN})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

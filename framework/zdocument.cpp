@@ -6,7 +6,6 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/rvglobal.h"
@@ -119,20 +118,6 @@ const QString Tfrm_zdocument::kQtyFormat = QStringLiteral(",0.00##;-,0.00##");
 const QString Tfrm_zdocument::kPriceFormat = QStringLiteral(",0.####;-,0.####");
 const QString Tfrm_zdocument::kGrey = QStringLiteral("background: #d4d0c8;");
 const QString Tfrm_zdocument::kWhite = QStringLiteral("background: white;");
-
-TClickLabel::TClickLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
-    : QLabel(text, parent)
-    , m_onClick(std::move(onClick))
-{
-    setStyleSheet(QStringLiteral("color: blue;"));
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TClickLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    run_guarded(m_onClick);
-}
 
 QLineEdit *Tfrm_zdocument::line_edit(QWidget *parent, const char *name, int maxLength)
 {

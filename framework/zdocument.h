@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataaccess/document/document_definition.h"
+#include "framework/click_label.h"
 #include "framework/zsimple.h"
 
 #include <QLabel>
@@ -33,19 +34,6 @@ class TKWDBGrid;
 class TdbOClientDataset;
 class TDocumentSession;
 struct TDocumentDefinition;
-
-// A blue label with a hand cursor; a click reloads its lookup.
-class TClickLabel : public QLabel
-{
-public:
-    TClickLabel(const QString &text, QWidget *parent, std::function<void()> onClick);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    std::function<void()> m_onClick;
-};
 
 // The header-with-lines document screen: one header record and its lines edited together in one modal
 // window and stored in one step. What the document is (tables, keys, checks, grid) comes from its

@@ -11,7 +11,7 @@
 #include "framework/field_link.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
-#include "framework/zdocument.h"
+#include "framework/click_label.h"
 #include "framework/widget_helpers.h"
 
 #include <QDate>

@@ -120,10 +120,10 @@ QStringList tst_form_registry::table_columns(const QString &table)
     const QString key = table.trimmed().toUpper();
     if (!m_columns.contains(key)) {
         TdbOClientDataset *q = dm_master1->cds_query;
-        run_remote_query(
-            dm_master1->client_connection, QStringLiteral("MetaSql"), q,
+        m_s.select(
             QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=")
-                + quoted_str(key));
+                + quoted_str(key),
+            q);
         QStringList names;
         for (q->First(); !q->Eof(); q->Next())
             names << q->Field(0)->asString().trimmed().toUpper();
@@ -163,10 +163,9 @@ QString tst_form_registry::store_header_like(TdbOClientDataset &header, const QS
     const QString table = header.ServerTableName();
     const QString key = header.FieldByName(keyField)->asString().trimmed();
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(
-        dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-        QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=")
-            + quoted_str(table.toUpper()) + QStringLiteral(" and rdb$null_flag=1"));
+    m_s.select(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=")
+                   + quoted_str(table.toUpper()) + QStringLiteral(" and rdb$null_flag=1"),
+               q);
     QStringList required;
     for (q->First(); !q->Eof(); q->Next())
         required << q->Field(0)->asString().trimmed().toUpper();
@@ -292,7 +291,7 @@ void tst_form_registry::everyRegisteredForm_opensInNewAndViewMode()
 QStringList tst_form_registry::column_values(const QString &sql)
 {
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
+    m_s.select(sql, q);
     QStringList values;
     for (q->First(); !q->Eof(); q->Next())
         values << q->Field(0)->asString().trimmed().toUpper();

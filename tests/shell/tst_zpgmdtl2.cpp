@@ -70,9 +70,8 @@ QMap<QString, QString> tst_zpgmdtl2::storedRows(const QString &program)
 {
     QMap<QString, QString> rows;
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select KEY2ID, PVALUE from RV_PARAMETER where KEY1ID=")
-                         + quoted_str(program));
+    m_session.select(
+        QStringLiteral("select KEY2ID, PVALUE from RV_PARAMETER where KEY1ID=") + quoted_str(program), q);
     for (q->First(); !q->Eof(); q->Next())
         rows.insert(q->Field(0)->asString().trimmed(), q->Field(1)->asString());
     q->Close();

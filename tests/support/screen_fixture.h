@@ -7,9 +7,7 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/message_box.h"
-#include "dataaccess/client/remote_query.h"
 #include "framework/form_registry.h"
-#include "framework/zdocument.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -25,6 +23,8 @@
 
 #include <functional>
 #include <memory>
+
+class Tfrm_zdocument;
 
 // The test's session: the data modules on a private database with their server, and the answerer that
 // takes every message box. start() returns false when the server did not come up.
@@ -66,26 +66,14 @@ struct ScreenSession
     }
 
     // The first column of the first row of a select through the server; empty when there is no row.
-    QString scalar(const QString &sql) const
-    {
-        TdbOClientDataset *q = dm_master1->cds_query;
-        run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q, sql);
-        const QString value = q->IsEmpty() ? QString() : q->Field(0)->asString().trimmed();
-        q->Close();
-        return value;
-    }
+    QString scalar(const QString &sql) const;
+
+    // A select through the server into q (the session's query dataset when none is given): the rows are in q
+    // on return, for the caller to read and close.
+    void select(const QString &sql, TdbOClientDataset *q = nullptr) const;
 
     // A statement through the server; a refusal is logged with the statement and raised again.
-    void exec(const QString &sql) const
-    {
-        try {
-            run_remote_query(dm_master1->client_connection, QStringLiteral("ExecSql"), dm_master1->cds_query,
-                             sql);
-        } catch (const AppError &e) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(e.message()));
-            throw;
-        }
-    }
+    void exec(const QString &sql) const;
 
     // A statement as the database's owner on a direct connection, for what no workstation may write: stock,
     // ledger and layer rows or figures only the postings move, standing in for later documents stored by
@@ -194,22 +182,6 @@ inline void click(QAbstractButton *button)
 {
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-inline QString ScreenSession::save(Tfrm_zdocument *f) const
-{
-    const QString keyNo = f->ds_qxh->FieldByName(QStringLiteral("KEYNO"))->asString();
-    boxes->clear();
-    click(f->btn_ok);
-    return keyNo;
-}
-
-inline void ScreenSession::refuseLine(Tfrm_zdocument *f, const QString &message) const
-{
-    boxes->clear();
-    click(f->btn_detailok);
-    QCOMPARE(boxes->last_text(), message);
-    QVERIFY(f->DetailShown());
 }
 
 // Runs step once a visible screen of class T is up, from within the modal run that shows it. Whatever

@@ -4,7 +4,6 @@
 
 #include "shell/edit_host_fixture.h"
 
-#include "dataaccess/client/remote_query.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/form_registry.h"
 #include "framework/zdtl.h"
@@ -91,8 +90,7 @@ void tst_letter_templates::init()
 QString tst_letter_templates::content(const QString &id) const
 {
     TdbOClientDataset *q = dm_master1->cds_query;
-    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-                     QStringLiteral("select RTFCONTENT from RV_RTF where RTFID=") + quoted_str(id));
+    m_s.select(QStringLiteral("select RTFCONTENT from RV_RTF where RTFID=") + quoted_str(id), q);
     const QString value = q->IsEmpty() ? QStringLiteral("<no row>") : q->Field(0)->asString();
     q->Close();
     return value;

@@ -88,10 +88,9 @@ void tst_miletter::initTestCase()
         m_printText = !pdftotext_installed() ? QString() : pdf_text(m_pdf, TPdfText::Raw);
         // what LETTERREC holds for the batch while its letters print
         TdbOClientDataset *q = dm_master1->cds_query2;
-        run_remote_query(
-            dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-            QStringLiteral("select courtno, istempdataflag from letterrec where istempdataflag<>'N' "
-                           "order by courtno"));
+        m_s.select(QStringLiteral("select courtno, istempdataflag from letterrec where istempdataflag<>'N' "
+                                  "order by courtno"),
+                   q);
         m_batchRowsWhilePrinting.clear();
         for (q->First(); !q->Eof(); q->Next())
             m_batchRowsWhilePrinting << q->Field(0)->asString().trimmed() + QLatin1Char('=')
@@ -149,11 +148,10 @@ void tst_miletter::cleanupTestCase()
 QStringList tst_miletter::recorded(const QString &flag) const
 {
     TdbOClientDataset *q = dm_master1->cds_query2;
-    run_remote_query(
-        dm_master1->client_connection, QStringLiteral("MetaSql"), q,
-        QStringLiteral("select courtno from letterrec where istempdataflag='%1' and lettertype='MI' "
-                       "order by courtno")
-            .arg(flag));
+    m_s.select(QStringLiteral("select courtno from letterrec where istempdataflag='%1' and lettertype='MI' "
+                              "order by courtno")
+                   .arg(flag),
+               q);
     QStringList out;
     for (q->First(); !q->Eof(); q->Next())
         out << q->Field(0)->asString().trimmed();

@@ -4,6 +4,7 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/doclookup.h"
+#include "framework/click_label.h"
 #include "framework/kwedits.h"
 #include "modules/master/custprice.h"
 
