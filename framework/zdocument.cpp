@@ -112,6 +112,23 @@ QToolButton *make_document_button(QWidget *parent, const char *name, const QStri
     return b;
 }
 
+// A line edit's limit when nothing set one: the screen gave the editor no length of its own.
+constexpr int kNoLength = 32767;
+
+// Binds control to field of ds. A text editor without a length of its own takes its text field's, so that
+// nothing longer than the column holds can be typed. The datasets are open (or have their layout) by
+// the time a screen binds, so the field's size is known here.
+void bind_sized(QWidget *control, TdbOClientDataset *ds, const QString &field)
+{
+    bind_field(control, ds, field);
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    if (!edit || edit->maxLength() != kNoLength)
+        return;
+    if (const TDataField *f = ds->FindField(field);
+        f && f->DataType() == TFieldType::ftString && f->Size() > 0)
+        edit->setMaxLength(f->Size());
+}
+
 } // namespace
 
 const QString Tfrm_zdocument::kQtyFormat = QStringLiteral(",0.00##;-,0.00##");
@@ -701,7 +718,7 @@ void Tfrm_zdocument::BindLookups()
     for (const TBuiltLookup &l : std::as_const(m_lookups))
         l.Box->setDataField(l.Def.OnLines ? ds_qxl : ds_qxh, l.Def.Field);
     if (m_partyName)
-        bind_field(m_partyName, ds_qxh, Definition().PartyNameField);
+        bind_sized(m_partyName, ds_qxh, Definition().PartyNameField);
 }
 
 bool Tfrm_zdocument::eventFilter(QObject *watched, QEvent *event)
@@ -873,10 +890,10 @@ void Tfrm_zdocument::Prepare_screen()
     for (const auto &[edit, field] :
          {std::pair{Edit_VTXNO, def.NumberField}, std::pair{Edit_PREFIXID, def.PrefixField}})
         if (!field.isEmpty() && ds_qxh->FindField(field))
-            bind_field(edit, ds_qxh, field);
+            bind_sized(edit, ds_qxh, field);
     for (const TBinding &b : std::as_const(m_bindings))
         if (b.Control)
-            bind_field(b.Control, P_Detail->isAncestorOf(b.Control) ? ds_qxl : ds_qxh, b.Field);
+            bind_sized(b.Control, P_Detail->isAncestorOf(b.Control) ? ds_qxl : ds_qxh, b.Field);
     // A screen makes its header's editors after the pages of lines: they come first in the tab order, as
     // they stand on the screen, and the first one that takes input has the focus when the screen opens.
     QList<QWidget *> header;

@@ -189,7 +189,9 @@ protected:
     // stands on P_Detail and of the header otherwise; an empty field binds nothing. A screen declares its
     // editors where it lays them out: `Edit_QTY = NumberField(P_Detail, "Edit_QTY", "QTY", kQtyFormat)`
     // inside a row of LayRows.
-    // A text editor, and one that only shows what a lookup or the database wrote (read-only, grey).
+    // A text editor, and one that only shows what a lookup or the database wrote (read-only, grey). Without
+    // a maxLength of its own the editor takes its field's size when it is bound, so that nothing longer
+    // than the column holds can be typed; a screen gives one only for an editor meant to be shorter.
     QLineEdit *TextField(QWidget *panel, const char *name, const QString &field, int maxLength = 0);
     QLineEdit *ShownField(QWidget *panel, const char *name, const QString &field);
     // A quantity or amount shown with format (kQtyFormat...; empty keeps the editor's own), read-only
@@ -199,7 +201,8 @@ protected:
     TKWDBDateEdit *DateField(QWidget *panel, const char *name, const QString &field);
     // A label showing the field (a unit beside its quantity).
     QLabel *FieldLabel(QWidget *panel, const QString &field);
-    // Binds an editor the screen made itself when the screen is prepared.
+    // Binds an editor the screen made itself when the screen is prepared (a line edit without a length of
+    // its own takes its field's size, as with TextField).
     void BindField(QWidget *control, const QString &field);
     // A command button of a panel; its click runs onClick under the error guard.
     QToolButton *Button(QWidget *panel, const char *name, const QString &text,

@@ -30,7 +30,7 @@ Tfrm_zitemdocument::Tfrm_zitemdocument(const TDocumentDefinition &definition, co
     LayRows(h, {{lbl_BOOKDATE = new QLabel(captions.BookDate, h),
                  Edit_BOOKDATE = DateField(h, "Edit_BOOKDATE", d.DateField)},
                 {PartyLabel(), PartyLookup(), {PartyNameEdit(), 2}},
-                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", d.RemarkField, 120), 3}},
+                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", d.RemarkField), 3}},
                 {{P_AMT, 4}}});
     // The frame shows the amounts the screen names, each after its caption.
     TRow shown;
@@ -60,8 +60,8 @@ Tfrm_zitemdocument::Tfrm_zitemdocument(const TDocumentDefinition &definition, co
         raise_error(QStringLiteral("The item document %1 has no item or unit lookup").arg(d.ProgramId));
     Edit_ITEMCNAME = ShownField(l, "Edit_ITEMCNAME", "ITEMCNAME");
     Edit_GUIGE = ShownField(l, "Edit_GUIGE", "GUIGE");
-    Edit_LineUser = TextField(l, ("Edit_" + captions.LineUserField).toLatin1().constData(),
-                              captions.LineUserField, captions.LineUserLength);
+    Edit_LineUser =
+        TextField(l, ("Edit_" + captions.LineUserField).toLatin1().constData(), captions.LineUserField);
 }
 
 Tfrm_zitemdocument::~Tfrm_zitemdocument() = default;
@@ -82,7 +82,7 @@ void Tfrm_zitemdocument::LayoutLines(const QList<TRow> &rowsAfterItem, const TRo
                                 : itemRows)
          << rowsAfterItem;
     // Lines without a batch or a production date still have the editors, hidden and bound to nothing.
-    Edit_PICI = TextField(l, "Edit_PICI", c.ShowPici ? QStringLiteral("PICI") : QString(), 60);
+    Edit_PICI = TextField(l, "Edit_PICI", c.ShowPici ? QStringLiteral("PICI") : QString());
     if (c.ShowPici)
         rows << TRow{"批次", Edit_PICI};
     // The quantity in the stock unit shows beside the typed one where the screen names it, never typed.
@@ -100,7 +100,7 @@ void Tfrm_zitemdocument::LayoutLines(const QList<TRow> &rowsAfterItem, const TRo
     else if (!besideProdDate.isEmpty())
         rows << besideProdDate;
     rows << TRow{c.LineUser, Edit_LineUser}
-         << TRow{"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", d.RemarkField, 120), 3}};
+         << TRow{"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", d.RemarkField), 3}};
     P_AMT1 = new QFrame(l);
     P_AMT1->setObjectName(QStringLiteral("P_AMT1"));
     LayLine(P_AMT1,

@@ -37,7 +37,6 @@ public:
         // The line's user (the buyer, the salesman).
         QString LineUser;
         QString LineUserField;
-        int LineUserLength = 40;
         // Whether the lines carry a batch and a production date.
         bool ShowPici = true;
         bool ShowProdDate = true;

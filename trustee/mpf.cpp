@@ -29,16 +29,16 @@ Tfrm_mpf::Tfrm_mpf(QWidget *parent)
     QWidget *h = P_Master;
     LayRows(h, {{"Case No.", editCaseNo = CaseNoField(h),
                  editCaseNoBtn = CaseButton(h, [this] { editCaseNoBtnClick(); }), "HCB No. ",
-                 editCOURTNO = TextField(h, "editCOURTNO", "COURTNO", 15)},
+                 editCOURTNO = TextField(h, "editCOURTNO", "COURTNO")},
                 {"Client Name ", {editCLIENTNAME = ShownField(h, "editCLIENTNAME", "CLIENTNAME"), 4}}});
 
     QWidget *l = P_Detail;
     LayRows(l,
             {{lblbankname = new TClickLabel(QStringLiteral("Bank Name "), l, [this] { lblbanknameClick(); }),
               ComboBoxBANKNAME = ChoiceBox(l, "ComboBoxBANKNAME", {})},
-             {"Scheme Name ", editSCHEMENAME = TextField(l, "editSCHEMENAME", "SCHEMENAME", 100)},
-             {"Scheme No .", editSCHEMENO = TextField(l, "editSCHEMENO", "SCHEMENO", 60)},
-             {"Your Ref", editYOURREF = TextField(l, "editYOURREF", "YOURREF", 60)}});
+             {"Scheme Name ", editSCHEMENAME = TextField(l, "editSCHEMENAME", "SCHEMENAME")},
+             {"Scheme No .", editSCHEMENO = TextField(l, "editSCHEMENO", "SCHEMENO")},
+             {"Your Ref", editYOURREF = TextField(l, "editYOURREF", "YOURREF")}});
     lblbankname->setObjectName(QStringLiteral("lblbankname"));
     // The receiver's name, address and contact stay on the line out of sight; the picker writes the name.
     const std::pair<QLineEdit **, const char *> kept[] = {

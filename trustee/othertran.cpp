@@ -31,7 +31,7 @@ Tfrm_othertran::Tfrm_othertran(QWidget *parent)
         h, {{"Book Date :", editBOOKDATE = DateField(h, "editBOOKDATE", "BOOKDATE"),
              "Type :", ComboBoxVTYPE = ChoiceBox(h, "ComboBoxVTYPE", othertran_types()), "Total Amount :",
              editAMOUNT = NumberField(h, "editAMOUNT", "AMOUNT", QStringLiteral(",0.00;-,0.00"))},
-            {"Description :", {editREMARKH = TextField(h, "editREMARKH", "REMARK", 60), 5}}});
+            {"Description :", {editREMARKH = TextField(h, "editREMARKH", "REMARK"), 5}}});
     editAMOUNT->setEnabled(false);
     // The description picked from a list stands where the typed one does; the type shows one of them.
     header->addWidget(ComboBoxREMARKH = ChoiceBox(h, "ComboBoxREMARKH", {}), 1, 1, 1, 5);
@@ -42,15 +42,15 @@ Tfrm_othertran::Tfrm_othertran(QWidget *parent)
     LayRows(l, {{"Seq :", {editISEQ = TextField(l, "editISEQ", "ISEQ"), 2}},
                 {"Case No.:", editCaseNo = CaseNoField(l),
                  editCaseNoBtn = CaseButton(l, [this] { editCaseNoBtnClick(); })},
-                {"HCB No. :", {editCOURTNO = TextField(l, "editCOURTNO", "COURTNO", 15), 2}},
+                {"HCB No. :", {editCOURTNO = TextField(l, "editCOURTNO", "COURTNO"), 2}},
                 {"Client Name :", {editCLIENTNAME = ShownField(l, "editCLIENTNAME", "CLIENTNAME"), 2}},
                 {"Balance Avaliable :", {editBALAMT = NumberField(l, "editBALAMT", "BALAMT", {}, true), 2}},
                 {"Acc Amt :", {editACCAMT = NumberField(l, "editACCAMT", "ACCAMT", {}, true), 2}},
                 {"Amount :", {editLAMOUNT = NumberField(l, "editLAMOUNT", "AMOUNT"), 2}},
                 {lblPAYTO = LookupLabel("PAYTOID"), LookupPAYTOID = LookupBox("PAYTOID"),
-                 editPAYTOID = upper_case_input(TextField(l, "editPAYTOID", "PAYTOID", 30))},
-                {"Cheque No :", {editCHEQUENO = TextField(l, "editCHEQUENO", "CHEQUENO", 20), 2}},
-                {"Remark :", {editLREMARK = TextField(l, "editLREMARK", "REMARK", 60), 2}}});
+                 editPAYTOID = upper_case_input(TextField(l, "editPAYTOID", "PAYTOID"))},
+                {"Cheque No :", {editCHEQUENO = TextField(l, "editCHEQUENO", "CHEQUENO"), 2}},
+                {"Remark :", {editLREMARK = TextField(l, "editLREMARK", "REMARK"), 2}}});
     editISEQ->setEnabled(false);
     LookupPAYTOID->setMinimumWidth(200);
 

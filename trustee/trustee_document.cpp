@@ -110,7 +110,7 @@ QString Tfrm_trusteedocument::SaveAndClose(const std::function<void()> &checksFi
 
 QLineEdit *Tfrm_trusteedocument::CaseNoField(QWidget *panel)
 {
-    return upper_case_input(TextField(panel, "editCaseNo", QStringLiteral("CASENO"), 15));
+    return upper_case_input(TextField(panel, "editCaseNo", QStringLiteral("CASENO")));
 }
 
 QToolButton *Tfrm_trusteedocument::CaseButton(QWidget *panel, const std::function<void()> &onPick)

@@ -26,13 +26,13 @@ Tfrm_qxtype::Tfrm_qxtype(QWidget *parent)
                  ComboBoxVTYPE =
                      ChoiceBox(h, "ComboBoxVTYPE",
                                {QStringLiteral("颜色"), QStringLiteral("单位"), QStringLiteral("运输方式")})},
-                {"备注", {EditRemarkH = TextField(h, "EditRemarkH", "REMARK", 60), 3}}});
+                {"备注", {EditRemarkH = TextField(h, "EditRemarkH", "REMARK"), 3}}});
     QWidget *l = P_Detail;
     // Codes are upper case as they are typed.
-    LayRows(l, {{"编号", EditVNO = upper_case_input(TextField(l, "EditVNO", "VNO", 15))},
-                {"中文名称", EditCNAME = TextField(l, "EditCNAME", "CNAME", 60)},
-                {"英文名称", editENAME = TextField(l, "editENAME", "ENAME", 60)},
-                {"备注", editREMARK = TextField(l, "editREMARK", "REMARK", 60)}});
+    LayRows(l, {{"编号", EditVNO = upper_case_input(TextField(l, "EditVNO", "VNO"))},
+                {"中文名称", EditCNAME = TextField(l, "EditCNAME", "CNAME")},
+                {"英文名称", editENAME = TextField(l, "editENAME", "ENAME")},
+                {"备注", editREMARK = TextField(l, "editREMARK", "REMARK")}});
 
     connect(ComboBoxVTYPE, &QComboBox::currentIndexChanged, this,
             guarded(this, [this] { ComboBoxVTYPEChange(); }));

@@ -37,14 +37,14 @@ Tfrm_moneydocument::Tfrm_moneydocument(const TMoneyKind &kind, std::unique_ptr<T
     setWindowTitle(kind.WindowTitle);
 
     QWidget *h = P_Master;
-    LayRows(h, {{"做帐日期", EditBOOKDATE = DateField(h, "EditBOOKDATE", "BOOKDATE"), kind.PartyCaption,
-                 Edit_PARTYID = TextField(h, qPrintable("Edit_" + kind.PartyField), kind.PartyField, 15),
-                 kind.PartyNameCaption,
-                 Edit_PARTYNAME =
-                     TextField(h, qPrintable("Edit_" + kind.PartyNameField), kind.PartyNameField, 60)},
-                {kind.AmountCaption, Edit_AMOUNT = NumberField(h, "Edit_AMOUNT", "AMOUNT", kAmountFormat),
-                 kind.PaidCaption, EditPAIDAMTH = NumberField(h, "EditPAIDAMTH", "PAIDAMT", kAmountFormat)},
-                {"备注", {EditRemarkH = TextField(h, "EditRemarkH", "REMARK", 120), 5}}});
+    LayRows(h,
+            {{"做帐日期", EditBOOKDATE = DateField(h, "EditBOOKDATE", "BOOKDATE"), kind.PartyCaption,
+              Edit_PARTYID = TextField(h, qPrintable("Edit_" + kind.PartyField), kind.PartyField),
+              kind.PartyNameCaption,
+              Edit_PARTYNAME = TextField(h, qPrintable("Edit_" + kind.PartyNameField), kind.PartyNameField)},
+             {kind.AmountCaption, Edit_AMOUNT = NumberField(h, "Edit_AMOUNT", "AMOUNT", kAmountFormat),
+              kind.PaidCaption, EditPAIDAMTH = NumberField(h, "EditPAIDAMTH", "PAIDAMT", kAmountFormat)},
+             {"备注", {EditRemarkH = TextField(h, "EditRemarkH", "REMARK"), 5}}});
     EditPAIDAMTH->setEnabled(false);
 
     QWidget *l = P_Detail;
@@ -58,9 +58,9 @@ Tfrm_moneydocument::Tfrm_moneydocument(const TMoneyKind &kind, std::unique_ptr<T
               Btn_QueryAllQty = kind.Payable ? Button(l, "Btn_QueryAllQty", QStringLiteral("查看可用余额"),
                                                       [this] { Btn_QueryAllQtyClick(); })
                                              : nullptr},
-             {"经手人", Edit_VUSENAME = TextField(l, "Edit_VUSENAME", "VUSENAME", 60), "发票编号",
-              Edit_VINVOICENO = TextField(l, "Edit_VINVOICENO", "VINVOICENO", 60)},
-             {"备注", {edit_REMARK = TextField(l, "edit_REMARK", "REMARK", 60), 3}},
+             {"经手人", Edit_VUSENAME = TextField(l, "Edit_VUSENAME", "VUSENAME"), "发票编号",
+              Edit_VINVOICENO = TextField(l, "Edit_VINVOICENO", "VINVOICENO")},
+             {"备注", {edit_REMARK = TextField(l, "edit_REMARK", "REMARK"), 3}},
              {{note, 4}}});
     lbl_Cashh->setObjectName(QStringLiteral("lbl_Cashh"));
     Edit_ISEQ->setEnabled(false);

@@ -25,13 +25,13 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
     cb_Auto->setChecked(false);
 
     QWidget *h = P_Master;
-    LayRows(h, {{"账户编号", Edit_ACCNO = TextField(h, "Edit_ACCNO", "ACCNO", 60), "管理人",
-                 Edit_ACCGLR = TextField(h, "Edit_ACCGLR", "ACCGLR", 60), "账户余额",
+    LayRows(h, {{"账户编号", Edit_ACCNO = TextField(h, "Edit_ACCNO", "ACCNO"), "管理人",
+                 Edit_ACCGLR = TextField(h, "Edit_ACCGLR", "ACCGLR"), "账户余额",
                  Edit_AMOUNTH = NumberField(h, "Edit_AMOUNTH", "AMOUNT", kCashAmountFormat)},
-                {"开户人", Edit_ACCKHR = TextField(h, "Edit_ACCKHR", "ACCKHR", 60), "开户银行",
-                 Edit_ACCKHBANK = TextField(h, "Edit_ACCKHBANK", "ACCKHBANK", 120), "开户日期",
+                {"开户人", Edit_ACCKHR = TextField(h, "Edit_ACCKHR", "ACCKHR"), "开户银行",
+                 Edit_ACCKHBANK = TextField(h, "Edit_ACCKHBANK", "ACCKHBANK"), "开户日期",
                  Edit_ACCKHDATE = DateField(h, "Edit_ACCKHDATE", "ACCKHDATE")},
-                {"备注", {Edit_RemarkH = TextField(h, "Edit_RemarkH", "REMARK", 250), 5}}});
+                {"备注", {Edit_RemarkH = TextField(h, "Edit_RemarkH", "REMARK"), 5}}});
     Edit_ACCNO->setToolTip(QStringLiteral("可以把银行帐号做账户编号"));
     Edit_AMOUNTH->setEnabled(false);
 
@@ -44,11 +44,11 @@ Tfrm_qxcash::Tfrm_qxcash(QWidget *parent)
                  Edit_FIRSTUPDATE = ShownField(l, "Edit_FIRSTUPDATE", "FIRSTUPDATE")},
                 {"发生日期", Edit_BOOKDATE = DateField(l, "Edit_BOOKDATE", "BOOKDATE"), "发生金额",
                  Edit_AMOUNT = NumberField(l, "Edit_AMOUNT", "AMOUNT", kCashAmountFormat), "经手人",
-                 Edit_VUSENAME = TextField(l, "Edit_VUSENAME", "VUSENAME", 60)},
-                {"发票编号", Edit_VINVOICENO = TextField(l, "Edit_VINVOICENO", "VINVOICENO", 60), "单据编号",
-                 Edit_VREFNO = TextField(l, "Edit_VREFNO", "VREFNO", 60)},
-                {"发生原因", {Edit_REASON = TextField(l, "Edit_REASON", "REASON", 250), 5}},
-                {"备注", {edit_REMARK = TextField(l, "edit_REMARK", "REMARK", 250), 5}},
+                 Edit_VUSENAME = TextField(l, "Edit_VUSENAME", "VUSENAME")},
+                {"发票编号", Edit_VINVOICENO = TextField(l, "Edit_VINVOICENO", "VINVOICENO"), "单据编号",
+                 Edit_VREFNO = TextField(l, "Edit_VREFNO", "VREFNO")},
+                {"发生原因", {Edit_REASON = TextField(l, "Edit_REASON", "REASON"), 5}},
+                {"备注", {edit_REMARK = TextField(l, "edit_REMARK", "REMARK"), 5}},
                 {{note, 6}}});
     for (QWidget *w : std::initializer_list<QWidget *>{Edit_ISEQ, Edit_BALAMT, Edit_FIRSTUPDATE})
         w->setEnabled(false);

@@ -41,7 +41,7 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent)
                  Edit_PRODUCTCNAME = ShownField(h, "Edit_PRODUCTCNAME", "PRODUCTCNAME"),
                  Edit_HGUIGE = ShownField(h, "Edit_HGUIGE", "GUIGE")},
                 {"单位", Edit_HWHUNITNO = ShownField(h, "Edit_HWHUNITNO", "WHUNITNO")},
-                {"备注", {Edit_REMARKH = TextField(h, "Edit_REMARKH", "REMARKH", 60), 3}}});
+                {"备注", {Edit_REMARKH = TextField(h, "Edit_REMARKH", "REMARKH"), 3}}});
     // The version, the effective date and the suspension are kept with the bill but never shown.
     Edit_VERNO = TextField(h, "Edit_VERNO", "VERNO");
     lbl_EFFECTIVEDATE = new QLabel(QStringLiteral("生效日期"), h);
@@ -56,8 +56,7 @@ Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent)
     LayoutLines({.SeqField = "SEQNO",
                  .QtyField = "REQUIREQTY",
                  .QtyCaption = "需求数量",
-                 .QtyFormat = ",0.00##;-,0.00##",
-                 .RemarkLength = 60});
+                 .QtyFormat = ",0.00##;-,0.00##"});
     Edit_SEQNO = Edit_LineSeq;
     Edit_REQUIREQTY = Edit_LineQty;
 }

@@ -108,8 +108,8 @@ Tfrm_issue::Tfrm_issue(QWidget *parent)
                  lbl_HWHUNITNO = FieldLabel(h, "WHUNITNO")},
                 {lblWHNOH = LookupLabel("WHVNOH"), Lookup_WHVNOH = LookupBox("WHVNOH"),
                  Edit_HWHCNAME = ShownField(h, "Edit_HWHCNAME", "WHCNAME")},
-                {"领料人", Edit_VUSER = TextField(h, "Edit_VUSER", "VUSER", 20)},
-                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK", 120), 3}}});
+                {"领料人", Edit_VUSER = TextField(h, "Edit_VUSER", "VUSER")},
+                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK"), 3}}});
 
     btn_Bom = AddListButton("btn_Bom", QStringLiteral("BOM"), QStringLiteral("按BOM表批量领料"));
     connect(btn_Bom, &QToolButton::clicked, this, guarded(this, [this] { btn_BomClick(); }));
@@ -132,7 +132,7 @@ Tfrm_issue::Tfrm_issue(QWidget *parent)
                  Btn_QueryAllQty = Button(l, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"),
                                           [this] { Btn_QueryAllQtyClick(); })},
                 {"已用数量", Edit_USEQTY = NumberField(l, "Edit_USEQTY", "USEQTY", kQty4, true)},
-                {"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK", 120), 4}},
+                {"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK"), 4}},
                 {{note, 5}}});
     Edit_ISEQ->setEnabled(false);
 

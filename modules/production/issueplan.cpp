@@ -27,8 +27,7 @@ void Tfrm_productionlines::LayoutLines(const TLineFields &fields, const QList<TR
                         {fields.QtyCaption,
                          Edit_LineQty = NumberField(l, "Edit_LineQty", fields.QtyField, fields.QtyFormat),
                          {unit, 2}}};
-    rows << rowsAfterQty
-         << TRow{"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK", fields.RemarkLength), 3}};
+    rows << rowsAfterQty << TRow{"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK"), 3}};
     LayRows(l, rows);
     Edit_LineSeq->setEnabled(false);
 }
@@ -81,7 +80,7 @@ Tfrm_issueplan::Tfrm_issueplan(QWidget *parent)
     QWidget *h = P_Master;
     LayRows(h, {{lbl_BOOKDATE = new QLabel(QStringLiteral("计划日期"), h),
                  Edit_BOOKDATE = DateField(h, "Edit_BOOKDATE", "BOOKDATE")},
-                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK", 120), 3}}});
+                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK"), 3}}});
     LayoutLines({.SeqField = "ISEQ", .QtyField = "QTY", .QtyCaption = "计划数量", .QtyFormat = "#,##0.####"},
                 {{"完成数量", Edit_FINISHQTY = NumberField(P_Detail, "Edit_FINISHQTY", "FINISHQTY",
                                                            QStringLiteral("#,##0.####"), true)}});

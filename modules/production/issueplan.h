@@ -22,7 +22,6 @@ public:
         QString QtyField;   // "QTY", "REQUIREQTY"
         QString QtyCaption; // "计划数量", "需求数量"
         QString QtyFormat;
-        int RemarkLength = 120;
     };
 
     using Tfrm_zdocument::Tfrm_zdocument;

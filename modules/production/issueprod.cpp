@@ -114,8 +114,8 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
                 {LookupLabel("DEPTVNO"), Lookup_DEPTVNO = LookupBox("DEPTVNO"),
                  Edit_DEPTCNAME = ShownField(h, "Edit_DEPTCNAME", "DEPTCNAME")},
                 {"入库类型", DBComBox_PRODTYPE = ChoiceBox(h, "DBComBox_PRODTYPE", issueprod_receipt_types()),
-                 "入库人", Edit_VUSER = TextField(h, "Edit_VUSER", "VUSER", 20)},
-                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK", 120), 3}},
+                 "入库人", Edit_VUSER = TextField(h, "Edit_VUSER", "VUSER")},
+                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK"), 3}},
                 {{AmountPanel(QStringLiteral("入库单价"), QStringLiteral(",0.00##;-,0.00##"),
                               {"/", lbl_WHUNITNO = FieldLabel(P_AMT, "WHUNITNO")}),
                   4}}});
@@ -137,7 +137,7 @@ Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
                                           [this] { Btn_QueryAllQtyClick(); })},
                 {"单位编号", Edit_LWHUNITNO = ShownField(l, "Edit_LWHUNITNO", "WHUNITNO")},
                 {"扣料部门", Edit_LWHVNO = ShownField(l, "Edit_LWHVNO", "WHVNO")},
-                {"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK", 120), 4}},
+                {"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK"), 4}},
                 {{note, 5}}});
     Edit_ISEQ->setEnabled(false);
 }

@@ -66,7 +66,7 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
                  Edit_WHVNO = ShownField(h, "Edit_WHVNO", "WHVNO")},
                 {"生产数量", Edit_QTY = NumberField(h, "Edit_QTY", "QTY", kTwoDecimals), "已用数量",
                  Edit_USEQTY = NumberField(h, "Edit_USEQTY", "USEQTY", kTwoDecimals, true)},
-                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK", 120), 3}},
+                {"备注", {Edit_REMARK = TextField(h, "Edit_REMARK", "REMARK"), 3}},
                 {{AmountPanel(QStringLiteral("生产单价"), kTwoDecimals), 4}}});
 
     QWidget *l = P_Detail;
@@ -77,7 +77,7 @@ Tfrm_prodin::Tfrm_prodin(QWidget *parent)
                 {"用料数量", Edit_LQTY = NumberField(l, "Edit_LQTY", "QTY", kTwoDecimals),
                  Btn_QueryAllQty = Button(l, "Btn_QueryAllQty", QStringLiteral("查看仓库总数"),
                                           [this] { Btn_QueryAllQtyClick(); })},
-                {"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK", 60), 3}}});
+                {"备注", {Edit_LREMARK = TextField(l, "Edit_LREMARK", "REMARK"), 3}}});
     Edit_ISEQ->setEnabled(false);
 }
 

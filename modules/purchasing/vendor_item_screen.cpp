@@ -8,7 +8,6 @@ Tfrm_zitemdocument::TCaptions with_buyer(Tfrm_zitemdocument::TCaptions c)
 {
     c.LineUser = QStringLiteral("采购人");
     c.LineUserField = QStringLiteral("BUYUSER");
-    c.LineUserLength = 40;
     return c;
 }
 

@@ -58,7 +58,7 @@ Tfrm_sale::Tfrm_sale(std::unique_ptr<TSaleDocument> document, QWidget *parent)
 
     // The deliverer, under the header's rows.
     auto *sender = new QFrame(P_Master);
-    LayLine(sender, {"送货员", Edit_SENDREN = TextField(sender, "Edit_SENDREN", "SENDREN", 20)})
+    LayLine(sender, {"送货员", Edit_SENDREN = TextField(sender, "Edit_SENDREN", "SENDREN")})
         ->setContentsMargins(QMargins());
     P_Master->layout()->addWidget(sender);
 

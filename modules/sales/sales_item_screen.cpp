@@ -15,7 +15,6 @@ Tfrm_zitemdocument::TCaptions with_salesman(Tfrm_zitemdocument::TCaptions c)
 {
     c.LineUser = QStringLiteral("业务员");
     c.LineUserField = QStringLiteral("YWUSER");
-    c.LineUserLength = 60;
     c.Qty = QStringLiteral("转换数量");
     c.ShowPici = false;
     c.ShowProdDate = false;
@@ -39,8 +38,7 @@ Tfrm_docsalesitem::~Tfrm_docsalesitem() = default;
 void Tfrm_docsalesitem::LayoutSalesLines(const QList<TRow> &itemRows)
 {
     // Sales lines carry no batch and no production date: the contract number takes the date's row.
-    LayoutLines({}, {"合同编号", Edit_HETONGNO = TextField(P_Detail, "Edit_HETONGNO", "HETONGNO", 50)},
-                itemRows);
+    LayoutLines({}, {"合同编号", Edit_HETONGNO = TextField(P_Detail, "Edit_HETONGNO", "HETONGNO")}, itemRows);
     // The rebate belongs to the price panel but stays hidden: a line's rebate is 0 unless set otherwise.
     Edit_HUIKOUAMT = NumberField(P_AMT1, "Edit_HUIKOUAMT", "HUIKOUAMT");
     Edit_HUIKOUAMT->setVisible(false);
