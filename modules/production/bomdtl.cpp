@@ -4,36 +4,13 @@
 #include "framework/doclookup.h"
 #include "framework/kwedits.h"
 #include "modules/production/bomdtl_rules.h"
-#include "modules/production/production_controls.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-const TDocumentDefinition &bill_document()
-{
-    static const TDocumentDefinition d = [] {
-        TDocumentDefinition d = bomdtl_document();
-        d.SavedMessage = QStringLiteral("BOM 保存成功 !");
-        // The product (columns: productno, cname, unitvno, guige, unitcname) after the lines' items.
-        TDocumentLookup product = production_item_lookup(
-            QStringLiteral("PRODUCTNO"), false, QStringLiteral("ProductNo"), QStringLiteral("产品信息"),
-            QStringLiteral("产品编号"), QStringLiteral("产品名称"), bomdtl_product_list_sql());
-        product.Fills = {{QStringLiteral("PRODUCTCNAME"), 1, false},
-                         {QStringLiteral("GUIGE"), 3, false},
-                         {QStringLiteral("WHUNITNO"), 2, false}};
-        d.Lookups = {Tfrm_productionlines::LineItemLookup(), product};
-        return d;
-    }();
-    return d;
-}
-
-} // namespace
-
 Tfrm_bomdtl::Tfrm_bomdtl(QWidget *parent)
-    : Tfrm_productionlines(bill_document(), parent)
+    : Tfrm_productionlines(bomdtl_screen_document(), parent)
 {
     setWindowTitle(QStringLiteral("BOM表"));
     QWidget *h = P_Master;

@@ -7,7 +7,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "modules/lines/item_lines.h"
-#include "modules/production/issueplan_rules.h"
+#include "modules/production/production_document_rules.h"
 
 #include <QDateTime>
 
@@ -155,6 +155,24 @@ const TDocumentDefinition &bomdtl_document()
                 s.SetHeader(QStringLiteral("VERNO"), s.Values.value(kVersionOpened).toInt() + 1);
             }
         };
+        return d;
+    }();
+    return d;
+}
+
+const TDocumentDefinition &bomdtl_screen_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = bomdtl_document();
+        d.SavedMessage = QStringLiteral("BOM 保存成功 !");
+        // The product (columns: productno, cname, unitvno, guige, unitcname) after the lines' items.
+        TDocumentLookup product = production_item_lookup(
+            QStringLiteral("PRODUCTNO"), false, QStringLiteral("ProductNo"), QStringLiteral("产品信息"),
+            QStringLiteral("产品编号"), QStringLiteral("产品名称"), bomdtl_product_list_sql());
+        product.Fills = {{QStringLiteral("PRODUCTCNAME"), 1, false},
+                         {QStringLiteral("GUIGE"), 3, false},
+                         {QStringLiteral("WHUNITNO"), 2, false}};
+        d.Lookups = {production_line_item_lookup(), product};
         return d;
     }();
     return d;

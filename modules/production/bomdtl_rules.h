@@ -33,3 +33,6 @@ void bomdtl_check_header(const QString &productNo);
 // The bill of materials ("BOMDTL") on its own tables: no document number, lines numbered by SEQNO
 // and keyed by LINENO.
 const TDocumentDefinition &bomdtl_document();
+
+// The bill as its screen edits it: the lines' item lookup and the product after it.
+const TDocumentDefinition &bomdtl_screen_document();

@@ -6,7 +6,7 @@
 #include "framework/field_link.h"
 #include "framework/kwedits.h"
 #include "modules/lines/item_lines.h"
-#include "modules/production/issueprod_rules.h"
+#include "modules/production/product_rules.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "modules/production/issue.h"
 
-#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/db_checks.h"
 #include "dataaccess/document/document_session.h"
@@ -14,8 +13,6 @@
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
 #include "modules/production/issue_rules.h"
-#include "modules/production/issueplan_rules.h"
-#include "modules/production/production_controls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,67 +23,6 @@
 namespace {
 
 const QString kQty4 = QStringLiteral("#,##0.####");
-
-const TDocumentDefinition &issue_screen_document()
-{
-    static const TDocumentDefinition d = [] {
-        TDocumentDefinition d = issue_document();
-        d.NumberCaption = QStringLiteral("领料编号");
-        d.SavedMessage = QStringLiteral("保存成功,领料编号是 [ %1 ] !");
-        // The product (columns: itemno, cname, unitvno, guige, unitcname) and the department on the header.
-        TDocumentLookup product = production_item_lookup(
-            QStringLiteral("ITEMNO"), false, QStringLiteral("ITEMNOH"), QStringLiteral("生产物品"),
-            QStringLiteral("物品编号"), QStringLiteral("物品名称"), production_item_list_sql());
-        product.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
-                         {QStringLiteral("GUIGE"), 3, false},
-                         {QStringLiteral("WHUNITNO"), 2, false}};
-        TDocumentLookup department =
-            basic_code_lookup(QStringLiteral("WHVNO"), false, QStringLiteral("领料部门"), kDepartmentTypeKey,
-                              QStringLiteral("部门编号"), QStringLiteral("WHCNAME"));
-        department.Name = QStringLiteral("WHVNOH");
-        // The on-hand row of a line (columns: whhkeyno, itemno, cname, whvno, whcname, qty, unitvno, guige,
-        // unitcname), narrowed by the item's code or name as well as by its key.
-        TDocumentLookup onHand;
-        onHand.Field = QStringLiteral("WHHKEYNO");
-        onHand.OnLines = true;
-        onHand.Name = QStringLiteral("ITEMNO");
-        onHand.Caption = QStringLiteral("物品信息");
-        onHand.Sql = issue_onhand_list_sql();
-        onHand.Columns = {{QStringLiteral("WHHKEYNO"), QStringLiteral("编号"), 0},
-                          {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
-                          {QStringLiteral("CNAME"), QStringLiteral("物品名称"), 0},
-                          {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
-                          {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
-                          {QStringLiteral("UNITCNAME"), QStringLiteral("数量单位"), 0},
-                          {QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0},
-                          {QStringLiteral("UNITVNO"), QStringLiteral("单位编号"), 0},
-                          {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}};
-        onHand.NameFields = {QStringLiteral("ITEMNO"), QStringLiteral("CNAME")};
-        onHand.Fills = {{QStringLiteral("ITEMNO"), 1, false},   {QStringLiteral("ITEMCNAME"), 2, false},
-                        {QStringLiteral("GUIGE"), 7, false},    {QStringLiteral("UNITQTY"), 5, true},
-                        {QStringLiteral("UNITNO"), 6, false},   {QStringLiteral("WHVNO"), 3, false},
-                        {QStringLiteral("WHUNITNO"), 6, false}, {QStringLiteral("UNITNAME"), 8, false},
-                        {QStringLiteral("WHCNAME"), 4, false}};
-        d.Deduction.Sql = issue_deduction_sql;
-        d.Deduction.GridName = QStringLiteral("Grid_ProdM");
-        d.Deduction.PageCaption = QStringLiteral("扣数明显");
-        d.Deduction.Titles = issue_deduction_titles(false);
-        d.Deduction.Columns = issue_deduction_columns(false);
-        d.Deduction.PricedTitles = issue_deduction_titles(true);
-        d.Deduction.PricedColumns = issue_deduction_columns(true);
-        d.Deduction.QtyCaption = QStringLiteral("用料数量");
-        d.Deduction.QtyField = QStringLiteral("QTY");
-        d.Deduction.SupervisorOnly = true;
-        d.Lookups = {product, department, onHand,
-                     basic_code_lookup(QStringLiteral("UNITNO"), true, QStringLiteral("数量单位"),
-                                       kUnitTypeKey, QStringLiteral("单位编号"), QStringLiteral("UNITNAME")),
-                     basic_code_lookup(QStringLiteral("WHVNO"), true, QStringLiteral("领料仓库"),
-                                       kWarehouseTypeKey, QStringLiteral("仓库编号"),
-                                       QStringLiteral("WHCNAME"))};
-        return d;
-    }();
-    return d;
-}
 
 } // namespace
 

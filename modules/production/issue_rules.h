@@ -110,3 +110,7 @@ void set_issue_stock_totals(TDocumentSession &session, const TStockTally &totals
 
 // The material issue ("ISSUE", prefix "IS") on its own tables.
 const TDocumentDefinition &issue_document();
+
+// The issue as its screen edits it: the captions, the deduction page and the lookups of the product, the
+// department, a line's stock row, its unit and its warehouse.
+const TDocumentDefinition &issue_screen_document();

@@ -4,7 +4,6 @@
 #include "framework/doclookup.h"
 #include "framework/kwedits.h"
 #include "modules/production/issueplan_rules.h"
-#include "modules/production/production_controls.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,17 +31,6 @@ void Tfrm_productionlines::LayoutLines(const TLineFields &fields, const QList<TR
     Edit_LineSeq->setEnabled(false);
 }
 
-TDocumentLookup Tfrm_productionlines::LineItemLookup()
-{
-    TDocumentLookup l = production_item_lookup(QStringLiteral("ITEMNO"), true, QString(),
-                                               QStringLiteral("物品信息"), QStringLiteral("物品编号"),
-                                               QStringLiteral("物品名称"), production_item_list_sql());
-    l.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
-               {QStringLiteral("GUIGE"), 3, false},
-               {QStringLiteral("WHUNITNO"), 2, false}};
-    return l;
-}
-
 void Tfrm_productionlines::SetLineEditorsEnabled(bool on)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{Lookup_ITEMNO, Edit_LineQty, Edit_LREMARK})
@@ -57,23 +45,8 @@ void Tfrm_productionlines::FocusFirstLineEditor()
 
 // --- the production plan ---
 
-namespace {
-
-const TDocumentDefinition &plan_document()
-{
-    static const TDocumentDefinition d = [] {
-        TDocumentDefinition d = issueplan_document();
-        d.NumberCaption = QStringLiteral("计划编号");
-        d.Lookups = {Tfrm_productionlines::LineItemLookup()};
-        return d;
-    }();
-    return d;
-}
-
-} // namespace
-
 Tfrm_issueplan::Tfrm_issueplan(QWidget *parent)
-    : Tfrm_productionlines(plan_document(), parent)
+    : Tfrm_productionlines(issueplan_screen_document(), parent)
 {
     setWindowTitle(QStringLiteral("生产计划"));
 

@@ -26,10 +26,6 @@ public:
 
     using Tfrm_zdocument::Tfrm_zdocument;
 
-    // The item lookup of the lines (columns: itemno, cname, unitvno, guige, unitcname) with what a pick
-    // copies; a document of this kind puts it into its definition.
-    static TDocumentLookup LineItemLookup();
-
     // Line editors.
     QLineEdit *Edit_LineSeq = nullptr;
     QLabel *lbl_Item = nullptr;

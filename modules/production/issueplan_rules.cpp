@@ -7,12 +7,7 @@
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "modules/lines/item_lines.h"
-
-QString production_item_list_sql()
-{
-    return QStringLiteral(" select b.itemno,b.cname,b.unitvno,b.guige,b.unitcname from QXITEM b where "
-                          "b.status<>'X' order by b.itemno");
-}
+#include "modules/production/production_document_rules.h"
 
 void issueplan_check_line(const TIssuePlanLineValues &line)
 {
@@ -41,19 +36,6 @@ void issueplan_check_line_delete(double finishQty)
 void issueplan_check_header(const QDate &bookDate, const QDate &today, const QString &dateCaption)
 {
     check_book_date(bookDate, today, dateCaption);
-}
-
-TDocumentDefinition production_document(const QString &programId, const QString &prefix)
-{
-    TDocumentDefinition d;
-    d.ProgramId = programId;
-    d.Prefix = prefix;
-    d.LineKind = TDocumentDefinition::TLineKind::ItemLines;
-    d.LineAmountField.clear();
-    d.LineSumField.clear();
-    d.OtherAmountField.clear();
-    d.TotalField.clear();
-    return d;
 }
 
 const TDocumentDefinition &issueplan_document()
@@ -93,6 +75,17 @@ const TDocumentDefinition &issueplan_document()
             issueplan_check_header(s.Header().FieldByName(QStringLiteral("BOOKDATE"))->asDate(),
                                    QDate::currentDate(), QStringLiteral("计划日期"));
         };
+        return d;
+    }();
+    return d;
+}
+
+const TDocumentDefinition &issueplan_screen_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = issueplan_document();
+        d.NumberCaption = QStringLiteral("计划编号");
+        d.Lookups = {production_line_item_lookup()};
         return d;
     }();
     return d;

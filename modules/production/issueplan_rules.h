@@ -8,10 +8,6 @@ struct TDocumentDefinition;
 // The production plan's checks and its document, free of windows. Every check raises AppError with the
 // message the clerk sees.
 
-// The item list of the production screens' item lookups: code, name, stock unit, size text (GUIGE), unit
-// name.
-QString production_item_list_sql();
-
 // The values of one plan line that line OK checks.
 struct TIssuePlanLineValues
 {
@@ -33,8 +29,8 @@ void issueplan_check_line_delete(double finishQty);
 // The save's date check; dateCaption is the caption of the date's label.
 void issueplan_check_header(const QDate &bookDate, const QDate &today, const QString &dateCaption);
 
-// A production document: item lines without prices or amounts, so without sums on the header.
-TDocumentDefinition production_document(const QString &programId, const QString &prefix);
-
 // The production plan ("ISSUEPLAN", prefix "IO") on its own tables.
 const TDocumentDefinition &issueplan_document();
+
+// The plan as its screen edits it: the number's caption and the lines' item lookup.
+const TDocumentDefinition &issueplan_screen_document();

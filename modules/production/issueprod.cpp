@@ -1,6 +1,5 @@
 #include "modules/production/issueprod.h"
 
-#include "dataaccess/client/basic_codes.h"
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"
 #include "dataaccess/dm/keys_docno.h"
@@ -12,88 +11,11 @@
 #include "framework/kwedits.h"
 #include "modules/lines/item_lines.h"
 #include "modules/production/issueprod_rules.h"
-#include "modules/production/production_controls.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-
-namespace {
-
-// The receipt with its lists: the product, its warehouse and department, the plan line it fulfils, and the
-// materials, which are the open issue lines of the header's department and follow it.
-const TDocumentDefinition &issueprod_screen_document()
-{
-    static const TDocumentDefinition d = [] {
-        TDocumentDefinition d = issueprod_document();
-        d.NumberCaption = QStringLiteral("入库编号");
-        d.SavedMessage = QStringLiteral("保存成功,入库编号是 [ %1 ] !");
-        // columns: itemno, cname, whvno, whcname, unitvno, guige, unitcname
-        TDocumentLookup product = production_item_lookup(
-            QStringLiteral("ITEMNO"), false, QStringLiteral("ITEMNOH"), QStringLiteral("入库物品"),
-            QStringLiteral("物品编号"), QStringLiteral("物品名称"), issueprod_product_list_sql());
-        product.Columns << TDocumentColumn{QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}
-                        << TDocumentColumn{QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0};
-        product.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
-                         {QStringLiteral("GUIGE"), 5, false},
-                         {QStringLiteral("WHVNO"), 2, false},
-                         {QStringLiteral("WHCNAME"), 3, false},
-                         {QStringLiteral("WHUNITNO"), 4, false}};
-        TDocumentLookup warehouse =
-            basic_code_lookup(QStringLiteral("WHVNO"), false, QStringLiteral("仓库"), kWarehouseTypeKey,
-                              QStringLiteral("仓库编号"), QStringLiteral("WHCNAME"));
-        TDocumentLookup department;
-        department.Field = QStringLiteral("DEPTVNO");
-        department.Caption = QStringLiteral("入库部门");
-        department.Sql = issueprod_department_list_sql();
-        department.Columns = {{QStringLiteral("DEPTVNO"), QStringLiteral("部门编号"), 0},
-                              {QStringLiteral("CNAME"), QStringLiteral("中文名称"), 0},
-                              {QStringLiteral("ENAME"), QStringLiteral("英文名称"), 0}};
-        department.NameFields = {QStringLiteral("CNAME"), QStringLiteral("ENAME")};
-        department.Fills = {{QStringLiteral("DEPTCNAME"), 1, false}};
-        // The plan line fixes the product, its quantity and the plan maximum: the screen writes it.
-        TDocumentLookup plan;
-        plan.Field = QStringLiteral("PLANNO");
-        plan.Name = QStringLiteral("PlanNo");
-        plan.Caption = QStringLiteral("计划编号");
-        plan.Sql = issueprod_plan_list_sql();
-        plan.Columns = {{QStringLiteral("PLANNO"), QStringLiteral("计划编号"), 0},
-                        {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
-                        {QStringLiteral("ITEMCNAME"), QStringLiteral("物品名称"), 0},
-                        {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
-                        {QStringLiteral("QTY"), QStringLiteral("计划数量"), 0},
-                        {QStringLiteral("WHUNITNO"), QStringLiteral("单位编号"), 0},
-                        {QStringLiteral("SOURCENO"), QStringLiteral("来源编号"), 0}};
-        plan.NameFields = {QStringLiteral("ITEMNO"), QStringLiteral("ITEMCNAME")};
-        // columns: issuesourceno, itemno, cname, guige, open qty, whunitno, whvno
-        TDocumentLookup materials;
-        materials.Field = QStringLiteral("ISSUESOURCENO");
-        materials.OnLines = true;
-        materials.Name = QStringLiteral("ITEMNO");
-        materials.Caption = QStringLiteral("原料物品");
-        materials.HeaderSql = [](const TdbOClientDataset &header) {
-            const QString dept = field_trimmed(header, "DEPTVNO");
-            return dept.isEmpty() ? QString() : issueprod_material_list_sql(dept);
-        };
-        materials.Columns = {{QStringLiteral("ISSUESOURCENO"), QStringLiteral("来源编号"), 0},
-                             {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
-                             {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
-                             {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
-                             {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
-                             {QStringLiteral("WHUNITNO"), QStringLiteral("单位"), 0},
-                             {QStringLiteral("WHVNO"), QStringLiteral("部门编号"), 0}};
-        materials.NameFields = {QStringLiteral("ITEMNO"), QStringLiteral("CNAME")};
-        materials.Fills = {{QStringLiteral("ITEMNO"), 1, false},   {QStringLiteral("ITEMCNAME"), 2, false},
-                           {QStringLiteral("GUIGE"), 3, false},    {QStringLiteral("QTY"), 4, true},
-                           {QStringLiteral("WHUNITNO"), 5, false}, {QStringLiteral("WHVNO"), 6, false}};
-        d.Lookups = {product, warehouse, department, plan, materials};
-        return d;
-    }();
-    return d;
-}
-
-} // namespace
 
 Tfrm_issueprod::Tfrm_issueprod(QWidget *parent)
     : Tfrm_docproduct(issueprod_screen_document(), parent)

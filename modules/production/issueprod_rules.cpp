@@ -13,11 +13,10 @@
 #include "framework/display_format.h"
 #include "modules/lines/item_lines.h"
 #include "modules/production/product_rules.h"
+#include "modules/production/production_document_rules.h"
 
 namespace {
 
-const QString kKeys = QStringLiteral("RunningKeys");
-const QString kTotalPrefix = QStringLiteral("RunningTotal:");
 const QString kPlanMaximum = QStringLiteral("PlanMaximum");
 const QString kDeptCaption = QStringLiteral("入库部门");
 const QString kTypeCaption = QStringLiteral("入库类型");
@@ -40,33 +39,6 @@ void require_product_dept_type(const QString &itemNo, const QString &deptVno, co
 QStringList issueprod_receipt_types()
 {
     return {QStringLiteral("生产入库"), QStringLiteral("外发入库"), kReworkReceipt, kOtherReceipt};
-}
-
-QStringList running_keys(const TDocumentSession &s)
-{
-    return s.Values.value(kKeys).toStringList();
-}
-
-double running_total(const TDocumentSession &s, const QString &key)
-{
-    return s.Values.value(kTotalPrefix + key).toDouble();
-}
-
-void add_running_total(TDocumentSession &s, const QString &key, double qty)
-{
-    QStringList keys = running_keys(s);
-    if (!keys.contains(key)) {
-        keys << key;
-        s.Values.insert(kKeys, keys);
-    }
-    s.Values.insert(kTotalPrefix + key, round_to(4, running_total(s, key) + qty));
-}
-
-void clear_running_totals(TDocumentSession &s)
-{
-    for (const QString &key : running_keys(s))
-        s.Values.remove(kTotalPrefix + key);
-    s.Values.remove(kKeys);
 }
 
 void set_plan_maximum(TDocumentSession &s, double qty)
@@ -222,11 +194,6 @@ void issueprod_check_header(const TIssueProdHeaderValues &h, const QDate &today,
             raise_error(QStringLiteral("错误:有生产计划的入库,物料不能为空,下面的表格中至少要有一条数据 !"));
     }
     check_month_open(h.BookDate, h.StoredBookDate, monthLocked);
-}
-
-double production_amount(double qty, double unitPrice)
-{
-    return unitPrice != 0 ? round_to(2, qty * unitPrice) : 0.0;
 }
 
 QString issueprod_kit_shortage_message(const QString &itemNo, double needQty, const QString &deptVno,
@@ -397,6 +364,78 @@ const TDocumentDefinition &issueprod_document()
             issueprod_check_issued(s, QStringLiteral("ALL"), 0);
             s.SetHeader(QStringLiteral("AMOUNT"), production_amount(h.Qty, h.UnitPrice));
         };
+        return d;
+    }();
+    return d;
+}
+
+// The receipt with its lists: the product, its warehouse and department, the plan line it fulfils, and the
+// materials, which are the open issue lines of the header's department and follow it.
+const TDocumentDefinition &issueprod_screen_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = issueprod_document();
+        d.NumberCaption = QStringLiteral("入库编号");
+        d.SavedMessage = QStringLiteral("保存成功,入库编号是 [ %1 ] !");
+        // columns: itemno, cname, whvno, whcname, unitvno, guige, unitcname
+        TDocumentLookup product = production_item_lookup(
+            QStringLiteral("ITEMNO"), false, QStringLiteral("ITEMNOH"), QStringLiteral("入库物品"),
+            QStringLiteral("物品编号"), QStringLiteral("物品名称"), issueprod_product_list_sql());
+        product.Columns << TDocumentColumn{QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}
+                        << TDocumentColumn{QStringLiteral("WHCNAME"), QStringLiteral("仓库名称"), 0};
+        product.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
+                         {QStringLiteral("GUIGE"), 5, false},
+                         {QStringLiteral("WHVNO"), 2, false},
+                         {QStringLiteral("WHCNAME"), 3, false},
+                         {QStringLiteral("WHUNITNO"), 4, false}};
+        TDocumentLookup warehouse =
+            basic_code_lookup(QStringLiteral("WHVNO"), false, QStringLiteral("仓库"), kWarehouseTypeKey,
+                              QStringLiteral("仓库编号"), QStringLiteral("WHCNAME"));
+        TDocumentLookup department;
+        department.Field = QStringLiteral("DEPTVNO");
+        department.Caption = QStringLiteral("入库部门");
+        department.Sql = issueprod_department_list_sql();
+        department.Columns = {{QStringLiteral("DEPTVNO"), QStringLiteral("部门编号"), 0},
+                              {QStringLiteral("CNAME"), QStringLiteral("中文名称"), 0},
+                              {QStringLiteral("ENAME"), QStringLiteral("英文名称"), 0}};
+        department.NameFields = {QStringLiteral("CNAME"), QStringLiteral("ENAME")};
+        department.Fills = {{QStringLiteral("DEPTCNAME"), 1, false}};
+        // The plan line fixes the product, its quantity and the plan maximum: the screen writes it.
+        TDocumentLookup plan;
+        plan.Field = QStringLiteral("PLANNO");
+        plan.Name = QStringLiteral("PlanNo");
+        plan.Caption = QStringLiteral("计划编号");
+        plan.Sql = issueprod_plan_list_sql();
+        plan.Columns = {{QStringLiteral("PLANNO"), QStringLiteral("计划编号"), 0},
+                        {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                        {QStringLiteral("ITEMCNAME"), QStringLiteral("物品名称"), 0},
+                        {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                        {QStringLiteral("QTY"), QStringLiteral("计划数量"), 0},
+                        {QStringLiteral("WHUNITNO"), QStringLiteral("单位编号"), 0},
+                        {QStringLiteral("SOURCENO"), QStringLiteral("来源编号"), 0}};
+        plan.NameFields = {QStringLiteral("ITEMNO"), QStringLiteral("ITEMCNAME")};
+        // columns: issuesourceno, itemno, cname, guige, open qty, whunitno, whvno
+        TDocumentLookup materials;
+        materials.Field = QStringLiteral("ISSUESOURCENO");
+        materials.OnLines = true;
+        materials.Name = QStringLiteral("ITEMNO");
+        materials.Caption = QStringLiteral("原料物品");
+        materials.HeaderSql = [](const TdbOClientDataset &header) {
+            const QString dept = field_trimmed(header, "DEPTVNO");
+            return dept.isEmpty() ? QString() : issueprod_material_list_sql(dept);
+        };
+        materials.Columns = {{QStringLiteral("ISSUESOURCENO"), QStringLiteral("来源编号"), 0},
+                             {QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                             {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                             {QStringLiteral("GUIGE"), QStringLiteral("规格"), 0},
+                             {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
+                             {QStringLiteral("WHUNITNO"), QStringLiteral("单位"), 0},
+                             {QStringLiteral("WHVNO"), QStringLiteral("部门编号"), 0}};
+        materials.NameFields = {QStringLiteral("ITEMNO"), QStringLiteral("CNAME")};
+        materials.Fills = {{QStringLiteral("ITEMNO"), 1, false},   {QStringLiteral("ITEMCNAME"), 2, false},
+                           {QStringLiteral("GUIGE"), 3, false},    {QStringLiteral("QTY"), 4, true},
+                           {QStringLiteral("WHUNITNO"), 5, false}, {QStringLiteral("WHVNO"), 6, false}};
+        d.Lookups = {product, warehouse, department, plan, materials};
         return d;
     }();
     return d;

@@ -12,21 +12,13 @@
 class TDocumentSession;
 class TdbOClientDataset;
 
-// The production receipt's checks, statements and running totals, free of windows so that tests call them
+// The production receipt's checks, statements and plan maximum, free of windows so that tests call them
 // directly. Every check raises AppError with the message the clerk sees.
 
 // The receipt types in the order the drop-down offers them.
 QStringList issueprod_receipt_types();
 inline const QString kReworkReceipt = QStringLiteral("返工入库");
 inline const QString kOtherReceipt = QStringLiteral("其他入库");
-
-// What the clerk added since the screen opened, summed per key (an issue line, or an item in a
-// warehouse), kept with the session so that each new line and the save test the whole figure.
-// The keys keep the order in which they first appeared.
-QStringList running_keys(const TDocumentSession &s);
-double running_total(const TDocumentSession &s, const QString &key);
-void add_running_total(TDocumentSession &s, const QString &key, double qty);
-void clear_running_totals(TDocumentSession &s);
 
 // The plan line's open quantity the receipt may not exceed (0 without a plan line).
 void set_plan_maximum(TDocumentSession &s, double qty);
@@ -89,9 +81,6 @@ struct TIssueProdHeaderValues
 void issueprod_check_header(const TIssueProdHeaderValues &h, const QDate &today,
                             const std::function<bool(const QDate &)> &monthLocked);
 
-// AMOUNT of the header: quantity times price to the cent, 0 without a price.
-double production_amount(double qty, double unitPrice);
-
 // The kit fill's refusal for a material the department's issues cannot cover.
 QString issueprod_kit_shortage_message(const QString &itemNo, double needQty, const QString &deptVno,
                                        double openQty);
@@ -126,3 +115,7 @@ const TDocumentDefinition &issueprod_document();
 // and the test of one key or of every running total ("ALL").
 double issueprod_open_issue_qty(const TDocumentSession &s, const QString &issueSourceNo);
 void issueprod_check_issued(const TDocumentSession &s, const QString &key, double qty);
+
+// The receipt as its screen edits it: the captions and the lookups of the product, its warehouse and
+// department, the plan line and the materials.
+const TDocumentDefinition &issueprod_screen_document();

@@ -2,7 +2,7 @@
 
 #include "framework/kwedits.h"
 #include "framework/report_frame.h"
-#include "modules/production/prodin1_rules.h"
+#include "modules/production/production_reports_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

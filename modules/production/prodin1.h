@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/zreport_screen.h"
-#include "modules/production/prodin1_rules.h"
+#include "modules/production/production_reports_rules.h"
 
 class QLineEdit;
 class QPushButton;

@@ -9,7 +9,6 @@
 #include "dataaccess/routines/small_helpers.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "modules/lines/item_lines.h"
-#include "modules/production/issueprod_rules.h"
 #include "modules/production/product_rules.h"
 
 namespace {
@@ -222,6 +221,44 @@ const TDocumentDefinition &prodin_document()
             prodin_check_stock(s, QStringLiteral("ALL"), 0);
             s.SetHeader(QStringLiteral("AMOUNT"), production_amount(h.Qty, h.UnitPrice));
         };
+        return d;
+    }();
+    return d;
+}
+
+// The document with its two lists, both reloaded by a click on their caption whatever the state.
+const TDocumentDefinition &prodin_screen_document()
+{
+    static const TDocumentDefinition d = [] {
+        TDocumentDefinition d = prodin_document();
+        d.NumberCaption = QStringLiteral("生产编号");
+        d.SavedMessage = QStringLiteral("保存成功,生产编号是 [ %1 ] !");
+        // columns: itemno, cname, whvno
+        TDocumentLookup product;
+        product.Field = QStringLiteral("ITEMNO");
+        product.Name = QStringLiteral("ITEMNOH");
+        product.Caption = QStringLiteral("生产物品");
+        product.Sql = prodin_product_list_sql();
+        product.Columns = {{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                           {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                           {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}};
+        product.Fills = {{QStringLiteral("ITEMCNAME"), 1, false}, {QStringLiteral("WHVNO"), 2, false}};
+        product.ReloadWhenDisabled = true;
+        // columns: itemno, cname, the stock row's warehouse, its quantity
+        TDocumentLookup stock;
+        stock.Field = QStringLiteral("ITEMNO");
+        stock.OnLines = true;
+        stock.Caption = QStringLiteral("原料物品");
+        stock.Sql = prodin_stock_list_sql();
+        stock.Columns = {{QStringLiteral("ITEMNO"), QStringLiteral("物品编号"), 0},
+                         {QStringLiteral("CNAME"), QStringLiteral("名称"), 0},
+                         {QStringLiteral("QTY"), QStringLiteral("可用数量"), 0},
+                         {QStringLiteral("WHVNO"), QStringLiteral("仓库编号"), 0}};
+        stock.Fills = {{QStringLiteral("ITEMCNAME"), 1, false},
+                       {QStringLiteral("WHVNO"), 2, false},
+                       {QStringLiteral("QTY"), 3, true}};
+        stock.ReloadWhenDisabled = true;
+        d.Lookups = {product, stock};
         return d;
     }();
     return d;

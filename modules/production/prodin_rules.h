@@ -64,3 +64,7 @@ const TDocumentDefinition &prodin_document();
 // every running total ("ALL").
 double prodin_stock(const TDocumentSession &s, const QString &itemNo, const QString &whVno);
 void prodin_check_stock(const TDocumentSession &s, const QString &key, double qty);
+
+// The production from stock as its screen edits it: the captions and the lookups of the product and of a
+// line's stock.
+const TDocumentDefinition &prodin_screen_document();

@@ -1,11 +1,12 @@
 // The production plan's rules without a screen: the line checks in their order with the tolerance and
 // the completed quantity, the refusal of deleting a line of which something was completed, the date, and
-// the statements with hostile input.
+// the plan's definition on the production documents' shape.
 
 #include "support/raised_message.h"
 
 #include "dataaccess/document/document_definition.h"
 #include "modules/production/issueplan_rules.h"
+#include "modules/production/production_document_rules.h"
 
 #include <QtTest>
 
@@ -19,7 +20,6 @@ private slots:
     void deleteLine();
     void date_data();
     void date();
-    void statements_quoteWhatTheClerkTyped();
     void productionDocument_hasNoSums();
 };
 
@@ -103,11 +103,6 @@ void tst_issueplan_rules::date()
     QCOMPARE(
         raised_message([&] { issueplan_check_header(date, QDate(2026, 5, 10), QStringLiteral("计划日期")); }),
         message);
-}
-
-void tst_issueplan_rules::statements_quoteWhatTheClerkTyped()
-{
-    QVERIFY(production_item_list_sql().contains(QStringLiteral("b.status<>'X'")));
 }
 
 void tst_issueplan_rules::productionDocument_hasNoSums()

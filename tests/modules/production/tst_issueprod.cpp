@@ -16,6 +16,7 @@
 #include "framework/kwedits.h"
 #include "modules/production/issueprod.h"
 #include "modules/production/issueprod_rules.h"
+#include "modules/production/product_rules.h"
 #include "support/raised_message.h"
 
 #include <QComboBox>

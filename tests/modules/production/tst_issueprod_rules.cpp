@@ -8,6 +8,7 @@
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
 #include "modules/production/issueprod_rules.h"
+#include "modules/production/product_rules.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -11,7 +11,7 @@
 #include "framework/rptsel.h"
 #include "modules/all/all_forms.h"
 #include "modules/production/prodin1.h"
-#include "modules/production/prodin1_rules.h"
+#include "modules/production/production_reports_rules.h"
 #include "support/pdf_text.h"
 
 #include <QLineEdit>

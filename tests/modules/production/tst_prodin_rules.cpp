@@ -7,7 +7,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/month_lock.h"
 #include "dataaccess/document/document_session.h"
-#include "modules/production/issueprod_rules.h"
+#include "modules/production/product_rules.h"
 #include "modules/production/prodin_rules.h"
 
 #include <QtTest>

@@ -4,7 +4,7 @@
 
 #include "support/testdb.h"
 
-#include "modules/production/prodin1_rules.h"
+#include "modules/production/production_reports_rules.h"
 
 #include "support/grid_columns.h"
 
@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-class tst_prodin1_rules : public QObject
+class tst_production_reports_rules : public QObject
 {
     Q_OBJECT
 private slots:
@@ -23,7 +23,7 @@ private slots:
     void statements_runOnTheDatabase();
 };
 
-void tst_prodin1_rules::grids_titlesAndFieldsInStep_data()
+void tst_production_reports_rules::grids_titlesAndFieldsInStep_data()
 {
     QTest::addColumn<QString>("titles");
     QTest::addColumn<QString>("fields");
@@ -57,7 +57,7 @@ void tst_prodin1_rules::grids_titlesAndFieldsInStep_data()
                                         << "领料部门";
 }
 
-void tst_prodin1_rules::grids_titlesAndFieldsInStep()
+void tst_production_reports_rules::grids_titlesAndFieldsInStep()
 {
     QFETCH(QString, titles);
     QFETCH(QString, fields);
@@ -67,7 +67,7 @@ void tst_prodin1_rules::grids_titlesAndFieldsInStep()
     QCOMPARE(grid_title_of(titles, fields, field), title);
 }
 
-void tst_prodin1_rules::issueTypes_everyTypeFirst()
+void tst_production_reports_rules::issueTypes_everyTypeFirst()
 {
     const QStringList types = issueqty_issue_types();
     QCOMPARE(types.size(), 7);
@@ -77,7 +77,7 @@ void tst_prodin1_rules::issueTypes_everyTypeFirst()
                                         QStringLiteral("返工领料"), QStringLiteral("其他领料")}));
 }
 
-void tst_prodin1_rules::issueStatement_typeAndAvailability()
+void tst_production_reports_rules::issueStatement_typeAndAvailability()
 {
     IssueQtyFilter f;
     f.FromDate = QDate(2026, 1, 1);
@@ -94,7 +94,7 @@ void tst_prodin1_rules::issueStatement_typeAndAvailability()
     QVERIFY(!issueqty_query_sql(f).contains(QLatin1String("h.issuetype=")));
 }
 
-void tst_prodin1_rules::statements_runOnTheDatabase()
+void tst_production_reports_rules::statements_runOnTheDatabase()
 {
     TestDatabase copy;
     QVERIFY(copy.isValid());
@@ -119,5 +119,5 @@ void tst_prodin1_rules::statements_runOnTheDatabase()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_prodin1_rules)
-#include "tst_prodin1_rules.moc"
+QTEST_GUILESS_MAIN(tst_production_reports_rules)
+#include "tst_production_reports_rules.moc"

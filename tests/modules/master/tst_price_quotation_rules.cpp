@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-class tst_vendprice_rules : public QObject
+class tst_price_quotation_rules : public QObject
 {
     Q_OBJECT
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void itemSearch_readsTheItemsFound();
 };
 
-void tst_vendprice_rules::saveChecks_data()
+void tst_price_quotation_rules::saveChecks_data()
 {
     QTest::addColumn<bool>("vendor");
     QTest::addColumn<QString>("party");
@@ -33,7 +33,7 @@ void tst_vendprice_rules::saveChecks_data()
     QTest::newRow("zero") << true << "V1" << 0.0 << 0.0 << "";
 }
 
-void tst_vendprice_rules::saveChecks()
+void tst_price_quotation_rules::saveChecks()
 {
     QFETCH(bool, vendor);
     QFETCH(QString, party);
@@ -44,7 +44,7 @@ void tst_vendprice_rules::saveChecks()
     QCOMPARE(raised_message([&] { check_quotation(kind, party, price, qty); }), message);
 }
 
-void tst_vendprice_rules::itemSearch_quotesTheTexts()
+void tst_price_quotation_rules::itemSearch_quotesTheTexts()
 {
     QCOMPARE(quotation_item_search_sql(QStringLiteral(" A1 "), QStringLiteral("O'Brien")),
              QStringLiteral(" select i.itemno,i.cname,i.ename,i.vdesc from qxitem i where i.status<>'X' and "
@@ -52,7 +52,7 @@ void tst_vendprice_rules::itemSearch_quotesTheTexts()
     QCOMPARE(quotation_item_filter(QStringLiteral("I'1")), QStringLiteral("itemno='I''1'"));
 }
 
-void tst_vendprice_rules::itemSearch_readsTheItemsFound()
+void tst_price_quotation_rules::itemSearch_readsTheItemsFound()
 {
     DataModuleFixture fx;
     QVERIFY(fx.ready());
@@ -69,5 +69,5 @@ void tst_vendprice_rules::itemSearch_readsTheItemsFound()
     QCOMPARE(found, QStringList{QStringLiteral("QA1|O'Brien bolt|Bolt|M8")});
 }
 
-QTEST_MAIN(tst_vendprice_rules)
-#include "tst_vendprice_rules.moc"
+QTEST_MAIN(tst_price_quotation_rules)
+#include "tst_price_quotation_rules.moc"

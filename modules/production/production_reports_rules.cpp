@@ -1,4 +1,4 @@
-#include "modules/production/prodin1_rules.h"
+#include "modules/production/production_reports_rules.h"
 
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/zreport_screen_rules.h"

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The production and issue reports' statements and columns, free of windows.
+// The production folder's reports, the production report and the issue report: their statements and
+// columns, free of windows.
 
 // The production report's filters as the clerk fills them in.
 struct Prodin1Filter
