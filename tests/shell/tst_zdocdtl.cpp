@@ -17,7 +17,7 @@
 #include "trustee/othertran_rules.h"
 #include "shell/zdocdtl.h"
 #include "shell/zdocdtl2.h"
-#include "shell/zdocdtl_rules.h"
+#include "shell/document_numbering_rules.h"
 #include "shell/zmainmenu.h"
 #include "shell/zpass.h"
 #include "shell/zseqdtl.h"
