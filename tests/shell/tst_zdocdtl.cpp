@@ -7,7 +7,7 @@
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/dm/zdm_master.h"
 #include "framework/zdtl.h"
-#include "modules/money/money_rules.h"
+#include "modules/money/payables_receivables_rules.h"
 #include "modules/production/issue_rules.h"
 #include "modules/production/issueplan_rules.h"
 #include "modules/production/issueprod_rules.h"
