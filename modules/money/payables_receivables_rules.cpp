@@ -24,12 +24,6 @@ QDateTime server_day()
     return QDateTime(now.date(), QTime(0, 0));
 }
 
-} // namespace
-
-// --- payables and receivables ---
-
-namespace {
-
 const QString kAccountListSql = QStringLiteral("select h.accno fromaccno,h.accglr,h.amount from cashh h");
 
 } // namespace
