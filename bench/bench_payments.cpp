@@ -33,7 +33,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/server/dm_server.h"
-#include "modules/money/money_rules.h"
+#include "modules/money/payables_receivables_rules.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/list_parameters.h"
 #include "framework/report_output.h"
-#include "framework/zrptsel_rules.h"
+#include "framework/report_job_rules.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

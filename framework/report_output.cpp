@@ -8,7 +8,7 @@
 #include "framework/error_guard.h"
 #include "framework/exports.h"
 #include "framework/ui_language.h"
-#include "framework/zreport_screen_rules.h"
+#include "framework/report_query_rules.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -11,7 +11,7 @@
 #include "framework/kwdbgrid.h"
 #include "framework/list_parameters_rules.h"
 #include "framework/widget_helpers.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 
 #include <QApplication>
 #include <QFormLayout>

@@ -9,8 +9,8 @@
 #include "framework/field_link.h"
 #include "framework/zform.h"
 #include "framework/widget_helpers.h"
-#include "framework/zdtlmas_rules.h"
-#include "framework/zlst_rules.h"
+#include "framework/record_edit_rules.h"
+#include "framework/list_query_rules.h"
 #include "dataaccess/document/document_unit_of_work.h"
 
 #include <QCheckBox>

@@ -21,7 +21,7 @@
 #include "framework/zdtlmas.h"
 #include "framework/zlst3.h"
 #include "framework/zlstcomp.h"
-#include "framework/zlst_rules.h"
+#include "framework/list_query_rules.h"
 #include "framework/zlstparm.h"
 
 #include <algorithm>

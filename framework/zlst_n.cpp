@@ -19,7 +19,7 @@
 #include "framework/kwdbgrid.h"
 #include "framework/widget_helpers.h"
 #include "framework/zlst_n_rules.h"
-#include "framework/zlst_rules.h"
+#include "framework/list_query_rules.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

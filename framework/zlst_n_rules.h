@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataaccess/client/dataset_field.h"
-#include "framework/zlst_rules.h"
+#include "framework/list_query_rules.h"
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 #include "framework/field_link.h"
 #include "framework/lookup_picker.h"
 #include "framework/zdtlmas.h"
-#include "framework/zremark_rules.h"
+#include "framework/remark_rules.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "framework/zreport.h"
 
-#include "framework/zreport_rules.h"
+#include "framework/report_print_rules.h"
 
 Tfrm_zreport::Tfrm_zreport(QWidget *parent)
     : TReportForm(parent)

@@ -4,7 +4,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/report_frame.h"
-#include "framework/zreport_rules.h"
+#include "framework/report_print_rules.h"
 
 #include <QLayout>
 #include <QStatusBar>

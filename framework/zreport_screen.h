@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/zreport1.h"
-#include "framework/zreport_screen_rules.h"
+#include "framework/report_query_rules.h"
 
 #include <QStringList>
 

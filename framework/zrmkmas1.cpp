@@ -5,7 +5,7 @@
 #include "dataaccess/routines/small_helpers.h"
 #include "framework/report_frame.h"
 #include "framework/widget_helpers.h"
-#include "framework/zremark_rules.h"
+#include "framework/remark_rules.h"
 
 #include <QComboBox>
 #include <QFormLayout>

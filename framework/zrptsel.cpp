@@ -18,7 +18,7 @@
 #include "framework/message_box_qt.h"
 #include "framework/report_output.h"
 #include "framework/ui_language.h"
-#include "framework/zrptsel_rules.h"
+#include "framework/report_job_rules.h"
 
 #include <QApplication>
 #include <QCheckBox>

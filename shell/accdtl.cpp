@@ -6,7 +6,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/error_guard.h"
 #include "framework/lookup_picker.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 #include "shell/accdtl_rules.h"
 
 #include <QButtonGroup>

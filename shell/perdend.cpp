@@ -4,7 +4,7 @@
 #include "dataaccess/routines/date_routines.h"
 #include "framework/error_guard.h"
 #include "framework/ui_language.h"
-#include "shell/zperddtl_rules.h"
+#include "shell/period_rules.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/zlst3.h"
-#include "shell/zdocdtl_rules.h"
+#include "shell/document_numbering_rules.h"
 
 class QComboBox;
 class QLabel;

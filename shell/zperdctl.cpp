@@ -3,7 +3,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "framework/error_guard.h"
 #include "framework/ui_language.h"
-#include "shell/zperddtl_rules.h"
+#include "shell/period_rules.h"
 
 #include <QDate>
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 #include "dataaccess/routines/date_routines.h"
 #include "framework/ui_language.h"
 #include "framework/widget_helpers.h"
-#include "shell/zperddtl_rules.h"
+#include "shell/period_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,9 @@
 #include "dataaccess/routines/busy_cursor.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 #include "shell/upper_case_edit.h"
+#include "shell/table_fields_rules.h"
 #include "shell/zpgmdtl2_rules.h"
 #include "shell/zpgmdtl3.h"
 

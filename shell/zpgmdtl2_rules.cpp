@@ -6,8 +6,7 @@
 #include "dataaccess/dm/zdm_master.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/sql_builders.h"
-
-#include <QRegularExpression>
+#include "shell/table_fields_rules.h"
 
 namespace {
 
@@ -36,15 +35,6 @@ const QList<EditorParameterKey> &editor_parameter_keys()
         {"DETAILINVISIBLE", S::Always, false},
     };
     return keys;
-}
-
-QString ascii_upper(const QString &text)
-{
-    QString result = text;
-    for (QChar &ch : result)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 'a' + 'A');
-    return result;
 }
 
 QString default_child_form(const QString &programId)
@@ -94,18 +84,6 @@ QStringList parameter_save_statements(const QString &programId, const QMap<QStri
     return statements;
 }
 
-QStringList fields_named_in(const QString &fieldList, const QStringList &fieldNames)
-{
-    QStringList named;
-    for (const QString &item : fieldList.split(QLatin1Char(',')))
-        named << item.section(QLatin1Char(':'), 0, 0).trimmed().toUpper();
-    QStringList result;
-    for (const QString &field : fieldNames)
-        if (named.contains(field.trimmed().toUpper()))
-            result << field;
-    return result;
-}
-
 QString with_audit_captions(const QString &gridCaptions)
 {
     if (gridCaptions.contains(QLatin1String("First Update")))
@@ -113,26 +91,6 @@ QString with_audit_captions(const QString &gridCaptions)
     if (gridCaptions.isEmpty() || gridCaptions.endsWith(QLatin1Char(',')))
         return gridCaptions + kAuditCaptions;
     return gridCaptions + QLatin1Char(',') + kAuditCaptions;
-}
-
-bool is_plain_table_name(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    return plain.match(name).hasMatch();
-}
-
-QStringList database_table_names()
-{
-    RoutineDataset ds;
-    run_remote_query(zdm_master->client_connection, QStringLiteral("GETDBTABLES"), &ds, QString());
-    // the answer is one record whose fields are the tables' names
-    QStringList tables;
-    for (const TDataField *f : ds.Fields())
-        if (!f->FieldName().trimmed().isEmpty())
-            tables << ascii_upper(f->FieldName().trimmed());
-    tables.sort();
-    tables.removeDuplicates();
-    return tables;
 }
 
 std::optional<CatalogueName> catalogue_name(const QString &programId)

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The rules of the list-parameter editor that need no window: the keys it writes and how, the defaults of
-// a program without rows, the statements of a save and the field picker's matching.
+// a program without rows, the statements of a save, the catalogue's name of a program and the parameters
+// stored for it. The tables and fields it offers are table_fields_rules'.
 
 enum class ParameterStore {
     Required,     // must not be empty; stored always
@@ -26,9 +27,6 @@ struct EditorParameterKey
 // The 27 keys in the order a save writes them (FORMCAPTION first, DETAILINVISIBLE last).
 const QList<EditorParameterKey> &editor_parameter_keys();
 
-// Capitals for the ASCII letters a to z only; every other character stays as it is.
-QString ascii_upper(const QString &text);
-
 // The child form a program without list parameters is proposed: the part of its id before the first
 // "MAS", else before the first "HDR", else nothing, followed by "DTL" ("ZPGMMAS" gives "ZPGMDTL").
 QString default_child_form(const QString &programId);
@@ -44,19 +42,9 @@ QMap<QString, QString> default_parameter_values(const QString &programId, const 
 // (200 characters), before anything is built.
 QStringList parameter_save_statements(const QString &programId, const QMap<QString, QString> &values);
 
-// The fields of fieldNames that a field list names as a whole: the list's items split at commas,
-// trimmed, a ":width" after a name ignored, compared without regard to case. "ITEMNO" does not name "NO".
-QStringList fields_named_in(const QString &fieldList, const QStringList &fieldNames);
-
 // The "D" button: the four audit captions appended to a grid caption list unless it holds them already;
 // a comma goes in front when the list does not end with one.
 QString with_audit_captions(const QString &gridCaptions);
-
-// A table name that may go into a statement as it is: letters, digits, "_" and "$", a letter first.
-bool is_plain_table_name(const QString &name);
-
-// The tables of the database, their names in capitals (ASCII letters), sorted, each once.
-QStringList database_table_names();
 
 // A program's id and English description as the catalogue stores them.
 struct CatalogueName

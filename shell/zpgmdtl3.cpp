@@ -1,8 +1,7 @@
 #include "shell/zpgmdtl3.h"
 
 #include "dataaccess/routines/busy_cursor.h"
-#include "shell/zpgmdtl2_rules.h"
-#include "shell/zpgmdtl3_rules.h"
+#include "shell/table_fields_rules.h"
 
 #include <QFormLayout>
 #include <QHeaderView>

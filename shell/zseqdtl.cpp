@@ -6,7 +6,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/ui_language.h"
 #include "framework/widget_helpers.h"
-#include "shell/zdocdtl_rules.h"
+#include "shell/document_numbering_rules.h"
 
 #include <QLineEdit>
 

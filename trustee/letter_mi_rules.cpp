@@ -8,7 +8,7 @@
 #include "dataaccess/routines/code_pages.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 #include "trustee/case_number_rules.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/zdocument.h"
-#include "modules/money/money_rules.h"
+#include "modules/money/payables_receivables_rules.h"
 
 #include <memory>
 

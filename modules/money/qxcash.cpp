@@ -3,7 +3,7 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/kwedits.h"
-#include "modules/money/money_rules.h"
+#include "modules/money/cash_rules.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "framework/form_registry.h"
 #include "framework/zlst_n.h"
 #include "modules/money/money_document.h"
-#include "modules/money/money_rules.h"
+#include "modules/money/payables_receivables_rules.h"
 #include "modules/money/qxcash.h"
 
 void register_money_forms()

@@ -1,7 +1,7 @@
 #include "modules/production/production_reports_rules.h"
 
 #include "dataaccess/routines/sql_builders.h"
-#include "framework/zreport_screen_rules.h"
+#include "framework/report_query_rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "framework/zreport_screen_rules.h"
+#include "framework/report_query_rules.h"
 
 QString stockin1_query_sql(const Stockin1Filter &f, const QDate &today)
 {

@@ -9,7 +9,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/zdtl.h"
 #include "framework/zdtlmas.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 #include "framework/zlst.h"
 #include "framework/zlstcomp.h"
 

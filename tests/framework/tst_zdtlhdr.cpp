@@ -8,7 +8,7 @@
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/zdtl.h"
 #include "framework/zdtlhdr.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 
 #include <QLineEdit>
 #include <QSqlError>

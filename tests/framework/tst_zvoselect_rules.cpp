@@ -4,7 +4,7 @@
 #include "dataaccess/data_module_fixture.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "framework/zlst_rules.h"
+#include "framework/list_query_rules.h"
 #include "framework/zvoselect_rules.h"
 
 #include <QtTest>

@@ -14,7 +14,7 @@
 #include "shell/zpass.h"
 #include "shell/zperdctl.h"
 #include "shell/zperddtl.h"
-#include "shell/zperddtl_rules.h"
+#include "shell/period_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,6 +9,7 @@
 
 #include "framework/zlst3.h"
 #include "shell/zpgmdtl2.h"
+#include "shell/table_fields_rules.h"
 #include "shell/zpgmdtl2_rules.h"
 #include "shell/zpgmdtl3.h"
 #include "shell/zpgmparm.h"

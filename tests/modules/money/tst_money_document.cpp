@@ -15,7 +15,7 @@
 #include "framework/doclookup.h"
 #include "framework/kwedits.h"
 #include "modules/money/money_document.h"
-#include "modules/money/money_rules.h"
+#include "modules/money/payables_receivables_rules.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -12,7 +12,7 @@
 #include "framework/list_parameters.h"
 #include "framework/report_output.h"
 #include "framework/rptsel.h"
-#include "framework/zreport_screen_rules.h"
+#include "framework/report_query_rules.h"
 #include "modules/all/all_forms.h"
 #include "modules/purchasing/stockin1.h"
 #include "modules/purchasing/receipt_report_rules.h"

@@ -6,13 +6,13 @@
 #include "support/raised_message.h"
 #include "dataaccess/data_module_fixture.h"
 
-#include "shell/zdocdtl_rules.h"
+#include "shell/document_numbering_rules.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
-class tst_zdocdtl_rules : public QObject
+class tst_document_numbering_rules : public QObject
 {
     Q_OBJECT
 private slots:
@@ -38,7 +38,7 @@ private slots:
     void highestUsed_overTheTypesOfTheCounter();
 };
 
-void tst_zdocdtl_rules::example_trimsAndTakesTheDatesDigits_data()
+void tst_document_numbering_rules::example_trimsAndTakesTheDatesDigits_data()
 {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("prefix");
@@ -65,7 +65,7 @@ void tst_zdocdtl_rules::example_trimsAndTakesTheDatesDigits_data()
                                << "" << false << "" << false << QDate(2026, 1, 1) << "";
 }
 
-void tst_zdocdtl_rules::example_trimsAndTakesTheDatesDigits()
+void tst_document_numbering_rules::example_trimsAndTakesTheDatesDigits()
 {
     QFETCH(QString, method);
     QFETCH(QString, prefix);
@@ -77,7 +77,7 @@ void tst_zdocdtl_rules::example_trimsAndTakesTheDatesDigits()
     QCOMPARE(doc_number_example(method, prefix, usePrefix, company, useCompany, date), example);
 }
 
-void tst_zdocdtl_rules::fixedPrefix_data()
+void tst_document_numbering_rules::fixedPrefix_data()
 {
     QTest::addColumn<QString>("docId");
     QTest::addColumn<QString>("prefix");
@@ -104,14 +104,14 @@ void tst_zdocdtl_rules::fixedPrefix_data()
                              << "";
 }
 
-void tst_zdocdtl_rules::fixedPrefix()
+void tst_document_numbering_rules::fixedPrefix()
 {
     QFETCH(QString, docId);
     QFETCH(QString, prefix);
     QCOMPARE(fixed_document_prefix(docId), prefix);
 }
 
-void tst_zdocdtl_rules::sort_data()
+void tst_document_numbering_rules::sort_data()
 {
     QTest::addColumn<QStringList>("pairs"); // "prefix##description", "" for an empty pair
     QTest::addColumn<QStringList>("sorted");
@@ -129,7 +129,7 @@ void tst_zdocdtl_rules::sort_data()
     QTest::newRow("none") << QStringList{} << QStringList{};
 }
 
-void tst_zdocdtl_rules::sort()
+void tst_document_numbering_rules::sort()
 {
     QFETCH(QStringList, pairs);
     QFETCH(QStringList, sorted);
@@ -144,7 +144,7 @@ void tst_zdocdtl_rules::sort()
     QCOMPARE(sort_document_prefixes(toPairs(pairs)), toPairs(sorted));
 }
 
-void tst_zdocdtl_rules::identifier_data()
+void tst_document_numbering_rules::identifier_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("result");
@@ -173,7 +173,7 @@ void tst_zdocdtl_rules::identifier_data()
                            << "" << true;
 }
 
-void tst_zdocdtl_rules::identifier()
+void tst_document_numbering_rules::identifier()
 {
     QFETCH(QString, name);
     QFETCH(QString, result);
@@ -184,7 +184,7 @@ void tst_zdocdtl_rules::identifier()
     QCOMPARE(got, result);
 }
 
-void tst_zdocdtl_rules::storedNumberLead_data()
+void tst_document_numbering_rules::storedNumberLead_data()
 {
     QTest::addColumn<bool>("usePrefix");
     QTest::addColumn<bool>("useCompany");
@@ -195,7 +195,7 @@ void tst_zdocdtl_rules::storedNumberLead_data()
     QTest::newRow("neither") << false << false << "";
 }
 
-void tst_zdocdtl_rules::storedNumberLead()
+void tst_document_numbering_rules::storedNumberLead()
 {
     QFETCH(bool, usePrefix);
     QFETCH(bool, useCompany);
@@ -207,7 +207,7 @@ void tst_zdocdtl_rules::storedNumberLead()
     QCOMPARE(stored_number_lead(doc, QStringLiteral(" ta "), QStringLiteral("wl ")), lead);
 }
 
-void tst_zdocdtl_rules::countersStatement_data()
+void tst_document_numbering_rules::countersStatement_data()
 {
     QTest::addColumn<QString>("typeId");
     QTest::addColumn<bool>("usePrefix");
@@ -224,7 +224,7 @@ void tst_zdocdtl_rules::countersStatement_data()
         << "T'1" << true << "T'B" << head + "'T''B' and typeid='T''1'" + tail;
 }
 
-void tst_zdocdtl_rules::countersStatement()
+void tst_document_numbering_rules::countersStatement()
 {
     QFETCH(QString, typeId);
     QFETCH(bool, usePrefix);
@@ -237,7 +237,7 @@ void tst_zdocdtl_rules::countersStatement()
     QCOMPARE(sequence_counters_sql(doc, prefix, 2025), sql);
 }
 
-void tst_zdocdtl_rules::countStatement_data()
+void tst_document_numbering_rules::countStatement_data()
 {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("numName");
@@ -279,7 +279,7 @@ void tst_zdocdtl_rules::countStatement_data()
                  "ISSUEDATE)=3";
 }
 
-void tst_zdocdtl_rules::countStatement()
+void tst_document_numbering_rules::countStatement()
 {
     QFETCH(QString, method);
     QFETCH(QString, numName);
@@ -294,7 +294,7 @@ void tst_zdocdtl_rules::countStatement()
     QCOMPARE(sequence_count_sql(doc, lead, 2025, 3), sql);
 }
 
-void tst_zdocdtl_rules::countStatement_refusesAHostileName()
+void tst_document_numbering_rules::countStatement_refusesAHostileName()
 {
     DocNumbering doc;
     doc.method = QStringLiteral("yymm9999");
@@ -318,7 +318,7 @@ void tst_zdocdtl_rules::countStatement_refusesAHostileName()
     }
 }
 
-void tst_zdocdtl_rules::summaryLine_data()
+void tst_document_numbering_rules::summaryLine_data()
 {
     QTest::addColumn<int>("last");
     QTest::addColumn<int>("count");
@@ -329,7 +329,7 @@ void tst_zdocdtl_rules::summaryLine_data()
     QTest::newRow("none at all") << 0 << 0 << "TA;3;0;0;OK";
 }
 
-void tst_zdocdtl_rules::summaryLine()
+void tst_document_numbering_rules::summaryLine()
 {
     QFETCH(int, last);
     QFETCH(int, count);
@@ -337,7 +337,7 @@ void tst_zdocdtl_rules::summaryLine()
     QCOMPARE(sequence_summary_line(QStringLiteral("TA"), 3, last, count), line);
 }
 
-void tst_zdocdtl_rules::counterLowering_data()
+void tst_document_numbering_rules::counterLowering_data()
 {
     QTest::addColumn<int>("num");
     QTest::addColumn<int>("highest");
@@ -351,7 +351,7 @@ void tst_zdocdtl_rules::counterLowering_data()
     QTest::newRow("zero with numbers used") << 0 << 1 << refused.arg(1);
 }
 
-void tst_zdocdtl_rules::counterLowering()
+void tst_document_numbering_rules::counterLowering()
 {
     QFETCH(int, num);
     QFETCH(int, highest);
@@ -359,7 +359,7 @@ void tst_zdocdtl_rules::counterLowering()
     QCOMPARE(counter_lowering_refusal(num, highest), refusal);
 }
 
-void tst_zdocdtl_rules::highestUsed_overTheTypesOfTheCounter()
+void tst_document_numbering_rules::highestUsed_overTheTypesOfTheCounter()
 {
     DataModuleFixture fx;
     QVERIFY(fx.ready());
@@ -429,5 +429,5 @@ void tst_zdocdtl_rules::highestUsed_overTheTypesOfTheCounter()
     QCOMPARE(highest_sequence_used(fx.zdm->client_connection, underscore, QStringLiteral("WL")), 4);
 }
 
-QTEST_GUILESS_MAIN(tst_zdocdtl_rules)
-#include "tst_zdocdtl_rules.moc"
+QTEST_GUILESS_MAIN(tst_document_numbering_rules)
+#include "tst_document_numbering_rules.moc"

@@ -1,4 +1,4 @@
-#include "shell/zperddtl_rules.h"
+#include "shell/period_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
@@ -10,7 +10,7 @@
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 
 #include <QScopeGuard>
 

@@ -1,4 +1,4 @@
-#include "framework/zremark_rules.h"
+#include "framework/remark_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"

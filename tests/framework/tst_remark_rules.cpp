@@ -7,16 +7,16 @@
 #include "dataaccess/data_module_fixture.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 #include "framework/zimage_rules.h"
-#include "framework/zremark_rules.h"
+#include "framework/remark_rules.h"
 
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
 
-class tst_zremark_rules : public QObject
+class tst_remark_rules : public QObject
 {
     Q_OBJECT
 
@@ -36,18 +36,18 @@ private:
     std::unique_ptr<DataModuleFixture> m_fx;
 };
 
-void tst_zremark_rules::initTestCase()
+void tst_remark_rules::initTestCase()
 {
     m_fx = std::make_unique<DataModuleFixture>();
     QVERIFY(m_fx->ready());
 }
 
-QString tst_zremark_rules::send(const QStringList &statements)
+QString tst_remark_rules::send(const QStringList &statements)
 {
     return raised_message([&] { store_in_one_request(*m_fx->zdm->cds_remark2, statements); });
 }
 
-void tst_zremark_rules::remark_storedAsRead_data()
+void tst_remark_rules::remark_storedAsRead_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("content");
@@ -59,7 +59,7 @@ void tst_zremark_rules::remark_storedAsRead_data()
                           << QString(300, QLatin1Char('y'));
 }
 
-void tst_zremark_rules::remark_storedAsRead()
+void tst_remark_rules::remark_storedAsRead()
 {
     QFETCH(QString, id);
     QFETCH(QString, content);
@@ -86,7 +86,7 @@ void tst_zremark_rules::remark_storedAsRead()
     QVERIFY(!load_library_remark(id).has_value());
 }
 
-void tst_zremark_rules::remark_emptyRemovesIt()
+void tst_remark_rules::remark_emptyRemovesIt()
 {
     const QString id = QStringLiteral("TLGONE");
     QCOMPARE(store_remark_statements(id, {}), QStringList{});
@@ -102,7 +102,7 @@ void tst_zremark_rules::remark_emptyRemovesIt()
     QVERIFY(!load_record_remark(id).has_value());
 }
 
-void tst_zremark_rules::library_byCodeRange()
+void tst_remark_rules::library_byCodeRange()
 {
     QSqlDatabase db = m_fx->db.connection();
     for (const char *id : {"TLA", "TLB", "TLC", "TL'D"})
@@ -133,7 +133,7 @@ void tst_zremark_rules::library_byCodeRange()
     QCOMPARE(one->contentWidth, 200);
 }
 
-void tst_zremark_rules::picture_storedAsRead()
+void tst_remark_rules::picture_storedAsRead()
 {
     QByteArray jpeg(5000, '\0');
     for (int i = 0; i < jpeg.size(); ++i)
@@ -155,5 +155,5 @@ void tst_zremark_rules::picture_storedAsRead()
     QVERIFY(!load_stored_picture(id).has_value());
 }
 
-QTEST_GUILESS_MAIN(tst_zremark_rules)
-#include "tst_zremark_rules.moc"
+QTEST_GUILESS_MAIN(tst_remark_rules)
+#include "tst_remark_rules.moc"

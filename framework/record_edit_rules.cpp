@@ -1,4 +1,4 @@
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/field_values.h"

@@ -6,13 +6,13 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/list_parameters_rules.h"
-#include "framework/zlst_rules.h"
+#include "framework/list_query_rules.h"
 
 #include <QtTest>
 
 #include <memory>
 
-class tst_zlst_rules : public QObject
+class tst_list_query_rules : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private:
     std::unique_ptr<DataModuleFixture> m_fx;
 };
 
-void tst_zlst_rules::initTestCase()
+void tst_list_query_rules::initTestCase()
 {
     m_fx = std::make_unique<DataModuleFixture>();
     QVERIFY(m_fx->ready());
@@ -59,7 +59,7 @@ void tst_zlst_rules::initTestCase()
                                    "('TL''PGM', 'Test list', 'S')"));
 }
 
-QStringList tst_zlst_rules::found(const QString &sql)
+QStringList tst_list_query_rules::found(const QString &sql)
 {
     TdbOClientDataset rows;
     open_list_rows(&rows, sql);
@@ -69,7 +69,7 @@ QStringList tst_zlst_rules::found(const QString &sql)
     return values;
 }
 
-void tst_zlst_rules::quickSearch_data()
+void tst_list_query_rules::quickSearch_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("dateField");
@@ -92,7 +92,7 @@ void tst_zlst_rules::quickSearch_data()
         << "MADE" << true << equals << "2026-03-04" << QStringList{"A4"};
 }
 
-void tst_zlst_rules::quickSearch()
+void tst_list_query_rules::quickSearch()
 {
     QFETCH(QString, field);
     QFETCH(bool, dateField);
@@ -114,7 +114,7 @@ void tst_zlst_rules::quickSearch()
              rest);
 }
 
-void tst_zlst_rules::quickSearch_aDateThatIsNoDate()
+void tst_list_query_rules::quickSearch_aDateThatIsNoDate()
 {
     for (const char *text : {"2026/3/5", "20260305", "abcd/ef/gh", "2026/13/45", ""})
         QVERIFY2(
@@ -123,7 +123,7 @@ void tst_zlst_rules::quickSearch_aDateThatIsNoDate()
     QCOMPARE(date_from_search_text(QStringLiteral("2026.03.05 and more")), QDate(2026, 3, 5));
 }
 
-void tst_zlst_rules::lines_ofTheCurrentRowOnly()
+void tst_list_query_rules::lines_ofTheCurrentRowOnly()
 {
     const TListLines lines{QStringLiteral("SEQ"),  QStringLiteral("TLRL"), QStringLiteral("SEQ<>2"),
                            QStringLiteral("CODE"), QStringLiteral("SEQ"),  true};
@@ -139,7 +139,7 @@ void tst_zlst_rules::lines_ofTheCurrentRowOnly()
              QStringList{"9"});
 }
 
-void tst_zlst_rules::programSettings()
+void tst_list_query_rules::programSettings()
 {
     QCOMPARE(program_description(QStringLiteral("TL'PGM")),
              std::optional<QString>(QStringLiteral("Test list")));
@@ -151,5 +151,5 @@ void tst_zlst_rules::programSettings()
              std::optional<QString>());
 }
 
-QTEST_GUILESS_MAIN(tst_zlst_rules)
-#include "tst_zlst_rules.moc"
+QTEST_GUILESS_MAIN(tst_list_query_rules)
+#include "tst_list_query_rules.moc"

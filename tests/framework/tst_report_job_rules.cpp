@@ -8,14 +8,14 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/mail.h"
-#include "framework/zrptsel_rules.h"
+#include "framework/report_job_rules.h"
 
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
 
-class tst_zrptsel_rules : public QObject
+class tst_report_job_rules : public QObject
 {
     Q_OBJECT
 
@@ -37,19 +37,19 @@ private:
     std::unique_ptr<DataModuleFixture> m_fx;
 };
 
-void tst_zrptsel_rules::initTestCase()
+void tst_report_job_rules::initTestCase()
 {
     m_fx = std::make_unique<DataModuleFixture>();
     QVERIFY(m_fx->ready());
 }
 
-void tst_zrptsel_rules::init()
+void tst_report_job_rules::init()
 {
     QSqlDatabase db = m_fx->db.connection();
     TESTDB_EXEC(db, QStringLiteral("delete from RV_RPTJOB"));
 }
 
-QStringList tst_zrptsel_rules::listed(const QString &owner, const QDate &date, TJobPrinted printed)
+QStringList tst_report_job_rules::listed(const QString &owner, const QDate &date, TJobPrinted printed)
 {
     TdbOClientDataset rows;
     read_report_jobs(&rows, report_job_list_statement(owner, date, printed));
@@ -60,7 +60,7 @@ QStringList tst_zrptsel_rules::listed(const QString &owner, const QDate &date, T
     return files;
 }
 
-QString tst_zrptsel_rules::scalar(const QString &sql)
+QString tst_report_job_rules::scalar(const QString &sql)
 {
     QSqlQuery q(m_fx->db.connection());
     if (!q.exec(sql) || !q.next())
@@ -68,7 +68,7 @@ QString tst_zrptsel_rules::scalar(const QString &sql)
     return q.value(0).toString().trimmed();
 }
 
-void tst_zrptsel_rules::job_recordedListedPrintedRemoved()
+void tst_report_job_rules::job_recordedListedPrintedRemoved()
 {
     const QString me = QString::fromLatin1(DataModuleFixture::user);
     const QString file = QStringLiteral("C:/reports/O'Brien 1.raf");
@@ -122,7 +122,7 @@ void tst_zrptsel_rules::job_recordedListedPrintedRemoved()
     QVERIFY(report_job_row_gone());
 }
 
-void tst_zrptsel_rules::job_valuesTheRowCannotTake_data()
+void tst_report_job_rules::job_valuesTheRowCannotTake_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reportId");
@@ -149,7 +149,7 @@ void tst_zrptsel_rules::job_valuesTheRowCannotTake_data()
         << "";
 }
 
-void tst_zrptsel_rules::job_valuesTheRowCannotTake()
+void tst_report_job_rules::job_valuesTheRowCannotTake()
 {
     QFETCH(QString, file);
     QFETCH(QString, reportId);
@@ -166,7 +166,7 @@ void tst_zrptsel_rules::job_valuesTheRowCannotTake()
     }
 }
 
-void tst_zrptsel_rules::outdatedJobs_keptOnesStay()
+void tst_report_job_rules::outdatedJobs_keptOnesStay()
 {
     QSqlDatabase db = m_fx->db.connection();
     const char *jobs[] = {
@@ -189,7 +189,7 @@ void tst_zrptsel_rules::outdatedJobs_keptOnesStay()
              QStringLiteral("old kept,recent"));
 }
 
-void tst_zrptsel_rules::setupAndChoices()
+void tst_report_job_rules::setupAndChoices()
 {
     QSqlDatabase db = m_fx->db.connection();
     TESTDB_EXEC(db, QStringLiteral("update SETUP set KEEPJOBDAY = 30, SMTPSERVER = ' smtp.example.com ', "
@@ -230,5 +230,5 @@ void tst_zrptsel_rules::setupAndChoices()
     QVERIFY(seen);
 }
 
-QTEST_GUILESS_MAIN(tst_zrptsel_rules)
-#include "tst_zrptsel_rules.moc"
+QTEST_GUILESS_MAIN(tst_report_job_rules)
+#include "tst_report_job_rules.moc"

@@ -1,4 +1,4 @@
-#include "framework/zrptsel_rules.h"
+#include "framework/report_job_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/message_language.h"

@@ -1,55 +1,27 @@
-// The money rules without a window or a server: the pending totals per account, the balance tests and
-// their messages, the proposal of a payment, the cash movement's balance, and the checks in their order.
+// The payables' and receivables' rules without a window or a server: the balance tests and their
+// messages, the proposal of a payment, the checks in their order, the rows another document wrote.
 
 #include "support/raised_message.h"
 
-#include "modules/money/money_rules.h"
+#include "modules/money/payables_receivables_rules.h"
 
 #include <QtTest>
 
-#include <cmath>
-
-class tst_money_rules : public QObject
+class tst_payables_receivables_rules : public QObject
 {
     Q_OBJECT
 private slots:
-    void tally_keepsNumbersPerAccount();
     void accountTest_data();
     void accountTest();
     void pending_testsEveryAccount_accountNamedAllIsAnAccount();
     void proposal_data();
     void proposal();
-    void cashBalance_data();
-    void cashBalance();
-    void cashChecks_inTheirOrder();
     void lineChecks_inTheirOrder_perKind();
     void headerChecks_inTheirOrder_perKind();
     void generatedRows_areRefusedWithTheirDocument();
 };
 
-void tst_money_rules::tally_keepsNumbersPerAccount()
-{
-    TAccountTally t;
-    t.Record(QStringLiteral("A"), 500);
-    t.Record(QStringLiteral("B"), 0.00005);
-    t.Record(QStringLiteral("A"), 123456789.123456); // replaced, kept whole: no rounding through text
-    QCOMPARE(t.Accounts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
-    QCOMPARE(t.Sum(QStringLiteral("A")), 123456789.123456);
-    QCOMPARE(t.Sum(QStringLiteral("B")), 0.00005);
-    QCOMPARE(t.Sum(QStringLiteral("C")), 0.0);
-
-    // lowering leaves a rest above the tolerance, or removes the account
-    t.Lower(QStringLiteral("A"), 123456789.123456 - 0.0001);
-    QVERIFY(t.Accounts().contains(QStringLiteral("A")));
-    QVERIFY(std::abs(t.Sum(QStringLiteral("A")) - 0.0001) < 1e-7);
-    t.Lower(QStringLiteral("A"), 0.000001); // rest 0.000099 is within the tolerance
-    QVERIFY(!t.Accounts().contains(QStringLiteral("A")));
-    t.Lower(QStringLiteral("C"), 5); // an account not listed stays unlisted
-    QCOMPARE(t.Accounts(), QStringList{QStringLiteral("B")});
-    QCOMPARE(t.Totals().size(), 1);
-}
-
-void tst_money_rules::accountTest_data()
+void tst_payables_receivables_rules::accountTest_data()
 {
     QTest::addColumn<bool>("payable");
     QTest::addColumn<QString>("account");
@@ -69,7 +41,7 @@ void tst_money_rules::accountTest_data()
     QTest::newRow("no account") << true << " " << 1.0 << 100.0 << "检查帐户可用余额出错,帐户编号不能为空!";
 }
 
-void tst_money_rules::accountTest()
+void tst_payables_receivables_rules::accountTest()
 {
     QFETCH(bool, payable);
     QFETCH(QString, account);
@@ -87,7 +59,7 @@ void tst_money_rules::accountTest()
     QCOMPARE(asked.isEmpty(), account.trimmed().isEmpty());
 }
 
-void tst_money_rules::pending_testsEveryAccount_accountNamedAllIsAnAccount()
+void tst_payables_receivables_rules::pending_testsEveryAccount_accountNamedAllIsAnAccount()
 {
     TAccountTally t;
     t.Record(QStringLiteral("ALL"), 100);
@@ -113,7 +85,7 @@ void tst_money_rules::pending_testsEveryAccount_accountNamedAllIsAnAccount()
              QStringLiteral("错误:付款账户[ ALL ]付款金额不能大于可用余额100"));
 }
 
-void tst_money_rules::proposal_data()
+void tst_payables_receivables_rules::proposal_data()
 {
     QTest::addColumn<double>("balance");
     QTest::addColumn<double>("amount");
@@ -125,7 +97,7 @@ void tst_money_rules::proposal_data()
     QTest::newRow("nothing owed") << 500.0 << 800.0 << 800.0 << 0.0;
 }
 
-void tst_money_rules::proposal()
+void tst_payables_receivables_rules::proposal()
 {
     QFETCH(double, balance);
     QFETCH(double, amount);
@@ -134,64 +106,7 @@ void tst_money_rules::proposal()
     QCOMPARE(money_proposed_amount(balance, amount, paid), proposed);
 }
 
-void tst_money_rules::cashBalance_data()
-{
-    QTest::addColumn<double>("balance");
-    QTest::addColumn<double>("amount");
-    QTest::addColumn<double>("after");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("into an empty account") << 0.0 << 500.0 << 500.0 << "";
-    QTest::newRow("all out") << 100.0 << -100.0 << 0.0 << "";
-    QTest::newRow("within tolerance below zero") << 100.0 << -100.00009 << -0.00009 << "";
-    QTest::newRow("beyond") << 100.0 << -100.01 << 0.0
-                            << "错误:结余金额不能小于0,您最多可输入的发生金额= -100.00  !";
-    QTest::newRow("beyond, in thousands")
-        << 1234.5 << -5000.0 << 0.0 << "错误:结余金额不能小于0,您最多可输入的发生金额= -1,234.50  !";
-}
-
-void tst_money_rules::cashBalance()
-{
-    QFETCH(double, balance);
-    QFETCH(double, amount);
-    QFETCH(double, after);
-    QFETCH(QString, message);
-    double result = 0;
-    QCOMPARE(raised_message([&] { result = cash_balance_after(balance, amount); }), message);
-    if (message.isEmpty())
-        QVERIFY(std::abs(result - after) < 1e-9);
-}
-
-void tst_money_rules::cashChecks_inTheirOrder()
-{
-    const QDate today(2026, 12, 14);
-    const QDate old = today.addDays(-8001);
-    QCOMPARE(raised_message([&] { cash_check_rights(QStringLiteral("YYYYYYYYYYYN")); }),
-             QStringLiteral("您没有权限,此模块一定要有 操作金额 的权限的人员才能打开!"));
-    QCOMPARE(raised_message([&] { cash_check_rights(QStringLiteral("NNNNNNNNNNNY")); }), QString());
-
-    QCOMPARE(raised_message([&] { cash_check_line(old, today, QString()); }),
-             QStringLiteral("错误:请输入正确的发生日期 !"));
-    QCOMPARE(raised_message([&] { cash_check_line(today.addDays(-8000), today, QStringLiteral(" ")); }),
-             QStringLiteral("错误:经手人不能为空 !"));
-    QCOMPARE(raised_message([&] { cash_check_line(today, today, QStringLiteral("王")); }), QString());
-
-    QCOMPARE(raised_message([&] { cash_check_header(old, today, QString(), QString(), -1); }),
-             QStringLiteral("请输入正确的开户日期 !"));
-    QCOMPARE(raised_message([&] { cash_check_header(today, today, QStringLiteral("  "), QString(), -1); }),
-             QStringLiteral("帐号不能为空!"));
-    QCOMPARE(raised_message([&] { cash_check_header(today, today, QStringLiteral("A"), QString(), -1); }),
-             QStringLiteral("管理人不能为空!"));
-    QCOMPARE(raised_message(
-                 [&] { cash_check_header(today, today, QStringLiteral("A"), QStringLiteral("K"), -0.0001); }),
-             QStringLiteral("账户余额不能小于0!"));
-    QCOMPARE(
-        raised_message([&] { cash_check_header(today, today, QStringLiteral("A"), QStringLiteral("K"), 0); }),
-        QString());
-    QCOMPARE(cash_account_exists_sql(QStringLiteral("K1"), QStringLiteral("O'Neil")),
-             QStringLiteral(" select keyno from cashh where keyno<>'K1' and ACCNO='O''Neil'"));
-}
-
-void tst_money_rules::lineChecks_inTheirOrder_perKind()
+void tst_payables_receivables_rules::lineChecks_inTheirOrder_perKind()
 {
     const QDate today(2026, 12, 14);
     const QDate old = today.addDays(-8001);
@@ -222,7 +137,7 @@ void tst_money_rules::lineChecks_inTheirOrder_perKind()
     }
 }
 
-void tst_money_rules::headerChecks_inTheirOrder_perKind()
+void tst_payables_receivables_rules::headerChecks_inTheirOrder_perKind()
 {
     const QDate today(2026, 12, 14);
     struct Case
@@ -248,7 +163,7 @@ void tst_money_rules::headerChecks_inTheirOrder_perKind()
     }
 }
 
-void tst_money_rules::generatedRows_areRefusedWithTheirDocument()
+void tst_payables_receivables_rules::generatedRows_areRefusedWithTheirDocument()
 {
     QVERIFY(money_generated(payable_kind(), QStringLiteral("SI2612140001")));
     QVERIFY(!money_generated(payable_kind(), QStringLiteral("SO2612140001")));
@@ -265,5 +180,5 @@ void tst_money_rules::generatedRows_areRefusedWithTheirDocument()
         QString());
 }
 
-QTEST_GUILESS_MAIN(tst_money_rules)
-#include "tst_money_rules.moc"
+QTEST_GUILESS_MAIN(tst_payables_receivables_rules)
+#include "tst_payables_receivables_rules.moc"

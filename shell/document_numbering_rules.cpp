@@ -1,4 +1,4 @@
-#include "shell/zdocdtl_rules.h"
+#include "shell/document_numbering_rules.h"
 
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/routine_dataset.h"

@@ -1,4 +1,4 @@
-#include "framework/zlst_rules.h"
+#include "framework/list_query_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"

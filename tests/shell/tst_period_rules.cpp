@@ -5,13 +5,13 @@
 #include "support/raised_message.h"
 #include "dataaccess/data_module_fixture.h"
 
-#include "shell/zperddtl_rules.h"
+#include "shell/period_rules.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
-class tst_zperddtl_rules : public QObject
+class tst_period_rules : public QObject
 {
     Q_OBJECT
 private slots:
@@ -37,12 +37,12 @@ private:
     int m_fiscalMonthBefore = rvglobal1().CompFiscalMon();
 };
 
-void tst_zperddtl_rules::cleanup()
+void tst_period_rules::cleanup()
 {
     rvglobal1().setCompFiscalMon(m_fiscalMonthBefore);
 }
 
-void tst_zperddtl_rules::dayBoxes_data()
+void tst_period_rules::dayBoxes_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QList<int>>("ticked");
@@ -55,7 +55,7 @@ void tst_zperddtl_rules::dayBoxes_data()
         << QString(32, QLatin1Char('O')) + "CCC" << QList<int>{};
 }
 
-void tst_zperddtl_rules::dayBoxes()
+void tst_period_rules::dayBoxes()
 {
     QFETCH(QString, status);
     QFETCH(QList<int>, ticked);
@@ -65,7 +65,7 @@ void tst_zperddtl_rules::dayBoxes()
         QVERIFY2(boxes.at(i) == ticked.contains(i), qPrintable(QString::number(i)));
 }
 
-void tst_zperddtl_rules::dayStatus_data()
+void tst_period_rules::dayStatus_data()
 {
     QTest::addColumn<QList<int>>("ticked");
     QTest::addColumn<int>("boxCount");
@@ -85,7 +85,7 @@ void tst_zperddtl_rules::dayStatus_data()
         << QList<int>{0, 1} << 3 << "CC" + QString(30, QLatin1Char('O'));
 }
 
-void tst_zperddtl_rules::dayStatus()
+void tst_period_rules::dayStatus()
 {
     QFETCH(QList<int>, ticked);
     QFETCH(int, boxCount);
@@ -98,7 +98,7 @@ void tst_zperddtl_rules::dayStatus()
     QCOMPARE(text.size(), 32);
 }
 
-void tst_zperddtl_rules::fiscalMonths_data()
+void tst_period_rules::fiscalMonths_data()
 {
     QTest::addColumn<int>("startMonth");
     QTest::addColumn<QStringList>("months");
@@ -111,7 +111,7 @@ void tst_zperddtl_rules::fiscalMonths_data()
                                              "202706", "202707", "202708", "202709", "202710", "202711"};
 }
 
-void tst_zperddtl_rules::fiscalMonths()
+void tst_period_rules::fiscalMonths()
 {
     QFETCH(int, startMonth);
     QFETCH(QStringList, months);
@@ -124,7 +124,7 @@ void tst_zperddtl_rules::fiscalMonths()
     }
 }
 
-void tst_zperddtl_rules::fiscalMonths_withoutAStartMonthRefused_data()
+void tst_period_rules::fiscalMonths_withoutAStartMonthRefused_data()
 {
     QTest::addColumn<int>("startMonth");
     QTest::newRow("not set") << 0;
@@ -132,7 +132,7 @@ void tst_zperddtl_rules::fiscalMonths_withoutAStartMonthRefused_data()
     QTest::newRow("below zero") << -1;
 }
 
-void tst_zperddtl_rules::fiscalMonths_withoutAStartMonthRefused()
+void tst_period_rules::fiscalMonths_withoutAStartMonthRefused()
 {
     QFETCH(int, startMonth);
     rvglobal1().setCompFiscalMon(startMonth);
@@ -140,7 +140,7 @@ void tst_zperddtl_rules::fiscalMonths_withoutAStartMonthRefused()
              QStringLiteral("Period Start Month is not set up!"));
 }
 
-void tst_zperddtl_rules::yearToCreate_data()
+void tst_period_rules::yearToCreate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("startMonth");
@@ -160,7 +160,7 @@ void tst_zperddtl_rules::yearToCreate_data()
     QTest::newRow("9999 from January") << "9999" << 1 << 9999 << "";
 }
 
-void tst_zperddtl_rules::yearToCreate()
+void tst_period_rules::yearToCreate()
 {
     QFETCH(QString, text);
     QFETCH(int, startMonth);
@@ -172,7 +172,7 @@ void tst_zperddtl_rules::yearToCreate()
     QCOMPARE(got, year);
 }
 
-void tst_zperddtl_rules::wholeYear_data()
+void tst_period_rules::wholeYear_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("year");
@@ -184,7 +184,7 @@ void tst_zperddtl_rules::wholeYear_data()
     QTest::newRow("a decimal") << "2026.0" << 0 << true;
 }
 
-void tst_zperddtl_rules::wholeYear()
+void tst_period_rules::wholeYear()
 {
     QFETCH(QString, text);
     QFETCH(int, year);
@@ -195,7 +195,7 @@ void tst_zperddtl_rules::wholeYear()
     QCOMPARE(got, year);
 }
 
-void tst_zperddtl_rules::monthOfText_data()
+void tst_period_rules::monthOfText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("year");
@@ -215,7 +215,7 @@ void tst_zperddtl_rules::monthOfText_data()
     QTest::newRow("empty") << "" << 0 << 0 << "Input Error";
 }
 
-void tst_zperddtl_rules::monthOfText()
+void tst_period_rules::monthOfText()
 {
     QFETCH(QString, text);
     QFETCH(int, year);
@@ -230,7 +230,7 @@ void tst_zperddtl_rules::monthOfText()
     }
 }
 
-void tst_zperddtl_rules::fiscalYear_createdWholeProposedAndRemoved()
+void tst_period_rules::fiscalYear_createdWholeProposedAndRemoved()
 {
     DataModuleFixture fx;
     QVERIFY(fx.ready());
@@ -288,7 +288,7 @@ void tst_zperddtl_rules::fiscalYear_createdWholeProposedAndRemoved()
              QStringLiteral("Error: Period 250001 does not exist"));
 }
 
-void tst_zperddtl_rules::periodMonthExists()
+void tst_period_rules::periodMonthExists()
 {
     DataModuleFixture fx;
     QVERIFY(fx.ready());
@@ -301,5 +301,5 @@ void tst_zperddtl_rules::periodMonthExists()
     QVERIFY(!period_month_exists(connection, QStringLiteral("209104' or '1'='1")));
 }
 
-QTEST_GUILESS_MAIN(tst_zperddtl_rules)
-#include "tst_zperddtl_rules.moc"
+QTEST_GUILESS_MAIN(tst_period_rules)
+#include "tst_period_rules.moc"

@@ -1,4 +1,4 @@
-#include "framework/zreport_rules.h"
+#include "framework/report_print_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"

@@ -5,14 +5,14 @@
 #include "support/raised_message.h"
 #include "dataaccess/data_module_fixture.h"
 
-#include "framework/zreport_rules.h"
+#include "framework/report_print_rules.h"
 
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
 
-class tst_zreport_rules : public QObject
+class tst_report_print_rules : public QObject
 {
     Q_OBJECT
 
@@ -27,13 +27,13 @@ private:
     std::unique_ptr<DataModuleFixture> m_fx;
 };
 
-void tst_zreport_rules::initTestCase()
+void tst_report_print_rules::initTestCase()
 {
     m_fx = std::make_unique<DataModuleFixture>();
     QVERIFY(m_fx->ready());
 }
 
-void tst_zreport_rules::letterSender()
+void tst_report_print_rules::letterSender()
 {
     QSqlDatabase db = m_fx->db.connection();
     QVERIFY(m_fx->addUser(QStringLiteral("TL'FL"), QStringLiteral("x"), 1));
@@ -50,7 +50,7 @@ void tst_zreport_rules::letterSender()
     QVERIFY(nobody.staffName.isEmpty() && nobody.floorTel.isEmpty() && nobody.floorFax.isEmpty());
 }
 
-void tst_zreport_rules::company()
+void tst_report_print_rules::company()
 {
     QSqlDatabase db = m_fx->db.connection();
     TESTDB_EXEC(db, QStringLiteral("delete from RV_RCO"));
@@ -62,7 +62,7 @@ void tst_zreport_rules::company()
              (QStringList{"Wolan Ltd", "Street 1", "Town", "1", "2", "a@example.com"}));
 }
 
-void tst_zreport_rules::afterPrint()
+void tst_report_print_rules::afterPrint()
 {
     QSqlDatabase db = m_fx->db.connection();
     TESTDB_EXEC(db, QStringLiteral("create table TLPRINTED (DOCNO varchar(10), PRINTED varchar(1))"));
@@ -82,5 +82,5 @@ void tst_zreport_rules::afterPrint()
     QVERIFY(!message.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_zreport_rules)
-#include "tst_zreport_rules.moc"
+QTEST_GUILESS_MAIN(tst_report_print_rules)
+#include "tst_report_print_rules.moc"

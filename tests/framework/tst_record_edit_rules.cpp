@@ -5,7 +5,7 @@
 #include "dataaccess/data_module_fixture.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "framework/zdtlmas_rules.h"
+#include "framework/record_edit_rules.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,7 +33,7 @@ std::unique_ptr<TdbOClientDataset> zm_record(const QString &first, const QString
 
 } // namespace
 
-class tst_zdtlmas_rules : public QObject
+class tst_record_edit_rules : public QObject
 {
     Q_OBJECT
 private slots:
@@ -46,7 +46,7 @@ private slots:
     void documentSettingsAndCopiedLines();
 };
 
-void tst_zdtlmas_rules::owner_data()
+void tst_record_edit_rules::owner_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
@@ -62,7 +62,7 @@ void tst_zdtlmas_rules::owner_data()
                             << "" << true << "";
 }
 
-void tst_zdtlmas_rules::owner()
+void tst_record_edit_rules::owner()
 {
     QFETCH(QString, first);
     QFETCH(QString, last);
@@ -71,7 +71,7 @@ void tst_zdtlmas_rules::owner()
     QCOMPARE(record_owner(*zm_record(first, last, withLast)), owner);
 }
 
-void tst_zdtlmas_rules::userLevel_ownersLevelAgainstTheSessions()
+void tst_record_edit_rules::userLevel_ownersLevelAgainstTheSessions()
 {
     DataModuleFixture fx;
     QVERIFY(fx.ready());
@@ -112,7 +112,7 @@ void tst_zdtlmas_rules::userLevel_ownersLevelAgainstTheSessions()
     QCOMPARE(user_level_message(), QStringLiteral("User Level not high enough to process this record!"));
 }
 
-void tst_zdtlmas_rules::lineNumbers_data()
+void tst_record_edit_rules::lineNumbers_data()
 {
     QTest::addColumn<QVariantList>("numbers");
     QTest::addColumn<int>("self");
@@ -130,7 +130,7 @@ void tst_zdtlmas_rules::lineNumbers_data()
     QTest::newRow("a decimal number") << QVariantList{1.5, 2} << 1 << 2.0 << 1.5 << true;
 }
 
-void tst_zdtlmas_rules::lineNumbers()
+void tst_record_edit_rules::lineNumbers()
 {
     QFETCH(QVariantList, numbers);
     QFETCH(int, self);
@@ -140,7 +140,7 @@ void tst_zdtlmas_rules::lineNumbers()
     QCOMPARE(line_number_taken(numbers, self, oldNumber, newNumber), taken);
 }
 
-void tst_zdtlmas_rules::interimNumbers_aboveTheLargest()
+void tst_record_edit_rules::interimNumbers_aboveTheLargest()
 {
     QCOMPARE(largest_line_number({}), 0.0);
     QCOMPARE(largest_line_number({QStringLiteral("x"), -4, QStringLiteral("7"), 2.5}), 7.0);
@@ -152,7 +152,7 @@ void tst_zdtlmas_rules::interimNumbers_aboveTheLargest()
         QVERIFY(!held.contains(QVariant(int(n))));
 }
 
-void tst_zdtlmas_rules::documentSettingsAndCopiedLines()
+void tst_record_edit_rules::documentSettingsAndCopiedLines()
 {
     DataModuleFixture fx;
     QVERIFY(fx.ready());
@@ -183,5 +183,5 @@ void tst_zdtlmas_rules::documentSettingsAndCopiedLines()
     QCOMPARE(q.value(0).toInt(), 2);
 }
 
-QTEST_GUILESS_MAIN(tst_zdtlmas_rules)
-#include "tst_zdtlmas_rules.moc"
+QTEST_GUILESS_MAIN(tst_record_edit_rules)
+#include "tst_record_edit_rules.moc"

@@ -1,4 +1,4 @@
-#include "framework/zreport_screen_rules.h"
+#include "framework/report_query_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/remote_query.h"
