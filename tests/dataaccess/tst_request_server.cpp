@@ -616,14 +616,16 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows_data()
         << "ExecSql"
         << QStringList{loop(QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = 1"), 6000)} << false;
     // A clerk's large document on the very rows the writers save: they wait for it, but it is stored.
-    QStringList large{"update TST_COLD set A = A + 1 where K = 1"};
+    QStringList large{"update TST_COLD set A = A + 1 where K = 1" + DBO_KEYED_ROW_MARK};
     for (int i = 1; i < 2000; ++i)
-        large << QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = %1").arg(1 + i % 4);
+        large << QStringLiteral("update TST_HOT set QTY = QTY + 0 where K = %1").arg(1 + i % 4)
+                     + DBO_KEYED_ROW_MARK;
     QTest::newRow("a save of 2,000 lines") << "ExecCacheSQL" << large << true;
 }
 
 // Eight clerks save the same rows (the on-hand of four items) while another connection runs long work
 // again and again: every save is stored; how long they wait beside it is bench_receipts' long_statement line.
+// The writers send what a document's save sends: new rows of values, and rows updated by their keys.
 void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
 {
     QFETCH(QString, code);
@@ -684,7 +686,8 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
             for (int r = 0; r < kSaves; ++r) {
                 QStringList save{QStringLiteral("insert into TST_SAVED values (%1, %2)").arg(w).arg(r)};
                 for (int k = 1; k <= 4; ++k)
-                    save << QStringLiteral("update TST_HOT set QTY = QTY + 1 where K = %1").arg(k);
+                    save << QStringLiteral("update TST_HOT set QTY = QTY + 1 where K = %1").arg(k)
+                                + DBO_KEYED_ROW_MARK;
                 const DboAnswer a = c.request(make_request("ExecCacheSQL", save));
                 if (a.Status != 200) {
                     QMutexLocker lock(&mutex);
