@@ -5,10 +5,26 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class TdbOClientDataset;
 
 // The pieces every query-and-print report screen builds its statement and texts from, free of windows.
+
+// What a query-and-print report screen is, apart from its controls, statement and printed forms.
+struct TReportScreenDef
+{
+    QString ReportName;    // window caption, report-name panel, list title, export file name
+    QString DateRefused;   // the message of a bad date range
+    QStringList QuerySort; // the table's order after a query
+    QStringList ListSort;  // the order the list prints in; empty: QuerySort
+    // Grid columns (setup_grid_columns) with the amount right, and without it (empty: the same).
+    QString GridTitles, GridFields, GridTitlesNoAmount, GridFieldsNoAmount;
+    int EarliestDays = 8000;                          // dates further back are refused
+    QString CountCaption = QStringLiteral("记录数="); // before the row count in the status bar
+    // The export's refusal of a file in use, %1 the file name.
+    QString FileInUse = QStringLiteral("错误:文件(%1) 正在使用中,请输入其他的文件名!");
+};
 
 // False when a date is earlier than today - earliestDays or the range is inverted.
 bool report_dates_ok(const QDate &from, const QDate &to, const QDate &today, int earliestDays = 8000);

@@ -8,22 +8,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
-
-TReportScreenDef issueqty_definition()
-{
-    TReportScreenDef def;
-    def.ReportName = QStringLiteral("生产库存查询");
-    def.DateRefused = QStringLiteral("领料日期设置不对!");
-    def.QuerySort =
-        QStringList{QStringLiteral("bookdate"), QStringLiteral("itemno"), QStringLiteral("chaqty")};
-    def.GridTitles = issueqty_grid_titles();
-    def.GridFields = issueqty_grid_fields();
-    return def;
-}
-
-} // namespace
-
 Tfrm_issueqty::Tfrm_issueqty(QWidget *parent)
     : Tfrm_zreport_screen(issueqty_definition(), parent)
 {

@@ -7,24 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-TReportScreenDef prodin1_definition()
-{
-    TReportScreenDef def;
-    def.ReportName = QStringLiteral("生产入库及原料报表");
-    def.DateRefused = QStringLiteral("生产日期设置不对!");
-    def.QuerySort = QStringList{QStringLiteral("vtxno"), QStringLiteral("bookdate"), QStringLiteral("itemno"),
-                                QStringLiteral("itemnoL")};
-    def.GridTitles = prodin1_grid_titles(true);
-    def.GridFields = prodin1_grid_fields(true);
-    def.GridTitlesNoAmount = prodin1_grid_titles(false);
-    def.GridFieldsNoAmount = prodin1_grid_fields(false);
-    return def;
-}
-
-} // namespace
-
 Tfrm_prodin1::Tfrm_prodin1(QWidget *parent)
     : Tfrm_zreport_screen(prodin1_definition(), parent)
 {

@@ -1,7 +1,6 @@
 #include "modules/production/production_reports_rules.h"
 
 #include "dataaccess/routines/sql_builders.h"
-#include "framework/report_query_rules.h"
 
 namespace {
 
@@ -57,6 +56,20 @@ QString prodin1_grid_fields(bool amountRight)
                                 "itemcnamel:100,qtyl,whvnoL,remark:100,remarkl:100");
 }
 
+TReportScreenDef prodin1_definition()
+{
+    TReportScreenDef def;
+    def.ReportName = QStringLiteral("生产入库及原料报表");
+    def.DateRefused = QStringLiteral("生产日期设置不对!");
+    def.QuerySort = QStringList{QStringLiteral("vtxno"), QStringLiteral("bookdate"), QStringLiteral("itemno"),
+                                QStringLiteral("itemnoL")};
+    def.GridTitles = prodin1_grid_titles(true);
+    def.GridFields = prodin1_grid_fields(true);
+    def.GridTitlesNoAmount = prodin1_grid_titles(false);
+    def.GridFieldsNoAmount = prodin1_grid_fields(false);
+    return def;
+}
+
 QStringList issueqty_issue_types()
 {
     return {QStringLiteral("所有类型"), QStringLiteral("生产领料"), QStringLiteral("生产补料"),
@@ -97,4 +110,16 @@ QString issueqty_grid_fields()
     return QStringLiteral("vtxno:80,bookdate,itemno:70,itemcname:100,guige:60,unitqty,unitno:70,unitname:70,"
                           "useqty:80,chaqty:80,whunitno:70,qty:80,whvno:70,whcname:70,issuetype:70,VUSER:70,"
                           "remark:100,remarkl:100");
+}
+
+TReportScreenDef issueqty_definition()
+{
+    TReportScreenDef def;
+    def.ReportName = QStringLiteral("生产库存查询");
+    def.DateRefused = QStringLiteral("领料日期设置不对!");
+    def.QuerySort =
+        QStringList{QStringLiteral("bookdate"), QStringLiteral("itemno"), QStringLiteral("chaqty")};
+    def.GridTitles = issueqty_grid_titles();
+    def.GridFields = issueqty_grid_fields();
+    return def;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "framework/report_query_rules.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-// The production folder's reports, the production report and the issue report: their statements and
-// columns, free of windows.
+// The production folder's reports, the production report and the issue report: their definitions,
+// statements and columns, free of windows.
 
 // The production report's filters as the clerk fills them in.
 struct Prodin1Filter
@@ -20,6 +22,8 @@ QString prodin1_lines_sql(const Prodin1Filter &filter);
 QString prodin1_documents_sql(const Prodin1Filter &filter);
 QString prodin1_grid_titles(bool amountRight);
 QString prodin1_grid_fields(bool amountRight);
+// "生产入库及原料报表": its name, the date message, the sort and the grid with and without the amounts.
+TReportScreenDef prodin1_definition();
 
 // The issue report's filters; IssueType empty for every type.
 struct IssueQtyFilter
@@ -34,3 +38,5 @@ QStringList issueqty_issue_types();
 QString issueqty_query_sql(const IssueQtyFilter &filter);
 QString issueqty_grid_titles();
 QString issueqty_grid_fields();
+// "生产库存查询": its name, the date message, the sort and the grid.
+TReportScreenDef issueqty_definition();

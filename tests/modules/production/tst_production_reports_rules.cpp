@@ -1,6 +1,7 @@
 // The production and issue reports' rules without a screen: each grid's titles and fields in step (the
-// price and amount columns only with the amounts right), the issue-type choices, and the statements with
-// every filter typed with a quote, each one run on a real database copy.
+// price and amount columns only with the amounts right), the issue-type choices, the statements with
+// every filter typed with a quote, each one run on a real database copy, and each report's definition
+// naming in its grids and sorts only columns its statement returns.
 
 #include "support/testdb.h"
 
@@ -10,6 +11,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 class tst_production_reports_rules : public QObject
@@ -21,7 +23,11 @@ private slots:
     void issueTypes_everyTypeFirst();
     void issueStatement_typeAndAvailability();
     void statements_runOnTheDatabase();
+    void definitions_nameColumnsOfTheirStatement_data();
+    void definitions_nameColumnsOfTheirStatement();
 };
+
+Q_DECLARE_METATYPE(TReportScreenDef)
 
 void tst_production_reports_rules::grids_titlesAndFieldsInStep_data()
 {
@@ -117,6 +123,45 @@ void tst_production_reports_rules::statements_runOnTheDatabase()
         QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
         QVERIFY2(!q.next(), qPrintable(sql)); // a fresh database holds no documents
     }
+}
+
+void tst_production_reports_rules::definitions_nameColumnsOfTheirStatement_data()
+{
+    QTest::addColumn<TReportScreenDef>("definition");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("production") << prodin1_definition() << prodin1_lines_sql(Prodin1Filter());
+    QTest::newRow("issues") << issueqty_definition() << issueqty_query_sql(IssueQtyFilter());
+}
+
+// The screen fills its grid and sorts its table by these names: one the statement does not return is an
+// empty column or a sort that fails when the clerk queries.
+void tst_production_reports_rules::definitions_nameColumnsOfTheirStatement()
+{
+    QFETCH(TReportScreenDef, definition);
+    QFETCH(QString, sql);
+    QVERIFY(!definition.ReportName.isEmpty());
+    QVERIFY(!definition.DateRefused.isEmpty());
+    TestDatabase copy;
+    QVERIFY(copy.isValid());
+    QSqlQuery q(copy.connection());
+    QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    QStringList columns;
+    for (int i = 0; i < q.record().count(); ++i)
+        columns << q.record().fieldName(i).toLower();
+
+    const QList<QPair<QString, QString>> grids = {
+        {definition.GridTitles, definition.GridFields},
+        {definition.GridTitlesNoAmount, definition.GridFieldsNoAmount}};
+    QStringList named = definition.QuerySort + definition.ListSort;
+    for (const auto &[titles, fields] : grids) {
+        QCOMPARE(titles.split(QLatin1Char(',')).size(), fields.split(QLatin1Char(',')).size());
+        for (const QString &f : fields.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            named << f.section(QLatin1Char(':'), 0, 0);
+    }
+    QVERIFY(named.size() > definition.QuerySort.size()); // the grid names columns
+    for (const QString &name : std::as_const(named))
+        QVERIFY2(columns.contains(name.trimmed().toLower()),
+                 qPrintable(name + QStringLiteral(" is not among ") + columns.join(QLatin1Char(','))));
 }
 
 QTEST_GUILESS_MAIN(tst_production_reports_rules)
