@@ -276,6 +276,21 @@ TFieldLink *bind_field(QWidget *control, TdbOClientDataset *dataset, const QStri
     return link;
 }
 
+TFieldLink *bind_sized(QWidget *control, TdbOClientDataset *dataset, const QString &fieldName)
+{
+    TFieldLink *link = bind_field(control, dataset, fieldName);
+    // QLineEdit's own limit: the editor was given no length
+    constexpr int kNoLength = 32767;
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    if (!edit || edit->maxLength() != kNoLength)
+        return link;
+    // FindField, not the link's field: a closed dataset has its layout's fields
+    if (const TDataField *f = dataset ? dataset->FindField(fieldName) : nullptr;
+        f && f->DataType() == TFieldType::ftString && f->Size() > 0)
+        edit->setMaxLength(f->Size());
+    return link;
+}
+
 TFieldLink *field_link_of(const QWidget *control)
 {
     return control ? control->findChild<TFieldLink *>(QStringLiteral("FieldLink"), Qt::FindDirectChildrenOnly)

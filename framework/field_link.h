@@ -68,6 +68,11 @@ private:
 
 // Creates the link of control to a field (replacing an earlier one) and shows the field at once.
 TFieldLink *bind_field(QWidget *control, TdbOClientDataset *dataset, const QString &fieldName);
+// bind_field, and a line edit without a length of its own takes its text field's width, so that nothing
+// longer than the column holds can be typed and no screen repeats a column's length. The width is the
+// field's as the dataset knows it, from the server's description of an open dataset or from the layout of
+// a closed one; an edit the screen gave a length keeps it.
+TFieldLink *bind_sized(QWidget *control, TdbOClientDataset *dataset, const QString &fieldName);
 // The link of a control, nullptr when it has none.
 TFieldLink *field_link_of(const QWidget *control);
 

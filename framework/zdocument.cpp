@@ -112,23 +112,6 @@ QToolButton *make_document_button(QWidget *parent, const char *name, const QStri
     return b;
 }
 
-// A line edit's limit when nothing set one: the screen gave the editor no length of its own.
-constexpr int kNoLength = 32767;
-
-// Binds control to field of ds. A text editor without a length of its own takes its text field's, so that
-// nothing longer than the column holds can be typed. The datasets are open (or have their layout) by
-// the time a screen binds, so the field's size is known here.
-void bind_sized(QWidget *control, TdbOClientDataset *ds, const QString &field)
-{
-    bind_field(control, ds, field);
-    auto *edit = qobject_cast<QLineEdit *>(control);
-    if (!edit || edit->maxLength() != kNoLength)
-        return;
-    if (const TDataField *f = ds->FindField(field);
-        f && f->DataType() == TFieldType::ftString && f->Size() > 0)
-        edit->setMaxLength(f->Size());
-}
-
 } // namespace
 
 const QString Tfrm_zdocument::kQtyFormat = QStringLiteral(",0.00##;-,0.00##");

@@ -76,15 +76,11 @@ void Tfrm_zdtlmas::bindControl(QWidget *control, const QString &fieldName, TdbOC
         raise_error(QStringLiteral("Record-edit form: set the master dataset before binding ") + fieldName);
     if (control->objectName().isEmpty())
         control->setObjectName(QStringLiteral("Edit") + fieldName);
-    bind_field(control, ds, fieldName);
+    bind_sized(control, ds, fieldName);
     if (options & Required)
         setRequired(fieldName);
-    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        if (options & UpperCase)
-            upperCaseInput(edit);
-        if (const TDataField *f = ds->FindField(fieldName); f && f->DataType() == TFieldType::ftString)
-            edit->setMaxLength(f->Size() > 0 ? f->Size() : 32767);
-    }
+    if (auto *edit = qobject_cast<QLineEdit *>(control); edit && (options & UpperCase))
+        upperCaseInput(edit);
     if (options & ReadOnlyControl)
         set_show_only(control); // stays read-only whatever the link does when the dataset opens later
 }

@@ -155,7 +155,8 @@ protected:
     QComboBox *addCombo(const QString &fieldName, const QString &caption, const QStringList &items,
                         int options = NoOption);
     QPlainTextEdit *addMemo(const QString &fieldName, const QString &caption, int options = NoOption);
-    // Binds a control of the child's own to a field of dataset (the master when nullptr).
+    // Binds a control of the child's own to a field of dataset (the master when nullptr). A line edit
+    // without a length of its own, as addEdit's, holds no more than its text field's width (bind_sized).
     void bindControl(QWidget *control, const QString &fieldName, TdbOClientDataset *dataset = nullptr,
                      int options = NoOption);
     QWidget *Panel_master = nullptr;

@@ -59,11 +59,9 @@ QLabel *Tfrm_zregister::place(QWidget *control, const QString &name, const QStri
     return label;
 }
 
-QLineEdit *Tfrm_zregister::addTextEdit(const QString &name, const QString &caption, int maxLength,
-                                       bool upperCase, int tag)
+QLineEdit *Tfrm_zregister::addTextEdit(const QString &name, const QString &caption, bool upperCase, int tag)
 {
     auto *edit = new QLineEdit(P_Main);
-    edit->setMaxLength(maxLength);
     if (upperCase)
         upperCaseInput(edit);
     place(edit, name, caption, tag);
@@ -141,7 +139,7 @@ void Tfrm_zregister::applyBindingRule()
             continue;
         // a control named after a column the table lacks is a fault of the screen, not of the data
         ds->FieldByName(field);
-        bind_field(control, ds, field);
+        bind_sized(control, ds, field);
     }
 }
 

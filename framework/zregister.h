@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/zdtlmas.h"
-#include "framework/zregister_rules.h"
+#include "framework/register_code_rules.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -13,7 +13,8 @@ class TKWDBCurrencyEdit;
 // the edit host that the generic list opens. A screen declares its code (TRegisterCode), places its
 // controls on P_Main and overrides the few hooks below; the base does the rest:
 //  - every control placed directly on P_Main with the tag BoundTag follows the dataset's state and, when
-//    it is not bound yet, binds to the field its own name gives ("Edit_CName" to CName);
+//    it is not bound yet, binds to the field its own name gives ("Edit_CName" to CName), a text edit
+//    taking that field's width as its length;
 //  - the code edit is editable only while a record is inserted; its code comes from InsertDefaults;
 //  - on save the screen's checks run, then, on insert only, the code's checks; a code another
 //    workstation stored meanwhile is refused with the same message when the database's key refuses it;
@@ -49,7 +50,9 @@ protected:
     // --- the definition of a screen ---
     // A control on P_Main under its caption; tag BoundTag makes it a bound edit of the binding rule.
     QLabel *place(QWidget *control, const QString &name, const QString &caption, int tag = BoundTag);
-    QLineEdit *addTextEdit(const QString &name, const QString &caption, int maxLength, bool upperCase = false,
+    // A text edit; it holds no more than its field's width, taken when it is bound (by the binding rule,
+    // or by the screen with bind_sized).
+    QLineEdit *addTextEdit(const QString &name, const QString &caption, bool upperCase = false,
                            int tag = BoundTag);
     TKWDBCurrencyEdit *addNumberEdit(const QString &name, const QString &caption, int decimals,
                                      int tag = BoundTag);

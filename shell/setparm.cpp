@@ -64,16 +64,14 @@ private:
     bool m_upper;
 };
 
-QLineEdit *bound_edit(QWidget *page, const char *name, const char *column, int maxLength = 0,
-                      int letterCase = 0)
+// An edit of a setup column, holding no more than the column.
+QLineEdit *bound_edit(QWidget *page, const char *name, const char *column, int letterCase = 0)
 {
     auto *edit = new QLineEdit(page);
     edit->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
     if (letterCase != 0)
         edit->setValidator(new CaseValidator(letterCase > 0, edit));
-    bind_field(edit, dm_master1->cds_setup, QLatin1String(column));
+    bind_sized(edit, dm_master1->cds_setup, QLatin1String(column));
     return edit;
 }
 
@@ -137,7 +135,6 @@ struct SettingRow
     QCheckBox *Tfrm_setparm::*check = nullptr;
     QSpinBox *Tfrm_setparm::*spin = nullptr;
     QWidget *(*make)(Tfrm_setparm &, QWidget *) = nullptr; // an editor of its own kind
-    int maxLength = 0;                                     // edits: 0 unlimited
     int letterCase = 0;                                    // edits: 1 capitals, -1 small letters
     int wholeNumberTo = 0; // edits: when set, whole numbers from 0 to this alone
     bool readOnly = false; // edits
@@ -176,7 +173,7 @@ constexpr SettingRow kCompanyRows[] = {
     {.name = "EditPrefix", .caption = "Company Prefix", .column = "PREFIX",
      .edit = &Tfrm_setparm::EditPrefix, .letterCase = 1},
     {.name = "EditCurrencyID", .caption = "Base Currency", .column = "CURRENCYID",
-     .edit = &Tfrm_setparm::EditCurrencyID, .maxLength = 3, .letterCase = 1, .lookup = kCurrencyLookup},
+     .edit = &Tfrm_setparm::EditCurrencyID, .letterCase = 1, .lookup = kCurrencyLookup},
     {.caption = "Date Format", .make = &make_date_format},
     {.caption = "Language", .make = &make_language},
     {.name = "EditDBOPort", .caption = "Database Port", .column = "DBOPORT", .edit = &Tfrm_setparm::EditDBOPort},
@@ -193,12 +190,12 @@ constexpr SettingRow kAccountRows[] = {
     {.name = "SpinPeriodMonth", .caption = "Period Start Month", .spin = &Tfrm_setparm::SpinPeriodMonth,
      .minimum = 1, .maximum = 12},
     {.name = "EditCurrentPLAccount", .caption = "Current P/L Account", .column = "CURRENTPLACCOUNT",
-     .edit = &Tfrm_setparm::EditCurrentPLAccount, .maxLength = 10, .letterCase = 1, .lookup = kPlAccountLookup},
+     .edit = &Tfrm_setparm::EditCurrentPLAccount, .letterCase = 1, .lookup = kPlAccountLookup},
     {.name = "EditRetainEarningAccount", .caption = "Retained Earning Account", .column = "RETAINEARNINGACCOUNT",
-     .edit = &Tfrm_setparm::EditRetainEarningAccount, .maxLength = 10, .letterCase = 1,
+     .edit = &Tfrm_setparm::EditRetainEarningAccount, .letterCase = 1,
      .lookup = kPostingAccountLookup},
     {.name = "EditClientMoneyAccount", .caption = "Client Money Account", .column = "CLIENTMONEYACCOUNT",
-     .edit = &Tfrm_setparm::EditClientMoneyAccount, .maxLength = 10, .letterCase = 1,
+     .edit = &Tfrm_setparm::EditClientMoneyAccount, .letterCase = 1,
      .lookup = kPostingAccountLookup},
     {.name = "EditAuthorisedShares", .caption = "Authorised Shares", .column = "COMPAUTHORISEDSHARE",
      .edit = &Tfrm_setparm::EditAuthorisedShares, .wholeNumberTo = 2147483647},
@@ -220,7 +217,7 @@ constexpr SettingRow kReportRows[] = {
     {.name = "SpinKeepJobDay", .caption = "Keep Report Job Days", .spin = &Tfrm_setparm::SpinKeepJobDay,
      .maximum = 365},
     {.name = "EditReportPath", .caption = "Report Path", .column = "REPORTPATH",
-     .edit = &Tfrm_setparm::EditReportPath, .maxLength = 60, .letterCase = -1},
+     .edit = &Tfrm_setparm::EditReportPath, .letterCase = -1},
 };
 
 constexpr SettingRow kEmailRows[] = {
@@ -247,7 +244,7 @@ QList<QWidget *> make_editors(Tfrm_setparm &w, QWidget *parent, std::span<const 
     QList<QWidget *> editors;
     for (const SettingRow &row : rows) {
         if (row.edit) {
-            QLineEdit *edit = bound_edit(parent, row.name, row.column, row.maxLength, row.letterCase);
+            QLineEdit *edit = bound_edit(parent, row.name, row.column, row.letterCase);
             if (row.wholeNumberTo > 0)
                 edit->setValidator(new QIntValidator(0, row.wholeNumberTo, edit));
             if (row.readOnly)
@@ -322,7 +319,7 @@ Tfrm_setparm::Tfrm_setparm(QWidget *parent)
         auto *range = new QLabel(dueGroup);
         range->setObjectName(QStringLiteral("LabelDueDay%1").arg(n));
         QLineEdit *letter = bound_edit(dueGroup, qPrintable(QStringLiteral("EditLETTERTYPE%1").arg(n)),
-                                       qPrintable(QStringLiteral("LETTERTYPE%1").arg(n)), 10, 1);
+                                       qPrintable(QStringLiteral("LETTERTYPE%1").arg(n)), 1);
         dueGrid->addWidget(new QLabel(QStringLiteral("%1.").arg(n), dueGroup), n - 1, 0);
         dueGrid->addWidget(day, n - 1, 1);
         dueGrid->addWidget(range, n - 1, 2);

@@ -18,9 +18,9 @@ Tfrm_guding::Tfrm_guding(QWidget *parent)
     // this screen's controls carry their fields from the start; its binding rule only enables them
     setBindByName(false);
     TdbOClientDataset *ds = MasterDataSet();
-    const auto text = [this, ds](const char *name, const QString &caption, int length, bool upper = false) {
-        QLineEdit *edit = addTextEdit(QLatin1String(name), caption, length, upper);
-        bind_field(edit, ds, control_field_name(edit->objectName()));
+    const auto text = [this, ds](const char *name, const QString &caption, bool upper = false) {
+        QLineEdit *edit = addTextEdit(QLatin1String(name), caption, upper);
+        bind_sized(edit, ds, control_field_name(edit->objectName()));
         return edit;
     };
     const auto number = [this, ds](const char *name, const QString &caption, int tag = BoundTag) {
@@ -28,25 +28,25 @@ Tfrm_guding::Tfrm_guding(QWidget *parent)
         edit->setDataField(ds, control_field_name(edit->objectName()));
         return edit;
     };
-    Edit_VTXNO = text("Edit_VTXNO", QStringLiteral("资产编号"), 60, true);
-    Edit_CName = text("Edit_CName", QStringLiteral("资产名称"), 120);
-    text("Edit_EName", QStringLiteral("英文名称"), 60);
-    text("Edit_VDESC", QStringLiteral("资产描述"), 250);
+    Edit_VTXNO = text("Edit_VTXNO", QStringLiteral("资产编号"), true);
+    Edit_CName = text("Edit_CName", QStringLiteral("资产名称"));
+    text("Edit_EName", QStringLiteral("英文名称"));
+    text("Edit_VDESC", QStringLiteral("资产描述"));
     Edit_QTY = number("Edit_QTY", QStringLiteral("资产数量"));
     Edit_AMOUNT = number("Edit_AMOUNT", QStringLiteral("资产单价"));
     Edit_ALLAMT = number("Edit_ALLAMT", QStringLiteral("资产总价值"), 0);
     Edit_ALLAMT->setEnabled(false);
-    text("Edit_FZRNAME", QStringLiteral("负责人"), 20);
+    text("Edit_FZRNAME", QStringLiteral("负责人"));
     Edit_BUYDATE =
         addDateEdit(QStringLiteral("Edit_BUYDATE"), QStringLiteral("采购日期"), QStringLiteral("BUYDATE"));
     Edit_baoxiudate = addDateEdit(QStringLiteral("Edit_baoxiudate"), QStringLiteral("保修结束日期"),
                                   QStringLiteral("BAOXIUDATE"));
-    text("Edit_BUYREN", QStringLiteral("采购人"), 20);
-    text("Edit_VENDORNAME", QStringLiteral("供应商名称"), 120);
-    text("Edit_VENDORLXR", QStringLiteral("供应商联系人"), 20);
-    text("Edit_VENDORTEL", QStringLiteral("供应商电话"), 20);
-    text("Edit_VENDORFAX", QStringLiteral("供应商传真"), 20);
-    text("Edit_REMARK", QStringLiteral("备注"), 120);
+    text("Edit_BUYREN", QStringLiteral("采购人"));
+    text("Edit_VENDORNAME", QStringLiteral("供应商名称"));
+    text("Edit_VENDORLXR", QStringLiteral("供应商联系人"));
+    text("Edit_VENDORTEL", QStringLiteral("供应商电话"));
+    text("Edit_VENDORFAX", QStringLiteral("供应商传真"));
+    text("Edit_REMARK", QStringLiteral("备注"));
     addStatusCheck();
     setCodeAndNameEdits(Edit_VTXNO, Edit_CName);
 

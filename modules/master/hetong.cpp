@@ -17,15 +17,15 @@ Tfrm_hetong::Tfrm_hetong(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("合同管理"));
     setMasterDataSet(dm_master1->cds_hetong);
-    Edit_HETONGNO = addTextEdit(QStringLiteral("Edit_HETONGNO"), QStringLiteral("合同编号"), 50, true);
+    Edit_HETONGNO = addTextEdit(QStringLiteral("Edit_HETONGNO"), QStringLiteral("合同编号"), true);
     ComboBox_HTTYPE = new QComboBox(P_Main);
     ComboBox_HTTYPE->setEditable(true);
     ComboBox_HTTYPE->addItems({QStringLiteral("销售合同"), QStringLiteral("采购合同")});
     place(ComboBox_HTTYPE, QStringLiteral("ComboBox_HTTYPE"), QStringLiteral("合同类型"));
-    Edit_YINAME = addTextEdit(QStringLiteral("Edit_YINAME"), QStringLiteral("乙方名称"), 120);
-    addTextEdit(QStringLiteral("Edit_YIDAIBIAO"), QStringLiteral("乙方代表"), 50);
-    addTextEdit(QStringLiteral("Edit_YIADDR"), QStringLiteral("乙方地址"), 250);
-    addTextEdit(QStringLiteral("Edit_YILIANXI"), QStringLiteral("乙方联系方式"), 50);
+    Edit_YINAME = addTextEdit(QStringLiteral("Edit_YINAME"), QStringLiteral("乙方名称"));
+    addTextEdit(QStringLiteral("Edit_YIDAIBIAO"), QStringLiteral("乙方代表"));
+    addTextEdit(QStringLiteral("Edit_YIADDR"), QStringLiteral("乙方地址"));
+    addTextEdit(QStringLiteral("Edit_YILIANXI"), QStringLiteral("乙方联系方式"));
     Edit_QIANYUEDATE = addDateEdit(QStringLiteral("Edit_QIANYUEDATE"), QStringLiteral("签约日期"),
                                    QStringLiteral("QIANYUEDATE"));
     Edit_ENDDATE =
@@ -35,10 +35,10 @@ Tfrm_hetong::Tfrm_hetong(QWidget *parent)
     Edit_CHAAMT = addNumberEdit(QStringLiteral("Edit_CHAAMT"), QStringLiteral("未付(收)金额"), 2, 0);
     Edit_CHAAMT->setDataField(MasterDataSet(), QStringLiteral("CHAAMT"));
     Edit_CHAAMT->setEnabled(false);
-    addTextEdit(QStringLiteral("Edit_VDESC"), QStringLiteral("合同简述"), 254);
-    addTextEdit(QStringLiteral("Edit_DOCSAVEPATH"), QStringLiteral("合同存放位置"), 254)
+    addTextEdit(QStringLiteral("Edit_VDESC"), QStringLiteral("合同简述"));
+    addTextEdit(QStringLiteral("Edit_DOCSAVEPATH"), QStringLiteral("合同存放位置"))
         ->setToolTip(QStringLiteral("合同纸张文件存放的位置"));
-    addTextEdit(QStringLiteral("Edit_REMARK"), QStringLiteral("备注"), 254);
+    addTextEdit(QStringLiteral("Edit_REMARK"), QStringLiteral("备注"));
     addStatusCheck();
     setCodeAndNameEdits(Edit_HETONGNO, Edit_YINAME);
 

@@ -20,16 +20,16 @@ Tfrm_partyregister::Tfrm_partyregister(const TPartyDefinition &party, QWidget *p
 {
     setWindowTitle(party.Caption);
     setMasterDataSet(dataset_of(party));
-    QLineEdit *code = addTextEdit(QStringLiteral("Edit_") + party.Code.Field, party.CodeCaption, 15, true);
-    Edit_CName = addTextEdit(QStringLiteral("Edit_CName"), party.NameCaption, 120);
-    addTextEdit(QStringLiteral("Edit_EName"), QStringLiteral("英文名称"), 60);
-    addTextEdit(QStringLiteral("Edit_CONTACTS"), QStringLiteral("联系人"), 20);
-    addTextEdit(QStringLiteral("Edit_ADDRESS1"), party.Address1Caption, 120);
-    addTextEdit(QStringLiteral("Edit_ADDRESS2"), party.Address2Caption, 120);
-    addTextEdit(QStringLiteral("Edit_PHONENO"), QStringLiteral("电话"), 20);
-    addTextEdit(QStringLiteral("Edit_FAXNO"), QStringLiteral("传真"), 20);
-    addTextEdit(QStringLiteral("Edit_EMAIL"), QStringLiteral("电子邮箱"), 60);
-    addTextEdit(QStringLiteral("Edit_REMARK"), QStringLiteral("备注"), 60);
+    QLineEdit *code = addTextEdit(QStringLiteral("Edit_") + party.Code.Field, party.CodeCaption, true);
+    Edit_CName = addTextEdit(QStringLiteral("Edit_CName"), party.NameCaption);
+    addTextEdit(QStringLiteral("Edit_EName"), QStringLiteral("英文名称"));
+    addTextEdit(QStringLiteral("Edit_CONTACTS"), QStringLiteral("联系人"));
+    addTextEdit(QStringLiteral("Edit_ADDRESS1"), party.Address1Caption);
+    addTextEdit(QStringLiteral("Edit_ADDRESS2"), party.Address2Caption);
+    addTextEdit(QStringLiteral("Edit_PHONENO"), QStringLiteral("电话"));
+    addTextEdit(QStringLiteral("Edit_FAXNO"), QStringLiteral("传真"));
+    addTextEdit(QStringLiteral("Edit_EMAIL"), QStringLiteral("电子邮箱"));
+    addTextEdit(QStringLiteral("Edit_REMARK"), QStringLiteral("备注"));
     addStatusCheck();
     setCodeAndNameEdits(code, Edit_CName);
 }

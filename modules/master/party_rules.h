@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/zregister_rules.h"
+#include "framework/register_code_rules.h"
 
 class TdbOClientDataset;
 

@@ -41,11 +41,13 @@ QToolButton *command_button(QWidget *parent, const char *name, const QString &te
     return b;
 }
 
-QLineEdit *text_edit(QWidget *parent, const char *name, int maxLength, const QString &hint = QString())
+// maxLength 0: the edit is bound, and holds what its field holds.
+QLineEdit *text_edit(QWidget *parent, const char *name, int maxLength = 0, const QString &hint = QString())
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
     e->setToolTip(hint);
     return e;
 }
@@ -80,6 +82,7 @@ Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidge
     P_Top->setObjectName(QStringLiteral("P_Top"));
     auto *search = new QHBoxLayout(P_Top);
     search->addWidget(new QLabel(QStringLiteral("物品编号 , 名称"), P_Top));
+    // The search boxes are bound to no field: they take what an item's code and name can hold.
     EditItemNo = text_edit(P_Top, "EditItemNo", 15, QStringLiteral("请输入物品编号"));
     EditCName = text_edit(P_Top, "EditCName", 120, QStringLiteral("请输入物品中文名称"));
     btn_Query = command_button(P_Top, "btn_Query", QStringLiteral("查询"));
@@ -131,15 +134,15 @@ Tfrm_pricequotation::Tfrm_pricequotation(const TPriceQuotationKind &kind, QWidge
     Lookup_VENDORID->SetListColumns(
         {{QStringLiteral("VENDORCUSTID"), QStringLiteral("供应商/客户编号"), 0},
          {QStringLiteral("VENDORCUSTCNAME"), QStringLiteral("供应商/客户名称"), 0}});
-    Edit_CNAME = text_edit(Tab_VendPrice, "Edit_CNAME", 120);
+    Edit_CNAME = text_edit(Tab_VendPrice, "Edit_CNAME");
     // the party's name comes with the party: never typed, so never white
     set_show_only(Edit_CNAME);
     Edit_CNAME->setStyleSheet(kGrey);
     Edit_UnitPrice = number_edit(Tab_VendPrice, "Edit_UnitPrice", QStringLiteral(",0.00;-,0.00"));
     Edit_QXQTY = number_edit(Tab_VendPrice, "Edit_QXQTY", QStringLiteral(",0.00;-,0.00"));
-    Edit_QXREN = text_edit(Tab_VendPrice, "Edit_QXREN", 20);
-    Edit_LIANXI = text_edit(Tab_VendPrice, "Edit_LIANXI", 60);
-    Edit_REMARK = text_edit(Tab_VendPrice, "Edit_REMARK", 60);
+    Edit_QXREN = text_edit(Tab_VendPrice, "Edit_QXREN");
+    Edit_LIANXI = text_edit(Tab_VendPrice, "Edit_LIANXI");
+    Edit_REMARK = text_edit(Tab_VendPrice, "Edit_REMARK");
     RG_YXFLAG = new QGroupBox(QStringLiteral("报价类型"), Tab_VendPrice);
     RG_YXFLAG->setObjectName(QStringLiteral("RG_YXFLAG"));
     auto *flags = new QHBoxLayout(RG_YXFLAG);
@@ -231,12 +234,12 @@ void Tfrm_pricequotation::FormCreate()
 
     bind_field(Edit_QXDATE, m_quotes, QStringLiteral("QXDATE"));
     Lookup_VENDORID->setDataField(m_quotes, m_kind.PartyField);
-    bind_field(Edit_CNAME, m_quotes, QStringLiteral("CNAME"));
+    bind_sized(Edit_CNAME, m_quotes, QStringLiteral("CNAME"));
     bind_field(Edit_UnitPrice, m_quotes, QStringLiteral("UNITPRICE"));
     bind_field(Edit_QXQTY, m_quotes, QStringLiteral("QXQTY"));
-    bind_field(Edit_QXREN, m_quotes, QStringLiteral("QXREN"));
-    bind_field(Edit_LIANXI, m_quotes, QStringLiteral("LIANXI"));
-    bind_field(Edit_REMARK, m_quotes, QStringLiteral("REMARK"));
+    bind_sized(Edit_QXREN, m_quotes, QStringLiteral("QXREN"));
+    bind_sized(Edit_LIANXI, m_quotes, QStringLiteral("LIANXI"));
+    bind_sized(Edit_REMARK, m_quotes, QStringLiteral("REMARK"));
 
     LoadParties();
     lbl_Title->setText(m_kind.Title);

@@ -23,11 +23,11 @@ Tfrm_qxitem::Tfrm_qxitem(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("物品信息"));
     setMasterDataSet(dm_master1->cds_qxitem);
-    Edit_itemno = addTextEdit(QStringLiteral("Edit_itemno"), QStringLiteral("物品编号"), 15, true);
-    Edit_CName = addTextEdit(QStringLiteral("Edit_CName"), QStringLiteral("中文名称"), 120);
-    addTextEdit(QStringLiteral("Edit_VDesc"), QStringLiteral("物品描述"), 254);
-    addTextEdit(QStringLiteral("Edit_EName"), QStringLiteral("英文名称"), 60);
-    addTextEdit(QStringLiteral("Edit_guige"), QStringLiteral("规格"), 60);
+    Edit_itemno = addTextEdit(QStringLiteral("Edit_itemno"), QStringLiteral("物品编号"), true);
+    Edit_CName = addTextEdit(QStringLiteral("Edit_CName"), QStringLiteral("中文名称"));
+    addTextEdit(QStringLiteral("Edit_VDesc"), QStringLiteral("物品描述"));
+    addTextEdit(QStringLiteral("Edit_EName"), QStringLiteral("英文名称"));
+    addTextEdit(QStringLiteral("Edit_guige"), QStringLiteral("规格"));
     lbl_VType = addCodePair(kItemTypeKey, QStringLiteral("物品类型"), "TYPEVNO", "TYPECNAME", Comb_TYPEVNO,
                             Comb_TYPECNAME);
     lbl_Color = addCodePair(kColourTypeKey, QStringLiteral("颜色"), "COLORVNO", "COLORCNAME", Comb_COLORVNO,
@@ -50,8 +50,8 @@ Tfrm_qxitem::Tfrm_qxitem(QWidget *parent)
                            "lbl_MinQty");
     lbl_MaxQty = captionOf(addNumberEdit(QStringLiteral("Edit_MAXWHQTY"), QStringLiteral("最大库存"), 2),
                            "lbl_MaxQty");
-    addTextEdit(QStringLiteral("Edit_TIAOMA"), QStringLiteral("条码"), 60);
-    addTextEdit(QStringLiteral("Edit_REMARK"), QStringLiteral("备注"), 60);
+    addTextEdit(QStringLiteral("Edit_TIAOMA"), QStringLiteral("条码"));
+    addTextEdit(QStringLiteral("Edit_REMARK"), QStringLiteral("备注"));
     Edit_CUSTUNITPRICE = addNumberEdit(QStringLiteral("Edit_CUSTUNITPRICE"), QStringLiteral("销售单价"), 4);
 
     // The purchase price sits on a panel of its own, outside the binding rule, so that it can be hidden.

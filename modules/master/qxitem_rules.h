@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataaccess/client/basic_codes.h"
-#include "framework/zregister_rules.h"
+#include "framework/register_code_rules.h"
 
 #include <QMap>
 #include <QString>

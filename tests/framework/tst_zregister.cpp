@@ -10,7 +10,7 @@
 #include "framework/field_link.h"
 #include "framework/zdtl.h"
 #include "framework/zregister.h"
-#include "framework/zregister_rules.h"
+#include "framework/register_code_rules.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -42,10 +42,10 @@ public:
         : Tfrm_zregister(vendor_code(), parent)
     {
         setMasterDataSet(dm_master1->cds_vendor);
-        Edit_VENDORID = addTextEdit(QStringLiteral("Edit_VENDORID"), QStringLiteral("Code"), 15, true);
-        Edit_CName = addTextEdit(QStringLiteral("Edit_CName"), QStringLiteral("Name"), 120);
-        Loose = addTextEdit(QStringLiteral("Loose"), QStringLiteral("Loose"), 10);
-        Untagged = addTextEdit(QStringLiteral("Edit_EName"), QStringLiteral("English"), 60, false, 0);
+        Edit_VENDORID = addTextEdit(QStringLiteral("Edit_VENDORID"), QStringLiteral("Code"), true);
+        Edit_CName = addTextEdit(QStringLiteral("Edit_CName"), QStringLiteral("Name"));
+        Loose = addTextEdit(QStringLiteral("Loose"), QStringLiteral("Loose"));
+        Untagged = addTextEdit(QStringLiteral("Edit_EName"), QStringLiteral("English"), false, 0);
         addStatusCheck();
         setCodeAndNameEdits(Edit_VENDORID, Edit_CName);
     }
@@ -207,6 +207,10 @@ void tst_zregister::insert_bindsByNameDrawsTheCodeAndStores()
     QCOMPARE(field_link_of(f->Edit_CName)->fieldName(), QStringLiteral("CName"));
     QVERIFY(!field_link_of(f->Loose));
     QVERIFY(!field_link_of(f->Untagged));
+    // a text edit bound by name holds its field's width; one bound to nothing is given no length
+    QCOMPARE(f->Edit_VENDORID->maxLength(), 15);
+    QCOMPARE(f->Edit_CName->maxLength(), 120);
+    QCOMPARE(f->Loose->maxLength(), QLineEdit().maxLength());
     QVERIFY(f->Edit_VENDORID->isEnabled());
     QVERIFY(f->Edit_CName->isEnabled());
     const QString code = f->Edit_VENDORID->text();

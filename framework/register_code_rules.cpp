@@ -1,4 +1,4 @@
-#include "framework/zregister_rules.h"
+#include "framework/register_code_rules.h"
 
 #include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_dataset.h"
