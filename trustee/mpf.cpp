@@ -78,8 +78,7 @@ void Tfrm_mpf::Prepare_screen()
     LoadReceivers();
     Tfrm_trusteedocument::Prepare_screen();
     // The list's titles carry no highlight.
-    setup_grid_columns(grid_detail, QStringLiteral("Seq,Bank Name,Scheme Name,Scheme No.,Your Ref"),
-                       QStringLiteral("iseq,bankname:150,SchemeName:100,SchemeNo:60,YourRef:60"), QString());
+    setup_grid_columns(grid_detail, mpf_grid_titles(), mpf_grid_fields(), QString());
     SetLineEditorsEnabled(false);
     UpdateActions();
     if (Editing())

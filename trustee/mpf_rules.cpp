@@ -119,6 +119,16 @@ void mpf_check_header(TDocumentSession &s)
     s.SetHeader(QStringLiteral("COURTNO"), courtNo);
 }
 
+QString mpf_grid_titles()
+{
+    return QStringLiteral("Seq,Bank Name,Scheme Name,Scheme No.,Your Ref");
+}
+
+QString mpf_grid_fields()
+{
+    return QStringLiteral("iseq,bankname:150,SchemeName:100,SchemeNo:60,YourRef:60");
+}
+
 const TDocumentDefinition &mpf_document()
 {
     static const TDocumentDefinition d = [] {

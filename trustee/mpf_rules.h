@@ -40,5 +40,9 @@ QString mpf_save_refusal(const QString &message);
 // The header checks of a save, in their order; sets the case number in its stored form.
 void mpf_check_header(TDocumentSession &s);
 
+// The list of a case's scheme lines: its titles and "field:width" columns, all of the line table's.
+QString mpf_grid_titles();
+QString mpf_grid_fields();
+
 // The document on dm_master1's mpfh and mpfl: no number, no party, no amounts.
 const TDocumentDefinition &mpf_document();

@@ -39,72 +39,6 @@ namespace {
 const QString kDocFileNo = QStringLiteral("SPROXY_DOCFILE");
 const QString kSelFlag = QStringLiteral("OSelFlag");
 
-struct ToolColumn
-{
-    const char *name;
-    TFieldType type;
-    int size;
-    const char *source; // the procedure's column, nullptr when the tool fills it
-};
-
-const ToolColumn kToolColumns[] = {
-    {"oseq", TFieldType::ftInteger, 0, nullptr},
-    {"ocaseno", TFieldType::ftString, 15, "ocaseno"},
-    {"ocase_no", TFieldType::ftInteger, 0, nullptr},
-    {"ocase_year", TFieldType::ftInteger, 0, nullptr},
-    {"ocourtno", TFieldType::ftString, 15, "ocourtno"},
-    {"ocourt_no", TFieldType::ftInteger, 0, nullptr},
-    {"ocourt_year", TFieldType::ftInteger, 0, nullptr},
-    {"oorcaseno", TFieldType::ftString, 50, "oorcaseno"},
-    {"oorofficer", TFieldType::ftString, 50, "oorofficer"},
-    {"oorteam", TFieldType::ftString, 30, "oorteam"},
-    {"oclientname", TFieldType::ftString, 60, "oclientname"},
-    {"occm1engname", TFieldType::ftString, 100, "occm1engname"},
-    {"occm1address1", TFieldType::ftString, 60, "occm1address1"},
-    {"occm1address2", TFieldType::ftString, 60, "occm1address2"},
-    {"occm1address3", TFieldType::ftString, 60, "occm1address3"},
-    {"oappointment", TFieldType::ftDateTime, 0, "oappointment"},
-    {"occm1signname", TFieldType::ftString, 40, "occm1signname"},
-    {"ocreditortitle", TFieldType::ftString, 60, "ocreditortitle"},
-    {"ocontactperson", TFieldType::ftString, 40, "ocontactperson"},
-    {"otitle", TFieldType::ftString, 60, "otitle"},
-    {"occm1phoneno", TFieldType::ftString, 20, "occm1phoneno"},
-    {"opoint3", TFieldType::ftString, 255, nullptr},
-    {"opoint4", TFieldType::ftString, 255, nullptr},
-    {"OCREDITOR_TITLE_LINE1", TFieldType::ftString, 40, "OCREDITOR_TITLE_LINE1"},
-    {"OCONTACT_TITLE_LINE1", TFieldType::ftString, 40, "OCONTACT_TITLE_LINE1"},
-    {"OIOFNAME", TFieldType::ftString, 40, "oiofname"},
-    {"OABOVENAME", TFieldType::ftString, 40, "oabovename"},
-    {"OSelFlag", TFieldType::ftString, 15, nullptr},
-};
-
-// The grid's columns in order: title (the workbook's heading and the main document's merge field), field.
-const std::pair<const char *, const char *> kGrid[] = {
-    {"Select", "OSelFlag"},
-    {"RefNo", "oorcaseno"},
-    {"Case_IOs_Name", "oorofficer"},
-    {"CM_Team", "oorteam"},
-    {"Bankruptcy_Case_No", "ocourt_no"},
-    {"HCB_Year", "ocourt_year"},
-    {"Case_Name", "oclientname"},
-    {"CCMNAME", "occm1engname"},
-    {"CCMADDRESS1", "occm1address1"},
-    {"CCMADDRESS2", "occm1address2"},
-    {"CCMADDRESS3", "occm1address3"},
-    {"APPOINTMENT_DATE", "oappointment"},
-    {"Point3", "opoint3"},
-    {"Point4", "opoint4"},
-    {"CREDITOR_TITLE_LINE1", "OCREDITOR_TITLE_LINE1"},
-    {"CREDITOR_TITLE_LINE2", "ocreditortitle"},
-    {"CONTACT_TITLE_LINE1", "OCONTACT_TITLE_LINE1"},
-    {"CONTACT_TITLE_LINE2", "otitle"},
-    {"I_Of", "OIOFNAME"},
-    {"Above_Name", "OABOVENAME"},
-    {"CONTACT_PHONENO", "occm1phoneno"},
-    {"Sign_Name", "occm1signname"},
-    {"Contact_Person", "ocontactperson"},
-};
-
 bool is_supervisor()
 {
     return rvglobal1().UserCode().trimmed().toUpper() == QLatin1String("SUPERVISOR");
@@ -255,8 +189,8 @@ Tfrm_sProxy::~Tfrm_sProxy()
 QStringList Tfrm_sProxy::columnTitles()
 {
     QStringList titles;
-    for (const auto &c : kGrid)
-        titles << QLatin1String(c.first);
+    for (const TSproxyGridColumn &c : sproxy_grid_columns())
+        titles << QLatin1String(c.Title);
     return titles;
 }
 
@@ -291,16 +225,16 @@ void Tfrm_sProxy::createTables()
     for (TdbOClientDataset *t : {m_table, m_view}) {
         t->Close();
         t->ClearFieldDefs();
-        for (const ToolColumn &c : kToolColumns)
-            t->AddFieldDef(QLatin1String(c.name), c.type, c.size);
+        for (const TSproxyColumn &c : sproxy_row_columns())
+            t->AddFieldDef(QLatin1String(c.Name), c.Type, c.Size);
         t->CreateDataSet();
     }
     DBGrid1->setDataSet(m_view);
     QList<TKWGridColumn> columns;
-    for (const auto &c : kGrid) {
+    for (const TSproxyGridColumn &c : sproxy_grid_columns()) {
         TKWGridColumn col;
-        col.FieldName = QLatin1String(c.second);
-        col.Title = QLatin1String(c.first);
+        col.FieldName = QLatin1String(c.Field);
+        col.Title = QLatin1String(c.Title);
         col.ReadOnly = true;
         columns << col;
     }
@@ -326,14 +260,14 @@ void Tfrm_sProxy::btnRunSQLClick()
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         m_table->Append();
         m_table->FieldByName(QStringLiteral("oseq"))->setValue(++seq);
-        for (const ToolColumn &c : kToolColumns) {
-            if (!c.source)
+        for (const TSproxyColumn &c : sproxy_row_columns()) {
+            if (!c.Source)
                 continue;
-            const TDataField *from = q->FindField(QLatin1String(c.source));
+            const TDataField *from = q->FindField(QLatin1String(c.Source));
             if (!from || from->isNull())
                 continue;
-            TDataField *to = m_table->FieldByName(QLatin1String(c.name));
-            to->setValue(c.type == TFieldType::ftString ? QVariant(from->asString().trimmed())
+            TDataField *to = m_table->FieldByName(QLatin1String(c.Name));
+            to->setValue(c.Type == TFieldType::ftString ? QVariant(from->asString().trimmed())
                                                         : from->value());
         }
         // a number that cannot be read leaves its parts empty instead of stopping the load
@@ -465,8 +399,8 @@ QList<QVariantList> Tfrm_sProxy::tickedRows() const
     QList<QVariantList> rows;
     const int selColumn = m_view->FieldByName(kSelFlag)->Index();
     QList<int> columns;
-    for (const auto &c : kGrid)
-        columns << m_view->FieldByName(QLatin1String(c.second))->Index();
+    for (const TSproxyGridColumn &c : sproxy_grid_columns())
+        columns << m_view->FieldByName(QLatin1String(c.Field))->Index();
     for (int row = 0; row < m_view->RecordCount(); ++row) {
         if (m_view->FieldValue(row, selColumn).toString() != QLatin1String("Y"))
             continue;

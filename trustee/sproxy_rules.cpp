@@ -122,6 +122,71 @@ QString sproxy_select_sql(bool byCourtNo, const QString &memo)
            + QStringLiteral(" order by Occm1engname,ocaseno");
 }
 
+const QList<TSproxyColumn> &sproxy_row_columns()
+{
+    static const QList<TSproxyColumn> columns = {
+        {"oseq", TFieldType::ftInteger, 0, nullptr},
+        {"ocaseno", TFieldType::ftString, 15, "ocaseno"},
+        {"ocase_no", TFieldType::ftInteger, 0, nullptr},
+        {"ocase_year", TFieldType::ftInteger, 0, nullptr},
+        {"ocourtno", TFieldType::ftString, 15, "ocourtno"},
+        {"ocourt_no", TFieldType::ftInteger, 0, nullptr},
+        {"ocourt_year", TFieldType::ftInteger, 0, nullptr},
+        {"oorcaseno", TFieldType::ftString, 50, "oorcaseno"},
+        {"oorofficer", TFieldType::ftString, 50, "oorofficer"},
+        {"oorteam", TFieldType::ftString, 30, "oorteam"},
+        {"oclientname", TFieldType::ftString, 60, "oclientname"},
+        {"occm1engname", TFieldType::ftString, 100, "occm1engname"},
+        {"occm1address1", TFieldType::ftString, 60, "occm1address1"},
+        {"occm1address2", TFieldType::ftString, 60, "occm1address2"},
+        {"occm1address3", TFieldType::ftString, 60, "occm1address3"},
+        {"oappointment", TFieldType::ftDateTime, 0, "oappointment"},
+        {"occm1signname", TFieldType::ftString, 40, "occm1signname"},
+        {"ocreditortitle", TFieldType::ftString, 60, "ocreditortitle"},
+        {"ocontactperson", TFieldType::ftString, 40, "ocontactperson"},
+        {"otitle", TFieldType::ftString, 60, "otitle"},
+        {"occm1phoneno", TFieldType::ftString, 20, "occm1phoneno"},
+        {"opoint3", TFieldType::ftString, 255, nullptr},
+        {"opoint4", TFieldType::ftString, 255, nullptr},
+        {"OCREDITOR_TITLE_LINE1", TFieldType::ftString, 40, "OCREDITOR_TITLE_LINE1"},
+        {"OCONTACT_TITLE_LINE1", TFieldType::ftString, 40, "OCONTACT_TITLE_LINE1"},
+        {"OIOFNAME", TFieldType::ftString, 40, "oiofname"},
+        {"OABOVENAME", TFieldType::ftString, 40, "oabovename"},
+        {"OSelFlag", TFieldType::ftString, 15, nullptr},
+    };
+    return columns;
+}
+
+const QList<TSproxyGridColumn> &sproxy_grid_columns()
+{
+    static const QList<TSproxyGridColumn> columns = {
+        {"Select", "OSelFlag"},
+        {"RefNo", "oorcaseno"},
+        {"Case_IOs_Name", "oorofficer"},
+        {"CM_Team", "oorteam"},
+        {"Bankruptcy_Case_No", "ocourt_no"},
+        {"HCB_Year", "ocourt_year"},
+        {"Case_Name", "oclientname"},
+        {"CCMNAME", "occm1engname"},
+        {"CCMADDRESS1", "occm1address1"},
+        {"CCMADDRESS2", "occm1address2"},
+        {"CCMADDRESS3", "occm1address3"},
+        {"APPOINTMENT_DATE", "oappointment"},
+        {"Point3", "opoint3"},
+        {"Point4", "opoint4"},
+        {"CREDITOR_TITLE_LINE1", "OCREDITOR_TITLE_LINE1"},
+        {"CREDITOR_TITLE_LINE2", "ocreditortitle"},
+        {"CONTACT_TITLE_LINE1", "OCONTACT_TITLE_LINE1"},
+        {"CONTACT_TITLE_LINE2", "otitle"},
+        {"I_Of", "OIOFNAME"},
+        {"Above_Name", "OABOVENAME"},
+        {"CONTACT_PHONENO", "occm1phoneno"},
+        {"Sign_Name", "occm1signname"},
+        {"Contact_Person", "ocontactperson"},
+    };
+    return columns;
+}
+
 void load_sproxy_members(TdbOClientDataset &rows, bool byCourtNo, const QString &memo)
 {
     run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), &rows,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataaccess/client/dataset_field.h"
 #include "trustee/case_number_rules.h"
 
 #include <QList>
@@ -43,6 +44,24 @@ QString sproxy_in_condition(const QString &field, const QStringList &values);
 
 // The statement of "Gen Data ": the committee members of the typed cases (byCourtNo: HCB numbers).
 QString sproxy_select_sql(bool byCourtNo, const QString &memo);
+// One column of the tool's rows: its name, type and size, and the statement's column it is copied from
+// (nullptr when the tool fills it: the sequence, the numbers' parts, the resolutions and the tick).
+struct TSproxyColumn
+{
+    const char *Name;
+    TFieldType Type;
+    int Size;
+    const char *Source;
+};
+const QList<TSproxyColumn> &sproxy_row_columns();
+// The grid's columns in order: the title (the workbook's heading and the main document's merge field) and
+// the tool's column it shows.
+struct TSproxyGridColumn
+{
+    const char *Title;
+    const char *Field;
+};
+const QList<TSproxyGridColumn> &sproxy_grid_columns();
 // The committee members of the typed cases read into rows, ordered by member and case; raises as
 // sproxy_typed_numbers does before anything is sent.
 void load_sproxy_members(TdbOClientDataset &rows, bool byCourtNo, const QString &memo);

@@ -23,6 +23,23 @@ QString stockin_open_po_lines_sql()
            + QStringLiteral("  where h.status<>'X' and i.status<>'X' and l.qty-l.useqty>QTY_TOL() ");
 }
 
+QString stockin_open_po_lines_sort()
+{
+    return QStringLiteral("bookdate;vtxno;itemno");
+}
+
+QString stockin_open_po_lines_grid_titles()
+{
+    return QStringLiteral("订单编号,物品编号,物品名称,规格,订单数量,已送数量,未送数量,数量单位,单位名称,"
+                          "仓库编号,仓库名称,批次,采购人,订单日期,来源编号");
+}
+
+QString stockin_open_po_lines_grid_fields()
+{
+    return QStringLiteral("vtxno:80,itemno:80,itemcname:100,guige:60,qty,useqty,chaqty,whunitno:70,"
+                          "unitcname:70,whvno:80,whcname:80,pici:80,buyuser:80,bookdate:80,sourceno:80");
+}
+
 QString stockin_vendor_condition(const QString &vendorId)
 {
     return QStringLiteral("and h.vendorid=") + quoted_str(vendorId);

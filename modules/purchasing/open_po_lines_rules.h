@@ -12,6 +12,10 @@ class TdbOClientDataset;
 // The open purchase-order lines the picker offers (without the vendor condition), and that condition.
 QString stockin_open_po_lines_sql();
 QString stockin_vendor_condition(const QString &vendorId);
+// The picker's order ("a;b;c"), its column titles and its "field:width" columns, all of the statement's.
+QString stockin_open_po_lines_sort();
+QString stockin_open_po_lines_grid_titles();
+QString stockin_open_po_lines_grid_fields();
 
 // One open purchase-order line as the picker shows it.
 struct TStockinImportRow

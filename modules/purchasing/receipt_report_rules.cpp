@@ -2,7 +2,6 @@
 
 #include "dataaccess/client/basic_codes.h"
 #include "dataaccess/routines/sql_builders.h"
-#include "framework/report_query_rules.h"
 
 QString stockin1_query_sql(const Stockin1Filter &f, const QDate &today)
 {
@@ -57,4 +56,19 @@ QString stockin1_grid_fields(bool amountRight)
                            "VENDORCNAME:100,unitqty:60,unitno:60,unitname:60,whvno:60,whcname:60,pici:60,"
                            "proddate:80,enddate:80,buyuser,useQty:60,chaqty:60,remark:100,remarkl:100,"
                            "whunitname:100");
+}
+
+TReportScreenDef stockin1_definition()
+{
+    TReportScreenDef def;
+    def.ReportName = QStringLiteral("采购进货报表");
+    def.DateRefused = QStringLiteral("进货日期设置不对!");
+    def.QuerySort = QStringList{QStringLiteral("vtxno"), QStringLiteral("iseq"), QStringLiteral("bookdate"),
+                                QStringLiteral("itemno"), QStringLiteral("vendorid")};
+    def.ListSort = QStringList{QStringLiteral("vtxno"), QStringLiteral("itemno")};
+    def.GridTitles = stockin1_grid_titles(true);
+    def.GridFields = stockin1_grid_fields(true);
+    def.GridTitlesNoAmount = stockin1_grid_titles(false);
+    def.GridFieldsNoAmount = stockin1_grid_fields(false);
+    return def;
 }

@@ -46,13 +46,9 @@ void Tfrm_SelPO::LoadSelItem()
 {
     // Set afresh on every load: the base appends the condition to the statement itself.
     SelSql = stockin_open_po_lines_sql();
-    SortFields = QStringLiteral("bookdate;vtxno;itemno");
-    GridTitles =
-        QStringLiteral("订单编号,物品编号,物品名称,规格,订单数量,已送数量,未送数量,数量单位,单位名称,"
-                       "仓库编号,仓库名称,批次,采购人,订单日期,来源编号");
-    GridFields =
-        QStringLiteral("vtxno:80,itemno:80,itemcname:100,guige:60,qty,useqty,chaqty,whunitno:70,"
-                       "unitcname:70,whvno:80,whcname:80,pici:80,buyuser:80,bookdate:80,sourceno:80");
+    SortFields = stockin_open_po_lines_sort();
+    GridTitles = stockin_open_po_lines_grid_titles();
+    GridFields = stockin_open_po_lines_grid_fields();
     Tfrm_zSelItem::LoadSelItem();
 }
 

@@ -13,21 +13,6 @@
 
 namespace {
 
-TReportScreenDef stockin1_definition()
-{
-    TReportScreenDef def;
-    def.ReportName = QStringLiteral("采购进货报表");
-    def.DateRefused = QStringLiteral("进货日期设置不对!");
-    def.QuerySort = QStringList{QStringLiteral("vtxno"), QStringLiteral("iseq"), QStringLiteral("bookdate"),
-                                QStringLiteral("itemno"), QStringLiteral("vendorid")};
-    def.ListSort = QStringList{QStringLiteral("vtxno"), QStringLiteral("itemno")};
-    def.GridTitles = stockin1_grid_titles(true);
-    def.GridFields = stockin1_grid_fields(true);
-    def.GridTitlesNoAmount = stockin1_grid_titles(false);
-    def.GridFieldsNoAmount = stockin1_grid_fields(false);
-    return def;
-}
-
 void set_filter_enabled(QWidget *control, bool enabled)
 {
     control->setEnabled(enabled);

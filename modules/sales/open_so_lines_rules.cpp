@@ -15,6 +15,26 @@ QString sale_open_so_lines_sql(const QString &custId)
            + quoted_str(custId) + QStringLiteral(")");
 }
 
+QString sale_open_so_lines_sort()
+{
+    return QStringLiteral("obookdate;ovtxno;oitemno");
+}
+
+QString sale_open_so_lines_grid_titles()
+{
+    return QStringLiteral(
+        "订单编号,物品编号,物品名称,规格,订单数量,未送数量,库存数量,可送数量,本次送货数量,数量单位,"
+        "单位名称,仓库编号,仓库名称,合同编号,业务员,订单日期,来源编号");
+}
+
+QString sale_open_so_lines_grid_fields()
+{
+    // An order number (12 characters) needs 110 pixels to show whole.
+    return QStringLiteral("ovtxno:110,oitemno:80,oitemcname:100,oguige:60,oqty,oqtycha,owhhqty,oenableqty,"
+                          "osendqty:120,owhunitno:70,ounitcname:70,owhvno:80,owhcname:80,ohetongno:70,"
+                          "oywuser:60,obookdate:80,ososourceno:80");
+}
+
 void selso_check_tick(double sendQty, double enableQty)
 {
     if (sendQty <= qty_tolerance)

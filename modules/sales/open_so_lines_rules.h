@@ -10,6 +10,10 @@ class TdbOClientDataset;
 
 // The open sales-order lines of a customer the order picker offers.
 QString sale_open_so_lines_sql(const QString &custId);
+// The picker's order ("a;b;c"), its column titles and its "field:width" columns, all of the statement's.
+QString sale_open_so_lines_sort();
+QString sale_open_so_lines_grid_titles();
+QString sale_open_so_lines_grid_fields();
 
 // One open sales-order line as the order picker shows it.
 struct TSelSoRow

@@ -52,15 +52,9 @@ void Tfrm_SelSO::LoadSelItem()
 {
     SelSql = sale_open_so_lines_sql(CustomerID);
     SelCondition.clear();
-    SortFields = QStringLiteral("obookdate;ovtxno;oitemno");
-    GridTitles = QStringLiteral(
-        "订单编号,物品编号,物品名称,规格,订单数量,未送数量,库存数量,可送数量,本次送货数量,数量单位,"
-        "单位名称,仓库编号,仓库名称,合同编号,业务员,订单日期,来源编号");
-    // An order number (12 characters) needs 110 pixels to show whole.
-    GridFields =
-        QStringLiteral("ovtxno:110,oitemno:80,oitemcname:100,oguige:60,oqty,oqtycha,owhhqty,oenableqty,"
-                       "osendqty:120,owhunitno:70,ounitcname:70,owhvno:80,owhcname:80,ohetongno:70,"
-                       "oywuser:60,obookdate:80,ososourceno:80");
+    SortFields = sale_open_so_lines_sort();
+    GridTitles = sale_open_so_lines_grid_titles();
+    GridFields = sale_open_so_lines_grid_fields();
     Tfrm_zSelItem::LoadSelItem();
     // Only the quantity to send can be typed into; the tick is set by clicks.
     for (int c = 0; c < SelTable->FieldCount(); ++c) {

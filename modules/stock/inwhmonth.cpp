@@ -15,20 +15,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace {
-
-TReportScreenDef inwhmonth_definition()
-{
-    TReportScreenDef def;
-    def.ReportName = QStringLiteral("入仓按月分类报表");
-    def.QuerySort = QStringList{QStringLiteral("odates"), QStringLiteral("ovendorid")};
-    def.GridTitles = QStringLiteral("时间,单位代码,单位名称,总进货金额,总零售金额");
-    def.GridFields = QStringLiteral("odates:80,ovendorid:80,ovendorcname:200,oin_amt:100,oout_amt:100");
-    return def;
-}
-
-} // namespace
-
 Tfrm_inwhmonth::Tfrm_inwhmonth(QWidget *parent)
     : Tfrm_zreport_screen(inwhmonth_definition(), parent)
 {

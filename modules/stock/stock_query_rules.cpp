@@ -188,3 +188,33 @@ QString inwhmonth_period_text(const QString &period)
     const QDate start = fiscal_month_range(year, month, end);
     return chinese_date_text(start) + QStringLiteral("至") + chinese_date_text(end);
 }
+
+TReportScreenDef whdetail_definition(bool english)
+{
+    TReportScreenDef def;
+    def.ReportName = english ? QStringLiteral("Item In/Out Warehouse Detail Report")
+                             : QStringLiteral("物料进出库明细报表");
+    def.DateRefused = english ? QStringLiteral("Error: Date had error!") : QStringLiteral("日期设置不对!");
+    def.QuerySort =
+        QStringList{QStringLiteral("oitemno"), QStringLiteral("obookdate"), QStringLiteral("oprefixid")};
+    def.GridTitles = whdetail_grid_titles(true, english);
+    def.GridFields = whdetail_grid_fields(true);
+    def.GridTitlesNoAmount = whdetail_grid_titles(false, english);
+    def.GridFieldsNoAmount = whdetail_grid_fields(false);
+    def.EarliestDays = 9000;
+    if (english) {
+        def.CountCaption = QStringLiteral("Records=");
+        def.FileInUse = QStringLiteral("Error:File (%1) is using,Please input other file name!");
+    }
+    return def;
+}
+
+TReportScreenDef inwhmonth_definition()
+{
+    TReportScreenDef def;
+    def.ReportName = QStringLiteral("入仓按月分类报表");
+    def.QuerySort = QStringList{QStringLiteral("odates"), QStringLiteral("ovendorid")};
+    def.GridTitles = QStringLiteral("时间,单位代码,单位名称,总进货金额,总零售金额");
+    def.GridFields = QStringLiteral("odates:80,ovendorid:80,ovendorcname:200,oin_amt:100,oout_amt:100");
+    return def;
+}

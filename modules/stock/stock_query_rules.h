@@ -1,10 +1,13 @@
 #pragma once
 
+#include "framework/report_query_rules.h"
+
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The statements and texts of the stock screens (stock query, stock warning, stock detail, monthly
-// receipts), free of windows.
+// receipts) and the definitions of the two reports, free of windows.
 
 // The on-hand rows of the three search texts (each trimmed, wrapped in "%" and quoted; empty matches
 // everything); onlyInStock: only rows whose quantity is above zero.
@@ -38,9 +41,14 @@ QString whdetail_sql(const QDate &from, const QDate &to, const QString &language
 // The stock detail's grid, English when the language is "E".
 QString whdetail_grid_titles(bool amountRight, bool english);
 QString whdetail_grid_fields(bool amountRight);
+// "物料进出库明细报表" (English when english): its name, the date message, the sort, the grid with and
+// without the amounts, the earliest date, the count caption and the export's file-in-use message.
+TReportScreenDef whdetail_definition(bool english);
 
 // The monthly receipts of a business month ("yyyy", "mm") and the vendor filters.
 QString inwhmonth_sql(int year, int month, const QString &vendorId, const QString &vendorName);
+// "入仓按月分类报表": its name, the sort and the grid.
+TReportScreenDef inwhmonth_definition();
 // "VBEDATE" of a period "yyyy.mm": the first and last day of its business month as Chinese dates joined
 // by "至"; empty for a text that is no period.
 QString inwhmonth_period_text(const QString &period);

@@ -21,26 +21,6 @@ bool session_english()
     return dm_master1 && dm_master1->LanguageID.trimmed().toUpper() == QLatin1String("E");
 }
 
-TReportScreenDef whdetail_definition(bool english)
-{
-    TReportScreenDef def;
-    def.ReportName = english ? QStringLiteral("Item In/Out Warehouse Detail Report")
-                             : QStringLiteral("物料进出库明细报表");
-    def.DateRefused = english ? QStringLiteral("Error: Date had error!") : QStringLiteral("日期设置不对!");
-    def.QuerySort =
-        QStringList{QStringLiteral("oitemno"), QStringLiteral("obookdate"), QStringLiteral("oprefixid")};
-    def.GridTitles = whdetail_grid_titles(true, english);
-    def.GridFields = whdetail_grid_fields(true);
-    def.GridTitlesNoAmount = whdetail_grid_titles(false, english);
-    def.GridFieldsNoAmount = whdetail_grid_fields(false);
-    def.EarliestDays = 9000;
-    if (english) {
-        def.CountCaption = QStringLiteral("Records=");
-        def.FileInUse = QStringLiteral("Error:File (%1) is using,Please input other file name!");
-    }
-    return def;
-}
-
 // A caption by the screen's language.
 const char *tr2(bool english, const char *chinese, const char *englishText)
 {

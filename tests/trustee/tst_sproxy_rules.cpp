@@ -1,6 +1,7 @@
 // The special-proxy rules without a screen: the committee resolutions per case whatever the order of its
 // rows, written into a table's rows; the IN list at its chunk boundary; and the files the tool writes and
-// the locks it respects.
+// the locks it respects; and, for the folder's lists, that a grid or a copy names only columns its statement
+// returns on a real database copy (the MPF lines' list, the tool's rows) or its rows hold (the tool's grid).
 
 #include "support/raised_message.h"
 #include "dataaccess/data_module_fixture.h"
@@ -8,7 +9,9 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
+#include "support/statement_columns.h"
 #include "trustee/committee_statements.h"
+#include "trustee/mpf_rules.h"
 #include "trustee/sproxy_rules.h"
 
 #include <QDir>
@@ -44,6 +47,8 @@ private slots:
     void tempDocument();
     void lockedFile();
     void membersAndStoredDocument_onTheServer();
+    void lists_nameColumnsOfTheirStatement_data();
+    void lists_nameColumnsOfTheirStatement();
 };
 
 void tst_sproxy_rules::resolutions_data()
@@ -241,6 +246,57 @@ void tst_sproxy_rules::membersAndStoredDocument_onTheServer()
     doc->Close();
     doc->setCachedUpdates(false);
     doc->setFilter(QString());
+}
+
+void tst_sproxy_rules::lists_nameColumnsOfTheirStatement_data()
+{
+    QTest::addColumn<TNamedColumns>("named");
+    QTest::addColumn<QString>("sql");        // the statement whose answer the names are of
+    QTest::addColumn<QStringList>("fields"); // without a statement: the rows' own fields they are of
+
+    // The scheme lines' list shows the line dataset, which is read from MPFL with the definition's layout.
+    const TableDatasetDef &lines = mpf_document().LineTable.Dataset;
+    const QStringList layout = QString::fromLatin1(lines.layout).split(QLatin1Char(';'));
+    QStringList lineFields;
+    for (int i = 0; i + 2 < layout.size(); i += 3)
+        lineFields << layout.at(i);
+    TNamedColumns mpfList;
+    mpfList.Grids << qMakePair(mpf_grid_titles(), mpf_grid_fields());
+    QTest::newRow("MPF lines' list") << mpfList
+                                     << QStringLiteral("select %1 from %2")
+                                            .arg(lineFields.join(QLatin1Char(',')),
+                                                 QLatin1String(lines.table))
+                                     << QStringList();
+
+    // The tool copies each of its rows' columns with a source from the members' statement, and shows its
+    // rows.
+    TNamedColumns copied;
+    QStringList rowFields;
+    for (const TSproxyColumn &c : sproxy_row_columns()) {
+        rowFields << QString::fromLatin1(c.Name).toLower();
+        if (c.Source)
+            copied.Columns << QString::fromLatin1(c.Source);
+    }
+    QTest::newRow("special-proxy rows")
+        << copied << sproxy_select_sql(false, QStringLiteral("1/2024")) << QStringList();
+    TNamedColumns grid;
+    QStringList titles, fields;
+    for (const TSproxyGridColumn &c : sproxy_grid_columns()) {
+        titles << QString::fromLatin1(c.Title);
+        fields << QString::fromLatin1(c.Field);
+    }
+    grid.Grids << qMakePair(titles.join(QLatin1Char(',')), fields.join(QLatin1Char(',')));
+    QTest::newRow("special-proxy grid") << grid << QString() << rowFields;
+}
+
+void tst_sproxy_rules::lists_nameColumnsOfTheirStatement()
+{
+    QFETCH(TNamedColumns, named);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, fields);
+    const QString fault =
+        sql.isEmpty() ? named_columns_fault(named, fields) : statement_named_columns_fault(named, sql);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_GUILESS_MAIN(tst_sproxy_rules)

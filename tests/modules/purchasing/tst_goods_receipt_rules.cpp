@@ -1,7 +1,14 @@
+// The goods receipt's rules without a screen: a line's and a header's checks, a used line's refusals, and
+// the receipt's report and the order picker it imports from naming in their grids and sorts only columns
+// their statements return on a real database copy.
+
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/dm/month_lock.h"
 #include "modules/purchasing/goods_receipt_rules.h"
+#include "modules/purchasing/open_po_lines_rules.h"
+#include "modules/purchasing/receipt_report_rules.h"
 #include "support/raised_message.h"
+#include "support/statement_columns.h"
 
 #include <QtTest>
 
@@ -57,6 +64,8 @@ private slots:
     void checkHeader();
     void checkHeader_storedDate_data();
     void checkHeader_storedDate();
+    void definitions_nameColumnsOfTheirStatement_data();
+    void definitions_nameColumnsOfTheirStatement();
 };
 
 void tst_goods_receipt_rules::checkLine_data()
@@ -298,6 +307,26 @@ void tst_goods_receipt_rules::checkHeader_storedDate()
                  stockin_check_header(bookDate, stored, QDate(2026, 5, 15), "V1", 0, 100.0, marchLocked);
              }),
              message);
+}
+
+void tst_goods_receipt_rules::definitions_nameColumnsOfTheirStatement_data()
+{
+    QTest::addColumn<TNamedColumns>("named");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("goods-receipt report")
+        << report_named_columns(stockin1_definition()) << stockin1_query_sql(Stockin1Filter(), kReceiptToday);
+    QTest::newRow("order picker") << picker_named_columns(stockin_open_po_lines_sort(),
+                                                          stockin_open_po_lines_grid_titles(),
+                                                          stockin_open_po_lines_grid_fields())
+                                  << stockin_open_po_lines_sql();
+}
+
+void tst_goods_receipt_rules::definitions_nameColumnsOfTheirStatement()
+{
+    QFETCH(TNamedColumns, named);
+    QFETCH(QString, sql);
+    const QString fault = statement_named_columns_fault(named, sql);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_GUILESS_MAIN(tst_goods_receipt_rules)

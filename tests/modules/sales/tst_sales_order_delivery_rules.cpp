@@ -2,11 +2,13 @@
 #include "dataaccess/routines/app_error.h"
 #include "modules/sales/open_so_lines_rules.h"
 #include "modules/sales/sales_order_delivery_rules.h"
+#include "support/statement_columns.h"
 
 #include <QtTest>
 
-// The delivery's tests of its stock tally against the stock on hand, of its month, and the statements
-// that carry the clerk's texts to the server.
+// The delivery's tests of its stock tally against the stock on hand, of its month, the statements that
+// carry the clerk's texts to the server, and the order picker naming in its grid and sort only columns its
+// statement returns on a real database copy.
 class tst_sales_order_delivery_rules : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ private slots:
     void proposedQty();
     void typedCodeWithoutStock_data();
     void typedCodeWithoutStock();
+    void definitions_nameColumnsOfTheirStatement_data();
+    void definitions_nameColumnsOfTheirStatement();
 };
 
 namespace {
@@ -150,6 +154,23 @@ void tst_sales_order_delivery_rules::typedCodeWithoutStock()
     QVERIFY(asked.size() <= 1);
     QCOMPARE(sale_item_sql(QStringLiteral("O'1")),
              QStringLiteral(" select itemno from QXITEM where status<>'X' and itemno='O''1'"));
+}
+
+void tst_sales_order_delivery_rules::definitions_nameColumnsOfTheirStatement_data()
+{
+    QTest::addColumn<TNamedColumns>("named");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("order picker") << picker_named_columns(
+        sale_open_so_lines_sort(), sale_open_so_lines_grid_titles(), sale_open_so_lines_grid_fields())
+                                  << sale_open_so_lines_sql(QStringLiteral("C1"));
+}
+
+void tst_sales_order_delivery_rules::definitions_nameColumnsOfTheirStatement()
+{
+    QFETCH(TNamedColumns, named);
+    QFETCH(QString, sql);
+    const QString fault = statement_named_columns_fault(named, sql);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_GUILESS_MAIN(tst_sales_order_delivery_rules)

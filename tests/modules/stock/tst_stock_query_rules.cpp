@@ -1,7 +1,8 @@
 // The stock screens' rules without a window: each grid's titles and fields in step (with and without the
 // amounts right, the price and amount columns titled as what they hold), the footer and average texts,
-// the monthly receipts' period, and every statement run on a real database copy with hostile input,
-// the on-hand search deciding which rows come back.
+// the monthly receipts' period, every statement run on a real database copy with hostile input,
+// the on-hand search deciding which rows come back, and each report's definition naming in its grids and
+// sorts only columns its statement returns.
 
 #include "support/raised_message.h"
 #include "support/testdb.h"
@@ -9,6 +10,7 @@
 #include "modules/stock/stock_query_rules.h"
 
 #include "support/grid_columns.h"
+#include "support/statement_columns.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +32,8 @@ private slots:
     void onHandSearch_data();
     void onHandSearch();
     void statements_runOnTheDatabase();
+    void definitions_nameColumnsOfTheirStatement_data();
+    void definitions_nameColumnsOfTheirStatement();
 };
 
 void tst_stock_query_rules::grids_titlesAndFieldsInStep_data()
@@ -263,6 +267,28 @@ void tst_stock_query_rules::statements_runOnTheDatabase()
         QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
         QVERIFY2(!q.next() || sql.contains(QLatin1String("SP_WHWARNING")), qPrintable(sql));
     }
+}
+
+void tst_stock_query_rules::definitions_nameColumnsOfTheirStatement_data()
+{
+    QTest::addColumn<TNamedColumns>("named");
+    QTest::addColumn<QString>("sql");
+    const QDate from(2024, 1, 1), to(2024, 1, 31);
+    QTest::newRow("stock detail") << report_named_columns(whdetail_definition(false))
+                                  << whdetail_sql(from, to, QStringLiteral("C"), QString(), QString(), false);
+    QTest::newRow("stock detail, English")
+        << report_named_columns(whdetail_definition(true))
+        << whdetail_sql(from, to, QStringLiteral("E"), QString(), QString(), false);
+    QTest::newRow("monthly receipts")
+        << report_named_columns(inwhmonth_definition()) << inwhmonth_sql(2024, 1, QString(), QString());
+}
+
+void tst_stock_query_rules::definitions_nameColumnsOfTheirStatement()
+{
+    QFETCH(TNamedColumns, named);
+    QFETCH(QString, sql);
+    const QString fault = statement_named_columns_fault(named, sql);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_GUILESS_MAIN(tst_stock_query_rules)
