@@ -8,6 +8,7 @@
 #include "modules/production/production_reports_rules.h"
 
 #include "support/grid_columns.h"
+#include "support/statement_columns.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -141,27 +142,8 @@ void tst_production_reports_rules::definitions_nameColumnsOfTheirStatement()
     QFETCH(QString, sql);
     QVERIFY(!definition.ReportName.isEmpty());
     QVERIFY(!definition.DateRefused.isEmpty());
-    TestDatabase copy;
-    QVERIFY(copy.isValid());
-    QSqlQuery q(copy.connection());
-    QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    QStringList columns;
-    for (int i = 0; i < q.record().count(); ++i)
-        columns << q.record().fieldName(i).toLower();
-
-    const QList<QPair<QString, QString>> grids = {
-        {definition.GridTitles, definition.GridFields},
-        {definition.GridTitlesNoAmount, definition.GridFieldsNoAmount}};
-    QStringList named = definition.QuerySort + definition.ListSort;
-    for (const auto &[titles, fields] : grids) {
-        QCOMPARE(titles.split(QLatin1Char(',')).size(), fields.split(QLatin1Char(',')).size());
-        for (const QString &f : fields.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            named << f.section(QLatin1Char(':'), 0, 0);
-    }
-    QVERIFY(named.size() > definition.QuerySort.size()); // the grid names columns
-    for (const QString &name : std::as_const(named))
-        QVERIFY2(columns.contains(name.trimmed().toLower()),
-                 qPrintable(name + QStringLiteral(" is not among ") + columns.join(QLatin1Char(','))));
+    const QString fault = statement_named_columns_fault(report_named_columns(definition), sql);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_GUILESS_MAIN(tst_production_reports_rules)
