@@ -8,6 +8,7 @@
 #include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/rvglobal.h"
 
