@@ -57,7 +57,7 @@ inline QStringList statement_columns(const QSqlDatabase &db, const QString &sql,
     return columns;
 }
 
-// Empty when every grid has as many titles as fields and every name is among columns (lower case);
+// Empty when every grid names fields, as many as its titles, and every name is among columns (lower case);
 // otherwise what is wrong. Naming nothing at all is wrong too: the check would hold of anything.
 inline QString named_columns_fault(const TNamedColumns &named, const QStringList &columns)
 {
@@ -65,6 +65,8 @@ inline QString named_columns_fault(const TNamedColumns &named, const QStringList
     for (const auto &[titles, fields] : named.Grids) {
         const qsizetype titleCount = titles.split(QLatin1Char(',')).size();
         const qsizetype fieldCount = fields.split(QLatin1Char(',')).size();
+        if (fields.trimmed().isEmpty())
+            return QStringLiteral("a grid names no field: ") + titles;
         if (titleCount != fieldCount)
             return QStringLiteral("%1 titles for %2 fields: %3").arg(titleCount).arg(fieldCount).arg(titles);
         for (const QString &f : fields.split(QLatin1Char(','), Qt::SkipEmptyParts))
