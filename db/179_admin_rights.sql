@@ -6,10 +6,13 @@
    screen shows for it (1 help, 2 new, 3 edit, 4 delete, 5 status change, 6 view, 7 copy, 8 print, 9 to
    11 the program's own functions):
 
-     users                                  ZUSRMAS new or copy, edit, delete; no one raises his own
-                                            level or gives one above his own, and SUPERVISOR stays
-     rights                                 SUPERVISOR and ADMIN (the rights screen's users), level 99;
-                                            the rights left behind go with a deleted user or program
+     users                                  ZUSRMAS new or copy, edit, delete, of users whose level
+                                            is at most one's own; no one raises his own level, gives
+                                            one above his own or an equivalent above his own;
+                                            SUPERVISOR is his own and stays
+     rights                                 level 99 (SUPERVISOR and ADMIN, the rights screen's
+                                            users); the rights left behind go with a deleted user or
+                                            program
      menus                                  ZMENUSET new or copy, edit, delete
      program catalogue                      ZPGMMAS new or copy, edit, delete
      list parameters                        ZPGMMAS's "Parameter" (9), the list parameter editor
@@ -25,7 +28,8 @@
                                             the program ZPERDCTL), month and year ends by "Period End"
                                             (10, the program PERDEND)
      support log, deleting                  ZSYSLOG delete
-     user messages                          sent in one's own name only; the receiver marks it read
+     user messages                          sent in one's own name only; the receiver marks it read,
+                                            the sender changes it while it is unread
 
    A position the program does not offer is held by no one but the super users. The super users
    (SUPERVISOR, level 99) hold every right and pass; so does the database's owner (the scripts, isql,
@@ -96,8 +100,9 @@ BEGIN
     EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能' || IWHAT || ',需要模块 ' || needed || ' 的权限!';
 END^
 
-/* Granting rights is the rights screen's work, which the main menu opens for SUPERVISOR and ADMIN;
-   the super users pass as everywhere. */
+/* Granting rights is the rights screen's work, which the main menu opens for the super users (level
+   99, SUPERVISOR and ADMIN among them): the level decides, not the name, so a user who came by one of
+   those names some other way grants nothing. */
 CREATE OR ALTER PROCEDURE ADMIN_RIGHTS_GRANTER
 RETURNS (OMAY CHAR(1), OUSERID VARCHAR(10))
 AS
@@ -105,7 +110,7 @@ DECLARE VARIABLE lvl SMALLINT;
 DECLARE VARIABLE owner CHAR(1);
 BEGIN
     SELECT OUSERID, OLEVELNO, OWNER FROM SP_SESSION_USER INTO :OUSERID, :lvl, :owner;
-    OMAY = IIF(owner = 'Y' OR OUSERID IN ('SUPERVISOR', 'ADMIN') OR lvl >= 99, 'Y', 'N');
+    OMAY = IIF(owner = 'Y' OR lvl >= 99, 'Y', 'N');
     SUSPEND;
 END^
 
@@ -119,32 +124,52 @@ PASS
 USES
 @end */
 
-/* A user level is what the rights procedures trust most (level 99 holds every right), so whoever may
-   maintain users still gives no level above his own and never raises his own, nor takes another
-   user's rights by naming himself that user's equivalent. SUPERVISOR holds the supervisor-only tools
-   and the last word on everything: no one, the owner included, deletes, renames, cancels or lowers
-   it. */
+/* A user level is what the rights procedures trust most (level 99 holds every right), and a user's row
+   is his login: whoever wrote another's password, counters, status, level or equivalent would log in as
+   him or lock him out. So whoever may maintain users changes or deletes only users whose level is at
+   most his own (himself included), gives no level above his own, never raises his own, and makes nobody
+   the equivalent of a user above his own level (the equivalent's rights become the user's), himself
+   least of all. SUPERVISOR holds the supervisor-only tools and the last word on everything: he alone
+   changes his row, and no one, the owner included, deletes, renames, cancels or lowers it. The names
+   SUPERVISOR and ADMIN are given only by the super users (level 99), so that no one takes on what a name
+   is thought to mean. The owner (the scripts, isql, the server's own attachment that stamps every
+   login, SUPERVISOR's included, and stores a user's own new password) passes but for SUPERVISOR's
+   stay. */
 CREATE OR ALTER TRIGGER RV_USR_BIUD_LEVEL FOR RV_USR
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 1
 AS
 DECLARE VARIABLE userid VARCHAR(10);
 DECLARE VARIABLE lvl SMALLINT;
 DECLARE VARIABLE owner CHAR(1);
+DECLARE VARIABLE oldid VARCHAR(10);
+DECLARE VARIABLE newid VARCHAR(10);
+DECLARE VARIABLE equal VARCHAR(10);
+DECLARE VARIABLE equallvl SMALLINT;
 BEGIN
-    IF (NOT INSERTING AND UPPER(TRIM(OLD.USERID)) = 'SUPERVISOR') THEN
+    oldid = IIF(INSERTING, '', UPPER(TRIM(OLD.USERID)));
+    newid = IIF(DELETING, '', UPPER(TRIM(NEW.USERID)));
+    IF (oldid = 'SUPERVISOR') THEN
     BEGIN
         IF (DELETING) THEN
             EXCEPTION E_NO_RIGHT '没有权限: 用户 SUPERVISOR 不能删除!';
-        IF (UPPER(TRIM(NEW.USERID)) <> 'SUPERVISOR' OR COALESCE(NEW.LEVELNO, 0) < COALESCE(OLD.LEVELNO, 0)
+        IF (newid <> 'SUPERVISOR' OR COALESCE(NEW.LEVELNO, 0) < COALESCE(OLD.LEVELNO, 0)
             OR (COALESCE(NEW.STATUS, 'O') = 'X' AND COALESCE(OLD.STATUS, 'O') <> 'X')) THEN
             EXCEPTION E_NO_RIGHT '没有权限: 用户 SUPERVISOR 不能改名、停用或降低级别!';
     END
-    IF (DELETING) THEN
-        EXIT;
     SELECT OUSERID, OLEVELNO, OWNER FROM SP_SESSION_USER INTO :userid, :lvl, :owner;
     IF (owner = 'Y' OR COALESCE(userid, '') = '') THEN
         EXIT;
-    IF (UPDATING AND UPPER(TRIM(OLD.USERID)) = userid) THEN
+    IF (oldid = 'SUPERVISOR' AND userid <> 'SUPERVISOR') THEN
+        EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改用户 SUPERVISOR,只有 SUPERVISOR 自己才能修改!';
+    IF (NOT INSERTING AND oldid <> userid AND COALESCE(OLD.LEVELNO, 0) > lvl) THEN
+        EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能' || IIF(DELETING, '删除', '修改')
+            || '级别高于自己级别 ' || lvl || ' 的用户 ' || oldid || '!';
+    IF (DELETING) THEN
+        EXIT;
+    IF (newid IN ('SUPERVISOR', 'ADMIN') AND newid <> oldid AND lvl < 99) THEN
+        EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能使用用户编号 ' || newid
+            || ',只有级别 99 的用户才能使用!';
+    IF (UPDATING AND oldid = userid) THEN
     BEGIN
         IF (COALESCE(NEW.LEVELNO, 0) > COALESCE(OLD.LEVELNO, 0)) THEN
             EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能提高自己的级别!';
@@ -153,6 +178,15 @@ BEGIN
     END
     IF ((INSERTING OR NEW.LEVELNO IS DISTINCT FROM OLD.LEVELNO) AND COALESCE(NEW.LEVELNO, 0) > lvl) THEN
         EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能给出高于自己级别 ' || lvl || ' 的级别!';
+    equal = UPPER(TRIM(COALESCE(NEW.EQUALUSERID, '')));
+    IF (equal <> '' AND (INSERTING OR equal <> UPPER(TRIM(COALESCE(OLD.EQUALUSERID, ''))))) THEN
+    BEGIN
+        equallvl = 0;
+        SELECT COALESCE(LEVELNO, 0) FROM RV_USR WHERE USERID = :equal INTO :equallvl;
+        IF (equallvl > lvl) THEN
+            EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能把级别高于自己级别 ' || lvl || ' 的用户 '
+                || equal || ' 设为对等用户!';
+    END
 END^
 
 /* Rights are granted and withdrawn by the rights screen's users. A user's rights go with the user
@@ -172,7 +206,7 @@ BEGIN
     ELSE IF (COALESCE(userid, '') = '') THEN
         EXCEPTION E_NO_RIGHT '没有权限: 尚未登录,不能修改用户授权!';
     ELSE
-        EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改用户授权,只有 SUPERVISOR 和 ADMIN 才能授权!';
+        EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改用户授权,只有级别 99 的用户才能授权!';
 END^
 
 /* A user's own menu options are his to set; another user's only the user maintenance's. */
@@ -368,14 +402,17 @@ BEGIN
     EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZSYSLOG:4', '删除系统支持日志');
 END^
 
-/* A message is sent in the sender's own name. Its sender may change his text but not whose it is;
-   its receiver marks it read and notes his action, nothing else (his save also stamps a first update
-   the row did not have yet); either may delete it. Nobody else touches it, whatever his level. */
+/* A message is sent in the sender's own name. What was written, the text and to whom, is its sender's
+   to change while the message is unread; whether it was read and what was done about it are its
+   receiver's alone. Neither changes its key, date or sender; either stamps a first update the row did
+   not have yet, and either may delete it. Nobody else touches it, whatever his level. */
 CREATE OR ALTER TRIGGER RV_USERMSG_BIUD_RIGHTS FOR RV_USERMSG
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
 DECLARE VARIABLE userid VARCHAR(10);
 DECLARE VARIABLE owner CHAR(1);
+DECLARE VARIABLE sender SMALLINT;
+DECLARE VARIABLE receiver SMALLINT;
 BEGIN
     SELECT OUSERID, OWNER FROM SP_SESSION_USER INTO :userid, :owner;
     IF (owner = 'Y') THEN
@@ -389,24 +426,27 @@ BEGIN
                 || TRIM(COALESCE(NEW.SENDFROMUSERID, '')) || ' 的名义发送!';
         EXIT;
     END
-    IF (UPPER(TRIM(COALESCE(OLD.SENDFROMUSERID, ''))) = userid) THEN
-    BEGIN
-        IF (UPDATING AND NEW.SENDFROMUSERID IS DISTINCT FROM OLD.SENDFROMUSERID) THEN
-            EXCEPTION E_NO_RIGHT '没有权限: 信息的发送人不能更改!';
+    sender = IIF(UPPER(TRIM(COALESCE(OLD.SENDFROMUSERID, ''))) = userid, 1, 0);
+    receiver = IIF(UPPER(TRIM(COALESCE(OLD.SENDTOUSERID, ''))) = userid, 1, 0);
+    IF (sender = 0 AND receiver = 0) THEN
+        EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改其他用户之间的信息!';
+    IF (DELETING) THEN
         EXIT;
-    END
-    IF (UPPER(TRIM(COALESCE(OLD.SENDTOUSERID, ''))) = userid) THEN
+    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.SENDDATE IS DISTINCT FROM OLD.SENDDATE
+        OR NEW.SENDFROMUSERID IS DISTINCT FROM OLD.SENDFROMUSERID
+        OR (NEW.FIRSTUPDATE IS DISTINCT FROM OLD.FIRSTUPDATE AND OLD.FIRSTUPDATE IS NOT NULL)
+        OR (NEW.FIRSTSTAFF IS DISTINCT FROM OLD.FIRSTSTAFF AND COALESCE(OLD.FIRSTSTAFF, '') <> '')) THEN
+        EXCEPTION E_NO_RIGHT '没有权限: 信息的编号、发送时间和发送人不能更改!';
+    IF (receiver = 0
+        AND (NEW.STATUS IS DISTINCT FROM OLD.STATUS OR NEW.USERACTION IS DISTINCT FROM OLD.USERACTION)) THEN
+        EXCEPTION E_NO_RIGHT '没有权限: 只有收件人才能标记信息已读并填写处理情况!';
+    IF (NEW.MSG IS DISTINCT FROM OLD.MSG OR NEW.SENDTOUSERID IS DISTINCT FROM OLD.SENDTOUSERID) THEN
     BEGIN
-        IF (UPDATING AND (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.SENDDATE IS DISTINCT FROM OLD.SENDDATE
-                          OR NEW.SENDFROMUSERID IS DISTINCT FROM OLD.SENDFROMUSERID
-                          OR NEW.SENDTOUSERID IS DISTINCT FROM OLD.SENDTOUSERID OR NEW.MSG IS DISTINCT FROM OLD.MSG
-                          OR (NEW.FIRSTUPDATE IS DISTINCT FROM OLD.FIRSTUPDATE AND OLD.FIRSTUPDATE IS NOT NULL)
-                          OR (NEW.FIRSTSTAFF IS DISTINCT FROM OLD.FIRSTSTAFF
-                              AND COALESCE(OLD.FIRSTSTAFF, '') <> ''))) THEN
+        IF (sender = 0) THEN
             EXCEPTION E_NO_RIGHT '没有权限: 收件人只能标记信息已读并填写处理情况!';
-        EXIT;
+        IF (COALESCE(OLD.STATUS, 'U') = 'R') THEN
+            EXCEPTION E_NO_RIGHT '没有权限: 收件人已读的信息不能再修改!';
     END
-    EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改其他用户之间的信息!';
 END^
 
 SET TERM ; ^

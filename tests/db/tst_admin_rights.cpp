@@ -110,7 +110,14 @@ void tst_admin_rights::init()
                          "values ('T_SEQ', 'A', 'TQ', 2031, 1, 0, 5)"),
           QStringLiteral(
               "insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG) "
-              "values ('T_MSG', 'U', current_timestamp, 'SUPERVISOR', 'T_CLERK', 'please count')")})
+              "values ('T_MSG', 'U', current_timestamp, 'SUPERVISOR', 'T_CLERK', 'please count')"),
+          // the clerk's own: one the supervisor has not read yet, one he has
+          QStringLiteral(
+              "insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG) "
+              "values ('T_UNREAD', 'U', current_timestamp, 'T_CLERK', 'SUPERVISOR', 'counted 5')"),
+          QStringLiteral(
+              "insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG) "
+              "values ('T_READ', 'R', current_timestamp, 'T_CLERK', 'SUPERVISOR', 'counted 6')")})
         QCOMPARE(f.run(sql), QString());
 }
 
@@ -258,6 +265,10 @@ void tst_admin_rights::clerkOwnWrites_stored_data()
            "'T_MSG'"
         << "select STATUS || USERACTION from RV_USERMSG where KEYNO = 'T_MSG'"
         << "R已清点";
+    QTest::newRow("his unread message rewritten")
+        << "update RV_USERMSG set MSG = 'counted 7', SENDTOUSERID = 'ADMIN' where KEYNO = 'T_UNREAD'"
+        << "select SENDTOUSERID || '/' || MSG from RV_USERMSG where KEYNO = 'T_UNREAD'"
+        << "ADMIN/counted 7";
     QTest::newRow("message to him deleted") << "delete from RV_USERMSG where KEYNO = 'T_MSG'"
                                             << "select count(*) from RV_USERMSG where KEYNO = 'T_MSG'"
                                             << "0";
@@ -342,52 +353,79 @@ void tst_admin_rights::userMaintainer_deletesAUserWithHisRights_butGrantsNone()
     QCOMPARE(ownerValue("select count(*) from RV_SECU where USERID = 'WANG'"), QStringLiteral("0"));
     const QString grant =
         attempt("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZDOCDTL', 'Y')");
-    QVERIFY2(grant.contains(QStringLiteral("SUPERVISOR 和 ADMIN")), qPrintable(grant));
+    QVERIFY2(grant.contains(QStringLiteral("只有级别 99 的用户才能授权")), qPrintable(grant));
 
-    // the rights screen's other user grants rights whatever his level
-    QCOMPARE(f.run("update RV_USR set LEVELNO = 1 where USERID = 'ADMIN'"), QString());
+    // granting follows the level, not the name: ADMIN grants as a super user, and nothing once lowered
+    const QString adminGrant = QStringLiteral(
+        "insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZDOCDTL', 'Y')");
+    const QString granted =
+        QStringLiteral("select count(*) from RV_SECU where USERID = 'T_CLERK' and PROGRAMID = 'ZDOCDTL'");
     bind(QStringLiteral("ADMIN"));
-    QCOMPARE(attempt("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_CLERK', 'ZDOCDTL', 'Y')"),
-             QString());
-    QCOMPARE(ownerValue("select count(*) from RV_SECU where USERID = 'T_CLERK' and PROGRAMID = 'ZDOCDTL'"),
-             QStringLiteral("1"));
-    QVERIFY(attempt("update RV_DOC set SEQMETHOD = '99999' where DOCID = 'STOCKIN'")
-                .contains(QStringLiteral("没有权限")));
+    QCOMPARE(attempt(adminGrant), QString());
+    QCOMPARE(ownerValue(granted), QStringLiteral("1"));
+    QCOMPARE(f.run("delete from RV_SECU where USERID = 'T_CLERK' and PROGRAMID = 'ZDOCDTL'"), QString());
+    QCOMPARE(f.run("update RV_USR set LEVELNO = 1 where USERID = 'ADMIN'"), QString());
+    const QString lowered = attempt(adminGrant);
+    QVERIFY2(lowered.contains(QStringLiteral("只有级别 99 的用户才能授权")), qPrintable(lowered));
+    QCOMPARE(ownerValue(granted), QStringLiteral("0"));
 }
 
 void tst_admin_rights::message_othersCannotBend_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("key"); // the message the statement must leave as it was
 
     QTest::newRow("receiver rewrites the text")
         << "T_CLERK"
-        << "update RV_USERMSG set MSG = 'never mind' where KEYNO = 'T_MSG'";
+        << "update RV_USERMSG set MSG = 'never mind' where KEYNO = 'T_MSG'"
+        << "T_MSG";
     QTest::newRow("receiver names another sender")
         << "T_CLERK"
-        << "update RV_USERMSG set SENDFROMUSERID = 'WANG' where KEYNO = 'T_MSG'";
+        << "update RV_USERMSG set SENDFROMUSERID = 'WANG' where KEYNO = 'T_MSG'"
+        << "T_MSG";
     QTest::newRow("sender names another sender")
         << "SUPERVISOR"
-        << "update RV_USERMSG set SENDFROMUSERID = 'ADMIN' where KEYNO = 'T_MSG'";
+        << "update RV_USERMSG set SENDFROMUSERID = 'ADMIN' where KEYNO = 'T_MSG'"
+        << "T_MSG";
     QTest::newRow("a super user marks another's message read")
         << "T_BOSS"
-        << "update RV_USERMSG set STATUS = 'R' where KEYNO = 'T_MSG'";
+        << "update RV_USERMSG set STATUS = 'R' where KEYNO = 'T_MSG'"
+        << "T_MSG";
     QTest::newRow("a super user deletes another's message") << "T_BOSS"
-                                                            << "delete from RV_USERMSG where KEYNO = 'T_MSG'";
+                                                            << "delete from RV_USERMSG where KEYNO = 'T_MSG'"
+                                                            << "T_MSG";
     QTest::newRow("nobody logged in marks it read")
         << ""
-        << "update RV_USERMSG set STATUS = 'R' where KEYNO = 'T_MSG'";
+        << "update RV_USERMSG set STATUS = 'R' where KEYNO = 'T_MSG'"
+        << "T_MSG";
+    // the status and action are the receiver's alone; the text is the sender's until it is read
+    QTest::newRow("sender marks it read")
+        << "SUPERVISOR"
+        << "update RV_USERMSG set STATUS = 'R', USERACTION = '已办' where KEYNO = 'T_MSG'"
+        << "T_MSG";
+    QTest::newRow("sender notes the action")
+        << "SUPERVISOR"
+        << "update RV_USERMSG set USERACTION = '已办' where KEYNO = 'T_MSG'"
+        << "T_MSG";
+    QTest::newRow("sender rewrites it once read")
+        << "T_CLERK"
+        << "update RV_USERMSG set MSG = 'never mind' where KEYNO = 'T_READ'"
+        << "T_READ";
 }
 
 void tst_admin_rights::message_othersCannotBend()
 {
     QFETCH(QString, user);
     QFETCH(QString, statement);
+    QFETCH(QString, key);
     const QString message =
-        QStringLiteral("select STATUS || '/' || SENDFROMUSERID || '/' || MSG from RV_USERMSG "
-                       "where KEYNO = 'T_MSG'");
+        QStringLiteral(
+            "select STATUS || '/' || SENDFROMUSERID || '/' || MSG || '/' || coalesce(USERACTION, '-') "
+            "from RV_USERMSG where KEYNO = '%1'")
+            .arg(key);
     const QString before = ownerValue(message);
-    QCOMPARE(before, QStringLiteral("U/SUPERVISOR/please count"));
+    QVERIFY2(before.endsWith(QLatin1String("/-")), qPrintable(before));
     bind(user);
     const QString refused = attempt(statement);
     QVERIFY2(refused.contains(QStringLiteral("没有权限")), qPrintable(refused));
@@ -573,36 +611,120 @@ void tst_admin_rights::levels_noSelfRaise_noneAboveOwn_supervisorStays_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("refusal"); // empty: stored
+    QTest::addColumn<QString>("setup");   // run by the owner first; empty: nothing
 
-    // T_MID (level 10) holds every right of user maintenance
+    // T_MID (level 10) holds every right of user maintenance; ADMIN (99) is above him, T_CLERK (1) below
     const QString wangLevel = QStringLiteral("select LEVELNO from RV_USR where USERID = 'WANG'");
+    const QString above = QStringLiteral("级别高于自己级别 10 的用户 ");
+    const QString supervisorOnly = QStringLiteral("只有 SUPERVISOR 自己才能修改");
+    const struct
+    {
+        const char *what;
+        const char *set;    // the assignment, tried on each user
+        const char *column; // what it changes, read by the owner
+    } changes[] = {
+        {"password", "USERPASSWORD = '$argon2id$mine'",
+         "(select max(p.USERPASSWORD) from RV_USRPWD p "
+         "where p.USERID = RV_USR.USERID)"},
+        {"failed count", "FAILLOGINCOUNT = 3", "FAILLOGINCOUNT"},
+        {"successful count", "SUCCESSLOGINCOUNT = 1000", "SUCCESSLOGINCOUNT"},
+        {"equivalent user", "EQUALUSERID = 'WANG'", "coalesce(EQUALUSERID, '-')"},
+        {"level lowered", "LEVELNO = 0", "LEVELNO"},
+        {"cancelled", "STATUS = 'X'", "STATUS"},
+        {"name", "NAME = 'taken over'", "NAME"},
+    };
+    for (const auto &c : changes) {
+        const auto row = [&](const char *user, const QString &refusal) {
+            QTest::addRow("%s of %s", c.what, user)
+                << QStringLiteral("update RV_USR set %1 where USERID = '%2'")
+                       .arg(QLatin1String(c.set), QLatin1String(user))
+                << QStringLiteral("select coalesce(%1, '-') from RV_USR where USERID = '%2'")
+                       .arg(QLatin1String(c.column), QLatin1String(user))
+                << refusal << QString();
+        };
+        row("ADMIN", above + QStringLiteral("ADMIN"));
+        row("T_CLERK", QString());
+        if (qstrcmp(c.what, "level lowered") != 0 && qstrcmp(c.what, "cancelled") != 0)
+            row("SUPERVISOR", supervisorOnly); // lowered and cancelled: the rows below, for anyone
+    }
+    QTest::newRow("ADMIN deleted") << "delete from RV_USR where USERID = 'ADMIN'"
+                                   << "select count(*) from RV_USR where USERID = 'ADMIN'"
+                                   << "不能删除" + above + "ADMIN"
+                                   << "";
+    QTest::newRow("T_CLERK deleted") << "delete from RV_USR where USERID = 'T_CLERK'"
+                                     << "select count(*) from RV_USR where USERID = 'T_CLERK'"
+                                     << ""
+                                     << "";
+    QTest::newRow("ADMIN renamed") << "update RV_USR set USERID = 'T_ADMIN' where USERID = 'ADMIN'"
+                                   << "select count(*) from RV_USR where USERID = 'ADMIN'" << above + "ADMIN"
+                                   << "";
+    QTest::newRow("T_CLERK renamed") << "update RV_USR set USERID = 'T_CLERK2' where USERID = 'T_CLERK'"
+                                     << "select count(*) from RV_USR where USERID = 'T_CLERK'"
+                                     << ""
+                                     << "";
+    // the name ADMIN, once free, is taken by no one below the super users
+    const QString noAdmin = QStringLiteral("delete from RV_USR where USERID = 'ADMIN'");
+    const QString adminThere = QStringLiteral("select count(*) from RV_USR where USERID = 'ADMIN'");
+    QTest::newRow("renames himself ADMIN") << "update RV_USR set USERID = 'ADMIN' where USERID = 'T_MID'"
+                                           << adminThere << "不能使用用户编号 ADMIN" << noAdmin;
+    QTest::newRow("renames T_CLERK ADMIN") << "update RV_USR set USERID = 'ADMIN' where USERID = 'T_CLERK'"
+                                           << adminThere << "不能使用用户编号 ADMIN" << noAdmin;
+    QTest::newRow("adds a user named ADMIN")
+        << "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('ADMIN', 'admin', 1, 'O')"
+        << adminThere << "不能使用用户编号 ADMIN" << noAdmin;
+    // an equivalent lends its rights: none above the changer's own level
+    const QString clerkEqual =
+        QStringLiteral("select coalesce(EQUALUSERID, '-') from RV_USR where USERID = 'T_CLERK'");
+    QTest::newRow("T_CLERK made ADMIN's equivalent")
+        << "update RV_USR set EQUALUSERID = 'ADMIN' where USERID = 'T_CLERK'" << clerkEqual
+        << "不能把级别高于自己级别 10 的用户 ADMIN 设为对等用户"
+        << "";
+    QTest::newRow("T_CLERK made SUPERVISOR's equivalent")
+        << "update RV_USR set EQUALUSERID = 'SUPERVISOR' where USERID = 'T_CLERK'" << clerkEqual
+        << "不能把级别高于自己级别 10 的用户 SUPERVISOR 设为对等用户"
+        << "";
+    QTest::newRow("a new user made ADMIN's equivalent")
+        << "insert into RV_USR (USERID, NAME, LEVELNO, STATUS, EQUALUSERID) values ('T_NEW', 'new', 1, 'O', "
+           "'ADMIN')"
+        << "select count(*) from RV_USR where USERID = 'T_NEW'"
+        << "不能把级别高于自己级别 10 的用户 ADMIN 设为对等用户"
+        << "";
     QTest::newRow("raises his own level") << "update RV_USR set LEVELNO = 11 where USERID = 'T_MID'"
                                           << "select LEVELNO from RV_USR where USERID = 'T_MID'"
-                                          << "不能提高自己的级别";
+                                          << "不能提高自己的级别"
+                                          << "";
     QTest::newRow("names himself another's equivalent")
         << "update RV_USR set EQUALUSERID = 'ADMIN' where USERID = 'T_MID'"
         << "select coalesce(EQUALUSERID, '-') from RV_USR where USERID = 'T_MID'"
-        << "不能更改自己的对等用户";
+        << "不能更改自己的对等用户"
+        << "";
     QTest::newRow("gives a level above his own")
-        << "update RV_USR set LEVELNO = 11 where USERID = 'WANG'" << wangLevel << "不能给出高于自己级别 10";
+        << "update RV_USR set LEVELNO = 11 where USERID = 'WANG'" << wangLevel << "不能给出高于自己级别 10"
+        << "";
     QTest::newRow("adds a user above his own level")
         << "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_HIGH', 'high', 90, 'O')"
         << "select count(*) from RV_USR where USERID = 'T_HIGH'"
-        << "不能给出高于自己级别 10";
+        << "不能给出高于自己级别 10"
+        << "";
     QTest::newRow("gives his own level")
-        << "update RV_USR set LEVELNO = 10 where USERID = 'WANG'" << wangLevel << "";
+        << "update RV_USR set LEVELNO = 10 where USERID = 'WANG'" << wangLevel << ""
+        << "";
     QTest::newRow("lowers his own level") << "update RV_USR set LEVELNO = 5 where USERID = 'T_MID'"
                                           << "select LEVELNO from RV_USR where USERID = 'T_MID'"
+                                          << ""
                                           << "";
     QTest::newRow("deletes SUPERVISOR") << "delete from RV_USR where USERID = 'SUPERVISOR'"
                                         << "select count(*) from RV_USR where USERID = 'SUPERVISOR'"
-                                        << "SUPERVISOR 不能删除";
+                                        << "SUPERVISOR 不能删除"
+                                        << "";
     QTest::newRow("lowers SUPERVISOR") << "update RV_USR set LEVELNO = 1 where USERID = 'SUPERVISOR'"
                                        << "select LEVELNO from RV_USR where USERID = 'SUPERVISOR'"
-                                       << "SUPERVISOR 不能改名、停用或降低级别";
+                                       << "SUPERVISOR 不能改名、停用或降低级别"
+                                       << "";
     QTest::newRow("cancels SUPERVISOR") << "update RV_USR set STATUS = 'X' where USERID = 'SUPERVISOR'"
                                         << "select STATUS from RV_USR where USERID = 'SUPERVISOR'"
-                                        << "SUPERVISOR 不能改名、停用或降低级别";
+                                        << "SUPERVISOR 不能改名、停用或降低级别"
+                                        << "";
 }
 
 void tst_admin_rights::levels_noSelfRaise_noneAboveOwn_supervisorStays()
@@ -610,8 +732,11 @@ void tst_admin_rights::levels_noSelfRaise_noneAboveOwn_supervisorStays()
     QFETCH(QString, statement);
     QFETCH(QString, effect);
     QFETCH(QString, refusal);
+    QFETCH(QString, setup);
     QCOMPARE(f.run("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_MID', 'mid', 10, 'O')"),
              QString());
+    if (!setup.isEmpty())
+        QCOMPARE(f.run(setup), QString());
     QCOMPARE(grant(QStringLiteral("T_MID"), QStringLiteral("ZUSRMAS"), QStringLiteral("YYYYYYYYYYYY")),
              QString());
     const QString before = ownerValue(effect);
@@ -641,7 +766,7 @@ void tst_admin_rights::supervisor_staysWhoeverAsks()
     QCOMPARE(ownerValue(
                  "select USERID || '/' || LEVELNO || '/' || STATUS from RV_USR where USERID = 'SUPERVISOR'"),
              QStringLiteral("SUPERVISOR/99/O"));
-    // what is not lowering stays his administrators' to change
+    // what is not lowering he still changes himself
     QCOMPARE(attempt("update RV_USR set NAME = 'chief' where USERID = 'SUPERVISOR'"), QString());
     // and ADMIN, a super user too, gives any level: none is above his own
     bind(QStringLiteral("ADMIN"));
