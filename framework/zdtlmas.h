@@ -116,8 +116,9 @@ public:
     void SetupChildMode(Tdostatus Command);
     // The host's Save; a screen may wrap it (to put its record back as typed when the server refuses).
     virtual void SaveMaster();
-    void DeleteMaster();
-    void CancelMasterStatus();
+    // The host's delete and cancel; a screen may wrap them too (to word the server's refusal).
+    virtual void DeleteMaster();
+    virtual void CancelMasterStatus();
     void PrivateFormActivate();
     // Closes the datasets and gives them back their settings; the host calls it when it closes the
     // form. Runs once.

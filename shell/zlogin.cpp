@@ -364,8 +364,14 @@ void Tfrm_zlogin::btn_okClick()
         std::unique_ptr<Tfrm_zlogin2> status(make_form<Tfrm_zlogin2>());
         status->exec();
     }
+    // The login has done its work: whoever comes to this workstation after the main menu closes finds the
+    // user id, never the password that logged it in.
+    EditPassword->clear();
     hide();
-    ScopeExit showAgain{[this] { show(); }};
+    ScopeExit showAgain{[this] {
+        show();
+        EditPassword->setFocus();
+    }};
     MainRoutine();
 }
 

@@ -87,7 +87,7 @@ void Tfrm_zmainmenu::FormCreate()
     Tfrm_zform::FormCreate();
     const QString user = rvglobal1().UserCode().toUpper();
     const bool supervisor = user == QLatin1String("SUPERVISOR");
-    AddUserSecurity->setEnabled(supervisor || user == QLatin1String("ADMIN"));
+    AddUserSecurity->setEnabled(may_grant_rights(rvglobal1().UserLevel()));
     ClearTempTables->setEnabled(supervisor);
     ProgramHistoryLog->setEnabled(supervisor);
     ProgramParameterSetup1->setEnabled(supervisor);
@@ -349,8 +349,7 @@ void Tfrm_zmainmenu::open_form_program(const QString &programId)
 
 void Tfrm_zmainmenu::AddUserSecurityClick()
 {
-    const QString user = rvglobal1().UserCode().toUpper();
-    if (user != QLatin1String("SUPERVISOR") && user != QLatin1String("ADMIN")) {
+    if (!may_grant_rights(rvglobal1().UserLevel())) {
         show_message_kind(QStringLiteral("您没有权限使用该功能,请与管理员联系!"), mkError);
         return;
     }

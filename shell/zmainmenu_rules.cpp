@@ -10,6 +10,11 @@
 
 #include <QSet>
 
+bool may_grant_rights(int level)
+{
+    return level >= 99;
+}
+
 QList<MenuEntry> menu_definition(const QString &languageId)
 {
     RoutineDataset ds;

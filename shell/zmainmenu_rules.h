@@ -21,6 +21,10 @@ struct MenuEntry
     QString description;
 };
 
+// Whether a user of level may open the rights screen: the super users (level 99, SUPERVISOR and ADMIN
+// among them), as the database lets only them grant rights; the name alone gives nothing.
+bool may_grant_rights(int level);
+
 // The menu definition in the language ("C" or "E"), in menu id order (SP_GETMENUITEM).
 QList<MenuEntry> menu_definition(const QString &languageId);
 

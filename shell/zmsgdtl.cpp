@@ -5,6 +5,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "framework/kwedits.h"
 #include "shell/zmsgdtl_rules.h"
+#include "shell/zusrdtl.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -141,6 +142,16 @@ void Tfrm_zmsgdtl::DtlBeforePost()
     TDataField *status = MasterDataSet()->FieldByName(QStringLiteral("STATUS"));
     if (status->asString() != QLatin1String(kStatusCodes[chosen]))
         status->setAsString(QLatin1String(kStatusCodes[chosen]));
+}
+
+void Tfrm_zmsgdtl::SaveMaster()
+{
+    run_refusals_in_session_language([this] { Tfrm_zdtlmas::SaveMaster(); });
+}
+
+void Tfrm_zmsgdtl::DeleteMaster()
+{
+    run_refusals_in_session_language([this] { Tfrm_zdtlmas::DeleteMaster(); });
 }
 
 void Tfrm_zmsgdtl::CopyMasterFieldProcess()

@@ -22,6 +22,9 @@ public:
     void Prepare_screen() override;
     void DtlBeforePost() override;
     void CopyMasterFieldProcess() override;
+    // The database's refusal is shown in the session's language; what was typed stays.
+    void SaveMaster() override;
+    void DeleteMaster() override;
 
     QLineEdit *EditSendDate = nullptr;
     QLineEdit *EditSendFromUserID = nullptr;

@@ -159,6 +159,7 @@ void Tfrm_zpageset::btm_EditClick()
         show_message_kind(QStringLiteral("Password error,can not operate this ! "), mkError);
         return;
     }
+    Edit_PW->clear(); // it has opened the settings; the screen keeps no typed password
     for (QWidget *w : inputs()) {
         w->setEnabled(true);
         w->setStyleSheet(QString());

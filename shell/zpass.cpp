@@ -143,6 +143,9 @@ void Tfrm_zpass::btn_ok1Click()
             newpass->setFocus();
         raise_login_failure(a);
     }
+    // Stored: the dialog keeps none of the passwords typed.
+    for (QLineEdit *edit : {oldpass, newpass, retypepass})
+        edit->clear();
     show_message_kind(QStringLiteral("新密码设置成功,下次登录请用新密码!"), mkInformation);
 }
 

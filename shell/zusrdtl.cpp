@@ -2,9 +2,11 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/zdm_master.h"
+#include "dataaccess/routines/request_error.h"
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/lookup_picker.h"
+#include "framework/ui_language.h"
 #include "shell/zaddsecu.h"
 #include "shell/zcompdtl.h"
 #include "shell/zcurdtl.h"
@@ -160,6 +162,33 @@ void Tfrm_zusrdtl::DtlBeforePost()
     const QString hash = password_to_store(EditUserPassword->text(), newUser);
     if (!hash.isEmpty())
         ds->FieldByName(QStringLiteral("USERPASSWORD"))->setAsString(hash);
+}
+
+void Tfrm_zusrdtl::SaveMaster()
+{
+    run_refusals_in_session_language([this] { Tfrm_zdtlmas::SaveMaster(); });
+}
+
+void Tfrm_zusrdtl::DeleteMaster()
+{
+    run_refusals_in_session_language([this] { Tfrm_zdtlmas::DeleteMaster(); });
+}
+
+void Tfrm_zusrdtl::CancelMasterStatus()
+{
+    run_refusals_in_session_language([this] { Tfrm_zdtlmas::CancelMasterStatus(); });
+}
+
+void run_refusals_in_session_language(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const RequestError &e) {
+        const QString worded = user_refusal_in_language(e.message(), ui_language_code());
+        if (worded == e.message())
+            throw;
+        throw RequestError(worded);
+    }
 }
 
 void register_admin_forms()

@@ -2,6 +2,8 @@
 
 #include "framework/zdtlmas.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -21,6 +23,11 @@ public:
     void Prepare_screen() override;
     void DtlBeforePost() override;
     void CopyMasterFieldProcess() override;
+    // The database's refusal of a save, delete or cancel is shown in the session's language; what was
+    // typed stays for the corrected save.
+    void SaveMaster() override;
+    void DeleteMaster() override;
+    void CancelMasterStatus() override;
 
     QLineEdit *EditUserID = nullptr;
     QToolButton *btn_UserID = nullptr;
@@ -43,6 +50,10 @@ private:
     QLineEdit *addUserIdEdit(const QString &fieldName, const QString &caption, int options,
                              QToolButton **button);
 };
+
+// Runs work (a save, delete or cancel of the user or message screens); a refusal of the database's user
+// and message guards is raised again in the session's language.
+void run_refusals_in_session_language(const std::function<void()> &work);
 
 // Registers the administration screens that menus and lists open by program id.
 void register_admin_forms();

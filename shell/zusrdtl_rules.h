@@ -9,3 +9,8 @@
 // edit means "unchanged". A new user (insert or copy) must be given a password: raises
 // "Password cannot be blank!" without one.
 QString password_to_store(const QString &typed, bool newUser);
+
+// A refusal of the database's guards of users and messages in a language ("E" English, any other code
+// the database's own Chinese): the guard's sentence with its users, ids and levels, as the user and
+// message screens show it. Any other text comes back as it is.
+QString user_refusal_in_language(const QString &sentence, const QString &languageCode);

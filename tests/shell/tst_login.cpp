@@ -48,6 +48,7 @@ private slots:
     void login_status_reset_failureRecordedElsewhereMeanwhile_refused_data();
     void login_status_reset_failureRecordedElsewhereMeanwhile_refused();
     void quit_from_the_main_window_and_close();
+    void logout_leavesTheUserId_butNoPassword();
     void lock_out_through_the_form();
     void login_defaults_fill_the_form();
     void version_mismatch_ends_the_program();
@@ -486,6 +487,24 @@ void tst_login::quit_from_the_main_window_and_close()
     QTest::keyClick(m_form->EditUser, Qt::Key_Escape);
     QCOMPARE(finished.count(), 1);
     QVERIFY(m_form->isHidden());
+}
+
+void tst_login::logout_leavesTheUserId_butNoPassword()
+{
+    // The next person at the workstation finds the form as the user left it, without his password: Enter
+    // does not log him in again.
+    m_form.reset(newForm());
+    ModalScript script;
+    runLogin(m_form.get(), QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR"), script);
+    QCOMPARE(script.sessionSeen, 1);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_form->EditUser->text(), QStringLiteral("SUPERVISOR"));
+    QCOMPARE(m_form->EditPassword->text(), QString());
+    QCOMPARE(m_form->focusWidget(), m_form->EditPassword);
+    m_boxes->clear();
+    QTest::keyClick(m_form->EditPassword, Qt::Key_Return);
+    QCOMPARE(m_boxes->last_text(), QStringLiteral("用户编号和密码不能为空!"));
+    QCOMPARE(script.sessionSeen, 1);
 }
 
 void tst_login::lock_out_through_the_form()

@@ -159,6 +159,7 @@ void tst_mainmenu::initTestCase()
 void tst_mainmenu::init()
 {
     rvglobal1().setUserCode(QStringLiteral("CLERK"));
+    rvglobal1().setUserLevel(1);
     rvglobal1().setPgmFunkey(QString());
     m_fx->m1->LanguageID = QStringLiteral("C");
     g_opened.clear();
@@ -192,11 +193,16 @@ void tst_mainmenu::menuTree_forAUserWithSomePrograms()
     QCOMPARE(tree, expected);
     QVERIFY(!m_menu->AddUserSecurity->isEnabled());
     QVERIFY(!m_menu->ClearTempTables->isEnabled());
+    // the name ADMIN below the super users' level opens no rights screen
+    rvglobal1().setUserCode(QStringLiteral("ADMIN"));
+    std::unique_ptr<Tfrm_mainmenu> admin(make_form<Tfrm_mainmenu>());
+    QVERIFY(!admin->AddUserSecurity->isEnabled());
 }
 
 void tst_mainmenu::menuTree_supervisorSeesEverything()
 {
     rvglobal1().setUserCode(QStringLiteral("SUPERVISOR"));
+    rvglobal1().setUserLevel(99);
     m_fx->m1->LanguageID = QStringLiteral("E");
     m_menu = make_form<Tfrm_mainmenu>();
     QStringList tree;

@@ -102,6 +102,8 @@ void tst_zpageset::edit_onlyWithThePassword()
     f->btm_Edit->click();
     QCOMPARE(m_boxes->last_text(),
              unlocked ? QString() : QStringLiteral("Password error,can not operate this ! "));
+    // the password that unlocked the settings is not kept in its box
+    QCOMPARE(f->Edit_PW->text().isEmpty(), unlocked || typed.isEmpty());
     for (QWidget *w : std::initializer_list<QWidget *>{
              f->Edit_UsePW, f->Edit_PaperName, f->Edit_PaperWidth, f->Edit_PaperHeight, f->Edit_MarginTop,
              f->Edit_MarginBottom, f->Edit_MarginLeft, f->Edit_MarginRight})

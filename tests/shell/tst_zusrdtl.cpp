@@ -2,6 +2,7 @@
 // edit host. A user made there logs in with the password typed (stored only as a salted hash), a locked
 // user is unlocked through the fail counter.
 
+#include "edit_host_fixture.h"
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 
@@ -38,6 +39,7 @@ private slots:
     void deletedUser_takesHisRightsAlong_aNewOneOfTheSameIdHasNone();
     void clerkSession_runsForTheClerkWithoutTheAdministratorsRight();
     void guardRefusal_reachesTheClerkAsItsOwnSentence();
+    void strongerUser_refusedInTheSessionsLanguage_whatWasTypedKept();
 
 private:
     // The login's own check of a user and password against the database; its refusal text or "".
@@ -280,6 +282,47 @@ void tst_zusrdtl::guardRefusal_reachesTheClerkAsItsOwnSentence()
     QCOMPARE(refused,
              QStringLiteral("没有权限: 用户 CLERK8 不能修改用户资料,需要模块 ZUSRMAS [Edit] 的权限!"));
     QCOMPARE(m_session.scalar(name), before);
+}
+
+void tst_zusrdtl::strongerUser_refusedInTheSessionsLanguage_whatWasTypedKept()
+{
+    // A user maintainer of level 10 types a password for ADMIN (level 99) and saves: the database refuses,
+    // the screen says so in the English session's words, and the form keeps what he typed.
+    QVERIFY(m_session.loginAs(QStringLiteral("CLERK6")));
+    const auto back = qScopeGuard([this] {
+        dm_master1->LanguageID = QStringLiteral("C");
+        QVERIFY(m_session.fx->loginAs(QStringLiteral("TESTER"), QStringLiteral("TESTER")));
+    });
+    QCOMPARE(m_session.owner(QStringLiteral("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, "
+                                            "FUNCTION3, FUNCTION4) values ('CLERK6', 'ZUSRMAS', 'Y', 'Y', "
+                                            "'Y', 'Y')")),
+             QString());
+    dm_master1->LanguageID = QStringLiteral("E");
+    const QString hash = storedHash(QStringLiteral("ADMIN"));
+    QVERIFY(!hash.isEmpty());
+    const QString failures = QStringLiteral("select FAILLOGINCOUNT from RV_USR where USERID='ADMIN'");
+    const QString failuresBefore = m_session.scalar(failures);
+    auto host = open_edit_host(QStringLiteral("ZUSRDTL"), doEdit, QStringLiteral("USERID='ADMIN'"),
+                               QStringLiteral("USERID"));
+    auto *form = qobject_cast<Tfrm_zusrdtl *>(host->ChildForm());
+    QVERIFY(form);
+    type_into(form->EditUserPassword, QStringLiteral("mine1"));
+    type_into(form->SpinFailLoginCount, QStringLiteral("3"));
+    m_session.boxes->clear();
+    const QString refused = raised_message([&] { host->btn_okClick(); });
+    QCOMPARE(refused,
+             QStringLiteral("No right: User CLERK6 cannot change user ADMIN, whose level is above his "
+                            "own level 10!"));
+    QCOMPARE(form->EditUserPassword->text(), QStringLiteral("MINE1"));
+    QCOMPARE(form->SpinFailLoginCount->value(), 3);
+    QCOMPARE(storedHash(QStringLiteral("ADMIN")), hash);
+    QCOMPARE(m_session.scalar(failures), failuresBefore);
+    // the same refusal in a Chinese session is the database's own sentence
+    dm_master1->LanguageID = QStringLiteral("C");
+    QCOMPARE(raised_message([&] { host->btn_okClick(); }),
+             QStringLiteral("没有权限: 用户 CLERK6 不能修改级别高于自己级别 10 的用户 ADMIN!"));
+    m_session.boxes->queue_answers({mrYes});
+    host->btn_cancelClick();
 }
 
 QTEST_MAIN(tst_zusrdtl)
