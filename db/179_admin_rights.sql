@@ -131,8 +131,8 @@ USES
    the equivalent of a user above his own level (the equivalent's rights become the user's), himself
    least of all. SUPERVISOR holds the supervisor-only tools and the last word on everything: he alone
    changes his row, and no one, the owner included, deletes, renames, cancels or lowers it. The names
-   SUPERVISOR and ADMIN are given only by the super users (level 99), so that no one takes on what a name
-   is thought to mean. The owner (the scripts, isql, the server's own attachment that stamps every
+   SUPERVISOR and ADMIN are given only by the super users (level 99) and only to a user of level 99, so
+   that no one takes on what a name is thought to mean. The owner (the scripts, isql, the server's own attachment that stamps every
    login, SUPERVISOR's included, and stores a user's own new password) passes but for SUPERVISOR's
    stay. */
 CREATE OR ALTER TRIGGER RV_USR_BIUD_LEVEL FOR RV_USR
@@ -166,7 +166,8 @@ BEGIN
             || '级别高于自己级别 ' || lvl || ' 的用户 ' || oldid || '!';
     IF (DELETING) THEN
         EXIT;
-    IF (newid IN ('SUPERVISOR', 'ADMIN') AND newid <> oldid AND lvl < 99) THEN
+    IF (newid IN ('SUPERVISOR', 'ADMIN') AND newid <> oldid
+        AND (lvl < 99 OR COALESCE(NEW.LEVELNO, 0) < 99)) THEN
         EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能使用用户编号 ' || newid
             || ',只有级别 99 的用户才能使用!';
     IF (UPDATING AND oldid = userid) THEN

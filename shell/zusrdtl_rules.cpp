@@ -32,7 +32,7 @@ QString user_refusal_in_language(const QString &sentence, const QString &languag
         {"用户 (\\S+) 不能修改用户 SUPERVISOR,只有 SUPERVISOR 自己才能修改!",
          "User %1 cannot change user SUPERVISOR; only SUPERVISOR himself can!"},
         {"用户 (\\S+) 不能使用用户编号 (\\S+),只有级别 99 的用户才能使用!",
-         "User %1 cannot give the user ID %2; only users of level 99 can!"},
+         "User %1 cannot use the user ID %2; only users of level 99 can!"},
         {"用户 (\\S+) 不能把级别高于自己级别 (\\d+) 的用户 (\\S+) 设为对等用户!",
          "User %1 cannot make user %3, whose level is above his own level %2, an equivalent user!"},
         {"用户 (\\S+) 不能提高自己的级别!", "User %1 cannot raise his own level!"},

@@ -771,6 +771,13 @@ void tst_admin_rights::supervisor_staysWhoeverAsks()
     // and ADMIN, a super user too, gives any level: none is above his own
     bind(QStringLiteral("ADMIN"));
     QCOMPARE(attempt("update RV_USR set LEVELNO = 99 where USERID = 'T_CLERK'"), QString());
+    // the name ADMIN, once free, goes only to a super user
+    QCOMPARE(f.run("delete from RV_USR where USERID = 'ADMIN'"), QString());
+    bind(QStringLiteral("SUPERVISOR"));
+    QVERIFY(attempt("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('ADMIN', 'a', 1, 'O')")
+                .contains(QStringLiteral("不能使用用户编号 ADMIN")));
+    QCOMPARE(attempt("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('ADMIN', 'a', 99, 'O')"),
+             QString());
 }
 
 void tst_admin_rights::passwordChange_everyUsersOwn()

@@ -712,6 +712,9 @@ void tst_login::password_change_success()
     QCOMPARE(form->newpass->text(), QStringLiteral(" SECRET9 "));
     form->btn_ok1->click();
     QCOMPARE(m_boxes->last_text(), QStringLiteral("新密码设置成功,下次登录请用新密码!"));
+    // stored: the dialog keeps none of them
+    for (const QLineEdit *edit : {form->oldpass, form->newpass, form->retypepass})
+        QCOMPARE(edit->text(), QString());
     const QString stored =
         value(QStringLiteral("select UserPassword from rv_usrpwd where UserID='ADMIN'")).toString();
     QVERIFY(!stored.contains(QStringLiteral("SECRET9"), Qt::CaseInsensitive));
