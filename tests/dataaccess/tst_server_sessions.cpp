@@ -120,6 +120,7 @@ void tst_server_sessions::init()
                                   "LASTLOGINSTATUS = null, LASTLOGINTIME = null")));
     QVERIFY(q.exec(QStringLiteral("update SETUP set USERLOGINMAXTRY = 3")));
     QVERIFY(q.exec(QStringLiteral("delete from TST_SESSION")));
+    QVERIFY(q.exec(QStringLiteral("update RV_USR set LEVELNO = 10 where USERID = 'CLERK1'")));
 }
 
 std::unique_ptr<TdbOClientConnection> tst_server_sessions::connection() const
