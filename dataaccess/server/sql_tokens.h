@@ -6,9 +6,9 @@
 
 // A statement's text read token by token as the database engine (Firebird 3) reads it, so that what the
 // server judges of a text is what the engine will run:
-// - blanks (space, tab, line feed, carriage return, vertical tab, form feed) and comments lie between
-//   tokens: "--" to the end of its line, which a line feed or a carriage return ends, and "/*" to the
-//   next "*/"; either begins only where a token may begin;
+// - blanks (space, tab, line feed, carriage return; vertical tab and form feed too, which the engine
+//   refuses as marks) and comments lie between tokens: "--" to the end of its line, which a line feed
+//   or a carriage return ends, and "/*" to the next "*/"; either begins only where a token may begin;
 // - a text runs from ' to the next ' that is not doubled, a quoted name likewise from " to "; X'...' is
 //   a text too; q'<x>...<x>' is a text that ends at the first <x> followed by ' (any character x, the
 //   brackets (, [, { and < ending with their partners); a q' whose end never comes is the word Q and a
