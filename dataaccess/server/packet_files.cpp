@@ -95,7 +95,8 @@ void PacketStore::setLimits(qint64 maxBytes, int keepMs, qint64 maxClientBytes)
     m_maxClientBytes = maxClientBytes;
 }
 
-std::shared_ptr<PacketFill> PacketStore::add(const QString &name, quint64 owner, const QString &client)
+std::shared_ptr<PacketFill> PacketStore::add(const QString &name, quint64 owner, const QString &client,
+                                             const QString &user)
 {
     auto fill = std::make_shared<PacketFill>();
     fill->Client = client;
@@ -103,14 +104,15 @@ std::shared_ptr<PacketFill> PacketStore::add(const QString &name, quint64 owner,
     Entry &e = m_fills[name];
     e.fill = fill;
     e.owner = owner;
+    e.user = user;
     return fill;
 }
 
-std::shared_ptr<PacketFill> PacketStore::find(const QString &name, quint64 owner)
+std::shared_ptr<PacketFill> PacketStore::find(const QString &name, quint64 owner, const QString &user)
 {
     QMutexLocker lock(&m_mutex);
     const auto it = m_fills.find(name);
-    if (it == m_fills.end())
+    if (it == m_fills.end() || it->user != user)
         return nullptr;
     if (it->kept) {
         it->kept = false;
@@ -220,6 +222,20 @@ void PacketStore::forget(const QString &name)
         fill->stop(QStringLiteral("The packet file was removed"));
 }
 
+bool PacketStore::forget(const QString &name, const QString &user)
+{
+    std::shared_ptr<PacketFill> fill;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_fills.constFind(name);
+        if (it == m_fills.constEnd() || it->user != user)
+            return false;
+        fill = takeEntry(name);
+    }
+    fill->stop(QStringLiteral("The packet file was removed"));
+    return true;
+}
+
 void PacketStore::ownerGone(quint64 owner)
 {
     QStringList gone;
@@ -288,13 +304,13 @@ void add_packet_marker(DboAnswerWriter &w, const QString &name, int total, int s
     w.addField(QString::number(bytes));
 }
 
-void remove_packet(ServerContext &context, const QString &name)
+bool remove_packet(ServerContext &context, const QString &name)
 {
     const QString path = packet_file_path(context, name);
-    if (!path.isEmpty()) {
-        QFile::remove(path);
-        context.Packets->forget(name);
-    }
+    if (path.isEmpty() || !context.Packets->forget(name, context.User))
+        return false;
+    QFile::remove(path);
+    return true;
 }
 
 QString packet_file_path(const ServerContext &context, const QString &fileName)

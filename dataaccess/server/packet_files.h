@@ -28,7 +28,9 @@ bool append_packet_rows(QFile *file, PacketStore &store, PacketFill &fill, const
 bool read_packet_rows(const QString &path, qint64 begin, qint64 end, QByteArray *rows, QString *error);
 // The record that ends a packet answer.
 void add_packet_marker(DboAnswerWriter &w, const QString &name, int total, int sent, qint64 bytes);
-void remove_packet(ServerContext &context, const QString &name);
+// Removes a packet file of the request's user (context.User); false for a name that is not one of this
+// run's files or is another user's, which stays.
+bool remove_packet(ServerContext &context, const QString &name);
 
 // The full path of a packet file named by a client, or empty when the name is not one of ours:
 // only a plain "_dbO<letters and digits>.dbt" name inside the run's packet folder is accepted.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataaccess/server/sql_tokens.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -25,23 +27,6 @@ class WriteLane;
 inline QString server_text(const QString &language, const QString &english, const QString &chinese)
 {
     return language.isEmpty() || language == QLatin1String("E") ? english : chinese;
-}
-
-// A statement from its first word on: without the blanks and comments that lead it.
-inline QStringView sql_statement_start(QStringView s)
-{
-    for (;;) {
-        s = s.trimmed();
-        if (s.startsWith(u"--")) {
-            const qsizetype end = s.indexOf(u'\n');
-            s = end < 0 ? QStringView() : s.mid(end + 1);
-        } else if (s.startsWith(u"/*")) {
-            const qsizetype end = s.indexOf(u"*/");
-            s = end < 0 ? QStringView() : s.mid(end + 2);
-        } else {
-            return s;
-        }
-    }
 }
 
 // One packet file while and after its query fills it. The worker that runs the query appends rows and
@@ -75,10 +60,11 @@ public:
 // The packet files of one server run: its private folder and the fill of each file, shared by every
 // worker (a client's next packet may be read by another worker than the one that writes the file).
 //
-// A file belongs to the connection whose query made it. When that connection closes, a fill still
-// running stops and its file goes at once; a finished file is kept a while for the client, which may
-// come back on a new connection (it reconnects after a pause) and then owns it, and is removed when
-// nobody asked for it within that time. All files together may hold no more than a set number of bytes,
+// A file belongs to the connection whose query made it, and is read or removed only for the user logged
+// in there (any of his connections). When that connection closes, a fill still running stops and its
+// file goes at once; a finished file is kept a while for the client, which may come back on a new
+// connection of the same user (it reconnects after a pause) and then owns it, and is removed when nobody
+// asked for it within that time. All files together may hold no more than a set number of bytes,
 // and the files of one client (all its connections) no more than a smaller number, so no client can fill
 // the folder for the others; a fill that finds the folder full first makes room by removing kept files
 // of closed connections, the longest kept first.
@@ -94,15 +80,19 @@ public:
     // maxBytes: what the files may hold together (0: no limit); keepMs: how long a finished file of a
     // closed connection is kept; maxClientBytes: what the files of one client may hold (0: no limit).
     void setLimits(qint64 maxBytes, int keepMs, qint64 maxClientBytes = 0);
-    std::shared_ptr<PacketFill> add(const QString &name, quint64 owner = 0,
-                                    const QString &client = QString());
-    // Null for a file this run does not know. A kept file of a closed connection passes to owner.
-    std::shared_ptr<PacketFill> find(const QString &name, quint64 owner = 0);
+    std::shared_ptr<PacketFill> add(const QString &name, quint64 owner = 0, const QString &client = QString(),
+                                    const QString &user = QString());
+    // Null for a file this run does not know or that is another user's. A kept file of a closed
+    // connection passes to owner.
+    std::shared_ptr<PacketFill> find(const QString &name, quint64 owner = 0, const QString &user = QString());
     // Room for n more bytes of fill's file; false with the reason when the files would pass a limit or
     // the file was removed meanwhile.
     bool charge(PacketFill &fill, qint64 n, QString *why = nullptr);
     qint64 bytes() const;
     void forget(const QString &name); // a fill still running stops
+    // The same for a file of user's; false (and nothing done) for a file this run does not know or that
+    // is another user's.
+    bool forget(const QString &name, const QString &user);
     // Connection owner has closed: its running fills stop and their files go; finished ones are kept.
     void ownerGone(quint64 owner);
     // Kept files nobody asked for within the keeping time are removed.
@@ -116,6 +106,7 @@ private:
     {
         std::shared_ptr<PacketFill> fill;
         quint64 owner = 0;
+        QString user;      // logged in on the owner's connection
         bool kept = false; // its connection has closed
         QElapsedTimer keptSince;
     };
@@ -143,6 +134,9 @@ struct ServerContext
     quint64 Session = 0;
     // The client's address: what one client holds is bounded over all its connections.
     QString Client;
+    // The user logged in on the connection (empty: nobody, or a server without logins): his packet lists
+    // are the only ones the request reads or removes.
+    QString User;
     const std::atomic<bool> *Stop = nullptr;
     bool stopped() const { return Stop && Stop->load(std::memory_order_relaxed); }
     // A statement waits this long for a row another transaction (or its own autonomous one) holds, then

@@ -2,6 +2,7 @@
 
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/fb_marked_statements.h"
+#include "dataaccess/server/server_sessions.h"
 
 #include <algorithm>
 
@@ -11,6 +12,12 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
         return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
                                   QStringLiteral("The values of the marks do not match the statements"));
     const QString &language = context.Language;
+    // Each statement runs as its own text: each is judged as it will run, and none runs unless all pass.
+    for (const QString &statement : request.SQL) {
+        DboAnswer refusal;
+        if (ServerSessions::refuses_text(statement, language, &refusal))
+            return refusal;
+    }
     const auto work = [&request, &language](FbTransaction &, FbMarkedStatements &marked, DboAnswer *answer) {
         QString error;
         for (qsizetype i = 0; i < request.SQL.size(); ++i) {

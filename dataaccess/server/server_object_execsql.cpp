@@ -2,11 +2,15 @@
 
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/fb_marked_statements.h"
+#include "dataaccess/server/server_sessions.h"
 
 DboAnswer TServerObjectExecSql::process(const DboRequest &request, ServerContext &context)
 {
     const QString failed = QStringLiteral("Update failed: ");
     const QString sql = request.SQL.join(QLatin1Char('\n'));
+    DboAnswer refusal;
+    if (ServerSessions::refuses_text(sql, context.Language, &refusal))
+        return refusal;
     DboAnswer answer = run_save(
         context,
         [&sql, &failed](FbTransaction &, FbMarkedStatements &marked, DboAnswer *answer) {

@@ -85,7 +85,7 @@ private:
             *error = QStringLiteral("Cannot write the packet file: ") + why;
             return false;
         }
-        m_fill = m_context.Packets->add(m_name, m_context.Session, m_context.Client);
+        m_fill = m_context.Packets->add(m_name, m_context.Session, m_context.Client, m_context.User);
         m_fill->Language = m_context.Language;
         {
             QMutexLocker lock(&m_fill->Mutex);
@@ -214,6 +214,9 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
                         QStringLiteral("MetaSql only reads rows (select); the statement was not run: "),
                         QStringLiteral("MetaSql 只读取数据(select);这个语句没有执行: "))
                 + sql.left(200));
+    DboAnswer refusal;
+    if (ServerSessions::refuses_text(sql, request.Language, &refusal))
+        return refusal;
     DboAnswerWriter all(DBO_STATUS_OK);
     QList<qsizetype> starts;
     QString error;

@@ -10,9 +10,10 @@
 DboAnswer TServerObjectNextPacket::process(const DboRequest &request, ServerContext &context)
 {
     const QString path = packet_file_path(context, request.PacketFile);
-    const std::shared_ptr<PacketFill> fill = path.isEmpty() || !context.Packets
-                                                 ? nullptr
-                                                 : context.Packets->find(request.PacketFile, context.Session);
+    const std::shared_ptr<PacketFill> fill =
+        path.isEmpty() || !context.Packets
+            ? nullptr
+            : context.Packets->find(request.PacketFile, context.Session, context.User);
     if (!fill || !QFile::exists(path))
         return DboAnswer::failure(DBO_STATUS_QUERY_FAILED,
                                   server_text(request.Language, QStringLiteral("Packet file not found: "),

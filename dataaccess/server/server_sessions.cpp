@@ -8,7 +8,6 @@
 #include "dataaccess/wire/dbo_login.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,12 +26,6 @@ constexpr qint64 kTokenSweepMs = 60 * 1000;
 
 // How often an update of a user's row that met another transaction's update of it is tried again.
 constexpr int kConflictTries = 40;
-
-QString normalised(const QString &sql)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return sql.simplified().replace(blanks, QStringLiteral(" ")).toUpper();
-}
 
 DboAnswer not_logged_in(const QString &language)
 {
@@ -482,135 +475,86 @@ std::optional<ServerSessions::UserSession> ServerSessions::read_session(const QS
 
 bool ServerSessions::reads_only(const QString &sql)
 {
-    const QStringView s = sql_statement_start(sql);
-    qsizetype n = 0;
-    while (n < s.size() && s.at(n).isLetter())
-        ++n;
-    const QStringView word = s.left(n);
-    return word.compare(u"SELECT", Qt::CaseInsensitive) == 0
-           || word.compare(u"WITH", Qt::CaseInsensitive) == 0;
+    const QString word = sql_first_word(sql);
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
 }
 
 bool ServerSessions::readable_before_login(const QString &sql)
 {
-    const QString asked = normalised(sql);
     for (const QString &allowed : dbo_reads_before_login())
-        if (normalised(allowed) == asked)
+        if (sql_same_tokens(sql, allowed))
             return true;
     return false;
 }
 
 bool ServerSessions::reaches_other_attachments(const QString &sql)
 {
-    // The monitoring tables that show other attachments (MON$DATABASE shows the database only).
-    static const QSet<QString> tables = {
-        QStringLiteral("MON$ATTACHMENTS"),  QStringLiteral("MON$STATEMENTS"),
-        QStringLiteral("MON$CALL_STACK"),   QStringLiteral("MON$TRANSACTIONS"),
-        QStringLiteral("MON$IO_STATS"),     QStringLiteral("MON$RECORD_STATS"),
-        QStringLiteral("MON$MEMORY_USAGE"), QStringLiteral("MON$CONTEXT_VARIABLES"),
-        QStringLiteral("MON$TABLE_STATS")};
-    // The words of the statement outside its texts and comments, as the engine reads them.
-    const qsizetype n = sql.size();
-    const auto at = [&](qsizetype i) { return i < n ? sql.at(i) : QChar(); };
-    QString previous;
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        QString word;
-        if (c == u'-' && at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            continue;
-        }
-        if ((c == u'q' || c == u'Q') && at(i + 1) == u'\'' && i + 2 < n) {
-            // q'<x> ... <x>': the text ends at its closing mark followed by a quote
-            const QChar open = sql.at(i + 2);
-            const QChar close = open == u'('   ? u')'
-                                : open == u'{' ? u'}'
-                                : open == u'[' ? u']'
-                                : open == u'<' ? u'>'
-                                               : open;
-            qsizetype j = i + 3;
-            while (j + 1 < n && !(sql.at(j) == close && sql.at(j + 1) == u'\''))
-                ++j;
-            i = j + 2;
-            continue;
-        }
-        if (c == u'\'') {
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == u'\'' && at(i + 1) == u'\'')
-                    i += 2;
-                else if (sql.at(i++) == u'\'')
-                    break;
-            }
-            continue;
-        }
-        if (c == u'"') {
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == u'"' && at(i + 1) == u'"') {
-                    word += u'"';
-                    i += 2;
-                } else if (sql.at(i) == u'"') {
-                    ++i;
-                    break;
-                } else {
-                    word += sql.at(i++);
-                }
-            }
-        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$') {
-            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_' || sql.at(i) == u'$'))
-                word += sql.at(i++);
-            word = word.toUpper();
-        } else {
-            ++i;
-            continue;
-        }
-        if (tables.contains(word))
+    // What a statement may name of the monitoring tables: the database's own row and its columns. Every
+    // other table of them (and every column that only they have) shows other attachments.
+    static const QSet<QString> database = {
+        QStringLiteral("MON$DATABASE"),         QStringLiteral("MON$DATABASE_NAME"),
+        QStringLiteral("MON$PAGE_SIZE"),        QStringLiteral("MON$ODS_MAJOR"),
+        QStringLiteral("MON$ODS_MINOR"),        QStringLiteral("MON$OLDEST_TRANSACTION"),
+        QStringLiteral("MON$OLDEST_ACTIVE"),    QStringLiteral("MON$OLDEST_SNAPSHOT"),
+        QStringLiteral("MON$NEXT_TRANSACTION"), QStringLiteral("MON$PAGE_BUFFERS"),
+        QStringLiteral("MON$SQL_DIALECT"),      QStringLiteral("MON$SHUTDOWN_MODE"),
+        QStringLiteral("MON$SWEEP_INTERVAL"),   QStringLiteral("MON$READ_ONLY"),
+        QStringLiteral("MON$FORCED_WRITES"),    QStringLiteral("MON$RESERVE_SPACE"),
+        QStringLiteral("MON$CREATION_DATE"),    QStringLiteral("MON$PAGES"),
+        QStringLiteral("MON$STAT_ID"),          QStringLiteral("MON$BACKUP_STATE"),
+        QStringLiteral("MON$CRYPT_PAGE"),       QStringLiteral("MON$OWNER"),
+        QStringLiteral("MON$SEC_DATABASE")};
+    SqlTokens tokens(sql);
+    SqlToken t;
+    bool afterExecute = false;
+    while (tokens.next(&t)) {
+        if (t.doubtful)
+            return true; // what the engine will run is not certain
+        QStringView name = sql_token_text(sql, t);
+        if (t.kind == SqlToken::Kind::QuotedName)
+            name = name.mid(1, name.size() - 2);
+        else if (t.kind != SqlToken::Kind::Word)
+            name = QStringView();
+        if (name.startsWith(u"MON$", Qt::CaseInsensitive) && !database.contains(name.toString().toUpper()))
             return true;
-        // Statement text built at run time could name them.
-        if (previous == QLatin1String("EXECUTE") && word == QLatin1String("STATEMENT"))
+        // Statement text built at run time could name them, and runs as any user it names.
+        const bool word = t.kind == SqlToken::Kind::Word;
+        if (afterExecute && word && sql_token_is_word(sql, t, QLatin1StringView("STATEMENT")))
             return true;
-        previous = word;
+        afterExecute = word && sql_token_is_word(sql, t, QLatin1StringView("EXECUTE"));
     }
     return false;
+}
+
+bool ServerSessions::refuses_text(const QString &sql, const QString &language, DboAnswer *refusal)
+{
+    if (!reaches_other_attachments(sql))
+        return false;
+    *refusal = DboAnswer::failure(
+        DBO_STATUS_QUERY_FAILED,
+        server_text(
+            language,
+            QStringLiteral("The server does not run statements that read what other sessions run "
+                           "(monitoring tables, statements built at run time)."),
+            QStringLiteral("服务器不执行读取其他会话正在执行的内容的语句(监控表、运行时拼成的语句)。")));
+    return true;
 }
 
 bool ServerSessions::admit(const DboRequest &request, ServerContext &context, DboAnswer *refusal)
 {
     std::optional<Login> login = loginOf(context.Session);
+    // Whose request it is: a packet list answers only its user.
+    context.User = login ? login->user : QString();
     const QString code = request.FunctionCode.trimmed().toUpper();
     const bool loginFunction = code == kDboLoginFunction.toUpper();
     if (!login) {
-        bool allowed =
-            loginFunction || code == QLatin1String("NEXTPACKET") || code == QLatin1String("KILLPACKET");
+        bool allowed = loginFunction;
         if (code == QLatin1String("METASQL"))
             allowed = readable_before_login(request.SQL.join(QLatin1Char('\n')));
         if (!allowed) {
             *refusal = not_logged_in(request.Language);
             return false;
         }
-    }
-    if (code == QLatin1String("METASQL") || code == QLatin1String("EXECSQL")
-        || code == QLatin1String("EXECCACHESQL")) {
-        for (const QString &sql : request.SQL)
-            if (reaches_other_attachments(sql)) {
-                *refusal = DboAnswer::failure(
-                    DBO_STATUS_QUERY_FAILED,
-                    server_text(request.Language,
-                                QStringLiteral("The server does not run statements that read what other "
-                                               "sessions run (monitoring tables, statements built at run "
-                                               "time)."),
-                                QStringLiteral("服务器不执行读取其他会话正在执行的内容的语句(监控表、运行时"
-                                               "拼成的语句)。")));
-                return false;
-            }
     }
     if (!context.Database.isOpen())
         return true;

@@ -62,7 +62,8 @@ private:
 // same login again does not bind again.
 //
 // Until a connection has logged in it may only log in and read what the login form reads before the user
-// is known; every other request is answered DBO_STATUS_NOT_LOGGED_IN.
+// is known; every other request is answered DBO_STATUS_NOT_LOGGED_IN. Once it has, the request's context
+// names the user (ServerContext::User), whose packet lists alone it reads and removes.
 class ServerSessions
 {
 public:
@@ -102,10 +103,15 @@ public:
     static bool reads_only(const QString &sql);
     // Whether a connection on which nobody has logged in may run this MetaSql statement.
     static bool readable_before_login(const QString &sql);
-    // Whether a statement could read what other attachments run (the monitoring tables, or statement
-    // text built at run time, which could name them): every worker attaches as the same database user,
-    // who sees the monitoring rows of all of them.
+    // Whether a statement could read what other attachments run, read as the engine reads it (SqlTokens):
+    // a monitoring table other than MON$DATABASE, or EXECUTE STATEMENT, whose text built at run time
+    // could name them and which runs as any user it names; every worker attaches as the same database
+    // user, who sees the monitoring rows of all of them. A text whose reading differs between engine
+    // versions counts as one that could.
     static bool reaches_other_attachments(const QString &sql);
+    // The same, judged by a server object on the very text it hands the engine: true with the refusal
+    // in *refusal, in the client's language.
+    static bool refuses_text(const QString &sql, const QString &language, DboAnswer *refusal);
 
     PasswordCheckGate &checks() { return m_checks; }
 

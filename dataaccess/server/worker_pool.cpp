@@ -31,15 +31,9 @@ bool changes_schema(const DboRequest &request)
                                       QStringLiteral("DROP"),    QStringLiteral("RECREATE"),
                                       QStringLiteral("COMMENT"), QStringLiteral("GRANT"),
                                       QStringLiteral("REVOKE"),  QStringLiteral("DECLARE")};
-    for (const QString &statement : request.SQL) {
-        const QStringView s = sql_statement_start(statement);
-        qsizetype n = 0;
-        while (n < s.size() && s.at(n).isLetter())
-            ++n;
-        for (const QString &w : words)
-            if (s.left(n).compare(w, Qt::CaseInsensitive) == 0)
-                return true;
-    }
+    for (const QString &statement : request.SQL)
+        if (words.contains(sql_first_word(statement)))
+            return true;
     return false;
 }
 

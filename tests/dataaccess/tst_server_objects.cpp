@@ -541,7 +541,7 @@ void tst_server_objects::packets_nextPacketAndKillPacket()
 
     QCOMPARE(send("KillPacket", {}, 0, file).Status, 200);
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(send("KillPacket", {}, 0, file).Status, 200); // already gone
+    QCOMPARE(send("KillPacket", {}, 0, file).Status, 400); // already gone: not found
     QCOMPARE(send("NextPacket", {}, 10, file).Status, 400);
 
     // An answer that fits the packet size needs no file.

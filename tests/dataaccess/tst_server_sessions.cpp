@@ -17,6 +17,8 @@
 
 #include "raw_client.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -62,8 +64,9 @@ private slots:
     void loginOfAConnectionGone_keepsNothing();
     void loginsOfOneUserAtOnce_allAnswer();
     void parallelWrongGuesses_allCounted_checksBounded();
-    void monitoringOfOtherSessions_refused_data();
-    void monitoringOfOtherSessions_refused();
+    void textsReachingOtherSessions_refusedThroughEveryFunction_data();
+    void textsReachingOtherSessions_refusedThroughEveryFunction();
+    void packetLists_answerOnlyTheirUser();
     void serverTexts_followTheSessionLanguage_data();
     void serverTexts_followTheSessionLanguage();
 
@@ -117,6 +120,7 @@ void tst_server_sessions::init()
                                   "LASTLOGINSTATUS = null, LASTLOGINTIME = null")));
     QVERIFY(q.exec(QStringLiteral("update SETUP set USERLOGINMAXTRY = 3")));
     QVERIFY(q.exec(QStringLiteral("delete from TST_SESSION")));
+    QVERIFY(q.exec(QStringLiteral("update RV_USR set LEVELNO = 10 where USERID = 'CLERK1'")));
 }
 
 std::unique_ptr<TdbOClientConnection> tst_server_sessions::connection() const
@@ -648,47 +652,147 @@ void tst_server_sessions::parallelWrongGuesses_allCounted_checksBounded()
              qPrintable(QString::number(gate.peakPerAddress())));
 }
 
-void tst_server_sessions::monitoringOfOtherSessions_refused_data()
+void tst_server_sessions::textsReachingOtherSessions_refusedThroughEveryFunction_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("sql");
+    // The request's SQL list: ExecSql and MetaSql run its lines joined by a line feed, ExecCacheSQL each
+    // line as a statement of its own.
+    QTest::addColumn<QStringList>("sql");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("statements") << "MetaSql"
-                                << "select MON$SQL_TEXT from MON$STATEMENTS" << true;
-    QTest::newRow("attachments, quoted") << "MetaSql"
-                                         << "select * from \"MON$ATTACHMENTS\"" << true;
-    QTest::newRow("after a comment") << "MetaSql"
-                                     << "select * from /* all */ mon$statements s" << true;
-    QTest::newRow("in a block") << "ExecSql"
-                                << "execute block as declare n integer; begin select count(*) from "
-                                   "MON$CALL_STACK into n; end"
-                                << true;
-    QTest::newRow("text run as a statement")
-        << "ExecSql"
-        << "execute block as declare t varchar(100); begin execute /* x */ statement 'select first 1 "
-           "mon' || '$sql_text from mon' || '$statements' into t; end"
+    // What a clerk would run as the database's owner: his own level raised.
+    const QString raise =
+        QStringLiteral("statement 'update RV_USR set LEVELNO = 99 where USERID = ''CLERK1''' "
+                       "as user 'SYSDBA' password ''; end");
+    const QString raiseQ = QStringLiteral("statement q'{update RV_USR set LEVELNO = 99 where USERID = "
+                                          "'CLERK1'}' as user 'SYSDBA' password ''; end");
+    QTest::newRow("comment ended by a carriage return")
+        << QStringList{"execute block as begin --\r execute " + raise} << true;
+    QTest::newRow("words split between lines")
+        << QStringList{"execute block as begin execute", raise} << true;
+    QTest::newRow("text opened on one line, closed on the next")
+        << QStringList{"execute block as declare t varchar(9) = 'x", "'; begin execute " + raise} << true;
+    QTest::newRow("monitoring after a comment ended by a carriage return")
+        << QStringList{"select 1 as a --x\r, (select count(*) from mon$statements) as b from rdb$database"}
         << true;
-    // the database's own state, and the name inside a text, are no other session's
-    QTest::newRow("database") << "MetaSql"
-                              << "select MON$BACKUP_STATE from MON$DATABASE" << false;
-    QTest::newRow("name in a text") << "MetaSql"
-                                    << "select 'MON$STATEMENTS -- /*' from RDB$DATABASE" << false;
+    QTest::newRow("monitoring after a text split between lines")
+        << QStringList{"select 'x", "' as a, s.MON$SQL_TEXT from MON$STATEMENTS s"} << true;
+    QTest::newRow("q-text holding a quote")
+        << QStringList{"execute block as declare t varchar(9) = q'{it's}'; begin execute " + raise} << true;
+    QTest::newRow("q-text as the statement")
+        << QStringList{"execute block as begin execute " + raiseQ} << true;
+    QTest::newRow("q-text before monitoring")
+        << QStringList{"select q'(it's)' as a, (select count(*) from mon$call_stack) as b from rdb$database"}
+        << true;
+    QTest::newRow("mixed case") << QStringList{"EXECUTE BLOCK AS BEGIN eXeCuTe StAtEmEnT 'update RV_USR set "
+                                               "LEVELNO = 99 where USERID = ''CLERK1''' as user 'SYSDBA' "
+                                               "password ''; END"}
+                                << true;
+    QTest::newRow("comments between the words")
+        << QStringList{"execute block as begin execute /* x */ -- y\r\n" + raise} << true;
+    QTest::newRow("quoted name") << QStringList{"select * from \"MON$ATTACHMENTS\""} << true;
+    QTest::newRow("lower case, after a comment")
+        << QStringList{"select * from /* all */ mon$transactions t"} << true;
+    QTest::newRow("in a block") << QStringList{
+        "execute block as declare n integer; begin select count(*) from MON$RECORD_STATS "
+        "into n; end"} << true;
+    QTest::newRow("text built at run time")
+        << QStringList{"execute block as declare t varchar(100); begin execute statement 'select first 1 "
+                       "mon' || '$sql_text from mon' || '$statements' into t; end"}
+        << true;
+    // The words inside texts, names and comments, and the database's own row, are no other session's:
+    // these run (a query through MetaSql, a statement through the others).
+    QTest::newRow("query with the words in texts")
+        << QStringList{"select 'execute statement' as a, q'{MON$STATEMENTS '}' as b, 'x--' as c from "
+                       "rdb$database"}
+        << false;
+    QTest::newRow("query with the words in comments")
+        << QStringList{"select 1 as a /* execute statement */ -- from mon$statements\nfrom rdb$database"}
+        << false;
+    QTest::newRow("the database's row")
+        << QStringList{"select MON$BACKUP_STATE, m.MON$PAGE_SIZE from MON$DATABASE m"} << false;
+    QTest::newRow("statement with the words in texts and comments")
+        << QStringList{"update TST_SESSION set A = 1 where 'execute statement' = q'{MON$STATEMENTS}' -- "
+                       "execute\rand A = 2 /* statement */"}
+        << false;
 }
 
-void tst_server_sessions::monitoringOfOtherSessions_refused()
+void tst_server_sessions::textsReachingOtherSessions_refusedThroughEveryFunction()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, sql);
+    QFETCH(QStringList, sql);
     QFETCH(bool, refused);
     auto c = connection();
-    dbo_login(*c, QStringLiteral("TESTER"), QStringLiteral("TESTER"));
-    const DboAnswer a = c->request(session_request(code, {sql}));
-    if (refused) {
-        QCOMPARE(a.Status, DBO_STATUS_QUERY_FAILED);
-        QVERIFY2(a.message().contains(QStringLiteral("其他会话")), qPrintable(a.message()));
-    } else {
-        QVERIFY2(a.Status == DBO_STATUS_OK, qPrintable(a.message()));
+    dbo_login(*c, QStringLiteral("CLERK1"), QStringLiteral("CLERK1"));
+    const bool query = ServerSessions::reads_only(sql.join(QLatin1Char('\n')));
+    for (const QString code : {"ExecSql", "ExecCacheSQL", "MetaSql"}) {
+        const DboAnswer a = c->request(session_request(code, sql));
+        const QString said = code + QStringLiteral(": ") + QString::number(a.Status) + a.message();
+        if (refused)
+            QVERIFY2(a.Status != DBO_STATUS_OK, qPrintable(said));
+        else if (query == (code == QLatin1String("MetaSql")))
+            QVERIFY2(a.Status == DBO_STATUS_OK, qPrintable(said));
+        QCOMPARE(directValue(QStringLiteral("select LEVELNO from RV_USR where USERID='CLERK1'")),
+                 QStringLiteral("10"));
+        QCOMPARE(directValue(QStringLiteral("select count(*) from TST_SESSION")), QStringLiteral("0"));
     }
+    // A read the engine would run is refused by the server, not by the engine.
+    if (refused && sql.size() == 1 && ServerSessions::reads_only(sql.first())) {
+        const DboAnswer a = c->request(session_request(QStringLiteral("MetaSql"), sql));
+        QVERIFY2(a.message().contains(QStringLiteral("其他会话")), qPrintable(a.message()));
+    }
+}
+
+void tst_server_sessions::packetLists_answerOnlyTheirUser()
+{
+    auto owner = connection();
+    dbo_login(*owner, QStringLiteral("TESTER"), QStringLiteral("TESTER"));
+    const QString list = QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS order by 1");
+    DboRequest first = session_request(QStringLiteral("MetaSql"), {list});
+    first.PacketSize = 5;
+    const DboAnswer page = owner->request(first);
+    QCOMPARE(page.Status, DBO_STATUS_OK);
+    QCOMPARE(page.Records.last().value(0), DBO_PACKET_MARKER);
+    const QString file = page.Records.last().at(1);
+    const QString path = QDir(m_server->PacketFolder()).filePath(file);
+    QVERIFY(QFile::exists(path));
+    const auto packet = [&file](const QString &code) {
+        DboRequest r = session_request(code, {});
+        r.PacketSize = 5;
+        r.PacketFile = file;
+        return r;
+    };
+
+    // A connection nobody has logged in on, and another user's: neither reads the list nor removes it,
+    // not even through a query that names it as its previous list.
+    auto nobody = connection();
+    auto clerk = connection();
+    dbo_login(*clerk, QStringLiteral("CLERK1"), QStringLiteral("CLERK1"));
+    for (TdbOClientConnection *c : {nobody.get(), clerk.get()}) {
+        for (const QString code : {"NextPacket", "KillPacket"}) {
+            const DboAnswer a = c->request(packet(code));
+            QVERIFY2(a.Status != DBO_STATUS_OK, qPrintable(code + QString::number(a.Status)));
+        }
+        DboRequest read = session_request(QStringLiteral("MetaSql"), {"select VersionNo from setup"});
+        read.PacketFile = file;
+        QCOMPARE(c->request(read).Status, DBO_STATUS_OK);
+        QVERIFY(QFile::exists(path));
+    }
+
+    // The owner reads on from where his first page ended, also on another connection of his login, and
+    // removes it.
+    QSqlQuery q(m_db.connection());
+    QVERIFY(q.exec(list));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString().trimmed();
+    const DboAnswer next = owner->request(packet(QStringLiteral("NextPacket")));
+    QCOMPARE(next.Status, DBO_STATUS_OK);
+    QCOMPARE(next.Records.value(0).value(0).trimmed(), names.value(5));
+    auto again = connection();
+    again->SessionToken = owner->SessionToken;
+    const DboAnswer after = again->request(packet(QStringLiteral("NextPacket")));
+    QCOMPARE(after.Status, DBO_STATUS_OK);
+    QCOMPARE(after.Records.value(0).value(0).trimmed(), names.value(10));
+    QCOMPARE(owner->request(packet(QStringLiteral("KillPacket"))).Status, DBO_STATUS_OK);
+    QVERIFY(!QFile::exists(path));
 }
 
 void tst_server_sessions::serverTexts_followTheSessionLanguage_data()

@@ -1,0 +1,212 @@
+#include "dataaccess/server/sql_tokens.h"
+
+#include <limits>
+
+namespace {
+
+bool is_blank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+bool is_digit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool is_hex(char16_t c)
+{
+    return is_digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// What begins a word: the engine counts { and } among the letters.
+bool is_letter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'{' || c == u'}';
+}
+
+bool is_word_char(char16_t c)
+{
+    return is_letter(c) || is_digit(c) || c == u'$' || c == u'_';
+}
+
+// The end of a text or quoted name that opens at s[open]: past the closing quote, a doubled quote being
+// part of it; the end of s when it never closes (the engine then refuses the statement).
+qsizetype quoted_end(QStringView s, qsizetype open)
+{
+    const char16_t quote = s.at(open).unicode();
+    for (qsizetype i = open + 1; i < s.size(); ++i) {
+        if (s.at(i).unicode() != quote)
+            continue;
+        if (i + 1 < s.size() && s.at(i + 1).unicode() == quote)
+            ++i;
+        else
+            return i + 1;
+    }
+    return s.size();
+}
+
+// The end of a number at s[i] as the engine reads it; i when the engine takes no number there.
+qsizetype number_end(QStringView s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    // 0x and hexadecimal digits, no more than 16 of them.
+    if (s.at(i) == u'0' && i + 2 < n && (s.at(i + 1) == u'x' || s.at(i + 1) == u'X')
+        && is_hex(s.at(i + 2).unicode())) {
+        qsizetype j = i + 2;
+        while (j < n && is_hex(s.at(j).unicode()))
+            ++j;
+        if (j - (i + 2) <= 16)
+            return j;
+    }
+    // Digits with at most one point, then e or E, an optional sign and the exponent's digits.
+    constexpr quint64 limitBy10 = quint64(std::numeric_limits<qint64>::max()) / 10;
+    quint64 value = 0;
+    bool digit = false, point = false, exp = false, expSign = false, expDigit = false;
+    qsizetype j = i;
+    for (; j < n; ++j) {
+        const char16_t c = s.at(j).unicode();
+        if (expDigit && !is_digit(c))
+            break;
+        if (expSign && !is_digit(c))
+            return i;
+        if (exp) {
+            if (c == u'-' || c == u'+')
+                expSign = true;
+            else if (is_digit(c))
+                expDigit = expSign = true;
+            else
+                return i;
+        } else if (c == u'.') {
+            if (point)
+                return i;
+            point = true;
+        } else if (is_digit(c)) {
+            digit = true;
+            if (value >= limitBy10 && (value > limitBy10 || c > u'8'))
+                return i; // too large: the engine takes the digit as a mark
+            value = value * 10 + (c - u'0');
+        } else if ((c == u'e' || c == u'E') && digit) {
+            exp = true;
+        } else {
+            break;
+        }
+    }
+    return exp && !expDigit ? i : j;
+}
+
+} // namespace
+
+bool SqlTokens::next(SqlToken *token)
+{
+    const QStringView s = m_sql;
+    const qsizetype n = s.size();
+    qsizetype i = m_at;
+    // Blanks and comments.
+    for (;;) {
+        if (i >= n) {
+            m_at = n;
+            return false;
+        }
+        const char16_t c = s.at(i).unicode();
+        if (is_blank(c)) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
+            i += 2;
+            while (i < n && s.at(i) != u'\n' && s.at(i) != u'\r')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
+            const qsizetype end = s.indexOf(u"*/", i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+
+    SqlToken t;
+    t.start = i;
+    const char16_t c = s.at(i).unicode();
+    const char16_t after = i + 1 < n ? s.at(i + 1).unicode() : 0;
+    qsizetype end = i + 1;
+    t.kind = SqlToken::Kind::Mark;
+    if (c == u'\'' || c == u'"') {
+        t.kind = c == u'"' ? SqlToken::Kind::QuotedName : SqlToken::Kind::Text;
+        end = quoted_end(s, i);
+    } else if ((c == u'x' || c == u'X') && after == u'\'') {
+        // X'...': hexadecimal digits end at the first quote, and otherwise the word X and a text end at
+        // the same place.
+        t.kind = SqlToken::Kind::Text;
+        end = quoted_end(s, i + 1);
+    } else if ((c == u'q' || c == u'Q') && after == u'\'' && i + 4 < n) {
+        const char16_t open = s.at(i + 2).unicode();
+        const char16_t close = open == u'('   ? u')'
+                               : open == u'[' ? u']'
+                               : open == u'{' ? u'}'
+                               : open == u'<' ? u'>'
+                                              : open;
+        qsizetype j = i + 3;
+        // The engine compares bytes: a delimiter outside ASCII never ends the text there.
+        if (open < 0x80)
+            while (j + 1 < n && !(s.at(j) == close && s.at(j + 1) == u'\''))
+                ++j;
+        if (open < 0x80 && j + 1 < n) {
+            t.kind = SqlToken::Kind::Text;
+            end = j + 2;
+        } else {
+            t.kind = SqlToken::Kind::Word;
+            t.doubtful = open >= 0x80;
+            end = i + 1; // Q, then the text from the quote on
+        }
+    } else if (is_digit(c) || (c == u'.' && is_digit(after))) {
+        const qsizetype numberEnd = number_end(s, i);
+        if (numberEnd > i) {
+            t.kind = SqlToken::Kind::Number;
+            end = numberEnd;
+        }
+    } else if (is_letter(c)) {
+        t.kind = SqlToken::Kind::Word;
+        while (end < n && is_word_char(s.at(end).unicode()))
+            ++end;
+    }
+    t.length = end - i;
+    m_at = end;
+    *token = t;
+    return true;
+}
+
+bool sql_token_is_word(QStringView sql, const SqlToken &token, QLatin1StringView word)
+{
+    return token.kind == SqlToken::Kind::Word
+           && sql_token_text(sql, token).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+QStringView sql_statement_start(QStringView sql)
+{
+    SqlToken t;
+    return SqlTokens(sql).next(&t) ? sql.mid(t.start) : QStringView();
+}
+
+QString sql_first_word(QStringView sql)
+{
+    SqlToken t;
+    if (!SqlTokens(sql).next(&t) || t.kind != SqlToken::Kind::Word)
+        return QString();
+    return sql_token_text(sql, t).toString().toUpper();
+}
+
+bool sql_same_tokens(QStringView a, QStringView b)
+{
+    SqlTokens left(a), right(b);
+    SqlToken x, y;
+    for (;;) {
+        const bool more = left.next(&x);
+        if (more != right.next(&y))
+            return false;
+        if (!more)
+            return true;
+        const QStringView tx = sql_token_text(a, x), ty = sql_token_text(b, y);
+        if (x.kind != y.kind
+            || tx.compare(ty, x.kind == SqlToken::Kind::Word ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
+            return false;
+    }
+}

@@ -1,0 +1,66 @@
+// Where the engine's tokens begin and end, as this engine (Firebird 3) was seen to read each text: a
+// comment, text or word read otherwise than the engine reads it lets a statement through unseen.
+
+#include "dataaccess/server/sql_tokens.h"
+
+#include <QtTest>
+
+namespace {
+
+// The tokens as "kind:text", the kinds W(ord), N(ame), T(ext), D(igits), M(ark); a doubtful one ends in ?.
+QStringList read(const QString &sql)
+{
+    QStringList out;
+    SqlTokens tokens(sql);
+    SqlToken t;
+    while (tokens.next(&t)) {
+        static const char kinds[] = "WNTDM";
+        out << QString(QLatin1Char(kinds[int(t.kind)])) + QLatin1Char(':') + sql_token_text(sql, t).toString()
+                   + (t.doubtful ? QStringLiteral("?") : QString());
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_sql_tokens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tokens_asTheEngineReadsThem_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("tokens");
+        QTest::newRow("comment ended by a carriage return")
+            << "a --x\rb /* c\n */ d -- e" << QStringList{"W:a", "W:b", "W:d"};
+        QTest::newRow("comment right after a word") << "a--b\nc" << QStringList{"W:a", "W:c"};
+        QTest::newRow("no comment inside texts and names")
+            << "'x--y' \"/*\" c" << QStringList{"T:'x--y'", "N:\"/*\"", "W:c"};
+        QTest::newRow("doubled quotes")
+            << "'it''s' \"a\"\"b\" x" << QStringList{"T:'it''s'", "N:\"a\"\"b\"", "W:x"};
+        QTest::newRow("q-texts end at the first delimiter and quote")
+            << "q'!!!' Q'(a')' q'{b}}' c" << QStringList{"T:q'!!!'", "T:Q'(a')'", "T:q'{b}}'", "W:c"};
+        QTest::newRow("q' inside a word or without its end")
+            << "aq'x' q'xy" << QStringList{"W:aq", "T:'x'", "W:q", "T:'xy"};
+        QTest::newRow("q-text delimited outside ASCII")
+            << "q'éaé' b" << QStringList{"W:q?", "T:'éaé'", "W:b"};
+        QTest::newRow("words: braces, dollars, any case")
+            << "MoN$x{1} _utf8'a' x'41'" << QStringList{"W:MoN$x{1}", "M:_", "W:utf8", "T:'a'", "T:x'41'"};
+        QTest::newRow("a word right after a number")
+            << "1e1b 1b .5a 1emon 0x1Fg"
+            << QStringList{"D:1e1", "W:b", "D:1", "W:b", "D:.5", "W:a", "M:1", "W:emon", "D:0x1F", "W:g"};
+        QTest::newRow("hexadecimal past 16 digits")
+            << "0x10000000000000000m" << QStringList{"D:0", "W:x10000000000000000m"};
+        QTest::newRow("marks and characters outside ASCII")
+            << "a<=b;é\vc" << QStringList{"W:a", "M:<", "M:=", "W:b", "M:;", "M:é", "W:c"};
+    }
+    void tokens_asTheEngineReadsThem()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, tokens);
+        QCOMPARE(read(sql), tokens);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_sql_tokens)
+#include "tst_sql_tokens.moc"
