@@ -563,8 +563,7 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     f->ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->setValue(QDateTime(earlier, QTime(0, 0)));
     m_s.boxes->clear();
     click(f->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(earlier));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh")), QStringLiteral("0"));
     f->ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->setValue(QDateTime(today, QTime(0, 0)));
     click(f->btn_ok);
