@@ -33,6 +33,15 @@ BEGIN
     RETURN EXTRACT(YEAR FROM d) || LPAD(EXTRACT(MONTH FROM d), 2, '0');
 END^
 
+/* A date as yyyy/mm/dd, as the screens write it. */
+CREATE OR ALTER FUNCTION SLASHED_DATE (IDATE DATE)
+RETURNS VARCHAR(10)
+AS
+BEGIN
+    RETURN EXTRACT(YEAR FROM IDATE) || '/' || LPAD(EXTRACT(MONTH FROM IDATE), 2, '0') || '/'
+        || LPAD(EXTRACT(DAY FROM IDATE), 2, '0');
+END^
+
 /* Refuses the change of a document whose stored date (IOLDDATE, NULL for a new one) or new date
    (INEWDATE, NULL for a deleted one) lies in a locked month. */
 CREATE OR ALTER PROCEDURE MONTH_LOCK_CHECK (IOLDDATE TIMESTAMP, INEWDATE TIMESTAMP)
@@ -40,7 +49,8 @@ AS
 DECLARE VARIABLE owner CHAR(1);
 DECLARE VARIABLE oldmonth VARCHAR(6);
 DECLARE VARIABLE newmonth VARCHAR(6);
-DECLARE VARIABLE locked SMALLINT;
+DECLARE VARIABLE locked VARCHAR(6);
+DECLARE VARIABLE lastday DATE;
 BEGIN
     oldmonth = BUSINESS_MONTH(IOLDDATE);
     newmonth = BUSINESS_MONTH(INEWDATE);
@@ -49,15 +59,21 @@ BEGIN
     SELECT OWNER FROM SP_SESSION_USER INTO :owner;
     IF (owner = 'Y') THEN
         EXIT;
-    locked = 0;
-    IF (oldmonth IS NOT NULL AND (SELECT OISLOCKED FROM SP_CHECKDATEISLOCKED(:oldmonth)) <> 'N') THEN
-        locked = 1;
-    IF (newmonth IS NOT NULL AND newmonth IS DISTINCT FROM oldmonth
-        AND (SELECT OISLOCKED FROM SP_CHECKDATEISLOCKED(:newmonth)) <> 'N') THEN
-        locked = 1;
-    IF (locked = 1) THEN
+    locked = NULL;
+    IF (newmonth IS NOT NULL AND (SELECT OISLOCKED FROM SP_CHECKDATEISLOCKED(:newmonth)) <> 'N') THEN
+        locked = newmonth;
+    IF (locked IS NULL AND oldmonth IS NOT NULL AND oldmonth IS DISTINCT FROM newmonth
+        AND (SELECT OISLOCKED FROM SP_CHECKDATEISLOCKED(:oldmonth)) <> 'N') THEN
+        locked = oldmonth;
+    /* The refusal names the month to unlock with its days, as the screens' does (month_locked_message). */
+    IF (locked IS NOT NULL) THEN
+    BEGIN
+        lastday = CAST(SUBSTRING(locked FROM 1 FOR 4) || '-' || SUBSTRING(locked FROM 5 FOR 2) || '-20' AS DATE);
         EXCEPTION E_MONTH_LOCKED '该日期的月份数据已被锁定,不能进行新增和修改操作,' || ASCII_CHAR(10)
-            || ASCII_CHAR(13) || '如确需改动请先到 系统->会计期间 解锁该月份! ';
+            || ASCII_CHAR(13) || '如确需改动请先到 系统->会计期间 解锁该月份! ' || ASCII_CHAR(10)
+            || '锁定的月份: ' || locked || ' (' || SLASHED_DATE(DATEADD(1 DAY TO DATEADD(-1 MONTH TO lastday)))
+            || ' - ' || SLASHED_DATE(lastday) || ')';
+    END
 END^
 
 /* The same for a line: by the date of its header before (IOLDKEYNO) and after (INEWKEYNO) the change.
@@ -142,6 +158,7 @@ SET TERM ; ^
 GRANT USAGE ON EXCEPTION E_MONTH_LOCKED TO WOLAN;
 GRANT EXECUTE ON FUNCTION BUSINESS_MONTH TO WOLAN;
 GRANT EXECUTE ON FUNCTION BUSINESS_MONTH TO PROCEDURE MONTH_LOCK_CHECK;
+GRANT EXECUTE ON FUNCTION SLASHED_DATE TO PROCEDURE MONTH_LOCK_CHECK;
 GRANT EXECUTE ON PROCEDURE SP_CHECKDATEISLOCKED TO PROCEDURE MONTH_LOCK_CHECK;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO PROCEDURE MONTH_LOCK_CHECK;
 GRANT EXECUTE ON PROCEDURE MONTH_LOCK_CHECK TO PROCEDURE MONTH_LOCK_CHECK_LINE;

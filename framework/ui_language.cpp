@@ -28,7 +28,7 @@ QString caption_by_language(const QString &english, const QString &chinese)
 
 QString text_by_language(const QString &chinese, const QString &english)
 {
-    return ui_language_code() == QLatin1String("E") ? english : chinese;
+    return message_text(chinese, english);
 }
 
 QString control_caption(const QObject *control)

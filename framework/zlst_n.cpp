@@ -513,15 +513,16 @@ void Tfrm_zlst_n::btn_delClick()
         show_message_kind(QStringLiteral("注意:缺少必要数据,不能进行删除操作!"), mkInformation);
         return;
     }
-    const TdbOClientDataset *lines = dm_master1->cds_DetailList;
-    if (lines->Active() && !lines->IsEmpty())
-        throw AppError(QStringLiteral("错误:请先用 修改 功能删除明细表格中的数据,然后再用此功能删除信息 !"));
-    // a document of a locked month may not be removed any more than changed
+    // A document of a locked month may not be removed any more than changed. Told before its lines are,
+    // since removing them needs 修改, which the lock refuses too.
     if (masterHasField(QStringLiteral("bookdate"))) {
         const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
         if (is_month_locked(date.toDate()))
             throw AppError(month_locked_message());
     }
+    const TdbOClientDataset *lines = dm_master1->cds_DetailList;
+    if (lines->Active() && !lines->IsEmpty())
+        throw AppError(QStringLiteral("错误:请先用 修改 功能删除明细表格中的数据,然后再用此功能删除信息 !"));
     // lines and header go together: a header the database refuses to delete keeps its lines
     try {
         delete_listed_document(masterTable, detailTable, key);

@@ -115,7 +115,9 @@ void Tfrm_perdend::btn_yearendClick()
                        false)
         != mrYes)
         return;
-    const int fiscalYear = whole_year(EditYear->text(), QStringLiteral("Input Year Error"));
+    const int fiscalYear =
+        whole_year(EditYear->text(), text_by_language(QStringLiteral("错误:年度输入错误 !"),
+                                                      QStringLiteral("Input Year Error")));
     ani_process->setVisible(true);
     auto hide = qScopeGuard([this] { ani_process->setVisible(false); });
     if (CheckMonthEnd->isChecked()) {

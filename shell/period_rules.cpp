@@ -1,6 +1,7 @@
 #include "shell/period_rules.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
@@ -83,7 +84,8 @@ QList<FiscalMonth> fiscal_year_months(int fiscalYear)
     // A start month past December would still map onto calendar months, a year late: refused as unset.
     const int startMonth = rvglobal1().CompFiscalMon();
     if (startMonth < 1 || startMonth > 12)
-        raise_error(QStringLiteral("Period Start Month is not set up!"));
+        raise_error(message_text(QStringLiteral("错误:没有设置会计年度的起始月份 !"),
+                                 QStringLiteral("Period Start Month is not set up!")));
     QList<FiscalMonth> months;
     for (int period = 1; period <= 12; ++period) {
         int year = 0;
@@ -115,10 +117,17 @@ int fiscal_year_to_create(const QString &text, int currentYear)
     int year = 0;
     if (!whole_number(text, year) || year < 1 || year > 9999
         || fiscal_year_months(year).last().tranYear.size() != 6)
-        raise_error(QStringLiteral("Fiscal Year input error!"));
+        raise_error(fiscal_year_input_error());
     if (year < currentYear - 10)
-        raise_error(QStringLiteral("Fiscal Year cannot back dated too long!"));
+        raise_error(message_text(QStringLiteral("错误:会计年度不能早于今年 10 年以上 !"),
+                                 QStringLiteral("Fiscal Year cannot back dated too long!")));
     return year;
+}
+
+QString fiscal_year_input_error()
+{
+    return message_text(QStringLiteral("错误:会计年度输入错误 !"),
+                        QStringLiteral("Fiscal Year input error!"));
 }
 
 int whole_year(const QString &text, const QString &message)
@@ -133,9 +142,9 @@ void month_of_text(const QString &text, int &year, int &month)
 {
     const QString t = text.trimmed();
     if (!whole_number(t.mid(0, 4), year) || !whole_number(t.mid(4, 2), month))
-        raise_error(QStringLiteral("Input Error"));
+        raise_error(message_text(QStringLiteral("错误:年月输入错误 !"), QStringLiteral("Input Error")));
     if (year < 2000 || year > 2500 || month < 1 || month > 12)
-        raise_error(QStringLiteral("Input Month Error"));
+        raise_error(message_text(QStringLiteral("错误:月份输入错误 !"), QStringLiteral("Input Month Error")));
 }
 
 bool period_month_exists(TdbOClientConnection *connection, const QString &tranYear)
@@ -150,7 +159,8 @@ bool period_month_exists(TdbOClientConnection *connection, const QString &tranYe
 void create_fiscal_year(int fiscalYear)
 {
     if (fiscal_year_exists(fiscalYear))
-        raise_error(QStringLiteral("Fiscal Year already exists, no CREATE!"));
+        raise_error(message_text(QStringLiteral("错误:该会计年度已经存在,不能新建 !"),
+                                 QStringLiteral("Fiscal Year already exists, no CREATE!")));
     const QList<FiscalMonth> months = fiscal_year_months(fiscalYear);
     const BusyCursor busy;
     TdbOClientDataset *ds = zdm_master->cds_period;
@@ -184,7 +194,8 @@ void create_fiscal_year(int fiscalYear)
 void remove_fiscal_year(int fiscalYear)
 {
     if (!fiscal_year_exists(fiscalYear))
-        raise_error(QStringLiteral("Fiscal Year not exists, no REMOVE!"));
+        raise_error(message_text(QStringLiteral("错误:该会计年度不存在,不能删除 !"),
+                                 QStringLiteral("Fiscal Year not exists, no REMOVE!")));
     const BusyCursor busy;
     const QString reason = procedure_result(QStringLiteral("select oresult from SP_REMOVE_FISCALYEAR(")
                                             + QString::number(fiscalYear) + QStringLiteral(")"));

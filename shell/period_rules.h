@@ -29,10 +29,14 @@ QList<FiscalMonth> fiscal_year_months(int fiscalYear);
 
 // The first fiscal year from fromYear on that has no periods yet: what the creation proposes.
 int first_fiscal_year_missing(int fromYear);
+// The refusals below speak the messages' language: the English given here in a session that speaks
+// English, a Chinese text otherwise.
 // A fiscal year typed for creation; raises "Fiscal Year input error!" for text that is not a year or a
 // year whose last month would fall after 9999, "Fiscal Year cannot back dated too long!" before
 // currentYear - 10.
 int fiscal_year_to_create(const QString &text, int currentYear);
+// The refusal of a typed fiscal year that is not one.
+QString fiscal_year_input_error();
 // A fiscal year typed for removal or year end; raises message for text that is not a whole number.
 int whole_year(const QString &text, const QString &message);
 // Year and month of a YYYYMM text; raises "Input Error" for text that is not a number and

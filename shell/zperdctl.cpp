@@ -92,7 +92,7 @@ void Tfrm_zperdctl::btn_removeyearClick()
                        true)
         != mrYes)
         return;
-    const int year = whole_year(EditRemoveYear->text(), QStringLiteral("Fiscal Year input error!"));
+    const int year = whole_year(EditRemoveYear->text(), fiscal_year_input_error());
     remove_fiscal_year(year);
     SetStatusText(PanelMsg, text_by_language(QStringLiteral("删除会计年度: %1 已完成."),
                                              QStringLiteral("Remove Fiscal Year: %1 is completed."))

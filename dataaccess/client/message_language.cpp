@@ -19,6 +19,11 @@ QString message_language_code()
     return g_messageLanguage ? g_messageLanguage() : QStringLiteral("C");
 }
 
+QString message_text(const QString &chinese, const QString &english)
+{
+    return message_language_code() == QLatin1String("E") ? english : chinese;
+}
+
 MessageLanguage::MessageLanguage(const QString &languageCode)
     : m_previous(t_screenLanguage)
 {

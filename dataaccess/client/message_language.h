@@ -9,6 +9,8 @@
 using MessageLanguageSource = QString (*)();
 void set_message_language_source(MessageLanguageSource source);
 QString message_language_code();
+// A text in the messages' language: the English one only when the code is "E", the Chinese otherwise.
+QString message_text(const QString &chinese, const QString &english);
 class MessageLanguage
 {
 public:

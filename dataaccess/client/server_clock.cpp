@@ -2,6 +2,7 @@
 
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/client/dbo_client_dataset.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/client/remote_query.h"
 #include "dataaccess/client/routine_dataset.h"
 #include "dataaccess/routines/app_error.h"
@@ -21,7 +22,7 @@ QDateTime server_timestamp(TdbOClientConnection *connection, TdbOClientDataset *
     run_remote_query(connection, QStringLiteral("MetaSql"), dataset,
                      QStringLiteral("select OTIMESTAMP from GET_SERVERTIMESTAMP"));
     if (!dataset->Active() || dataset->IsEmpty())
-        raise_error(QStringLiteral("The server time is not available"));
+        raise_error(server_time_unavailable_message());
     dataset->First();
     return dataset->FieldByName(QStringLiteral("otimestamp"))->value().toDateTime();
 }
@@ -29,7 +30,7 @@ QDateTime server_timestamp(TdbOClientConnection *connection, TdbOClientDataset *
 QDateTime server_timestamp()
 {
     if (!g_timestampConnection)
-        raise_error(QStringLiteral("The server time is not available"));
+        raise_error(server_time_unavailable_message());
     RoutineDataset ds;
     return server_timestamp(g_timestampConnection, &ds);
 }
@@ -37,4 +38,10 @@ QDateTime server_timestamp()
 void set_server_timestamp_connection(TdbOClientConnection *connection)
 {
     g_timestampConnection = connection;
+}
+
+QString server_time_unavailable_message()
+{
+    return message_text(QStringLiteral("错误:无法读取服务器的时间 !"),
+                        QStringLiteral("The server time is not available"));
 }

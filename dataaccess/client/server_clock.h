@@ -13,3 +13,5 @@ QDateTime server_timestamp(TdbOClientConnection *connection, TdbOClientDataset *
 // has been handed over.
 QDateTime server_timestamp();
 void set_server_timestamp_connection(TdbOClientConnection *connection);
+// The refusal of a step that needs the server's clock and cannot read it, in the messages' language.
+QString server_time_unavailable_message();

@@ -62,10 +62,20 @@ QString month_locked_message()
                           "系统->会计期间 解锁该月份! ");
 }
 
+QString month_locked_message(const QDate &date)
+{
+    const QString month = business_month_text(date);
+    const BusinessMonthDays days = business_month_days(month);
+    const QString format = QStringLiteral("yyyy/MM/dd");
+    return month_locked_message() + QStringLiteral("\n锁定的月份: ") + month + QStringLiteral(" (")
+           + days.first.toString(format) + QStringLiteral(" - ") + days.last.toString(format)
+           + QStringLiteral(")");
+}
+
 void check_month_open(const QDate &date, const std::function<bool(const QDate &)> &monthLocked)
 {
     if (monthLocked && monthLocked(date))
-        raise_error(month_locked_message());
+        raise_error(month_locked_message(date));
 }
 
 void check_month_open(const QDate &date, const QDate &storedDate,

@@ -26,7 +26,11 @@ bool is_month_locked(const QDate &date);
 
 // The refusal of a document that would go into a locked month (or leave one by a changed date).
 QString month_locked_message();
-// Raises that refusal when monthLocked reports the date's month locked; an empty monthLocked locks nothing.
+// The same naming the business month of date and its days, the month to unlock: a date after the 20th
+// lies in the next month, which the date alone does not tell.
+QString month_locked_message(const QDate &date);
+// Raises that refusal, naming the month, when monthLocked reports the date's month locked; an empty
+// monthLocked locks nothing.
 void check_month_open(const QDate &date, const std::function<bool(const QDate &)> &monthLocked);
 // The same for a document stored with storedDate (invalid for a new one): a stored document of a locked
 // month may not be changed either, not even by moving its date out of the month.

@@ -129,7 +129,7 @@ const TDocumentDefinition &cash_document()
             s.SetLine(QStringLiteral("BALAMT"), s.HeaderFloat(QStringLiteral("AMOUNT")));
             const QDateTime now = server_timestamp();
             if (!now.isValid())
-                raise_error(QStringLiteral("Cannot read the server time"));
+                raise_error(server_time_unavailable_message());
             s.SetLine(QStringLiteral("FIRSTUPDATE"), now);
             s.SetLine(QStringLiteral("BOOKDATE"), QDateTime(now.date(), QTime(0, 0)));
         };

@@ -20,7 +20,7 @@ QDateTime server_day()
 {
     const QDateTime now = server_timestamp();
     if (!now.isValid())
-        raise_error(QStringLiteral("Cannot read the server time"));
+        raise_error(server_time_unavailable_message());
     return QDateTime(now.date(), QTime(0, 0));
 }
 
@@ -165,6 +165,12 @@ void money_check_paid(const TMoneyKind &kind, double amount, double paid)
                     + kind.AmountCaption + QStringLiteral(" !"));
 }
 
+void money_check_line_paid(const TMoneyKind &kind, double amount, double paid)
+{
+    if (amount > qty_tolerance)
+        money_check_paid(kind, amount, paid);
+}
+
 void money_check_header(const TMoneyKind &kind, const QDate &bookDate, const QDate &today, double amount,
                         double paid)
 {
@@ -289,7 +295,7 @@ TDocumentDefinition money_document(const TMoneyKind &kind, TMoneyState *state)
         money_check_line(kind, money_field_date(s.Lines(), QStringLiteral("BOOKDATE")), QDate::currentDate(),
                          account, s.LineTrimmed(QStringLiteral("VUSENAME")), amount);
         // Refused here, while the line is open to be put right, rather than at the save.
-        money_check_paid(kind, s.HeaderFloat(QStringLiteral("AMOUNT")), money_paid_sum(s.Lines()));
+        money_check_line_paid(kind, s.HeaderFloat(QStringLiteral("AMOUNT")), money_paid_sum(s.Lines()));
         // A payment is tested with every other payment from its account in this window; a receipt never.
         if (kind.Payable && s.LineMode() == TDocumentSession::lmNew) {
             const double total = amount + state->Pending.Sum(account);

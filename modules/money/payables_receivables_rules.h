@@ -62,6 +62,9 @@ void money_check_line(const TMoneyKind &kind, const QDate &bookDate, const QDate
                       const QString &account, const QString &handler, double amount);
 // What the lines pay may not exceed what is owed: tested at line OK with the line as typed, and at save.
 void money_check_paid(const TMoneyKind &kind, double amount, double paid);
+// The same at line OK, once the header owes something: a payment may be typed before the amount, and
+// the save still refuses what it overpays.
+void money_check_line_paid(const TMoneyKind &kind, double amount, double paid);
 // The save's checks of the header, in their order (the accounts are tested after).
 void money_check_header(const TMoneyKind &kind, const QDate &bookDate, const QDate &today, double amount,
                         double paid);

@@ -35,10 +35,11 @@ QString sale_open_so_lines_grid_fields()
                           "oywuser:60,obookdate:80,ososourceno:80");
 }
 
-void selso_check_tick(double sendQty, double enableQty)
+void selso_check_tick(double sendQty, double enableQty, double onHand)
 {
     if (sendQty <= qty_tolerance)
-        raise_error(QStringLiteral("错误:本次送货数量必须大于 0 !"));
+        raise_error(QStringLiteral("错误:本次送货数量必须大于 0 !(库存数量 = ") + format_qty(onHand)
+                    + QStringLiteral(")"));
     if (enableQty - sendQty <= -qty_tolerance)
         raise_error(QStringLiteral("错误:本次送货数量不能大于可送数量 !"));
 }

@@ -30,13 +30,16 @@ struct TSelSoRow
     QString SoSourceNo; // the order line's SOURCENO
     QString YwUser;
     QString WhhKeyNo;     // the proposed stock row
+    double OnHand = 0;    // the stock on hand that can serve it
     double EnableQty = 0; // what can be delivered now
     double SendQty = 0;   // what this delivery takes
     double UnitPrice = 0;
 };
 
-// A row can be ticked only with a quantity to send that is above 0 and within what can be delivered.
-void selso_check_tick(double sendQty, double enableQty);
+// A row can be ticked only with a quantity to send that is above 0 and within what can be delivered; the
+// refusal of nothing to send names the row's stock on hand, the usual reason, whose column may be off the
+// screen.
+void selso_check_tick(double sendQty, double enableQty, double onHand);
 // Whether a ticked row goes over at all: something to send, within what can be delivered, an item.
 bool selso_row_importable(const TSelSoRow &row);
 // The checks an imported row passes before it becomes a line.

@@ -28,6 +28,7 @@ TSelSoRow current_row(const TdbOClientDataset *rows)
     row.SoSourceNo = field_trimmed(*rows, "ososourceno");
     row.YwUser = field_trimmed(*rows, "oywuser");
     row.WhhKeyNo = field_trimmed(*rows, "owhhkeyno");
+    row.OnHand = field_number(*rows, "owhhqty");
     row.EnableQty = field_number(*rows, "oenableqty");
     // typed by the clerk: held to the stored precision
     row.SendQty = round_to(4, field_number(*rows, "osendqty"));
@@ -86,7 +87,7 @@ void Tfrm_SelSO::grid_SelItemCellClick(int column)
         SelTable->Post();
     if (name == kSelFlag && !IsTicked()) {
         const TSelSoRow row = current_row(SelTable);
-        selso_check_tick(row.SendQty, row.EnableQty);
+        selso_check_tick(row.SendQty, row.EnableQty, row.OnHand);
     }
     Tfrm_zSelItem::grid_SelItemCellClick(column);
 }

@@ -515,8 +515,15 @@ void tst_remote_query::checkValueExists_failedLookupDoesNotPass()
 
 void tst_remote_query::serverTimestamp_readsTheServerClock()
 {
+    // Without a connection the refusal speaks the session's language.
     set_server_timestamp_connection(nullptr);
-    QVERIFY_THROWS_EXCEPTION(AppError, server_timestamp());
+    const auto restore = qScopeGuard([] { set_message_language_source(nullptr); });
+    set_message_language_source(&session_language);
+    for (const auto &[language, message] : {std::pair{"C", "错误:无法读取服务器的时间 !"},
+                                            std::pair{"E", "The server time is not available"}}) {
+        g_sessionLanguage = QString::fromLatin1(language);
+        QCOMPARE(raised_message([] { server_timestamp(); }), QString::fromUtf8(message));
+    }
     set_server_timestamp_connection(m_conn);
     const QDateTime t = server_timestamp();
     QVERIFY(t.isValid());

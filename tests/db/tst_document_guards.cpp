@@ -258,6 +258,13 @@ void tst_document_guards::lockedMonth_refusesEveryChange()
 
     const QString refused = f.runAsClerk(statement.first, statement.second);
     QVERIFY2(refused.contains(kGuardLocked), qPrintable(refused));
+    // the month to unlock is named with its days (a business month ends on the 20th)
+    const QDate last(day.year(), day.month(), 20);
+    const QString named =
+        QStringLiteral("锁定的月份: ") + day.toString(QStringLiteral("yyyyMM")) + QStringLiteral(" (")
+        + last.addMonths(-1).addDays(1).toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" - ")
+        + last.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(")");
+    QVERIFY2(refused.contains(named), qPrintable(refused));
     QCOMPARE(snapshot(kind, key), before);
     if (action == "new in it")
         QCOMPARE(f.count("select count(*) from " + t.header + " where KEYNO = ?", {newKey}), 0);

@@ -428,7 +428,16 @@ void tst_zlst_n::delete_refusalsAndSuccess()
              QStringLiteral("错误:请先用 修改 功能删除明细表格中的数据,然后再用此功能删除信息 !"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K1'")), QStringLiteral("1"));
 
-    // a document of a locked month stays
+    // a document of a locked month stays; with lines still shown the lock is told, not the lines, which
+    // 修改 could not remove either
+    exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202503', 'Y')"));
+    QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K1")));
+    m_boxes->queue_answers({mrYes});
+    QCOMPARE(raised_message([&] { m_list->btn_delClick(); }), kLockMessage);
+    QCOMPARE(raised_message([&] { m_list->btn_editClick(); }), kLockMessage);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K1'")), QStringLiteral("1"));
+    exec(QStringLiteral("update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR = '202503'"));
+    exec(QStringLiteral("delete from RV_PERIOD where TRANYEAR = '202503'"));
     exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
     QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K3")));
     m_boxes->queue_answers({mrYes});

@@ -127,25 +127,25 @@ void tst_perdend::typedYearsAndMonths_refusedWithTheirMessages_data()
     QTest::addColumn<int>("fiscalMonth");
     QTest::addColumn<QString>("message");
     QTest::newRow("month 13") << "month"
-                              << "202613" << 1 << "Input Month Error";
+                              << "202613" << 1 << "错误:月份输入错误 !";
     QTest::newRow("month 0") << "month"
-                             << "202600" << 1 << "Input Month Error";
+                             << "202600" << 1 << "错误:月份输入错误 !";
     QTest::newRow("year 1999") << "month"
-                               << "199912" << 1 << "Input Month Error";
+                               << "199912" << 1 << "错误:月份输入错误 !";
     QTest::newRow("letters") << "month"
-                             << "2026ab" << 1 << "Input Error";
+                             << "2026ab" << 1 << "错误:年月输入错误 !";
     QTest::newRow("good month") << "month"
                                 << "202611" << 1 << "";
     QTest::newRow("create letters") << "create"
-                                    << "20x6" << 1 << "Fiscal Year input error!";
+                                    << "20x6" << 1 << "错误:会计年度输入错误 !";
     QTest::newRow("back dated") << "create"
-                                << "2014" << 1 << "Fiscal Year cannot back dated too long!";
+                                << "2014" << 1 << "错误:会计年度不能早于今年 10 年以上 !";
     QTest::newRow("10 years back") << "create"
                                    << "2016" << 1 << "";
     QTest::newRow("9999 from January") << "create"
                                        << "9999" << 1 << "";
     QTest::newRow("9999 into 10000") << "create"
-                                     << "9999" << 4 << "Fiscal Year input error!";
+                                     << "9999" << 4 << "错误:会计年度输入错误 !";
 }
 
 void tst_perdend::typedYearsAndMonths_refusedWithTheirMessages()
@@ -208,7 +208,7 @@ void tst_perdend::createYear_withFiscalMonthFour_storesAprilToMarchInOneRequest(
     // the same year again
     m_s.boxes->clear();
     dialog.btn_createyear->click();
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Fiscal Year already exists, no CREATE!"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:该会计年度已经存在,不能新建 !"));
     m_s.exec(QStringLiteral("delete from rv_period where accountyear=2024"));
 }
 
@@ -278,10 +278,10 @@ void tst_perdend::removeYear_refusedWhileDocumentsOrLocksExist()
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from rv_period where accountyear=2031")),
              QStringLiteral("0"));
     dialog.btn_removeyear->click();
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Fiscal Year not exists, no REMOVE!"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:该会计年度不存在,不能删除 !"));
     dialog.EditRemoveYear->setText(QStringLiteral("abc"));
     dialog.btn_removeyear->click();
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Fiscal Year input error!"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:会计年度输入错误 !"));
 }
 
 void tst_perdend::monthDays_runFromTheDayAfterTheCutOff_data()
@@ -563,8 +563,7 @@ void tst_perdend::monthEnd_locksTheMonthForReceipts_refusalShowsTheReason()
     f->ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->setValue(QDateTime(earlier, QTime(0, 0)));
     m_s.boxes->clear();
     click(f->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(earlier));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh")), QStringLiteral("0"));
     f->ds_qxh->FieldByName(QStringLiteral("BOOKDATE"))->setValue(QDateTime(today, QTime(0, 0)));
     click(f->btn_ok);
@@ -645,7 +644,7 @@ void tst_perdend::yearEnd_runsTheMonthEndsAndLocksTheYear()
     QVERIFY(is_month_locked(QDate(2042, 3, 10)));
     dialog.EditYear->setText(QStringLiteral("20x1"));
     dialog.btn_yearend->click();
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Input Year Error"));
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("错误:年度输入错误 !"));
 }
 
 QTEST_MAIN(tst_perdend)

@@ -5,11 +5,25 @@
 #include "support/raised_message.h"
 #include "dataaccess/data_module_fixture.h"
 
+#include "dataaccess/client/message_language.h"
 #include "shell/period_rules.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+namespace {
+
+// The refusals as a session that speaks Chinese, the program's own language, sees them.
+const QString kYearInputError = QStringLiteral("错误:会计年度输入错误 !");
+const QString kBackDated = QStringLiteral("错误:会计年度不能早于今年 10 年以上 !");
+const QString kInputError = QStringLiteral("错误:年月输入错误 !");
+const QString kMonthError = QStringLiteral("错误:月份输入错误 !");
+const QString kNoStartMonth = QStringLiteral("错误:没有设置会计年度的起始月份 !");
+const QString kYearExists = QStringLiteral("错误:该会计年度已经存在,不能新建 !");
+const QString kNoYear = QStringLiteral("错误:该会计年度不存在,不能删除 !");
+
+} // namespace
 
 class tst_period_rules : public QObject
 {
@@ -30,6 +44,8 @@ private slots:
     void wholeYear();
     void monthOfText_data();
     void monthOfText();
+    void refusals_inAnEnglishSession_data();
+    void refusals_inAnEnglishSession();
     void fiscalYear_createdWholeProposedAndRemoved();
     void periodMonthExists();
 
@@ -136,8 +152,7 @@ void tst_period_rules::fiscalMonths_withoutAStartMonthRefused()
 {
     QFETCH(int, startMonth);
     rvglobal1().setCompFiscalMon(startMonth);
-    QCOMPARE(raised_message([] { fiscal_year_months(2026); }),
-             QStringLiteral("Period Start Month is not set up!"));
+    QCOMPARE(raised_message([] { fiscal_year_months(2026); }), kNoStartMonth);
 }
 
 void tst_period_rules::yearToCreate_data()
@@ -146,11 +161,11 @@ void tst_period_rules::yearToCreate_data()
     QTest::addColumn<int>("startMonth");
     QTest::addColumn<int>("year");
     QTest::addColumn<QString>("message");
-    const QString inputError = QStringLiteral("Fiscal Year input error!");
+    const QString inputError = kYearInputError;
     QTest::newRow("a year") << "2030" << 1 << 2030 << "";
     QTest::newRow("blanks around") << " 2030 " << 4 << 2030 << "";
     QTest::newRow("ten years back, the oldest") << "2016" << 4 << 2016 << "";
-    QTest::newRow("eleven years back") << "2015" << 4 << 0 << "Fiscal Year cannot back dated too long!";
+    QTest::newRow("eleven years back") << "2015" << 4 << 0 << kBackDated;
     QTest::newRow("empty") << "" << 1 << 0 << inputError;
     QTest::newRow("a decimal") << "2030.5" << 1 << 0 << inputError;
     QTest::newRow("zero") << "0" << 1 << 0 << inputError;
@@ -205,14 +220,14 @@ void tst_period_rules::monthOfText_data()
     QTest::newRow("blanks around") << " 202601 " << 2026 << 1 << "";
     QTest::newRow("the first year") << "200001" << 2000 << 1 << "";
     QTest::newRow("the last year") << "250012" << 2500 << 12 << "";
-    QTest::newRow("after the last year") << "250101" << 2501 << 1 << "Input Month Error";
-    QTest::newRow("before the first year") << "199912" << 1999 << 12 << "Input Month Error";
-    QTest::newRow("month 0") << "202600" << 2026 << 0 << "Input Month Error";
-    QTest::newRow("month 13") << "202613" << 2026 << 13 << "Input Month Error";
-    QTest::newRow("letters in the year") << "20X611" << 0 << 0 << "Input Error";
-    QTest::newRow("letters in the month") << "2026ab" << 2026 << 0 << "Input Error";
-    QTest::newRow("no month") << "2026" << 2026 << 0 << "Input Error";
-    QTest::newRow("empty") << "" << 0 << 0 << "Input Error";
+    QTest::newRow("after the last year") << "250101" << 2501 << 1 << kMonthError;
+    QTest::newRow("before the first year") << "199912" << 1999 << 12 << kMonthError;
+    QTest::newRow("month 0") << "202600" << 2026 << 0 << kMonthError;
+    QTest::newRow("month 13") << "202613" << 2026 << 13 << kMonthError;
+    QTest::newRow("letters in the year") << "20X611" << 0 << 0 << kInputError;
+    QTest::newRow("letters in the month") << "2026ab" << 2026 << 0 << kInputError;
+    QTest::newRow("no month") << "2026" << 2026 << 0 << kInputError;
+    QTest::newRow("empty") << "" << 0 << 0 << kInputError;
 }
 
 void tst_period_rules::monthOfText()
@@ -224,10 +239,46 @@ void tst_period_rules::monthOfText()
     int y = 0;
     int m = 0;
     QCOMPARE(raised_message([&] { month_of_text(text, y, m); }), message);
-    if (message != QLatin1String("Input Error")) {
+    if (message != kInputError) {
         QCOMPARE(y, year);
         QCOMPARE(m, month);
     }
+}
+
+// A session that speaks English sees the refusals in English, a text each.
+void tst_period_rules::refusals_inAnEnglishSession_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<int>("startMonth");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("year input") << "20x6"
+                                << "202601" << 1 << "Fiscal Year input error!";
+    QTest::newRow("back dated") << "2000"
+                                << "202601" << 1 << "Fiscal Year cannot back dated too long!";
+    QTest::newRow("no start month") << "2030"
+                                    << "202601" << 0 << "Period Start Month is not set up!";
+    QTest::newRow("month input") << "2030"
+                                 << "2026ab" << 1 << "Input Error";
+    QTest::newRow("month 13") << "2030"
+                              << "202613" << 1 << "Input Month Error";
+}
+
+void tst_period_rules::refusals_inAnEnglishSession()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(int, startMonth);
+    QFETCH(QString, message);
+    rvglobal1().setCompFiscalMon(startMonth);
+    const MessageLanguage english(QStringLiteral("E"));
+    int y = 0;
+    int m = 0;
+    QCOMPARE(raised_message([&] {
+                 fiscal_year_to_create(year, 2026);
+                 month_of_text(month, y, m);
+             }),
+             message);
 }
 
 void tst_period_rules::fiscalYear_createdWholeProposedAndRemoved()
@@ -256,8 +307,7 @@ void tst_period_rules::fiscalYear_createdWholeProposedAndRemoved()
                                    "tradingmonthstatus='%1' and accountmonthstatus='%1'")
                         .arg(QString(32, QLatin1Char('O')))),
              QStringLiteral("12"));
-    QCOMPARE(raised_message([] { create_fiscal_year(2071); }),
-             QStringLiteral("Fiscal Year already exists, no CREATE!"));
+    QCOMPARE(raised_message([] { create_fiscal_year(2071); }), kYearExists);
     QCOMPARE(scalar(QStringLiteral("select count(*) from rv_period where accountyear=2071")),
              QStringLiteral("12"));
 
@@ -270,16 +320,14 @@ void tst_period_rules::fiscalYear_createdWholeProposedAndRemoved()
     // one month of a year already there is enough to refuse its creation, before anything is appended
     TESTDB_EXEC(db, QStringLiteral("insert into rv_period (tranyear, accountyear, accountperiod) values "
                                    "('208104', 2081, 1)"));
-    QCOMPARE(raised_message([] { create_fiscal_year(2081); }),
-             QStringLiteral("Fiscal Year already exists, no CREATE!"));
+    QCOMPARE(raised_message([] { create_fiscal_year(2081); }), kYearExists);
     QCOMPARE(scalar(QStringLiteral("select count(*) from rv_period where accountyear=2081")),
              QStringLiteral("1"));
 
     remove_fiscal_year(2073);
     QCOMPARE(scalar(QStringLiteral("select count(*) from rv_period where accountyear=2073")),
              QStringLiteral("0"));
-    QCOMPARE(raised_message([] { remove_fiscal_year(2073); }),
-             QStringLiteral("Fiscal Year not exists, no REMOVE!"));
+    QCOMPARE(raised_message([] { remove_fiscal_year(2073); }), kNoYear);
     QCOMPARE(scalar(QStringLiteral("select count(*) from rv_period where accountyear=2071")),
              QStringLiteral("12"));
 

@@ -107,6 +107,9 @@ void tst_money_document::payments_data()
     QTest::newRow("paid beyond the amount")
         << 1000.0 << 800.0 << QList<double>{800.0001} << 800.0 << "错误:已付金额不能大于应付金额 !"
         << "" << 1000.0 << 0.0;
+    // a payment typed before the amount is taken; the save refuses it until the amount is typed
+    QTest::newRow("paid before the amount") << 1000.0 << 0.0 << QList<double>{100.0} << 0.0 << ""
+                                            << "错误:已付金额不能大于应付金额 !" << 1000.0 << 0.0;
     QTest::newRow("paid beyond the amount within the tolerance")
         << 1000.0 << 800.0 << QList<double>{800.00009} << 800.0 << ""
         << "" << 199.99991 << 800.00009;

@@ -17,6 +17,8 @@ private slots:
     void proposal_data();
     void proposal();
     void lineChecks_inTheirOrder_perKind();
+    void linePaid_testedOnceSomethingIsOwed_data();
+    void linePaid_testedOnceSomethingIsOwed();
     void headerChecks_inTheirOrder_perKind();
     void generatedRows_areRefusedWithTheirDocument();
 };
@@ -135,6 +137,41 @@ void tst_payables_receivables_rules::lineChecks_inTheirOrder_perKind()
             raised_message([&] { money_check_line(kind, c.date, today, c.account, c.handler, c.amount); }),
             QString::fromUtf8(c.message));
     }
+}
+
+void tst_payables_receivables_rules::linePaid_testedOnceSomethingIsOwed_data()
+{
+    QTest::addColumn<bool>("payable");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<QString>("atLine");
+    QTest::addColumn<QString>("atSave");
+    const QString overpaid = QStringLiteral("错误:已付金额不能大于应付金额 !");
+    const QString overReceived = QStringLiteral("错误:实收金额不能大于应收金额 !");
+    // the payment typed before the amount: the line is taken, the save refuses until the amount is typed
+    QTest::newRow("payable, amount 0") << true << 0.0 << 100.0 << "" << overpaid;
+    QTest::newRow("payable, below the amount") << true << 800.0 << 100.0 << ""
+                                               << "";
+    QTest::newRow("payable, the amount within the tolerance") << true << 800.0 << 800.00009 << ""
+                                                              << "";
+    QTest::newRow("payable, above the amount") << true << 50.0 << 100.0 << overpaid << overpaid;
+    QTest::newRow("receivable, amount 0") << false << 0.0 << 100.0 << "" << overReceived;
+    QTest::newRow("receivable, below the amount") << false << 800.0 << 100.0 << ""
+                                                  << "";
+    QTest::newRow("receivable, above the amount") << false << 50.0 << 100.0 << overReceived << overReceived;
+}
+
+void tst_payables_receivables_rules::linePaid_testedOnceSomethingIsOwed()
+{
+    QFETCH(bool, payable);
+    QFETCH(double, amount);
+    QFETCH(double, paid);
+    QFETCH(QString, atLine);
+    QFETCH(QString, atSave);
+    const TMoneyKind &kind = payable ? payable_kind() : receivable_kind();
+    const QDate today(2026, 12, 14);
+    QCOMPARE(raised_message([&] { money_check_line_paid(kind, amount, paid); }), atLine);
+    QCOMPARE(raised_message([&] { money_check_header(kind, today, today, amount, paid); }), atSave);
 }
 
 void tst_payables_receivables_rules::headerChecks_inTheirOrder_perKind()

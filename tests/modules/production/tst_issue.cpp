@@ -480,8 +480,7 @@ void tst_issue::lockedMonth_refusesANewIssue()
     click(f->btn_Bom);
     m_s.boxes->clear();
     click(f->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(QDate::currentDate()));
     QVERIFY(f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh")), QStringLiteral("0"));
     QCOMPARE(m_rows->onHand(kIssueMatA), 100.0);
@@ -503,8 +502,7 @@ void tst_issue::lockedMonth_refusesMovingAStoredIssueIntoIt()
     edited->Edit_BOOKDATE->setDate(closed);
     m_s.boxes->clear();
     click(edited->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(closed));
     QVERIFY(!edited.isNull() && edited->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueh where keyno='%1'"
                                        " and cast(bookdate as date) = current_date")

@@ -493,8 +493,7 @@ void tst_issueprod::lockedMonth_refusesTheSave()
     type_into(f->Edit_QTY, QStringLiteral("1"));
     addLine(f, line, QStringLiteral("2"));
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(QDate::currentDate()));
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from issueprodh")), QStringLiteral("0"));
     QCOMPARE(m_rows->number(QStringLiteral("select useqty from issuel where sourceno='%1'").arg(line)), 0.0);

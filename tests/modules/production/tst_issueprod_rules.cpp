@@ -310,7 +310,7 @@ void tst_issueprod_rules::header_monthLock()
     h.StoredBookDate = stored;
     const auto locked = [](const QDate &d) { return business_month_text(d) == QLatin1String("202604"); };
     QCOMPARE(raised_message([&] { issueprod_check_header(h, QDate(2026, 5, 10), locked); }),
-             refused ? month_locked_message() : QString());
+             refused ? month_locked_message(QDate(2026, 4, 10)) : QString());
 }
 
 void tst_issueprod_rules::amount_data()

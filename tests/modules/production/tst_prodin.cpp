@@ -297,8 +297,7 @@ void tst_prodin::lockedMonth_refusesTheSave()
     addLine(f, kProdinMatA, QStringLiteral("2"));
     type_into(f->Edit_QTY, QStringLiteral("1"));
     m_s.save(f);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(QDate::currentDate()));
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from prodh")), QStringLiteral("0"));
     QCOMPARE(m_rows->onHand(kProdinMatA, kRaw), 5.0);
 }

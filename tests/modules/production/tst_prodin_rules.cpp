@@ -235,7 +235,7 @@ void tst_prodin_rules::header_lockedMonthAfterTheFields()
     const QDate today(2026, 5, 10);
     const auto locked = [](const QDate &) { return true; };
     TProdinHeaderValues h = pi_good_header(today);
-    QCOMPARE(raised_message([&] { prodin_check_header(h, today, locked); }), month_locked_message());
+    QCOMPARE(raised_message([&] { prodin_check_header(h, today, locked); }), month_locked_message(today));
     h.LineCount = 0;
     QCOMPARE(raised_message([&] { prodin_check_header(h, today, locked); }),
              QStringLiteral("错误:生产物料不能为空,下面的表格中至少要有一条数据 !"));
@@ -244,7 +244,7 @@ void tst_prodin_rules::header_lockedMonthAfterTheFields()
     h.StoredBookDate = QDate(2026, 3, 1);
     QCOMPARE(
         raised_message([&] { prodin_check_header(h, today, [](const QDate &d) { return d.month() == 3; }); }),
-        month_locked_message());
+        month_locked_message(QDate(2026, 3, 1)));
 }
 
 void tst_prodin_rules::statements_quoteWhatTheClerkTyped()

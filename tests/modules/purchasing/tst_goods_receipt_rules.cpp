@@ -47,6 +47,9 @@ TStockinLineValues good_receipt_line()
 
 const QString kLocked = QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
                                        "如确需改动请先到 系统->会计期间 解锁该月份! ");
+// The refusal names the business month to unlock, with its days.
+const QString kLockedMay = kLocked + QStringLiteral("\n锁定的月份: 202605 (2026/04/21 - 2026/05/20)");
+const QString kLockedMarch = kLocked + QStringLiteral("\n锁定的月份: 202603 (2026/02/21 - 2026/03/20)");
 
 } // namespace
 
@@ -251,7 +254,7 @@ void tst_goods_receipt_rules::checkHeader_data()
     QTest::newRow("8000 days back") << -8000 << "V1" << false << 0.0 << "" << true;
     QTest::newRow("8001 days back") << -8001 << "" << true << 500.0 << "请输入正确的进货日期 !" << false;
     QTest::newRow("no vendor") << 0 << " " << true << 500.0 << "错误:供应商不能为空 !" << false;
-    QTest::newRow("locked month") << 0 << "V1" << true << 500.0 << kLocked << true;
+    QTest::newRow("locked month") << 0 << "V1" << true << 500.0 << kLockedMay << true;
     QTest::newRow("overpaid") << 0 << "V1" << false << 100.0002 << "错误:已付金额不能大于总金额 !" << true;
     QTest::newRow("paid within tolerance") << 0 << "V1" << false << 100.00005 << "" << true;
 }
@@ -287,10 +290,12 @@ void tst_goods_receipt_rules::checkHeader_storedDate_data()
     QTest::addColumn<QDate>("stored");
     QTest::addColumn<QDate>("bookDate");
     QTest::addColumn<QString>("message");
-    QTest::newRow("re-dated out of the locked month") << QDate(2026, 3, 10) << QDate(2026, 4, 10) << kLocked;
-    QTest::newRow("re-dated into the locked month") << QDate(2026, 4, 10) << QDate(2026, 3, 10) << kLocked;
+    QTest::newRow("re-dated out of the locked month")
+        << QDate(2026, 3, 10) << QDate(2026, 4, 10) << kLockedMarch;
+    QTest::newRow("re-dated into the locked month")
+        << QDate(2026, 4, 10) << QDate(2026, 3, 10) << kLockedMarch;
     QTest::newRow("stored on the 25th, in the next month")
-        << QDate(2026, 2, 25) << QDate(2026, 4, 10) << kLocked;
+        << QDate(2026, 2, 25) << QDate(2026, 4, 10) << kLockedMarch;
     QTest::newRow("moved within open months") << QDate(2026, 4, 5) << QDate(2026, 5, 10) << "";
     QTest::newRow("stored on the 20th, still its own month")
         << QDate(2026, 2, 20) << QDate(2026, 4, 10) << "";

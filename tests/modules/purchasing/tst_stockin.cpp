@@ -485,8 +485,7 @@ m_s.boxes->clear();
     QCOMPARE(f->ds_qxl->RecordCount(), 1);
     m_s.boxes->clear();
     click(f->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(QDate::currentDate()));
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(m_s.scalar(QStringLiteral("select count(*) from stockinh")), QStringLiteral("0"));
     QCOMPARE(onHand(itemNo), 0.0);
@@ -513,7 +512,7 @@ m_s.boxes->clear();
         f->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
         m_s.boxes->clear();
         click(f->btn_ok);
-        QCOMPARE(m_s.boxes->last_text(), month_locked_message());
+        QCOMPARE(m_s.boxes->last_text(), month_locked_message(QDate::currentDate()));
         QVERIFY(!f.isNull() && f->isVisible());
         QCOMPARE(m_s.scalar(QStringLiteral(
                                 "select count(*) from stockinh where keyno='%1' and cast(bookdate as date) ="

@@ -469,7 +469,9 @@ void tst_sale::importFromSalesOrder_tickRulesAndOnce()
                 double send;
                 QString refusal;
             };
-            for (const Case &c : {Case{0, QStringLiteral("错误:本次送货数量必须大于 0 !")},
+            // the refusal of nothing to send names the row's stock on hand (10 received)
+            QCOMPARE(p->SelTable->FieldByName("owhhqty")->asFloat(), 10.0);
+            for (const Case &c : {Case{0, QStringLiteral("错误:本次送货数量必须大于 0 !(库存数量 = 10)")},
                                   Case{9, QStringLiteral("错误:本次送货数量不能大于可送数量 !")}}) {
                 setSendQty(p, c.send);
                 m_s.boxes->clear();
@@ -640,8 +642,7 @@ void tst_sale::lockedMonth_refusesTheSave()
     addLine(f, itemNo, 2);
     m_s.boxes->clear();
     click(f->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
-                                                    "如确需改动请先到 系统->会计期间 解锁该月份! "));
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(QDate::currentDate()));
     QVERIFY(!f.isNull() && f->isVisible());
     QCOMPARE(m_d.onHand(itemNo), 10.0);
     m_s.exec(QStringLiteral("update rv_period set islocked='N' where tranyear='%1'")
@@ -667,7 +668,7 @@ void tst_sale::lockedMonth_storedDeliveryCannotBeMovedOutOfIt()
     edited->Edit_BOOKDATE->setDate(QDate::currentDate().addDays(40));
     m_s.boxes->clear();
     click(edited->btn_ok);
-    QCOMPARE(m_s.boxes->last_text(), month_locked_message());
+    QCOMPARE(m_s.boxes->last_text(), month_locked_message(QDate::currentDate()));
     QVERIFY(!edited.isNull() && edited->isVisible());
     QCOMPARE(
         m_s.scalar(QStringLiteral("select count(*) from saleh where keyno='%1' and cast(bookdate as date) ="

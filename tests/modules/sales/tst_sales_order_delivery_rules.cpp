@@ -16,6 +16,8 @@ private slots:
     void stockCheck_data();
     void stockCheck();
     void statementsQuoteTheirTexts();
+    void pickerTick_data();
+    void pickerTick();
     void checkHeader_storedAndNewMonth_data();
     void checkHeader_storedAndNewMonth();
     void proposedQty_data();
@@ -86,6 +88,33 @@ void tst_sales_order_delivery_rules::statementsQuoteTheirTexts()
     QVERIFY(sale_deduction_sql(QStringLiteral("K'1"), 3).endsWith(QStringLiteral("keyno='K''1' and iseq=3")));
 }
 
+// The order picker ticks a row only with something to send within what can be delivered; a row with
+// nothing to send is refused naming its stock on hand, the column that may be off the screen.
+void tst_sales_order_delivery_rules::pickerTick_data()
+{
+    QTest::addColumn<double>("send");
+    QTest::addColumn<double>("enable");
+    QTest::addColumn<double>("onHand");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no stock") << 0.0 << 0.0 << 0.0 << "错误:本次送货数量必须大于 0 !(库存数量 = 0)";
+    QTest::newRow("nothing typed, stock on hand")
+        << 0.0 << 8.0 << 1234.5 << "错误:本次送货数量必须大于 0 !(库存数量 = 1,234.5)";
+    QTest::newRow("within the tolerance of 0")
+        << 0.00009 << 8.0 << 10.0 << "错误:本次送货数量必须大于 0 !(库存数量 = 10)";
+    QTest::newRow("beyond what can be delivered")
+        << 9.0 << 8.0 << 10.0 << "错误:本次送货数量不能大于可送数量 !";
+    QTest::newRow("within") << 8.0 << 8.0 << 10.0 << "";
+}
+
+void tst_sales_order_delivery_rules::pickerTick()
+{
+    QFETCH(double, send);
+    QFETCH(double, enable);
+    QFETCH(double, onHand);
+    QFETCH(QString, message);
+    QCOMPARE(refusal([&] { selso_check_tick(send, enable, onHand); }), message);
+}
+
 // A stored delivery is judged by its stored month as well as its new one: moving its date out of a
 // locked month changes it as much as any other change. Business months end on the 20th.
 void tst_sales_order_delivery_rules::checkHeader_storedAndNewMonth_data()
@@ -108,7 +137,7 @@ void tst_sales_order_delivery_rules::checkHeader_storedAndNewMonth()
     const auto marchLocked = [](const QDate &d) { return business_month_text(d) == QLatin1String("202603"); };
     const QString message = refusal(
         [&] { sale_check_header(bookDate, stored, QDate(2026, 5, 15), "C1", marchLocked, 0, 100.0); });
-    QCOMPARE(message, refused ? month_locked_message() : QString());
+    QCOMPARE(message, refused ? month_locked_message(QDate(2026, 3, 10)) : QString());
 }
 
 void tst_sales_order_delivery_rules::proposedQty_data()
