@@ -1,4 +1,5 @@
 #include "dataaccess/client/kw_client_dataset.h"
+#include "dataaccess/client/server_clock.h"
 
 #include "dataaccess/client/dataset_helpers.h"
 #include "dataaccess/routines/app_error.h"
@@ -37,7 +38,7 @@ QDateTime TKWClientDataset::readServerTime()
             t = field_value_from_wire(TFieldType::ftDateTime, 0, answer.Records.at(1).first()).toDateTime();
     }
     if (!t.isValid())
-        raise_error(QStringLiteral("Cannot read the server time: the record is not saved."));
+        raise_error(server_time_unavailable_message());
     return t;
 }
 

@@ -105,7 +105,7 @@ TSaveStart draw_save_start(TdbOClientConnection *connection, TdbOClientDataset *
     if (out.Keys.size() != count || out.Keys.contains(QString()))
         raise_error(QStringLiteral("Key No. Error, contact EDP!"));
     if (!out.Stamp.isValid())
-        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
+        raise_error(server_time_unavailable_message());
     return out;
 }
 
@@ -116,7 +116,7 @@ void stamp_audit_fields(TdbOClientDataset &ds, FirstStamp first)
     // Each post takes the server's time of that moment, never the workstation's.
     const QDateTime now = server_timestamp();
     if (!now.isValid())
-        raise_error(QStringLiteral("Cannot read the server time; the record was not saved."));
+        raise_error(server_time_unavailable_message());
     stamp_audit_columns(ds, now, rvglobal1().UserCode(), first);
 }
 
