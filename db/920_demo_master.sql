@@ -1,8 +1,9 @@
 /* Demo rows of the master files kept on the register screens: a master-data clerk with his rights,
    two contracts and three fixed assets. Items, vendors and customers come with the business demo. */
 
-/* The clerk WANG keeps the master files and enters purchase orders; he sees no purchase prices
-   (right 12 of the items). His demo password is his user id in capitals: WANG. */
+/* The clerk WANG keeps the master files and enters purchase orders; the item register shows him no
+   purchase prices (right 12 of QXITEM), his purchase orders show their prices (right 12 of PO). His demo
+   password is his user id in capitals: WANG. */
 INSERT INTO RV_USR (USERID, NAME, SECTION, LEVELNO, USERPASSWORD, EQUALUSERID, LOADALLRECORDOVERRIDE,
                     AUTODISPLAYOVERRIDE, AUTOCALCULATEOVERRIDE, USERTYPENO, FAILLOGINCOUNT,
                     SUCCESSLOGINCOUNT, STATUS, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF,

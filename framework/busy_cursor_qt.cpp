@@ -2,6 +2,7 @@
 
 #include "framework/field_link.h"
 #include "framework/message_box_qt.h"
+#include "framework/screen_saver.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -64,4 +65,5 @@ void install_framework_services()
     install_normal_cursor_boxes();
     install_qt_busy_cursor();
     install_field_focus();
+    hold_off_screen_saver_while_screens_active();
 }

@@ -34,5 +34,6 @@ private:
 void install_normal_cursor_boxes();
 
 // Everything the running program installs at start for the framework: the message boxes with real
-// windows, shown with the normal cursor, the hourglass cursor, and the focus on the field a rule refuses.
+// windows, shown with the normal cursor, the hourglass cursor, the focus on the field a rule refuses, and
+// the screen saver held off while a framework screen is active (framework/screen_saver.h).
 void install_framework_services();

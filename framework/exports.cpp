@@ -86,14 +86,19 @@ void TExports::ExportGridToExcel(const QString &FileName, bool WithTitles, TKWDB
     file.close();
 }
 
-QString export_proposed_path(const QString &fileName)
+QString file_dialog_folder()
 {
     QString folder = g_lastExportFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return QDir(folder).filePath(fileName);
+    return folder;
+}
+
+QString export_proposed_path(const QString &fileName)
+{
+    return QDir(file_dialog_folder()).filePath(fileName);
 }
 
 void remember_export_folder(const QString &path)
@@ -102,13 +107,13 @@ void remember_export_folder(const QString &path)
         g_lastExportFolder = QFileInfo(path).absolutePath();
 }
 
-bool open_written_file(const QString &path)
+bool open_written_file(const QString &path, const QString &languageCode)
 {
     const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (open_with_desktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
         return true;
-    // In the language of the screen's messages: a screen that speaks English holds that for the while.
-    show_message_kind(message_language_code() == QLatin1String("E")
+    const QString language = languageCode.isEmpty() ? message_language_code() : languageCode;
+    show_message_kind(language == QLatin1String("E")
                           ? QStringLiteral("The file is written, but no program on this computer opens it. "
                                            "It is here:\n")
                                 + native

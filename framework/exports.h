@@ -21,12 +21,18 @@ extern TExports GlobalExports;
 
 // Opens a file the program has just written with the desktop's program for it. When the desktop has none
 // (or it fails to open the file), an information box tells the clerk where the file is, so that an export
-// never seems to have done nothing; in the language of the messages (message_language.h). False when it
-// could not be opened.
-bool open_written_file(const QString &path);
+// never seems to have done nothing; in languageCode ("E" English, "C" Chinese), or in the language of the
+// messages (message_language.h) when it is empty. A screen that speaks one language whatever the
+// session's passes it here rather than holding a MessageLanguage across the call: the desktop is waited
+// for meanwhile, and every other screen would speak that language too. False when it could not be opened.
+bool open_written_file(const QString &path, const QString &languageCode = QString());
 
-// Where an export is proposed: fileName in the folder the clerk last wrote an export to during this run,
-// or else in the clerk's documents folder (never the program's own folder, the working directory).
+// Where every file dialog of the program opens (the exports, the backup and its restore, a picture or
+// a document to take in): the folder the clerk last wrote a file to during this run, or else the clerk's
+// documents folder, or else the home folder; never the program's own folder, the working directory or
+// the temporary folder its server works in.
+QString file_dialog_folder();
+// Where an export is proposed: fileName in file_dialog_folder().
 QString export_proposed_path(const QString &fileName);
-// Notes the folder of a file just exported, so the next export is proposed there.
+// Notes the folder of a file just written where the clerk chose, so the next dialog opens there.
 void remember_export_folder(const QString &path);

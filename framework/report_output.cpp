@@ -611,17 +611,18 @@ public:
         });
         bar->addSeparator();
         bar->addAction(tr("PDF"), this,
-                       [this] { guarded([this] { exportTo(QStringLiteral("PDF (*.pdf)"), 0); }); });
+                       [this] { guarded([this] { exportTo(exportFilter("PDF", "PDF 文件", "pdf"), 0); }); });
         QAction *excel = bar->addAction(tr("Excel"), this, [this] {
-            guarded([this] { exportTo(QStringLiteral("Excel File (*.xls)"), 1); });
+            guarded([this] { exportTo(exportFilter("Excel File", "Excel 文件", "xls"), 1); });
         });
         excel->setEnabled(m_options.Data && m_options.Data->Active() && !m_options.ExcelColumns.isEmpty());
-        bar->addAction(tr("HTML"), this,
-                       [this] { guarded([this] { exportTo(QStringLiteral("HTML (*.html)"), 2); }); });
+        bar->addAction(tr("HTML"), this, [this] {
+            guarded([this] { exportTo(exportFilter("HTML", "HTML 网页", "html"), 2); });
+        });
         bar->addAction(tr("PNG"), this,
-                       [this] { guarded([this] { exportTo(QStringLiteral("PNG (*.png)"), 3); }); });
+                       [this] { guarded([this] { exportTo(exportFilter("PNG", "PNG 图片", "png"), 3); }); });
         bar->addAction(tr("ODT"), this,
-                       [this] { guarded([this] { exportTo(QStringLiteral("ODT (*.odt)"), 4); }); });
+                       [this] { guarded([this] { exportTo(exportFilter("ODT", "ODT 文档", "odt"), 4); }); });
         bar->addSeparator();
         bar->addAction(caption_by_language(QStringLiteral("Close"), QStringLiteral("关闭")), this,
                        &QDialog::reject);
@@ -706,6 +707,13 @@ private:
             m_options.AfterPrint();
     }
 
+    // A save dialog's file filter in the session's language: "PDF 文件 (*.pdf)", "PDF (*.pdf)".
+    static QString exportFilter(const char *english, const char *chinese, const char *suffix)
+    {
+        return caption_by_language(QString::fromUtf8(english), QString::fromUtf8(chinese))
+               + QStringLiteral(" (*.%1)").arg(QLatin1String(suffix));
+    }
+
     void exportTo(const QString &filter, int kind)
     {
         static const char *suffixes[] = {".pdf", ".xls", ".html", ".png", ".odt"};
@@ -713,8 +721,11 @@ private:
         // Named as the report screens' Excel export names its file, with this export's suffix.
         const QString proposed = export_proposed_path(report_export_file_name(
             m_options.Caption, QDateTime::currentDateTime(), random_letter(), suffix));
-        QString name = g_exportFileAsker ? g_exportFileAsker(proposed, filter)
-                                         : QFileDialog::getSaveFileName(this, tr("Export"), proposed, filter);
+        QString name = g_exportFileAsker
+                           ? g_exportFileAsker(proposed, filter)
+                           : QFileDialog::getSaveFileName(
+                               this, caption_by_language(QStringLiteral("Export"), QStringLiteral("导出")),
+                               proposed, filter);
         name = name.trimmed();
         if (name.isEmpty())
             return;

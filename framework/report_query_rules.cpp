@@ -39,9 +39,13 @@ QString report_range_title(const QDate &from, const QDate &to, const QString &re
 QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter,
                                 const QString &suffix)
 {
-    // a report named "进/出仓" is still one file in the proposed folder
-    QString name = reportName;
-    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    // A report named "进/出仓" is still one file in the proposed folder, and a name a title gives (a
+    // colon and all) is one every file system and the desktop's programs take.
+    QString name;
+    for (const QChar c : reportName.simplified()) {
+        static const QString unfit = QStringLiteral("/\\:*?\"<>|");
+        name += unfit.contains(c) || c.category() == QChar::Other_Control ? QLatin1Char('_') : c;
+    }
     return name + now.toString(QStringLiteral("yyMMddHHmmss")) + letter + suffix;
 }
 

@@ -45,7 +45,9 @@ QString report_like_conditions(const QList<QPair<QString, QString>> &conditionAn
 QString report_range_title(const QDate &from, const QDate &to, const QString &reportName);
 
 // The file name an export proposes: report name + "yyMMddHHmmss" + one capital letter + suffix (".xls"
-// for the report screens' Excel export). A separator of folders in the name becomes "_".
+// for the report screens' Excel export). A character a file name should not carry (a separator of
+// folders, a colon, * ? " < > |) becomes "_"; runs of white space become one blank. The name is the
+// report's or the screen's designed title, never its caption with the company and the server.
 QString report_export_file_name(const QString &reportName, const QDateTime &now, const QString &letter,
                                 const QString &suffix = QStringLiteral(".xls"));
 

@@ -18,10 +18,12 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -341,6 +343,31 @@ protected:
     }
 };
 
+// Enter on a focused button becomes Space on it (enter_presses_focused_button).
+class EnterPressesButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!enter_presses_focused_button(watched, event))
+            return QObject::eventFilter(watched, event);
+        // Held down, Enter presses once, as Space does.
+        if (static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            return true;
+        QPointer<QObject> button(watched);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(watched, &press);
+        if (button) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(button, &release);
+        }
+        return true;
+    }
+};
+
 void install_read_only_look()
 {
     static QPointer<ReadOnlyLook> look;
@@ -350,9 +377,33 @@ void install_read_only_look()
     QCoreApplication::instance()->installEventFilter(look);
 }
 
+void install_enter_presses_button()
+{
+    static QPointer<EnterPressesButton> filter;
+    if (filter)
+        return;
+    filter = new EnterPressesButton(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(install_read_only_look)
+Q_COREAPP_STARTUP_FUNCTION(install_enter_presses_button)
+
+bool enter_presses_focused_button(const QObject *watched, const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    const auto *widget = static_cast<const QWidget *>(watched);
+    if (widget != QApplication::focusWidget() || !widget->isEnabled())
+        return false;
+    return qobject_cast<const QPushButton *>(widget) || qobject_cast<const QToolButton *>(widget);
+}
 
 void close_or_confirm_key(QWidget *screen, int &key, Qt::KeyboardModifiers shift, QAbstractButton *confirm)
 {

@@ -84,6 +84,12 @@ bool set_event_handler(QObject *component, const QString &eventName, ControlEven
 // Enter presses the button of the screen that has the focus, else confirm (when enabled), else closes the
 // screen too. key becomes 0 when it was one of them.
 void close_or_confirm_key(QWidget *screen, int &key, Qt::KeyboardModifiers shift, QAbstractButton *confirm);
+// Enter (or the keypad's, no other modifier) on a focused push or tool button presses it as Space does,
+// in every window of the program: a filter on the application, set up when the application starts,
+// sends the button Space in its place, so a screen's key preview sees Space as with the real key. Enter
+// in an edit, a grid, a check box keeps whatever the screen makes of it. True when event is such an
+// Enter, which a screen's key preview leaves to that filter.
+bool enter_presses_focused_button(const QObject *watched, const QEvent *event);
 
 // --- focus ---
 // Focuses the control when it can take the focus (visible, enabled, accepts focus).

@@ -7,6 +7,7 @@
 #include "framework/error_guard.h"
 #include "framework/tool_dialogs.h"
 #include "framework/ui_language.h"
+#include "framework/widget_helpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -352,7 +353,8 @@ bool Tfrm_zform::eventFilter(QObject *watched, QEvent *event)
         auto *widget = static_cast<QWidget *>(watched);
         // A key travels from the focused control up to its parents; preview it once, at the control.
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        if (widget == target && widget->window() == this) {
+        // Enter on a focused button comes back as Space on it (widget_helpers.h), previewed then.
+        if (widget == target && widget->window() == this && !enter_presses_focused_button(watched, event)) {
             auto *keyEvent = static_cast<QKeyEvent *>(event);
             int key = keyEvent->key();
             run_guarded([&] { FormKeyDown(key, keyEvent->modifiers()); });

@@ -1,5 +1,7 @@
 #include "framework/zimage.h"
 
+#include "framework/exports.h"
+
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/app_error.h"
@@ -124,7 +126,7 @@ Tfrm_zimage::Tfrm_zimage(QWidget *parent)
     connect(btn_clear, &QToolButton::clicked, this, guarded(this, [this] { btn_clearClick(); }));
     connect(btn_location, &QToolButton::clicked, this, guarded(this, [this] {
                 const QString path =
-                    QFileDialog::getOpenFileName(this, QStringLiteral("Select Image"), QString(),
+                    QFileDialog::getOpenFileName(this, QStringLiteral("Select Image"), file_dialog_folder(),
                                                  QStringLiteral("Pictures (*.jpg *.jpeg *.bmp)"));
                 if (!path.isEmpty())
                     ChooseImageFile(path);

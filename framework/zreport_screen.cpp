@@ -1,5 +1,7 @@
 #include "framework/zreport_screen.h"
 
+#include "framework/ui_language.h"
+
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/rights.h"
 #include "dataaccess/routines/app_error.h"
@@ -308,9 +310,12 @@ void Tfrm_zreport_screen::btn_DataToExcelClick()
 {
     const QString proposed = export_proposed_path(
         report_export_file_name(m_def.ReportName, QDateTime::currentDateTime(), random_letter()));
-    QString name = g_saveFileAsker ? g_saveFileAsker(proposed)
-                                   : QFileDialog::getSaveFileName(this, QString(), proposed,
-                                                                  QStringLiteral("Excel File (*.xls)"));
+    QString name =
+        g_saveFileAsker
+            ? g_saveFileAsker(proposed)
+            : QFileDialog::getSaveFileName(this, QString(), proposed,
+                                           caption_by_language(QStringLiteral("Excel File (*.xls)"),
+                                                               QStringLiteral("Excel 文件 (*.xls)")));
     name = name.trimmed();
     if (name.isEmpty())
         return;

@@ -4,6 +4,7 @@
 #include "dataaccess/routines/rvglobal.h"
 #include "dataaccess/routines/busy_cursor.h"
 #include "framework/error_guard.h"
+#include "framework/exports.h"
 #include "framework/form_registry.h"
 #include "framework/operation_password.h"
 #include "framework/upper_case_input.h"
@@ -145,8 +146,8 @@ void Tfrm_zbakdata::btn_backDBClick()
 {
     if (!passChecks(QStringLiteral("需备份的数据库文件不存在,")))
         return;
-    const QString proposed =
-        QStringLiteral("Back_") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
+    const QString proposed = export_proposed_path(
+        QStringLiteral("Back_") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")));
     QString name;
     if (g_saveAsker) {
         name = g_saveAsker(proposed);
@@ -185,9 +186,10 @@ void Tfrm_zbakdata::btn_HuiFuDBClick()
         return;
     QString name;
     if (g_openAsker) {
-        name = g_openAsker();
+        name = g_openAsker(file_dialog_folder());
     } else {
-        QFileDialog dialog(this, QStringLiteral("请选择以前备份的数据路径和名称"), QString(), kFilter);
+        QFileDialog dialog(this, QStringLiteral("请选择以前备份的数据路径和名称"), file_dialog_folder(),
+                           kFilter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() != QDialog::Accepted)
@@ -212,10 +214,11 @@ void Tfrm_zbakdata::btn_HuiFuDBClick()
     {
         BusyCursor busy;
         // Asked once the file has proven whole and no one else is connected, before anything is closed.
+        // Enter keeps the data: only a deliberate Yes replaces it.
         const auto confirm = [] {
-            return show_message_kind(QStringLiteral("恢复数据将用备份文件中的数据替换本机现有的全部数据,"
-                                                    "现有数据将不能再找回。确定要恢复吗?"),
-                                     mkConfirmation)
+            return ask_yes_cancel(QStringLiteral("恢复数据将用备份文件中的数据替换本机现有的全部数据,"
+                                                 "现有数据将不能再找回。确定要恢复吗?"),
+                                  true)
                    == mrYes;
         };
         if (g_service.RestoreFrom)

@@ -52,9 +52,10 @@ public:
     QLineEdit *Password = nullptr;
     QPushButton *btn_backDB = nullptr, *btn_HuiFuDB = nullptr;
 
-    // The file dialogs; tests answer them instead (an empty answer is a cancel).
+    // The file dialogs; tests answer them instead (an empty answer is a cancel). The backup's is given the
+    // path it proposes, the restore's the folder it opens in.
     using SaveAsker = std::function<QString(const QString &proposed)>;
-    using OpenAsker = std::function<QString()>;
+    using OpenAsker = std::function<QString(const QString &folder)>;
     static void setFileAskers(SaveAsker save, OpenAsker open);
 
     QString password() const { return m_password; }

@@ -3,7 +3,6 @@
 #include "framework/exports.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/message_language.h"
 #include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/keys_docno.h"
@@ -580,8 +579,7 @@ void Tfrm_miletter::btn_Excel_listClick()
     if (g_opener) {
         g_opener(fileName);
     } else {
-        const MessageLanguage english(QStringLiteral("E")); // the trustee screens speak English
-        open_written_file(fileName);
+        open_written_file(fileName, QStringLiteral("E")); // the trustee screens speak English
     }
 }
 

@@ -159,7 +159,8 @@ Tfrm_sProxy::Tfrm_sProxy(QWidget *parent)
     resize(1000, 640);
 
     ChooseDocFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Doc File (*.Doc)"));
+        return QFileDialog::getOpenFileName(this, QString(), file_dialog_folder(),
+                                            QStringLiteral("Doc File (*.Doc)"));
     };
 
     connect(btnRunSQL, &QPushButton::clicked, this, guarded(this, [this] { btnRunSQLClick(); }));
@@ -452,8 +453,8 @@ void Tfrm_sProxy::btnOpenExcelClick()
         raise_error(QStringLiteral("Error: Grid is empty!"));
     if (m_changed && !exportWorkbook())
         return;
-    const MessageLanguage english(QStringLiteral("E")); // the trustee screens speak English
-    open_written_file(QDir::fromNativeSeparators(EditExcelPath->text().trimmed()));
+    // the trustee screens speak English
+    open_written_file(QDir::fromNativeSeparators(EditExcelPath->text().trimmed()), QStringLiteral("E"));
 }
 
 void Tfrm_sProxy::btnExportWord_newClick()
@@ -481,8 +482,7 @@ void Tfrm_sProxy::btnExportWord_newClick()
         raise_error(QStringLiteral("Cannot write ") + EditTempDoc->text() + QStringLiteral(": ")
                     + out.errorString());
     out.close();
-    const MessageLanguage english(QStringLiteral("E"));
-    open_written_file(path);
+    open_written_file(path, QStringLiteral("E"));
 }
 
 void Tfrm_sProxy::btn_dirClick()

@@ -5,9 +5,11 @@
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -66,6 +68,9 @@ QString find_program(const QString &program)
 QMutex g_openerMutex;
 DesktopOpener g_opener;
 
+// How long the opener's own answer is waited for (a program for the file found or not).
+constexpr int kOpenerAnswerMs = 3000;
+
 } // namespace
 
 void start_with_standard_descriptors_only(QProcess &process, bool dieWithParent)
@@ -97,35 +102,60 @@ bool open_with_desktop(const QUrl &url)
     const QString path = find_program(QStringLiteral("xdg-open"));
     if (!url.isValid() || path.isEmpty())
         return false;
-    QProcess process;
-    process.setProgram(path);
+    // Lives until the opener ends, however long after this call that is; it then reads its status and
+    // goes, so that no ended opener is left behind unreaped.
+    auto *process = new QProcess;
+    process->setProgram(path);
     // Given as a URL (a file as file:///...), so that a name starting with "-" is never read as an option.
-    process.setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
     // The program it starts inherits these: no pipe of this process that it would hold open.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     const int limit = descriptor_limit();
     // A session of its own: the program it starts outlives this one and a signal to this program's group.
-    process.setChildProcessModifier([limit] {
+    process->setChildProcessModifier([limit] {
         ::setsid();
         reset_signals();
         mark_inherited_close_on_exec(limit);
     });
-    bool opened = false;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, [&](int exitCode, QProcess::ExitStatus status) {
-        opened = status == QProcess::NormalExit && exitCode == 0;
-        loop.quit();
+    struct Answer
+    {
+        bool given = false;
+        bool opened = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    QObject::connect(process, &QProcess::finished, process,
+                     [answer, process](int exitCode, QProcess::ExitStatus status) {
+                         answer->given = true;
+                         answer->opened = status == QProcess::NormalExit && exitCode == 0;
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [answer, process](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        answer->given = true;
+        process->deleteLater();
     });
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start();
-    // The opener's own work bounds the wait: it ends once the program for the file runs, or when it
-    // finds none. A loop that does not run (-1) means this thread's loops were told to end: the program
-    // ends, and the opener is stopped with the process object.
-    while (process.state() != QProcess::NotRunning && loop.exec() >= 0) {
-    }
-    return opened;
+    QEventLoop loop;
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(kOpenerAnswerMs);
+    process->start();
+    // An opener that finds no program for the file says so at once; one that hands the file to the
+    // desktop ends at once as well. One still running after the bound runs the program for the file in
+    // the foreground (a plain X session's opener does) until the reader closes it: the file is open, and
+    // the program goes on meanwhile. A loop that does not run (-1) means this thread's loops were told
+    // to end: the program ends and tells nobody.
+    bool ending = false;
+    while (!answer->given && bound.isActive() && !ending)
+        ending = loop.exec() < 0;
+    if (answer->given)
+        return answer->opened;
+    return !ending;
 }
 
 DesktopOpener set_desktop_opener(DesktopOpener opener)

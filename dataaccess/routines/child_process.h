@@ -21,11 +21,13 @@ void start_with_standard_descriptors_only(QProcess &process, bool dieWithParent 
 
 // Opens a file (QUrl::fromLocalFile) or an address (https://...) with the desktop's program for it: the
 // desktop's opener (xdg-open, found in the PATH) is started in a session of its own with standard input,
-// output and error only (all three on the null device), and waited for while this thread's events go on
-// (the screens paint and take input meanwhile). The opener ends once it has started the program for the
-// file, or at once when there is none; the program it starts is not this process's child. True when the
-// opener said it opened it (ended with status 0); false when there is no opener, the address is not valid,
-// the opener failed, or the program is ending meanwhile.
+// output and error only (all three on the null device). Its answer is waited for a few seconds at most
+// while this thread's events go on (the screens paint and take input meanwhile): an opener that hands the
+// file to the desktop ends at once, as does one that finds no program for it; one that still runs then
+// runs the program for the file itself (a plain X session's does, until the reader closes it), and the
+// call returns without waiting for that; the opener is reaped whenever it ends. True when the opener said
+// it opened it (ended with status 0) or is still running the program; false when there is no opener, the
+// address is not valid, the opener failed, or the program is ending meanwhile.
 bool open_with_desktop(const QUrl &url);
 
 // Tests put their own opener in place of the desktop's (an empty one puts the desktop's back); returns

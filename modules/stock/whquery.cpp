@@ -478,7 +478,7 @@ void Tfrm_whquery::btn_PrintRptClick()
     report.DocumentName = report.PageHeader.item(QStringLiteral("pplbl_title"))->Text;
     report.Prepare();
     TReportPreviewOptions options;
-    options.Caption = windowTitle();
+    options.Caption = OriginalCaption(); // the title, without the company and the server
     show_report_preview(report, options, this);
 }
 

@@ -104,7 +104,7 @@ void Tfrm_whwarning::btn_PrintRptClick()
     ppReport1.DocumentName = QStringLiteral("库存预警报表");
     ppReport1.Prepare();
     TReportPreviewOptions options;
-    options.Caption = windowTitle();
+    options.Caption = OriginalCaption(); // the title, without the company and the server
     show_report_preview(ppReport1, options, this);
 }
 

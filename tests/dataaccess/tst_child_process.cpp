@@ -3,7 +3,8 @@
 // for a file and ends) has standard input, output and error only, while this process holds an open file
 // (as the engine holds the database, without close-on-exec) and a listening socket, and blocks none of
 // the signals this process blocks; a child asked to die with its starter does so when the starter is
-// killed. The opener's answer decides whether the file counts as opened. What a child holds is listed
+// killed. The opener's answer decides whether the file counts as opened; an opener that runs the program
+// for the file itself until the reader closes it is not waited for. What a child holds is listed
 // by the child itself once its own code runs (this executable started with --list-descriptors), so that
 // what the dynamic loader holds open while it loads the child's libraries is never taken for inherited.
 
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -220,6 +222,7 @@ private slots:
     void waitedForChild_holdsOnlyStandardDescriptors();
     void desktopOpener_answerDecides_data();
     void desktopOpener_answerDecides();
+    void desktopOpener_runningTheProgramItself_isNotWaitedFor();
     void desktopOpener_ofATest_standsIn();
     void childToldToDieWithItsStarter_diesWhenTheStarterIsKilled_data();
     void childToldToDieWithItsStarter_diesWhenTheStarterIsKilled();
@@ -353,6 +356,40 @@ void tst_child_process::desktopOpener_answerDecides()
     const qsizetype at = text.indexOf("PPid:");
     QVERIFY(at >= 0);
     QVERIFY(text.mid(at + 5, text.indexOf('\n', at) - at - 5).trimmed().toLongLong() != qint64(::getpid()));
+}
+
+void tst_child_process::desktopOpener_runningTheProgramItself_isNotWaitedFor()
+{
+    // A plain X session's opener runs the program for the file in the foreground: it ends only when the
+    // reader closes the file (here: when the file named %3 appears; after a minute at the latest).
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString noted = m_dir.filePath(QStringLiteral("foreground.txt"));
+    const QString closed = m_dir.filePath(QStringLiteral("foreground.closed"));
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho $$ > \"%1.tmp\"\nmv \"%1.tmp\" \"%1\"\ni=0\n"
+                                "while [ ! -e \"%2\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                "exit 0\n")
+                     .arg(noted, closed)
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+
+    QVERIFY(open_with_desktop(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("report.xls")))));
+    // The answer came while the program for the file is still open.
+    const qint64 pid = wait_for_file(noted).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    const auto stop = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
+    QVERIFY2(running(pid), "the call waited for the program for the file to be closed");
+    // The reader closes it: the opener ends, and nothing of it is left behind (reaped, no zombie).
+    QFile done(closed);
+    QVERIFY(done.open(QIODevice::WriteOnly));
+    done.close();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)), 30000);
 }
 
 void tst_child_process::desktopOpener_ofATest_standsIn()

@@ -3,6 +3,7 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/routines/app_error.h"
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/routines/child_process.h"
 #include "dataaccess/routines/message_box.h"
 #include "framework/report_engine.h"
@@ -428,7 +429,7 @@ void tst_report_output::preview_odtButtonWritesTheFile()
         return QString();
     });
     odt->trigger();
-    QCOMPARE(asked, QStringList{QStringLiteral("ODT (*.odt)")});
+    QCOMPARE(asked, QStringList{QStringLiteral("ODT 文档 (*.odt)")});
     QVERIFY(m_opened.isEmpty());
 
     // a name without the suffix gets it; the document is opened in the word processor
@@ -492,8 +493,10 @@ void tst_report_output::preview_pdfProposesANameAndTellsWhatBecameOfTheFile()
     pdf->trigger();
     const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
 
-    // the report's name, the time to the second and a capital letter, in a folder of the clerk's
-    QCOMPARE(filter, QStringLiteral("PDF (*.pdf)"));
+    // the report's name, the time to the second and a capital letter, in a folder of the clerk's; the
+    // dialog's filter in the session's language
+    QCOMPARE(message_language_code(), QStringLiteral("C"));
+    QCOMPARE(filter, QStringLiteral("PDF 文件 (*.pdf)"));
     QVERIFY2(QFileInfo(proposed).isAbsolute(), qPrintable(proposed));
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^采购进货报表(\\d{12})[A-Z]\\.pdf$"))
                                           .match(QFileInfo(proposed).fileName());

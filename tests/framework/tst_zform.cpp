@@ -6,6 +6,7 @@
 #include "framework/tool_dialogs.h"
 #include "framework/ui_language.h"
 #include "framework/form_registry.h"
+#include "framework/screen_saver.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,6 +16,8 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <memory>
 
 // A screen of unit "po", as the business modules declare theirs.
 class Tfrm_po : public Tfrm_zform
@@ -91,6 +94,7 @@ private slots:
     void captionsFollowTheSessionLanguage_data();
     void captionsFollowTheSessionLanguage();
     void escAndEnterDoNotCloseOrPress();
+    void screenSaver_heldOffWhileAScreenIsActive();
     void calculator_data();
     void calculator();
 };
@@ -328,6 +332,38 @@ void tst_zform::escAndEnterDoNotCloseOrPress()
     QTest::keyClick(edit, Qt::Key_Escape);
     QCOMPARE(pressed, 0);
     QVERIFY(form->isVisible());
+}
+
+void tst_zform::screenSaver_heldOffWhileAScreenIsActive()
+{
+    QStringList calls;
+    set_screen_saver_inhibitor(
+        {[&calls] { calls << QStringLiteral("inhibit"); }, [&calls] { calls << QStringLiteral("release"); }});
+    const auto back = qScopeGuard([] { set_screen_saver_inhibitor({}); });
+    hold_off_screen_saver_while_screens_active();
+    QCOMPARE(calls, QStringList());
+
+    auto form = std::unique_ptr<Tfrm_po>(make_form<Tfrm_po>());
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(calls, QStringList{QStringLiteral("inhibit")});
+
+    // a window of the program that is no framework screen: the screen saver may start
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_COMPARE(calls, (QStringList{QStringLiteral("inhibit"), QStringLiteral("release")}));
+
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(calls.size(), 3);
+    QCOMPARE(calls.last(), QStringLiteral("inhibit"));
+    // the screen closes
+    form.reset();
+    QTRY_COMPARE(calls.size(), 4);
+    QCOMPARE(calls.last(), QStringLiteral("release"));
 }
 
 void tst_zform::calculator_data()

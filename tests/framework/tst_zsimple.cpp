@@ -22,6 +22,7 @@ public:
     {
         auto *layout = new QVBoxLayout(clientArea());
         edit = new QLineEdit(clientArea());
+        edit->setObjectName(QStringLiteral("edit"));
         layout->addWidget(edit);
         connect(edit, &QLineEdit::editingFinished, this, [this] { storedText = edit->text(); });
     }
@@ -130,6 +131,8 @@ private slots:
     void openModes();
     void escAsksBeforeClosing();
     void ctrlEnterFollowsEnabledNotVisible();
+    void enterOnAFocusedButton_pressesIt_data();
+    void enterOnAFocusedButton_pressesIt();
     void noToSaveStopsSilently();
     void functionKeysReachTheHook();
     void shownWithoutWaitingFreesItselfOnClose();
@@ -281,6 +284,38 @@ void tst_zsimple::ctrlEnterFollowsEnabledNotVisible()
     // Enter alone is no save.
     pressKey(dialog.get(), Qt::Key_Return);
     QCOMPARE(answers.shown().size(), 1);
+}
+
+void tst_zsimple::enterOnAFocusedButton_pressesIt_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("asked"); // the question the press asks, empty for none
+    QTest::newRow("保存, Enter") << "btn_ok" << int(Qt::Key_Return) << "你确定要保存并退出吗?";
+    QTest::newRow("保存, the keypad's Enter") << "btn_ok" << int(Qt::Key_Enter) << "你确定要保存并退出吗?";
+    QTest::newRow("退出, Enter") << "btn_exit" << int(Qt::Key_Return) << "你确定要现在关闭吗 ?";
+    QTest::newRow("保存, Space as ever") << "btn_ok" << int(Qt::Key_Space) << "你确定要保存并退出吗?";
+    QTest::newRow("the edit: Enter presses nothing") << "edit" << int(Qt::Key_Return) << "";
+}
+
+void tst_zsimple::enterOnAFocusedButton_pressesIt()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(QString, asked);
+    MessageBoxAnswerer answers(mrNo);
+    auto dialog = openShown();
+    auto *control = dialog->findChild<QWidget *>(focused);
+    QVERIFY(control);
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    pressKey(dialog.get(), Qt::Key(key));
+    QCOMPARE(answers.shown().size(), asked.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty())
+        QCOMPARE(answers.last_text(), asked);
+    // answered No: the dialog stays, nothing saved
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->saves, 0);
 }
 
 void tst_zsimple::noToSaveStopsSilently()

@@ -1,6 +1,7 @@
 // The keys of a document's line editor, the same on every document screen: F2 opens a new line, the
 // message line says the keys of the page shown, Tab reaches every editor of the line before its buttons
-// and from the last editor goes on to the line's 确定 (not the document's Save), Esc leaves the line.
+// and from the last editor goes on to the line's 确定 (not the document's Save), Esc leaves the line;
+// Enter on a focused 确定 or 保存 presses it.
 
 #include "support/screen_fixture.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -27,6 +29,7 @@ private slots:
     void cleanupTestCase();
     void lineEditor_data();
     void lineEditor();
+    void enterOnAFocusedButton_pressesIt();
 
 private:
     ScreenSession m_s;
@@ -124,6 +127,46 @@ void tst_line_keys::lineEditor()
     m_s.boxes->clear();
     press(f, Qt::Key_Escape);
     QVERIFY(!f->DetailShown());
+    f->close();
+    delete f.data();
+}
+
+void tst_line_keys::enterOnAFocusedButton_pressesIt()
+{
+    // Enter on the line's 确定 and on the document's 保存 presses them, as Space and a click do.
+    QPointer<Tfrm_zdocument> f =
+        qobject_cast<Tfrm_zdocument *>(FormRegistry::create(QStringLiteral("Tfrm_po")));
+    QVERIFY(f);
+    f->OpenMode = Tfrm_zsimple::omNew;
+    f->Prepare_screen();
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    TDocLookup *party = f->PartyLookup();
+    QVERIFY(party && party->List()->Active() && party->List()->RowCount() > 0);
+    QVERIFY(party->Pick(party->List()->FieldValue(0, 0).toString()));
+    press(f, Qt::Key_F2);
+    QVERIFY2(f->DetailShown(), qPrintable(m_s.boxes->last_text()));
+
+    QSignalSpy lineOk(f->btn_detailok, &QAbstractButton::clicked);
+    f->btn_detailok->setFocus();
+    QTRY_VERIFY(f->btn_detailok->hasFocus());
+    m_s.boxes->clear();
+    press(f, Qt::Key_Return);
+    QCOMPARE(lineOk.count(), 1);
+    // the empty line is refused and stays open
+    QVERIFY2(!m_s.boxes->shown().isEmpty(), "the line's 确定 told nothing");
+    press(f, Qt::Key_Escape);
+    QVERIFY(!f->DetailShown());
+
+    QSignalSpy save(f->btn_ok, &QAbstractButton::clicked);
+    f->btn_ok->setFocus();
+    QTRY_VERIFY(f->btn_ok->hasFocus());
+    m_s.boxes->clear();
+    m_s.boxes->queue_answers({mrNo});
+    press(f, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(save.count(), 1);
+    QVERIFY(f->isVisible()); // answered No, or refused: nothing saved
     f->close();
     delete f.data();
 }

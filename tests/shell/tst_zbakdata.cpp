@@ -14,13 +14,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QLineEdit>
 #include <QMutex>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -226,6 +229,7 @@ private slots:
     void restore_refusesADamagedBackup_data();
     void restore_refusesADamagedBackup();
     void restore_answeredNo_changesNothing();
+    void dialogs_openInTheClerksFolder();
     void screen_showsItsTitleAndAPasswordCaption();
 
 private:
@@ -245,6 +249,8 @@ private:
     QList<Step> m_steps; // the steps of the server's backup and restore that were reached
     int m_asked = 0;     // file dialogs shown
     QString m_saveAnswer, m_openAnswer;
+    // what the last file dialog was given: the backup's proposed path, the restore's folder
+    QString m_offered;
 };
 
 void tst_zbakdata::init()
@@ -261,12 +267,12 @@ void tst_zbakdata::init()
     Tfrm_zbakdata::setFileAskers(
         [this](const QString &proposed) {
             ++m_asked;
-            if (!proposed.startsWith(QLatin1String("Back_")) || proposed.size() != 17)
-                qWarning("unexpected proposed name %s", qPrintable(proposed));
+            m_offered = proposed;
             return m_saveAnswer;
         },
-        [this] {
+        [this](const QString &folder) {
             ++m_asked;
+            m_offered = folder;
             return m_openAnswer;
         });
     m_session.exec(QStringLiteral("insert into QXTYPEL (KEYNO, VNO, CNAME, STATUS) "
@@ -688,12 +694,34 @@ void tst_zbakdata::restore_answeredNo_changesNothing()
     m_openAnswer = backup;
     click(f->btn_HuiFuDB);
     QCOMPARE(no.shown().size(), 1);
-    QCOMPARE(no.shown().first().kind, mkConfirmation);
+    // a question whose default answer (Enter) keeps the data
+    QCOMPARE(no.shown().first().kind, mkYesCancelKeepWork);
     QVERIFY(m_steps.contains(Step::RestoreValidated));
     QVERIFY(!m_steps.contains(Step::RestoreClosed));
     QCOMPARE(files_beside(databaseFile()), QStringList());
     QCOMPARE(m_session.scalar(QStringLiteral("select COMPALIAS from SETUP")),
              QStringLiteral("after the backup"));
+}
+
+void tst_zbakdata::dialogs_openInTheClerksFolder()
+{
+    // the clerk's documents folder, or his home: never the program's working directory
+    const QStringList clerks{
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+        QDir::cleanPath(QDir::homePath())};
+    auto *f = open();
+    m_saveAnswer.clear(); // cancelled
+    click(f->btn_backDB);
+    QCOMPARE(m_asked, 1);
+    const QFileInfo proposed(m_offered);
+    QVERIFY2(clerks.contains(QDir::cleanPath(proposed.absolutePath())) && proposed.isAbsolute(),
+             qPrintable(m_offered));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Back_\\d{12}$")).match(proposed.fileName()).hasMatch(),
+             qPrintable(m_offered));
+    m_openAnswer.clear();
+    click(f->btn_HuiFuDB);
+    QCOMPARE(m_asked, 2);
+    QVERIFY2(clerks.contains(QDir::cleanPath(m_offered)), qPrintable(m_offered));
 }
 
 void tst_zbakdata::screen_showsItsTitleAndAPasswordCaption()

@@ -11,6 +11,7 @@
 #include "framework/report_output.h"
 #include "trustee/miletter.h"
 
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/routines/child_process.h"
 #include "support/pdf_text.h"
 #include "support/workbook_reader.h"
@@ -451,15 +452,20 @@ void tst_miletter::excel_writesTheTickedRowsWithTheHcbNumberAsText()
         Tfrm_miletter::setFileOpener([this](const QString &file) { m_opened << file; });
     });
     const QString place = QFileInfo(m_f->LastWorkbook()).absoluteFilePath();
+    // While the desktop opens it, the other screens speak the session's language, not this screen's.
+    const QString session = message_language_code();
     for (const bool opens : {false, true}) {
         QList<QUrl> asked;
+        QString spoken;
         set_desktop_opener([&](const QUrl &url) {
             asked << url;
+            spoken = message_language_code();
             return opens;
         });
         m_s.boxes->clear();
         click(m_f->btn_Excel_list);
         QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(place)});
+        QCOMPARE(spoken, session);
         QVERIFY(QFileInfo::exists(m_f->LastWorkbook()));
         if (opens) {
             QVERIFY(m_s.boxes->shown().isEmpty());

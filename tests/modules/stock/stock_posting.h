@@ -107,8 +107,9 @@ struct PreviewCapture
 {
     PreviewCapture()
     {
-        set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &) {
+        set_report_preview_handler([this](TReportPages &pages, const TReportPreviewOptions &options) {
             ++count;
+            caption = options.Caption;
             pdf = dir.filePath(QStringLiteral("preview%1.pdf").arg(count));
             write_report_pdf(pages, pdf, QStringLiteral("preview"));
         });
@@ -117,6 +118,7 @@ struct PreviewCapture
     QString text() const { return pdf_text(pdf); }
 
     QTemporaryDir dir;
-    QString pdf; // the last preview
+    QString pdf;     // the last preview
+    QString caption; // its title, which names the files its exports propose
     int count = 0;
 };

@@ -257,10 +257,19 @@ void tst_whquery::print_detailedAndSummaryReports()
         QSKIP("pdftotext (poppler-utils) is not installed");
     postStandardStock();
     rvglobal1().setCompName(QStringLiteral("测试公司"));
+    // captioned with the company and the server, as a clerk's screen is
+    const QString alias = rvglobal1().CompAliasName(), server = rvglobal1().ServerIp();
+    rvglobal1().setCompAliasName(QStringLiteral("沃岚演示"));
+    rvglobal1().setServerIp(rvglobal1().ServerLocal());
     Tfrm_whquery *f = openQuery(QStringLiteral("STK"));
+    rvglobal1().setCompAliasName(alias);
+    rvglobal1().setServerIp(server);
+    QVERIFY2(f->windowTitle().contains(QLatin1String("IP:")), qPrintable(f->windowTitle()));
     click(f->btn_Query);
     click(f->btn_PrintRpt);
     QCOMPARE(m_preview->count, 1);
+    // the preview's title, which its exports name their files by, is the screen's own
+    QCOMPARE(m_preview->caption, QStringLiteral("查询仓库数据"));
     QString text = m_preview->text();
     QString packed = QString(text).remove(QLatin1Char(' '));
     QVERIFY2(packed.contains(QStringLiteral("库存报表")), qPrintable(text));
