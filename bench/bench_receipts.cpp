@@ -549,20 +549,6 @@ int main(int argc, char **argv)
                 save_receipt_as_screen(session, r, vendorId, vendorName, items);
         }
         const double screenMs = ms(t);
-        // One large receipt's save alone, its lines typed first.
-        double largeMs = 0;
-        {
-            TDocumentSession session(stockin_document());
-            type_receipt(
-                session, vendorId, vendorName, kLargeLines,
-                [&](int i) -> const Item & { return items.at(i % items.size()); }, QStringLiteral("LARGE"),
-                [](int i) { return 1.0 + (i % 5); }, 0);
-            QElapsedTimer large;
-            large.start();
-            session.Save();
-            largeMs = ms(large);
-        }
-
         program.reset();
 
         // The rows the screen's path stored, inserted again into the second copy.
@@ -585,7 +571,6 @@ int main(int argc, char **argv)
         std::printf("screen's path %.1f ms, direct %.1f ms\n", screenMs, directMs);
         std::printf("RATE receipt_lines_per_s %.0f\n", total / (screenMs / 1000.0));
         std::printf("RATIO posting %.3f\n", screenMs / directMs);
-        std::printf("RATE save_%d_lines_s %.2f\n", kLargeLines, largeMs / 1000.0);
 
         // Clerks saving receipts of the same items at once, on the same database afterwards.
         screenDb = QSqlDatabase();
@@ -593,11 +578,26 @@ int main(int argc, char **argv)
         QSqlDatabase::removeDatabase(QStringLiteral("screen"));
         QSqlDatabase::removeDatabase(QStringLiteral("direct"));
         program = std::make_unique<Program>(dir.filePath(QStringLiteral("qxclientinfo.ini")), screenPath);
+        // One large receipt's save alone, its lines typed first.
+        double largeMs = 0;
+        {
+            TDocumentSession session(stockin_document());
+            type_receipt(
+                session, vendorId, vendorName, kLargeLines,
+                [&](int i) -> const Item & { return items.at(i % items.size()); }, QStringLiteral("LARGE"),
+                [](int i) { return 1.0 + (i % 5); }, 0);
+            QElapsedTimer large;
+            large.start();
+            session.Save();
+            largeMs = ms(large);
+        }
+
         const QList<LoadResult> loads =
             measure_load(program->port, vendorId, vendorName, items,
                          argc > 2 ? qMin(kLoadSaves, 8 * (receipts / 8 + 1)) : kLoadSaves);
         const QList<Scale> scale = measure_scale(program->port);
         program.reset();
+        std::printf("RATE save_%d_lines_s %.2f\n", kLargeLines, largeMs / 1000.0);
         for (qsizetype i = 0; i < loads.size(); ++i) {
             const LoadResult &load = loads.at(i);
             const Load &l = kLoads.at(i);
