@@ -2,11 +2,12 @@
 // plain SQL straight into the database. Both sides run the stock triggers (on hand, ledger, layers,
 // payables); the difference is the client datasets, the keys and stamps they ask for and the server.
 //
-//   build-x/bench/bench_receipts [database.fdb [receipts]]
+//   build-x/bench/bench_receipts [database.fdb [receipts [scale]]]
 //
 // The database defaults to $WOLAN_TEST_DB_TEMPLATE (made by `ctest -R testdb_build`); the benchmark
-// works on two fresh copies of it in a temporary folder, one per path. The second argument takes fewer
-// receipts than the 100 of the measurement, for a quick look. Prints the times and the lines
+// works on two fresh copies of it in a temporary folder, one per path. The second argument takes another
+// number of receipts than the 100 of the measurement (fewer for a quick look); "scale" after it leaves out
+// the LOAD lines (200 receipts give the SCALE lines the lines they update). Prints the times and the lines
 //   RATE receipt_lines_per_s <lines per second through the screen's path>
 //   RATIO posting <screen's path time / direct time>
 //   LOAD writers <n> saves_per_s <x> failed <k> p99_ms <p>
@@ -592,9 +593,11 @@ int main(int argc, char **argv)
             largeMs = ms(large);
         }
 
+        const bool scaleOnly = argc > 3 && QByteArray(argv[3]) == "scale";
         const QList<LoadResult> loads =
-            measure_load(program->port, vendorId, vendorName, items,
-                         argc > 2 ? qMin(kLoadSaves, 8 * (receipts / 8 + 1)) : kLoadSaves);
+            scaleOnly ? QList<LoadResult>()
+                      : measure_load(program->port, vendorId, vendorName, items,
+                                     argc > 2 ? qMin(kLoadSaves, 8 * (receipts / 8 + 1)) : kLoadSaves);
         const QList<Scale> scale = measure_scale(program->port);
         program.reset();
         std::printf("RATE save_%d_lines_s %.2f\n", kLargeLines, largeMs / 1000.0);

@@ -79,9 +79,11 @@ private:
 // What bounds a save in the lane is what it does, never the clock alone: a slow or busy machine makes
 // every save slower, and a document's save must be stored all the same.
 // - A save of rows (is_row_statement: each statement inserts a row of values, or updates or deletes one
-//   row as it was read by its key, as a document's save and a record's post send them) is bounded by its
-//   statements: it holds the lane until it is done, however long the machine takes, and waits for the
-//   lane however long the line is. Met outside the lane, it is never stopped for holding rows.
+//   row as it was read by a key of its table, as a document's save and a record's post send them) is
+//   bounded by its statements, at most the server's bound on a save's statements, and each of them
+//   changes one row at most (one that changes more undoes the save): it holds the lane until it is done,
+//   however long the machine takes, and waits for the lane however long the line is. Met outside the
+//   lane, it is never stopped for holding rows.
 // - Any other save (a block, a procedure, a statement over many rows) does no document's work of that
 //   kind: it may hold the lane for a short time and a little more for each of its statements. Holding it
 //   longer while others wait, it has its statement cancelled by the next in line, is rolled back and runs
