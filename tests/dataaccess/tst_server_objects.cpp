@@ -418,6 +418,18 @@ void tst_server_objects::execCacheSql_keyedRowMustBeTouched_data()
     QTest::newRow("a plain update with marks may find nothing")
         << QStringList{"update TST_ROWS set T=? where N=?"} << QList<QStringList>{{"z", "9"}} << 200
         << "1:a,2:a";
+    // A statement marked as the write of one row that changes more: the whole save goes back.
+    QTest::newRow("keyed update of every row, by no key: the insert before it goes back")
+        << QStringList{"insert into TST_ROWS (N, T) values (3, 'x')",
+                       "update TST_ROWS set T='z' where N <> 0" + mark}
+        << none << 500 << "1:a,2:a";
+    QTest::newRow("keyed update by a column that is no key finds two rows")
+        << QStringList{"insert into TST_ROWS (N, T) values (4, 'x')",
+                       "update TST_ROWS set T='z' where T='a'" + mark}
+        << none << 500 << "1:a,2:a";
+    QTest::newRow("keyed delete of every row, with marks")
+        << QStringList{"delete from TST_ROWS where N > ?" + mark} << QList<QStringList>{{"0"}} << 500
+        << "1:a,2:a";
 }
 
 void tst_server_objects::execCacheSql_keyedRowMustBeTouched()
@@ -438,8 +450,7 @@ void tst_server_objects::execCacheSql_keyedRowMustBeTouched()
     if (status == DBO_STATUS_ROW_CHANGED)
         QVERIFY2(a.message().contains(QLatin1String("where N=")), qPrintable(a.message()));
     if (status == DBO_STATUS_UPDATE_FAILED)
-        QVERIFY2(a.message().contains(QStringLiteral("修改了 2 条记录,整个保存没有存入")),
-                 qPrintable(a.message()));
+        QVERIFY2(a.message().contains(QStringLiteral("条记录,整个保存没有存入")), qPrintable(a.message()));
     QStringList stored;
     for (const QStringList &row : send("MetaSql", {"select N, T from TST_ROWS order by N"}).Records.mid(1))
         stored << row.join(QLatin1Char(':'));
