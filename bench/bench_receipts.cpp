@@ -2,16 +2,20 @@
 // plain SQL straight into the database. Both sides run the stock triggers (on hand, ledger, layers,
 // payables); the difference is the client datasets, the keys and stamps they ask for and the server.
 //
-//   build-x/bench/bench_receipts [database.fdb [receipts]]
+//   build-x/bench/bench_receipts [database.fdb [receipts [scale]]]
 //
 // The database defaults to $WOLAN_TEST_DB_TEMPLATE (made by `ctest -R testdb_build`); the benchmark
-// works on two fresh copies of it in a temporary folder, one per path. The second argument takes fewer
-// receipts than the 100 of the measurement, for a quick look. Prints the times and the lines
+// works on two fresh copies of it in a temporary folder, one per path. The second argument takes another
+// number of receipts than the 100 of the measurement (fewer for a quick look); "scale" after it leaves out
+// the LOAD lines (200 receipts give the SCALE lines the lines they update). Prints the times and the lines
 //   RATE receipt_lines_per_s <lines per second through the screen's path>
 //   RATIO posting <screen's path time / direct time>
 //   LOAD writers <n> saves_per_s <x> failed <k> p99_ms <p>
 //   LOAD writers 8 long_statement 1 saves_per_s <x> failed <k> p99_ms <p>
 //   LOAD writers 8 busy 4 saves_per_s <x> failed <k> p99_ms <p>
+//   LOAD writers 8 beside_save 2000 saves_per_s <x> failed <k> p99_ms <p> max_ms <m>
+//   RATE save_2000_lines_s <seconds of one 2,000-line receipt's save>
+//   SCALE keyed_updates <n> s <seconds> status <answer's status>
 // The LOAD lines are clerks saving at once: n connections, each on a thread of its own, send the saves of
 // receipts of kLoadLines lines over the same kLoadItems items (made ready by the receipt's session
 // beforehand, number, keys and stamps drawn) as the screen's one request each; saves_per_s counts the
@@ -21,7 +25,14 @@
 // 8 writers again while one more connection sends a statement that runs kLongStatementMs through
 // ExecSql, again and again from before the first save to after the last (each one must be stored). The
 // busy line is the 8 writers again with the whole process (server and writers) pinned to two cores that
-// kBusyLoops threads spinning all the while share: an office PC that also does other work.
+// kBusyLoops threads spinning all the while share: an office PC that also does other work. The beside_save
+// line is the 8 writers on that busy PC while one more clerk saves receipts of kLargeLines lines over the
+// same items back to back, from before the first of their saves to after the last (each must be stored);
+// max_ms is the longest a writer's save waited for its answer. The save_2000_lines_s rate is the save of
+// one such receipt through the screen's path on its own (the lines typed beforehand, not timed): the
+// month lock, number, keys and server time drawn, then the one request. The SCALE lines are one request
+// of n updates of receipt lines, each of one line by its key and each with a text of its own (its values
+// written in it), as a workstation may send by hand: its time should grow in step with n.
 //
 // The screen's path, per receipt of kLines lines: the receipt's document session on dm_master1's datasets,
 // a new receipt (its key from next_key_no), each line typed and confirmed through the receipt's line
@@ -83,6 +94,9 @@ constexpr int kLoadItems = 4;
 constexpr int kLongStatementMs = 5000;
 // The busy loops on the server's two cores of the busy line.
 constexpr int kBusyLoops = 4;
+// The large receipt saved beside the writers, and how many of them are made ready for that.
+constexpr int kLargeLines = 2000;
+constexpr int kLargeSaves = 12;
 
 struct Item
 {
@@ -186,12 +200,11 @@ void save_receipt_as_screen(TDocumentSession &session, int receipt, const QStrin
 
 // The request of one receipt's save, made ready through the receipt's session as the screen makes it.
 DboRequest prepared_receipt(TDocumentSession &session, int receipt, const QString &vendorId,
-                            const QString &vendorName, const QList<Item> &items)
+                            const QString &vendorName, const QList<Item> &items, int lines = kLoadLines)
 {
     type_receipt(
-        session, vendorId, vendorName, kLoadLines,
-        [&](int i) -> const Item & { return items.at(i % kLoadItems); }, QStringLiteral("L%1").arg(receipt),
-        [](int i) { return 1.0 + (i % 3); }, 2.5);
+        session, vendorId, vendorName, lines, [&](int i) -> const Item & { return items.at(i % kLoadItems); },
+        QStringLiteral("L%1").arg(receipt), [](int i) { return 1.0 + (i % 3); }, 2.5);
     const TDocumentSession::TSaveRequest save = session.PrepareSave();
     session.Close();
     DboRequest request;
@@ -206,17 +219,19 @@ struct LoadResult
     double savesPerSecond = 0;
     int failed = 0;
     double p99Ms = 0;
+    double maxMs = 0;
     QString firstFailure;
 };
 
 // The session of the benchmark's login, which every client connection joins.
 QString g_session;
 
-// n writers, each on its own thread and connection, send their share of the requests at once. With a
-// statement beside, one more connection sends it again and again, from before the first save until the
-// last one is answered; a failure of it counts among the failed.
+// n writers, each on its own thread and connection, send their share of the requests at once. With
+// requests beside, one more connection sends them one after the other (the first of them again and again
+// when there is one), from before the first save until the last one is answered; a failure of one counts
+// among the failed.
 LoadResult run_load(int writers, const QList<DboRequest> &requests, const QString &port,
-                    const QByteArray &key, const DboRequest &beside = DboRequest())
+                    const QByteArray &key, const QList<DboRequest> &beside = {})
 {
     std::atomic<int> failed{0};
     QMutex mutex;
@@ -249,7 +264,8 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
     }
     std::atomic<bool> writersDone{false}, started{false};
     QThread *besideThread = nullptr;
-    if (!beside.FunctionCode.isEmpty()) {
+    std::atomic<int> besideSent{0};
+    if (!beside.isEmpty()) {
         besideThread = QThread::create([&] {
             TdbOClientConnection connection;
             connection.Server = QStringLiteral("127.0.0.1");
@@ -257,9 +273,12 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
             connection.ConnectionKey = key;
             connection.SessionToken = g_session;
             connection.TimeoutMs = 10 * kLongStatementMs;
-            while (!writersDone) {
+            for (int i = 0; !writersDone; ++i) {
+                if (beside.size() > 1 && i >= beside.size())
+                    break; // every one made ready was sent
                 started = true;
-                const DboAnswer answer = connection.request(beside);
+                const DboAnswer answer = connection.request(beside.at(beside.size() > 1 ? i : 0));
+                ++besideSent;
                 if (answer.Status == DBO_STATUS_OK)
                     continue;
                 ++failed;
@@ -295,12 +314,17 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
     if (besideThread) {
         besideThread->wait();
         delete besideThread;
+        if (beside.size() > 1 && besideSent >= beside.size())
+            std::printf("note: all %lld requests beside were sent before the writers ended\n",
+                        static_cast<long long>(beside.size()));
     }
     LoadResult result;
     result.savesPerSecond = requests.size() / (elapsed / 1000.0);
     result.failed = failed;
     result.firstFailure = firstFailure;
     std::sort(times.begin(), times.end());
+    if (!times.empty())
+        result.maxMs = times.back();
     if (!times.empty())
         result.p99Ms = times.at(std::min(times.size() - 1, size_t(std::ceil(times.size() * 0.99)) - 1));
     return result;
@@ -352,8 +376,10 @@ struct Load
     int writers = 1;
     bool withLong = false;
     int busyLoops = 0;
+    bool withLarge = false; // receipts of kLargeLines lines saved beside
 };
-const QList<Load> kLoads = {{1}, {2}, {4}, {8}, {8, true}, {8, false, kBusyLoops}};
+const QList<Load> kLoads = {
+    {1}, {2}, {4}, {8}, {8, true}, {8, false, kBusyLoops}, {8, false, kBusyLoops, true}};
 
 // Each load of kLoads, each time loadSaves receipts made ready first and then sent at once.
 QList<LoadResult> measure_load(const QString &port, const QString &vendorId, const QString &vendorName,
@@ -387,10 +413,16 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
         const int writers = l.writers;
         const bool withLong = l.withLong;
         QList<DboRequest> requests;
+        QList<DboRequest> beside;
+        if (withLong)
+            beside << longStatement;
         {
             TDocumentSession session(stockin_document());
             for (int r = 0; r < loadSaves; ++r)
                 requests << prepared_receipt(session, r, vendorId, vendorName, loadItems);
+            for (int r = 0; l.withLarge && r < kLargeSaves; ++r)
+                beside << prepared_receipt(session, loadSaves + r, vendorId, vendorName, loadItems,
+                                           kLargeLines);
         }
         const double onHandBefore = onHand(), receivedBefore = received();
         LoadResult load;
@@ -398,7 +430,7 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
             const BusyCores busy(l.busyLoops);
             if (l.busyLoops > 0 && !busy.pinned())
                 throw AppError(QStringLiteral("the process could not be pinned to two cores"));
-            load = run_load(writers, requests, port, "bench-key", withLong ? longStatement : DboRequest());
+            load = run_load(writers, requests, port, "bench-key", beside);
         }
         const double stored = received() - receivedBefore;
         const double moved = onHand() - onHandBefore;
@@ -409,12 +441,61 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
                     .arg(moved)
                     .arg(stored));
         if (load.failed > 0)
-            std::printf("%d writers%s%s, first refusal: %s\n", writers,
-                        withLong ? " beside a long statement" : "", l.busyLoops ? " on busy cores" : "",
-                        qPrintable(load.firstFailure));
+            std::printf("%d writers%s%s%s, first refusal: %s\n", writers,
+                        withLong ? " beside a long statement" : "", l.withLarge ? " beside large saves" : "",
+                        l.busyLoops ? " on busy cores" : "", qPrintable(load.firstFailure));
         loads << load;
     }
     return loads;
+}
+
+// One request of n keyed updates of receipt lines for each n of kScaleSizes: the seconds it took and the
+// answer's status.
+const QList<int> kScaleSizes = {5000, 10000, 20000};
+struct Scale
+{
+    int n = 0;
+    double seconds = 0;
+    int status = 0;
+};
+QList<Scale> measure_scale(const QString &port)
+{
+    TdbOClientDataset *ds = zdm_master->cds_query1;
+    run_remote_query(dm_master1->client_connection, QStringLiteral("MetaSql"), ds,
+                     QStringLiteral("select first %1 keyno, iseq from stockinl order by keyno, iseq")
+                         .arg(kScaleSizes.last()));
+    QList<std::pair<QString, int>> lines;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        lines.append({ds->Field(0)->asString(), ds->Field(1)->asInteger()});
+    ds->Close();
+    TdbOClientConnection connection;
+    connection.Server = QStringLiteral("127.0.0.1");
+    connection.Port = port;
+    connection.ConnectionKey = "bench-key";
+    connection.SessionToken = g_session;
+    connection.TimeoutMs = 600000;
+    QList<Scale> out;
+    for (const int n : kScaleSizes) {
+        if (lines.size() < n)
+            break;
+        DboRequest request;
+        request.FunctionCode = QStringLiteral("ExecCacheSQL");
+        for (int i = 0; i < n; ++i)
+            request.SQL << QStringLiteral(
+                               "update STOCKINL set REMARK = 'scale %1' where KEYNO = %2 and ISEQ = %3")
+                                   .arg(n)
+                                   .arg(quoted_str(lines.at(i).first))
+                                   .arg(lines.at(i).second)
+                               + DBO_KEYED_ROW_MARK;
+        QElapsedTimer t;
+        t.start();
+        const DboAnswer answer = connection.request(request);
+        const double seconds = ms(t) / 1000.0;
+        if (answer.Status != DBO_STATUS_OK)
+            std::printf("%d keyed updates refused: %s\n", n, qPrintable(answer.message()));
+        out.append({n, seconds, answer.Status});
+    }
+    return out;
 }
 
 // The stored rows of a table, every column, in key order; *columns gets the column names.
@@ -469,7 +550,6 @@ int main(int argc, char **argv)
                 save_receipt_as_screen(session, r, vendorId, vendorName, items);
         }
         const double screenMs = ms(t);
-
         program.reset();
 
         // The rows the screen's path stored, inserted again into the second copy.
@@ -499,19 +579,43 @@ int main(int argc, char **argv)
         QSqlDatabase::removeDatabase(QStringLiteral("screen"));
         QSqlDatabase::removeDatabase(QStringLiteral("direct"));
         program = std::make_unique<Program>(dir.filePath(QStringLiteral("qxclientinfo.ini")), screenPath);
+        // One large receipt's save alone, its lines typed first.
+        double largeMs = 0;
+        {
+            TDocumentSession session(stockin_document());
+            type_receipt(
+                session, vendorId, vendorName, kLargeLines,
+                [&](int i) -> const Item & { return items.at(i % items.size()); }, QStringLiteral("LARGE"),
+                [](int i) { return 1.0 + (i % 5); }, 0);
+            QElapsedTimer large;
+            large.start();
+            session.Save();
+            largeMs = ms(large);
+        }
+
+        const bool scaleOnly = argc > 3 && QByteArray(argv[3]) == "scale";
         const QList<LoadResult> loads =
-            measure_load(program->port, vendorId, vendorName, items,
-                         argc > 2 ? qMin(kLoadSaves, 8 * (receipts / 8 + 1)) : kLoadSaves);
+            scaleOnly ? QList<LoadResult>()
+                      : measure_load(program->port, vendorId, vendorName, items,
+                                     argc > 2 ? qMin(kLoadSaves, 8 * (receipts / 8 + 1)) : kLoadSaves);
+        const QList<Scale> scale = measure_scale(program->port);
         program.reset();
+        std::printf("RATE save_%d_lines_s %.2f\n", kLargeLines, largeMs / 1000.0);
         for (qsizetype i = 0; i < loads.size(); ++i) {
             const LoadResult &load = loads.at(i);
             const Load &l = kLoads.at(i);
             const QString beside = l.withLong    ? QStringLiteral(" long_statement 1")
+                                   : l.withLarge ? QStringLiteral(" beside_save %1").arg(kLargeLines)
                                    : l.busyLoops ? QStringLiteral(" busy %1").arg(l.busyLoops)
                                                  : QString();
-            std::printf("LOAD writers %d%s saves_per_s %.1f failed %d p99_ms %.1f\n", l.writers,
+            std::printf("LOAD writers %d%s saves_per_s %.1f failed %d p99_ms %.1f", l.writers,
                         qPrintable(beside), load.savesPerSecond, load.failed, load.p99Ms);
+            if (l.withLarge)
+                std::printf(" max_ms %.1f", load.maxMs);
+            std::printf("\n");
         }
+        for (const Scale &one : scale)
+            std::printf("SCALE keyed_updates %d s %.2f status %d\n", one.n, one.seconds, one.status);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

@@ -1,5 +1,7 @@
 #include "dataaccess/server/fb_marked_statements.h"
 
+#include "dataaccess/server/sql_tokens.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QLibrary>
@@ -7,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QThread>
 #include <QVarLengthArray>
 
@@ -126,16 +130,32 @@ bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, 
 {
     m_failure = Failure::None;
     m_concurrent = 0;
-    auto found = m_prepared.find(sql);
-    if (found == m_prepared.end()) {
+    // A text met once more than the kept ones hold is freed when it has run: a save's memory does not grow
+    // with the number of its texts, only with its kept ones.
+    Prepared once;
+    const auto freeOnce = qScopeGuard([this, &once] {
+        if (once.handle) {
+            ISC_STATUS ignored[ISC_STATUS_LENGTH] = {};
+            m_tr.api().free(ignored, &once.handle, DSQL_drop);
+        }
+    });
+    Prepared *statement = nullptr;
+    if (const auto found = m_prepared.find(sql); found != m_prepared.end()) {
+        statement = &*found;
+    } else {
         Prepared prepared;
         if (!prepare(sql, &prepared, error))
             return false;
-        found = m_prepared.insert(sql, prepared);
+        if (m_prepared.size() < kKeptStatements) {
+            statement = &*m_prepared.insert(sql, prepared);
+        } else {
+            once = prepared;
+            statement = &once;
+        }
     }
-    if (found->marks != values.size()) {
+    if (statement->marks != values.size()) {
         *error = QStringLiteral("The statement has %1 marks but %2 values came with it: %3")
-                     .arg(found->marks)
+                     .arg(statement->marks)
                      .arg(values.size())
                      .arg(sql);
         return false;
@@ -147,10 +167,10 @@ bool FbMarkedStatements::execute(const QString &sql, const QStringList &values, 
     ISC_STATUS status[ISC_STATUS_LENGTH] = {};
     QElapsedTimer clock;
     clock.start();
-    m_tr.api().execute(status, m_tr.handle(), &found->handle, SQLDA_VERSION1, params.da());
+    m_tr.api().execute(status, m_tr.handle(), &statement->handle, SQLDA_VERSION1, params.da());
     if (failed(status, error, clock.elapsed()))
         return false;
-    return !rows || fb_rows_affected(m_tr.api(), &found->handle, rows, error);
+    return !rows || fb_rows_affected(m_tr.api(), &statement->handle, rows, error);
 }
 
 // ---- saves ----
@@ -331,6 +351,43 @@ bool WriteLane::leave(Holder *me)
     return me->pushedOut;
 }
 
+std::optional<quint64> WriteLane::holderSession() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_holder ? std::optional<quint64>(m_holder->session) : std::nullopt;
+}
+
+bool WriteLane::Turn::enter(int waitMs, const std::atomic<bool> *stop)
+{
+    if (m_lane && !m_in)
+        m_in = m_lane->enter(m_holder, waitMs, stop);
+    return m_in;
+}
+
+bool WriteLane::Turn::leave()
+{
+    if (!m_in)
+        return false;
+    m_in = false;
+    return m_lane->leave(m_holder);
+}
+
+void WriteLane::OutsideRun::start()
+{
+    if (m_lane && !m_running) {
+        m_lane->runOutside(m_runner);
+        m_running = true;
+    }
+}
+
+bool WriteLane::OutsideRun::done()
+{
+    if (!m_running)
+        return false;
+    m_running = false;
+    return m_lane->doneOutside(m_runner);
+}
+
 WriteLane::LongSession *WriteLane::longSession(quint64 session)
 {
     const auto it = m_longSessions.find(session);
@@ -434,20 +491,307 @@ QString kept_changing_message(const QString &language)
                        QStringLiteral("其他工作站同时在不断修改相同的记录,本次保存没有存入。请再试一次。"));
 }
 
-bool is_row_statement(const QString &sql)
+namespace {
+
+// Reads a save's statement token by token: whether it is the write of one row (is_row_statement).
+class RowStatementReader
 {
-    const QStringView s = sql_statement_start(sql);
-    const auto startsWith = [&s](QLatin1StringView word) {
-        return s.startsWith(word, Qt::CaseInsensitive) && s.size() > word.size()
-               && s.at(word.size()).isSpace();
-    };
-    // A query inside it could read any number of rows.
-    if (s.contains(u"select", Qt::CaseInsensitive))
+public:
+    explicit RowStatementReader(const QList<SqlLexeme> &tokens)
+        : m_t(tokens)
+    {}
+
+    enum class Kind { None, Insert, Update, Delete };
+    // What the statement is when it reads as a write of one row, else None; for an update or delete,
+    // *table and *equal get its table and the columns its where clause sets equal to a value.
+    Kind read(QString *table, QSet<QString> *equal)
+    {
+        if (word(u"INSERT")) {
+            if (!word(u"INTO") || !name(table))
+                return Kind::None;
+            if (symbol(u"(")) {
+                do {
+                    if (!name())
+                        return Kind::None;
+                } while (symbol(u","));
+                if (!symbol(u")"))
+                    return Kind::None;
+            }
+            if (word(u"DEFAULT"))
+                return word(u"VALUES") && atEnd() ? Kind::Insert : Kind::None;
+            if (!word(u"VALUES") || !symbol(u"("))
+                return Kind::None;
+            do {
+                if (!expression())
+                    return Kind::None;
+            } while (symbol(u","));
+            return symbol(u")") && atEnd() ? Kind::Insert : Kind::None;
+        }
+        Kind kind = Kind::None;
+        if (word(u"UPDATE")) {
+            if (!name(table) || !word(u"SET"))
+                return Kind::None;
+            do {
+                if (!name() || !symbol(u"=") || !expression())
+                    return Kind::None;
+            } while (symbol(u","));
+            kind = Kind::Update;
+        } else if (word(u"DELETE")) {
+            if (!word(u"FROM") || !name(table))
+                return Kind::None;
+            kind = Kind::Delete;
+        } else {
+            return Kind::None;
+        }
+        if (!word(u"WHERE"))
+            return Kind::None;
+        do {
+            QString column;
+            if (!name(&column))
+                return Kind::None;
+            if (word(u"IS")) {
+                word(u"NOT");
+                if (!word(u"NULL"))
+                    return Kind::None;
+                continue;
+            }
+            const bool equals = symbol(u"=");
+            if (!equals && !comparison())
+                return Kind::None;
+            if (!value())
+                return Kind::None;
+            if (equals)
+                equal->insert(column);
+        } while (word(u"AND"));
+        return atEnd() ? kind : Kind::None;
+    }
+
+private:
+    const SqlLexeme *peek(qsizetype ahead = 0) const
+    {
+        return m_at + ahead < m_t.size() ? &m_t.at(m_at + ahead) : nullptr;
+    }
+    bool atEnd() const { return m_at >= m_t.size(); }
+    bool word(QStringView w)
+    {
+        const SqlLexeme *t = peek();
+        return t && t->isWord(w) && (++m_at, true);
+    }
+    bool symbol(QStringView s)
+    {
+        const SqlLexeme *t = peek();
+        return t && t->isSymbol(s) && (++m_at, true);
+    }
+    bool name(QString *out = nullptr)
+    {
+        const SqlLexeme *t = peek();
+        if (!t || !t->isName())
+            return false;
+        if (out)
+            *out = t->text;
+        ++m_at;
+        return true;
+    }
+    bool comparison()
+    {
+        for (QStringView op : {u"<>", u"!=", u"^=", u"~=", u"<", u"<=", u">", u">="})
+            if (symbol(op))
+                return true;
         return false;
-    if (startsWith(QLatin1StringView("insert")))
-        return s.contains(u"values", Qt::CaseInsensitive);
-    return (startsWith(QLatin1StringView("update")) || startsWith(QLatin1StringView("delete")))
-           && s.endsWith(DBO_KEYED_ROW_MARK);
+    }
+    // A type as a cast names it: words and numbers, in parentheses at most.
+    bool typeName()
+    {
+        int depth = 0;
+        bool any = false;
+        for (const SqlLexeme *t = peek(); t; t = peek()) {
+            if (t->isSymbol(u"(")) {
+                ++depth;
+            } else if (t->isSymbol(u")")) {
+                if (depth == 0)
+                    return any;
+                --depth;
+            } else if (t->kind != SqlLexeme::Kind::Word && t->kind != SqlLexeme::Kind::Number
+                       && !t->isSymbol(u",")) {
+                return false;
+            }
+            any = true;
+            ++m_at;
+        }
+        return false;
+    }
+    // One value as a client writes it: a literal, a mark, a signed number, a typed literal, a cast of one.
+    bool valueTerm()
+    {
+        const SqlLexeme *t = peek();
+        if (!t)
+            return false;
+        switch (t->kind) {
+        case SqlLexeme::Kind::Text:
+        case SqlLexeme::Kind::Number:
+        case SqlLexeme::Kind::Mark:
+            ++m_at;
+            return true;
+        default:
+            break;
+        }
+        if ((t->isSymbol(u"-") || t->isSymbol(u"+")) && peek(1) && peek(1)->kind == SqlLexeme::Kind::Number) {
+            m_at += 2;
+            return true;
+        }
+        if ((t->isWord(u"DATE") || t->isWord(u"TIME") || t->isWord(u"TIMESTAMP")) && peek(1)
+            && peek(1)->kind == SqlLexeme::Kind::Text) {
+            m_at += 2;
+            return true;
+        }
+        if (t->isWord(u"NULL")) {
+            ++m_at;
+            return true;
+        }
+        if (t->isWord(u"CAST") && peek(1) && peek(1)->isSymbol(u"(")) {
+            m_at += 2;
+            return value() && word(u"AS") && typeName() && symbol(u")");
+        }
+        return false;
+    }
+    // A value: value terms joined by "||" (a long text sent in pieces).
+    bool value()
+    {
+        do {
+            if (!valueTerm())
+                return false;
+        } while (symbol(u"||"));
+        return true;
+    }
+    // What a row's column may be set to: values and the row's columns, with arithmetic and parentheses.
+    bool primary()
+    {
+        const SqlLexeme *t = peek();
+        if (!t)
+            return false;
+        if (valueTerm())
+            return true;
+        if (t->isSymbol(u"(")) {
+            ++m_at;
+            return expression() && symbol(u")");
+        }
+        if (t->isSymbol(u"-") || t->isSymbol(u"+")) {
+            ++m_at;
+            return primary();
+        }
+        static const QSet<QString> times = {QStringLiteral("CURRENT_TIMESTAMP"),
+                                            QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIME"),
+                                            QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("LOCALTIME")};
+        if (t->kind == SqlLexeme::Kind::Word && times.contains(t->text)) {
+            ++m_at;
+            return true;
+        }
+        // A column; a name before "(" calls a function.
+        if (t->isName() && !(peek(1) && peek(1)->isSymbol(u"("))) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+    bool expression()
+    {
+        do {
+            if (!primary())
+                return false;
+        } while (symbol(u"+") || symbol(u"-") || symbol(u"*") || symbol(u"/") || symbol(u"||"));
+        return true;
+    }
+
+    const QList<SqlLexeme> &m_t;
+    qsizetype m_at = 0;
+};
+
+} // namespace
+
+bool is_row_statement(const QString &sql, const ServerContext &context)
+{
+    bool open = false;
+    const QList<SqlLexeme> tokens = sql_lexemes(sql, &open);
+    if (open)
+        return false;
+    QString table;
+    QSet<QString> equal;
+    switch (RowStatementReader(tokens).read(&table, &equal)) {
+    case RowStatementReader::Kind::Insert:
+        return true;
+    case RowStatementReader::Kind::Update:
+    case RowStatementReader::Kind::Delete:
+        return sql.endsWith(DBO_KEYED_ROW_MARK) && context.Keys
+               && context.Keys->covered(context.Database, table, equal);
+    case RowStatementReader::Kind::None:
+        break;
+    }
+    return false;
+}
+
+bool TableKeys::covered(const QSqlDatabase &db, const QString &table, const QSet<QString> &columns)
+{
+    QMutexLocker lock(&m_mutex);
+    auto found = m_keys.constFind(table);
+    if (found == m_keys.constEnd()) {
+        if (!db.isOpen())
+            return false;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        // Keys of columns only: an index of an expression does not make a column's value unique.
+        q.prepare(QStringLiteral(
+            "select trim(i.RDB$INDEX_NAME), trim(s.RDB$FIELD_NAME) "
+            "from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+            "where i.RDB$RELATION_NAME = ? and i.RDB$UNIQUE_FLAG = 1 "
+            "and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 and i.RDB$EXPRESSION_BLR is null "
+            "order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"));
+        q.addBindValue(table);
+        if (!q.exec())
+            return false;
+        QList<QStringList> keys;
+        QString lastIndex;
+        while (q.next()) {
+            const QString index = q.value(0).toString();
+            if (index != lastIndex || keys.isEmpty())
+                keys.append(QStringList());
+            keys.last().append(q.value(1).toString());
+            lastIndex = index;
+        }
+        found = m_keys.insert(table, keys);
+    }
+    return std::any_of(found->cbegin(), found->cend(), [&columns](const QStringList &key) {
+        return std::all_of(key.cbegin(), key.cend(),
+                           [&columns](const QString &c) { return columns.contains(c); });
+    });
+}
+
+void TableKeys::forget()
+{
+    QMutexLocker lock(&m_mutex);
+    m_keys.clear();
+}
+
+QString many_rows_message(qint64 rows, const QString &statement, const QString &language)
+{
+    return server_text(language,
+                       QStringLiteral("A statement of the save that writes one row by its key changed %1 "
+                                      "rows; nothing of the save was stored: "),
+                       QStringLiteral("本次保存中一条按键值只写一条记录的语句修改了 %1 条记录,整个保存没有"
+                                      "存入: "))
+               .arg(rows)
+           + statement;
+}
+
+QString too_many_statements_message(qsizetype statements, int most, const QString &language)
+{
+    return server_text(
+               language,
+               QStringLiteral("The save sends %1 statements, more than the %2 the server takes in one "
+                              "save; nothing of it was stored. Save it in smaller parts."),
+               QStringLiteral("本次保存包含 %1 条语句,超过服务器一次保存可接受的 %2 条,任何内容都没有"
+                              "保存。请分成较小的几部分保存。"))
+        .arg(statements)
+        .arg(most);
 }
 
 DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype statements,
@@ -471,20 +815,19 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
             && ::setpriority(PRIO_PROCESS, ::gettid(), kLongWorkNice) == 0)
             context.LowPriority = true;
         WriteLane::Holder holder;
+        holder.session = context.Session;
         holder.allowanceMs = rows ? -1 : WriteLane::allowanceMs(statements);
         holder.db = attachment_of(context);
-        const bool inLane = tryLane && lane->enter(&holder, rows ? -1 : kLaneWaitMs, context.Stop);
-        if (context.stopped()) { // its client has gone: nobody waits for the save
-            if (inLane)
-                lane->leave(&holder);
+        WriteLane::Turn turn(tryLane ? lane : nullptr, &holder);
+        const bool inLane = turn.enter(rows ? -1 : kLaneWaitMs, context.Stop);
+        if (context.stopped()) // its client has gone: nobody waits for the save
             return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
                                       failurePrefix + QStringLiteral("The workstation has gone."));
-        }
         QElapsedTimer clock;
         clock.start();
         SaveOutcome outcome = SaveOutcome::Failed;
         WriteLane::Runner runner;
-        bool outside = false;
+        WriteLane::OutsideRun outside(lane, &runner);
         qint64 blocker = 0; // the transaction whose row stopped it in the lane
         {
             FbTransaction tr(context, inLane ? FbTransaction::Locks::NoWait : FbTransaction::Locks::Wait);
@@ -497,8 +840,7 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
                                  : context.Session && lane->heldUpOthers(context.Session)
                                      ? 0
                                      : WriteLane::holdBoundMs(statements);
-                lane->runOutside(&runner);
-                outside = true;
+                outside.start();
             }
             if (!started) {
                 answer = DboAnswer::failure(DBO_STATUS_NO_TRANSACTION,
@@ -520,8 +862,8 @@ DboAnswer run_save(ServerContext &context, const SaveWork &work, qsizetype state
             }
             roll_back(tr); // when not committed, before the lane goes to the next
         }
-        const bool pushedOut = inLane && lane->leave(&holder);
-        const bool heldTooLong = outside && lane->doneOutside(&runner);
+        const bool pushedOut = turn.leave();
+        const bool heldTooLong = outside.done();
         if (context.stopped())
             return answer;
         if (heldTooLong) {

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QWaitCondition>
@@ -13,11 +15,14 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <optional>
 
 // Statements with '?' marks run in one transaction of ours. A document's lines repeat one insert with
 // other values, so each text is prepared once and run again for every row instead of being compiled
-// anew each time. Every value goes in as UTF-8 text (or NULL), which the engine converts to the
-// column's type as it converts a literal.
+// anew each time. The first kKeptStatements texts are kept so; a text beyond them (a request of many
+// texts of their own) is prepared, run and freed, so what a request holds in the engine stays bounded. Every
+// value goes in as UTF-8 text (or NULL), which the engine converts to the column's type as it converts a
+// literal.
 //
 // A failure tells whether it lost a concurrent update, which a request may run again for, or waited out
 // the lock time-out on a row another transaction holds, which is never run again.
@@ -29,6 +34,7 @@ public:
     {}
     ~FbMarkedStatements();
     FbMarkedStatements(const FbMarkedStatements &) = delete;
+    static constexpr qsizetype kKeptStatements = 64;
     FbMarkedStatements &operator=(const FbMarkedStatements &) = delete;
 
     // Runs sql with values for its marks; false with the engine's message in *error. With rows, the
@@ -73,9 +79,11 @@ private:
 // What bounds a save in the lane is what it does, never the clock alone: a slow or busy machine makes
 // every save slower, and a document's save must be stored all the same.
 // - A save of rows (is_row_statement: each statement inserts a row of values, or updates or deletes one
-//   row as it was read by its key, as a document's save and a record's post send them) is bounded by its
-//   statements: it holds the lane until it is done, however long the machine takes, and waits for the
-//   lane however long the line is. Met outside the lane, it is never stopped for holding rows.
+//   row as it was read by a key of its table, as a document's save and a record's post send them) is
+//   bounded by its statements, at most the server's bound on a save's statements, and each of them
+//   changes one row at most (one that changes more undoes the save): it holds the lane until it is done,
+//   however long the machine takes, and waits for the lane however long the line is. Met outside the
+//   lane, it is never stopped for holding rows.
 // - Any other save (a block, a procedure, a statement over many rows) does no document's work of that
 //   kind: it may hold the lane for a short time and a little more for each of its statements. Holding it
 //   longer while others wait, it has its statement cancelled by the next in line, is rolled back and runs
@@ -94,6 +102,7 @@ public:
     // A save while it holds the lane.
     struct Holder
     {
+        quint64 session = 0;    // its connection (0 outside the request server)
         isc_db_handle db = 0;   // its attachment, where its statement is cancelled
         qint64 allowanceMs = 0; // how long it may hold the lane while others wait; < 0: until it is done
         QElapsedTimer since;    // since when it holds it
@@ -106,6 +115,34 @@ public:
     bool enter(Holder *me, int waitMs, const std::atomic<bool> *stop = nullptr);
     // Passes the lane on to the next in line; true when the holder was pushed out meanwhile.
     bool leave(Holder *me);
+
+    // The connection of the save that holds the lane now; none while nobody holds it. For watching the
+    // lane from outside (the tests wait for a save to hold it); the answer may be stale at once.
+    std::optional<quint64> holderSession() const;
+
+    // A save's turn in the lane: left when it goes out of scope, whatever way the save ends, so the lane
+    // never keeps a holder that is gone.
+    class Turn
+    {
+    public:
+        Turn(WriteLane *lane, Holder *holder)
+            : m_lane(lane)
+            , m_holder(holder)
+        {}
+        ~Turn() { leave(); }
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+        // As WriteLane::enter; false without a lane.
+        bool enter(int waitMs, const std::atomic<bool> *stop);
+        bool in() const { return m_in; }
+        // As WriteLane::leave; false when it does not hold the lane.
+        bool leave();
+
+    private:
+        WriteLane *m_lane;
+        Holder *m_holder;
+        bool m_in = false;
+    };
 
     // Whether the connection's saves start outside the lane, one of its saves having been pushed out
     // lately; a quick save of it ends that.
@@ -128,6 +165,27 @@ public:
     void runOutside(Runner *runner);
     // Ends its run; true when it was stopped for holding up saves too long.
     bool doneOutside(Runner *runner);
+    // A run outside the lane, ended when it goes out of scope whatever way the save ends.
+    class OutsideRun
+    {
+    public:
+        OutsideRun(WriteLane *lane, Runner *runner)
+            : m_lane(lane)
+            , m_runner(runner)
+        {}
+        ~OutsideRun() { done(); }
+        OutsideRun(const OutsideRun &) = delete;
+        OutsideRun &operator=(const OutsideRun &) = delete;
+        void start();
+        bool running() const { return m_running; }
+        // As WriteLane::doneOutside; false when it was not running.
+        bool done();
+
+    private:
+        WriteLane *m_lane;
+        Runner *m_runner;
+        bool m_running = false;
+    };
     // A save in the lane met a row of transaction tx: true when that is one of the saves running outside
     // (it ends soon, or is stopped here once past its bound); false when it is somebody else's.
     bool heldUpBy(qint64 tx);
@@ -138,7 +196,7 @@ public:
     static qint64 holdBoundMs(qsizetype statements);
 
 private:
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_changed;
     Holder *m_holder = nullptr;
     std::deque<quint64> m_line; // the waiting saves' tickets, in the order they came
@@ -163,9 +221,36 @@ using SaveWork = std::function<SaveOutcome(FbTransaction &tr, FbMarkedStatements
 // The outcome of a failed statement of marked.
 SaveOutcome save_failure(const FbMarkedStatements &marked);
 
-// Whether a statement is a save of one row: an insert of a row of values, or the update or delete of one
-// row as it was read, by its key (it ends with DBO_KEYED_ROW_MARK).
-bool is_row_statement(const QString &sql);
+// The unique keys of the database's tables (primary keys, unique constraints, unique indexes of columns),
+// read from the catalogue by the first save that names the table and kept until a request changes the
+// schema or the database is attached anew.
+class TableKeys
+{
+public:
+    // Whether columns (named as the engine names them) hold every column of one of the table's keys; the
+    // table's keys are read from the catalogue through db when they have not been read yet.
+    bool covered(const QSqlDatabase &db, const QString &table, const QSet<QString> &columns);
+    // After a change of the schema: the catalogue is read again when next asked.
+    void forget();
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QList<QStringList>> m_keys; // table: its keys' columns
+};
+
+// Whether a statement is a save of one row, as a document's save and a record's post send them: an insert
+// of a row of values, or the update or delete of one row by its key (it ends with DBO_KEYED_ROW_MARK, and
+// its where clause sets every column of one of the table's keys equal to a value, with at most other
+// columns compared with values: the row's version as it was read). The values it writes are values and
+// columns of the row with arithmetic; no query, function or pattern, which could run any length of time.
+// Read by the engine's lexical rules (sql_lexemes); the keys are context.Keys.
+bool is_row_statement(const QString &sql, const ServerContext &context);
+
+// The refusal of a save one of whose statements, marked as the write of one row by its key, changed more
+// rows: nothing of the save is stored.
+QString many_rows_message(qint64 rows, const QString &statement, const QString &language = QString());
+// The refusal of a save of more statements than the server takes in one.
+QString too_many_statements_message(qsizetype statements, int most, const QString &language = QString());
 
 // Runs work as a save (above) and answers for it; statements is how many the work runs (its time in the
 // lane), failurePrefix goes before the engine's message of a commit that failed, rows tells a save of

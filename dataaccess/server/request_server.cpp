@@ -86,6 +86,11 @@ bool RequestServer::isListening() const
     return m_io != nullptr;
 }
 
+std::optional<quint64> RequestServer::writeLaneHolder() const
+{
+    return m_pool ? m_pool->writeLaneHolder() : std::nullopt;
+}
+
 int RequestServer::workerCount() const
 {
     return m_pool ? m_pool->threadCount() : 0;

@@ -47,6 +47,10 @@ struct ServerSettings
     int ReadWindowMs = 20000;         // a client with an answer waiting that takes less than
     qint64 MinReadBytesPerSec = 8192; //   this many bytes a second over this window is disconnected
     int LockTimeoutSec = 30;          // a statement waits this long for a locked row; 0 for ever
+    // An ExecCacheSQL request of more statements is refused. A screen's largest save is a new document of
+    // 10,000 lines (the most keys one save draws) with its header; replacing every line of such a
+    // document sends 20,001.
+    int MaxSaveStatements = 25000;
     qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024;  // a larger answer (or one value) is refused
     qint64 MaxPacketBytes = qint64(1024) * 1024 * 1024; // the packet files together; a fill past it fails
     int HandlesForDatabase = 512; // file handles kept for the database and the packet files: fewer
@@ -98,6 +102,9 @@ public:
     int clientCount() const { return m_clients.load(); }
     int workerCount() const;                                  // threads running requests now
     int connectionLimit() const { return m_connectionLimit; } // the connections taken in all (after listen)
+    // The connection whose save holds the write lane now, none while no save holds it (or the server is
+    // not listening): for watching the server from outside, as the tests wait for a save in the lane.
+    std::optional<quint64> writeLaneHolder() const;
 
     // Backup and restore: the workers close their attachments (waiting for requests that run) and
     // requests fail as with a closed database until attach() is called.

@@ -19,6 +19,7 @@
 
 class ServerOwnerLink;
 class ServerQueryCache;
+class TableKeys;
 class WriteLane;
 
 // The server's own texts follow the language of the request that they answer: the client's session
@@ -149,6 +150,11 @@ struct ServerContext
     std::shared_ptr<WriteLane> SaveLane;
     // The request changes the schema: it waits for the tables it changes rather than taking the lane.
     bool ChangesSchema = false;
+    // The tables' keys as the catalogue has them, which tell a save of rows by their keys. Null: no
+    // statement counts as one.
+    std::shared_ptr<TableKeys> Keys;
+    // A save of more statements is refused.
+    int MaxSaveStatements = 25000;
     // A piece of a packet file sent at once holds no more than this many bytes of rows (at least one
     // row), whatever number of rows the client asks for.
     qint64 MaxPieceBytes = qint64(16) * 1024 * 1024;

@@ -11,6 +11,10 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
     if (!request.Params.isEmpty() && request.Params.size() != request.SQL.size())
         return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
                                   QStringLiteral("The values of the marks do not match the statements"));
+    if (request.SQL.size() > context.MaxSaveStatements)
+        return DboAnswer::failure(
+            DBO_STATUS_UPDATE_FAILED,
+            too_many_statements_message(request.SQL.size(), context.MaxSaveStatements, context.Language));
     const QString &language = context.Language;
     // Each statement runs as its own text: each is judged as it will run, and none runs unless all pass.
     for (const QString &statement : request.SQL) {
@@ -25,8 +29,9 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
             if (statement.trimmed().isEmpty())
                 continue;
             const QStringList values = request.Params.isEmpty() ? QStringList() : request.Params.at(i);
-            // The update or delete of a row as the client read it: no row touched means the row is no
-            // longer as it was read, and nothing of the request may be stored.
+            // The update or delete of a row as the client read it, by its key: no row touched means the row
+            // is no longer as it was read, more than one that it was no such write; either way nothing of
+            // the request may be stored.
             const bool keyedRow = statement.endsWith(DBO_KEYED_ROW_MARK);
             qint64 rows = 0;
             const bool ok = keyedRow || !values.isEmpty()
@@ -57,12 +62,18 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
                         + statement);
                 return SaveOutcome::Failed;
             }
+            if (keyedRow && rows > 1) {
+                *answer = DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                             many_rows_message(rows, statement, language));
+                return SaveOutcome::Failed;
+            }
         }
         return SaveOutcome::Stored;
     };
     // A document's save (rows of values, rows as read by their keys) holds the lane until it is done.
-    const bool rows = std::all_of(request.SQL.cbegin(), request.SQL.cend(), [](const QString &statement) {
-        return statement.trimmed().isEmpty() || is_row_statement(statement);
-    });
+    const bool rows =
+        std::all_of(request.SQL.cbegin(), request.SQL.cend(), [&context](const QString &statement) {
+            return statement.trimmed().isEmpty() || is_row_statement(statement, context);
+        });
     return run_save(context, work, request.SQL.size(), QString(), rows);
 }

@@ -1,5 +1,7 @@
 #include "dataaccess/server/sql_tokens.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -44,6 +46,21 @@ qsizetype quoted_end(QStringView s, qsizetype open)
             return i + 1;
     }
     return s.size();
+}
+
+// Whether the text or quoted name opening at s[open] ends with its own closing quote at the end of s.
+bool closes_at_end(QStringView s, qsizetype open)
+{
+    const char16_t quote = s.at(open).unicode();
+    for (qsizetype i = open + 1; i < s.size(); ++i) {
+        if (s.at(i).unicode() != quote)
+            continue;
+        if (i + 1 < s.size() && s.at(i + 1).unicode() == quote)
+            ++i;
+        else
+            return i + 1 == s.size();
+    }
+    return false;
 }
 
 // The end of a number at s[i] as the engine reads it; i when the engine takes no number there.
@@ -117,6 +134,7 @@ bool SqlTokens::next(SqlToken *token)
                 ++i;
         } else if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
             const qsizetype end = s.indexOf(u"*/", i + 2);
+            m_open = m_open || end < 0;
             i = end < 0 ? n : end + 2;
         } else {
             break;
@@ -168,6 +186,11 @@ bool SqlTokens::next(SqlToken *token)
         while (end < n && is_word_char(s.at(end).unicode()))
             ++end;
     }
+    // A text or quoted name that runs to the end of the statement without its closing quote.
+    if ((t.kind == SqlToken::Kind::Text || t.kind == SqlToken::Kind::QuotedName) && end == n) {
+        const qsizetype quote = s.at(i) == u'\'' || s.at(i) == u'"' ? i : i + 1;
+        m_open = m_open || (quoted_end(s, quote) == n && !(n - quote >= 2 && closes_at_end(s, quote)));
+    }
     t.length = end - i;
     m_at = end;
     *token = t;
@@ -209,4 +232,89 @@ bool sql_same_tokens(QStringView a, QStringView b)
             || tx.compare(ty, x.kind == SqlToken::Kind::Word ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
             return false;
     }
+}
+
+namespace {
+
+// The content of a quoted text or name written from s[open] (its quote) to end, doubled quotes made one.
+QString unquoted(QStringView s, qsizetype open, qsizetype end)
+{
+    const QChar quote = s.at(open);
+    QString content;
+    for (qsizetype i = open + 1; i < end; ++i) {
+        if (s.at(i) == quote) {
+            if (i + 1 < end && s.at(i + 1) == quote)
+                ++i;
+            else
+                break;
+        }
+        content += s.at(i);
+    }
+    return content;
+}
+
+} // namespace
+
+QList<SqlLexeme> sql_lexemes(QStringView sql, bool *open)
+{
+    static const QStringView pairs[] = {u"||", u"<>", u"!=", u">=", u"<=", u"^=", u"~=",
+                                        u"!<", u"!>", u"^<", u"^>", u"~<", u"~>"};
+    QList<SqlLexeme> lexemes;
+    SqlTokens tokens(sql);
+    SqlToken t;
+    bool doubtful = false;
+    qsizetype markEnd = -1; // where the last one-character mark ended, to join an operator of two
+    while (tokens.next(&t)) {
+        doubtful = doubtful || t.doubtful;
+        const QStringView text = sql_token_text(sql, t);
+        SqlLexeme l;
+        switch (t.kind) {
+        case SqlToken::Kind::Word:
+            l.kind = SqlLexeme::Kind::Word;
+            l.text = text.toString().toUpper();
+            break;
+        case SqlToken::Kind::QuotedName:
+            l.kind = SqlLexeme::Kind::Name;
+            l.text = unquoted(sql, t.start, t.start + t.length);
+            break;
+        case SqlToken::Kind::Text: {
+            l.kind = SqlLexeme::Kind::Text;
+            const QChar first = text.at(0);
+            if (first == u'q' || first == u'Q')
+                l.text = text.mid(3, text.size() - 5).toString(); // q'<x> ... <x>'
+            else
+                l.text = unquoted(sql, first == u'\'' ? t.start : t.start + 1, t.start + t.length);
+            break;
+        }
+        case SqlToken::Kind::Number:
+            l.kind = SqlLexeme::Kind::Number;
+            l.text = text.toString();
+            break;
+        case SqlToken::Kind::Mark:
+            if (text == u"?") {
+                l.kind = SqlLexeme::Kind::Mark;
+                l.text = text.toString();
+                break;
+            }
+            if (markEnd == t.start && !lexemes.isEmpty() && lexemes.last().kind == SqlLexeme::Kind::Symbol
+                && lexemes.last().text.size() == 1) {
+                const QString joined = lexemes.last().text + text;
+                if (std::find(std::begin(pairs), std::end(pairs), QStringView(joined)) != std::end(pairs)) {
+                    lexemes.last().text = joined;
+                    markEnd = -1;
+                    continue;
+                }
+            }
+            l.kind = SqlLexeme::Kind::Symbol;
+            l.text = text.toString();
+            markEnd = t.start + t.length;
+            lexemes.append(std::move(l));
+            continue;
+        }
+        markEnd = -1;
+        lexemes.append(std::move(l));
+    }
+    if (open)
+        *open = tokens.endsOpen() || doubtful;
+    return lexemes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1StringView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -39,10 +40,13 @@ public:
     {}
     // The next token; false at the end of the text.
     bool next(SqlToken *token);
+    // The text read so far ended inside a text, a quoted name or a "/*" comment.
+    bool endsOpen() const { return m_open; }
 
 private:
     QStringView m_sql;
     qsizetype m_at = 0;
+    bool m_open = false;
 };
 
 // The token's characters as written.
@@ -63,3 +67,23 @@ QString sql_first_word(QStringView sql);
 // Whether two texts are the same tokens: words alike without regard to case, everything else alike as
 // written; blanks and comments count for nothing.
 bool sql_same_tokens(QStringView a, QStringView b);
+
+// The same tokens with what they mean, for reading a statement's grammar: a word upper-cased, a quoted
+// name and a text by their content (doubled quotes made single), the "?" of a value given apart, and the
+// operators of two characters ("||", "<>", "!=", ">=", "<=", ...) as one symbol.
+struct SqlLexeme
+{
+    enum class Kind { Word, Name, Text, Number, Mark, Symbol };
+    Kind kind = Kind::Symbol;
+    QString text;
+
+    bool is(Kind k, QStringView t) const { return kind == k && text == t; }
+    bool isWord(QStringView w) const { return is(Kind::Word, w); }
+    bool isSymbol(QStringView s) const { return is(Kind::Symbol, s); }
+    // A name of a table or a column, plain or quoted.
+    bool isName() const { return kind == Kind::Word || kind == Kind::Name; }
+};
+
+// *open, when given, is set when the text ends inside a text, a quoted name or a "/*" comment, or holds a
+// token that engine versions read differently.
+QList<SqlLexeme> sql_lexemes(QStringView sql, bool *open = nullptr);

@@ -102,6 +102,8 @@ void WorkerPool::cancel(quint64 session)
 
 void WorkerPool::setOnline(bool online)
 {
+    if (online)
+        m_tableKeys->forget(); // a restored database may have other keys
     QMutexLocker lock(&m_mutex);
     m_online = online;
     m_wake.wakeAll();
@@ -286,6 +288,8 @@ void WorkerPool::run(Slot *slot)
         ServerContext context;
         context.Packets = m_packets;
         context.SaveLane = m_saveLane;
+        context.Keys = m_tableKeys;
+        context.MaxSaveStatements = m_settings.MaxSaveStatements;
         context.MaxPieceBytes = m_settings.MaxPieceBytes;
         context.LockTimeoutSec = m_settings.LockTimeoutSec;
         context.MaxAnswerBytes = m_settings.MaxAnswerBytes;
@@ -385,6 +389,8 @@ void WorkerPool::run(Slot *slot)
                 };
                 DboAnswer answer = m_broker->dispatch(job.request, context);
                 context.AnswerNow = nullptr;
+                if (context.ChangesSchema)
+                    m_tableKeys->forget(); // a key may have come or gone
                 if (parking != Park::Granted && !answered)
                     answer = slowReaderRefusal(job, parking);
                 if (!answered && !slot->stop)

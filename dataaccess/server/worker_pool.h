@@ -60,6 +60,8 @@ public:
     void setOnline(bool online);
 
     int threadCount();
+    // The connection whose save holds the write lane now (WriteLane::holderSession).
+    std::optional<quint64> writeLaneHolder() const { return m_saveLane->holderSession(); }
 
 private:
     struct Slot
@@ -116,6 +118,7 @@ private:
     const ServerSettings m_settings;
     std::shared_ptr<PacketStore> m_packets;
     const std::shared_ptr<WriteLane> m_saveLane = std::make_shared<WriteLane>();
+    const std::shared_ptr<TableKeys> m_tableKeys = std::make_shared<TableKeys>();
     int m_core = 1;
     int m_max = 1;
     int m_maxParked = 0;

@@ -53,7 +53,10 @@
 //                in one transaction. Answer: no records. A statement that ends with DBO_KEYED_ROW_MARK
 //                (the update or delete of a row as a client read it, or the insert of a row whose key
 //                must still be free) must touch a row and find its key free: when it touches none or the
-//                key is taken, the whole request is rolled back and answered with DBO_STATUS_ROW_CHANGED.
+//                key is taken, the whole request is rolled back and answered with DBO_STATUS_ROW_CHANGED;
+//                when it changes more than one row (ExecSql's too), with DBO_STATUS_UPDATE_FAILED. A
+//                request of more statements than the server takes in one save (SRVMAXSAVESTATEMENTS) is
+//                refused with DBO_STATUS_UPDATE_FAILED, nothing of it run.
 //                A request that lost an update conflict or a deadlock to a concurrent one is rolled back
 //                and run again by the server, a few times, before it reports the failure; one that
 //                waited out the lock time-out for a row is refused at once with a message that says so.

@@ -7,6 +7,7 @@
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/document/document_unit_of_work.h"
+#include "dataaccess/server/fb_marked_statements.h"
 
 #include "data_module_fixture.h"
 #include "support/raised_message.h"
@@ -311,6 +312,13 @@ void tst_document_session::edit_sends_only_changes_and_keeps_counters()
              qPrintable(pending.at(2)));
     QVERIFY(pending.at(2).endsWith(DBO_KEYED_ROW_MARK));
     QVERIFY(pending.at(3).startsWith(QLatin1String("insert into docl")));
+    // Each reads to the server as the write of one row by its table's key, which the server lets hold the
+    // write lane for as long as the save takes.
+    ServerContext server;
+    server.Database = db;
+    server.Keys = std::make_shared<TableKeys>();
+    for (const QString &statement : pending)
+        QVERIFY2(is_row_statement(statement, server), qPrintable(statement));
 
     s.Save();
     QCOMPARE(value(QStringLiteral("select useqty from docl where iseq=1")).toDouble(), 4.0);

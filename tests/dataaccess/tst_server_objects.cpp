@@ -1,5 +1,6 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
+#include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/routines/message_box.h"
 #include "support/test_login.h"
 #include "support/testdb.h"
@@ -9,6 +10,11 @@
 #include <QtTest>
 
 // Every answer of the server objects, asked over loopback from a real server on a test database.
+namespace {
+// The most statements of one save the test's server takes.
+constexpr int kMaxSaveStatements = 100;
+} // namespace
+
 class tst_server_objects : public QObject
 {
     Q_OBJECT
@@ -32,6 +38,11 @@ private slots:
     void execCacheSql_markedValuesCountMustMatch();
     void execCacheSql_keyedRowMustBeTouched_data();
     void execCacheSql_keyedRowMustBeTouched();
+    void execSql_keyedRowChangesOneRowAtMost();
+    void execCacheSql_statementsOverTheBoundRefused();
+    void rowStatements_data();
+    void rowStatements();
+    void writeLane_leftWhenASaveThrows();
     void execCacheSql_lostUpdateConflictRunsAgain();
     void execCacheSql_refusalsAreNotRunAgain();
     void packets_nextPacketAndKillPacket();
@@ -61,6 +72,7 @@ void tst_server_objects::initTestCase()
     m_server->PortText = QStringLiteral("0"); // any free port
     m_server->ConnectionKey = "objects-test-key";
     m_server->Settings.ConnectPauseMs = 0;
+    m_server->Settings.MaxSaveStatements = kMaxSaveStatements;
     m_server->DataModuleCreate();
     QVERIFY(m_server->ListeningPort() != 0);
     QVERIFY(m_boxes->shown().isEmpty());
@@ -382,29 +394,42 @@ void tst_server_objects::execCacheSql_keyedRowMustBeTouched_data()
     QTest::addColumn<QStringList>("sql");
     QTest::addColumn<QList<QStringList>>("params");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("rows"); // N:T of TST_ROWS afterwards, which holds 1:a before
+    QTest::addColumn<QString>("rows"); // N:T of TST_ROWS afterwards, which holds 1:a and 2:a before
 
     const QString mark = DBO_KEYED_ROW_MARK;
     const QList<QStringList> none;
     QTest::newRow("keyed update finds its row")
-        << QStringList{"update TST_ROWS set T='b' where N=1" + mark} << none << 200 << "1:b";
+        << QStringList{"update TST_ROWS set T='b' where N=1" + mark} << none << 200 << "1:b,2:a";
     QTest::newRow("keyed update with marks finds its row")
         << QStringList{"update TST_ROWS set T=? where N=?" + mark} << QList<QStringList>{{"b", "1"}} << 200
-        << "1:b";
+        << "1:b,2:a";
     QTest::newRow("keyed delete finds its row")
-        << QStringList{"delete from TST_ROWS where N=1" + mark} << none << 200 << "";
+        << QStringList{"delete from TST_ROWS where N=1" + mark} << none << 200 << "2:a";
     QTest::newRow("keyed update finds none: the insert before it goes back")
-        << QStringList{"insert into TST_ROWS (N, T) values (2, 'x')",
+        << QStringList{"insert into TST_ROWS (N, T) values (3, 'x')",
                        "update TST_ROWS set T='b' where N=9" + mark}
-        << none << 409 << "1:a";
+        << none << 409 << "1:a,2:a";
     QTest::newRow("keyed delete with marks finds none: the update before it goes back")
         << QStringList{"update TST_ROWS set T='c' where N=1" + mark, "delete from TST_ROWS where N=?" + mark}
-        << QList<QStringList>{{}, {"9"}} << 409 << "1:a";
+        << QList<QStringList>{{}, {"9"}} << 409 << "1:a,2:a";
     QTest::newRow("a plain delete may find nothing")
         << QStringList{"delete from TST_ROWS where N=9", "update TST_ROWS set T='d' where N=1" + mark} << none
-        << 200 << "1:d";
+        << 200 << "1:d,2:a";
     QTest::newRow("a plain update with marks may find nothing")
-        << QStringList{"update TST_ROWS set T=? where N=?"} << QList<QStringList>{{"z", "9"}} << 200 << "1:a";
+        << QStringList{"update TST_ROWS set T=? where N=?"} << QList<QStringList>{{"z", "9"}} << 200
+        << "1:a,2:a";
+    // A statement marked as the write of one row that changes more: the whole save goes back.
+    QTest::newRow("keyed update of every row, by no key: the insert before it goes back")
+        << QStringList{"insert into TST_ROWS (N, T) values (3, 'x')",
+                       "update TST_ROWS set T='z' where N <> 0" + mark}
+        << none << 500 << "1:a,2:a";
+    QTest::newRow("keyed update by a column that is no key finds two rows")
+        << QStringList{"insert into TST_ROWS (N, T) values (4, 'x')",
+                       "update TST_ROWS set T='z' where T='a'" + mark}
+        << none << 500 << "1:a,2:a";
+    QTest::newRow("keyed delete of every row, with marks")
+        << QStringList{"delete from TST_ROWS where N > ?" + mark} << QList<QStringList>{{"0"}} << 500
+        << "1:a,2:a";
 }
 
 void tst_server_objects::execCacheSql_keyedRowMustBeTouched()
@@ -415,6 +440,7 @@ void tst_server_objects::execCacheSql_keyedRowMustBeTouched()
     QFETCH(QString, rows);
     QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
     QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N, T) values (1, 'a')"}).Status, 200);
+    QCOMPARE(send("ExecSql", {"insert into TST_ROWS (N, T) values (2, 'a')"}).Status, 200);
     DboRequest r;
     r.FunctionCode = QStringLiteral("ExecCacheSQL");
     r.SQL = sql;
@@ -423,10 +449,147 @@ void tst_server_objects::execCacheSql_keyedRowMustBeTouched()
     QCOMPARE(a.Status, status);
     if (status == DBO_STATUS_ROW_CHANGED)
         QVERIFY2(a.message().contains(QLatin1String("where N=")), qPrintable(a.message()));
+    if (status == DBO_STATUS_UPDATE_FAILED)
+        QVERIFY2(a.message().contains(QStringLiteral("条记录,整个保存没有存入")), qPrintable(a.message()));
     QStringList stored;
     for (const QStringList &row : send("MetaSql", {"select N, T from TST_ROWS order by N"}).Records.mid(1))
         stored << row.join(QLatin1Char(':'));
     QCOMPARE(stored.join(QLatin1Char(',')), rows);
+}
+
+void tst_server_objects::execSql_keyedRowChangesOneRowAtMost()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    QCOMPARE(send("ExecCacheSQL", {"insert into TST_ROWS (N, T) values (1, 'a')",
+                                   "insert into TST_ROWS (N, T) values (2, 'a')"})
+                 .Status,
+             200);
+    const auto stored = [this] {
+        QStringList rows;
+        for (const QStringList &row :
+             send("MetaSql", {"select N, T from TST_ROWS order by N"}).Records.mid(1))
+            rows << row.join(QLatin1Char(':'));
+        return rows.join(QLatin1Char(','));
+    };
+    // The statement's lines are joined as one statement; unmarked, it may change every row.
+    DboAnswer a = send("ExecSql", {"update TST_ROWS set T='z'", "where T='a'" + DBO_KEYED_ROW_MARK});
+    QCOMPARE(a.Status, 500);
+    QVERIFY2(a.message().contains(QStringLiteral("修改了 2 条记录")), qPrintable(a.message()));
+    QCOMPARE(stored(), QStringLiteral("1:a,2:a"));
+    QCOMPARE(send("ExecSql", {"update TST_ROWS set T='b' where N=2" + DBO_KEYED_ROW_MARK}).Status, 200);
+    QCOMPARE(send("ExecSql", {"update TST_ROWS set T='z'", "where T='a'"}).Status, 200);
+    QCOMPARE(stored(), QStringLiteral("1:z,2:b"));
+}
+
+void tst_server_objects::execCacheSql_statementsOverTheBoundRefused()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    QStringList inserts;
+    for (int i = 1; i <= kMaxSaveStatements + 1; ++i)
+        inserts << QStringLiteral("insert into TST_ROWS (N, T) values (%1, 'a')").arg(i);
+    DboRequest r;
+    r.FunctionCode = QStringLiteral("ExecCacheSQL");
+    r.SQL = inserts;
+    r.Language = QStringLiteral("C");
+    const DboAnswer over = m_client->request(r);
+    QCOMPARE(over.Status, 500);
+    QVERIFY2(
+        over.message().contains(QStringLiteral("超过服务器一次保存可接受的 %1 条").arg(kMaxSaveStatements)),
+        qPrintable(over.message()));
+    QCOMPARE(directCount("TST_ROWS"), 0);
+    inserts.removeLast();
+    QCOMPARE(send("ExecCacheSQL", inserts).Status, 200);
+    QCOMPARE(directCount("TST_ROWS"), kMaxSaveStatements);
+}
+
+void tst_server_objects::rowStatements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("row");
+
+    const QString mark = DBO_KEYED_ROW_MARK;
+    // What the client datasets and the document sessions send: a row by its whole key, with its version as
+    // it was read and the columns a save changes where the row has none.
+    QTest::newRow("update by the whole key with the version's range")
+        << "update STOCKINL set REMARK=?,LASTUPDATE=? where KEYNO=? and ISEQ=? and LASTUPDATE>=? and "
+           "LASTUPDATE<?"
+               + mark
+        << true;
+    QTest::newRow("delete by the whole key, no version read")
+        << "delete from STOCKINL where KEYNO='K1' and ISEQ=3 and LASTUPDATE is null" + mark << true;
+    QTest::newRow("the header touched: its key set to itself")
+        << "update STOCKINL set ISEQ=ISEQ where KEYNO=? and ISEQ=?" + mark << true;
+    QTest::newRow("by another unique key, a long text in pieces")
+        << "update STOCKINL set REMARK=cast('a' as blob sub_type text) || 'b' where WHLKEYNO='W1' and "
+           "UNITQTY=-2.5"
+               + mark
+        << true;
+    QTest::newRow("names in any case, quoted, a column's own value and a q-string")
+        << "update tst_rows set \"T\" = t || q'{it's}', T = (T || 'x') where n = 1" + mark << true;
+    QTest::newRow("a counter raised by the row's own value")
+        << "update TST_ROWS set N = N + 1 where N = 7" + mark << true;
+    QTest::newRow("an insert of values") << "insert into TST_ROWS (N, T) values (-1, 'a''b')" << true;
+    QTest::newRow("an insert of a typed literal and a binary text")
+        << "insert into TST_TYPES (DT, BL) values (date '2024-01-31', x'00ff')" + mark << true;
+    // Anything else is other work.
+    QTest::newRow("every row, by no key")
+        << "update STOCKINL set REMARK='x' where KEYNO <> ''" + mark << false;
+    QTest::newRow("half of the key") << "update STOCKINL set REMARK='x' where KEYNO='K1'" + mark << false;
+    QTest::newRow("a pattern beside the key")
+        << "update STOCKINL set REMARK='x' where KEYNO='K1' and ISEQ=1 and REMARK similar to '(a|aa)*b'"
+               + mark
+        << false;
+    QTest::newRow("or beside the key") << "update TST_ROWS set T='x' where N=1 or N=2" + mark << false;
+    QTest::newRow("a carriage return ends a comment")
+        << "update TST_ROWS set T='x' where N=1 --\r or N=2" + mark << false;
+    QTest::newRow("the key compared with a column") << "update TST_ROWS set T='x' where N=N" + mark << false;
+    QTest::newRow("a function in the values") << "update TST_ROWS set T=upper(T) where N=1" + mark << false;
+    QTest::newRow("a query in the values")
+        << "update TST_ROWS set T=(select max(T) from TST_ROWS) where N=1" + mark << false;
+    QTest::newRow("a case in the values")
+        << "update TST_ROWS set T=case when T similar to 'x' then 'a' end where N=1" + mark << false;
+    QTest::newRow("not marked") << "update TST_ROWS set T='x' where N=1" << false;
+    QTest::newRow("a table without a key") << "update TST_TYPES set V='x' where I=1" + mark << false;
+    QTest::newRow("an insert of a query")
+        << "insert into TST_ROWS (N, T) select N + 10, T from TST_ROWS" << false;
+    QTest::newRow("an insert with a query among its values")
+        << "insert into TST_ROWS (N, T) values (1, (select max(T) from TST_ROWS))" << false;
+    QTest::newRow("a text left open") << "update TST_ROWS set T='x where N=1" + mark << false;
+}
+
+void tst_server_objects::rowStatements()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, row);
+    ServerContext context;
+    context.Database = m_db.connection();
+    context.Keys = std::make_shared<TableKeys>();
+    QCOMPARE(is_row_statement(sql, context), row);
+}
+
+void tst_server_objects::writeLane_leftWhenASaveThrows()
+{
+    ServerContext context;
+    context.Database = m_db.connection();
+    context.SaveLane = std::make_shared<WriteLane>();
+    context.Session = 7;
+    std::optional<quint64> holder;
+    const SaveWork throwing = [&](FbTransaction &, FbMarkedStatements &, DboAnswer *) -> SaveOutcome {
+        holder = context.SaveLane->holderSession();
+        throw std::bad_alloc();
+    };
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, run_save(context, throwing, 1, QString(), true));
+    QVERIFY(holder == quint64(7));
+    QVERIFY(!context.SaveLane->holderSession());
+    // The next save takes the lane in turn and is stored.
+    const SaveWork storing = [&](FbTransaction &, FbMarkedStatements &, DboAnswer *) {
+        holder = context.SaveLane->holderSession();
+        return SaveOutcome::Stored;
+    };
+    context.Session = 8;
+    QCOMPARE(run_save(context, storing, 1, QString(), true).Status, 200);
+    QVERIFY(holder == quint64(8));
+    QVERIFY(!context.SaveLane->holderSession());
 }
 
 void tst_server_objects::execCacheSql_lostUpdateConflictRunsAgain()

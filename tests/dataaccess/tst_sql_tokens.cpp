@@ -60,6 +60,44 @@ private slots:
         QFETCH(QStringList, tokens);
         QCOMPARE(read(sql), tokens);
     }
+
+    // What a save's statement is read as: a quoted text or name by its content, two-character operators
+    // as one, and whether the text ends open (the engine would refuse it, so it is no row's write).
+    void lexemes_withTheirMeaning_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("lexemes");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("a keyed update")
+            << "update t set A = ?, \"b\"\"c\" = 'it''s' where K=? /*keyed row*/"
+            << QStringList{"W:UPDATE", "W:T", "W:SET",  "W:A",     "S:=", "M:?", "S:,",
+                           "N:b\"c",   "S:=", "T:it's", "W:WHERE", "W:K", "S:=", "M:?"}
+            << false;
+        QTest::newRow("operators of two characters, only when written together")
+            << "a<>b||c >= d < > e"
+            << QStringList{"W:A", "S:<>", "W:B", "S:||", "W:C", "S:>=", "W:D", "S:<", "S:>", "W:E"} << false;
+        QTest::newRow("q-texts and hexadecimal texts by content")
+            << "q'(x'y)' x'41'" << QStringList{"T:x'y", "T:41"} << false;
+        QTest::newRow("a text without its end") << "a = 'x" << QStringList{"W:A", "S:=", "T:x"} << true;
+        QTest::newRow("a name without its end") << "\"x" << QStringList{"N:x"} << true;
+        QTest::newRow("a comment without its end") << "a /* b" << QStringList{"W:A"} << true;
+        QTest::newRow("a text closed at the very end") << "'x'''" << QStringList{"T:x'"} << false;
+        QTest::newRow("a q-text read otherwise by other engine versions")
+            << "q'éaé'" << QStringList{"W:Q", "T:éaé"} << true;
+    }
+    void lexemes_withTheirMeaning()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, lexemes);
+        QFETCH(bool, open);
+        static const char kinds[] = "WNTDMS";
+        QStringList read;
+        bool endsOpen = !open;
+        for (const SqlLexeme &l : sql_lexemes(sql, &endsOpen))
+            read << QString(QLatin1Char(kinds[int(l.kind)])) + QLatin1Char(':') + l.text;
+        QCOMPARE(read, lexemes);
+        QCOMPARE(endsOpen, open);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_sql_tokens)
