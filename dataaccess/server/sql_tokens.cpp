@@ -298,7 +298,7 @@ QList<SqlLexeme> sql_lexemes(QStringView sql, bool *open)
             }
             if (markEnd == t.start && !lexemes.isEmpty() && lexemes.last().kind == SqlLexeme::Kind::Symbol
                 && lexemes.last().text.size() == 1) {
-                const QString joined = lexemes.last().text + text;
+                const QString joined = lexemes.last().text + text.toString();
                 if (std::find(std::begin(pairs), std::end(pairs), QStringView(joined)) != std::end(pairs)) {
                     lexemes.last().text = joined;
                     markEnd = -1;
