@@ -278,6 +278,8 @@ void Tfrm_server::CloseDatabase()
 {
     if (m_appServer)
         m_appServer->detach();
+    if (m_sessions)
+        m_sessions->stopWatching();
     m_database.close();
 }
 
@@ -325,6 +327,8 @@ void Tfrm_server::DataModuleDestroy()
     m_starting = false;
     if (m_appServer)
         m_appServer->close();
+    if (m_sessions)
+        m_sessions->stopWatching();
     if (m_packets) {
         m_packets->clear();
         if (!m_packets->Folder.isEmpty())
