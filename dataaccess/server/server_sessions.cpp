@@ -352,6 +352,15 @@ public:
         m_changed.wakeAll();
         waitRead(wanted);
     }
+    // Waits until the numbers are read for the first time, or the watch failed; at most ms.
+    void waitListening(int ms)
+    {
+        QMutexLocker lock(&m_mutex);
+        QDeadlineTimer deadline(ms);
+        while (!m_listening && !m_failed && !m_stop)
+            if (!m_changed.wait(&m_mutex, deadline))
+                break;
+    }
     // The id of the table of numbers, for the attachments' counts of written rows; -1 until known.
     int relation() const { return m_relation.load(); }
     // The owner attachment could not be made or listened on: a new watch is tried later.
@@ -1032,6 +1041,12 @@ void ServerSessions::stopWatching()
         QMutexLocker lock(&m_watchMutex);
         gone.swap(m_watch);
     }
+}
+
+void ServerSessions::startWatching()
+{
+    // A request before then reads the database's number itself.
+    watch(true)->waitListening(10000);
 }
 
 quint64 ServerSessions::numbersRead()

@@ -106,6 +106,8 @@ public:
     // Stops listening for the database's changes of the numbers: its file is closed (a backup or
     // restore, the server's end). The next request listens anew.
     void stopWatching();
+    // Starts listening (the database has opened) and waits until the numbers are read.
+    void startWatching();
     // How many times the numbers kept in memory have been read from the database so far.
     quint64 numbersRead();
 

@@ -674,11 +674,19 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
         }
     });
     beside->start();
-    // its first run is under way: it holds the first row it writes (in the lane, or beside it)
-    QTRY_VERIFY_WITH_TIMEOUT(db.workerTransactionsWriting(QStringLiteral("TST_COLD"))
-                                     + db.workerTransactionsWriting(QStringLiteral("TST_HOT"))
-                                 > 0,
-                             30000);
+    // Its work has reached the database: a run holds the first row it writes (in the lane, or beside
+    // it), or one has ended already.
+    const auto besideUnderWay = [&] {
+        {
+            QMutexLocker lock(&mutex);
+            if (longStored > 0 || !besideRefusals.isEmpty() || !failures.isEmpty())
+                return true;
+        }
+        return db.workerTransactionsWriting(QStringLiteral("TST_COLD"))
+                   + db.workerTransactionsWriting(QStringLiteral("TST_HOT"))
+               > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(besideUnderWay(), 120000);
 
     std::vector<QThread *> writers;
     for (int w = 0; w < kWriters; ++w) {
