@@ -9,8 +9,15 @@
 //   LATENCY clients <N> small_p50_ms <median of the small queries> key_p50_ms <median of the key draws>
 // and then the same for 32 clients while 8 stuck ones are connected, each with a huge answer it does not
 // read (the line says "stuck 8"): the others' p99 should stay within twice the figure without them.
-// Last, one clerk beside 40 slow readers, each taking a huge answer at about 24 kB/s (the line says
+// Then one clerk beside 40 slow readers, each taking a huge answer at about 24 kB/s (the line says
 // "slow readers 40"): the clerk's p99 should stay under 50 ms.
+// Last, how long the server takes where a client or the program waits for it, one line each:
+//   WAIT ping_beside_8_lock_waiters_ms <ms>   a query while 8 requests wait on a row another holds
+//   WAIT own_lock_refused_ms <ms>             a key draw in a block that holds the counter row itself
+//   WAIT ddl_refused_ms <ms>                  three schema changes, each refused
+//   WAIT junk_before_greeting_closed_ms <ms>  a connection that sends junk before the greeting closed
+//   WAIT stop_during_long_statement_ms <ms>   the server's end while a statement runs for hours
+// Each should stay within a few seconds, the lock waits' minute and the statement's hours not counted.
 
 #include "bench/bench_login.h"
 #include "dataaccess/client/dbo_client_connection.h"
@@ -20,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -192,6 +201,119 @@ int run_round(quint16 port, int n, qint64 seconds, const char *label)
     return errors;
 }
 
+DboRequest bench_request(const QString &sql, const QString &code = QStringLiteral("MetaSql"))
+{
+    DboRequest r;
+    r.FunctionCode = code;
+    r.SQL = {sql};
+    return r;
+}
+
+std::unique_ptr<TdbOClientConnection> bench_client(quint16 port)
+{
+    auto c = std::make_unique<TdbOClientConnection>();
+    c->Server = QStringLiteral("127.0.0.1");
+    c->Port = QString::number(port);
+    c->ConnectionKey = "bench-key";
+    c->SessionToken = g_session;
+    return c;
+}
+
+double ms_since(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The WAIT lines; false when a request was not answered as it should be.
+bool run_waits(Tfrm_server &server, const QString &path)
+{
+    const quint16 port = server.ListeningPort();
+    bool ok = true;
+    QSqlDatabase owner = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-waits"));
+    owner.setDatabaseName(path);
+    owner.setUserName(QStringLiteral("SYSDBA"));
+    if (!owner.open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return false;
+    }
+    {
+        QSqlQuery q(owner);
+        q.exec(QStringLiteral("create table BENCH_LOCK (K integer not null primary key, A integer)"));
+        q.exec(QStringLiteral("grant select, update on BENCH_LOCK to WOLAN"));
+        q.exec(QStringLiteral("insert into BENCH_LOCK values (1, 0)"));
+    }
+    // Eight requests wait on a row the owner holds; a ninth client's query is answered beside them.
+    owner.transaction();
+    QSqlQuery(owner).exec(QStringLiteral("update BENCH_LOCK set A = 1 where K = 1"));
+    std::vector<QThread *> waiters;
+    for (int i = 0; i < 8; ++i) {
+        waiters.push_back(QThread::create([port] {
+            bench_client(port)->request(bench_request(
+                QStringLiteral("update BENCH_LOCK set A = 2 where K = 1"), QStringLiteral("ExecSql")));
+        }));
+        waiters.back()->start();
+    }
+    QThread::msleep(1000); // they have reached the row and wait for it
+    auto c = bench_client(port);
+    QElapsedTimer t;
+    t.start();
+    ok = c->request(bench_request(QStringLiteral("select 1 from rdb$database"))).Status == 200 && ok;
+    std::printf("WAIT ping_beside_8_lock_waiters_ms %.1f\n", ms_since(t));
+    owner.rollback();
+    for (QThread *w : waiters) {
+        w->wait();
+        delete w;
+    }
+    owner.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-waits"));
+
+    t.restart();
+    ok = c->request(bench_request(QStringLiteral(
+                        "execute block returns (n varchar(15)) as begin update RV_SEQ set YEARNO = YEARNO; "
+                        "select ODOCNO from SP_GETNEWDOCNO('PO', current_timestamp, '') into :n; "
+                        "suspend; end")))
+                 .Status
+             != 200
+         && ok;
+    std::printf("WAIT own_lock_refused_ms %.1f\n", ms_since(t));
+
+    t.restart();
+    for (const char *ddl : {"drop table BENCH_LOCK", "alter table BENCH_LOCK add B integer",
+                            "create table BENCH_NEW (A integer)"})
+        ok = c->request(bench_request(QString::fromLatin1(ddl), QStringLiteral("ExecSql"))).Status != 200
+             && ok;
+    std::printf("WAIT ddl_refused_ms %.1f\n", ms_since(t));
+
+    {
+        QTcpSocket pusher;
+        pusher.connectToHost(QHostAddress::LocalHost, port);
+        pusher.waitForConnected(10000);
+        const QByteArray junk(1024 * 1024, 'x');
+        t.restart();
+        for (int i = 0; i < 64 && pusher.state() == QAbstractSocket::ConnectedState; ++i) {
+            pusher.write(junk);
+            pusher.waitForBytesWritten(100);
+        }
+        while (pusher.state() == QAbstractSocket::ConnectedState && t.elapsed() < 120000)
+            pusher.waitForDisconnected(100);
+        std::printf("WAIT junk_before_greeting_closed_ms %.1f\n", ms_since(t));
+    }
+
+    // A statement that runs for hours, then the server's end.
+    QThread *busy = QThread::create([port] {
+        bench_client(port)->request(
+            bench_request(QStringLiteral("select count(*) from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c")));
+    });
+    busy->start();
+    QThread::msleep(1000); // it runs in the engine
+    t.restart();
+    server.DataModuleDestroy();
+    std::printf("WAIT stop_during_long_statement_ms %.1f\n", ms_since(t));
+    busy->wait();
+    delete busy;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -257,5 +379,7 @@ int main(int argc, char **argv)
         failed += run_round(port, 1, seconds, " slow readers 40");
         std::printf("slow readers took %.1f MB\n", double(slow.taken()) / (1024 * 1024));
     }
+    if (!run_waits(server, path))
+        ++failed;
     return failed ? 1 : 0;
 }

@@ -18,7 +18,8 @@ CREATE TABLE RV_SESSION_BOUND (
 
 /* Each user's session number: a login holds the number it found, and whatever ends the user's
    sessions (his cancellation, a new password, another user id) draws a new one, so the server sees the
-   end at the session's next request whatever statement made the change. A deleted user has no row. */
+   end at the session's next request whatever statement made the change. A deleted user has no row.
+   The numbers only grow (one sequence draws them). */
 CREATE SEQUENCE G_USRSESSION;
 CREATE TABLE RV_USRSESSION (
     USERID    VARCHAR(10) NOT NULL,
@@ -51,6 +52,15 @@ AS
 BEGIN
     UPDATE OR INSERT INTO RV_USRSESSION (USERID, SESSIONNO) VALUES (:IUSERID, NEXT VALUE FOR G_USRSESSION)
     MATCHING (USERID);
+END^
+
+/* Every change of a number is told to the server, which keeps the numbers in memory rather than reading
+   them before each request. The event is delivered once the change is committed. */
+CREATE OR ALTER TRIGGER RV_USRSESSION_AIUD_EVENT FOR RV_USRSESSION
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+    POST_EVENT 'RV_USRSESSION_CHANGED';
 END^
 
 CREATE OR ALTER TRIGGER RV_USR_AI_SESSION FOR RV_USR
@@ -146,7 +156,8 @@ GRANT SELECT ON RV_USR TO PROCEDURE SP_SESSION_USER;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO PROCEDURE SP_SESSION_MAY;
 GRANT EXECUTE ON PROCEDURE SP_ZGETUSERSECUREDFUNCTION TO PROCEDURE SP_SESSION_MAY;
 
-/* The server reads a user's session number before each of his requests. */
+/* The server reads a user's session number when a token joins, and before a request when the number it
+   keeps in memory differs from the login's. */
 GRANT SELECT ON RV_USRSESSION TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_MAY TO WOLAN;

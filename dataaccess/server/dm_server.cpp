@@ -250,8 +250,9 @@ void Tfrm_server::finishStart()
         }
         removeSafetyCopies(db);
 
-        // 11. No attachment is bound to a login yet.
+        // 11. No attachment is bound to a login yet; the users' session numbers are kept from here on.
         clearSessionBindings();
+        m_sessions->startWatching();
     } catch (const AppError &e) {
         m_startError = e.message();
     }
@@ -278,14 +279,19 @@ void Tfrm_server::CloseDatabase()
 {
     if (m_appServer)
         m_appServer->detach();
+    if (m_sessions)
+        m_sessions->stopWatching();
     m_database.close();
 }
 
 bool Tfrm_server::OpenDatabase()
 {
     const bool ok = m_database.open();
-    if (ok)
+    if (ok) {
         clearSessionBindings(); // a restored database holds the bindings of the run that made its copy
+        if (m_sessions)
+            m_sessions->startWatching();
+    }
     if (m_appServer)
         m_appServer->attach();
     return ok;
@@ -326,6 +332,8 @@ void Tfrm_server::DataModuleDestroy()
     m_starting = false;
     if (m_appServer)
         m_appServer->close();
+    if (m_sessions)
+        m_sessions->stopWatching();
     if (m_packets) {
         m_packets->clear();
         if (!m_packets->Folder.isEmpty())

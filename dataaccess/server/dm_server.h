@@ -123,6 +123,7 @@ public:
     QSqlDatabase Database1() const { return m_database; }
     RequestBroker &dbORequestBroker1() { return m_broker; }
     RequestServer *dbOAppServer1() const { return m_appServer; }
+    ServerSessions *sessions() const { return m_sessions.get(); }
     QString PacketFolder() const { return m_packets ? m_packets->Folder : QString(); }
     quint16 ListeningPort() const; // 0 when not listening
 

@@ -39,8 +39,12 @@ DboAnswer RequestBroker::dispatch(const DboRequest &request, ServerContext &cont
         return refusal;
     const QString code = request.FunctionCode.trimmed().toUpper();
     for (const auto &entry : m_objects)
-        if (entry.first == code)
-            return entry.second->process(request, context);
+        if (entry.first == code) {
+            DboAnswer answer = entry.second->process(request, context);
+            if (m_sessions)
+                m_sessions->settle(request, context);
+            return answer;
+        }
     return DboAnswer::failure(404, server_text(request.Language, QStringLiteral("Unknown function code: "),
                                                QStringLiteral("未知的功能代码: "))
                                        + request.FunctionCode.trimmed());

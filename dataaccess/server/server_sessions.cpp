@@ -7,12 +7,20 @@
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/wire/dbo_login.h"
 
+#include <QDeadlineTimer>
+#include <QLibrary>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <QtEndian>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -26,6 +34,9 @@ constexpr qint64 kTokenSweepMs = 60 * 1000;
 
 // How often an update of a user's row that met another transaction's update of it is tried again.
 constexpr int kConflictTries = 40;
+
+// How long after the watch of the session numbers failed a new one is tried.
+constexpr qint64 kWatchRetryMs = 5000;
 
 DboAnswer not_logged_in(const QString &language)
 {
@@ -180,10 +191,343 @@ public:
     }
 
     qint64 boundAttachment = 0; // the worker's attachment this link last bound
+    // Rows of the session numbers written so far by the worker's attachment and by this one, as the
+    // engine counts them (ServerSessions::settle).
+    qint64 workerNumbersWritten = 0;
+    qint64 ownNumbersWritten = 0;
 
 private:
     QString m_name;
     QString m_error;
+};
+
+// ---- the session numbers kept in memory ----
+
+namespace {
+
+// The client library's calls for events and the attachment's counts, from the library the QIBASE driver
+// uses, so its database handles are valid here.
+struct FbEvents
+{
+    using BlockFn = ISC_LONG (*)(ISC_UCHAR **, ISC_UCHAR **, ISC_USHORT, ...);
+    using QueFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_LONG *, short, const ISC_UCHAR *,
+                                 ISC_EVENT_CALLBACK, void *);
+    using CountsFn = void (*)(ISC_ULONG *, short, ISC_UCHAR *, const ISC_UCHAR *);
+    using CancelFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_LONG *);
+    using FreeFn = ISC_LONG (*)(ISC_SCHAR *);
+    BlockFn block = nullptr;
+    QueFn que = nullptr;
+    CountsFn counts = nullptr;
+    CancelFn cancel = nullptr;
+    FreeFn free = nullptr;
+
+    bool usable() const { return block && que && counts && cancel && free && FbClient::get().dbInfo; }
+
+    static const FbEvents &get()
+    {
+        static const FbEvents api = [] {
+            FbEvents a;
+            static QLibrary lib(QStringLiteral("fbclient"), 2);
+            if (!lib.load())
+                return a;
+            a.block = reinterpret_cast<BlockFn>(lib.resolve("isc_event_block"));
+            a.que = reinterpret_cast<QueFn>(lib.resolve("isc_que_events"));
+            a.counts = reinterpret_cast<CountsFn>(lib.resolve("isc_event_counts"));
+            a.cancel = reinterpret_cast<CancelFn>(lib.resolve("isc_cancel_events"));
+            a.free = reinterpret_cast<FreeFn>(lib.resolve("isc_free"));
+            return a;
+        }();
+        return api;
+    }
+};
+
+const char kSessionEvent[] = "RV_USRSESSION_CHANGED";
+
+isc_db_handle handle_of(const QSqlDatabase &db)
+{
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    return h.isValid() && h.constData() ? *static_cast<const isc_db_handle *>(h.constData()) : 0;
+}
+
+// How many rows of table relation the attachment has inserted, updated and deleted since it was
+// opened (its own statements and the triggers they fired, committed or not); -1 when the engine does
+// not say.
+qint64 rows_written(const QSqlDatabase &db, int relation)
+{
+    isc_db_handle handle = handle_of(db);
+    if (!handle || relation < 0)
+        return -1;
+    static const char items[] = {isc_info_insert_count, isc_info_update_count, isc_info_delete_count,
+                                 isc_info_end};
+    // Six bytes for each table the attachment wrote: a few dozen usually, a few hundred at most.
+    char small[4096];
+    QByteArray large;
+    char *buf = small;
+    int size = int(sizeof small);
+    for (;;) {
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        FbClient::get().dbInfo(status, &handle, short(sizeof items), items, short(size), buf);
+        if (fb_failed(status))
+            return -1;
+        qint64 sum = 0;
+        bool truncated = false;
+        const char *p = buf;
+        const char *const end = p + size;
+        while (p < end && quint8(*p) != isc_info_end) {
+            const quint8 item = quint8(*p);
+            if (item == isc_info_truncated || p + 3 > end) {
+                truncated = true;
+                break;
+            }
+            const int length = qFromLittleEndian<quint16>(p + 1);
+            p += 3;
+            if (p + length > end) {
+                truncated = true;
+                break;
+            }
+            for (const char *e = p; e + 6 <= p + length; e += 6)
+                if (qFromLittleEndian<quint16>(e) == relation)
+                    sum += qFromLittleEndian<quint32>(e + 2);
+            p += length;
+        }
+        if (!truncated)
+            return sum;
+        if (!large.isEmpty())
+            return -1;
+        large.resize(32 * 1024);
+        buf = large.data();
+        size = int(large.size());
+    }
+}
+
+} // namespace
+
+// Every user's session number, kept in memory so that a request need not read it: one owner attachment
+// of its own listens for the database's event on every change of a number and then reads them all
+// anew. A change is seen by the server once the event has been delivered, a moment after its commit;
+// a request of the server that made such a change waits for the numbers to be read anew before it is
+// answered (ServerSessions::settle), so no request sent after that answer meets the old number.
+class SessionWatch
+{
+public:
+    explicit SessionWatch(const ServerSessions::OwnerDatabase &owner)
+        : m_owner(owner)
+        , m_thread([this] { run(); })
+    {}
+    ~SessionWatch()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_stop = true;
+            m_changed.wakeAll();
+        }
+        m_thread.join();
+    }
+    SessionWatch(const SessionWatch &) = delete;
+    SessionWatch &operator=(const SessionWatch &) = delete;
+
+    // The user's number as last read, once every change told so far is read; nullopt while nothing is
+    // known for certain (not listening yet or any more, the user has no number, a change told that was
+    // not read within the wait).
+    std::optional<qint64> number(const QString &user)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_listening || !waitRead(m_told))
+            return std::nullopt;
+        const auto it = m_numbers.constFind(user);
+        return it == m_numbers.constEnd() ? std::nullopt : std::optional<qint64>(*it);
+    }
+    // The numbers are read anew, after whatever has been committed until now.
+    void readAgain()
+    {
+        QMutexLocker lock(&m_mutex);
+        const quint64 wanted = ++m_told;
+        m_changed.wakeAll();
+        waitRead(wanted);
+    }
+    // Waits until the numbers are read for the first time, or the watch failed; at most ms.
+    void waitListening(int ms)
+    {
+        QMutexLocker lock(&m_mutex);
+        QDeadlineTimer deadline(ms);
+        while (!m_listening && !m_failed && !m_stop)
+            if (!m_changed.wait(&m_mutex, deadline))
+                break;
+    }
+    // The id of the table of numbers, for the attachments' counts of written rows; -1 until known.
+    int relation() const { return m_relation.load(); }
+    // The owner attachment could not be made or listened on: a new watch is tried later.
+    bool failed() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_failed;
+    }
+    // Reads completed so far (for the tests).
+    quint64 reads() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_reads;
+    }
+
+private:
+    // Under m_mutex: waits until a read began after the wanted-th change was told. False when the
+    // watch cannot say (not listening, or the read did not come in time).
+    bool waitRead(quint64 wanted)
+    {
+        QDeadlineTimer deadline(kReadWaitMs);
+        while (!m_failed && !m_stop && (!m_listening || m_read < wanted))
+            if (!m_changed.wait(&m_mutex, deadline))
+                break;
+        return m_listening && !m_failed && m_read >= wanted;
+    }
+
+    static void delivered(void *self, ISC_USHORT length, const ISC_UCHAR *updated)
+    {
+        // On the engine's thread: only takes the counts and wakes the watch.
+        auto *w = static_cast<SessionWatch *>(self);
+        QMutexLocker lock(&w->m_mutex);
+        if (updated && length > 0 && length <= w->m_result.size())
+            std::memcpy(w->m_result.data(), updated, length);
+        ++w->m_told;
+        w->m_changed.wakeAll();
+    }
+
+    void fail(const QString &why)
+    {
+        qWarning("The server cannot keep the session numbers in memory: %s", qPrintable(why));
+        QMutexLocker lock(&m_mutex);
+        m_failed = true;
+        m_changed.wakeAll();
+    }
+
+    bool readNumbers(QSqlDatabase &db, QHash<QString, qint64> *numbers, QString *error)
+    {
+        if (!db.transaction()) {
+            *error = db.lastError().text();
+            return false;
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select USERID, SESSIONNO from RV_USRSESSION"))) {
+            *error = q.lastError().text();
+            db.rollback();
+            return false;
+        }
+        while (q.next())
+            numbers->insert(q.value(0).toString().trimmed(), q.value(1).toLongLong());
+        q.finish();
+        db.commit();
+        return true;
+    }
+
+    void run()
+    {
+        const FbEvents &api = FbEvents::get();
+        const QString name = QStringLiteral("session-watch-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setDatabaseName(m_owner.File);
+            db.setUserName(m_owner.User);
+            db.setPassword(m_owner.Password);
+            db.setConnectOptions(m_owner.Options);
+            listen(api, db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    void listen(const FbEvents &api, QSqlDatabase &db)
+    {
+        if (!api.usable())
+            return fail(QStringLiteral("the client library lacks the event calls"));
+        if (!db.open())
+            return fail(db.lastError().text());
+        {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS where RDB$RELATION_NAME = "
+                                       "'RV_USRSESSION'"))
+                || !q.next())
+                return fail(q.lastError().text());
+            m_relation = q.value(0).toInt();
+            q.finish();
+            db.commit();
+        }
+        ISC_UCHAR *events = nullptr;
+        ISC_UCHAR *result = nullptr;
+        const ISC_LONG length = api.block(&events, &result, 1, kSessionEvent);
+        {
+            QMutexLocker lock(&m_mutex);
+            // The result buffer comes unfilled: the first counts are those asked for.
+            m_result = QByteArray(reinterpret_cast<const char *>(events), int(length));
+        }
+        isc_db_handle handle = handle_of(db);
+        ISC_LONG id = 0;
+        bool queued = false;
+        for (;;) {
+            quint64 wanted = 0;
+            {
+                QMutexLocker lock(&m_mutex);
+                while (!m_stop && queued && m_read >= m_told)
+                    m_changed.wait(&m_mutex);
+                if (m_stop)
+                    break;
+                wanted = m_told;
+                // The counts delivered become those the next wait compares with.
+                std::memcpy(result, m_result.constData(), size_t(length));
+            }
+            ISC_ULONG counts[ISC_STATUS_LENGTH] = {};
+            api.counts(counts, short(length), events, result);
+            // Listening again before reading, so a change committed while the numbers are read is told.
+            ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+            api.que(status, &handle, &id, short(length), events, &SessionWatch::delivered, this);
+            if (fb_failed(status)) {
+                fail(fb_message(FbClient::get(), status, QLatin1StringView("; ")));
+                break;
+            }
+            queued = true;
+            QHash<QString, qint64> numbers;
+            QString error;
+            if (!readNumbers(db, &numbers, &error)) {
+                fail(error);
+                break;
+            }
+            QMutexLocker lock(&m_mutex);
+            m_numbers = std::move(numbers);
+            m_read = wanted;
+            m_listening = true;
+            ++m_reads;
+            m_changed.wakeAll();
+        }
+        if (queued) {
+            ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+            api.cancel(status, &handle, &id);
+        }
+        {
+            // The engine may still hold a delivery under way: it finishes before the attachment closes.
+            QMutexLocker lock(&m_mutex);
+            m_listening = false;
+        }
+        db.close();
+        api.free(reinterpret_cast<ISC_SCHAR *>(events));
+        api.free(reinterpret_cast<ISC_SCHAR *>(result));
+    }
+
+    // How long a request waits for a change told to be read before it reads its own number instead.
+    static constexpr int kReadWaitMs = 2000;
+
+    const ServerSessions::OwnerDatabase m_owner;
+    mutable QMutex m_mutex;
+    QWaitCondition m_changed;
+    quint64 m_told = 0; // changes told (deliveries, and requests that wrote numbers)
+    quint64 m_read = 0; // the numbers were read after this many
+    quint64 m_reads = 0;
+    bool m_listening = false;
+    bool m_failed = false;
+    bool m_stop = false;
+    QHash<QString, qint64> m_numbers;
+    QByteArray m_result; // the counts of the last delivery
+    std::atomic<int> m_relation{-1};
+    std::thread m_thread; // last: starts once the rest is made
 };
 
 namespace {
@@ -304,6 +648,23 @@ ServerSessions::ServerSessions(const OwnerDatabase &owner)
     : m_owner(owner)
     , m_checks(check_slots(), qMax(1, check_slots() / 2))
 {}
+
+ServerSessions::~ServerSessions()
+{
+    stopWatching();
+}
+
+void ServerSessions::setOwner(const OwnerDatabase &owner)
+{
+    bool moved = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        moved = m_owner.File != owner.File;
+        m_owner = owner;
+    }
+    if (moved)
+        stopWatching();
+}
 
 std::optional<ServerSessions::Login> ServerSessions::loginOf(quint64 session) const
 {
@@ -564,18 +925,8 @@ bool ServerSessions::admit(const DboRequest &request, ServerContext &context, Db
             *refusal = session_ended(request.Language, *login->ended);
             return false;
         }
-        // The database's truth: the user may have been cancelled, deleted or given a new password since.
-        QString error;
-        const std::optional<UserSession> now = read_session(context.Database, login->user, &error);
-        if (!now) {
-            *refusal = DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
+        if (!sessionHolds(*login, request, context, refusal))
             return false;
-        }
-        if (!now->exists || now->cancelled || now->sessionNo != login->sessionNo) {
-            endSession(context.Session, *now);
-            *refusal = session_ended(request.Language, *now);
-            return false;
-        }
     }
     if (context.BoundUser && *context.BoundUser == (login ? login->user : QString())
         && context.BoundSessionNo == (login ? login->sessionNo : 0))
@@ -591,6 +942,89 @@ bool ServerSessions::admit(const DboRequest &request, ServerContext &context, Db
         return false;
     }
     return true;
+}
+
+bool ServerSessions::sessionHolds(const Login &login, const DboRequest &request, ServerContext &context,
+                                  DboAnswer *refusal)
+{
+    // The number kept in memory, when it says the login's number still holds.
+    if (const std::shared_ptr<SessionWatch> w = watch(true); w && w->number(login.user) == login.sessionNo)
+        return true;
+    // Else the database's truth: the user may have been cancelled, deleted or given a new password since
+    // (or the number in memory is older than the login).
+    QString error;
+    const std::optional<UserSession> now = read_session(context.Database, login.user, &error);
+    if (!now) {
+        *refusal = DboAnswer::failure(DBO_STATUS_QUERY_FAILED, error);
+        return false;
+    }
+    if (!now->exists || now->cancelled || now->sessionNo != login.sessionNo) {
+        endSession(context.Session, *now);
+        *refusal = session_ended(request.Language, *now);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<SessionWatch> ServerSessions::watch(bool start)
+{
+    QMutexLocker lock(&m_watchMutex);
+    if (m_watch && m_watch->failed() && m_watchSince.hasExpired(kWatchRetryMs))
+        m_watch.reset();
+    if (!m_watch && start) {
+        m_watch = std::make_shared<SessionWatch>(owner());
+        m_watchSince.start();
+    }
+    return m_watch;
+}
+
+void ServerSessions::stopWatching()
+{
+    std::shared_ptr<SessionWatch> gone;
+    {
+        QMutexLocker lock(&m_watchMutex);
+        gone.swap(m_watch);
+    }
+}
+
+void ServerSessions::startWatching()
+{
+    // A request before then reads the database's number itself.
+    watch(true)->waitListening(10000);
+}
+
+quint64 ServerSessions::numbersRead()
+{
+    const std::shared_ptr<SessionWatch> w = watch(false);
+    return w ? w->reads() : 0;
+}
+
+void ServerSessions::settle(const DboRequest &request, ServerContext &context)
+{
+    ServerOwnerLink *link = context.OwnerLink.get();
+    const std::shared_ptr<SessionWatch> w = watch(false);
+    if (!link || !w || !context.Database.isOpen())
+        return;
+    const int relation = w->relation();
+    if (relation < 0) // not listening yet: its first reading comes after this request's commit
+        return;
+    bool wrote = false;
+    const qint64 worker = rows_written(context.Database, relation);
+    if (worker != link->workerNumbersWritten) {
+        link->workerNumbersWritten = worker;
+        wrote = true;
+    }
+    // The Login function writes through the owner link (a new password of the connection's user).
+    if (request.FunctionCode.trimmed().compare(kDboLoginFunction, Qt::CaseInsensitive) == 0
+        && link->isOpen()) {
+        const qint64 own = rows_written(link->db(), relation);
+        if (own != link->ownNumbersWritten) {
+            link->ownNumbersWritten = own;
+            wrote = true;
+        }
+    }
+    if (wrote)
+        w->readAgain();
 }
 
 bool ServerSessions::bind(ServerContext &context, const Login *login, QString *error) const

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class SessionWatch;
+
 // Password checks that run at once. Each takes 64 MiB and a core for a fraction of a second; a login
 // that finds the checks taken waits its turn (it is never refused for it), and one address may hold
 // only some of them, so a burst from one workstation leaves room for the others' logins. Waiting checks
@@ -52,8 +54,11 @@ private:
 // The connection key proves a workstation, not a user; the user is proven by the Login request (the
 // password checked against the stored hash), after which the connection's requests run for that user.
 // A login holds the user's session number (RV_USRSESSION), which the database draws anew when the
-// user is cancelled, deleted, renamed or given a new password: before each request of a logged-in
-// connection the number is read from the database, and once it has moved on the session is over.
+// user is cancelled, deleted, renamed or given a new password; once it has moved on the session is over.
+// The numbers are kept in memory: the database posts an event on every change of one, and a watch of
+// its own (one owner attachment) reads them anew then; a request that wrote one waits for that reading
+// before it is answered (settle). A request of a logged-in connection is compared with the number in
+// memory, and reads the database's only when memory cannot say or disagrees.
 //
 // Before a request runs on a worker's attachment, the attachment is bound to the request's login by the
 // server's own owner attachment of that worker (SP_SESSION_BIND, which the program's database user may
@@ -83,12 +88,9 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_owner;
     }
+    ~ServerSessions();
     // The database file changes name only through a restore, which keeps the name; a test may move it.
-    void setOwner(const OwnerDatabase &owner)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_owner = owner;
-    }
+    void setOwner(const OwnerDatabase &owner);
 
     // The user logged in on connection session; nullopt when nobody is.
     std::optional<QString> userOf(quint64 session) const;
@@ -98,6 +100,17 @@ public:
     // makes sure the worker's attachment is bound to the connection's login. True when the request may
     // run; else *refusal holds the answer.
     bool admit(const DboRequest &request, ServerContext &context, DboAnswer *refusal);
+    // After a request ran: when it wrote a session number (a user cancelled, deleted, given a new
+    // password), waits until the numbers kept in memory include it, so that the session's next request is
+    // refused whichever connection sends it.
+    void settle(const DboRequest &request, ServerContext &context);
+    // Stops listening for the database's changes of the numbers: its file is closed (a backup or
+    // restore, the server's end). The next request listens anew.
+    void stopWatching();
+    // Starts listening (the database has opened) and waits until the numbers are read.
+    void startWatching();
+    // How many times the numbers kept in memory have been read from the database so far.
+    quint64 numbersRead();
 
     // Whether a statement sent with MetaSql only reads: a select (or one with a common table expression).
     static bool reads_only(const QString &sql);
@@ -161,6 +174,11 @@ private:
         QElapsedTimer used; // since its login or its last JOIN
     };
     std::optional<Login> loginOf(quint64 session) const;
+    // Whether the login's session number still holds; else *refusal says why and the session ends.
+    bool sessionHolds(const Login &login, const DboRequest &request, ServerContext &context,
+                      DboAnswer *refusal);
+    // The watch of the numbers; started when start and none runs (or the last failed a while ago).
+    std::shared_ptr<SessionWatch> watch(bool start);
     bool bind(ServerContext &context, const Login *login, QString *error) const;
     // Under m_mutex.
     QString newToken(const QString &user, qint64 sessionNo, const QString &address);
@@ -174,6 +192,9 @@ private:
     QElapsedTimer m_sweep;       // since tokens unused for long were last looked for
     PasswordCheckGate m_checks;
     std::array<QMutex, 64> m_rowLocks;
+    QMutex m_watchMutex; // before m_mutex
+    std::shared_ptr<SessionWatch> m_watch;
+    QElapsedTimer m_watchSince;
 };
 
 // The Login function (dataaccess/wire/dbo_login.h tells its actions and answers). Reads and stamps the

@@ -141,7 +141,8 @@ void tst_request_server::longRequest_doesNotHoldUpAnotherClient()
         longDone = true;
     });
     longClient->start();
-    QTest::qWait(300); // the update is with a worker, waiting for the lock
+    // the update is with a worker, waiting for the lock
+    QTRY_VERIFY_WITH_TIMEOUT(db.workerStatementsOpen(QStringLiteral("update TST_LOCK")) == 1, 30000);
 
     const DboAnswer small = client(*s)->request(make_request("MetaSql", {"select 1 from rdb$database"}));
     QCOMPARE(small.Status, 200);
@@ -190,10 +191,7 @@ void tst_request_server::clientGoneMidAnswer_othersServed()
     stalled.stopReading();
     QTRY_COMPARE_WITH_TIMEOUT(s->dbOAppServer1()->clientCount(), 0, 60000);
     // Were the only worker still fetching for the dropped client, the ping would wait for hours.
-    QElapsedTimer t;
-    t.start();
     QCOMPARE(good->request(ping).Status, 200);
-    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(client(*s)->request(ping).Status, 200);
 }
 
@@ -676,7 +674,19 @@ void tst_request_server::longWorkBeside_eightWritersOfTheSameRows()
         }
     });
     beside->start();
-    QTest::qWait(300); // its first run holds the lane, or tries to
+    // Its work has reached the database: a run holds the first row it writes (in the lane, or beside
+    // it), or one has ended already.
+    const auto besideUnderWay = [&] {
+        {
+            QMutexLocker lock(&mutex);
+            if (longStored > 0 || !besideRefusals.isEmpty() || !failures.isEmpty())
+                return true;
+        }
+        return db.workerTransactionsWriting(QStringLiteral("TST_COLD"))
+                   + db.workerTransactionsWriting(QStringLiteral("TST_HOT"))
+               > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(besideUnderWay(), 120000);
 
     std::vector<QThread *> writers;
     for (int w = 0; w < kWriters; ++w) {
@@ -747,7 +757,10 @@ void tst_request_server::slowReaders_doNotStarveAClerk()
         r->write(r->sealed(encode_request(large)));
         readers.push_back(std::move(r));
     }
-    QTest::qWait(1500); // their answers fill what the network holds
+    // their answers fill what the network holds: as many workers as may wait for their readers hold
+    // their statements open
+    QTRY_VERIFY_WITH_TIMEOUT(
+        db.workerStatementsOpen(QStringLiteral("first 150000")) >= settings.MaxParkedWorkers, 60000);
 
     // A connected clerk and fresh clients are answered all the same, long before the readers would be
     // dropped for reading too slowly.

@@ -73,6 +73,8 @@ private slots:
 private:
     std::unique_ptr<TdbOClientConnection> connection() const;
     QString directValue(const QString &sql);
+    // The rows of the session numbers the server's workers (the program's database user) have read.
+    QString sessionNumbersReadByWorkers();
     bool directExec(const QString &sql, const QVariantList &values = {});
     // A server of many workers on the same database, for requests that must run at once.
     std::unique_ptr<Tfrm_server> wideServer();
@@ -464,23 +466,39 @@ void tst_server_sessions::bindings_ofGoneAttachmentsRemovedAtTheStart()
              QStringList{"TESTER"});
 }
 
+QString tst_server_sessions::sessionNumbersReadByWorkers()
+{
+    return directValue(QStringLiteral(
+        "select coalesce(sum(r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS t "
+        "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID join MON$ATTACHMENTS a on "
+        "a.MON$STAT_ID = t.MON$STAT_ID where t.MON$TABLE_NAME = 'RV_USRSESSION' and a.MON$USER = 'WOLAN'"));
+}
+
 void tst_server_sessions::session_endsWithItsUser_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("said");
+    // Through the server: an administrator's screen. Outside it: the owner with isql, whose change the
+    // server learns from the database's event a moment after the commit.
+    QTest::addColumn<bool>("outside");
     QTest::newRow("cancelled") << "update RV_USR set STATUS = 'X' where USERID = 'CLERK2'"
-                               << kMsgCancelledUser + kLoginMessageSuffix;
+                               << kMsgCancelledUser + kLoginMessageSuffix << false;
     QTest::newRow("deleted") << "delete from RV_USR where USERID = 'CLERK2'"
-                             << kMsgUnknownUser + kLoginMessageSuffix;
+                             << kMsgUnknownUser + kLoginMessageSuffix << false;
     // the user screen stores a new password for him
     QTest::newRow("password set by an administrator")
-        << "update RV_USR set USERPASSWORD = ? where USERID = 'CLERK2'" << kMsgPasswordChanged;
+        << "update RV_USR set USERPASSWORD = ? where USERID = 'CLERK2'" << kMsgPasswordChanged << false;
+    QTest::newRow("cancelled outside the server") << "update RV_USR set STATUS = 'X' where USERID = 'CLERK2'"
+                                                  << kMsgCancelledUser + kLoginMessageSuffix << true;
+    QTest::newRow("password set outside the server")
+        << "update RV_USR set USERPASSWORD = ? where USERID = 'CLERK2'" << kMsgPasswordChanged << true;
 }
 
 void tst_server_sessions::session_endsWithItsUser()
 {
     QFETCH(QString, change);
     QFETCH(QString, said);
+    QFETCH(bool, outside);
     const auto restore =
         qScopeGuard([this] { add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10); });
     const DboRequest who =
@@ -494,8 +512,28 @@ void tst_server_sessions::session_endsWithItsUser()
     QCOMPARE(first->request(who).Records.value(1), QStringList{"CLERK2"});
     QCOMPARE(joined->request(who).Records.value(1), QStringList{"CLERK2"});
 
-    QVERIFY(change.contains(QLatin1Char('?')) ? directExec(change, {encode_password(QStringLiteral("OTHER"))})
-                                              : directExec(change));
+    // The session holds without a statement per request: the server keeps the numbers in memory.
+    QTRY_VERIFY(m_server->sessions()->numbersRead() > 0);
+    QCOMPARE(first->request(who).Records.value(1), QStringList{"CLERK2"}); // known to memory from here on
+    const QString numbersRead = sessionNumbersReadByWorkers();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(joined->request(who).Records.value(1), QStringList{"CLERK2"});
+    QCOMPARE(sessionNumbersReadByWorkers(), numbersRead);
+
+    if (outside) {
+        QVERIFY(change.contains(QLatin1Char('?'))
+                    ? directExec(change, {encode_password(QStringLiteral("OTHER"))})
+                    : directExec(change));
+        // seen once the database's event has come
+        QTRY_COMPARE(first->request(who).Status, DBO_STATUS_LOGIN_REFUSED);
+    } else {
+        auto admin = connection();
+        dbo_login(*admin, QStringLiteral("TESTER"), QStringLiteral("TESTER"));
+        const QString sql = QString(change).replace(
+            QLatin1Char('?'),
+            QLatin1Char('\'') + encode_password(QStringLiteral("OTHER")) + QLatin1Char('\''));
+        QCOMPARE(admin->request(session_request(QStringLiteral("ExecSql"), {sql})).Status, DBO_STATUS_OK);
+    }
     // from the next request on, on every connection of the session, reads and writes alike
     for (TdbOClientConnection *c : {first.get(), joined.get()}) {
         const DboAnswer a = c->request(who);

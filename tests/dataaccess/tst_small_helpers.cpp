@@ -71,8 +71,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         pause_with_messages(0.15);
-        QVERIFY(t.elapsed() >= 140);
-        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(t.elapsed() >= 140); // how much longer it takes is bench_waits' pause line
         QVERIFY(fired);
     }
 

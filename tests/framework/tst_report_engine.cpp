@@ -370,18 +370,24 @@ void tst_report_engine::preview_opensOnTheTopOfTheFirstPage()
     auto *view = window->findChild<QGraphicsView *>();
     QVERIFY(view);
     QScrollBar *bar = view->verticalScrollBar();
+    // Whatever the window has queued for itself (a deferred scroll among it) is done.
+    const auto eventsDone = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
     // a page fitted to the width is taller than the window: the heading is on the top
     QTRY_VERIFY(bar->maximum() > bar->minimum());
-    QTest::qWait(100);
+    eventsDone();
     QCOMPARE(bar->value(), bar->minimum());
     // and stays there when the window grows after it opened, as a maximised window does
     window->showNormal();
     window->resize(500, 400);
-    QTest::qWait(100);
+    QTRY_VERIFY(view->viewport()->width() < 500);
+    eventsDone();
     QCOMPARE(bar->value(), bar->minimum());
     window->resize(1400, 1000);
     QTRY_VERIFY(view->viewport()->width() > 1000);
-    QTest::qWait(100);
+    eventsDone();
     QVERIFY(bar->maximum() > bar->minimum());
     QCOMPARE(bar->value(), bar->minimum());
 }

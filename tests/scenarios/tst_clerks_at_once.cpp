@@ -420,7 +420,7 @@ void tst_clerks_at_once::firstOnHandRowWrittenMeanwhile_receiptStoredOnIt()
         clerk->wait();
     });
     // The save meets the row the other transaction holds and waits for it, neither stored nor refused.
-    QTest::qWait(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_s.fx->db.workerStatementsOpen(QStringLiteral("STOCKINL")) >= 1, 60000);
     QVERIFY2(!answered, qPrintable(answer.message()));
     QVERIFY(first.commit());
     QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);

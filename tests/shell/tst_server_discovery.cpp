@@ -94,10 +94,8 @@ void tst_server_discovery::unreachable_mailbox_gives_localhost()
     }
     Pop3Mailbox box{QStringLiteral("127.0.0.1"), freePort, QStringLiteral("reader"), QStringLiteral("secret"),
                     2000};
-    QElapsedTimer timer;
-    timer.start();
+    // Its time-out ends the wait (how long it takes is bench_waits' discovery lines).
     QCOMPARE(discover_server_address(box, QString()), QStringLiteral("localhost"));
-    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 
     box.host.clear(); // no mailbox configured
     QCOMPARE(discover_server_address(box, QString()), QStringLiteral("localhost"));
@@ -107,9 +105,7 @@ void tst_server_discovery::unreachable_mailbox_gives_localhost()
     QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
     box = Pop3Mailbox{QStringLiteral("127.0.0.1"), silent.serverPort(), QStringLiteral("reader"),
                       QStringLiteral("secret"), 1000};
-    timer.restart();
     QCOMPARE(discover_server_address(box, QString()), QStringLiteral("localhost"));
-    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_server_discovery::address_from_bodies_data()

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 TestDatabase::TestDatabase()
@@ -41,4 +42,43 @@ QSqlDatabase TestDatabase::connection(const QString &name)
             qWarning("TestDatabase: %s", qPrintable(db.lastError().text()));
     }
     return QSqlDatabase::database(full);
+}
+
+namespace {
+
+int count_of(QSqlDatabase db, const QString &sql, const QString &value)
+{
+    // Each read in a transaction of its own: the monitoring tables hold what was so when it started.
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.addBindValue(value);
+    if (!q.exec() || !q.next()) {
+        qWarning("TestDatabase: %s", qPrintable(q.lastError().text()));
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+int TestDatabase::workerStatementsOpen(const QString &text)
+{
+    return count_of(connection(QStringLiteral("monitor")),
+                    QStringLiteral("select count(*) from MON$STATEMENTS s join MON$ATTACHMENTS a on "
+                                   "a.MON$ATTACHMENT_ID = s.MON$ATTACHMENT_ID where a.MON$USER = 'WOLAN' and "
+                                   "s.MON$STATE <> 0 and s.MON$SQL_TEXT containing ?"),
+                    text);
+}
+
+int TestDatabase::workerTransactionsWriting(const QString &table)
+{
+    return count_of(
+        connection(QStringLiteral("monitor")),
+        QStringLiteral("select count(*) from MON$TRANSACTIONS t join MON$ATTACHMENTS a on "
+                       "a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID join MON$TABLE_STATS ts on "
+                       "ts.MON$STAT_ID = t.MON$STAT_ID join MON$RECORD_STATS r on r.MON$STAT_ID = "
+                       "ts.MON$RECORD_STAT_ID where a.MON$USER = 'WOLAN' and t.MON$STATE = 1 and "
+                       "ts.MON$TABLE_NAME = upper(?) and r.MON$RECORD_INSERTS + "
+                       "r.MON$RECORD_UPDATES + r.MON$RECORD_DELETES > 0"),
+        table);
 }

@@ -22,6 +22,13 @@ public:
     // Each name gives its own connection, so two connections can race each other.
     QSqlDatabase connection(const QString &name = QStringLiteral("direct"));
 
+    // What the request server's workers (the program's database user) are doing now, as the engine's
+    // monitoring tables show it to an owner connection of its own; -1 when they cannot be read.
+    // Statements open (running, held on a lock, or with rows not yet fetched) whose text contains text:
+    int workerStatementsOpen(const QString &text);
+    // Transactions still open that have written rows of table (a long work or a save under way):
+    int workerTransactionsWriting(const QString &table);
+
 private:
     QTemporaryDir m_dir;
     QString m_path;
