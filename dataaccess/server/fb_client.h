@@ -335,6 +335,13 @@ private:
     std::vector<short> m_nulls;
 };
 
+// The client library's handle of an open QIBASE attachment; 0 when it is closed.
+inline isc_db_handle fb_attachment_handle(const QSqlDatabase &db)
+{
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    return h.isValid() && h.constData() ? *static_cast<const isc_db_handle *>(h.constData()) : 0;
+}
+
 class FbTransaction
 {
 public:
@@ -344,14 +351,10 @@ public:
 
     explicit FbTransaction(const ServerContext &context, Locks locks = Locks::Wait)
         : m_api(FbClient::get())
+        , m_db(fb_attachment_handle(context.Database))
         , m_lockTimeoutSec(context.LockTimeoutSec)
         , m_noWait(locks == Locks::NoWait)
-    {
-        const QSqlDatabase &db = context.Database;
-        const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-        if (h.isValid() && h.constData())
-            m_db = *static_cast<const isc_db_handle *>(h.constData());
-    }
+    {}
     ~FbTransaction() { rollback(); }
     FbTransaction(const FbTransaction &) = delete;
     FbTransaction &operator=(const FbTransaction &) = delete;

@@ -243,18 +243,12 @@ struct FbEvents
 
 const char kSessionEvent[] = "RV_USRSESSION_CHANGED";
 
-isc_db_handle handle_of(const QSqlDatabase &db)
-{
-    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    return h.isValid() && h.constData() ? *static_cast<const isc_db_handle *>(h.constData()) : 0;
-}
-
 // How many rows of table relation the attachment has inserted, updated and deleted since it was
 // opened (its own statements and the triggers they fired, committed or not); -1 when the engine does
 // not say.
 qint64 rows_written(const QSqlDatabase &db, int relation)
 {
-    isc_db_handle handle = handle_of(db);
+    isc_db_handle handle = fb_attachment_handle(db);
     if (!handle || relation < 0)
         return -1;
     static const char items[] = {isc_info_insert_count, isc_info_update_count, isc_info_delete_count,
@@ -460,7 +454,7 @@ private:
             // The result buffer comes unfilled: the first counts are those asked for.
             m_result = QByteArray(reinterpret_cast<const char *>(events), int(length));
         }
-        isc_db_handle handle = handle_of(db);
+        isc_db_handle handle = fb_attachment_handle(db);
         ISC_LONG id = 0;
         bool queued = false;
         for (;;) {

@@ -16,12 +16,6 @@
 
 namespace {
 
-isc_db_handle attachment_handle(const QSqlDatabase &db)
-{
-    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    return h.isValid() && h.constData() ? *static_cast<const isc_db_handle *>(h.constData()) : 0;
-}
-
 // Whether a request changes the schema: its statements then must not wait for the tables and procedures
 // that the workers' kept statements hold. The first word of each statement tells, after blanks and
 // comments.
@@ -363,7 +357,7 @@ void WorkerPool::run(Slot *slot)
             if (online && db.isOpen() && context.ChangesSchema)
                 dropKeptStatements(slot, context);
             lock.relock();
-            slot->db = online ? attachment_handle(db) : 0;
+            slot->db = online ? fb_attachment_handle(db) : 0;
             const bool gone = slot->cancelled;
             lock.unlock();
 
