@@ -32,9 +32,9 @@ bool is_word_char(char16_t c)
     return is_letter(c) || is_digit(c) || c == u'$' || c == u'_';
 }
 
-// The end of a text or quoted name that opens at s[open]: past the closing quote, a doubled quote being
-// part of it; the end of s when it never closes (the engine then refuses the statement).
-qsizetype quoted_end(QStringView s, qsizetype open)
+// Where a text or quoted name that opens at s[open] closes: past its closing quote, a doubled quote being
+// part of it; -1 when it never closes.
+qsizetype quoted_close(QStringView s, qsizetype open)
 {
     const char16_t quote = s.at(open).unicode();
     for (qsizetype i = open + 1; i < s.size(); ++i) {
@@ -45,22 +45,15 @@ qsizetype quoted_end(QStringView s, qsizetype open)
         else
             return i + 1;
     }
-    return s.size();
+    return -1;
 }
 
-// Whether the text or quoted name opening at s[open] ends with its own closing quote at the end of s.
-bool closes_at_end(QStringView s, qsizetype open)
+// The end of such a text or name: the end of s when it never closes (the engine then refuses the
+// statement).
+qsizetype quoted_end(QStringView s, qsizetype open)
 {
-    const char16_t quote = s.at(open).unicode();
-    for (qsizetype i = open + 1; i < s.size(); ++i) {
-        if (s.at(i).unicode() != quote)
-            continue;
-        if (i + 1 < s.size() && s.at(i + 1).unicode() == quote)
-            ++i;
-        else
-            return i + 1 == s.size();
-    }
-    return false;
+    const qsizetype close = quoted_close(s, open);
+    return close < 0 ? s.size() : close;
 }
 
 // The end of a number at s[i] as the engine reads it; i when the engine takes no number there.
@@ -189,7 +182,7 @@ bool SqlTokens::next(SqlToken *token)
     // A text or quoted name that runs to the end of the statement without its closing quote.
     if ((t.kind == SqlToken::Kind::Text || t.kind == SqlToken::Kind::QuotedName) && end == n) {
         const qsizetype quote = s.at(i) == u'\'' || s.at(i) == u'"' ? i : i + 1;
-        m_open = m_open || (quoted_end(s, quote) == n && !(n - quote >= 2 && closes_at_end(s, quote)));
+        m_open = m_open || quoted_close(s, quote) < 0;
     }
     t.length = end - i;
     m_at = end;
