@@ -59,6 +59,12 @@ using GetSegmentFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *, unsigned sh
 using CloseBlobFn = ISC_STATUS (*)(ISC_STATUS *, isc_blob_handle *);
 using DbInfoFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, short, const ISC_SCHAR *, short, ISC_SCHAR *);
 using CancelFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_USHORT);
+using EventBlockFn = ISC_LONG (*)(ISC_UCHAR **, ISC_UCHAR **, ISC_USHORT, ...);
+using QueEventsFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_LONG *, short, const ISC_UCHAR *,
+                                   ISC_EVENT_CALLBACK, void *);
+using EventCountsFn = void (*)(ISC_ULONG *, short, ISC_UCHAR *, const ISC_UCHAR *);
+using CancelEventsFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_LONG *);
+using FreeMemoryFn = ISC_LONG (*)(ISC_SCHAR *);
 
 struct FbClient
 {
@@ -81,6 +87,12 @@ struct FbClient
     CloseBlobFn closeBlob = nullptr;
     DbInfoFn dbInfo = nullptr;
     CancelFn cancel = nullptr;
+    // Events: the database's POST_EVENT, waited for on an attachment.
+    EventBlockFn eventBlock = nullptr;
+    QueEventsFn queEvents = nullptr;
+    EventCountsFn eventCounts = nullptr;
+    CancelEventsFn cancelEvents = nullptr;
+    FreeMemoryFn freeMemory = nullptr;
     QString loadError;
 
     static const FbClient &get()
@@ -117,6 +129,11 @@ struct FbClient
             resolve(a.closeBlob, "isc_close_blob");
             resolve(a.dbInfo, "isc_database_info");
             resolve(a.cancel, "fb_cancel_operation");
+            resolve(a.eventBlock, "isc_event_block");
+            resolve(a.queEvents, "isc_que_events");
+            resolve(a.eventCounts, "isc_event_counts");
+            resolve(a.cancelEvents, "isc_cancel_events");
+            resolve(a.freeMemory, "isc_free");
             if (!all)
                 a.loadError = QStringLiteral("The Firebird client library lacks a needed function");
             return a;

@@ -8,7 +8,6 @@
 #include "dataaccess/wire/dbo_login.h"
 
 #include <QDeadlineTimer>
-#include <QLibrary>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDriver>
@@ -205,42 +204,6 @@ private:
 
 namespace {
 
-// The client library's calls for events and the attachment's counts, from the library the QIBASE driver
-// uses, so its database handles are valid here.
-struct FbEvents
-{
-    using BlockFn = ISC_LONG (*)(ISC_UCHAR **, ISC_UCHAR **, ISC_USHORT, ...);
-    using QueFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_LONG *, short, const ISC_UCHAR *,
-                                 ISC_EVENT_CALLBACK, void *);
-    using CountsFn = void (*)(ISC_ULONG *, short, ISC_UCHAR *, const ISC_UCHAR *);
-    using CancelFn = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_LONG *);
-    using FreeFn = ISC_LONG (*)(ISC_SCHAR *);
-    BlockFn block = nullptr;
-    QueFn que = nullptr;
-    CountsFn counts = nullptr;
-    CancelFn cancel = nullptr;
-    FreeFn free = nullptr;
-
-    bool usable() const { return block && que && counts && cancel && free && FbClient::get().dbInfo; }
-
-    static const FbEvents &get()
-    {
-        static const FbEvents api = [] {
-            FbEvents a;
-            static QLibrary lib(QStringLiteral("fbclient"), 2);
-            if (!lib.load())
-                return a;
-            a.block = reinterpret_cast<BlockFn>(lib.resolve("isc_event_block"));
-            a.que = reinterpret_cast<QueFn>(lib.resolve("isc_que_events"));
-            a.counts = reinterpret_cast<CountsFn>(lib.resolve("isc_event_counts"));
-            a.cancel = reinterpret_cast<CancelFn>(lib.resolve("isc_cancel_events"));
-            a.free = reinterpret_cast<FreeFn>(lib.resolve("isc_free"));
-            return a;
-        }();
-        return api;
-    }
-};
-
 const char kSessionEvent[] = "RV_USRSESSION_CHANGED";
 
 // How many rows of table relation the attachment has inserted, updated and deleted since it was
@@ -416,7 +379,7 @@ private:
 
     void run()
     {
-        const FbEvents &api = FbEvents::get();
+        const FbClient &api = FbClient::get();
         const QString name = QStringLiteral("session-watch-") + QUuid::createUuid().toString(QUuid::Id128);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
@@ -430,10 +393,10 @@ private:
         QSqlDatabase::removeDatabase(name);
     }
 
-    void listen(const FbEvents &api, QSqlDatabase &db)
+    void listen(const FbClient &api, QSqlDatabase &db)
     {
-        if (!api.usable())
-            return fail(QStringLiteral("the client library lacks the event calls"));
+        if (!api.loadError.isEmpty())
+            return fail(api.loadError);
         if (!db.open())
             return fail(db.lastError().text());
         {
@@ -448,7 +411,7 @@ private:
         }
         ISC_UCHAR *events = nullptr;
         ISC_UCHAR *result = nullptr;
-        const ISC_LONG length = api.block(&events, &result, 1, kSessionEvent);
+        const ISC_LONG length = api.eventBlock(&events, &result, 1, kSessionEvent);
         {
             QMutexLocker lock(&m_mutex);
             // The result buffer comes unfilled: the first counts are those asked for.
@@ -470,10 +433,10 @@ private:
                 std::memcpy(result, m_result.constData(), size_t(length));
             }
             ISC_ULONG counts[ISC_STATUS_LENGTH] = {};
-            api.counts(counts, short(length), events, result);
+            api.eventCounts(counts, short(length), events, result);
             // Listening again before reading, so a change committed while the numbers are read is told.
             ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-            api.que(status, &handle, &id, short(length), events, &SessionWatch::delivered, this);
+            api.queEvents(status, &handle, &id, short(length), events, &SessionWatch::delivered, this);
             if (fb_failed(status)) {
                 fail(fb_message(FbClient::get(), status, QLatin1StringView("; ")));
                 break;
@@ -494,7 +457,7 @@ private:
         }
         if (queued) {
             ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-            api.cancel(status, &handle, &id);
+            api.cancelEvents(status, &handle, &id);
         }
         {
             // The engine may still hold a delivery under way: it finishes before the attachment closes.
@@ -502,8 +465,8 @@ private:
             m_listening = false;
         }
         db.close();
-        api.free(reinterpret_cast<ISC_SCHAR *>(events));
-        api.free(reinterpret_cast<ISC_SCHAR *>(result));
+        api.freeMemory(reinterpret_cast<ISC_SCHAR *>(events));
+        api.freeMemory(reinterpret_cast<ISC_SCHAR *>(result));
     }
 
     // How long a request waits for a change told to be read before it reads its own number instead.
