@@ -10,6 +10,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/dm/dm_masterac.h"
 #include "dataaccess/server/dm_server.h"
+#include "dataaccess/server/server_sessions.h"
 #include "dataaccess/dm/keys_docno.h"
 #include "dataaccess/routines/message_box.h"
 #include "dataaccess/routines/password_encoder.h"
@@ -683,9 +684,13 @@ void tst_login::password_change_storedElsewhereMeanwhile_refused()
     QTest::keyClicks(form->newpass, QStringLiteral("secret9"));
     QTest::keyClicks(form->retypepass, QStringLiteral("secret9"));
     // Another workstation stores a new password while the dialog is open: that ends this session, so the
-    // change is refused with the login's word for it, and the other's password stays.
+    // change is refused with the login's word for it, and the other's password stays. Stored here past the
+    // server, the change reaches the server with the database's event, a moment after the commit (a
+    // workstation's change through the server is answered only once the server has it).
+    const quint64 readBefore = m_server->sessions()->numbersRead();
     exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'")
              .arg(encode_password(QStringLiteral("OTHER1"))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->sessions()->numbersRead() > readBefore, 60000);
     const auto restore = qScopeGuard([&] {
         exec(QStringLiteral("update rv_usr set UserPassword='%1' where UserID='ADMIN'")
                  .arg(before.toString()));
