@@ -424,10 +424,12 @@ void ServerIo::drop(QTcpSocket *socket)
     if (session->refusedAt)
         --m_refused;
     session->flow->close(); // a worker sending it an answer stops
-    // Its requests are cancelled in the engine, its unfinished packet files go.
-    m_pool->cancel(session->id);
+    // Its unfinished packet files go, then its requests are cancelled in the engine: in the other order a
+    // fill the cancel has just stopped would count as ended, and be kept as if its client could come back
+    // for the rest.
     if (m_packets)
         m_packets->ownerGone(session->id);
+    m_pool->cancel(session->id);
     m_byId.remove(session->id);
     delete session;
     m_clients->store(int(m_sessions.size()));

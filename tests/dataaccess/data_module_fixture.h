@@ -2,7 +2,7 @@
 
 // The program's data modules and its embedded server on a private test database, pointed at each other
 // as login does: the three client connections at the server's free port, logged in through the server as
-// the test user TESTER (a super user, made as the database's owner before the server starts), the session
+// the test user TESTER (a super user, made as the database's owner once the server runs), the session
 // user set. loginAs() logs the three in as another user (a clerk without rights, for the refusals).
 
 #include "dataaccess/routines/app_error.h"
@@ -40,8 +40,6 @@ public:
     {
         if (!db.isValid())
             return;
-        if (!addUser(QString::fromLatin1(user), QString::fromLatin1(password), level))
-            return;
         const QString ini = temp.filePath(QStringLiteral("qxclientinfo.ini"));
         zdm = std::make_unique<Tzdm_master>(nullptr, ini);
         ac = std::make_unique<Tdm_masterac>();
@@ -75,7 +73,10 @@ public:
         }
         rvglobal1().setRptTempPath(temp.path());
         rvglobal1().setCompCur(QStringLiteral("RMB"));
+        // The user is made while the server holds the database open: made before, his attachment would
+        // be the last and the engine would close the database, only to open it again for the server.
         m_ready = server->ListeningPort() == port
+                  && addUser(QString::fromLatin1(user), QString::fromLatin1(password), level)
                   && loginAs(QString::fromLatin1(user), QString::fromLatin1(password));
     }
 

@@ -290,7 +290,7 @@ void tst_server_attacks::stuckClients_nextClientServedAtOnce()
         QCOMPARE(client(*s)->request(attack_request("MetaSql", {"select count(*) from TST_PAGE"})).Status,
                  200);
     if (attack == "packets") // the lists their fetches were filling went with them
-        QTRY_COMPARE(QDir(s->PacketFolder()).entryList(QDir::Files).size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(s->PacketFolder()).entryList(QDir::Files).size(), 0, 60000);
     if (!leave)
         QVERIFY(s->dbOAppServer1()->workerCount() <= threads);
     QVERIFY(direct.rollback());

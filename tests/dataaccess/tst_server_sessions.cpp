@@ -313,8 +313,11 @@ void tst_server_sessions::login_refusalsAndCountersKeptByTheServer()
     QVERIFY(q.exec(QStringLiteral("update SETUP set USERLOGINMAXTRY = 0")));
     QCOMPARE(refusal(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")), QString());
     QCOMPARE(directValue(counters), QStringLiteral("3/2/Fail"));
-    // a cancelled user is refused, and a connection logged in as him no longer acts for him
+    // a cancelled user is refused, and a connection logged in as him no longer acts for him (cancelled here
+    // past the server, which learns it from the database's event a moment after the commit)
+    const quint64 readBefore = m_server->sessions()->numbersRead();
     QVERIFY(q.exec(QStringLiteral("update RV_USR set STATUS = 'X' where USERID = 'CLERK1'")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->sessions()->numbersRead() > readBefore, 60000);
     QCOMPARE(c->request(session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"}))
                  .Status,
              DBO_STATUS_LOGIN_REFUSED);

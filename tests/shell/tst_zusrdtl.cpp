@@ -104,11 +104,14 @@ void tst_zusrdtl::runUserForm(Tdostatus command, const QString &user,
     host->EmbedChildForm();
     auto *form = qobject_cast<Tfrm_zusrdtl *>(host->ChildForm());
     QVERIFY(form);
-    when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *shown) {
+    const QPointer<QTimer> poll = when_shown<Tfrm_zdtl>([&](Tfrm_zdtl *shown) {
         step(form);
         press(shown, Qt::Key_Return, Qt::ControlModifier);
     });
     host->RunEditCommand();
+    // A delete shows the screen only while it asks and stores; the step, holding this call's locals,
+    // must not outlive it.
+    delete poll.data();
 }
 
 void tst_zusrdtl::passwordToStore_hashesWhatIsTypedAndKeepsTheStoredOneOtherwise()

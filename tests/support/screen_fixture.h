@@ -186,13 +186,22 @@ inline void click(QAbstractButton *button)
 
 // Runs step once a visible screen of class T is up, from within the modal run that shows it. Whatever
 // step leaves open is closed afterwards, so that a failed check cannot leave a modal run waiting.
+// A screen that never shows within the test (row) that asked leaves its step unrun: the step may hold
+// that test's locals, so a later test's screen must not run it. The poll is returned for a caller that
+// ends it itself once the screen's run is over.
 template <class T>
-void when_shown(std::function<void(T *)> step)
+QPointer<QTimer> when_shown(std::function<void(T *)> step)
 {
     // Owned by the application: a form that never shows leaves no timer behind when the tests end.
     auto *poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, step] {
+    const QByteArray asked = QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, step, asked] {
+        if (QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag() != asked) {
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *form = qobject_cast<T *>(w);
             if (!form || !form->isVisible())
@@ -210,4 +219,5 @@ void when_shown(std::function<void(T *)> step)
         }
     });
     poll->start();
+    return poll;
 }

@@ -16,6 +16,24 @@
 
 #include "support/testdb.h"
 
+#include <sodium.h>
+
+// A stored password hash of the kind the program makes, at the library's least cost: the cost is written
+// in the hash itself, so the server checks it by the same routine, but a test login does not spend the
+// quarter of a second and 64 MB a real one does on purpose. Only the password encoder's own tests need
+// the real cost.
+inline QString cheap_test_password_hash(const QString &password)
+{
+    const QByteArray plain = password.trimmed().toUpper().toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (sodium_init() < 0
+        || crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
+                             crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN)
+               != 0)
+        return QString();
+    return QString::fromLatin1(out);
+}
+
 // The test user every logged-in test client runs for: a super user unless a test makes him otherwise.
 inline constexpr const char *kTestUser = "TESTER";
 inline constexpr const char *kTestPassword = "TESTER";
@@ -23,13 +41,13 @@ inline constexpr const char *kTestPassword = "TESTER";
 // Makes user id with password pass and level on db as its owner, on a connection of its own that commits at
 // once (the test's own direct connection may hold a transaction open), as user maintenance stores him; a
 // user already there is made so again. False with a warning when refused.
-// Hashes are made once per password and test run: hashing is slow on purpose.
+// Hashes are made once per password and test run.
 inline bool add_test_user(TestDatabase &db, const QString &id, const QString &pass, int level = 99,
                           const QString &status = QStringLiteral("O"))
 {
     static QHash<QString, QString> hashes;
     if (!hashes.contains(pass))
-        hashes.insert(pass, encode_password(pass));
+        hashes.insert(pass, cheap_test_password_hash(pass));
     // Closed again at once: an attachment left open would keep the engine holding the file (a restore
     // test puts another file in its place).
     QSqlDatabase owner = db.connection(QStringLiteral("test-login"));
