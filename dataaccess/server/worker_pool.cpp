@@ -62,7 +62,7 @@ WorkerPool::~WorkerPool()
         for (const auto &slot : m_slots)
             if (slot->session)
                 cancelSlot(*slot);
-        m_wake.wakeAll();
+        wakeAllIdle();
         m_monitorWake.wakeAll();
     }
     m_monitor->wait();
@@ -77,7 +77,7 @@ void WorkerPool::submit(Job job)
 {
     QMutexLocker lock(&m_mutex);
     m_queue.push_back(std::move(job));
-    m_wake.wakeOne();
+    wakeLastIdle();
     m_monitorWake.wakeOne();
 }
 
@@ -100,9 +100,25 @@ void WorkerPool::setOnline(bool online)
         m_tableKeys->forget(); // a restored database may have other keys
     QMutexLocker lock(&m_mutex);
     m_online = online;
-    m_wake.wakeAll();
+    wakeAllIdle();
     while (!online && m_attached > 0)
         m_detached.wait(&m_mutex);
+}
+
+void WorkerPool::wakeLastIdle()
+{
+    if (m_idle.empty())
+        return;
+    Slot *last = m_idle.back();
+    m_idle.pop_back();
+    last->wake.wakeOne();
+}
+
+void WorkerPool::wakeAllIdle()
+{
+    for (Slot *slot : m_idle)
+        slot->wake.wakeOne();
+    m_idle.clear();
 }
 
 int WorkerPool::threadCount()
@@ -259,7 +275,7 @@ void WorkerPool::dropKeptStatements(Slot *self, ServerContext &context)
     QMutexLocker lock(&m_mutex);
     const int epoch = ++m_epoch;
     self->epoch = epoch;
-    m_wake.wakeAll();
+    wakeAllIdle();
     const QDeadlineTimer deadline(2000);
     for (;;) {
         bool waiting = false;
@@ -324,10 +340,14 @@ void WorkerPool::run(Slot *slot)
                 const bool spare = m_live - parkedCount() > m_core;
                 if (spare && idle.hasExpired(m_settings.SpareIdleMs))
                     break; // a thread started for a busy while, not needed now
+                m_idle.push_back(slot);
                 if (m_live > m_core)
-                    m_wake.wait(&m_mutex, QDeadlineTimer(qMax(1, m_settings.SpareIdleMs)));
+                    slot->wake.wait(&m_mutex, QDeadlineTimer(qMax(1, m_settings.SpareIdleMs)));
                 else
-                    m_wake.wait(&m_mutex);
+                    slot->wake.wait(&m_mutex);
+                // Handed on by a wake; still listed after a time-out or a spurious wake.
+                if (const auto it = std::find(m_idle.begin(), m_idle.end(), slot); it != m_idle.end())
+                    m_idle.erase(it);
                 continue;
             }
             Job job = std::move(*next);
@@ -405,7 +425,7 @@ void WorkerPool::run(Slot *slot)
             }
             idle.restart();
             if (!m_queue.empty()) {
-                m_wake.wakeAll();
+                wakeAllIdle();
                 m_monitorWake.wakeOne();
             }
             if (context.LowPriority)

@@ -21,7 +21,10 @@ class QThread;
 class RequestBroker;
 
 // Threads that run requests, each with its own attachment, opened on its first request and kept; a
-// request goes to whichever worker is free, so the requests of one client may run on several of them.
+// request goes to the worker that became free last, so the requests of one client may run on several of
+// them, but a quiet server runs them on few: each attachment pays once for what it reads into its caches
+// (the compiled procedures and triggers, the prepared queries), and a worker used least lately ends as
+// a spare.
 //
 // No few clients can take the pool: a request whose client is gone is cancelled in the engine at once;
 // while requests wait and the running ones have run longer than SlowRequestMs (a locked row, a long
@@ -76,6 +79,7 @@ private:
         bool finished = false;         // the thread has ended
         int epoch = 0;                 // the last request for dropping kept statements it has followed
         std::atomic<bool> stop{false}; // its request's client has gone
+        QWaitCondition wake;           // signalled when it is handed a job or must look again
     };
 
     // Under m_mutex.
@@ -96,6 +100,10 @@ private:
 
     // Under m_mutex.
     int parkedCount() const;
+
+    // Under m_mutex: the worker that became idle last looks for a job (submit), or all idle ones do.
+    void wakeLastIdle();
+    void wakeAllIdle();
 
     void monitor();
 
@@ -126,7 +134,7 @@ private:
     std::vector<std::unique_ptr<Slot>> m_slots;
     QThread *m_monitor = nullptr;
     QMutex m_mutex;
-    QWaitCondition m_wake;
+    std::vector<Slot *> m_idle; // waiting for a job, the one that became idle last at the back
     QWaitCondition m_monitorWake;
     QWaitCondition m_detached;
     QWaitCondition m_flushed;

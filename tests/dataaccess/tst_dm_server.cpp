@@ -11,7 +11,9 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
+#include <atomic>
 #include <functional>
 #include <QtTest>
 
@@ -50,11 +52,14 @@ private slots:
     void requestsDuringAWait_waitTheirTurn();
 
 private:
-    std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const QDate &today = QDate());
+    // workers: when not 0, the server runs every request on this many threads and no more.
+    std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const QDate &today = QDate(),
+                                             int workers = 0);
     int rowCount(TestDatabase &db, const QString &table);
 };
 
-std::unique_ptr<Tfrm_server> tst_dm_server::startServer(const TestDatabase &db, const QDate &today)
+std::unique_ptr<Tfrm_server> tst_dm_server::startServer(const TestDatabase &db, const QDate &today,
+                                                        int workers)
 {
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
@@ -62,6 +67,10 @@ std::unique_ptr<Tfrm_server> tst_dm_server::startServer(const TestDatabase &db, 
     s->ConnectionKey = kDmServerKey;
     s->Today = today;
     s->Settings.ConnectPauseMs = 0;
+    if (workers > 0) {
+        s->Settings.Workers = workers;
+        s->Settings.MaxWorkers = workers;
+    }
     s->DataModuleCreate();
     return s;
 }
@@ -428,7 +437,14 @@ void tst_dm_server::requestsDuringAWait_waitTheirTurn()
     QFETCH(int, depth);
     QFETCH(int, served);
     TestDatabase db;
-    auto s = startServer(db);
+    // The server's one worker is held by another workstation's save, which waits for a row held here,
+    // until every request has been made: each is made while the one before still waits, however fast
+    // the server would otherwise answer.
+    QSqlDatabase direct = db.connection();
+    TESTDB_EXEC(direct, "create table TST_GATE (K integer not null primary key, A integer)");
+    TESTDB_EXEC(direct, "insert into TST_GATE values (1, 0)");
+    TESTDB_EXEC(direct, "grant select, update on TST_GATE to WOLAN");
+    auto s = startServer(db, QDate(), 1);
     TdbOClientConnection c;
     c.Server = QStringLiteral("127.0.0.1");
     c.Port = QString::number(s->ListeningPort());
@@ -448,17 +464,38 @@ void tst_dm_server::requestsDuringAWait_waitTheirTurn()
     };
     if (connected)
         QCOMPARE(c.request(ask(0)).Status, DBO_STATUS_OK);
+    QVERIFY(direct.transaction());
+    TESTDB_EXEC(direct, "update TST_GATE set A = 1 where K = 1");
+    std::atomic<int> blockerStatus{0};
+    QThread *blocker = QThread::create([&] {
+        TdbOClientConnection b;
+        b.Server = login.Server;
+        b.Port = login.Port;
+        b.ConnectionKey = kDmServerKey;
+        b.SessionToken = login.SessionToken;
+        DboRequest r;
+        r.FunctionCode = QStringLiteral("ExecSql");
+        r.SQL = {QStringLiteral("update TST_GATE set A = 2 where K = 1")};
+        blockerStatus = b.request(r).Status;
+    });
+    blocker->start();
+    QTRY_COMPARE_WITH_TIMEOUT(db.workerStatementsOpen(QStringLiteral("update TST_GATE")), 1, 60000);
     // Request n fires from an event handled while request n - 1 waits (a key or a timer of a screen),
-    // and itself makes the next one the same way.
+    // and itself makes the next one the same way; the last one lets the held row go.
     QList<DboAnswer> answers(depth);
     QList<int> finished;
     std::function<void(int)> make = [&](int n) {
         if (n + 1 < depth)
             QTimer::singleShot(0, this, [&, n] { make(n + 1); });
+        else
+            QVERIFY(direct.rollback());
         answers[n] = c.request(ask(n + 1));
         finished << n;
     };
     make(0);
+    QVERIFY(blocker->wait(120000));
+    delete blocker;
+    QCOMPARE(blockerStatus.load(), DBO_STATUS_OK);
     // Each one sent got its own answer and the inner ones ended first, inside the waits; past the limit
     // a request is refused without being sent.
     for (int n = 0; n < depth; ++n) {
