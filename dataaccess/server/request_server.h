@@ -58,20 +58,6 @@ struct ServerSettings
     int PacketKeepMs = 600000;    // a finished packet file of a closed connection is kept this long
 };
 
-// The database user the workers attach as: a clerk's rights, granted by the database's own scripts. It
-// cannot write what the database derives nor change the schema; the embedded engine takes the name
-// without a password. The owner's attachment serves only the server module's own functions.
-inline const QString kProgramDatabaseUser = QStringLiteral("WOLAN");
-
-// Where the workers attach.
-struct ServerDatabase
-{
-    QString File;
-    QString User = kProgramDatabaseUser;
-    QString Password;
-    QString Options = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-};
-
 // The application server: listens on all interfaces; a thread of its own reads and writes the
 // connections, and a bounded pool of workers runs the requests through the broker, so a long query
 // neither freezes the screens nor holds up another client while a worker is free.

@@ -17,6 +17,32 @@
 #include <memory>
 #include <optional>
 
+// The database user the workers attach as: a clerk's rights, granted by the database's own scripts. It
+// cannot write what the database derives nor change the schema; the embedded engine takes the name
+// without a password. The owner's attachment serves only the server module's own functions.
+inline const QString kProgramDatabaseUser = QStringLiteral("WOLAN");
+
+// Where the workers attach (and, with the owner's name, the server's own attachments).
+struct ServerDatabase
+{
+    QString File;
+    QString User = kProgramDatabaseUser;
+    QString Password;
+    QString Options = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+};
+
+// Adds the Qt connection name for an attachment to d, not yet opened; the caller opens, closes and
+// removes it.
+inline QSqlDatabase add_server_attachment(const QString &name, const ServerDatabase &d)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setDatabaseName(d.File);
+    db.setUserName(d.User);
+    db.setPassword(d.Password);
+    db.setConnectOptions(d.Options);
+    return db;
+}
+
 class ServerOwnerLink;
 class ServerQueryCache;
 class TableKeys;

@@ -103,11 +103,7 @@ public:
     explicit ServerOwnerLink(const ServerSessions::OwnerDatabase &owner)
         : m_name(QStringLiteral("owner-link-") + QUuid::createUuid().toString(QUuid::Id128))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
-        db.setDatabaseName(owner.File);
-        db.setUserName(owner.User);
-        db.setPassword(owner.Password);
-        db.setConnectOptions(owner.Options);
+        QSqlDatabase db = add_server_attachment(m_name, owner);
         if (!db.open())
             m_error = db.lastError().text();
     }
@@ -382,11 +378,7 @@ private:
         const FbClient &api = FbClient::get();
         const QString name = QStringLiteral("session-watch-") + QUuid::createUuid().toString(QUuid::Id128);
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-            db.setDatabaseName(m_owner.File);
-            db.setUserName(m_owner.User);
-            db.setPassword(m_owner.Password);
-            db.setConnectOptions(m_owner.Options);
+            QSqlDatabase db = add_server_attachment(name, m_owner);
             listen(api, db);
             db.close();
         }

@@ -74,13 +74,7 @@ class ServerSessions
 public:
     // owner: how to attach as the database's owner, for the bindings, the login's reads and stamps of
     // RV_USR and the password hashes.
-    struct OwnerDatabase
-    {
-        QString File;
-        QString User;
-        QString Password;
-        QString Options;
-    };
+    using OwnerDatabase = ServerDatabase; // the owner's name and password
     explicit ServerSessions(const OwnerDatabase &owner);
 
     OwnerDatabase owner() const

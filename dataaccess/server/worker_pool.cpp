@@ -290,11 +290,7 @@ void WorkerPool::run(Slot *slot)
 {
     const QString name = QStringLiteral("request-worker-") + QUuid::createUuid().toString(QUuid::Id128);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-        db.setDatabaseName(m_database.File);
-        db.setUserName(m_database.User);
-        db.setPassword(m_database.Password);
-        db.setConnectOptions(m_database.Options);
+        QSqlDatabase db = add_server_attachment(name, m_database);
         ServerContext context;
         context.Packets = m_packets;
         context.SaveLane = m_saveLane;
