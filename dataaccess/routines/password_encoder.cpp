@@ -13,17 +13,17 @@ void ensure_sodium()
         raise_error(QStringLiteral("Password library could not be initialised"));
 }
 
-QByteArray normalised(const QString &password)
+} // namespace
+
+QByteArray normalised_password(const QString &password)
 {
     return password.trimmed().toUpper().toUtf8();
 }
 
-} // namespace
-
 QString encode_password(const QString &password)
 {
     ensure_sodium();
-    const QByteArray plain = normalised(password);
+    const QByteArray plain = normalised_password(password);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
@@ -38,7 +38,7 @@ bool verify_password(const QString &password, const QString &stored)
     const QByteArray hash = stored.trimmed().toLatin1();
     if (hash.isEmpty() || hash.size() >= crypto_pwhash_STRBYTES)
         return false;
-    const QByteArray plain = normalised(password);
+    const QByteArray plain = normalised_password(password);
     return crypto_pwhash_str_verify(hash.constData(), plain.constData(),
                                     static_cast<unsigned long long>(plain.size()))
            == 0;

@@ -6,6 +6,9 @@
 // RV_USR.USERPASSWORD. Blanks around the password do not count and letters are compared without regard
 // to case: the password is trimmed and put in capitals before hashing and verifying.
 
+// The bytes that are hashed and verified for a typed password: trimmed, in capitals, UTF-8.
+QByteArray normalised_password(const QString &password);
+
 // A new hash of the password; every call gives a different text (new salt). Raises when the hash cannot
 // be computed (out of memory).
 QString encode_password(const QString &password);

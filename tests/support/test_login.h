@@ -24,7 +24,7 @@
 // the real cost.
 inline QString cheap_test_password_hash(const QString &password)
 {
-    const QByteArray plain = password.trimmed().toUpper().toUtf8();
+    const QByteArray plain = normalised_password(password);
     char out[crypto_pwhash_STRBYTES];
     if (sodium_init() < 0
         || crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
