@@ -214,6 +214,7 @@ class tst_zbakdata : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void gates_refuseBeforeAnythingIsCopied_data();
@@ -252,6 +253,13 @@ private:
     // what the last file dialog was given: the backup's proposed path, the restore's folder
     QString m_offered;
 };
+
+// A backup is a copy of the file taken while clerks store: it is checked on a database that writes as a
+// clerk's does.
+void tst_zbakdata::initTestCase()
+{
+    TestDatabase::setForcedWrites(true);
+}
 
 void tst_zbakdata::init()
 {

@@ -1,9 +1,16 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+namespace {
+
+bool g_forcedWrites = false;
+
+} // namespace
 
 TestDatabase::TestDatabase()
 {
@@ -18,7 +25,19 @@ TestDatabase::TestDatabase()
         return;
     }
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    if (g_forcedWrites
+        && QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                      QStringLiteral("-write"), QStringLiteral("sync"), copy})
+               != 0) {
+        qWarning("TestDatabase: cannot set forced writes on %s", qPrintable(copy));
+        return;
+    }
     m_path = copy;
+}
+
+void TestDatabase::setForcedWrites(bool on)
+{
+    g_forcedWrites = on;
 }
 
 TestDatabase::~TestDatabase()

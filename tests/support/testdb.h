@@ -11,6 +11,10 @@ class TestDatabase
 public:
     TestDatabase();
     ~TestDatabase();
+    // The copies made from now on in this process write through to the disk at each commit, as a clerk's
+    // database does (the template does not wait for the disk): for the tests of what a copy of the file
+    // taken while the engine writes holds.
+    static void setForcedWrites(bool on);
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
 
