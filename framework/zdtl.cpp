@@ -120,6 +120,11 @@ void Tfrm_zdtl::EmbedChildForm()
     EmbedChildForm(form);
 }
 
+Tfrm_zdtlmas *Tfrm_zdtl::ChildForm() const
+{
+    return m_child;
+}
+
 void Tfrm_zdtl::EmbedChildForm(Tfrm_zdtlmas *form)
 {
     SetStatusText(PanelProgramId, ChildProgramID);

@@ -11,6 +11,7 @@
 #include "framework/kwedits.h"
 #include "modules/lines/item_lines.h"
 #include "modules/production/issueprod_rules.h"
+#include "modules/production/product_rules.h"
 
 #include <QComboBox>
 #include <QLabel>
