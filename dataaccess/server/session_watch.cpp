@@ -290,7 +290,8 @@ qint64 rows_written(const QSqlDatabase &db, int relation)
     static const char items[] = {isc_info_insert_count, isc_info_update_count, isc_info_delete_count,
                                  isc_info_end};
     // Six bytes for each table the attachment wrote: a few dozen usually, a few hundred at most. The
-    // engine takes a buffer of at most what a short counts.
+    // buffer's length travels as a short: a larger one would arrive negative, which the library takes for
+    // gigabytes it may write.
     char small[4096];
     QByteArray large;
     char *buf = small;

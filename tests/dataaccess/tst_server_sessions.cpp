@@ -72,6 +72,7 @@ private slots:
 
     // The server's own attachments ended by the engine (an administrator, a shutdown).
     void watchAttachmentEnded_sessionsEndAllTheSame_andTheWatchListensAgain();
+    void ownerAttachmentEnded_nextLoginServed_data();
     void ownerAttachmentEnded_nextLoginServed();
 
 private:
@@ -922,14 +923,29 @@ void tst_server_sessions::watchAttachmentEnded_sessionsEndAllTheSame_andTheWatch
     QCOMPARE(again->request(who).message(), kMsgCancelledUser + kLoginMessageSuffix);
 }
 
+void tst_server_sessions::ownerAttachmentEnded_nextLoginServed_data()
+{
+    // What the one worker's owner link runs first once it was ended: the binding of the worker's
+    // attachment to nobody (a statement), or, when it is bound to nobody already, the login's read.
+    QTest::addColumn<bool>("boundToNobody");
+    QTest::newRow("binding first") << false;
+    QTest::newRow("login's read first") << true;
+}
+
 void tst_server_sessions::ownerAttachmentEnded_nextLoginServed()
 {
+    QFETCH(bool, boundToNobody);
     const DboRequest who =
         session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
     auto first = connection();
     dbo_login(*first, QStringLiteral("TESTER"), QStringLiteral("TESTER")); // the worker's owner link is made
     QCOMPARE(first->request(who).Records.value(1), QStringList{"TESTER"});
     QTRY_VERIFY(m_server->sessions()->watchAttachment() != 0);
+    auto next = connection();
+    if (boundToNobody)
+        QCOMPARE(
+            next->request(session_request(QStringLiteral("MetaSql"), {"select VersionNo from setup"})).Status,
+            DBO_STATUS_OK);
     qint64 module = 0;
     {
         QSqlQuery q(m_server->Database1());
@@ -947,8 +963,7 @@ void tst_server_sessions::ownerAttachmentEnded_nextLoginServed()
     QVERIFY(directExec(QStringLiteral("delete ") + links));
     QCOMPARE(directValue(QStringLiteral("select count(*) ") + links), QStringLiteral("0"));
 
-    // Another user's login binds the worker's attachment anew and reads his row, both through the owner.
-    auto next = connection();
+    // Another user's login: the worker's attachment bound and his row read, both through the owner.
     const DboAnswer login = next->request(loginRequest(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")));
     QVERIFY2(login.Status == DBO_STATUS_OK, qPrintable(login.message()));
     QCOMPARE(next->request(who).Records.value(1), QStringList{"CLERK1"});
