@@ -4,24 +4,14 @@
 #include "dataaccess/routines/password_encoder.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/version_info.h"
-#include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/server_owner_link.h"
 #include "dataaccess/server/session_watch.h"
 #include "dataaccess/wire/dbo_login.h"
 
-#include <QDeadlineTimer>
-#include <QRandomGenerator>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-#include <QUuid>
-#include <QtEndian>
-
-#include <atomic>
-#include <cstring>
-#include <thread>
 
 namespace {
 
