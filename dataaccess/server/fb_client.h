@@ -359,6 +359,32 @@ inline isc_db_handle fb_attachment_handle(const QSqlDatabase &db)
     return h.isValid() && h.constData() ? *static_cast<const isc_db_handle *>(h.constData()) : 0;
 }
 
+// Whether the attachment is still there. The engine ends one (an administrator deleting its row of the
+// monitoring tables, a shutdown) without a word to what waits on it: only a call on it tells.
+inline bool fb_attachment_lives(const FbClient &api, isc_db_handle db)
+{
+    if (!db || !api.dbInfo)
+        return false;
+    static const char items[] = {isc_info_attachment_id, isc_info_end};
+    char buffer[32];
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    api.dbInfo(status, &db, short(sizeof items), items, short(sizeof buffer), buffer);
+    return !fb_failed(status);
+}
+
+// Whether an error that QIBASE reports says the engine ended the attachment or lost it, as the engine's
+// messages word it (QIBASE keeps only their text): what had not been committed on it is gone.
+inline bool fb_attachment_ended(const QString &error)
+{
+    static const char *const said[] = {"connection shutdown", "connection lost to database",
+                                       "invalid database handle", "Error reading data from the connection",
+                                       "Error writing data to the connection"};
+    for (const char *s : said)
+        if (error.contains(QLatin1StringView(s), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 class FbTransaction
 {
 public:

@@ -105,6 +105,8 @@ public:
     void startWatching();
     // How many times the numbers kept in memory have been read from the database so far.
     quint64 numbersRead();
+    // The engine's id of the attachment that listens for the changes; 0 while none does (for the tests).
+    qint64 watchAttachment();
 
     // Whether a statement sent with MetaSql only reads: a select (or one with a common table expression).
     static bool reads_only(const QString &sql);

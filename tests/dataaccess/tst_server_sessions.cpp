@@ -70,6 +70,11 @@ private slots:
     void serverTexts_followTheSessionLanguage_data();
     void serverTexts_followTheSessionLanguage();
 
+    // The server's own attachments ended by the engine (an administrator, a shutdown).
+    void watchAttachmentEnded_sessionsEndAllTheSame_andTheWatchListensAgain();
+    void ownerAttachmentEnded_nextLoginServed_data();
+    void ownerAttachmentEnded_nextLoginServed();
+
 private:
     std::unique_ptr<TdbOClientConnection> connection() const;
     QString directValue(const QString &sql);
@@ -874,6 +879,96 @@ void tst_server_sessions::serverTexts_followTheSessionLanguage()
     const MessageLanguage inEnglish(QStringLiteral("E"));
     a = c->request(r);
     QVERIFY2(a.message().contains(english), qPrintable(a.message()));
+}
+
+// ---- the server's own attachments ended by the engine ----
+
+void tst_server_sessions::watchAttachmentEnded_sessionsEndAllTheSame_andTheWatchListensAgain()
+{
+    const auto restore =
+        qScopeGuard([this] { add_test_user(m_db, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"), 10); });
+    ServerSessions *sessions = m_server->sessions();
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+    auto c = connection();
+    dbo_login(*c, QStringLiteral("CLERK2"), QStringLiteral("CLERK2"));
+    QTRY_VERIFY(sessions->numbersRead() > 0);
+    QCOMPARE(c->request(who).Records.value(1), QStringList{"CLERK2"});
+    const qint64 watch = sessions->watchAttachment();
+    QVERIFY(watch != 0);
+    const quint64 readBefore = sessions->numbersRead();
+
+    // The engine ends the watch's attachment, and so the events it waited for; a new password set outside
+    // the server then is told to nobody.
+    QVERIFY(directExec(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ?"), {watch}));
+    QVERIFY(directExec(QStringLiteral("update RV_USR set USERPASSWORD = ? where USERID = 'CLERK2'"),
+                       {cheap_test_password_hash(QStringLiteral("OTHER"))}));
+    const DboAnswer ended = c->request(who);
+    QCOMPARE(ended.Status, DBO_STATUS_LOGIN_REFUSED);
+    QCOMPARE(ended.message(), kMsgPasswordChanged);
+
+    // The watch attaches anew, reads every number again and keeps them in memory as before,
+    QTRY_VERIFY(sessions->watchAttachment() != 0 && sessions->watchAttachment() != watch);
+    QTRY_VERIFY(sessions->numbersRead() > readBefore);
+    auto again = connection();
+    dbo_login(*again, QStringLiteral("CLERK2"), QStringLiteral("OTHER"));
+    QCOMPARE(again->request(who).Records.value(1), QStringList{"CLERK2"});
+    const QString numbersRead = sessionNumbersReadByWorkers();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(again->request(who).Records.value(1), QStringList{"CLERK2"});
+    QCOMPARE(sessionNumbersReadByWorkers(), numbersRead);
+    // and hears the database's event on its new attachment
+    QVERIFY(directExec(QStringLiteral("update RV_USR set STATUS = 'X' where USERID = 'CLERK2'")));
+    QTRY_COMPARE(again->request(who).Status, DBO_STATUS_LOGIN_REFUSED);
+    QCOMPARE(again->request(who).message(), kMsgCancelledUser + kLoginMessageSuffix);
+}
+
+void tst_server_sessions::ownerAttachmentEnded_nextLoginServed_data()
+{
+    // What the one worker's owner link runs first once it was ended: the binding of the worker's
+    // attachment to nobody (a statement), or, when it is bound to nobody already, the login's read.
+    QTest::addColumn<bool>("boundToNobody");
+    QTest::newRow("binding first") << false;
+    QTest::newRow("login's read first") << true;
+}
+
+void tst_server_sessions::ownerAttachmentEnded_nextLoginServed()
+{
+    QFETCH(bool, boundToNobody);
+    const DboRequest who =
+        session_request(QStringLiteral("MetaSql"), {"select OUSERID from SP_SESSION_USER"});
+    auto first = connection();
+    dbo_login(*first, QStringLiteral("TESTER"), QStringLiteral("TESTER")); // the worker's owner link is made
+    QCOMPARE(first->request(who).Records.value(1), QStringList{"TESTER"});
+    QTRY_VERIFY(m_server->sessions()->watchAttachment() != 0);
+    auto next = connection();
+    if (boundToNobody)
+        QCOMPARE(
+            next->request(session_request(QStringLiteral("MetaSql"), {"select VersionNo from setup"})).Status,
+            DBO_STATUS_OK);
+    qint64 module = 0;
+    {
+        QSqlQuery q(m_server->Database1());
+        QVERIFY(q.exec(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE")) && q.next());
+        module = q.value(0).toLongLong();
+    }
+    // Every attachment of the owner but this test's own, the server module's and the watch's: the one
+    // worker's owner link.
+    const QString links = QStringLiteral("from MON$ATTACHMENTS where MON$USER = CURRENT_USER and "
+                                         "MON$SYSTEM_FLAG = 0 and MON$ATTACHMENT_ID "
+                                         "not in (CURRENT_CONNECTION, %1, %2)")
+                              .arg(module)
+                              .arg(m_server->sessions()->watchAttachment());
+    QCOMPARE(directValue(QStringLiteral("select count(*) ") + links), QStringLiteral("1"));
+    QVERIFY(directExec(QStringLiteral("delete ") + links));
+    QCOMPARE(directValue(QStringLiteral("select count(*) ") + links), QStringLiteral("0"));
+
+    // Another user's login: the worker's attachment bound and his row read, both through the owner.
+    const DboAnswer login = next->request(loginRequest(QStringLiteral("CLERK1"), QStringLiteral("CLERK1")));
+    QVERIFY2(login.Status == DBO_STATUS_OK, qPrintable(login.message()));
+    QCOMPARE(next->request(who).Records.value(1), QStringList{"CLERK1"});
+    QCOMPARE(first->request(who).Records.value(1), QStringList{"TESTER"});
+    QCOMPARE(directValue(QStringLiteral("select count(*) ") + links), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(tst_server_sessions)
