@@ -111,7 +111,10 @@ std::unique_ptr<TDocumentSession> tst_trustee_two_clerks::otherClerk(const TDocu
 
 void tst_trustee_two_clerks::refusedAtTheScreen(Tfrm_trusteedocument *f)
 {
-    m_s.save(f);
+    // The refusal is in the screen's English; the program as a whole spoke the session's Chinese while the
+    // save waited for the server.
+    dm_master1->LanguageID = QStringLiteral("C");
+    QCOMPARE(languages_while([&] { m_s.save(f); }), QSet<QString>{QStringLiteral("C")});
     QCOMPARE(m_s.boxes->last_text(), row_changed_message_english());
     QVERIFY(f->isVisible());
     QCOMPARE(f->ds_qxh->State(), TDataSetState::dsEdit);
