@@ -5,12 +5,12 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('PO', 'Purchase Order', '采购订单', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('PO', 'Purchase Order', '采购订单', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', 'Price', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('STOCKIN', 'Goods Receipt', '采购入库', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('STOCKIN', 'Goods Receipt', '采购入库', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', 'Price', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,

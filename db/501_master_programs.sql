@@ -5,7 +5,7 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-SELECT TRIM(p), TRIM(d), TRIM(c), 'M', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy', 'Print',
+SELECT TRIM(p), TRIM(d), TRIM(c), 'A', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy', 'Print',
        '', '', '', TRIM(f12), 'N', '', 'N' FROM (
               SELECT 'QXITEM' p, 'Items' d, '物品信息' c, 'Price' f12 FROM RDB$DATABASE
     UNION ALL SELECT 'VENDOR', 'Vendors', '供应商信息', '' FROM RDB$DATABASE

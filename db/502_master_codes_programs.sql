@@ -5,17 +5,17 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('QXTYPE', 'Basic Codes', '基本类型', 'P', 'Help', 'New', 'Edit', 'Delete', '', 'View', '',
+VALUES ('QXTYPE', 'Basic Codes', '基本类型', 'T', 'Help', 'New', 'Edit', 'Delete', '', 'View', '',
         '', '', '', '', '', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('VENDPRICE', 'Vendor Quotations', '供应商报价单', 'P', 'Help', 'New', 'Edit', '', '', 'View', '',
+VALUES ('VENDPRICE', 'Vendor Quotations', '供应商报价单', 'T', 'Help', 'New', 'Edit', '', '', 'View', '',
         '', '', '', '', '', 'N', '', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('CUSTPRICE', 'Customer Quotations', '客户报价单', 'P', 'Help', 'New', 'Edit', '', '', 'View', '',
+VALUES ('CUSTPRICE', 'Customer Quotations', '客户报价单', 'T', 'Help', 'New', 'Edit', '', '', 'View', '',
         '', '', '', '', '', 'N', '', 'N');
 
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('QXTYPE', 'FORMCAPTION', '基本类型');

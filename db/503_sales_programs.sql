@@ -5,12 +5,12 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('SO', 'Sales Order', '销售订单', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('SO', 'Sales Order', '销售订单', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', 'Price', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('SALE', 'Sales Delivery', '销售出货', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('SALE', 'Sales Delivery', '销售出货', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', 'Price', 'N', 'PGM2', 'N');
 
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('SO', 'FORMCAPTION', '销售订单');

@@ -6,17 +6,17 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('BOMDTL', 'Bill of Materials', 'BOM表', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('BOMDTL', 'Bill of Materials', 'BOM表', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', '', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('ISSUEPLAN', 'Production Plan', '生产计划', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('ISSUEPLAN', 'Production Plan', '生产计划', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', '', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('ISSUE', 'Material Issue', '生产领料', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('ISSUE', 'Material Issue', '生产领料', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', 'Price', 'N', 'PGM2', 'N');
 
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('BOMDTL', 'FORMCAPTION', 'BOM表');

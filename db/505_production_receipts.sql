@@ -5,22 +5,22 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('ISSUEPROD', 'Production Receipt', '生产入库', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View',
+VALUES ('ISSUEPROD', 'Production Receipt', '生产入库', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View',
         'Copy', 'Print', '', '', '', 'Price', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('PRODIN', 'Production From Stock', '库存生产', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View',
+VALUES ('PRODIN', 'Production From Stock', '库存生产', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View',
         'Copy', 'Print', '', '', '', 'Price', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('PRODIN1', 'Production and Materials Report', '生产入库及原料报表', 'R', 'Help', '', '', '', '', 'View',
+VALUES ('PRODIN1', 'Production and Materials Report', '生产入库及原料报表', 'I', 'Help', '', '', '', '', 'View',
         '', 'Print', '', '', '', 'Price', 'Y', 'PROD', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('ISSUEQTY', 'Issued Material Query', '生产库存查询', 'R', 'Help', '', '', '', '', 'View', '', 'Print', '',
+VALUES ('ISSUEQTY', 'Issued Material Query', '生产库存查询', 'I', 'Help', '', '', '', '', 'View', '', 'Print', '',
         '', '', '', 'Y', 'PROD', 'N');
 
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('ISSUEPROD', 'FORMCAPTION', '生产入库');

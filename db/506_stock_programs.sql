@@ -7,22 +7,22 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('WHQUERY', 'Stock Query', '库存查询', 'P', 'Help', 'Detail', 'Print', '', '', 'View', '', '', '', '',
+VALUES ('WHQUERY', 'Stock Query', '库存查询', 'T', 'Help', 'Detail', 'Print', '', '', 'View', '', '', '', '',
         '', 'Price', 'N', 'STOCK', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('WHWARNING', 'Stock Warning', '库存预警', 'P', 'Help', '', '', '', '', 'View', '', '', '', '', '', '',
+VALUES ('WHWARNING', 'Stock Warning', '库存预警', 'T', 'Help', '', '', '', '', 'View', '', '', '', '', '', '',
         'N', 'STOCK', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('WHDETAIL', 'Item In/Out Warehouse Detail Report', '物料进出库明细报表', 'R', 'Help', '', '', '', '',
+VALUES ('WHDETAIL', 'Item In/Out Warehouse Detail Report', '物料进出库明细报表', 'I', 'Help', '', '', '', '',
         'View', '', 'Print', '', '', '', 'Price', 'Y', 'STOCK', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('INWHMONTH', 'Monthly Receipts Report', '入仓按月分类报表', 'P', 'Help', '', '', '', '', 'View', '',
+VALUES ('INWHMONTH', 'Monthly Receipts Report', '入仓按月分类报表', 'T', 'Help', '', '', '', '', 'View', '',
         'Print', '', '', '', '', 'N', 'STOCK', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,

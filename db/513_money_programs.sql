@@ -8,17 +8,17 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('QXCASH', 'Cash Account', '现金银行帐户', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('QXCASH', 'Cash Account', '现金银行帐户', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', 'Amount', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('AP', 'Payable', '应付帐', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('AP', 'Payable', '应付帐', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', 'Amount', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('AR', 'Receivable', '应收帐', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('AR', 'Receivable', '应收帐', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', 'Amount', 'N', 'PGM2', 'N');
 
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('QXCASH', 'FORMCAPTION', '现金银行帐户');

@@ -6,17 +6,17 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('MPF', 'MPF Scheme', 'MPF Scheme', 'P', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
+VALUES ('MPF', 'MPF Scheme', 'MPF Scheme', 'T', 'Help', 'New', 'Edit', 'Delete', 'Cancel', 'View', 'Copy',
         'Print', '', '', '', '', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('OTHERTRAN', 'Other Transaction', 'Other Transaction', 'P', 'Help', 'New', 'Edit', 'Delete',
+VALUES ('OTHERTRAN', 'Other Transaction', 'Other Transaction', 'T', 'Help', 'New', 'Edit', 'Delete',
         'Cancel', 'View', 'Copy', 'Print', '', '', '', '', 'N', 'PGM2', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('MPFBANK', 'Letter Receiver', 'Letter Receiver', 'M', 'Help', 'New', 'Edit', 'Delete', 'Cancel',
+VALUES ('MPFBANK', 'Letter Receiver', 'Letter Receiver', 'A', 'Help', 'New', 'Edit', 'Delete', 'Cancel',
         'View', 'Copy', 'Print', '', '', '', '', 'N', '', 'N');
 
 INSERT INTO RV_PARAMETER (KEY1ID, KEY2ID, PVALUE) VALUES ('MPF', 'FORMCAPTION', 'MPF');

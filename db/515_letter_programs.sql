@@ -44,7 +44,7 @@ VALUES ('SPROXY', 'Special Proxy (Mail Merge)', '特别委任书(邮件合并)',
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('LETTER_SP', 'Special Proxy', '特别委任书', 'R', 'Help', '', '', '', '', 'View', '', 'Print', '',
+VALUES ('LETTER_SP', 'Special Proxy', '特别委任书', 'I', 'Help', '', '', '', '', 'View', '', 'Print', '',
         '', '', '', 'Y', 'TRUSTEE', 'N');
 
 /* The letter types: their template is picked from ZRTFMAS. */

@@ -4,12 +4,12 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('MPFRPT', 'MPF Report', 'MPF Report', 'R', 'Help', '', '', '', '', 'View', '', 'Print', '', '', '',
+VALUES ('MPFRPT', 'MPF Report', 'MPF Report', 'I', 'Help', '', '', '', '', 'View', '', 'Print', '', '', '',
         '', 'Y', 'TRUSTEE', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('OTHERTRAN1', 'Other Transaction', 'Other Transaction', 'R', 'Help', '', '', '', '', 'View', '',
+VALUES ('OTHERTRAN1', 'Other Transaction', 'Other Transaction', 'I', 'Help', '', '', '', '', 'View', '',
         'Print', '', '', '', '', 'Y', 'TRUSTEE', 'N');
 
 INSERT INTO RV_MENUOPTION (MENUID, MENUTITLE, MENUTITLE_C, PROGRAMID, PARENTMENUID, ISSHOWONMENU)

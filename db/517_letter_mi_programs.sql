@@ -4,5 +4,5 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('LETTER_MI', 'Letter Missing Income', '欠缴收入信函', 'R', 'Help', '', '', '', '', 'View', '',
+VALUES ('LETTER_MI', 'Letter Missing Income', '欠缴收入信函', 'I', 'Help', '', '', '', '', 'View', '',
         'Print', '', '', '', '', 'Y', 'TRUSTEE', 'N');

@@ -4,12 +4,12 @@
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('STOCKIN1', 'Goods Receipt Report', '采购进货报表', 'R', 'Help', '', '', '', '', 'View', '',
+VALUES ('STOCKIN1', 'Goods Receipt Report', '采购进货报表', 'I', 'Help', '', '', '', '', 'View', '',
         'Print', '', '', '', 'Price', 'Y', 'STOCK', 'N');
 INSERT INTO RV_PGM (PROGRAMID, DESCRIPTION, DESCRIPTION_C, TYPEID, FUNCTION1, FUNCTION2, FUNCTION3,
                     FUNCTION4, FUNCTION5, FUNCTION6, FUNCTION7, FUNCTION8, FUNCTION9, FUNCTION10,
                     FUNCTION11, FUNCTION12, ISREPORT, REPORTGROUP, PRINTDOCOPTION)
-VALUES ('ZRMKMAS1', 'Remark Reference List', '备注参考列表', 'R', 'Help', '', '', '', '', 'View', '',
+VALUES ('ZRMKMAS1', 'Remark Reference List', '备注参考列表', 'I', 'Help', '', '', '', '', 'View', '',
         'Print', '', '', '', '', 'Y', 'SYSTEM', 'N');
 
 /* The goods-receipt list prints its current receipt through the goods-receipt report. */

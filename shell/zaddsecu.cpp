@@ -236,10 +236,9 @@ void Tfrm_zaddsecu::load_user_rights(const QString &userId, const QString &progr
     } else {
         EditLastUpdate->setPlaceholderText(QString());
         EditStaff->setPlaceholderText(QString());
+        const QString rights = stored_rights(*q);
         for (int n = 0; n < kPositions; ++n)
-            CheckBoxes.at(n)->setChecked(
-                field_trimmed(*q, QStringLiteral("Function%1").arg(n + 1).toLatin1().constData())
-                == QLatin1String("Y"));
+            CheckBoxes.at(n)->setChecked(rights.at(n) == QLatin1Char('Y'));
         EditLastUpdate->setText(field_text(*q, "LastUpdate"));
         EditStaff->setText(field_trimmed(*q, "LastStaff"));
     }
@@ -270,7 +269,7 @@ void Tfrm_zaddsecu::btn_okClick()
     const QString staff = exists || EditStaff->text().trimmed().isEmpty() ? rvglobal1().UserCode()
                                                                           : EditStaff->text().trimmed();
     const QDateTime now = server_timestamp();
-    store_grant(*row, user, program, rights_to_store(ticked, m_captions), now, staff);
+    store_grant(*row, user, program, rights_to_store(ticked, m_captions, stored_rights(*row)), now, staff);
     load_user_rights(user, program);
     SetStatusText(PanelMsg, rights_saved_text(program, ui_language_code()));
 }

@@ -25,12 +25,14 @@ bool function_offered(const QString &caption)
     return !caption.trimmed().isEmpty();
 }
 
-QString rights_to_store(const QList<bool> &ticked, const QStringList &captions)
+QString rights_to_store(const QList<bool> &ticked, const QStringList &captions, const QString &loaded)
 {
     QString rights;
-    for (int n = 0; n < kPositions; ++n)
-        rights += ticked.value(n, false) && function_offered(captions.value(n)) ? QLatin1Char('Y')
-                                                                                : QLatin1Char('N');
+    for (int n = 0; n < kPositions; ++n) {
+        const bool granted = function_offered(captions.value(n)) ? ticked.value(n, false)
+                                                                 : loaded.mid(n, 1) == QLatin1String("Y");
+        rights += granted ? QLatin1Char('Y') : QLatin1Char('N');
+    }
     return rights;
 }
 
@@ -132,4 +134,17 @@ void read_grant_row(TdbOClientDataset &row, const QString &userId, const QString
     row.setFilter(QStringLiteral("UserID=") + quoted_str(userId) + QStringLiteral(" and ProgramID=")
                   + quoted_str(programId));
     row.Open();
+}
+
+QString stored_rights(TdbOClientDataset &row)
+{
+    if (!row.Active() || row.IsEmpty())
+        return QString();
+    QString rights;
+    for (int n = 1; n <= kPositions; ++n)
+        rights += field_trimmed(row, QStringLiteral("Function%1").arg(n).toLatin1().constData())
+                          == QLatin1String("Y")
+                      ? QLatin1Char('Y')
+                      : QLatin1Char('N');
+    return rights;
 }

@@ -13,10 +13,12 @@ class TdbOClientDataset;
 // A program offers rights position n when its caption n in the catalogue is not empty.
 bool function_offered(const QString &caption);
 
-// The twelve "Y"/"N" a save stores: "Y" for a ticked box of a position the program offers, "N" for every
-// other position, so a position the program no longer offers never keeps an old "Y". captions and
-// ticked hold one entry per position (missing entries count as empty and unticked).
-QString rights_to_store(const QList<bool> &ticked, const QStringList &captions);
+// The twelve "Y"/"N" a save stores: for a position the program offers, "Y" when its box is ticked; for a
+// position without a caption, whose box the screen does not show, what was loaded for it (the right to
+// see prices and amounts is kept that way for a program that names no caption for it). captions and
+// ticked hold one entry per position, loaded the twelve stored ("" when the user had no row); missing
+// entries count as empty, unticked and "N".
+QString rights_to_store(const QList<bool> &ticked, const QStringList &captions, const QString &loaded);
 
 // A grant needs a user and a program: raises otherwise ("E": English, any other code Chinese).
 void check_grant_target(const QString &userId, const QString &programId, const QString &language);
@@ -50,6 +52,8 @@ QStringList program_right_captions(const QString &programId);
 
 // Reads into row the RV_SECU row of the user for the program (none when he has no rights there yet).
 void read_grant_row(TdbOClientDataset &row, const QString &userId, const QString &programId);
+// The twelve "Y"/"N" of row as it was read; empty when the user has no row for the program.
+QString stored_rights(TdbOClientDataset &row);
 
 // The status line after a program was chosen and after a save ("E": English, any other code Chinese).
 QString program_selected_text(const QString &programId, const QString &language);

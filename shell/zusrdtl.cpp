@@ -184,10 +184,11 @@ void run_refusals_in_session_language(const std::function<void()> &work)
     try {
         work();
     } catch (const RequestError &e) {
-        const QString worded = user_refusal_in_language(e.message(), ui_language_code());
-        if (worded == e.message())
+        // A guard's refusal is an error of the screen like its own checks, shown in the same error box;
+        // a request that failed otherwise keeps its plain box.
+        if (!is_user_guard_refusal(e.message()))
             throw;
-        throw RequestError(worded);
+        raise_error(user_refusal_in_language(e.message(), ui_language_code()));
     }
 }
 

@@ -52,7 +52,7 @@ private:
 };
 
 // Runs work (a save, delete or cancel of the user or message screens); a refusal of the database's user
-// and message guards is raised again in the session's language.
+// and message guards is raised again in the session's language, as an error like the screen's own.
 void run_refusals_in_session_language(const std::function<void()> &work);
 
 // Registers the administration screens that menus and lists open by program id.

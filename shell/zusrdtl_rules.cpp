@@ -5,6 +5,12 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+const QString kGuardPrefix = QStringLiteral("没有权限: ");
+
+} // namespace
+
 QString password_to_store(const QString &typed, bool newUser)
 {
     if (typed.trimmed().isEmpty()) {
@@ -51,10 +57,9 @@ QString user_refusal_in_language(const QString &sentence, const QString &languag
          "The receiver can only mark a message read and note his action!"},
         {"收件人已读的信息不能再修改!", "A message its receiver has read cannot be changed any more!"},
     };
-    static const QString prefix = QStringLiteral("没有权限: ");
-    if (!sentence.startsWith(prefix))
+    if (!is_user_guard_refusal(sentence))
         return sentence;
-    const QString rest = sentence.mid(prefix.size());
+    const QString rest = sentence.mid(kGuardPrefix.size());
     for (const auto &s : sentences) {
         const QRegularExpression pattern(QLatin1Char('^') + QString::fromUtf8(s.chinese) + QLatin1Char('$'));
         const QRegularExpressionMatch m = pattern.match(rest);
@@ -66,4 +71,9 @@ QString user_refusal_in_language(const QString &sentence, const QString &languag
         return english;
     }
     return sentence;
+}
+
+bool is_user_guard_refusal(const QString &message)
+{
+    return message.startsWith(kGuardPrefix);
 }

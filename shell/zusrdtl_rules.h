@@ -14,3 +14,7 @@ QString password_to_store(const QString &typed, bool newUser);
 // the database's own Chinese): the guard's sentence with its users, ids and levels, as the user and
 // message screens show it. Any other text comes back as it is.
 QString user_refusal_in_language(const QString &sentence, const QString &languageCode);
+
+// Whether a request's refusal is one of the database's guards of users, rights and messages (their
+// sentences begin "没有权限: "), rather than a request that failed for another reason.
+bool is_user_guard_refusal(const QString &message);

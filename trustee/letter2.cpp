@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QToolButton>
 
 #include <memory>
@@ -58,6 +59,13 @@ Tfrm_letter2::Tfrm_letter2(QWidget *parent)
     }
     grid->setRowStretch(row, 1);
     setClientBody(body);
+}
+
+void Tfrm_letter2::showEvent(QShowEvent *event)
+{
+    Tfrm_zsimple::showEvent(event);
+    if (!event->spontaneous())
+        sproxy->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Tfrm_letter2::sproxyClick(QObject *sender)

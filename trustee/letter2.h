@@ -25,4 +25,9 @@ public:
     void CheckProgramRights(const QString &ProgramID);
     // Runs a program id; the status line tells that it is completed also when it was refused.
     void RunProgram(const QString &ProgramID);
+
+protected:
+    // The launcher opens on its first letter button, so that Enter or Space runs that letter rather than
+    // the toolbar's Exit.
+    void showEvent(QShowEvent *event) override;
 };

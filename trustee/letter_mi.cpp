@@ -8,6 +8,7 @@
 #include "framework/upper_case_input.h"
 #include "trustee/letter_mi_inputs.h"
 #include "trustee/letter_mi_rules.h"
+#include "trustee/english_boxes.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -75,6 +76,7 @@ QVariant source_value(TdbOClientDataset *q, const QString &name)
 Tfrm_letter_mi::Tfrm_letter_mi(QWidget *parent)
     : Tfrm_zreport1(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("Letter Missing Income"));
     pplist.Page.PaperMm = QSizeF(210, 297);
     pplist.Page.LeftMm = 10;

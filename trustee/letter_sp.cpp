@@ -9,6 +9,7 @@
 #include "framework/upper_case_input.h"
 #include "trustee/letter_sp_rules.h"
 #include "trustee/sproxy_rules.h"
+#include "trustee/english_boxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,6 +111,7 @@ day before the meeting.</i></p>)";
 Tfrm_letter_sp::Tfrm_letter_sp(QWidget *parent)
     : Tfrm_zreport1(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("LETTER_SP"));
     pplist.Page.LeftMm = 15;
     pplist.Page.RightMm = 15;

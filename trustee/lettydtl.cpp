@@ -6,6 +6,7 @@
 #include "framework/error_guard.h"
 #include "framework/lookup_picker.h"
 #include "framework/widget_helpers.h"
+#include "trustee/english_boxes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 Tfrm_lettydtl::Tfrm_lettydtl(QWidget *parent)
     : Tfrm_zdtlmas(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("Letter Type Maintenance"));
     setMasterDataSet(dm_master1->cds_lettertype);
     EditLETTERTYPEID = addSearchEdit(QStringLiteral("LETTERTYPEID"), QStringLiteral("Letter Type"),

@@ -21,6 +21,7 @@
 #include "trustee/letter_mi.h"
 #include "trustee/letter_mi_inputs.h"
 #include "trustee/letter_mi_rules.h"
+#include "trustee/english_boxes.h"
 
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -123,6 +124,7 @@ void Tfrm_miletter::setFileOpener(FileOpener opener)
 Tfrm_miletter::Tfrm_miletter(QWidget *parent)
     : Tfrm_zsimple(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("Missing Income"));
     m_due = new TdbOClientDataset(this);
     m_due->setObjectName(QStringLiteral("kbmMonthTable"));
@@ -564,6 +566,9 @@ void Tfrm_miletter::btn_Excel_listClick()
 {
     if (!m_list->Active() || m_list->IsEmpty())
         raise_error(kGridEmpty);
+    // The workbook holds the ticked letters only: with none ticked it would be headings alone.
+    if (ticked_count(m_list) == 0)
+        raise_error(QStringLiteral("No letter is selected: tick the letters to write them to the workbook."));
     const BusyCursor busy;
     lbl_Processing->show();
     auto hide = qScopeGuard([this] { lbl_Processing->hide(); });

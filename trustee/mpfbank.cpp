@@ -5,6 +5,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "framework/field_link.h"
 #include "framework/widget_helpers.h"
+#include "trustee/english_boxes.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,6 +22,7 @@ const QString kInactive = QStringLiteral("X");
 Tfrm_mpfbank::Tfrm_mpfbank(QWidget *parent)
     : Tfrm_zdtlmas(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("Letter Receiver"));
     setMasterDataSet(dm_master1->cds_mpfbank);
 

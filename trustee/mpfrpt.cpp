@@ -6,6 +6,7 @@
 #include "framework/upper_case_input.h"
 #include "trustee/case_number_rules.h"
 #include "trustee/mpfrpt_rules.h"
+#include "trustee/english_boxes.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -49,6 +50,7 @@ const QString kTimes = QStringLiteral("Times New Roman");
 Tfrm_mpfrpt::Tfrm_mpfrpt(QWidget *parent)
     : Tfrm_zreport1(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("MPFRPT"));
     pplist.Page.PaperMm = QSizeF(297, 210);
     pplist.Page.LeftMm = 15;

@@ -11,6 +11,7 @@
 #include "framework/upper_case_input.h"
 #include "trustee/case_number_rules.h"
 #include "trustee/othertran1_rules.h"
+#include "trustee/english_boxes.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -89,6 +90,7 @@ double column_left(const char *field)
 Tfrm_othertran1::Tfrm_othertran1(QWidget *parent)
     : Tfrm_zreport1(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("Other Transaction"));
     pplist.Page.PaperMm = QSizeF(297, 210);
     m_table = new TdbOClientDataset(this);

@@ -3,7 +3,6 @@
 #include "framework/exports.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/message_language.h"
 #include "dataaccess/client/request_errors.h"
 #include "dataaccess/dm/dm_master1.h"
 #include "dataaccess/routines/app_error.h"
@@ -13,6 +12,7 @@
 #include "framework/kwdbgrid.h"
 #include "framework/xlsx_writer.h"
 #include "trustee/sproxy_rules.h"
+#include "trustee/english_boxes.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -69,6 +69,7 @@ void export_grid_to_workbook(const QString &path, const QStringList &headings,
 Tfrm_sProxy::Tfrm_sProxy(QWidget *parent)
     : Tfrm_zsimple(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("Special Proxy"));
     m_table = new TdbOClientDataset(this);
     m_table->setObjectName(QStringLiteral("kbmMemTable1"));
@@ -516,7 +517,8 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
     }
     doc->FieldByName(QStringLiteral("FILEPATHNAME"))->setValue(shown);
     doc->FieldByName(QStringLiteral("FILECONTENT"))->setAsBytes(bytes);
-    const MessageLanguage english(QStringLiteral("E")); // the trustee screens speak English
+    // The store waits for the server in an event loop where every other screen goes on in the session's
+    // language: the English of this tool is put into its refusal afterwards, not held across the wait.
     try {
         doc->Post();
         doc->ApplyUpdates();
@@ -534,7 +536,7 @@ void Tfrm_sProxy::btn_SaveDocFileClick()
             if (!changedElsewhere)
                 throw;
         }
-        raise_error(row_changed_message());
+        raise_error(row_changed_message_english());
     }
     EditFileNo->setText(kDocFileNo);
     EditTempDoc->setText(QDir::toNativeSeparators(sproxy_temp_document(shown)));

@@ -1,7 +1,7 @@
 #include "trustee/trustee_document.h"
 
 #include "dataaccess/client/dbo_client_dataset.h"
-#include "dataaccess/client/message_language.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/document/document_session.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/busy_cursor.h"
@@ -10,6 +10,7 @@
 #include "framework/lookup_picker.h"
 #include "framework/upper_case_input.h"
 #include "trustee/jobcase_rules.h"
+#include "trustee/english_boxes.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -18,9 +19,19 @@
 
 const QString Tfrm_trusteedocument::kFinishEditing = QStringLiteral("Please finish editing !");
 
+QString english_save_refusal(const QString &message, const QString &number)
+{
+    if (message == row_changed_message())
+        return row_changed_message_english();
+    if (!number.isEmpty() && message == number_taken_message(number))
+        return number_taken_message(number, QStringLiteral("E"));
+    return message;
+}
+
 Tfrm_trusteedocument::Tfrm_trusteedocument(const TDocumentDefinition &definition, QWidget *parent)
     : Tfrm_zdocument(definition, parent)
 {
+    speak_english_in_boxes(this);
     PC_detail->setTabText(PC_detail->indexOf(tabLIST), QStringLiteral("List"));
     PC_detail->setTabText(PC_detail->indexOf(tabDETAIL), QStringLiteral("Detail"));
     const std::tuple<QToolButton *, const char *, const char *> buttons[] = {
@@ -99,9 +110,17 @@ QString Tfrm_trusteedocument::SaveAndClose(const std::function<void()> &checksFi
         setEnabled(false);
         auto restore = qScopeGuard([this] { setEnabled(true); });
         BusyCursor busy;
-        // the trustee screens speak English, the changed-elsewhere refusal too
-        const MessageLanguage english(QStringLiteral("E"));
-        number = Session().Save();
+        try {
+            number = Session().Save();
+        } catch (const AppError &e) {
+            // the trustee screens speak English, the save's refusals too
+            const QString numberField = Definition().NumberField;
+            const QString english = english_save_refusal(
+                e.message(), numberField.isEmpty() ? QString() : Session().HeaderTrimmed(numberField));
+            if (english == e.message())
+                throw;
+            raise_error(english);
+        }
     }
     show_message_kind(SavedText(number), mkInformation);
     close();

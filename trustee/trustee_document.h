@@ -46,3 +46,10 @@ protected:
     // itself writes into the edit only).
     void PickCase(QLineEdit *edit, TdbOClientDataset *record, const char *column);
 };
+
+// The refusal of a save worded again in English, for the screens that speak English whatever the
+// session's: the save waits for the server in an event loop where every other screen goes on in the
+// session's language, so the English is not held across it but put in afterwards. The changed-elsewhere
+// and the number-taken refusals (number: the document's number, empty when it has none); any other
+// message comes back as it is.
+QString english_save_refusal(const QString &message, const QString &number);

@@ -5,6 +5,7 @@
 #include "dataaccess/dm/dm_master1.h"
 #include "framework/widget_helpers.h"
 #include "trustee/zrtfdtl_rules.h"
+#include "trustee/english_boxes.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -15,6 +16,7 @@
 Tfrm_zrtfdtl::Tfrm_zrtfdtl(QWidget *parent)
     : Tfrm_zdtlmas(parent)
 {
+    speak_english_in_boxes(this);
     setWindowTitle(QStringLiteral("Letter Template Maintenance"));
     setMasterDataSet(dm_master1->cds_rtf);
     EditRTFID = addEdit(QStringLiteral("RTFID"), QStringLiteral("Template ID"), UpperCase);

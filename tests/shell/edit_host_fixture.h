@@ -6,6 +6,7 @@
 #include "support/screen_fixture.h"
 
 #include "framework/zdtl.h"
+#include "framework/zdtlmas.h"
 
 #include <memory>
 

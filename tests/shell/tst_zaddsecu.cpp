@@ -1,6 +1,7 @@
 // The rights screen as ADMIN uses it: the users and programs it offers, the boxes a program offers, Select
-// All, the saved row of RV_SECU (positions the program does not offer saved "N") and the status line, and
-// the grant taking effect in the rights the program then gets.
+// All, the saved row of RV_SECU (positions the program does not offer keep what was loaded for them, the
+// demo grants of prices and amounts among them) and the status line, and the grant taking effect in the
+// rights the program then gets.
 
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
@@ -24,9 +25,10 @@ class tst_zaddsecu : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void rules_storeOnlyOfferedPositions_andQuoteEveryValue();
+    void rules_storeOfferedTicksAndKeepTheOthers_andCheckTheTarget();
     void lists_leaveOutSupervisorAndInactiveUsers_andOfferEveryProgram();
-    void selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTakesEffect();
+    void selectAllAndSave_storeTheTicksAndKeepTheHiddenPositions_andTheGrantTakesEffect();
+    void demoGrantsOfPricesAndAmounts_surviveASave();
     void aSecondSave_updatesTheRowAndStampsTheSavingUser();
     void aSaveWithoutProgram_isRefused();
     void twoAdministrators_theLaterSaveIsRefusedAndNothingIsLost_data();
@@ -81,15 +83,15 @@ QString tst_zaddsecu::storedRights(const QString &user, const QString &program)
                             + QStringLiteral(" and PROGRAMID=") + quoted_str(program));
 }
 
-void tst_zaddsecu::rules_storeOnlyOfferedPositions_andQuoteEveryValue()
+void tst_zaddsecu::rules_storeOfferedTicksAndKeepTheOthers_andCheckTheTarget()
 {
     const QStringList captions = {QStringLiteral("Help"), QString(), QStringLiteral("Edit"),
                                   QStringLiteral(" ")};
     QList<bool> all;
     for (int n = 0; n < 12; ++n)
         all << true;
-    QCOMPARE(rights_to_store(all, captions), QStringLiteral("YNYNNNNNNNNN"));
-    QCOMPARE(rights_to_store({}, captions), QStringLiteral("NNNNNNNNNNNN"));
+    QCOMPARE(rights_to_store(all, captions, QString()), QStringLiteral("YNYNNNNNNNNN"));
+    QCOMPARE(rights_to_store({}, captions, QStringLiteral("YYYYNNNNNNNY")), QStringLiteral("NYNYNNNNNNNY"));
 
     for (const QString &language : {QStringLiteral("C"), QStringLiteral("E")}) {
         QVERIFY(!raised_message([&] {
@@ -135,7 +137,7 @@ void tst_zaddsecu::lists_leaveOutSupervisorAndInactiveUsers_andOfferEveryProgram
     }
 }
 
-void tst_zaddsecu::selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTakesEffect()
+void tst_zaddsecu::selectAllAndSave_storeTheTicksAndKeepTheHiddenPositions_andTheGrantTakesEffect()
 {
     // a stale grant from when the program offered every position
     m_session.exec(
@@ -162,7 +164,8 @@ void tst_zaddsecu::selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTake
         QVERIFY(form->CheckBoxes.at(n - 1)->isChecked());
     form->CheckBoxes.at(2)->setChecked(false);
     click(form->btn_ok);
-    QCOMPARE(storedRights(QStringLiteral("LI"), QStringLiteral("ZPGMPARM")), QStringLiteral("YNNNNYNNNNNN"));
+    // the positions without a box keep what was stored for them
+    QCOMPARE(storedRights(QStringLiteral("LI"), QStringLiteral("ZPGMPARM")), QStringLiteral("YYNYYYYYYYYY"));
     QCOMPARE(form->statusLine(), QStringLiteral("模块[ ZPGMPARM ] 的授权已经保存,请继续授权其他模块..."));
     QVERIFY(form->isVisible()); // open for the next grant
 
@@ -177,10 +180,36 @@ void tst_zaddsecu::selectAllAndSave_storeTheVisiblePositionsOnly_andTheGrantTake
                  QStringLiteral("select FIRSTSTAFF || '/' || LASTSTAFF from RV_SECU where USERID='LI' "
                                 "and PROGRAMID='ZCOMPMAS'")),
              QStringLiteral("ADMIN/ADMIN"));
-    // what the program gets when LI opens it
+    // what the program gets when LI opens it: no command it does not offer; prices and amounts as granted
     QCOMPARE(m_session.scalar(QStringLiteral("select OFUNCTIONAUTH from SP_ZGETUSERSECUREDFUNCTION('LI', '', "
                                              "'ZPGMPARM', '')")),
-             QStringLiteral("YNNNNYNNNNNN"));
+             QStringLiteral("YNNNNYNNNNNY"));
+}
+
+void tst_zaddsecu::demoGrantsOfPricesAndAmounts_surviveASave()
+{
+    // The demo grants the right to see prices and amounts in programs whose catalogue row names no
+    // caption for it: the screen shows no box there, and saving such a grant unchanged changes nothing.
+    const QString sql = QStringLiteral(
+        "select list(trim(s.USERID) || '/' || trim(s.PROGRAMID), ',') from (select s.USERID, s.PROGRAMID "
+        "from RV_SECU s join RV_PGM p on p.PROGRAMID = s.PROGRAMID where s.USERID in ('ADMIN', 'WANG') and "
+        "s.FUNCTION12 = 'Y' and "
+        "trim(coalesce(p.FUNCTION12, '')) = '' order by s.USERID, s.PROGRAMID) s");
+    const QStringList grants = m_session.scalar(sql).split(QLatin1Char(','));
+    QCOMPARE(grants, QStringList({"ADMIN/BOMDTL", "ADMIN/ISSUEPLAN", "ADMIN/ISSUEQTY", "WANG/CUSTOMER",
+                                  "WANG/GUDING", "WANG/HETONG", "WANG/VENDOR"}));
+    auto form = openForm();
+    for (const QString &grant : grants) {
+        const QString user = grant.section(QLatin1Char('/'), 0, 0);
+        const QString program = grant.section(QLatin1Char('/'), 1, 1);
+        const QString before = storedRights(user, program);
+        choose(form.get(), user, program);
+        QVERIFY2(form->CheckBoxes.at(11)->isHidden(), qPrintable(grant));
+        click(form->btn_ok);
+        QCOMPARE(form->statusLine(), rights_saved_text(program, QStringLiteral("C")));
+        QCOMPARE(storedRights(user, program), before);
+        QCOMPARE(before.right(1), QStringLiteral("Y"));
+    }
 }
 
 void tst_zaddsecu::aSecondSave_updatesTheRowAndStampsTheSavingUser()

@@ -34,27 +34,40 @@ void tst_zaddsecu_rules::rightsToStore_data()
 {
     QTest::addColumn<QList<bool>>("ticked");
     QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("loaded");
     QTest::addColumn<QString>("rights");
     const QList<bool> all(12, true);
+    const QStringList offered(12, QStringLiteral("F"));
     QTest::newRow("every box of every position offered")
-        << all << QStringList(12, QStringLiteral("F")) << QString(12, QLatin1Char('Y'));
-    // a position whose caption is blank, or missing, is not offered: never "Y"
-    QTest::newRow("blank and missing captions")
-        << all << QStringList{"Add", " ", "", "Print"} << "YNNYNNNNNNNN";
-    QTest::newRow("nothing ticked") << QList<bool>{} << QStringList(12, QStringLiteral("F"))
-                                    << QString(12, QLatin1Char('N'));
-    QTest::newRow("fewer boxes than positions")
-        << QList<bool>{false, true} << QStringList(12, QStringLiteral("F")) << "NYNNNNNNNNNN";
+        << all << offered << "" << QString(12, QLatin1Char('Y'));
+    // a position whose caption is blank, or missing, shows no box: it keeps what was loaded for it
+    QTest::newRow("blank and missing captions, nothing loaded")
+        << all << QStringList{"Add", " ", "", "Print"} << ""
+        << "YNNYNNNNNNNN";
+    QTest::newRow("blank and missing captions keep the loaded rights")
+        << all << QStringList{"Add", " ", "", "Print"} << "NYNNYNNNNNNY"
+        << "YYNYYNNNNNNY";
+    // prices and amounts of a program that names no caption for them: the stored "Y" survives a save
+    QTest::newRow("position 12 without caption, loaded Y")
+        << QList<bool>{true, true, false} << QStringList{"Help", "New", "Edit", "Delete"} << "YYYYNNNNNNNY"
+        << "YYNNNNNNNNNY";
+    // an offered position is what its box shows, whatever was loaded
+    QTest::newRow("unticked offered positions lose the loaded Y")
+        << QList<bool>{} << offered << QString(12, QLatin1Char('Y')) << QString(12, QLatin1Char('N'));
+    QTest::newRow("fewer boxes than positions") << QList<bool>{false, true} << offered << ""
+                                                << "NYNNNNNNNNNN";
     QTest::newRow("more boxes than positions")
-        << QList<bool>(14, true) << QStringList(14, QStringLiteral("F")) << QString(12, QLatin1Char('Y'));
+        << QList<bool>(14, true) << QStringList(14, QStringLiteral("F")) << ""
+        << QString(12, QLatin1Char('Y'));
 }
 
 void tst_zaddsecu_rules::rightsToStore()
 {
     QFETCH(QList<bool>, ticked);
     QFETCH(QStringList, captions);
+    QFETCH(QString, loaded);
     QFETCH(QString, rights);
-    QCOMPARE(rights_to_store(ticked, captions), rights);
+    QCOMPARE(rights_to_store(ticked, captions, loaded), rights);
 }
 
 void tst_zaddsecu_rules::grantTarget_data()

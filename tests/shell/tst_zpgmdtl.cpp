@@ -1,6 +1,7 @@
 // The program catalogue in the edit host: Load Default in both languages, the description fill-in, a
-// program id that exists already, and a delete that takes the program's rights along and keeps its list
-// parameters.
+// program id that exists already, a delete that takes the program's rights along and keeps its list
+// parameters, and the programs' types: those of the shipped catalogue are the Type list's, and the script
+// for an older database gives its programs the same.
 
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
@@ -12,7 +13,13 @@
 #include "shell/zpgmdtl_rules.h"
 #include "shell/zusrdtl.h"
 
+#include "support/testdb.h"
+
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -29,6 +36,8 @@ private slots:
     void newProgram_withLoadDefaultAndOneDescription_isStored();
     void anExistingProgramId_isRefused();
     void deletingAProgram_removesItsRights_andKeepsItsListRows();
+    void shippedTypes_areTheTypeListsAndShow();
+    void upgradeScript_givesAnOlderDatabaseTheTypes();
 
 private:
     void runForm(Tdostatus command, const QString &program, const std::function<void(Tfrm_zpgmdtl *)> &step);
@@ -179,6 +188,79 @@ void tst_zpgmdtl::deletingAProgram_removesItsRights_andKeepsItsListRows()
     QVERIFY(
         m_session.scalar(QStringLiteral("select count(*) from RV_PARAMETER where KEY1ID='ZUSRMAS'")).toInt()
         > 0);
+}
+
+void tst_zpgmdtl::shippedTypes_areTheTypeListsAndShow()
+{
+    QStringList offered;
+    runForm(doView, QStringLiteral("QXABORT"), [&](Tfrm_zpgmdtl *form) {
+        for (int k = 0; k < form->ComboTypeID->count(); ++k)
+            offered << form->ComboTypeID->itemText(k);
+    });
+    QCOMPARE(offered, QStringList({"A", "I", "T", "S"}));
+    // every program of the catalogue every database gets has one of them
+    TestDatabase shipped;
+    QVERIFY(shipped.isValid());
+    QSqlQuery q(shipped.connection());
+    QVERIFY(q.exec(QStringLiteral("select list(distinct coalesce(TYPEID, '-'), ',') from RV_PGM")));
+    QVERIFY(q.next());
+    QStringList types = q.value(0).toString().split(QLatin1Char(','));
+    types.sort();
+    QCOMPARE(types, QStringList({"A", "I", "S", "T"}));
+    // a master file, a document, a report and an administration program, each shown with its type
+    const struct
+    {
+        const char *program, *type;
+    } shown[] = {{"VENDOR", "A"}, {"PO", "T"}, {"ZUSRMAS1", "I"}, {"ZUSRMAS", "S"}};
+    for (const auto &p : shown) {
+        QString type;
+        runForm(doView, QLatin1String(p.program),
+                [&](Tfrm_zpgmdtl *form) { type = form->ComboTypeID->currentText(); });
+        QCOMPARE(type, QLatin1String(p.type));
+    }
+}
+
+void tst_zpgmdtl::upgradeScript_givesAnOlderDatabaseTheTypes()
+{
+    // a database as the catalogue used to be shipped, with a type of an administrator's own beside
+    TestDatabase old;
+    QVERIFY(old.isValid());
+    const struct
+    {
+        const char *program, *before, *after;
+    } programs[] = {{"VENDOR", "M", "A"},
+                    {"PO", "P", "T"},
+                    {"ZUSRMAS1", "R", "I"},
+                    {"ZUSRMAS", "S", "S"},
+                    {"QXABORT", "X", "X"}};
+    {
+        QSqlDatabase db = old.connection();
+        for (const auto &p : programs)
+            TESTDB_EXEC(db, QStringLiteral("update RV_PGM set TYPEID='%1' where PROGRAMID='%2'")
+                                .arg(QLatin1String(p.before), QLatin1String(p.program)));
+        db.close();
+    }
+    const QString script = QDir(qEnvironmentVariable("WOLAN_SOURCE_DIR"))
+                               .filePath(QStringLiteral("db/upgrade/program_types.sql"));
+    QVERIFY2(QFileInfo::exists(script), qPrintable(script));
+    for (int run = 1; run <= 2; ++run) { // a second run changes nothing
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"),
+                   {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
+                    QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, old.path()});
+        QVERIFY(isql.waitForFinished(120000));
+        QVERIFY2(isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0,
+                 isql.readAllStandardError().constData());
+        QSqlDatabase db = old.connection();
+        for (const auto &p : programs) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("select TYPEID from RV_PGM where PROGRAMID='%1'")
+                               .arg(QLatin1String(p.program))));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString().trimmed(), QLatin1String(p.after));
+        }
+        db.close();
+    }
 }
 
 QTEST_MAIN(tst_zpgmdtl)

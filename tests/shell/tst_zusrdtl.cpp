@@ -3,6 +3,7 @@
 // user is unlocked through the fail counter.
 
 #include "edit_host_fixture.h"
+#include "support/box_look.h"
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 
@@ -40,6 +41,8 @@ private slots:
     void clerkSession_runsForTheClerkWithoutTheAdministratorsRight();
     void guardRefusal_reachesTheClerkAsItsOwnSentence();
     void strongerUser_refusedInTheSessionsLanguage_whatWasTypedKept();
+    void boxesOfASave_lookLikeEveryOtherOfTheirKind_data();
+    void boxesOfASave_lookLikeEveryOtherOfTheirKind();
 
 private:
     // The login's own check of a user and password against the database; its refusal text or "".
@@ -324,6 +327,57 @@ void tst_zusrdtl::strongerUser_refusedInTheSessionsLanguage_whatWasTypedKept()
     dm_master1->LanguageID = QStringLiteral("C");
     QCOMPARE(raised_message([&] { host->btn_okClick(); }),
              QStringLiteral("没有权限: 用户 CLERK6 不能修改级别高于自己级别 10 的用户 ADMIN!"));
+    m_session.boxes->queue_answers({mrYes});
+    host->btn_cancelClick();
+}
+
+void tst_zusrdtl::boxesOfASave_lookLikeEveryOtherOfTheirKind_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("byTheDatabase"); // the guard refuses the save; else the screen's own check
+    QTest::addColumn<QStringList>("boxes");
+    // the host's question, then the refusal: an error box, whoever refuses
+    QTest::newRow("database's refusal, Chinese")
+        << "C" << true << QStringList{"确认 / question / 是 否", "错误 / error / 是"};
+    QTest::newRow("database's refusal, English")
+        << "E" << true << QStringList{"Confirm / question / Yes No", "Error / error / Yes"};
+    QTest::newRow("screen's own check, Chinese")
+        << "C" << false << QStringList{"确认 / question / 是 否", "错误 / error / 是"};
+}
+
+void tst_zusrdtl::boxesOfASave_lookLikeEveryOtherOfTheirKind()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, byTheDatabase);
+    QFETCH(QStringList, boxes);
+    const auto back = qScopeGuard([this] {
+        dm_master1->LanguageID = QStringLiteral("C");
+        QVERIFY(m_session.fx->loginAs(QStringLiteral("TESTER"), QStringLiteral("TESTER")));
+    });
+    std::unique_ptr<Tfrm_zdtl> host;
+    if (byTheDatabase) {
+        // a user maintainer of level 10 changes the password of ADMIN (level 99)
+        QVERIFY(m_session.loginAs(QStringLiteral("CLERK5")));
+        QCOMPARE(m_session.owner(QStringLiteral(
+                     "update or insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, "
+                     "FUNCTION4) values ('CLERK5', 'ZUSRMAS', 'Y', 'Y', 'Y', 'Y') matching (USERID, "
+                     "PROGRAMID)")),
+                 QString());
+        host = open_edit_host(QStringLiteral("ZUSRDTL"), doEdit, QStringLiteral("USERID='ADMIN'"),
+                              QStringLiteral("USERID"));
+    } else {
+        // a new user without a password
+        host = open_edit_host(QStringLiteral("ZUSRDTL"), doInsert, QStringLiteral("1=2"),
+                              QStringLiteral("USERID"));
+    }
+    dm_master1->LanguageID = language;
+    auto *form = qobject_cast<Tfrm_zusrdtl *>(host->ChildForm());
+    QVERIFY(form);
+    if (byTheDatabase)
+        type_into(form->EditUserPassword, QStringLiteral("mine1"));
+    else
+        type_into(form->EditUserID, QStringLiteral("NOPASS"));
+    QCOMPARE(boxes_shown_by([&] { click(host->btn_ok); }), boxes);
     m_session.boxes->queue_answers({mrYes});
     host->btn_cancelClick();
 }

@@ -5,7 +5,13 @@
 
 #include "support/screen_fixture.h"
 
+#include "dataaccess/client/message_language.h"
+
+#include <QSet>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 struct TrusteeRows
 {
@@ -57,3 +63,16 @@ struct TrusteeRows
         payTo(92, QStringLiteral("TP2"), QStringLiteral("Test Payee Two"));
     }
 };
+
+// The languages of the messages in force at every turn of the event loops work waits in (a save waits for
+// the server in one): what every other screen would speak meanwhile. Empty when work waited in none.
+inline QSet<QString> languages_while(const std::function<void()> &work)
+{
+    QSet<QString> spoken;
+    QTimer listen;
+    listen.setInterval(0);
+    QObject::connect(&listen, &QTimer::timeout, [&spoken] { spoken << message_language_code(); });
+    listen.start();
+    work();
+    return spoken;
+}

@@ -51,6 +51,8 @@ private slots:
     void refusals_data();
     void refusals();
     void escape_closesOnlyOnYes();
+    void enterOrSpaceOnOpening_runsTheFirstLetter_data();
+    void enterOrSpaceOnOpening_runsTheFirstLetter();
 
 private:
     Tfrm_letter2 *open();
@@ -241,6 +243,27 @@ void tst_letter2::escape_closesOnlyOnYes()
     m_s.boxes->queue_answers({mrYes});
     press(launcher, Qt::Key_Escape);
     QVERIFY(!launcher->isVisible());
+}
+
+void tst_letter2::enterOrSpaceOnOpening_runsTheFirstLetter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void tst_letter2::enterOrSpaceOnOpening_runsTheFirstLetter()
+{
+    // The launcher opens with the focus on its first letter button, not on the toolbar's Exit: the key
+    // runs that letter (a screen this test does not register) and asks nothing about closing.
+    QFETCH(int, key);
+    Tfrm_letter2 *launcher = open();
+    QCOMPARE(QApplication::focusWidget(), launcher->sproxy);
+    press(launcher, key);
+    QCOMPARE(m_s.boxes->shown().size(), 1);
+    QCOMPARE(m_s.boxes->last_text(), QStringLiteral("Class Tfrm_SPROXY not found"));
+    QVERIFY(launcher->isVisible());
+    QCOMPARE(launcher->statusText(Tfrm_zform::PanelMsg), QStringLiteral("Program SPROXY is completed."));
 }
 
 QTEST_MAIN(tst_letter2)

@@ -60,6 +60,7 @@ private slots:
     void saveChangeDate_redatesTheCurrentLetter();
     void deleteSelected_removesTheTickedLettersOnly();
     void excel_writesTheTickedRowsWithTheHcbNumberAsText();
+    void excel_withNothingTicked_isRefusedAndWritesNoFile();
     void emptyGrid_isRefused_data();
     void emptyGrid_isRefused();
     void badTypedCaseNo_isRefused();
@@ -476,6 +477,24 @@ void tst_miletter::excel_writesTheTickedRowsWithTheHcbNumberAsText()
         QVERIFY2(told.startsWith(QLatin1String("The file is written, but no program")), qPrintable(told));
         QVERIFY2(told.contains(QDir::toNativeSeparators(place)), qPrintable(told));
     }
+}
+
+void tst_miletter::excel_withNothingTicked_isRefusedAndWritesNoFile()
+{
+    record(QStringLiteral("TR1"), QStringLiteral("HCB0302/2020"), QDate::currentDate());
+    m_f->tab_CashBook->setCurrentIndex(1);
+    click(m_f->btn_Query);
+    QCOMPARE(m_f->ListTable()->RecordCount(), 1); // listed unticked
+    const QString workbook = QDir(rvglobal1().RptTempPath()).filePath(QStringLiteral("miletter.xlsx"));
+    QFile::remove(workbook);
+    m_s.boxes->clear();
+    click(m_f->btn_Excel_list);
+    QCOMPARE(m_s.boxes->shown().size(), 1);
+    QCOMPARE(m_s.boxes->shown().first().kind, mkError);
+    QCOMPARE(m_s.boxes->last_text(),
+             QStringLiteral("No letter is selected: tick the letters to write them to the workbook."));
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(!QFileInfo::exists(workbook));
 }
 
 void tst_miletter::emptyGrid_isRefused_data()

@@ -9,6 +9,7 @@
 #include "support/raised_message.h"
 #include "support/screen_fixture.h"
 #include "trustee/committee_rows.h"
+#include "trustee/trustee_fixture.h"
 
 #include "framework/kwdbgrid.h"
 #include "trustee/sproxy.h"
@@ -552,7 +553,12 @@ void tst_sproxy::storedDocument_twoSupervisorsStoringAtOnce()
     m_s.exec(QStringLiteral(
         "insert into SPROXYFILE (FILENO, FILEPATHNAME) values ('SPROXY_DOCFILE', 'theirs.doc')"));
     m_tool->EditFilePath->setText(source);
-    QCOMPARE(raised_message([&] { m_tool->btn_SaveDocFileClick(); }), row_changed_message_english());
+    // refused in the tool's English, while the program as a whole spoke the session's Chinese as it waited
+    dm_master1->LanguageID = QStringLiteral("C");
+    QString refused;
+    QCOMPARE(languages_while([&] { refused = raised_message([&] { m_tool->btn_SaveDocFileClick(); }); }),
+             QSet<QString>{QStringLiteral("C")});
+    QCOMPARE(refused, row_changed_message_english());
     QCOMPARE(m_s.scalar(QStringLiteral("select FILEPATHNAME from SPROXYFILE")), QStringLiteral("theirs.doc"));
     // reopened, the tool shows theirs and stores over it
     open();

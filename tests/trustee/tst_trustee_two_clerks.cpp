@@ -64,6 +64,7 @@ private slots:
     void schemeSavedElsewhere_screenStoresNothing();
     void newVouchersAtOnce_eachItsOwnNumbers();
     void newSchemesOfOneCaseAtOnce_secondTold();
+    void saveRefusals_wordedAgainInEnglish();
 
 private:
     // The other workstation: its own connection to the same server and its own datasets of the document.
@@ -111,7 +112,10 @@ std::unique_ptr<TDocumentSession> tst_trustee_two_clerks::otherClerk(const TDocu
 
 void tst_trustee_two_clerks::refusedAtTheScreen(Tfrm_trusteedocument *f)
 {
-    m_s.save(f);
+    // The refusal is in the screen's English; the program as a whole spoke the session's Chinese while the
+    // save waited for the server.
+    dm_master1->LanguageID = QStringLiteral("C");
+    QCOMPARE(languages_while([&] { m_s.save(f); }), QSet<QString>{QStringLiteral("C")});
     QCOMPARE(m_s.boxes->last_text(), row_changed_message_english());
     QVERIFY(f->isVisible());
     QCOMPARE(f->ds_qxh->State(), TDataSetState::dsEdit);
@@ -410,6 +414,25 @@ void tst_trustee_two_clerks::newSchemesOfOneCaseAtOnce_secondTold()
     QVERIFY(f->isVisible());
     QCOMPARE(q(QStringLiteral("select count(*) from mpfl where keyno='%1'").arg(key)), QStringLiteral("0"));
     QCOMPARE(q(QStringLiteral("select count(*) from mpfh where keyno='%1'").arg(key)), QStringLiteral("0"));
+}
+
+void tst_trustee_two_clerks::saveRefusals_wordedAgainInEnglish()
+{
+    // what a save raised in the session's Chinese, as the trustee screens then show it
+    dm_master1->LanguageID = QStringLiteral("C");
+    const QString number = QStringLiteral("ST2612160001");
+    const struct
+    {
+        QString raised, number, shown;
+    } cases[] = {
+        {row_changed_message(), QString(), row_changed_message_english()},
+        {number_taken_message(number), number, number_taken_message(number, QStringLiteral("E"))},
+        // another number than the document's, and any other refusal, stay as they came
+        {number_taken_message(number), QStringLiteral("ST1"), number_taken_message(number)},
+        {QStringLiteral("Error: 500, Msg: lost"), number, QStringLiteral("Error: 500, Msg: lost")},
+    };
+    for (const auto &c : cases)
+        QCOMPARE(english_save_refusal(c.raised, c.number), c.shown);
 }
 
 QTEST_MAIN(tst_trustee_two_clerks)
