@@ -4,6 +4,7 @@
 #include "support/screen_fixture.h"
 
 #include "dataaccess/client/kw_client_dataset.h"
+#include "dataaccess/client/request_errors.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/zdtl.h"
 #include "framework/zdtlmas.h"
