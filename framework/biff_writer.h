@@ -14,9 +14,11 @@ class QIODevice;
 class BiffWriter
 {
 public:
-    // Cell texts are stored in the Chinese ANSI code page (GBK) and cut to this many bytes,
-    // the longest text a cell of this format holds.
-    static constexpr int MaxTextBytes = 255;
+    // Cell texts are stored whole in the Chinese ANSI code page (GBK), up to the most their 16-bit length
+    // counts; only a longer one is cut, between characters.
+    static constexpr int MaxTextBytes = 65535;
+    // The most data one record carries; a text cell that does not fit goes on in CONTINUE records.
+    static constexpr int MaxRecordData = 2080;
     // Rows are numbered in 16 bits.
     static constexpr qint64 MaxRows = 65535;
     // A spreadsheet's own column width, in characters, and the widest a column may be given.
@@ -42,6 +44,8 @@ public:
 
 private:
     void writeRecord(quint16 type, const QByteArray &data);
+    // The first MaxRecordData bytes under type, the rest in CONTINUE records.
+    void writeContinuedRecord(quint16 type, const QByteArray &data);
 
     QIODevice *m_out;
 };
