@@ -14,7 +14,6 @@ constexpr quint16 RecRk = 0x027E;
 constexpr quint16 RecEof = 0x000A;
 constexpr quint16 RecCodePage = 0x0042;
 constexpr quint16 RecColInfo = 0x007D;
-constexpr quint16 RecContinue = 0x003C;
 
 // The Windows number of GBK: a reader that meets it decodes the text cells as Chinese instead of
 // guessing from its own locale.
@@ -101,13 +100,6 @@ void BiffWriter::writeRecord(quint16 type, const QByteArray &data)
         raise_error(QStringLiteral("Error writing the Excel file: ") + m_out->errorString());
 }
 
-void BiffWriter::writeContinuedRecord(quint16 type, const QByteArray &data)
-{
-    writeRecord(type, data.left(MaxRecordData));
-    for (qsizetype at = MaxRecordData; at < data.size(); at += MaxRecordData)
-        writeRecord(RecContinue, data.mid(at, MaxRecordData));
-}
-
 void BiffWriter::writeBof()
 {
     QByteArray data;
@@ -148,7 +140,7 @@ void BiffWriter::writeLabel(int row, int col, const QString &text)
     QByteArray data = cellHeader(row, col);
     put16(data, quint16(bytes.size()));
     data.append(bytes);
-    writeContinuedRecord(RecLabel, data);
+    writeRecord(RecLabel, data);
 }
 
 void BiffWriter::writeNumber(int row, int col, double value)

@@ -14,11 +14,11 @@ class QIODevice;
 class BiffWriter
 {
 public:
-    // Cell texts are stored whole in the Chinese ANSI code page (GBK), up to the most their 16-bit length
-    // counts; only a longer one is cut, between characters.
-    static constexpr int MaxTextBytes = 65535;
-    // The most data one record carries; a text cell that does not fit goes on in CONTINUE records.
-    static constexpr int MaxRecordData = 2080;
+    // Cell texts are stored whole in the Chinese ANSI code page (GBK), in one record: up to the most the
+    // record's 16-bit length counts after the cell's own 8 bytes; only a longer one is cut, between
+    // characters. Not split into CONTINUE records: spreadsheet programs read a text cell of this format
+    // to the end of its record and drop what follows in a CONTINUE.
+    static constexpr int MaxTextBytes = 65535 - 8;
     // Rows are numbered in 16 bits.
     static constexpr qint64 MaxRows = 65535;
     // A spreadsheet's own column width, in characters, and the widest a column may be given.
@@ -44,8 +44,6 @@ public:
 
 private:
     void writeRecord(quint16 type, const QByteArray &data);
-    // The first MaxRecordData bytes under type, the rest in CONTINUE records.
-    void writeContinuedRecord(quint16 type, const QByteArray &data);
 
     QIODevice *m_out;
 };

@@ -119,7 +119,7 @@ void tst_biff_writer::textCells_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("stored");
-    QTest::addColumn<QList<int>>("recordSizes"); // the LABEL's data, then each CONTINUE's
+    QTest::addColumn<QList<int>>("recordSizes"); // the data of each record written
     QTest::newRow("three characters") << QStringLiteral("abc") << QByteArray("abc") << QList<int>{11};
     QTest::newRow("Chinese in GBK") << QStringLiteral("名称") << QByteArray::fromHex("c3fbb3c6")
                                     << QList<int>{12};
@@ -129,14 +129,14 @@ void tst_biff_writer::textCells_data()
         << QString(300, QLatin1Char('x')) << QByteArray(300, 'x') << QList<int>{308};
     QTest::newRow("200 Chinese characters whole")
         << QString(200, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(200) << QList<int>{408};
-    // 8 + 6000 bytes: one record holds 2080, the rest goes on in CONTINUE records.
-    QTest::newRow("longer than a record: continued")
-        << QString(3000, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(3000)
-        << QList<int>{2080, 2080, 1848};
-    // The 16-bit length counts 65535 bytes; the last whole character that fits ends at byte 65534.
-    QTest::newRow("beyond the length's count: cut between characters")
-        << QString(40000, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(32767)
-        << (QList<int>(31, 2080) << 1062);
+    // Longer than the 2080 bytes a record of the old formats was held to: one record still, as readers
+    // read such a cell to the end of its record and no further.
+    QTest::newRow("6000 bytes in one record")
+        << QString(3000, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(3000) << QList<int>{6008};
+    // The record's 16-bit length counts 65535 bytes, 8 of them the cell's own: the last whole character
+    // that fits in the other 65527 ends at byte 65526.
+    QTest::newRow("beyond the record's length: cut between characters")
+        << QString(40000, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(32763) << QList<int>{65534};
 }
 
 void tst_biff_writer::textCells()
@@ -160,7 +160,7 @@ void tst_biff_writer::textCells()
         at += 4 + size;
     }
     QCOMPARE(sizes, recordSizes);
-    QCOMPARE(types, QList<quint16>{0x0204} + QList<quint16>(types.size() - 1, 0x003C));
+    QCOMPARE(types, QList<quint16>{0x0204});
     QCOMPARE(data.left(6), QByteArray::fromHex("010002000000"));
     QCOMPARE(quint16(uchar(data[6]) | uchar(data[7]) << 8), quint16(stored.size()));
     QCOMPARE(data.mid(8), stored);
@@ -206,9 +206,9 @@ void tst_biff_writer::readBackByXlrd()
                                     {QStringLiteral("数量"), BiffCellKind::Number},
                                     {QStringLiteral("Lines"), BiffCellKind::Integer}};
     write_biff_sheet(&file, columns, true, 2, [](qint64 r, int c) -> QVariant {
-        // 400 characters of GBK are 800 bytes, more than a one-byte length counts.
+        // 3000 characters of GBK are 6000 bytes, more than a one-byte length counts and more than 2080.
         static const QList<QVariantList> rows{
-            {QStringLiteral("A-001 螺丝") + QString(400, QChar(0x540D)), 12.5, 3},
+            {QStringLiteral("A-001 螺丝") + QString(3000, QChar(0x540D)), 12.5, 3},
             {QStringLiteral("2026/12/13"), -0.25, -7}};
         return rows.at(r).at(c);
     });
@@ -227,7 +227,7 @@ void tst_biff_writer::readBackByXlrd()
     const QStringList lines =
         QString::fromUtf8(xlrd.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList expected{QStringLiteral("'物品编号'|'数量'|'Lines'"),
-                               QStringLiteral("'A-001 螺丝") + QString(400, QChar(0x540D))
+                               QStringLiteral("'A-001 螺丝") + QString(3000, QChar(0x540D))
                                    + QStringLiteral("'|12.5|3.0"),
                                QStringLiteral("'2026/12/13'|-0.25|-7.0")};
     QCOMPARE(lines, expected);
