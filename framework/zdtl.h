@@ -39,7 +39,7 @@ public:
     void EmbedChildForm(Tfrm_zdtlmas *form);
     // Runs Command: QDialog::Accepted when a record was saved, deleted or cancelled, else Rejected.
     int RunEditCommand();
-    Tfrm_zdtlmas *ChildForm() const { return m_child; }
+    Tfrm_zdtlmas *ChildForm() const;
 
     // Handlers, public so that callers and tests drive the host as the user does; they raise like the
     // slots they back.

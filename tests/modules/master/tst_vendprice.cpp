@@ -6,6 +6,7 @@
 
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "dataaccess/dm/dm_master1.h"
+#include "framework/click_label.h"
 #include "framework/doclookup.h"
 #include "framework/form_registry.h"
 #include "framework/kwdbgrid.h"
