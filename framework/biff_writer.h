@@ -14,9 +14,11 @@ class QIODevice;
 class BiffWriter
 {
 public:
-    // Cell texts are stored in the Chinese ANSI code page (GBK) and cut to this many bytes,
-    // the longest text a cell of this format holds.
-    static constexpr int MaxTextBytes = 255;
+    // Cell texts are stored whole in the Chinese ANSI code page (GBK), in one record: up to the most the
+    // record's 16-bit length counts after the cell's own 8 bytes; only a longer one is cut, between
+    // characters. Not split into CONTINUE records: spreadsheet programs read a text cell of this format
+    // to the end of its record and drop what follows in a CONTINUE.
+    static constexpr int MaxTextBytes = 65535 - 8;
     // Rows are numbered in 16 bits.
     static constexpr qint64 MaxRows = 65535;
     // A spreadsheet's own column width, in characters, and the widest a column may be given.

@@ -13,8 +13,10 @@
 #include "dataaccess/client/dbo_client_dataset.h"
 #include "framework/biff_writer.h"
 #include "framework/kwdbgrid.h"
+#include "framework/ui_language.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QStandardPaths>
 
@@ -101,23 +103,31 @@ QString export_proposed_path(const QString &fileName)
     return QDir(file_dialog_folder()).filePath(fileName);
 }
 
+QString ask_export_file_name(QWidget *parent, const QString &proposed, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(
+        parent, caption_by_language(QStringLiteral("Export"), QStringLiteral("导出")), proposed, filter);
+}
+
 void remember_export_folder(const QString &path)
 {
     if (!path.trimmed().isEmpty())
         g_lastExportFolder = QFileInfo(path).absolutePath();
 }
 
-bool open_written_file(const QString &path, const QString &languageCode)
+void open_written_file(const QString &path, const QString &languageCode)
 {
-    const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (open_with_desktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
-        return true;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString native = QDir::toNativeSeparators(absolute);
     const QString language = languageCode.isEmpty() ? message_language_code() : languageCode;
-    show_message_kind(language == QLatin1String("E")
-                          ? QStringLiteral("The file is written, but no program on this computer opens it. "
-                                           "It is here:\n")
-                                + native
-                          : QStringLiteral("文件已经写好,但本机没有能打开它的程序。文件在:\n") + native,
-                      mkInformation);
-    return false;
+    open_with_desktop(QUrl::fromLocalFile(absolute), [native, language](bool opened) {
+        if (opened)
+            return;
+        show_message_kind(language == QLatin1String("E")
+                              ? QStringLiteral("The file is written, but no program on this computer opens "
+                                               "it. It is here:\n")
+                                    + native
+                              : QStringLiteral("文件已经写好,但本机没有能打开它的程序。文件在:\n") + native,
+                          mkInformation);
+    });
 }

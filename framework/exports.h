@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QWidget;
 class TKWDBGrid;
 
 // The one grid-to-Excel writer: the rows of a grid as a minimal BIFF worksheet (framework/biff_writer.h)
@@ -19,13 +20,13 @@ public:
 
 extern TExports GlobalExports;
 
-// Opens a file the program has just written with the desktop's program for it. When the desktop has none
-// (or it fails to open the file), an information box tells the clerk where the file is, so that an export
-// never seems to have done nothing; in languageCode ("E" English, "C" Chinese), or in the language of the
-// messages (message_language.h) when it is empty. A screen that speaks one language whatever the
-// session's passes it here rather than holding a MessageLanguage across the call: the desktop is waited
-// for meanwhile, and every other screen would speak that language too. False when it could not be opened.
-bool open_written_file(const QString &path, const QString &languageCode = QString());
+// Opens a file the program has just written with the desktop's program for it, without waiting for the
+// desktop. When the desktop has none (or it fails to open the file), an information box tells the clerk
+// where the file is as soon as that is known, so that an export never seems to have done nothing; in
+// languageCode ("E" English, "C" Chinese), or in the language of the messages (message_language.h) as it
+// is at the call when it is empty. A screen that speaks one language whatever the session's passes it
+// here rather than holding a MessageLanguage, which would be gone by the time the desktop answers.
+void open_written_file(const QString &path, const QString &languageCode = QString());
 
 // Where every file dialog of the program opens (the exports, the backup and its restore, a picture or
 // a document to take in): the folder the clerk last wrote a file to during this run, or else the clerk's
@@ -34,5 +35,8 @@ bool open_written_file(const QString &path, const QString &languageCode = QStrin
 QString file_dialog_folder();
 // Where an export is proposed: fileName in file_dialog_folder().
 QString export_proposed_path(const QString &fileName);
+// The save dialog of every export of a report or a grid: titled "导出" ("Export" when captions are
+// English), opening at proposed, offering filter. The name chosen; empty when cancelled.
+QString ask_export_file_name(QWidget *parent, const QString &proposed, const QString &filter);
 // Notes the folder of a file just written where the clerk chose, so the next dialog opens there.
 void remember_export_folder(const QString &path);

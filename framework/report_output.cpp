@@ -17,7 +17,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QLabel>
@@ -721,11 +720,8 @@ private:
         // Named as the report screens' Excel export names its file, with this export's suffix.
         const QString proposed = export_proposed_path(report_export_file_name(
             m_options.Caption, QDateTime::currentDateTime(), random_letter(), suffix));
-        QString name = g_exportFileAsker
-                           ? g_exportFileAsker(proposed, filter)
-                           : QFileDialog::getSaveFileName(
-                               this, caption_by_language(QStringLiteral("Export"), QStringLiteral("导出")),
-                               proposed, filter);
+        QString name = g_exportFileAsker ? g_exportFileAsker(proposed, filter)
+                                         : ask_export_file_name(this, proposed, filter);
         name = name.trimmed();
         if (name.isEmpty())
             return;

@@ -1,8 +1,9 @@
 #include "framework/screen_saver.h"
 
-#include "framework/zform.h"
+#include "framework/x11_screen_saver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -66,10 +67,38 @@ private:
     uint m_cookie = 0;
 };
 
+// The X server's screen saver, suspended while held; a server without the extension is left as it is.
+class XServerScreenSaver
+{
+public:
+    void suspend()
+    {
+        if (!m_suspended)
+            m_suspended = suspend_x_screen_saver(true);
+    }
+    void resume()
+    {
+        if (m_suspended)
+            suspend_x_screen_saver(false);
+        m_suspended = false;
+    }
+
+private:
+    bool m_suspended = false;
+};
+
 ScreenSaverInhibitor desktop_inhibitor()
 {
     static DesktopScreenSaver desktop;
-    return {[] { desktop.inhibit(); }, [] { desktop.release(); }};
+    static XServerScreenSaver xServer;
+    return {[] {
+                desktop.inhibit();
+                xServer.suspend();
+            },
+            [] {
+                desktop.release();
+                xServer.resume();
+            }};
 }
 
 ScreenSaverInhibitor g_inhibitor;
@@ -90,10 +119,11 @@ void set_held(bool held)
     held ? inhibitor().inhibit() : inhibitor().release();
 }
 
-// The framework screen that is the active window, if one is: one being hidden is none.
-Tfrm_zform *active_screen()
+// The framework screen or dialog of the program (a message box, a file dialog, a preview) that is the
+// active window, if one is: one being hidden is none.
+QDialog *active_screen()
 {
-    auto *screen = qobject_cast<Tfrm_zform *>(QApplication::activeWindow());
+    auto *screen = qobject_cast<QDialog *>(QApplication::activeWindow());
     return screen && screen->isVisible() ? screen : nullptr;
 }
 
@@ -120,7 +150,7 @@ public:
 
     void follow()
     {
-        Tfrm_zform *screen = active_screen();
+        QDialog *screen = active_screen();
         if (screen && screen != m_screen) {
             m_screen = screen;
             connect(screen, &QObject::destroyed, this, &ActiveWindowFollower::followSoon);
@@ -148,7 +178,7 @@ protected:
     }
 
 private:
-    QPointer<Tfrm_zform> m_screen;
+    QPointer<QDialog> m_screen;
     bool m_pending = false;
 };
 

@@ -2,11 +2,15 @@
 
 #include <functional>
 
-// While a framework screen (Tfrm_zform and the screens built on it) is the program's active window, the
-// desktop's screen saver is held off by the desktop's own call (org.freedesktop.ScreenSaver's Inhibit on
-// the session bus), and let go (UnInhibit) as soon as none is: another program's window is active, or a
-// window of the program that is no framework screen, or none. A desktop without that service (a plain X
-// session blanking by the X server alone) offers no such call: its screen saver starts as ever.
+// While one of the program's windows that a clerk works in is the active window (a framework screen,
+// Tfrm_zform and the screens built on it, or one of the program's dialogs over it: a message box, a file
+// dialog, the print dialog, a preview), the screen saver is held off, and let go as soon as none is:
+// another program's window is active, or a window of the program that is no screen nor dialog, or none.
+// It is held off twice over, as a desktop may blank by either: by the desktop's own call
+// (org.freedesktop.ScreenSaver's Inhibit on the session bus, where the desktop offers that service), and
+// on an X server by its screen-saver extension (the program's X connection suspends the server's screen
+// saver and display power saving, as a video player does), which is what blanks a plain X session. Other
+// window systems (and the offscreen platform of the tests) have no such extension.
 
 // What holds the screen saver off and lets it go; each is called only on a change.
 struct ScreenSaverInhibitor

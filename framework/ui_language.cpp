@@ -3,6 +3,10 @@
 #include "dataaccess/client/message_language.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +18,27 @@ QString ui_language_code()
     // The session's code as the business data module keeps it ("C" before it exists), or the language of
     // a screen that speaks one whatever the session's while it holds a MessageLanguage.
     return message_language_code();
+}
+
+bool use_qt_texts_in_language(const QString &languageCode)
+{
+    static QPointer<QTranslator> chinese;
+    const bool wanted = languageCode == QLatin1String("C");
+    if (wanted == !chinese.isNull())
+        return true;
+    if (!wanted) {
+        QCoreApplication::removeTranslator(chinese);
+        delete chinese;
+        return true;
+    }
+    auto *texts = new QTranslator(QCoreApplication::instance());
+    if (!texts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete texts;
+        return false;
+    }
+    QCoreApplication::installTranslator(texts);
+    chinese = texts;
+    return true;
 }
 
 bool captions_in_chinese()

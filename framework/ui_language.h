@@ -8,6 +8,12 @@ class QObject;
 // one language whatever the session's holds a MessageLanguage (dataaccess/client/message_language.h).
 QString ui_language_code();
 
+// Qt's own texts (the file dialogs' labels and buttons, the standard buttons, the print dialog) follow the
+// session's language: Chinese, from the translations Qt ships, when the code is "C", Qt's English
+// otherwise. Called at the start and whenever the session's language is set; a change reaches the windows
+// already open. False when the Chinese texts were wanted but are not installed on this computer.
+bool use_qt_texts_in_language(const QString &languageCode);
+
 // Captions are designed in English and switch to Chinese only when the code is "C".
 bool captions_in_chinese();
 QString caption_by_language(const QString &english, const QString &chinese);

@@ -466,6 +466,16 @@ void Tfrm_zlst_n::rerunMaster()
     openMaster();
 }
 
+void Tfrm_zlst_n::checkListedMonthOpen()
+{
+    // Refused as the document's own save refuses it, naming the month to unlock: a date after the 20th
+    // lies in the next month, which the list's date alone does not tell.
+    if (!masterHasField(QStringLiteral("bookdate")))
+        return;
+    const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
+    check_month_open(date.toDate(), [](const QDate &day) { return is_month_locked(day); });
+}
+
 void Tfrm_zlst_n::btn_newClick()
 {
     OpenBusinessForm(omNew);
@@ -473,12 +483,8 @@ void Tfrm_zlst_n::btn_newClick()
 
 void Tfrm_zlst_n::btn_editClick()
 {
-    if (Parameter(QStringLiteral("CHILDFORM")).compare(QLatin1String("QXTYPE"), Qt::CaseInsensitive) != 0
-        && masterHasField(QStringLiteral("bookdate"))) {
-        const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
-        if (is_month_locked(date.toDate()))
-            throw AppError(month_locked_message());
-    }
+    if (Parameter(QStringLiteral("CHILDFORM")).compare(QLatin1String("QXTYPE"), Qt::CaseInsensitive) != 0)
+        checkListedMonthOpen();
     OpenBusinessForm(omEdit);
 }
 
@@ -515,11 +521,7 @@ void Tfrm_zlst_n::btn_delClick()
     }
     // A document of a locked month may not be removed any more than changed. Told before its lines are,
     // since removing them needs 修改, which the lock refuses too.
-    if (masterHasField(QStringLiteral("bookdate"))) {
-        const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
-        if (is_month_locked(date.toDate()))
-            throw AppError(month_locked_message());
-    }
+    checkListedMonthOpen();
     const TdbOClientDataset *lines = dm_master1->cds_DetailList;
     if (lines->Active() && !lines->IsEmpty())
         throw AppError(QStringLiteral("错误:请先用 修改 功能删除明细表格中的数据,然后再用此功能删除信息 !"));
@@ -553,11 +555,7 @@ void Tfrm_zlst_n::btn_chgstatusClick()
     if (show_message_kind(question, mkConfirmation) != mrYes)
         return;
     // Cancelling or restoring changes a document of a locked month as much as deleting it would.
-    if (masterHasField(QStringLiteral("bookdate"))) {
-        const QVariant date = dm_master1->cds_MasterList->FindField(QStringLiteral("bookdate"))->value();
-        if (is_month_locked(date.toDate()))
-            throw AppError(month_locked_message());
-    }
+    checkListedMonthOpen();
     const QString masterTable = Parameter(QStringLiteral("MASTERTABLE"));
     const QString key = currentValue(QStringLiteral("keyno"));
     if (!masterHasField(QStringLiteral("keyno")) || masterTable.isEmpty() || key.isEmpty()) {

@@ -128,6 +128,8 @@ private:
     void loadDetail();
     QString currentValue(const QString &fieldName) const;
     bool masterHasField(const QString &fieldName) const;
+    // Raises the locked-month refusal for the current document when its month is locked.
+    void checkListedMonthOpen();
     void rerunMaster();
     void switchTab(int index);
     void fillLinesView(bool fromLines);

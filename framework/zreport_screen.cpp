@@ -16,7 +16,6 @@
 #include "framework/report_paper.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -310,12 +309,11 @@ void Tfrm_zreport_screen::btn_DataToExcelClick()
 {
     const QString proposed = export_proposed_path(
         report_export_file_name(m_def.ReportName, QDateTime::currentDateTime(), random_letter()));
-    QString name =
-        g_saveFileAsker
-            ? g_saveFileAsker(proposed)
-            : QFileDialog::getSaveFileName(this, QString(), proposed,
-                                           caption_by_language(QStringLiteral("Excel File (*.xls)"),
-                                                               QStringLiteral("Excel 文件 (*.xls)")));
+    QString name = g_saveFileAsker
+                       ? g_saveFileAsker(proposed)
+                       : ask_export_file_name(this, proposed,
+                                              caption_by_language(QStringLiteral("Excel File (*.xls)"),
+                                                                  QStringLiteral("Excel 文件 (*.xls)")));
     name = name.trimmed();
     if (name.isEmpty())
         return;

@@ -5,7 +5,7 @@ pkgs=(
   g++ cmake ninja-build ccache pkg-config lld clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-sqlite
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
-  libcurl4-openssl-dev libxlsxwriter-dev libsodium-dev zlib1g-dev
+  libcurl4-openssl-dev libxlsxwriter-dev libsodium-dev zlib1g-dev libxss-dev qt6-translations-l10n
   fonts-wqy-microhei fonts-arphic-uming python3-xlrd python3-openpyxl xvfb xauth poppler-utils
 )
 missing=()

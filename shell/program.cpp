@@ -14,6 +14,7 @@
 #include "framework/error_guard.h"
 #include "framework/form_registry.h"
 #include "framework/message_box_qt.h"
+#include "framework/ui_language.h"
 #include "modules/all/all_forms.h"
 #include "trustee/case_lines_view.h"
 #include "trustee/register_letter_forms.h"
@@ -72,7 +73,10 @@ LoginModules modules_of_the_program(Tfrm_server *server)
             dm_master1->MarginRight = float(s.margin_right);
         }
     };
-    m.set_language = [](const QString &language) { dm_master1->LanguageID = language; };
+    m.set_language = [](const QString &language) {
+        dm_master1->LanguageID = language;
+        use_qt_texts_in_language(language);
+    };
     m.set_show_wh_warning = [](const QString &flag) { dm_master1->ShowWHWarning = flag; };
     m.set_user_name = [](const QString &name) { dm_master1->UserName = name; };
     return m;
@@ -193,6 +197,9 @@ int run_program(int argc, char **argv, const ProgramOptions &options)
     block_quit_signals();
     QApplication app(argc, argv);
     quit_on_signals();
+    // Before login the session speaks Chinese; the login sets its company's language.
+    if (!use_qt_texts_in_language(ui_language_code()))
+        qWarning("Qt's Chinese texts (qtbase_zh_CN.qm) are not installed: its dialogs speak English");
     // Boxes and the hourglass on the real screen; tests keep their own answerer instead.
     if (options.window_message_boxes)
         install_framework_services();

@@ -111,11 +111,15 @@ void Tfrm_qxabort::linkClick(QLabel *label)
     const QUrl url = label == lblggname2 ? supportSite() : makerSite();
     if (g_urlOpener)
         g_urlOpener(url);
-    else if (!open_with_desktop(url))
-        show_message_kind(text_by_language(QStringLiteral("本机没有能打开网址的程序,网址是:\n"),
-                                           QStringLiteral("No program on this computer opens the address:\n"))
-                              + url.toString(),
-                          mkInformation);
+    else
+        // Told when the desktop answers, in the language of the moment of the click.
+        open_with_desktop(
+            url, [url, text = text_by_language(
+                           QStringLiteral("本机没有能打开网址的程序,网址是:\n"),
+                           QStringLiteral("No program on this computer opens the address:\n"))](bool opened) {
+                if (!opened)
+                    show_message_kind(text + url.toString(), mkInformation);
+            });
 }
 
 void Tfrm_qxabort::lblTelDblClick()

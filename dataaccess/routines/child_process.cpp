@@ -1,11 +1,9 @@
 #include "dataaccess/routines/child_process.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -68,9 +66,6 @@ QString find_program(const QString &program)
 QMutex g_openerMutex;
 DesktopOpener g_opener;
 
-// How long the opener's own answer is waited for (a program for the file found or not).
-constexpr int kOpenerAnswerMs = 3000;
-
 } // namespace
 
 void start_with_standard_descriptors_only(QProcess &process, bool dieWithParent)
@@ -90,19 +85,27 @@ void start_with_standard_descriptors_only(QProcess &process, bool dieWithParent)
     });
 }
 
-bool open_with_desktop(const QUrl &url)
+void open_with_desktop(const QUrl &url, DesktopAnswer answered)
 {
+    const auto answer = [answered = std::move(answered)](bool opened) {
+        if (answered)
+            answered(opened);
+    };
     DesktopOpener opener;
     {
         QMutexLocker lock(&g_openerMutex);
         opener = g_opener;
     }
-    if (opener)
-        return opener(url);
+    if (opener) {
+        answer(opener(url));
+        return;
+    }
     const QString path = find_program(QStringLiteral("xdg-open"));
-    if (!url.isValid() || path.isEmpty())
-        return false;
-    // Lives until the opener ends, however long after this call that is; it then reads its status and
+    if (!url.isValid() || path.isEmpty()) {
+        answer(false);
+        return;
+    }
+    // Lives until the opener ends, however long after this call that is; it then tells its answer and
     // goes, so that no ended opener is left behind unreaped.
     auto *process = new QProcess;
     process->setProgram(path);
@@ -119,43 +122,19 @@ bool open_with_desktop(const QUrl &url)
         reset_signals();
         mark_inherited_close_on_exec(limit);
     });
-    struct Answer
-    {
-        bool given = false;
-        bool opened = false;
-    };
-    const auto answer = std::make_shared<Answer>();
     QObject::connect(process, &QProcess::finished, process,
                      [answer, process](int exitCode, QProcess::ExitStatus status) {
-                         answer->given = true;
-                         answer->opened = status == QProcess::NormalExit && exitCode == 0;
                          process->deleteLater();
+                         answer(status == QProcess::NormalExit && exitCode == 0);
                      });
     QObject::connect(process, &QProcess::errorOccurred, process, [answer, process](QProcess::ProcessError e) {
+        // Every other error ends in finished as well.
         if (e != QProcess::FailedToStart)
             return;
-        answer->given = true;
         process->deleteLater();
+        answer(false);
     });
-    QEventLoop loop;
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bound.start(kOpenerAnswerMs);
     process->start();
-    // An opener that finds no program for the file says so at once; one that hands the file to the
-    // desktop ends at once as well. One still running after the bound runs the program for the file in
-    // the foreground (a plain X session's opener does) until the reader closes it: the file is open, and
-    // the program goes on meanwhile. A loop that does not run (-1) means this thread's loops were told
-    // to end: the program ends and tells nobody.
-    bool ending = false;
-    while (!answer->given && bound.isActive() && !ending)
-        ending = loop.exec() < 0;
-    if (answer->given)
-        return answer->opened;
-    return !ending;
 }
 
 DesktopOpener set_desktop_opener(DesktopOpener opener)

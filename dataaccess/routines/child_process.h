@@ -21,16 +21,18 @@ void start_with_standard_descriptors_only(QProcess &process, bool dieWithParent 
 
 // Opens a file (QUrl::fromLocalFile) or an address (https://...) with the desktop's program for it: the
 // desktop's opener (xdg-open, found in the PATH) is started in a session of its own with standard input,
-// output and error only (all three on the null device). Its answer is waited for a few seconds at most
-// while this thread's events go on (the screens paint and take input meanwhile): an opener that hands the
-// file to the desktop ends at once, as does one that finds no program for it; one that still runs then
-// runs the program for the file itself (a plain X session's does, until the reader closes it), and the
-// call returns without waiting for that; the opener is reaped whenever it ends. True when the opener said
-// it opened it (ended with status 0) or is still running the program; false when there is no opener, the
-// address is not valid, the opener failed, or the program is ending meanwhile.
-bool open_with_desktop(const QUrl &url);
+// output and error only (all three on the null device), and the call returns at once: nothing waits for
+// the opener, which may hand the file to the desktop and end, find no program for it and end (after a
+// few seconds on some desktops), or run the program for the file itself until the reader closes it (a
+// plain X session's does). answered(opened) is called once, on this thread, when the answer is known:
+// at once when there is no opener or the address is not valid (false); otherwise when the opener ends,
+// true when it ended with status 0. An opener still running has opened the file; one that ends with
+// another status, or is killed, has not. The opener is reaped whenever it ends; a program that ends
+// before it leaves it running and hears nothing.
+using DesktopAnswer = std::function<void(bool opened)>;
+void open_with_desktop(const QUrl &url, DesktopAnswer answered = {});
 
-// Tests put their own opener in place of the desktop's (an empty one puts the desktop's back); returns
-// the one that was set.
+// Tests put their own opener in place of the desktop's (an empty one puts the desktop's back); its
+// answer counts at once. Returns the one that was set.
 using DesktopOpener = std::function<bool(const QUrl &url)>;
 DesktopOpener set_desktop_opener(DesktopOpener opener);

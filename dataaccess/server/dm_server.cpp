@@ -43,6 +43,23 @@ QString missing_database_message()
            + QStringLiteral(" !");
 }
 
+QString database_open_failed_message(const QString &file, const QString &engineText)
+{
+    const QString native = QDir::toNativeSeparators(file);
+    // The engine's words when another process holds the file (it locks the whole file while open).
+    const bool heldElsewhere = engineText.contains(QLatin1String("already opened with engine instance"));
+    const QString what =
+        heldElsewhere ? QStringLiteral("错误:数据库文件 %1 正被另一个程序使用,本程序不能打开它。\n"
+                                       "请关闭使用它的程序(本机上另一个打开同一个数据库文件的本系统程序,"
+                                       "或者正在建立这个数据库文件的 db/mkdb.sh),然后重新启动本程序。")
+                            .arg(native)
+                      : QStringLiteral("错误:不能打开数据库文件 %1。\n请确认该文件完好、本程序可以读写它,"
+                                       "然后重新启动本程序;仍然不行请与供应商联系")
+                                .arg(native)
+                            + kSupplierContact + QStringLiteral("。");
+    return what + QStringLiteral("\n\n数据库引擎的说明: ") + engineText.trimmed();
+}
+
 bool computer_date_plausible(const QDate &today)
 {
     return today >= QDate(2000, 1, 1) && today <= QDate(2037, 12, 31);
@@ -212,7 +229,7 @@ void Tfrm_server::finishStart()
     }
     try {
         if (!error.isEmpty())
-            raise_error(error);
+            raise_error(database_open_failed_message(m_database.databaseName(), error));
 
         // 7. The port.
         if (PortText.isEmpty())
@@ -237,7 +254,7 @@ void Tfrm_server::finishStart()
 
         // 9. The database stays open from here on.
         if (!db.open())
-            raise_error(db.lastError().text());
+            raise_error(database_open_failed_message(db.databaseName(), db.lastError().text()));
 
         // 10. A backup cut short left the engine holding its writes back in the delta file: merged back
         // now rather than at the next backup. A restore cut after its copy took the database's name left

@@ -180,3 +180,8 @@ ServerSettings read_server_settings(const QString &iniPath);
 // The two start-up messages, as shown.
 QString date_range_message();
 QString missing_database_message();
+// What the clerk is told when the database file does not open at the start: what is wrong and what to do
+// in the start's language (Chinese: the company's language is in the database), then the engine's own
+// words for whoever helps. A file another program holds (the engine refuses a second instance a file one
+// holds) is told as such.
+QString database_open_failed_message(const QString &file, const QString &engineText);

@@ -9,6 +9,7 @@
 #include "framework/doclookup.h"
 #include "framework/error_guard.h"
 #include "framework/kwedits.h"
+#include "modules/production/product_rules.h"
 #include "modules/lines/item_lines.h"
 #include "modules/production/issueprod_rules.h"
 #include "modules/production/product_rules.h"

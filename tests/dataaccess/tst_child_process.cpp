@@ -3,10 +3,11 @@
 // for a file and ends) has standard input, output and error only, while this process holds an open file
 // (as the engine holds the database, without close-on-exec) and a listening socket, and blocks none of
 // the signals this process blocks; a child asked to die with its starter does so when the starter is
-// killed. The opener's answer decides whether the file counts as opened; an opener that runs the program
-// for the file itself until the reader closes it is not waited for. What a child holds is listed
-// by the child itself once its own code runs (this executable started with --list-descriptors), so that
-// what the dynamic loader holds open while it loads the child's libraries is never taken for inherited.
+// killed. The opener's answer, whenever it comes, decides whether the file counts as opened; nothing waits
+// for it, and an opener that runs the program for the file itself until the reader closes it has opened it.
+// What a child holds is listed by the child itself once its own code runs (this executable started with
+// --list-descriptors), so that what the dynamic loader holds open while it loads the child's libraries is
+// never taken for inherited.
 
 #include "dataaccess/routines/child_process.h"
 
@@ -294,6 +295,9 @@ void tst_child_process::desktopOpener_answerDecides_data()
            "\"%2\"\nexit 0\n"
         << true;
     QTest::newRow("no program for the file") << "echo \"$1\" > \"%2\"\nexit 3\n" << false;
+    // As a desktop's opener that tries its ways one after another for seconds.
+    QTest::newRow("no program for the file, after a while") << "echo \"$1\" > \"%2\"\nsleep 1\nexit 3\n"
+                                                            << false;
     QTest::newRow("killed before it answered") << "kill -9 $$\n" << false;
     QTest::newRow("no program at all") << "" << false;
     QTest::newRow("an opener that does not start") << "broken" << false;
@@ -330,7 +334,10 @@ void tst_child_process::desktopOpener_answerDecides()
     QVERIFY(held.ok());
     QuitSignalsBlocked blocked;
     const QString document = m_dir.filePath(QStringLiteral("-report 1.xls"));
-    QCOMPARE(open_with_desktop(QUrl::fromLocalFile(document)), opened);
+    QList<bool> answers;
+    open_with_desktop(QUrl::fromLocalFile(document), [&answers](bool yes) { answers << yes; });
+    QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), 30000);
+    QCOMPARE(answers, QList<bool>{opened});
     if (opener.isEmpty() || opener == QLatin1String("broken") || opener.startsWith(QLatin1String("kill")))
         return;
     // The opener has ended when the answer comes: what it noted is there.
@@ -379,16 +386,22 @@ void tst_child_process::desktopOpener_runningTheProgramItself_isNotWaitedFor()
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
     const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
 
-    QVERIFY(open_with_desktop(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("report.xls")))));
-    // The answer came while the program for the file is still open.
+    QList<bool> answers;
+    open_with_desktop(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("report.xls"))),
+                      [&answers](bool opened) { answers << opened; });
+    // The call returned while the program for the file is still open, and nothing counts as failed.
     const qint64 pid = wait_for_file(noted).trimmed().toLongLong();
     QVERIFY(pid > 0);
     const auto stop = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
-    QVERIFY2(running(pid), "the call waited for the program for the file to be closed");
-    // The reader closes it: the opener ends, and nothing of it is left behind (reaped, no zombie).
+    QVERIFY2(running(pid), "the opener ended before the reader closed the file");
+    QCoreApplication::processEvents();
+    QCOMPARE(answers, QList<bool>());
+    // The reader closes it: the opener ends, says it opened the file, and nothing of it is left behind
+    // (reaped, no zombie).
     QFile done(closed);
     QVERIFY(done.open(QIODevice::WriteOnly));
     done.close();
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{true}, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)), 30000);
 }
 
@@ -400,7 +413,10 @@ void tst_child_process::desktopOpener_ofATest_standsIn()
         seen << url;
         return false;
     });
-    QVERIFY(!open_with_desktop(QUrl(QStringLiteral("https://example.com/"))));
+    QList<bool> answers;
+    open_with_desktop(QUrl(QStringLiteral("https://example.com/")),
+                      [&answers](bool opened) { answers << opened; });
+    QCOMPARE(answers, QList<bool>{false});
     QCOMPARE(seen, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
     QVERIFY(set_desktop_opener({}));
 }

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 // The server module's start in two halves: the quick steps at once, the database read in on a thread of
 // its own while the program goes on, the rest when that is done.
 class tst_dm_server_start : public QObject
@@ -77,13 +81,20 @@ void tst_dm_server_start::beginStart_returnsAtOnce_thenServes()
 void tst_dm_server_start::failures_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("not a database") << "file";
-    QTest::newRow("port taken") << "port";
+    QTest::addColumn<QString>("told"); // how the clerk's message begins (%1 the file); empty: not checked
+    QTest::newRow("not a database") << "file"
+                                    << "错误:不能打开数据库文件 %1。";
+    // As another engine instance holds it: the whole file locked.
+    QTest::newRow("held by another program") << "held"
+                                             << "错误:数据库文件 %1 正被另一个程序使用";
+    QTest::newRow("port taken") << "port"
+                                << "";
 }
 
 void tst_dm_server_start::failures()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, told);
     TestDatabase db;
     QVERIFY(db.isValid());
     QTemporaryDir dir;
@@ -95,7 +106,17 @@ void tst_dm_server_start::failures()
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(64 * 1024, 'x'));
-    } else {
+    }
+    int holder = -1;
+    const auto release = qScopeGuard([&holder] {
+        if (holder >= 0)
+            ::close(holder);
+    });
+    if (failure == QLatin1String("held")) {
+        holder = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    } else if (failure == QLatin1String("port")) {
         for (quint16 p = quint16(7000 + QRandomGenerator::global()->bounded(2000)); p < 9999; ++p) {
             if (taken.listen(QHostAddress::Any, p))
                 break;
@@ -123,6 +144,13 @@ void tst_dm_server_start::failures()
     QVERIFY(started.wait(60000));
     QVERIFY(!s->Starting());
     QCOMPARE(s->StartError(), raised);
+    if (!told.isEmpty()) {
+        // what to do first, in the start's language; the engine's own words last
+        QVERIFY2(raised.startsWith(told.arg(QDir::toNativeSeparators(file))), qPrintable(raised));
+        QVERIFY2(raised.contains(QStringLiteral("\n\n数据库引擎的说明: ")), qPrintable(raised));
+    }
+    if (failure == QLatin1String("held"))
+        QVERIFY2(raised.contains(QStringLiteral("already opened with engine instance")), qPrintable(raised));
     if (failure == QLatin1String("port"))
         QVERIFY2(raised.startsWith(QStringLiteral("服务器不能在端口 %1 上启动").arg(taken.serverPort())),
                  qPrintable(raised));

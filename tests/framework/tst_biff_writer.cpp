@@ -119,26 +119,51 @@ void tst_biff_writer::textCells_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("three characters") << QStringLiteral("abc") << QByteArray("abc");
-    QTest::newRow("Chinese in GBK") << QStringLiteral("名称") << QByteArray::fromHex("c3fbb3c6");
-    QTest::newRow("no GBK form") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
-    QTest::newRow("cut at 255 bytes") << QString(300, QLatin1Char('x')) << QByteArray(255, 'x');
-    // 128 Chinese characters are 256 bytes; the last whole character that fits ends at byte 254.
-    QTest::newRow("cut keeps whole characters")
-        << QString(128, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(127);
+    QTest::addColumn<QList<int>>("recordSizes"); // the data of each record written
+    QTest::newRow("three characters") << QStringLiteral("abc") << QByteArray("abc") << QList<int>{11};
+    QTest::newRow("Chinese in GBK") << QStringLiteral("名称") << QByteArray::fromHex("c3fbb3c6")
+                                    << QList<int>{12};
+    QTest::newRow("no GBK form") << QStringLiteral("a\U0001F600b") << QByteArray("a?b") << QList<int>{11};
+    // Longer than the 255 bytes a one-byte length would count.
+    QTest::newRow("300 characters whole")
+        << QString(300, QLatin1Char('x')) << QByteArray(300, 'x') << QList<int>{308};
+    QTest::newRow("200 Chinese characters whole")
+        << QString(200, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(200) << QList<int>{408};
+    // Longer than the 2080 bytes a record of the old formats was held to: one record still, as readers
+    // read such a cell to the end of its record and no further.
+    QTest::newRow("6000 bytes in one record")
+        << QString(3000, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(3000) << QList<int>{6008};
+    // The record's 16-bit length counts 65535 bytes, 8 of them the cell's own: the last whole character
+    // that fits in the other 65527 ends at byte 65526.
+    QTest::newRow("beyond the record's length: cut between characters")
+        << QString(40000, QChar(0x540D)) << QByteArray::fromHex("c3fb").repeated(32763) << QList<int>{65534};
 }
 
 void tst_biff_writer::textCells()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, stored);
+    QFETCH(QList<int>, recordSizes);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     BiffWriter(&buffer).writeLabel(1, 2, text);
     const QByteArray bytes = buffer.data();
-    QCOMPARE(quint16(uchar(bytes[2]) | uchar(bytes[3]) << 8), quint16(8 + stored.size()));
-    QCOMPARE(quint16(uchar(bytes[10]) | uchar(bytes[11]) << 8), quint16(stored.size()));
-    QCOMPARE(bytes.mid(12), stored);
+    // The records as a reader splits them: type, length, data.
+    QList<int> sizes;
+    QList<quint16> types;
+    QByteArray data;
+    for (qsizetype at = 0; at + 4 <= bytes.size();) {
+        types << quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8);
+        const int size = uchar(bytes[at + 2]) | uchar(bytes[at + 3]) << 8;
+        sizes << size;
+        data += bytes.mid(at + 4, size);
+        at += 4 + size;
+    }
+    QCOMPARE(sizes, recordSizes);
+    QCOMPARE(types, QList<quint16>{0x0204});
+    QCOMPARE(data.left(6), QByteArray::fromHex("010002000000"));
+    QCOMPARE(quint16(uchar(data[6]) | uchar(data[7]) << 8), quint16(stored.size()));
+    QCOMPARE(data.mid(8), stored);
 }
 
 void tst_biff_writer::tooManyRowsRefused()
@@ -181,8 +206,10 @@ void tst_biff_writer::readBackByXlrd()
                                     {QStringLiteral("数量"), BiffCellKind::Number},
                                     {QStringLiteral("Lines"), BiffCellKind::Integer}};
     write_biff_sheet(&file, columns, true, 2, [](qint64 r, int c) -> QVariant {
-        static const QList<QVariantList> rows{{QStringLiteral("A-001 螺丝"), 12.5, 3},
-                                              {QStringLiteral("2026/12/13"), -0.25, -7}};
+        // 3000 characters of GBK are 6000 bytes, more than a one-byte length counts and more than 2080.
+        static const QList<QVariantList> rows{
+            {QStringLiteral("A-001 螺丝") + QString(3000, QChar(0x540D)), 12.5, 3},
+            {QStringLiteral("2026/12/13"), -0.25, -7}};
         return rows.at(r).at(c);
     });
     file.close();
@@ -200,7 +227,8 @@ void tst_biff_writer::readBackByXlrd()
     const QStringList lines =
         QString::fromUtf8(xlrd.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList expected{QStringLiteral("'物品编号'|'数量'|'Lines'"),
-                               QStringLiteral("'A-001 螺丝'|12.5|3.0"),
+                               QStringLiteral("'A-001 螺丝") + QString(3000, QChar(0x540D))
+                                   + QStringLiteral("'|12.5|3.0"),
                                QStringLiteral("'2026/12/13'|-0.25|-7.0")};
     QCOMPARE(lines, expected);
 }

@@ -325,7 +325,8 @@ void tst_exports::writtenFile_notOpened_tellsWhereItIs()
     QDir::setCurrent(dir.path());
     const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
     const QString file = QDir::current().filePath(QStringLiteral("stock list.xls"));
-    QCOMPARE(open_written_file(QStringLiteral("stock list.xls")), opens);
+    // A test's opener answers at once.
+    open_written_file(QStringLiteral("stock list.xls"));
     QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(file)});
     if (told.isEmpty()) {
         QVERIFY(boxes.shown().isEmpty());

@@ -245,6 +245,8 @@ private slots:
     void preview_odtButtonWritesTheFile();
     void preview_pdfProposesANameAndTellsWhatBecameOfTheFile_data();
     void preview_pdfProposesANameAndTellsWhatBecameOfTheFile();
+    void preview_pdfToldWhenTheDesktopsOpenerAnswers_data();
+    void preview_pdfToldWhenTheDesktopsOpenerAnswers();
 
 private:
     QTemporaryDir m_dir;
@@ -516,6 +518,79 @@ void tst_report_output::preview_pdfProposesANameAndTellsWhatBecameOfTheFile()
     }
     if (inUse)
         QVERIFY2(boxes.last_text().contains(QStringLiteral("正在使用中")), qPrintable(boxes.last_text()));
+}
+
+void tst_report_output::preview_pdfToldWhenTheDesktopsOpenerAnswers_data()
+{
+    // The desktop's opener, found in the PATH as the real one is. It notes that it runs (%1), then ends
+    // with its status once the file %2 appears, as a desktop's opener ends after trying its ways or a plain
+    // X session's after the reader closed the file.
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("box"); // the kind of box shown once it ended, -1 for none
+    QTest::newRow("no program opens it, said after a while") << 3 << int(mkInformation);
+    QTest::newRow("runs the program for the file until the reader closes it") << 0 << -1;
+}
+
+void tst_report_output::preview_pdfToldWhenTheDesktopsOpenerAnswers()
+{
+    QFETCH(int, status);
+    QFETCH(int, box);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString running = bin.filePath(QStringLiteral("running"));
+    const QString ends = bin.filePath(QStringLiteral("ends"));
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho $$ > \"%1\"\ni=0\n"
+                                "while [ ! -e \"%2\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                "exit %3\n")
+                     .arg(running, ends)
+                     .arg(status)
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    set_desktop_opener({});
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        set_desktop_opener([this](const QUrl &url) {
+            openedByDesktop(url);
+            return m_desktopOpens;
+        });
+    });
+    MessageBoxAnswerer boxes;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("stock.pdf"));
+    ReceiptsPreview preview(QStringLiteral("库存查询"));
+    set_report_export_file_asker([&](const QString &, const QString &) { return file; });
+    preview.action(QStringLiteral("PDF"))->trigger();
+
+    // The preview is the clerk's again while the opener runs, and nothing is said yet.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(running), 30000);
+    QVERIFY(QFile(file).size() > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.shown().size(), 0);
+
+    QFile end(ends);
+    QVERIFY(end.open(QIODevice::WriteOnly));
+    end.close();
+    if (box < 0) {
+        // Ended well: the opener goes (reaped), and still nothing is said.
+        QFile noted(running);
+        QVERIFY(noted.open(QIODevice::ReadOnly));
+        const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(noted.readAll().trimmed());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(proc), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.shown().size(), 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), 1, 30000);
+    QCOMPARE(int(boxes.shown().first().kind), box);
+    QVERIFY2(boxes.last_text().startsWith(QStringLiteral("文件已经写好,但本机没有能打开它的程序")),
+             qPrintable(boxes.last_text()));
+    QVERIFY2(boxes.last_text().endsWith(QDir::toNativeSeparators(file)), qPrintable(boxes.last_text()));
 }
 
 QTEST_MAIN(tst_report_output)

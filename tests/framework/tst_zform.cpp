@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +96,7 @@ private slots:
     void captionsFollowTheSessionLanguage_data();
     void captionsFollowTheSessionLanguage();
     void escAndEnterDoNotCloseOrPress();
+    void screenSaver_heldOffWhileAScreenIsActive_data();
     void screenSaver_heldOffWhileAScreenIsActive();
     void calculator_data();
     void calculator();
@@ -334,8 +337,20 @@ void tst_zform::escAndEnterDoNotCloseOrPress()
     QVERIFY(form->isVisible());
 }
 
+void tst_zform::screenSaver_heldOffWhileAScreenIsActive_data()
+{
+    // What becomes the active window over an active screen, and whether the screen saver stays held off.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a message box of the program") << "box" << true;
+    QTest::newRow("a file dialog of the program") << "file dialog" << true;
+    QTest::newRow("a window of the program that is no screen nor dialog") << "widget" << false;
+}
+
 void tst_zform::screenSaver_heldOffWhileAScreenIsActive()
 {
+    QFETCH(QString, window);
+    QFETCH(bool, held);
     QStringList calls;
     set_screen_saver_inhibitor(
         {[&calls] { calls << QStringLiteral("inhibit"); }, [&calls] { calls << QStringLiteral("release"); }});
@@ -349,21 +364,34 @@ void tst_zform::screenSaver_heldOffWhileAScreenIsActive()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTRY_COMPARE(calls, QStringList{QStringLiteral("inhibit")});
 
-    // a window of the program that is no framework screen: the screen saver may start
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    QTRY_COMPARE(calls, (QStringList{QStringLiteral("inhibit"), QStringLiteral("release")}));
+    std::unique_ptr<QWidget> other;
+    if (window == QLatin1String("box"))
+        other = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("信息"),
+                                              QStringLiteral("删除操作成功 !"), QMessageBox::Yes, form.get());
+    else if (window == QLatin1String("file dialog"))
+        other = std::make_unique<QFileDialog>(form.get(), QStringLiteral("导出"));
+    else
+        other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other.get()));
+    if (held) {
+        // the change has settled (the follower looks once the events of the change are through)
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, QStringList{QStringLiteral("inhibit")});
+    } else {
+        QTRY_COMPARE(calls, (QStringList{QStringLiteral("inhibit"), QStringLiteral("release")}));
+    }
 
+    // back to the screen: held (again; this platform passes through no active window meanwhile, where an X
+    // session's hands the activation over)
+    other.reset();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTRY_COMPARE(calls.size(), 3);
-    QCOMPARE(calls.last(), QStringLiteral("inhibit"));
+    QTRY_COMPARE(calls.last(), QStringLiteral("inhibit"));
     // the screen closes
     form.reset();
-    QTRY_COMPARE(calls.size(), 4);
-    QCOMPARE(calls.last(), QStringLiteral("release"));
+    QTRY_COMPARE(calls.last(), QStringLiteral("release"));
 }
 
 void tst_zform::calculator_data()

@@ -45,8 +45,11 @@ public:
     }
 };
 
+// The refusal names the month to unlock, as the document's save does.
 const QString kLockMessage = QStringLiteral("该日期的月份数据已被锁定,不能进行新增和修改操作,\n\r"
                                             "如确需改动请先到 系统->会计期间 解锁该月份! ");
+const QString kLockedMarch = kLockMessage + QStringLiteral("\n锁定的月份: 202503 (2025/02/21 - 2025/03/20)");
+const QString kLockedApril = kLockMessage + QStringLiteral("\n锁定的月份: 202504 (2025/03/21 - 2025/04/20)");
 
 } // namespace
 
@@ -332,7 +335,7 @@ void tst_zlst_n::edit_refusedInALockedMonthAndOpensOtherwise()
     exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
     // 25 March belongs to the April business month
     QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K3")));
-    QCOMPARE(raised_message([&] { m_list->btn_editClick(); }), kLockMessage);
+    QCOMPARE(raised_message([&] { m_list->btn_editClick(); }), kLockedApril);
     QVERIFY(g_opened.isEmpty());
 
     QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K1")));
@@ -433,15 +436,15 @@ void tst_zlst_n::delete_refusalsAndSuccess()
     exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202503', 'Y')"));
     QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K1")));
     m_boxes->queue_answers({mrYes});
-    QCOMPARE(raised_message([&] { m_list->btn_delClick(); }), kLockMessage);
-    QCOMPARE(raised_message([&] { m_list->btn_editClick(); }), kLockMessage);
+    QCOMPARE(raised_message([&] { m_list->btn_delClick(); }), kLockedMarch);
+    QCOMPARE(raised_message([&] { m_list->btn_editClick(); }), kLockedMarch);
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K1'")), QStringLiteral("1"));
     exec(QStringLiteral("update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR = '202503'"));
     exec(QStringLiteral("delete from RV_PERIOD where TRANYEAR = '202503'"));
     exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
     QVERIFY(master->Locate(QStringLiteral("KEYNO"), QStringLiteral("K3")));
     m_boxes->queue_answers({mrYes});
-    QCOMPARE(raised_message([&] { m_list->btn_delClick(); }), kLockMessage);
+    QCOMPARE(raised_message([&] { m_list->btn_delClick(); }), kLockedApril);
     QCOMPARE(scalar(QStringLiteral("select count(*) from TLH where KEYNO='K3'")), QStringLiteral("1"));
     exec(QStringLiteral("update RV_PERIOD set ISLOCKED = 'N' where TRANYEAR = '202504'"));
     exec(QStringLiteral("delete from RV_PERIOD where TRANYEAR = '202504'"));
@@ -552,7 +555,7 @@ void tst_zlst_n::statusChange_cancelsAndRestores()
     // a document of a locked month keeps its status, as it could not be deleted either
     exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ISLOCKED) values ('202504', 'Y')"));
     m_boxes->queue_answers({mrYes});
-    QCOMPARE(raised_message([&] { m_list->btn_chgstatusClick(); }), kLockMessage);
+    QCOMPARE(raised_message([&] { m_list->btn_chgstatusClick(); }), kLockedApril);
     QCOMPARE(scalar(QStringLiteral("select STATUS from TLH where KEYNO='K3'")), QStringLiteral("Y"));
 }
 

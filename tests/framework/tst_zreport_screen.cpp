@@ -4,16 +4,22 @@
 
 #include "support/screen_fixture.h"
 
+#include "dataaccess/client/message_language.h"
 #include "dataaccess/routines/date_routines.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "framework/kwdbgrid.h"
 #include "framework/kwedits.h"
+#include "framework/ui_language.h"
 #include "framework/zreport_screen.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +80,8 @@ private slots:
     void screen_queryEnablesPrintingAndCounts();
     void screen_failedRequestKeepsRowsAndPanel();
     void screen_badDatesSendNothing();
+    void screen_exportDialogSpeaksTheSessionsLanguage_data();
+    void screen_exportDialogSpeaksTheSessionsLanguage();
 
 private:
     Tfrm_probe *openProbe();
@@ -231,6 +239,52 @@ void tst_zreport_screen::screen_badDatesSendNothing()
     QCOMPARE(m_s.boxes->shown().size(), 1);
     QCOMPARE(m_s.boxes->last_text(), QStringLiteral("测试日期设置不对!"));
     QVERIFY(!f->btn_Print->isEnabled() && !f->btn_DataToExcel->isEnabled());
+}
+
+void tst_zreport_screen::screen_exportDialogSpeaksTheSessionsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("seen"); // title, the folder's label, the name's label, the buttons
+    // Titled as every export's dialog is; Qt's own texts from its shipped Chinese translation.
+    QTest::newRow("Chinese session") << "C"
+                                     << QStringList{"导出", "查找范围：", "文件名称(&N)：", "保存(&S)",
+                                                    "取消"};
+    QTest::newRow("English session") << "E"
+                                     << QStringList{"Export", "Look in:", "File &name:", "&Save", "Cancel"};
+}
+
+void tst_zreport_screen::screen_exportDialogSpeaksTheSessionsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, seen);
+    const MessageLanguage session(language);
+    QVERIFY2(use_qt_texts_in_language(language), "qt6-translations-l10n is not installed");
+    const auto english = qScopeGuard([] { use_qt_texts_in_language(QStringLiteral("E")); });
+    Tfrm_probe *f = openProbe();
+    f->Edit_Code->clear();
+    f->sql = QStringLiteral("select first 1 itemno, cname from qxitem order by itemno");
+    click(f->btn_Query);
+    QVERIFY(f->btn_DataToExcel->isEnabled());
+
+    // The real dialog: what it shows is noted, then the clerk cancels it.
+    QStringList shown;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch.stop();
+        shown << dialog->windowTitle() << dialog->findChild<QLabel *>(QStringLiteral("lookInLabel"))->text()
+              << dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text();
+        const auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        shown << buttons->button(QDialogButtonBox::Save)->text()
+              << buttons->button(QDialogButtonBox::Cancel)->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    watch.start(10);
+    click(f->btn_DataToExcel);
+    QCOMPARE(shown, seen);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(tst_zreport_screen)
