@@ -188,11 +188,6 @@ void Tfrm_zdtl::setBusy(bool on)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-Tfrm_zdtlmas *Tfrm_zdtl::ChildForm() const
-{
-    return m_child;
-}
-
 int Tfrm_zdtl::RunEditCommand()
 {
     if (!m_child)
