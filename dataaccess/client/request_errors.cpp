@@ -4,6 +4,7 @@
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/request_error.h"
 #include "dataaccess/routines/rvglobal.h"
+#include "dataaccess/wire/dbo_protocol.h"
 
 #include <QDir>
 #include <QFile>
