@@ -274,11 +274,11 @@ bool sql_same_tokens(QStringView a, QStringView b)
 
 namespace {
 
-// The content of a quoted text or name written from s[open] (its quote) to end, doubled quotes made one.
-QString unquoted(QStringView s, qsizetype open, qsizetype end)
+// Appends to out the content of a quoted text or name written from s[open] (its quote) to end, doubled
+// quotes made one.
+void append_unquoted(QString &out, QStringView s, qsizetype open, qsizetype end)
 {
     const QChar quote = s.at(open);
-    QString content;
     for (qsizetype i = open + 1; i < end; ++i) {
         if (s.at(i) == quote) {
             if (i + 1 < end && s.at(i + 1) == quote)
@@ -286,9 +286,8 @@ QString unquoted(QStringView s, qsizetype open, qsizetype end)
             else
                 break;
         }
-        content += s.at(i);
+        out += s.at(i);
     }
-    return content;
 }
 
 } // namespace
@@ -315,53 +314,57 @@ bool SqlLexemes::next(SqlLexeme *lexeme)
     if (!token(&t))
         return false;
     const QStringView text = sql_token_text(sql, t);
-    SqlLexeme l;
+    // Written over the lexeme's own text, whose room serves again when the caller reads into one lexeme.
+    QString &out = lexeme->text;
+    out.resize(0);
     switch (t.kind) {
     case SqlToken::Kind::Word:
-        l.kind = SqlLexeme::Kind::Word;
-        l.text = text.toString().toUpper();
+        lexeme->kind = SqlLexeme::Kind::Word;
+        out.append(text);
+        for (QChar &c : out) // a word is ASCII
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - u'a' + u'A');
         break;
     case SqlToken::Kind::QuotedName:
-        l.kind = SqlLexeme::Kind::Name;
-        l.text = unquoted(sql, t.start, t.start + t.length);
+        lexeme->kind = SqlLexeme::Kind::Name;
+        append_unquoted(out, sql, t.start, t.start + t.length);
         break;
     case SqlToken::Kind::Text: {
-        l.kind = SqlLexeme::Kind::Text;
+        lexeme->kind = SqlLexeme::Kind::Text;
         const QChar first = text.at(0);
         if (first == u'q' || first == u'Q')
-            l.text = text.mid(3, text.size() - 5).toString(); // q'<x> ... <x>'
+            out.append(text.mid(3, text.size() - 5)); // q'<x> ... <x>'
         else
-            l.text = unquoted(sql, first == u'\'' ? t.start : t.start + 1, t.start + t.length);
+            append_unquoted(out, sql, first == u'\'' ? t.start : t.start + 1, t.start + t.length);
         break;
     }
     case SqlToken::Kind::Number:
-        l.kind = SqlLexeme::Kind::Number;
-        l.text = text.toString();
+        lexeme->kind = SqlLexeme::Kind::Number;
+        out.append(text);
         break;
     case SqlToken::Kind::Mark:
-        l.text = text.toString();
+        out.append(text);
         if (text == u"?") {
-            l.kind = SqlLexeme::Kind::Mark;
+            lexeme->kind = SqlLexeme::Kind::Mark;
             break;
         }
-        l.kind = SqlLexeme::Kind::Symbol;
+        lexeme->kind = SqlLexeme::Kind::Symbol;
         // An operator of two characters: the next mark written right after this one.
         SqlToken second;
         if (token(&second)) {
             const QStringView secondText = sql_token_text(sql, second);
-            const QString joined = l.text + secondText.toString();
+            const char16_t both[] = {text.at(0).unicode(), secondText.at(0).unicode()};
             if (second.kind == SqlToken::Kind::Mark && second.start == t.start + t.length
                 && secondText != u"?"
-                && std::find(std::begin(pairs), std::end(pairs), QStringView(joined)) != std::end(pairs))
-                l.text = joined;
+                && std::find(std::begin(pairs), std::end(pairs), QStringView(both, 2)) != std::end(pairs))
+                out.append(secondText);
             else
                 m_ahead = second;
         }
         break;
     }
     if (m_seen)
-        m_seen(l);
-    *lexeme = std::move(l);
+        m_seen(*lexeme);
     return true;
 }
 
