@@ -37,8 +37,9 @@ struct SqlToken
     bool doubtful = false;
 };
 
-// Reads in time that grows in step with the text, whatever it holds: no character is looked at more
-// than a few times, also where a q-text, a number or a quote never ends.
+// Reads in time that grows in step with the text, whatever it holds: a q-text's closer is looked for over
+// any stretch of the text once at most for each delimiter (however many q-texts never end), and a run of
+// digits that the engine refuses as a number is read once, not again from each of its characters.
 class SqlTokens
 {
 public:
