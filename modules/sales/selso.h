@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/zselitem.h"
+#include "modules/lines/stock_tally.h"
 #include "modules/sales/open_so_lines_rules.h"
 
 class TdbOClientDataset;
