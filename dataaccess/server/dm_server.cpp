@@ -334,6 +334,8 @@ ServerSettings read_server_settings(const QString &iniPath)
     s.Workers = int(qMin<qint64>(256, number("SRVWORKERS", s.Workers, 1)));
     s.LockTimeoutSec = int(qMin<qint64>(86400, number("SRVLOCKTIMEOUT", s.LockTimeoutSec, 0)));
     s.MaxSaveStatements = int(qMin<qint64>(10000000, number("SRVMAXSAVESTATEMENTS", s.MaxSaveStatements, 1)));
+    s.MaxRequestChars =
+        qMin<qint64>(DBO_MAX_REQUEST_FRAME, number("SRVMAXREQUESTCHARS", s.MaxRequestChars, 1));
     s.MaxAnswerBytes =
         qMin<qint64>(4096, number("SRVMAXANSWERMB", s.MaxAnswerBytes / (1024 * 1024), 1)) * 1024 * 1024;
     return s;

@@ -493,12 +493,13 @@ QString kept_changing_message(const QString &language)
 
 namespace {
 
-// Reads a save's statement token by token: whether it is the write of one row (is_row_statement).
+// Reads a save's statement lexeme by lexeme: whether it is the write of one row (is_row_statement). It
+// reads no further than where the statement stops being one, and holds two lexemes at most.
 class RowStatementReader
 {
 public:
-    explicit RowStatementReader(const QList<SqlLexeme> &tokens)
-        : m_t(tokens)
+    explicit RowStatementReader(SqlLexemes &read)
+        : m_read(read)
     {}
 
     enum class Kind { None, Insert, Update, Delete };
@@ -567,20 +568,52 @@ public:
     }
 
 private:
-    const SqlLexeme *peek(qsizetype ahead = 0) const
+    // What a value may nest (parentheses, signs, casts): past it the statement is no save of a row,
+    // and reading it deeper would only spend the worker's stack.
+    static constexpr int kMostDepth = 32;
+    class Nested
     {
-        return m_at + ahead < m_t.size() ? &m_t.at(m_at + ahead) : nullptr;
+    public:
+        explicit Nested(int *depth)
+            : m_depth(depth)
+        {
+            ++*m_depth;
+        }
+        ~Nested() { --*m_depth; }
+        bool tooDeep() const { return *m_depth > kMostDepth; }
+
+    private:
+        int *m_depth;
+    };
+
+    // The lexeme ahead of the one the reader stands on, or null past the end. It stays where it is
+    // until the reader passes it.
+    const SqlLexeme *peek(qsizetype ahead = 0)
+    {
+        while (qsizetype(m_ahead.size()) <= ahead) {
+            SqlLexeme l;
+            if (!m_read.next(&l))
+                return nullptr;
+            m_ahead.push_back(std::move(l));
+        }
+        return &m_ahead[ahead];
     }
-    bool atEnd() const { return m_at >= m_t.size(); }
+    void pass(int n = 1)
+    {
+        m_passed += n;
+        while (n-- > 0)
+            m_ahead.pop_front();
+    }
+    bool atEnd() { return !peek(); }
     bool word(QStringView w)
     {
         const SqlLexeme *t = peek();
-        return t && t->isWord(w) && (++m_at, true);
+        return t && t->isWord(w) && (pass(), true);
     }
     bool symbol(QStringView s)
     {
         const SqlLexeme *t = peek();
-        return t && t->isSymbol(s) && (++m_at, true);
+        return t && t->isSymbol(s) && (pass(), true);
     }
     bool name(QString *out = nullptr)
     {
@@ -589,7 +622,7 @@ private:
             return false;
         if (out)
             *out = t->text;
-        ++m_at;
+        pass();
         return true;
     }
     bool comparison()
@@ -616,7 +649,7 @@ private:
                 return false;
             }
             any = true;
-            ++m_at;
+            pass();
         }
         return false;
     }
@@ -630,27 +663,28 @@ private:
         case SqlLexeme::Kind::Text:
         case SqlLexeme::Kind::Number:
         case SqlLexeme::Kind::Mark:
-            ++m_at;
+            pass();
             return true;
         default:
             break;
         }
         if ((t->isSymbol(u"-") || t->isSymbol(u"+")) && peek(1) && peek(1)->kind == SqlLexeme::Kind::Number) {
-            m_at += 2;
+            pass(2);
             return true;
         }
         if ((t->isWord(u"DATE") || t->isWord(u"TIME") || t->isWord(u"TIMESTAMP")) && peek(1)
             && peek(1)->kind == SqlLexeme::Kind::Text) {
-            m_at += 2;
+            pass(2);
             return true;
         }
         if (t->isWord(u"NULL")) {
-            ++m_at;
+            pass();
             return true;
         }
         if (t->isWord(u"CAST") && peek(1) && peek(1)->isSymbol(u"(")) {
-            m_at += 2;
-            return value() && word(u"AS") && typeName() && symbol(u")");
+            const Nested cast(&m_depth);
+            pass(2);
+            return !cast.tooDeep() && value() && word(u"AS") && typeName() && symbol(u")");
         }
         return false;
     }
@@ -669,26 +703,32 @@ private:
         const SqlLexeme *t = peek();
         if (!t)
             return false;
+        const qint64 at = m_passed;
         if (valueTerm())
             return true;
-        if (t->isSymbol(u"(")) {
-            ++m_at;
-            return expression() && symbol(u")");
-        }
-        if (t->isSymbol(u"-") || t->isSymbol(u"+")) {
-            ++m_at;
+        if (m_passed != at)
+            return false; // a cast that reads as no value
+        if (t->isSymbol(u"(") || t->isSymbol(u"-") || t->isSymbol(u"+")) {
+            const Nested inner(&m_depth);
+            if (inner.tooDeep())
+                return false;
+            if (t->isSymbol(u"(")) {
+                pass();
+                return expression() && symbol(u")");
+            }
+            pass();
             return primary();
         }
         static const QSet<QString> times = {QStringLiteral("CURRENT_TIMESTAMP"),
                                             QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIME"),
                                             QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("LOCALTIME")};
         if (t->kind == SqlLexeme::Kind::Word && times.contains(t->text)) {
-            ++m_at;
+            pass();
             return true;
         }
         // A column; a name before "(" calls a function.
         if (t->isName() && !(peek(1) && peek(1)->isSymbol(u"("))) {
-            ++m_at;
+            pass();
             return true;
         }
         return false;
@@ -702,31 +742,32 @@ private:
         return true;
     }
 
-    const QList<SqlLexeme> &m_t;
-    qsizetype m_at = 0;
+    SqlLexemes &m_read;
+    std::deque<SqlLexeme> m_ahead;
+    qint64 m_passed = 0; // lexemes passed so far
+    int m_depth = 0;
 };
 
 } // namespace
 
 bool is_row_statement(const QString &sql, const ServerContext &context)
 {
-    bool open = false;
-    const QList<SqlLexeme> tokens = sql_lexemes(sql, &open);
-    if (open)
-        return false;
+    SqlLexemes read(sql, context.Stop);
+    return is_row_statement(read, sql, context);
+}
+
+bool is_row_statement(SqlLexemes &read, const QString &sql, const ServerContext &context)
+{
     QString table;
     QSet<QString> equal;
-    switch (RowStatementReader(tokens).read(&table, &equal)) {
-    case RowStatementReader::Kind::Insert:
-        return true;
-    case RowStatementReader::Kind::Update:
-    case RowStatementReader::Kind::Delete:
-        return sql.endsWith(DBO_KEYED_ROW_MARK) && context.Keys
-               && context.Keys->covered(context.Database, table, equal);
-    case RowStatementReader::Kind::None:
-        break;
-    }
-    return false;
+    const RowStatementReader::Kind kind = RowStatementReader(read).read(&table, &equal);
+    // Read to its end by now: a text that ends open, or that engine versions read otherwise, the engine
+    // may run otherwise than read here.
+    if (kind == RowStatementReader::Kind::None || read.open())
+        return false;
+    return kind == RowStatementReader::Kind::Insert
+           || (sql.endsWith(DBO_KEYED_ROW_MARK) && context.Keys
+               && context.Keys->covered(context.Database, table, equal));
 }
 
 bool TableKeys::covered(const QSqlDatabase &db, const QString &table, const QSet<QString> &columns)
@@ -779,6 +820,14 @@ QString many_rows_message(qint64 rows, const QString &statement, const QString &
                        QStringLiteral("本次保存中一条按键值只写一条记录的语句修改了 %1 条记录,整个保存没有"
                                       "存入: "))
                .arg(rows)
+           + statement;
+}
+
+QString changed_row_message(const QString &statement, const QString &language)
+{
+    return server_text(language,
+                       QStringLiteral("The row was changed or deleted by another workstation meanwhile: "),
+                       QStringLiteral("这条记录已经被另一个工作站修改或删除: "))
            + statement;
 }
 

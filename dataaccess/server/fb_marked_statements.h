@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataaccess/server/fb_client.h"
+#include "dataaccess/server/sql_tokens.h"
 #include "dataaccess/wire/dbo_protocol.h"
 
 #include <QElapsedTimer>
@@ -243,12 +244,18 @@ private:
 // its where clause sets every column of one of the table's keys equal to a value, with at most other
 // columns compared with values: the row's version as it was read). The values it writes are values and
 // columns of the row with arithmetic; no query, function or pattern, which could run any length of time.
-// Read by the engine's lexical rules (sql_lexemes); the keys are context.Keys.
+// Read by the engine's lexical rules (SqlLexemes) no further than where it stops being one, and nested
+// no deeper than a client writes; the keys are context.Keys.
 bool is_row_statement(const QString &sql, const ServerContext &context);
+// The same, read from read (over sql), which a judge may watch; what is left of the text stays unread.
+bool is_row_statement(SqlLexemes &read, const QString &sql, const ServerContext &context);
 
 // The refusal of a save one of whose statements, marked as the write of one row by its key, changed more
 // rows: nothing of the save is stored.
 QString many_rows_message(qint64 rows, const QString &statement, const QString &language = QString());
+// The answer to a save one of whose statements, marked as the write of one row by its key, changed none:
+// the row is no longer as it was read (DBO_STATUS_ROW_CHANGED), and nothing of the save is stored.
+QString changed_row_message(const QString &statement, const QString &language = QString());
 // The refusal of a save of more statements than the server takes in one.
 QString too_many_statements_message(qsizetype statements, int most, const QString &language = QString());
 

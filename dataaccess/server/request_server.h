@@ -51,6 +51,7 @@ struct ServerSettings
     // 10,000 lines (the most keys one save draws) with its header; replacing every line of such a
     // document sends 20,001.
     int MaxSaveStatements = 25000;
+    qint64 MaxRequestChars = kDefaultMaxRequestChars;   // a request of statements holding more is refused
     qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024;  // a larger answer (or one value) is refused
     qint64 MaxPacketBytes = qint64(1024) * 1024 * 1024; // the packet files together; a fill past it fails
     int HandlesForDatabase = 512; // file handles kept for the database and the packet files: fewer

@@ -43,6 +43,11 @@ inline QSqlDatabase add_server_attachment(const QString &name, const ServerDatab
     return db;
 }
 
+// The most characters a request's statements may hold together (the setting SRVMAXREQUESTCHARS): the
+// server reads no more of one request. A screen's largest save, 10,001 inserts of lines of the widest line
+// table (337 characters each, the values sent apart), holds 3,370,337.
+inline constexpr qint64 kDefaultMaxRequestChars = 10000000;
+
 class ServerOwnerLink;
 class ServerQueryCache;
 class TableKeys;
@@ -181,6 +186,8 @@ struct ServerContext
     std::shared_ptr<TableKeys> Keys;
     // A save of more statements is refused.
     int MaxSaveStatements = 25000;
+    // A request whose statements hold more characters together is refused unread.
+    qint64 MaxRequestChars = kDefaultMaxRequestChars;
     // A piece of a packet file sent at once holds no more than this many bytes of rows (at least one
     // row), whatever number of rows the client asks for.
     qint64 MaxPieceBytes = qint64(16) * 1024 * 1024;

@@ -2,9 +2,7 @@
 
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/fb_marked_statements.h"
-#include "dataaccess/server/server_sessions.h"
-
-#include <algorithm>
+#include "dataaccess/server/sql_judge.h"
 
 DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerContext &context)
 {
@@ -16,11 +14,25 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
             DBO_STATUS_UPDATE_FAILED,
             too_many_statements_message(request.SQL.size(), context.MaxSaveStatements, context.Language));
     const QString &language = context.Language;
+    qint64 chars = 0;
+    for (const QString &statement : request.SQL)
+        chars += statement.size();
+    if (chars > context.MaxRequestChars)
+        return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                                  SqlJudge::too_long_message(chars, context.MaxRequestChars, language));
     // Each statement runs as its own text: each is judged as it will run, and none runs unless all pass.
+    // A statement is read once, for what it could reach and for whether it writes one row: a document's
+    // save (rows of values, rows as read by their keys) holds the lane until it is done.
+    bool rows = true;
     for (const QString &statement : request.SQL) {
-        DboAnswer refusal;
-        if (ServerSessions::refuses_text(statement, language, &refusal))
-            return refusal;
+        SqlJudge judge;
+        SqlLexemes read(statement, context.Stop, judge.watcher());
+        rows = rows && (statement.trimmed().isEmpty() || is_row_statement(read, statement, context));
+        read.readAll();
+        if (context.stopped()) // its client has gone: nobody waits for the answer
+            return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED, QStringLiteral("The workstation has gone."));
+        if (judge.reaches(read))
+            return SqlJudge::reaching_refusal(language);
     }
     const auto work = [&request, &language](FbTransaction &, FbMarkedStatements &marked, DboAnswer *answer) {
         QString error;
@@ -53,13 +65,8 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
                 return save_failure(marked);
             }
             if (keyedRow && rows == 0) {
-                *answer = DboAnswer::failure(
-                    DBO_STATUS_ROW_CHANGED,
-                    server_text(
-                        language,
-                        QStringLiteral("The row was changed or deleted by another workstation meanwhile: "),
-                        QStringLiteral("这条记录已经被另一个工作站修改或删除: "))
-                        + statement);
+                *answer =
+                    DboAnswer::failure(DBO_STATUS_ROW_CHANGED, changed_row_message(statement, language));
                 return SaveOutcome::Failed;
             }
             if (keyedRow && rows > 1) {
@@ -70,10 +77,5 @@ DboAnswer TServerObjectExecCacheSQL::process(const DboRequest &request, ServerCo
         }
         return SaveOutcome::Stored;
     };
-    // A document's save (rows of values, rows as read by their keys) holds the lane until it is done.
-    const bool rows =
-        std::all_of(request.SQL.cbegin(), request.SQL.cend(), [&context](const QString &statement) {
-            return statement.trimmed().isEmpty() || is_row_statement(statement, context);
-        });
     return run_save(context, work, request.SQL.size(), QString(), rows);
 }

@@ -2,7 +2,7 @@
 
 #include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/packet_files.h"
-#include "dataaccess/server/server_sessions.h"
+#include "dataaccess/server/sql_judge.h"
 
 #include <QFile>
 #include <QUuid>
@@ -206,8 +206,12 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
         remove_packet(context, request.PacketFile);
 
     const QString sql = request.SQL.join(QLatin1Char('\n'));
+    if (sql.size() > context.MaxRequestChars)
+        return DboAnswer::failure(
+            DBO_STATUS_QUERY_FAILED,
+            SqlJudge::too_long_message(sql.size(), context.MaxRequestChars, request.Language));
     // A query reads; what writes is sent as a statement, where the database's rights and guards judge it.
-    if (!ServerSessions::reads_only(sql))
+    if (!SqlJudge::reads_only(sql))
         return DboAnswer::failure(
             DBO_STATUS_QUERY_FAILED,
             server_text(request.Language,
@@ -215,8 +219,10 @@ DboAnswer TServerObjectMetaSql::process(const DboRequest &request, ServerContext
                         QStringLiteral("MetaSql 只读取数据(select);这个语句没有执行: "))
                 + sql.left(200));
     DboAnswer refusal;
-    if (ServerSessions::refuses_text(sql, request.Language, &refusal))
+    if (SqlJudge::refuses_text(sql, request.Language, &refusal, context.Stop))
         return refusal;
+    if (context.stopped()) // its client has gone: nobody waits for the rows
+        return DboAnswer::failure(DBO_STATUS_QUERY_FAILED, QStringLiteral("The client is gone"));
     DboAnswerWriter all(DBO_STATUS_OK);
     QList<qsizetype> starts;
     QString error;

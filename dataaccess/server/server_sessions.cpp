@@ -4,8 +4,10 @@
 #include "dataaccess/routines/password_encoder.h"
 #include "dataaccess/routines/sql_builders.h"
 #include "dataaccess/routines/version_info.h"
+#include "dataaccess/server/fb_client.h"
 #include "dataaccess/server/server_owner_link.h"
 #include "dataaccess/server/session_watch.h"
+#include "dataaccess/server/sql_judge.h"
 #include "dataaccess/wire/dbo_login.h"
 
 #include <QSet>
@@ -362,73 +364,6 @@ std::optional<ServerSessions::UserSession> ServerSessions::read_session(const QS
     return s;
 }
 
-bool ServerSessions::reads_only(const QString &sql)
-{
-    const QString word = sql_first_word(sql);
-    return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
-}
-
-bool ServerSessions::readable_before_login(const QString &sql)
-{
-    for (const QString &allowed : dbo_reads_before_login())
-        if (sql_same_tokens(sql, allowed))
-            return true;
-    return false;
-}
-
-bool ServerSessions::reaches_other_attachments(const QString &sql)
-{
-    // What a statement may name of the monitoring tables: the database's own row and its columns. Every
-    // other table of them (and every column that only they have) shows other attachments.
-    static const QSet<QString> database = {
-        QStringLiteral("MON$DATABASE"),         QStringLiteral("MON$DATABASE_NAME"),
-        QStringLiteral("MON$PAGE_SIZE"),        QStringLiteral("MON$ODS_MAJOR"),
-        QStringLiteral("MON$ODS_MINOR"),        QStringLiteral("MON$OLDEST_TRANSACTION"),
-        QStringLiteral("MON$OLDEST_ACTIVE"),    QStringLiteral("MON$OLDEST_SNAPSHOT"),
-        QStringLiteral("MON$NEXT_TRANSACTION"), QStringLiteral("MON$PAGE_BUFFERS"),
-        QStringLiteral("MON$SQL_DIALECT"),      QStringLiteral("MON$SHUTDOWN_MODE"),
-        QStringLiteral("MON$SWEEP_INTERVAL"),   QStringLiteral("MON$READ_ONLY"),
-        QStringLiteral("MON$FORCED_WRITES"),    QStringLiteral("MON$RESERVE_SPACE"),
-        QStringLiteral("MON$CREATION_DATE"),    QStringLiteral("MON$PAGES"),
-        QStringLiteral("MON$STAT_ID"),          QStringLiteral("MON$BACKUP_STATE"),
-        QStringLiteral("MON$CRYPT_PAGE"),       QStringLiteral("MON$OWNER"),
-        QStringLiteral("MON$SEC_DATABASE")};
-    SqlTokens tokens(sql);
-    SqlToken t;
-    bool afterExecute = false;
-    while (tokens.next(&t)) {
-        if (t.doubtful)
-            return true; // what the engine will run is not certain
-        QStringView name = sql_token_text(sql, t);
-        if (t.kind == SqlToken::Kind::QuotedName)
-            name = name.mid(1, name.size() - 2);
-        else if (t.kind != SqlToken::Kind::Word)
-            name = QStringView();
-        if (name.startsWith(u"MON$", Qt::CaseInsensitive) && !database.contains(name.toString().toUpper()))
-            return true;
-        // Statement text built at run time could name them, and runs as any user it names.
-        const bool word = t.kind == SqlToken::Kind::Word;
-        if (afterExecute && word && sql_token_is_word(sql, t, QLatin1StringView("STATEMENT")))
-            return true;
-        afterExecute = word && sql_token_is_word(sql, t, QLatin1StringView("EXECUTE"));
-    }
-    return false;
-}
-
-bool ServerSessions::refuses_text(const QString &sql, const QString &language, DboAnswer *refusal)
-{
-    if (!reaches_other_attachments(sql))
-        return false;
-    *refusal = DboAnswer::failure(
-        DBO_STATUS_QUERY_FAILED,
-        server_text(
-            language,
-            QStringLiteral("The server does not run statements that read what other sessions run "
-                           "(monitoring tables, statements built at run time)."),
-            QStringLiteral("服务器不执行读取其他会话正在执行的内容的语句(监控表、运行时拼成的语句)。")));
-    return true;
-}
-
 bool ServerSessions::admit(const DboRequest &request, ServerContext &context, DboAnswer *refusal)
 {
     std::optional<Login> login = loginOf(context.Session);
@@ -439,7 +374,7 @@ bool ServerSessions::admit(const DboRequest &request, ServerContext &context, Db
     if (!login) {
         bool allowed = loginFunction;
         if (code == QLatin1String("METASQL"))
-            allowed = readable_before_login(request.SQL.join(QLatin1Char('\n')));
+            allowed = SqlJudge::readable_before_login(request.SQL.join(QLatin1Char('\n')));
         if (!allowed) {
             *refusal = not_logged_in(request.Language);
             return false;

@@ -108,20 +108,6 @@ public:
     // The engine's id of the attachment that listens for the changes; 0 while none does (for the tests).
     qint64 watchAttachment();
 
-    // Whether a statement sent with MetaSql only reads: a select (or one with a common table expression).
-    static bool reads_only(const QString &sql);
-    // Whether a connection on which nobody has logged in may run this MetaSql statement.
-    static bool readable_before_login(const QString &sql);
-    // Whether a statement could read what other attachments run, read as the engine reads it (SqlTokens):
-    // a monitoring table other than MON$DATABASE, or EXECUTE STATEMENT, whose text built at run time
-    // could name them and which runs as any user it names; every worker attaches as the same database
-    // user, who sees the monitoring rows of all of them. A text whose reading differs between engine
-    // versions counts as one that could.
-    static bool reaches_other_attachments(const QString &sql);
-    // The same, judged by a server object on the very text it hands the engine: true with the refusal
-    // in *refusal, in the client's language.
-    static bool refuses_text(const QString &sql, const QString &language, DboAnswer *refusal);
-
     PasswordCheckGate &checks() { return m_checks; }
 
     // ---- for the Login function ----

@@ -33,31 +33,37 @@ bool is_word_char(char16_t c)
 }
 
 // Where a text or quoted name that opens at s[open] closes: past its closing quote, a doubled quote being
-// part of it; -1 when it never closes.
-qsizetype quoted_close(QStringView s, qsizetype open)
+// part of it; -1 when it never closes. *looked counts the characters looked at.
+qsizetype quoted_close(QStringView s, qsizetype open, qint64 *looked)
 {
     const char16_t quote = s.at(open).unicode();
     for (qsizetype i = open + 1; i < s.size(); ++i) {
         if (s.at(i).unicode() != quote)
             continue;
-        if (i + 1 < s.size() && s.at(i + 1).unicode() == quote)
+        if (i + 1 < s.size() && s.at(i + 1).unicode() == quote) {
             ++i;
-        else
+        } else {
+            *looked += i + 1 - open;
             return i + 1;
+        }
     }
+    *looked += s.size() - open;
     return -1;
 }
 
 // The end of such a text or name: the end of s when it never closes (the engine then refuses the
 // statement).
-qsizetype quoted_end(QStringView s, qsizetype open)
+qsizetype quoted_end(QStringView s, qsizetype open, qint64 *looked)
 {
-    const qsizetype close = quoted_close(s, open);
+    const qsizetype close = quoted_close(s, open, looked);
     return close < 0 ? s.size() : close;
 }
 
-// The end of a number at s[i] as the engine reads it; i when the engine takes no number there.
-qsizetype number_end(QStringView s, qsizetype i)
+// The end of a number at s[i] as the engine reads it; i when the engine takes no number there. *looked
+// counts the characters looked at. A refused number sets *refusedThrough to the last place where a number
+// beginning there is refused too, on the same character further on: the later numbers of a long run of
+// digits are then known refused without reading the run again.
+qsizetype number_end(QStringView s, qsizetype i, qint64 *looked, qsizetype *refusedThrough)
 {
     const qsizetype n = s.size();
     // 0x and hexadecimal digits, no more than 16 of them.
@@ -66,6 +72,7 @@ qsizetype number_end(QStringView s, qsizetype i)
         qsizetype j = i + 2;
         while (j < n && is_hex(s.at(j).unicode()))
             ++j;
+        *looked += j - i;
         if (j - (i + 2) <= 16)
             return j;
     }
@@ -73,48 +80,92 @@ qsizetype number_end(QStringView s, qsizetype i)
     constexpr quint64 limitBy10 = quint64(std::numeric_limits<qint64>::max()) / 10;
     quint64 value = 0;
     bool digit = false, point = false, exp = false, expSign = false, expDigit = false;
+    qsizetype firstPoint = -1, firstNonZero = -1, expAt = -1;
     qsizetype j = i;
+    // A number beginning later in the same digits reaches the same refusal: it holds no second point, no
+    // larger value, and the same exponent. Which later beginnings do depends on the refusal.
+    const auto refuse = [&](qsizetype through) {
+        *looked += j + 1 - i;
+        *refusedThrough = through;
+        return i;
+    };
     for (; j < n; ++j) {
         const char16_t c = s.at(j).unicode();
         if (expDigit && !is_digit(c))
             break;
         if (expSign && !is_digit(c))
-            return i;
+            return refuse(expAt - 1); // a sign without digits
         if (exp) {
             if (c == u'-' || c == u'+')
                 expSign = true;
             else if (is_digit(c))
                 expDigit = expSign = true;
             else
-                return i;
+                return refuse(expAt - 1); // e without its exponent
         } else if (c == u'.') {
             if (point)
-                return i;
+                return refuse(firstPoint); // beginning after the first point, this one is the first
             point = true;
+            firstPoint = j;
         } else if (is_digit(c)) {
             digit = true;
+            if (firstNonZero < 0 && c != u'0')
+                firstNonZero = j;
             if (value >= limitBy10 && (value > limitBy10 || c > u'8'))
-                return i; // too large: the engine takes the digit as a mark
+                return refuse(firstNonZero); // too large; after its first digit the value is smaller
             value = value * 10 + (c - u'0');
         } else if ((c == u'e' || c == u'E') && digit) {
             exp = true;
+            expAt = j;
         } else {
             break;
         }
     }
-    return exp && !expDigit ? i : j;
+    *looked += qMin(j + 1, n) - i;
+    if (exp && !expDigit) {
+        *refusedThrough = expAt - 1; // the text ends after e or its sign
+        return i;
+    }
+    return j;
 }
 
 } // namespace
+
+qsizetype SqlTokens::qTextClose(char16_t close, qsizetype from)
+{
+    if (!m_qCloseSet) {
+        m_qClose.fill(kUnknown);
+        m_qCloseSet = true;
+    }
+    // Texts are read forward only: the closer found for an earlier q-text is the first after this one
+    // too, when it lies after this one's start; no closer after an earlier start means none after this.
+    qsizetype &known = m_qClose[close];
+    if (known == kNone || known >= from)
+        return known;
+    const QStringView s = m_sql;
+    const qsizetype n = s.size();
+    qsizetype j = from;
+    while (j + 1 < n && !(s.at(j) == close && s.at(j + 1) == u'\''))
+        ++j;
+    m_steps += qMin(j + 2, n) - from;
+    known = j + 1 < n ? j : kNone;
+    return known;
+}
 
 bool SqlTokens::next(SqlToken *token)
 {
     const QStringView s = m_sql;
     const qsizetype n = s.size();
+    // A long text is read in bounded stretches of tokens between looks at whether to stop.
+    if (m_stop && (++m_tokens & 1023) == 0 && m_stop->load(std::memory_order_relaxed)) {
+        m_stopped = true;
+        m_at = n;
+    }
     qsizetype i = m_at;
     // Blanks and comments.
     for (;;) {
         if (i >= n) {
+            m_steps += n - m_at;
             m_at = n;
             return false;
         }
@@ -133,6 +184,7 @@ bool SqlTokens::next(SqlToken *token)
             break;
         }
     }
+    m_steps += i - m_at + 1; // and the token's first character
 
     SqlToken t;
     t.start = i;
@@ -142,34 +194,32 @@ bool SqlTokens::next(SqlToken *token)
     t.kind = SqlToken::Kind::Mark;
     if (c == u'\'' || c == u'"') {
         t.kind = c == u'"' ? SqlToken::Kind::QuotedName : SqlToken::Kind::Text;
-        end = quoted_end(s, i);
+        end = quoted_end(s, i, &m_steps);
     } else if ((c == u'x' || c == u'X') && after == u'\'') {
         // X'...': hexadecimal digits end at the first quote, and otherwise the word X and a text end at
         // the same place.
         t.kind = SqlToken::Kind::Text;
-        end = quoted_end(s, i + 1);
+        end = quoted_end(s, i + 1, &m_steps);
     } else if ((c == u'q' || c == u'Q') && after == u'\'' && i + 4 < n) {
         const char16_t open = s.at(i + 2).unicode();
-        const char16_t close = open == u'('   ? u')'
-                               : open == u'[' ? u']'
-                               : open == u'{' ? u'}'
-                               : open == u'<' ? u'>'
-                                              : open;
-        qsizetype j = i + 3;
         // The engine compares bytes: a delimiter outside ASCII never ends the text there.
-        if (open < 0x80)
-            while (j + 1 < n && !(s.at(j) == close && s.at(j + 1) == u'\''))
-                ++j;
-        if (open < 0x80 && j + 1 < n) {
+        const qsizetype closer = open < 0x80 ? qTextClose(open == u'('   ? u')'
+                                                          : open == u'[' ? u']'
+                                                          : open == u'{' ? u'}'
+                                                          : open == u'<' ? u'>'
+                                                                         : open,
+                                                          i + 3)
+                                             : -1;
+        if (closer >= 0) {
             t.kind = SqlToken::Kind::Text;
-            end = j + 2;
+            end = closer + 2;
         } else {
             t.kind = SqlToken::Kind::Word;
             t.doubtful = open >= 0x80;
             end = i + 1; // Q, then the text from the quote on
         }
     } else if (is_digit(c) || (c == u'.' && is_digit(after))) {
-        const qsizetype numberEnd = number_end(s, i);
+        const qsizetype numberEnd = i <= m_refusedThrough ? i : number_end(s, i, &m_steps, &m_refusedThrough);
         if (numberEnd > i) {
             t.kind = SqlToken::Kind::Number;
             end = numberEnd;
@@ -178,11 +228,12 @@ bool SqlTokens::next(SqlToken *token)
         t.kind = SqlToken::Kind::Word;
         while (end < n && is_word_char(s.at(end).unicode()))
             ++end;
+        m_steps += end - i;
     }
     // A text or quoted name that runs to the end of the statement without its closing quote.
     if ((t.kind == SqlToken::Kind::Text || t.kind == SqlToken::Kind::QuotedName) && end == n) {
         const qsizetype quote = s.at(i) == u'\'' || s.at(i) == u'"' ? i : i + 1;
-        m_open = m_open || quoted_close(s, quote) < 0;
+        m_open = m_open || quoted_close(s, quote, &m_steps) < 0;
     }
     t.length = end - i;
     m_at = end;
@@ -194,12 +245,6 @@ bool sql_token_is_word(QStringView sql, const SqlToken &token, QLatin1StringView
 {
     return token.kind == SqlToken::Kind::Word
            && sql_token_text(sql, token).compare(word, Qt::CaseInsensitive) == 0;
-}
-
-QStringView sql_statement_start(QStringView sql)
-{
-    SqlToken t;
-    return SqlTokens(sql).next(&t) ? sql.mid(t.start) : QStringView();
 }
 
 QString sql_first_word(QStringView sql)
@@ -229,11 +274,11 @@ bool sql_same_tokens(QStringView a, QStringView b)
 
 namespace {
 
-// The content of a quoted text or name written from s[open] (its quote) to end, doubled quotes made one.
-QString unquoted(QStringView s, qsizetype open, qsizetype end)
+// Appends to out the content of a quoted text or name written from s[open] (its quote) to end, doubled
+// quotes made one.
+void append_unquoted(QString &out, QStringView s, qsizetype open, qsizetype end)
 {
     const QChar quote = s.at(open);
-    QString content;
     for (qsizetype i = open + 1; i < end; ++i) {
         if (s.at(i) == quote) {
             if (i + 1 < end && s.at(i + 1) == quote)
@@ -241,73 +286,103 @@ QString unquoted(QStringView s, qsizetype open, qsizetype end)
             else
                 break;
         }
-        content += s.at(i);
+        out += s.at(i);
     }
-    return content;
 }
 
 } // namespace
 
-QList<SqlLexeme> sql_lexemes(QStringView sql, bool *open)
+bool SqlLexemes::token(SqlToken *t)
+{
+    if (m_ahead) {
+        *t = *m_ahead;
+        m_ahead.reset();
+        return true;
+    }
+    if (!m_tokens.next(t))
+        return false;
+    m_doubtful = m_doubtful || t->doubtful;
+    return true;
+}
+
+bool SqlLexemes::next(SqlLexeme *lexeme)
 {
     static const QStringView pairs[] = {u"||", u"<>", u"!=", u">=", u"<=", u"^=", u"~=",
                                         u"!<", u"!>", u"^<", u"^>", u"~<", u"~>"};
-    QList<SqlLexeme> lexemes;
-    SqlTokens tokens(sql);
+    const QStringView sql = m_sql;
     SqlToken t;
-    bool doubtful = false;
-    qsizetype markEnd = -1; // where the last one-character mark ended, to join an operator of two
-    while (tokens.next(&t)) {
-        doubtful = doubtful || t.doubtful;
-        const QStringView text = sql_token_text(sql, t);
-        SqlLexeme l;
-        switch (t.kind) {
-        case SqlToken::Kind::Word:
-            l.kind = SqlLexeme::Kind::Word;
-            l.text = text.toString().toUpper();
-            break;
-        case SqlToken::Kind::QuotedName:
-            l.kind = SqlLexeme::Kind::Name;
-            l.text = unquoted(sql, t.start, t.start + t.length);
-            break;
-        case SqlToken::Kind::Text: {
-            l.kind = SqlLexeme::Kind::Text;
-            const QChar first = text.at(0);
-            if (first == u'q' || first == u'Q')
-                l.text = text.mid(3, text.size() - 5).toString(); // q'<x> ... <x>'
-            else
-                l.text = unquoted(sql, first == u'\'' ? t.start : t.start + 1, t.start + t.length);
-            break;
-        }
-        case SqlToken::Kind::Number:
-            l.kind = SqlLexeme::Kind::Number;
-            l.text = text.toString();
-            break;
-        case SqlToken::Kind::Mark:
-            if (text == u"?") {
-                l.kind = SqlLexeme::Kind::Mark;
-                l.text = text.toString();
-                break;
-            }
-            if (markEnd == t.start && !lexemes.isEmpty() && lexemes.last().kind == SqlLexeme::Kind::Symbol
-                && lexemes.last().text.size() == 1) {
-                const QString joined = lexemes.last().text + text.toString();
-                if (std::find(std::begin(pairs), std::end(pairs), QStringView(joined)) != std::end(pairs)) {
-                    lexemes.last().text = joined;
-                    markEnd = -1;
-                    continue;
-                }
-            }
-            l.kind = SqlLexeme::Kind::Symbol;
-            l.text = text.toString();
-            markEnd = t.start + t.length;
-            lexemes.append(std::move(l));
-            continue;
-        }
-        markEnd = -1;
-        lexemes.append(std::move(l));
+    if (!token(&t))
+        return false;
+    const QStringView text = sql_token_text(sql, t);
+    // Written over the lexeme's own text, whose room serves again when the caller reads into one lexeme.
+    QString &out = lexeme->text;
+    out.resize(0);
+    switch (t.kind) {
+    case SqlToken::Kind::Word:
+        lexeme->kind = SqlLexeme::Kind::Word;
+        out.append(text);
+        for (QChar &c : out) // a word is ASCII
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - u'a' + u'A');
+        break;
+    case SqlToken::Kind::QuotedName:
+        lexeme->kind = SqlLexeme::Kind::Name;
+        append_unquoted(out, sql, t.start, t.start + t.length);
+        break;
+    case SqlToken::Kind::Text: {
+        lexeme->kind = SqlLexeme::Kind::Text;
+        const QChar first = text.at(0);
+        if (first == u'q' || first == u'Q')
+            out.append(text.mid(3, text.size() - 5)); // q'<x> ... <x>'
+        else
+            append_unquoted(out, sql, first == u'\'' ? t.start : t.start + 1, t.start + t.length);
+        break;
     }
+    case SqlToken::Kind::Number:
+        lexeme->kind = SqlLexeme::Kind::Number;
+        out.append(text);
+        break;
+    case SqlToken::Kind::Mark:
+        out.append(text);
+        if (text == u"?") {
+            lexeme->kind = SqlLexeme::Kind::Mark;
+            break;
+        }
+        lexeme->kind = SqlLexeme::Kind::Symbol;
+        // An operator of two characters: the next mark written right after this one.
+        SqlToken second;
+        if (token(&second)) {
+            const QStringView secondText = sql_token_text(sql, second);
+            const char16_t both[] = {text.at(0).unicode(), secondText.at(0).unicode()};
+            if (second.kind == SqlToken::Kind::Mark && second.start == t.start + t.length
+                && secondText != u"?"
+                && std::find(std::begin(pairs), std::end(pairs), QStringView(both, 2)) != std::end(pairs))
+                out.append(secondText);
+            else
+                m_ahead = second;
+        }
+        break;
+    }
+    if (m_seen)
+        m_seen(*lexeme);
+    return true;
+}
+
+void SqlLexemes::readAll()
+{
+    SqlLexeme l;
+    while (next(&l)) {
+    }
+}
+
+QList<SqlLexeme> sql_lexemes(QStringView sql, bool *open)
+{
+    QList<SqlLexeme> lexemes;
+    SqlLexemes read(sql);
+    SqlLexeme l;
+    while (read.next(&l))
+        lexemes.append(std::move(l));
     if (open)
-        *open = tokens.endsOpen() || doubtful;
+        *open = read.open();
     return lexemes;
 }

@@ -296,6 +296,7 @@ void WorkerPool::run(Slot *slot)
         context.SaveLane = m_saveLane;
         context.Keys = m_tableKeys;
         context.MaxSaveStatements = m_settings.MaxSaveStatements;
+        context.MaxRequestChars = m_settings.MaxRequestChars;
         context.MaxPieceBytes = m_settings.MaxPieceBytes;
         context.LockTimeoutSec = m_settings.LockTimeoutSec;
         context.MaxAnswerBytes = m_settings.MaxAnswerBytes;

@@ -53,8 +53,10 @@
 //                in one transaction. Answer: no records. A statement that ends with DBO_KEYED_ROW_MARK
 //                (the update or delete of a row as a client read it, or the insert of a row whose key
 //                must still be free) must touch a row and find its key free: when it touches none or the
-//                key is taken, the whole request is rolled back and answered with DBO_STATUS_ROW_CHANGED;
-//                when it changes more than one row (ExecSql's too), with DBO_STATUS_UPDATE_FAILED. A
+//                key is taken, the whole request is rolled back and answered with DBO_STATUS_ROW_CHANGED
+//                (ExecSql's that touches none too); when it changes more than one row (ExecSql's too), with
+//                DBO_STATUS_UPDATE_FAILED. A request whose statements hold more characters together than
+//                the server reads in one (SRVMAXREQUESTCHARS; MetaSql's and ExecSql's too) is refused. A
 //                request of more statements than the server takes in one save (SRVMAXSAVESTATEMENTS) is
 //                refused with DBO_STATUS_UPDATE_FAILED, nothing of it run.
 //                A request that lost an update conflict or a deadlock to a concurrent one is rolled back

@@ -1,6 +1,7 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/fb_marked_statements.h"
+#include "dataaccess/server/sql_judge.h"
 #include "dataaccess/routines/message_box.h"
 #include "support/test_login.h"
 #include "support/testdb.h"
@@ -13,6 +14,8 @@
 namespace {
 // The most statements of one save the test's server takes.
 constexpr int kMaxSaveStatements = 100;
+// The most characters of a request's statements together.
+constexpr int kMaxRequestChars = 50000;
 } // namespace
 
 class tst_server_objects : public QObject
@@ -40,8 +43,10 @@ private slots:
     void execCacheSql_keyedRowMustBeTouched();
     void execSql_keyedRowChangesOneRowAtMost();
     void execCacheSql_statementsOverTheBoundRefused();
+    void requests_textOverTheBoundRefused();
     void rowStatements_data();
     void rowStatements();
+    void rowStatements_readOnceInStepWithTheLength();
     void writeLane_leftWhenASaveThrows();
     void execCacheSql_lostUpdateConflictRunsAgain();
     void execCacheSql_refusalsAreNotRunAgain();
@@ -73,6 +78,7 @@ void tst_server_objects::initTestCase()
     m_server->ConnectionKey = "objects-test-key";
     m_server->Settings.ConnectPauseMs = 0;
     m_server->Settings.MaxSaveStatements = kMaxSaveStatements;
+    m_server->Settings.MaxRequestChars = kMaxRequestChars;
     m_server->DataModuleCreate();
     QVERIFY(m_server->ListeningPort() != 0);
     QVERIFY(m_boxes->shown().isEmpty());
@@ -479,6 +485,15 @@ void tst_server_objects::execSql_keyedRowChangesOneRowAtMost()
     QCOMPARE(send("ExecSql", {"update TST_ROWS set T='b' where N=2" + DBO_KEYED_ROW_MARK}).Status, 200);
     QCOMPARE(send("ExecSql", {"update TST_ROWS set T='z'", "where T='a'"}).Status, 200);
     QCOMPARE(stored(), QStringLiteral("1:z,2:b"));
+    // A row that is no longer as it was read is answered as ExecCacheSQL answers it: the client then
+    // tells the clerk that another workstation changed it.
+    for (const QString code : {"ExecSql", "ExecCacheSQL"}) {
+        a = send(code, {"update TST_ROWS set T='c' where N=2 and T='b2'" + DBO_KEYED_ROW_MARK});
+        QCOMPARE(a.Status, DBO_STATUS_ROW_CHANGED);
+        QVERIFY2(a.message().contains(QStringLiteral("已经被另一个工作站修改或删除")),
+                 qPrintable(a.message()));
+    }
+    QCOMPARE(stored(), QStringLiteral("1:z,2:b"));
 }
 
 void tst_server_objects::execCacheSql_statementsOverTheBoundRefused()
@@ -500,6 +515,60 @@ void tst_server_objects::execCacheSql_statementsOverTheBoundRefused()
     inserts.removeLast();
     QCOMPARE(send("ExecCacheSQL", inserts).Status, 200);
     QCOMPARE(directCount("TST_ROWS"), kMaxSaveStatements);
+}
+
+void tst_server_objects::requests_textOverTheBoundRefused()
+{
+    QCOMPARE(send("ExecSql", {"delete from TST_ROWS"}).Status, 200);
+    // A statement padded with blanks to a length: the bound counts every character of the statements.
+    const auto padded = [](const QString &sql, qsizetype length) {
+        return sql + QString(length - sql.size(), QLatin1Char(' '));
+    };
+    const QString insert = QStringLiteral("insert into TST_ROWS (N, T) values (%1, 'a')");
+    struct Case
+    {
+        QString code;
+        QStringList sql;
+        int status;
+    };
+    const QList<Case> over = {
+        {"ExecSql", {padded(insert.arg(1), kMaxRequestChars / 2), padded("", kMaxRequestChars / 2)}, 500},
+        {"ExecCacheSQL",
+         {padded(insert.arg(2), kMaxRequestChars / 2), padded(insert.arg(3), kMaxRequestChars / 2 + 1)},
+         500},
+        {"MetaSql", {padded("select N from TST_ROWS", kMaxRequestChars + 1)}, 400}};
+    for (const Case &c : over) {
+        DboRequest r;
+        r.FunctionCode = c.code;
+        r.SQL = c.sql;
+        r.Language = QStringLiteral("C");
+        const DboAnswer a = m_client->request(r);
+        QCOMPARE(a.Status, c.status);
+        QVERIFY2(
+            a.message().contains(QStringLiteral("超过服务器一次请求可读取的 %1 个").arg(kMaxRequestChars)),
+            qPrintable(c.code + a.message()));
+        r.Language = QStringLiteral("E");
+        QVERIFY2(
+            m_client->request(r).message().contains(QStringLiteral("more than the %1").arg(kMaxRequestChars)),
+            qPrintable(c.code));
+    }
+    QCOMPARE(directCount("TST_ROWS"), 0);
+    // At the bound, a save is run.
+    QCOMPARE(send("ExecCacheSQL",
+                  {padded(insert.arg(2), kMaxRequestChars / 2), padded(insert.arg(3), kMaxRequestChars / 2)})
+                 .Status,
+             200);
+    QCOMPARE(directCount("TST_ROWS"), 2);
+
+    // The setting in qxclientinfo.ini.
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("qxclientinfo.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[SYS]\nSRVMAXREQUESTCHARS=1234\n");
+    ini.close();
+    QCOMPARE(read_server_settings(ini.fileName()).MaxRequestChars, 1234);
+    QCOMPARE(read_server_settings(dir.filePath(QStringLiteral("none.ini"))).MaxRequestChars,
+             kDefaultMaxRequestChars);
 }
 
 void tst_server_objects::rowStatements_data()
@@ -555,6 +624,19 @@ void tst_server_objects::rowStatements_data()
     QTest::newRow("an insert with a query among its values")
         << "insert into TST_ROWS (N, T) values (1, (select max(T) from TST_ROWS))" << false;
     QTest::newRow("a text left open") << "update TST_ROWS set T='x where N=1" + mark << false;
+    // Nested deeper than a client writes: no row's write, and read without spending the worker's stack.
+    QTest::newRow("parentheses nested deep")
+        << "update TST_ROWS set T=" + QString(200000, QLatin1Char('(')) + "'x'"
+               + QString(200000, QLatin1Char(')')) + " where N=1" + mark
+        << false;
+    QTest::newRow("signs nested deep")
+        << "update TST_ROWS set N=" + QStringLiteral("- ").repeated(200000) + "N where N=1" + mark << false;
+    QTest::newRow("casts nested deep")
+        << "update TST_ROWS set T=" + QStringLiteral("cast(").repeated(100000) + "'x'"
+               + QStringLiteral(" as varchar(5))").repeated(100000) + " where N=1" + mark
+        << false;
+    QTest::newRow("nested as a client may")
+        << "update TST_ROWS set N=-(-((N + 1) * 2)) where N=1" + mark << true;
 }
 
 void tst_server_objects::rowStatements()
@@ -565,6 +647,31 @@ void tst_server_objects::rowStatements()
     context.Database = m_db.connection();
     context.Keys = std::make_shared<TableKeys>();
     QCOMPARE(is_row_statement(sql, context), row);
+}
+
+void tst_server_objects::rowStatements_readOnceInStepWithTheLength()
+{
+    // A long row's write, a value sent in pieces, read for the row and for what it reaches: each lexeme
+    // is read once for both, and the reading costs in step with the length.
+    ServerContext context;
+    context.Database = m_db.connection();
+    context.Keys = std::make_shared<TableKeys>();
+    const auto read = [&](int pieces) {
+        const QString sql = QStringLiteral("update TST_ROWS set T='a'%1 where N=1")
+                                .arg(QStringLiteral(" || q'(b)'").repeated(pieces))
+                            + DBO_KEYED_ROW_MARK;
+        qint64 seen = 0;
+        SqlLexemes lexemes(sql, nullptr, [&seen](const SqlLexeme &) { ++seen; });
+        const bool row = is_row_statement(lexemes, sql, context);
+        lexemes.readAll();
+        return std::tuple<bool, qint64, qint64, qint64>(row, seen, sql_lexemes(sql).size(), lexemes.steps());
+    };
+    const auto [row, seen, lexemes, steps] = read(20000);
+    const auto [row2, seen2, lexemes2, steps2] = read(40000);
+    QVERIFY(row && row2);
+    QCOMPARE(seen, lexemes);
+    QCOMPARE(seen2, lexemes2);
+    QVERIFY2(steps2 <= steps * 21 / 10, qPrintable(QStringLiteral("%1 then %2").arg(steps).arg(steps2)));
 }
 
 void tst_server_objects::writeLane_leftWhenASaveThrows()

@@ -12,6 +12,7 @@
 #include "dataaccess/wire/dbo_login.h"
 #include "dataaccess/routines/login_checks.h"
 #include "dataaccess/server/server_sessions.h"
+#include "dataaccess/server/sql_judge.h"
 #include "support/test_login.h"
 #include "support/testdb.h"
 
@@ -767,7 +768,7 @@ void tst_server_sessions::textsReachingOtherSessions_refusedThroughEveryFunction
     QFETCH(bool, refused);
     auto c = connection();
     dbo_login(*c, QStringLiteral("CLERK1"), QStringLiteral("CLERK1"));
-    const bool query = ServerSessions::reads_only(sql.join(QLatin1Char('\n')));
+    const bool query = SqlJudge::reads_only(sql.join(QLatin1Char('\n')));
     for (const QString code : {"ExecSql", "ExecCacheSQL", "MetaSql"}) {
         const DboAnswer a = c->request(session_request(code, sql));
         const QString said = code + QStringLiteral(": ") + QString::number(a.Status) + a.message();
@@ -780,7 +781,7 @@ void tst_server_sessions::textsReachingOtherSessions_refusedThroughEveryFunction
         QCOMPARE(directValue(QStringLiteral("select count(*) from TST_SESSION")), QStringLiteral("0"));
     }
     // A read the engine would run is refused by the server, not by the engine.
-    if (refused && sql.size() == 1 && ServerSessions::reads_only(sql.first())) {
+    if (refused && sql.size() == 1 && SqlJudge::reads_only(sql.first())) {
         const DboAnswer a = c->request(session_request(QStringLiteral("MetaSql"), sql));
         QVERIFY2(a.message().contains(QStringLiteral("其他会话")), qPrintable(a.message()));
     }

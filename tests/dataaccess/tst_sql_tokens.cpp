@@ -1,6 +1,7 @@
 // Where the engine's tokens begin and end, as this engine (Firebird 3) was seen to read each text: a
 // comment, text or word read otherwise than the engine reads it lets a statement through unseen.
 
+#include "dataaccess/server/sql_judge.h"
 #include "dataaccess/server/sql_tokens.h"
 
 #include <QtTest>
@@ -49,6 +50,13 @@ private slots:
         QTest::newRow("a word right after a number")
             << "1e1b 1b .5a 1emon 0x1Fg"
             << QStringList{"D:1e1", "W:b", "D:1", "W:b", "D:.5", "W:a", "M:1", "W:emon", "D:0x1F", "W:g"};
+        QTest::newRow("numbers refused through a run of digits")
+            << "0009223372036854775809 0.0.5 00.9e-"
+            << QStringList{"M:0", "M:0", "M:0",   "M:9", "D:223372036854775809",
+                           "M:0", "M:.", "D:0.5", "M:0", "M:0",
+                           "M:.", "M:9", "W:e",   "M:-"};
+        QTest::newRow("q-texts of one delimiter one after another")
+            << "q'(a q'(b)' q'(c)' q'(d e" << QStringList{"T:q'(a q'(b)'", "T:q'(c)'", "W:q", "T:'(d e"};
         QTest::newRow("hexadecimal past 16 digits")
             << "0x10000000000000000m" << QStringList{"D:0", "W:x10000000000000000m"};
         QTest::newRow("marks and characters outside ASCII")
@@ -97,6 +105,78 @@ private slots:
             read << QString(QLatin1Char(kinds[int(l.kind)])) + QLatin1Char(':') + l.text;
         QCOMPARE(read, lexemes);
         QCOMPARE(endsOpen, open);
+    }
+
+    // Whatever a text holds, reading it costs in step with its length: a text twice as long is read
+    // with twice the looks at its characters (a reader that looks again from each place where a q-text,
+    // a number or a quote fails to end takes four times as many). The judges read it once beside.
+    void reading_inStepWithTheLength_data()
+    {
+        QTest::addColumn<QString>("unit");   // repeated to the length
+        QTest::addColumn<QString>("suffix"); // once, at the end
+        QString everyDelimiter;
+        for (char16_t d = u'!'; d <= u'~'; ++d)
+            everyDelimiter += QStringLiteral("q'") + QChar(d);
+        QTest::newRow("q-texts that never end") << "q'(" << QString();
+        QTest::newRow("q-texts of every delimiter that never end") << everyDelimiter << QString();
+        QTest::newRow("q-texts delimited outside ASCII") << "q'é" << QString();
+        QTest::newRow("a text that never ends") << "'a''" << QString();
+        QTest::newRow("hexadecimal texts") << "x'" << QString();
+        QTest::newRow("a name that never ends") << "\"a\"\"" << QString();
+        QTest::newRow("a comment that never ends") << "/*" << QString();
+        QTest::newRow("line comments") << "--" << QString();
+        QTest::newRow("zeros before an exponent without digits") << "0"
+                                                                 << "e";
+        QTest::newRow("zeros before a number too large") << "0"
+                                                         << "9223372036854775809";
+        QTest::newRow("numbers with two points") << "0." << QString();
+        QTest::newRow("exponents") << "1e+" << QString();
+        QTest::newRow("all at once") << "q'(0.'\"/*q'!" << QString();
+    }
+    void reading_inStepWithTheLength()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, suffix);
+        const auto steps = [&](qsizetype length) {
+            QString sql;
+            while (sql.size() < length)
+                sql += unit;
+            sql += suffix;
+            SqlTokens tokens(sql);
+            SqlToken t;
+            qint64 count = 0;
+            while (tokens.next(&t))
+                ++count;
+            SqlJudge judge;
+            SqlLexemes read(sql, nullptr, judge.watcher());
+            read.readAll();
+            judge.reaches(read);
+            return std::pair<qint64, qint64>(tokens.steps() + count, read.steps());
+        };
+        const auto [tokens, judged] = steps(30000);
+        const auto [tokens2, judged2] = steps(60000);
+        QVERIFY2(tokens2 <= tokens * 21 / 10,
+                 qPrintable(QStringLiteral("%1 then %2").arg(tokens).arg(tokens2)));
+        QVERIFY2(judged2 <= judged * 21 / 10,
+                 qPrintable(QStringLiteral("%1 then %2").arg(judged).arg(judged2)));
+    }
+
+    // A reading whose client has gone stops: the reader looks at its stop now and then, and the judge
+    // refuses what it could not read to the end.
+    void reading_stopsWhenTold()
+    {
+        const QString sql = QStringLiteral("select 1 from T where ").repeated(20000);
+        std::atomic<bool> stop{true};
+        SqlTokens tokens(sql, &stop);
+        SqlToken t;
+        int read = 0;
+        while (tokens.next(&t))
+            ++read;
+        QVERIFY(tokens.stopped());
+        QVERIFY2(read < 2048, qPrintable(QString::number(read)));
+        DboAnswer refusal;
+        QVERIFY(!SqlJudge::refuses_text(sql, QStringLiteral("E"), &refusal));
+        QVERIFY(SqlJudge::refuses_text(sql, QStringLiteral("E"), &refusal, &stop));
     }
 };
 
