@@ -238,13 +238,13 @@ double ms_since(const QElapsedTimer &t)
 int run_beside_joined(quint16 port, const QString &otherSession, qint64 seconds)
 {
     const DboRequest longRead =
-        bench_request(QStringLiteral("select count(*) from RDB$FIELDS a, RDB$FIELDS b, (select 1 from "
-                                     "RDB$DATABASE union all select 2 from RDB$DATABASE) c"));
+        bench_request(QStringLiteral("select count(*) from RDB$FIELDS a, RDB$FIELDS b, (select 1 as N "
+                                     "from RDB$DATABASE union all select 2 from RDB$DATABASE) c"));
     {
         QElapsedTimer once;
         once.start();
-        bench_client(port)->request(longRead);
-        std::printf("long read %.0f ms\n", ms_since(once));
+        const DboAnswer a = bench_client(port)->request(longRead);
+        std::printf("long read %.0f ms, status %d\n", ms_since(once), a.Status);
     }
     std::atomic<bool> stop{false};
     std::atomic<int> failed{0};
@@ -286,6 +286,8 @@ int run_beside_joined(quint16 port, const QString &otherSession, qint64 seconds)
         t->wait();
         delete t;
     }
+    std::printf("clerk queries %d, the longest %.1f ms\n", int(ms.size()),
+                ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
     std::printf("LOAD clients 1 beside 40 joined rps %.0f p99_ms %.1f\n", double(ms.size()) / elapsedS,
                 percentile(ms, 0.99));
     std::fflush(stdout);
@@ -338,7 +340,8 @@ int run_beside_logins(quint16 port, const QString &user)
         t->wait();
         delete t;
     }
-    std::printf("logins 64 took %.1f s, clerk queries %d\n", allS, int(ms.size()));
+    std::printf("logins 64 took %.1f s, clerk queries %d, the longest %.1f ms\n", allS, int(ms.size()),
+                ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
     std::printf("LOAD logins 64 beside 1 p99_ms %.1f\n", percentile(ms, 0.99));
     std::fflush(stdout);
     return failed;
