@@ -120,7 +120,8 @@ private:
     // number of workers stays ready for the other clients while it waits for its reader (a request
     // arriving then does not wait for a thread to start). Beyond that, the waiting jobs: the running
     // requests that neither wait for their clients nor have run long count against the usual number of
-    // workers; idle threads take jobs first.
+    // workers; idle threads take jobs first, but not the few kept idle for other users from jobs beyond
+    // their users' shares.
     int threadsNeeded();
 
     // Under m_mutex.
