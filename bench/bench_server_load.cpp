@@ -219,19 +219,32 @@ DboRequest bench_request(const QString &sql, const QString &code = QStringLitera
     return r;
 }
 
-std::unique_ptr<TdbOClientConnection> bench_client(quint16 port)
+// A connection of the benchmark's login, or of the login whose session it names (none: not logged in).
+std::unique_ptr<TdbOClientConnection> bench_client(quint16 port, const QString &session = g_session)
 {
     auto c = std::make_unique<TdbOClientConnection>();
     c->Server = QStringLiteral("127.0.0.1");
     c->Port = QString::number(port);
     c->ConnectionKey = "bench-key";
-    c->SessionToken = g_session;
+    c->SessionToken = session;
     return c;
 }
 
 double ms_since(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A clerk's one-row query, the i-th of a series: its time goes to ms; false when it failed.
+bool one_row_query(TdbOClientConnection &c, int i, std::vector<double> &ms)
+{
+    QElapsedTimer one;
+    one.start();
+    const DboAnswer a = c.request(
+        bench_request(QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_ID = %1")
+                          .arg(i % 40)));
+    ms.push_back(ms_since(one));
+    return a.Status == DBO_STATUS_OK;
 }
 
 // One clerk beside the 40 connections of another, each of them sending long reads back to back.
@@ -260,26 +273,14 @@ int run_beside_joined(quint16 port, const QString &otherSession, qint64 seconds)
         readers.back()->start();
     }
     QThread::msleep(3000); // every reader has sent its first
-    TdbOClientConnection other;
-    other.Server = QStringLiteral("127.0.0.1");
-    other.Port = QString::number(port);
-    other.ConnectionKey = "bench-key";
-    other.SessionToken = otherSession;
-    other.TimeoutMs = 600000;
+    auto other = bench_client(port, otherSession);
+    other->TimeoutMs = 600000;
     std::vector<double> ms;
-    QElapsedTimer total, one;
+    QElapsedTimer total;
     total.start();
-    for (int i = 0; !total.hasExpired(qMax<qint64>(seconds, 10) * 1000); ++i) {
-        one.start();
-        if (other
-                .request(bench_request(QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where "
-                                                      "RDB$RELATION_ID = %1")
-                                           .arg(i % 40)))
-                .Status
-            != DBO_STATUS_OK)
+    for (int i = 0; !total.hasExpired(qMax<qint64>(seconds, 10) * 1000); ++i)
+        if (!one_row_query(*other, i, ms))
             ++failed;
-        ms.push_back(ms_since(one));
-    }
     const double elapsedS = double(total.nsecsElapsed()) / 1e9;
     stop = true;
     for (QThread *t : readers) {
@@ -304,13 +305,10 @@ int run_beside_logins(quint16 port, const QString &user)
     all.start();
     for (int i = 0; i < 64; ++i) {
         logins.push_back(QThread::create([&, port] {
-            TdbOClientConnection c;
-            c.Server = QStringLiteral("127.0.0.1");
-            c.Port = QString::number(port);
-            c.ConnectionKey = "bench-key";
-            c.TimeoutMs = 600000;
+            auto c = bench_client(port, QString());
+            c->TimeoutMs = 600000;
             try {
-                dbo_login(c, user, user);
+                dbo_login(*c, user, user);
             } catch (const AppError &e) {
                 std::fprintf(stderr, "login refused: %s\n", qPrintable(e.message()));
                 ++failed;
@@ -323,18 +321,9 @@ int run_beside_logins(quint16 port, const QString &user)
     auto clerk = bench_client(port);
     clerk->TimeoutMs = 600000;
     std::vector<double> ms;
-    QElapsedTimer one;
-    for (int i = 0; done < 64; ++i) {
-        one.start();
-        if (clerk
-                ->request(bench_request(QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where "
-                                                       "RDB$RELATION_ID = %1")
-                                            .arg(i % 40)))
-                .Status
-            != DBO_STATUS_OK)
+    for (int i = 0; done < 64; ++i)
+        if (!one_row_query(*clerk, i, ms))
             ++failed;
-        ms.push_back(ms_since(one));
-    }
     const double allS = double(all.nsecsElapsed()) / 1e9;
     for (QThread *t : logins) {
         t->wait();
