@@ -15,9 +15,11 @@
 
 #include <cstdio>
 
-// Makes BENCH on the database file and logs c in as him at server:port with key; the session's token,
-// which further connections present (SessionToken). Empty after a message on stderr when refused.
-inline QString bench_log_in(const QString &databaseFile, quint16 port, const QByteArray &key)
+// Makes user (BENCH unless named, his password his name) on the database file and logs in as him at
+// server:port with key; the session's token, which further connections present (SessionToken). Empty
+// after a message on stderr when refused.
+inline QString bench_log_in(const QString &databaseFile, quint16 port, const QByteArray &key,
+                            const QString &user = QStringLiteral("BENCH"))
 {
     const QString name = QStringLiteral("bench-login-") + QUuid::createUuid().toString(QUuid::Id128);
     bool made = false;
@@ -30,9 +32,10 @@ inline QString bench_log_in(const QString &databaseFile, quint16 port, const QBy
             QSqlQuery q(db);
             q.prepare(QStringLiteral(
                 "update or insert into RV_USR (USERID, NAME, LEVELNO, USERPASSWORD, STATUS, "
-                "FAILLOGINCOUNT, SUCCESSLOGINCOUNT) values ('BENCH', 'Bench', 99, ?, 'O', 0, 0) "
-                "matching (USERID)"));
-            q.addBindValue(encode_password(QStringLiteral("BENCH")));
+                "FAILLOGINCOUNT, SUCCESSLOGINCOUNT) values (?, ?, 99, ?, 'O', 0, 0) matching (USERID)"));
+            q.addBindValue(user);
+            q.addBindValue(user);
+            q.addBindValue(encode_password(user));
             made = q.exec();
             if (!made)
                 std::fprintf(stderr, "cannot make the bench user: %s\n", qPrintable(q.lastError().text()));
@@ -50,7 +53,7 @@ inline QString bench_log_in(const QString &databaseFile, quint16 port, const QBy
     c.Port = QString::number(port);
     c.ConnectionKey = key;
     try {
-        return dbo_login(c, QStringLiteral("BENCH"), QStringLiteral("BENCH")).token;
+        return dbo_login(c, user, user).token;
     } catch (const AppError &e) {
         std::fprintf(stderr, "login refused: %s\n", qPrintable(e.message()));
         return {};

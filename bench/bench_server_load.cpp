@@ -11,6 +11,14 @@
 // read (the line says "stuck 8"): the others' p99 should stay within twice the figure without them.
 // Then one clerk beside 40 slow readers, each taking a huge answer at about 24 kB/s (the line says
 // "slow readers 40"): the clerk's p99 should stay under 50 ms.
+// Then one clerk's workstation with 40 connections joined to its login, each sending reads of about two
+// seconds back to back, beside another clerk sending one-row queries (his figures, the time of one long
+// read printed first):
+//   LOAD clients 1 beside 40 joined rps <requests per second> p99_ms <99th-percentile latency>
+// and 64 correct logins at once from one address beside a logged-in clerk's one-row queries (his p99,
+// and how long the 64 took):
+//   LOAD logins 64 beside 1 p99_ms <99th-percentile latency>
+// Each clerk's p99 should stay under a second.
 // Last, how long the server takes where a client or the program waits for it, one line each:
 //   WAIT ping_beside_8_lock_waiters_ms <ms>   a query while 8 requests wait on a row another holds
 //   WAIT own_lock_refused_ms <ms>             a key draw in a block that holds the counter row itself
@@ -21,6 +29,8 @@
 
 #include "bench/bench_login.h"
 #include "dataaccess/client/dbo_client_connection.h"
+#include "dataaccess/client/dbo_login_client.h"
+#include "dataaccess/routines/app_error.h"
 #include "dataaccess/server/dm_server.h"
 
 #include <QCoreApplication>
@@ -209,19 +219,121 @@ DboRequest bench_request(const QString &sql, const QString &code = QStringLitera
     return r;
 }
 
-std::unique_ptr<TdbOClientConnection> bench_client(quint16 port)
+// A connection of the benchmark's login, or of the login whose session it names (none: not logged in).
+std::unique_ptr<TdbOClientConnection> bench_client(quint16 port, const QString &session = g_session)
 {
     auto c = std::make_unique<TdbOClientConnection>();
     c->Server = QStringLiteral("127.0.0.1");
     c->Port = QString::number(port);
     c->ConnectionKey = "bench-key";
-    c->SessionToken = g_session;
+    c->SessionToken = session;
     return c;
 }
 
 double ms_since(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A clerk's one-row query, the i-th of a series: its time goes to ms; false when it failed.
+bool one_row_query(TdbOClientConnection &c, int i, std::vector<double> &ms)
+{
+    QElapsedTimer one;
+    one.start();
+    const DboAnswer a = c.request(
+        bench_request(QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_ID = %1")
+                          .arg(i % 40)));
+    ms.push_back(ms_since(one));
+    return a.Status == DBO_STATUS_OK;
+}
+
+// One clerk beside the 40 connections of another, each of them sending long reads back to back.
+int run_beside_joined(quint16 port, const QString &otherSession, qint64 seconds)
+{
+    const DboRequest longRead =
+        bench_request(QStringLiteral("select count(*) from RDB$FIELDS a, RDB$FIELDS b, (select 1 as N "
+                                     "from RDB$DATABASE union all select 2 from RDB$DATABASE) c"));
+    {
+        QElapsedTimer once;
+        once.start();
+        const DboAnswer a = bench_client(port)->request(longRead);
+        std::printf("long read %.0f ms, status %d\n", ms_since(once), a.Status);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    std::vector<QThread *> readers;
+    for (int i = 0; i < 40; ++i) {
+        readers.push_back(QThread::create([&, port] {
+            auto c = bench_client(port);
+            c->TimeoutMs = 600000;
+            while (!stop)
+                if (c->request(longRead).Status != DBO_STATUS_OK && !stop)
+                    ++failed;
+        }));
+        readers.back()->start();
+    }
+    QThread::msleep(3000); // every reader has sent its first
+    auto other = bench_client(port, otherSession);
+    other->TimeoutMs = 600000;
+    std::vector<double> ms;
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; !total.hasExpired(qMax<qint64>(seconds, 10) * 1000); ++i)
+        if (!one_row_query(*other, i, ms))
+            ++failed;
+    const double elapsedS = double(total.nsecsElapsed()) / 1e9;
+    stop = true;
+    for (QThread *t : readers) {
+        t->wait();
+        delete t;
+    }
+    std::printf("clerk queries %d, the longest %.1f ms\n", int(ms.size()),
+                ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+    std::printf("LOAD clients 1 beside 40 joined rps %.0f p99_ms %.1f\n", double(ms.size()) / elapsedS,
+                percentile(ms, 0.99));
+    std::fflush(stdout);
+    return failed;
+}
+
+// A clerk's one-row queries while 64 logins of one address arrive at once.
+int run_beside_logins(quint16 port, const QString &user)
+{
+    std::atomic<int> failed{0};
+    std::atomic<int> done{0};
+    std::vector<QThread *> logins;
+    QElapsedTimer all;
+    all.start();
+    for (int i = 0; i < 64; ++i) {
+        logins.push_back(QThread::create([&, port] {
+            auto c = bench_client(port, QString());
+            c->TimeoutMs = 600000;
+            try {
+                dbo_login(*c, user, user);
+            } catch (const AppError &e) {
+                std::fprintf(stderr, "login refused: %s\n", qPrintable(e.message()));
+                ++failed;
+            }
+            ++done;
+        }));
+    }
+    for (QThread *t : logins)
+        t->start();
+    auto clerk = bench_client(port);
+    clerk->TimeoutMs = 600000;
+    std::vector<double> ms;
+    for (int i = 0; done < 64; ++i)
+        if (!one_row_query(*clerk, i, ms))
+            ++failed;
+    const double allS = double(all.nsecsElapsed()) / 1e9;
+    for (QThread *t : logins) {
+        t->wait();
+        delete t;
+    }
+    std::printf("logins 64 took %.1f s, clerk queries %d, the longest %.1f ms\n", allS, int(ms.size()),
+                ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+    std::printf("LOAD logins 64 beside 1 p99_ms %.1f\n", percentile(ms, 0.99));
+    std::fflush(stdout);
+    return failed;
 }
 
 // The WAIT lines; false when a request was not answered as it should be.
@@ -379,6 +491,11 @@ int main(int argc, char **argv)
         failed += run_round(port, 1, seconds, " slow readers 40");
         std::printf("slow readers took %.1f MB\n", double(slow.taken()) / (1024 * 1024));
     }
+    const QString other = bench_log_in(path, port, "bench-key", QStringLiteral("BENCH2"));
+    if (other.isEmpty())
+        return 2;
+    failed += run_beside_joined(port, other, seconds);
+    failed += run_beside_logins(port, QStringLiteral("BENCH2"));
     if (!run_waits(server, path))
         ++failed;
     return failed ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "dataaccess/client/request_errors.h"
 
 #include "dataaccess/client/message_language.h"
+#include "dataaccess/wire/dbo_protocol.h"
 #include "dataaccess/routines/app_error.h"
 #include "dataaccess/routines/request_error.h"
 #include "dataaccess/routines/rvglobal.h"

@@ -90,88 +90,6 @@ DboAnswer database_failure(const QString &language, const QString &error)
 
 } // namespace
 
-// ---- the password checks ----
-
-void PasswordCheckGate::acquire(const QString &address)
-{
-    QMutexLocker lock(&m_mutex);
-    const quint64 ticket = ++m_lastTicket;
-    m_waiting.append(ticket);
-    m_waitingAddress.insert(ticket, address);
-    for (;;) {
-        if (m_running < m_max && m_byAddress.value(address) < m_maxPerAddress) {
-            // The oldest waiting check whose address may start one goes first.
-            quint64 first = 0;
-            for (quint64 t : std::as_const(m_waiting))
-                if (m_byAddress.value(m_waitingAddress.value(t)) < m_maxPerAddress) {
-                    first = t;
-                    break;
-                }
-            if (first == ticket)
-                break;
-        }
-        m_turn.wait(&m_mutex);
-    }
-    m_waiting.removeOne(ticket);
-    m_waitingAddress.remove(ticket);
-    ++m_running;
-    const int here = ++m_byAddress[address];
-    m_peak = qMax(m_peak, m_running);
-    m_peakPerAddress = qMax(m_peakPerAddress, here);
-    m_turn.wakeAll();
-}
-
-void PasswordCheckGate::release(const QString &address)
-{
-    QMutexLocker lock(&m_mutex);
-    --m_running;
-    if (--m_byAddress[address] <= 0)
-        m_byAddress.remove(address);
-    m_turn.wakeAll();
-}
-
-int PasswordCheckGate::peak() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_peak;
-}
-
-int PasswordCheckGate::peakPerAddress() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_peakPerAddress;
-}
-
-namespace {
-
-class CheckTurn
-{
-public:
-    CheckTurn(PasswordCheckGate &gate, const QString &address)
-        : m_gate(gate)
-        , m_address(address)
-    {
-        m_gate.acquire(m_address);
-    }
-    ~CheckTurn() { m_gate.release(m_address); }
-    CheckTurn(const CheckTurn &) = delete;
-    CheckTurn &operator=(const CheckTurn &) = delete;
-
-private:
-    PasswordCheckGate &m_gate;
-    const QString m_address;
-};
-
-// A check takes a core and 64 MiB for a fraction of a second: half the cores, at most four at once, keep
-// the checks within 256 MiB and leave the other cores to the workers' queries; half of them from one
-// address leaves the other half to everybody else.
-int check_slots()
-{
-    return qBound(1, QThread::idealThreadCount() / 2, 4);
-}
-
-} // namespace
-
 // ---- who is logged in ----
 
 ServerSessions::ServerSessions(const OwnerDatabase &owner)
@@ -613,7 +531,9 @@ DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerConte
     // (PasswordCheckGate bounds them), never more.
     bool matches = false;
     {
-        CheckTurn turn(sessions.checks(), context.Client);
+        CheckTurn turn(sessions.checks(), context.Client, context.Stop);
+        if (!turn) // the connection has gone or the server closes: nothing is kept for it
+            return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("connection gone"));
         // The count again once the check's turn has come: guesses that waited for it meanwhile may have
         // reached the limit.
         if (maxTry != 0) {
@@ -714,7 +634,9 @@ DboAnswer change_password(ServerSessions &sessions, ServerOwnerLink &owner, cons
     }
     QString hash;
     {
-        CheckTurn turn(sessions.checks(), context.Client);
+        CheckTurn turn(sessions.checks(), context.Client, context.Stop);
+        if (!turn)
+            return DboAnswer::failure(DBO_STATUS_CONNECTION_LOST, QStringLiteral("connection gone"));
         if (!verify_password(oldPassword, stored))
             return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, kMsgOldPasswordWrong);
         // Passwords count without regard to case (the dialog's edits are upper case anyway).

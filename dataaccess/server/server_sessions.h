@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataaccess/server/password_check_gate.h"
 #include "dataaccess/server/server_context.h"
 #include "dataaccess/server/server_objects.h"
 #include "dataaccess/wire/dbo_protocol.h"
@@ -15,39 +16,6 @@
 #include <optional>
 
 class SessionWatch;
-
-// Password checks that run at once. Each takes 64 MiB and a core for a fraction of a second; a login
-// that finds the checks taken waits its turn (it is never refused for it), and one address may hold
-// only some of them, so a burst from one workstation leaves room for the others' logins. Waiting checks
-// are taken oldest first among those whose address may start one.
-class PasswordCheckGate
-{
-public:
-    PasswordCheckGate(int maxRunning, int maxPerAddress)
-        : m_max(qMax(1, maxRunning))
-        , m_maxPerAddress(qBound(1, maxPerAddress, qMax(1, maxRunning)))
-    {}
-    void acquire(const QString &address);
-    void release(const QString &address);
-    int maxRunning() const { return m_max; }
-    int maxPerAddress() const { return m_maxPerAddress; }
-    // The most that ever ran at once, in all and from one address.
-    int peak() const;
-    int peakPerAddress() const;
-
-private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_turn;
-    const int m_max;
-    const int m_maxPerAddress;
-    int m_running = 0;
-    QHash<QString, int> m_byAddress;
-    QList<quint64> m_waiting; // tickets, oldest first
-    QHash<quint64, QString> m_waitingAddress;
-    quint64 m_lastTicket = 0;
-    int m_peak = 0;
-    int m_peakPerAddress = 0;
-};
 
 // Who is logged in on each connection of the request server, and the binding that tells the database so.
 //

@@ -2,7 +2,9 @@
 
 #include "dataaccess/server/answer_outflow.h"
 #include "dataaccess/server/fb_client.h"
+#include "dataaccess/server/password_check_gate.h"
 #include "dataaccess/server/server_objects.h"
+#include "dataaccess/server/server_sessions.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
@@ -13,6 +15,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -31,11 +35,35 @@ bool changes_schema(const DboRequest &request)
     return false;
 }
 
+// What the exception being handled says, for the answer and the log.
+QString thrown_reason()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("out of memory");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown exception");
+    }
+}
+
+DboAnswer thrown_answer(const QString &language, const QString &reason)
+{
+    return DboAnswer::failure(DBO_STATUS_UPDATE_FAILED,
+                              server_text(language,
+                                          QStringLiteral("The server could not finish this request: %1"),
+                                          QStringLiteral("服务器无法完成这个请求:%1"))
+                                  .arg(reason));
+}
+
 } // namespace
 
 WorkerPool::WorkerPool(RequestBroker *broker, const ServerDatabase &database, const ServerSettings &settings,
                        std::shared_ptr<PacketStore> packets)
     : m_broker(broker)
+    , m_sessions(broker->sessions())
     , m_database(database)
     , m_settings(settings)
     , m_packets(std::move(packets))
@@ -44,9 +72,14 @@ WorkerPool::WorkerPool(RequestBroker *broker, const ServerDatabase &database, co
     m_max = qMax(m_core, settings.MaxWorkers);
     m_maxParked = qMax(0, settings.MaxParkedWorkers);
     m_maxParkedPerAddress = qMax(0, settings.MaxParkedWorkersPerAddress);
+    m_reserve = qMax(1, m_core / 4);
+    if (m_sessions)
+        m_gate = &m_sessions->checks();
     QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_core; ++i)
         startThread();
+    for (int i = 0; m_gate && i < m_gate->maxRunning(); ++i)
+        startLaneThread();
     m_monitor = QThread::create([this] { monitor(); });
     m_monitor->setObjectName(QStringLiteral("request worker monitor"));
     m_monitor->start();
@@ -58,24 +91,39 @@ WorkerPool::~WorkerPool()
         QMutexLocker lock(&m_mutex);
         m_stopping = true;
         m_queue.clear();
-        // What still runs stops now rather than when it ends by itself.
-        for (const auto &slot : m_slots)
-            if (slot->session)
-                cancelSlot(*slot);
+        m_logins.clear();
+        // What still runs stops now rather than when it ends by itself; a login waiting for its check
+        // leaves the gate.
+        for (const auto *workers : {&m_slots, &m_lane})
+            for (const auto &slot : *workers)
+                if (slot->session)
+                    cancelSlot(*slot);
         wakeAllIdle();
+        wakeLane();
         m_monitorWake.wakeAll();
     }
     m_monitor->wait();
     delete m_monitor;
-    for (const auto &slot : m_slots) {
-        slot->thread->wait();
-        delete slot->thread;
-    }
+    for (const auto *workers : {&m_slots, &m_lane})
+        for (const auto &slot : *workers) {
+            slot->thread->wait();
+            delete slot->thread;
+        }
 }
 
 void WorkerPool::submit(Job job)
 {
+    // A connection's next request comes after the answer to its last: a login or a join it sent has
+    // been answered by now.
+    const std::optional<QString> user = m_sessions ? m_sessions->userOf(job.session) : std::nullopt;
+    job.share = user ? QStringLiteral("user ") + *user : QStringLiteral("address ") + job.client;
+    const bool login = m_gate && checks_password(job.request);
     QMutexLocker lock(&m_mutex);
+    if (login) {
+        m_logins.push_back(std::move(job));
+        wakeLane();
+        return;
+    }
     m_queue.push_back(std::move(job));
     wakeLastIdle();
     m_monitorWake.wakeOne();
@@ -85,11 +133,13 @@ void WorkerPool::cancel(quint64 session)
 {
     {
         QMutexLocker lock(&m_mutex);
-        for (auto it = m_queue.begin(); it != m_queue.end();)
-            it = it->session == session ? m_queue.erase(it) : it + 1;
-        for (const auto &slot : m_slots)
-            if (slot->session == session)
-                cancelSlot(*slot);
+        for (auto *queue : {&m_queue, &m_logins})
+            for (auto it = queue->begin(); it != queue->end();)
+                it = it->session == session ? queue->erase(it) : it + 1;
+        for (const auto *workers : {&m_slots, &m_lane})
+            for (const auto &slot : *workers)
+                if (slot->session == session)
+                    cancelSlot(*slot);
     }
     m_broker->connectionGone(session);
 }
@@ -101,6 +151,7 @@ void WorkerPool::setOnline(bool online)
     QMutexLocker lock(&m_mutex);
     m_online = online;
     wakeAllIdle();
+    wakeLane();
     while (!online && m_attached > 0)
         m_detached.wait(&m_mutex);
 }
@@ -121,6 +172,13 @@ void WorkerPool::wakeAllIdle()
     m_idle.clear();
 }
 
+void WorkerPool::wakeLane()
+{
+    for (Slot *slot : m_laneIdle)
+        slot->wake.wakeOne();
+    m_laneIdle.clear();
+}
+
 int WorkerPool::threadCount()
 {
     QMutexLocker lock(&m_mutex);
@@ -139,30 +197,67 @@ void WorkerPool::startThread()
     s->thread->start();
 }
 
+void WorkerPool::startLaneThread()
+{
+    auto slot = std::make_unique<Slot>();
+    Slot *s = slot.get();
+    s->lane = true;
+    s->epoch = m_epoch;
+    s->thread = QThread::create([this, s] { run(s); });
+    s->thread->setObjectName(QStringLiteral("login worker %1").arg(m_lane.size() + 1));
+    m_lane.push_back(std::move(slot));
+    s->thread->start();
+}
+
 void WorkerPool::cancelSlot(Slot &slot)
 {
     slot.stop = true;
     slot.cancelled = true;
     if (slot.db)
         fb_cancel_running(slot.db);
+    if (m_gate)
+        m_gate->wakeWaiting(); // a login waiting for its check sees the stop
 }
 
-std::deque<WorkerPool::Job>::iterator WorkerPool::nextJob()
+std::deque<WorkerPool::Job>::iterator WorkerPool::nextJob(bool beyondShare)
 {
     if (m_queue.empty())
         return m_queue.end();
-    QHash<quint64, int> running;
+    // A worker waiting for its reader takes nothing from the others: it is counted apart.
+    QHash<QString, int> running;
     for (const auto &slot : m_slots)
-        if (slot->session)
-            ++running[slot->session];
-    QSet<quint64> withWork(running.keyBegin(), running.keyEnd());
+        if (slot->session && !slot->parked)
+            ++running[slot->share];
+    QSet<QString> withWork(running.keyBegin(), running.keyEnd());
     for (const Job &job : m_queue)
-        withWork.insert(job.session);
+        withWork.insert(job.share);
     const int share = qMax(1, qMin(qMax(2, m_core / 2), m_core / int(withWork.size())));
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it)
-        if (running.value(it->session) < share)
+        if (running.value(it->share) < share)
             return it;
-    return m_queue.end();
+    return beyondShare ? m_queue.begin() : m_queue.end();
+}
+
+std::deque<WorkerPool::Job>::iterator WorkerPool::nextLogin()
+{
+    if (m_logins.empty())
+        return m_logins.end();
+    QHash<QString, int> running;
+    for (const auto &slot : m_lane)
+        if (slot->session)
+            ++running[slot->client];
+    for (auto it = m_logins.begin(); it != m_logins.end(); ++it)
+        if (running.value(it->client) < m_gate->maxPerAddress())
+            return it;
+    return m_logins.end();
+}
+
+int WorkerPool::idleCount(const Slot *except) const
+{
+    int n = 0;
+    for (const auto &slot : m_slots)
+        n += slot.get() != except && !slot->finished && !slot->session;
+    return n;
 }
 
 int WorkerPool::threadsNeeded()
@@ -172,7 +267,7 @@ int WorkerPool::threadsNeeded()
     if (room <= 0)
         return 0;
     int needed = m_core - (m_live - parked);
-    if (nextJob() != m_queue.end()) {
+    if (!m_queue.empty()) {
         int counted = 0, idle = 0;
         for (const auto &slot : m_slots) {
             if (slot->finished)
@@ -182,7 +277,9 @@ int WorkerPool::threadsNeeded()
             else if (!slot->parked && !slot->since.hasExpired(m_settings.SlowRequestMs))
                 ++counted;
         }
-        needed = std::max(needed, std::min(int(m_queue.size()) - idle, m_core - counted - idle));
+        // Jobs beyond their users' shares may not have the idle workers kept for the others.
+        const int free = nextJob(false) != m_queue.end() ? idle : idle - m_reserve;
+        needed = std::max(needed, std::min(int(m_queue.size()) - free, m_core - counted - idle));
     }
     return qBound(0, needed, room);
 }
@@ -286,9 +383,54 @@ void WorkerPool::dropKeptStatements(Slot *self, ServerContext &context)
     }
 }
 
+void WorkerPool::serve(Slot *slot, Job &job, ServerContext &context)
+{
+    // An object may answer before it ends (the first page of a large answer); the client then sends its
+    // next request while this worker still fetches. A large answer leaves in parts while it is fetched.
+    bool answered = false;
+    Park parking = Park::Granted;
+    context.AnswerNow = [this, slot, &job, &answered, &parking](const QByteArray &payload) {
+        const bool part = payload_kind(payload) == 'P';
+        if (!part)
+            answered = true;
+        else if (!job.flow->reserve(4 + payload.size() + DboSealer::Overhead, m_settings.SlowReaderMs,
+                                    [this, slot, &parking](bool waiting) {
+                                        parking = park(slot, waiting);
+                                        return parking == Park::Granted;
+                                    }))
+            return false;
+        job.done(job.seal->seal(payload), !part);
+        return true;
+    };
+    QByteArray last;
+    try {
+        DboAnswer answer = m_broker->dispatch(job.request, context);
+        if (parking != Park::Granted && !answered)
+            answer = slowReaderRefusal(job, parking);
+        if (!answered && !slot->stop)
+            last = encode_answer(answer);
+    } catch (...) {
+        // Whatever the work threw (out of memory among it) ends this request, not the server: the
+        // client learns why, and the attachment, whose transaction the work may have left open, is
+        // opened anew.
+        const QString reason = thrown_reason();
+        qWarning("Request server: a %s request of %s failed: %s",
+                 qPrintable(job.request.FunctionCode.trimmed()), qPrintable(job.client), qPrintable(reason));
+        context.ReopenAttachment = true;
+        if (!answered && !slot->stop)
+            last = encode_answer(thrown_answer(job.request.Language, reason));
+    }
+    context.AnswerNow = nullptr;
+    if (context.ChangesSchema)
+        m_tableKeys->forget(); // a key may have come or gone
+    if (!last.isEmpty())
+        job.done(job.seal->seal(last), true);
+}
+
 void WorkerPool::run(Slot *slot)
 {
-    const QString name = QStringLiteral("request-worker-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString name = (slot->lane ? QStringLiteral("login-worker-") : QStringLiteral("request-worker-"))
+                         + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase db = add_server_attachment(name, m_database);
         ServerContext context;
@@ -331,8 +473,18 @@ void WorkerPool::run(Slot *slot)
                 m_flushed.wakeAll();
                 continue;
             }
-            const auto next = nextJob();
-            if (next == m_queue.end()) {
+            std::deque<Job> &queue = slot->lane ? m_logins : m_queue;
+            // Beyond their users' shares, jobs take a worker only while others stay idle for the rest.
+            const auto next = slot->lane ? nextLogin() : nextJob(idleCount(slot) >= m_reserve);
+            if (next == queue.end()) {
+                if (slot->lane) {
+                    m_laneIdle.push_back(slot);
+                    slot->wake.wait(&m_mutex);
+                    if (const auto it = std::find(m_laneIdle.begin(), m_laneIdle.end(), slot);
+                        it != m_laneIdle.end())
+                        m_laneIdle.erase(it);
+                    continue;
+                }
                 // Parked workers do not count: the usual number stays ready beside them.
                 const bool spare = m_live - parkedCount() > m_core;
                 if (spare && idle.hasExpired(m_settings.SpareIdleMs))
@@ -348,9 +500,10 @@ void WorkerPool::run(Slot *slot)
                 continue;
             }
             Job job = std::move(*next);
-            m_queue.erase(next);
+            queue.erase(next);
             slot->session = job.session;
             slot->client = job.client;
+            slot->share = job.share;
             slot->since.start();
             slot->parked = false;
             slot->cancelled = false;
@@ -378,35 +531,8 @@ void WorkerPool::run(Slot *slot)
             const bool gone = slot->cancelled;
             lock.unlock();
 
-            if (!gone) {
-                // An object may answer before it ends (the first page of a large answer); the client
-                // then sends its next request while this worker still fetches.
-                // A large answer leaves in parts while it is fetched.
-                bool answered = false;
-                Park parking = Park::Granted;
-                context.AnswerNow = [this, slot, &job, &answered, &parking](const QByteArray &payload) {
-                    const bool part = payload_kind(payload) == 'P';
-                    if (!part)
-                        answered = true;
-                    else if (!job.flow->reserve(4 + payload.size() + DboSealer::Overhead,
-                                                m_settings.SlowReaderMs,
-                                                [this, slot, &parking](bool waiting) {
-                                                    parking = park(slot, waiting);
-                                                    return parking == Park::Granted;
-                                                }))
-                        return false;
-                    job.done(job.seal->seal(payload), !part);
-                    return true;
-                };
-                DboAnswer answer = m_broker->dispatch(job.request, context);
-                context.AnswerNow = nullptr;
-                if (context.ChangesSchema)
-                    m_tableKeys->forget(); // a key may have come or gone
-                if (parking != Park::Granted && !answered)
-                    answer = slowReaderRefusal(job, parking);
-                if (!answered && !slot->stop)
-                    job.done(job.seal->seal(encode_answer(answer)), true);
-            }
+            if (!gone)
+                serve(slot, job, context);
 
             lock.relock();
             slot->session = 0;
@@ -421,6 +547,11 @@ void WorkerPool::run(Slot *slot)
                 lock.relock();
             }
             idle.restart();
+            if (slot->lane) {
+                if (!m_logins.empty())
+                    wakeLane(); // a login of the address this one was from may go now
+                continue;
+            }
             if (!m_queue.empty()) {
                 wakeAllIdle();
                 m_monitorWake.wakeOne();
@@ -431,7 +562,8 @@ void WorkerPool::run(Slot *slot)
         if (attached)
             --m_attached;
         slot->finished = true;
-        --m_live;
+        if (!slot->lane)
+            --m_live;
         m_monitorWake.wakeOne();
         m_detached.wakeAll();
         lock.unlock();

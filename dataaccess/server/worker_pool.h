@@ -17,8 +17,10 @@
 #include <vector>
 
 class Outflow;
+class PasswordCheckGate;
 class QThread;
 class RequestBroker;
+class ServerSessions;
 
 // Threads that run requests, each with its own attachment, opened on its first request and kept; a
 // request goes to the worker that became free last, so the requests of one client may run on several of
@@ -29,10 +31,21 @@ class RequestBroker;
 // No few clients can take the pool: a request whose client is gone is cancelled in the engine at once;
 // while requests wait and the running ones have run longer than SlowRequestMs (a locked row, a long
 // query), more threads start, up to MaxWorkers, and end again when they have had nothing to do for
-// SpareIdleMs; a connection's requests take no more than a fair share of the workers while other
-// connections' requests wait. A worker waiting for its client to read a large answer does not count
-// toward MaxWorkers at all: slow readers cannot starve the others. Such workers are bounded by
-// MaxParkedWorkers of their own; past it the reader that would hold one more has its answer refused.
+// SpareIdleMs. The workers are shared by users, not by connections: the requests of one user, however
+// many connections he opens (a workstation joins all of its connections to one login), take no more
+// than a fair share of the workers while other users' requests wait; connections nobody has logged in
+// on yet share as their address. Beyond his share a user's requests take only workers that leave a few
+// idle, so another user's request finds one at once. A worker waiting for its client to read a large
+// answer does not count toward MaxWorkers at all: slow readers cannot starve the others. Such workers
+// are bounded by MaxParkedWorkers of their own; past it the reader that would hold one more has its
+// answer refused.
+//
+// Requests that check a password (a login, a password change) run on a lane of workers of their own, as
+// many as the password checks that may run at once and no more of them for one address than it may run:
+// a burst of logins waits there, while the workers go on serving the clerks who are logged in.
+//
+// Whatever a request's work throws is answered DBO_STATUS_UPDATE_FAILED with the reason, and logged; the
+// worker goes on with a fresh attachment.
 class WorkerPool
 {
 public:
@@ -46,6 +59,9 @@ public:
         std::shared_ptr<Outflow> flow;
         // Gets each sealed payload, on the worker's thread: the parts of the answer, then the last.
         std::function<void(QByteArray sealed, bool last)> done;
+        // Whose share of the workers it takes (set by submit): the user logged in on the connection, or
+        // for a connection nobody has logged in on, its address.
+        QString share;
     };
 
     WorkerPool(RequestBroker *broker, const ServerDatabase &database, const ServerSettings &settings,
@@ -62,6 +78,7 @@ public:
 
     void setOnline(bool online);
 
+    // The threads running requests, without the login lane's.
     int threadCount();
     // The connection whose save holds the write lane now (WriteLane::holderSession).
     std::optional<quint64> writeLaneHolder() const { return m_saveLane->holderSession(); }
@@ -75,6 +92,8 @@ private:
         QElapsedTimer since;           // when the request started
         bool parked = false;           // waits for its client to read
         QString client;                // the address of that client
+        QString share;                 // whose share of the workers it takes
+        bool lane = false;             // a worker of the login lane
         bool cancelled = false;        // a cancel reached its attachment, which is opened anew afterwards
         bool finished = false;         // the thread has ended
         int epoch = 0;                 // the last request for dropping kept statements it has followed
@@ -84,18 +103,25 @@ private:
 
     // Under m_mutex.
     void startThread();
+    void startLaneThread();
 
     // Under m_mutex.
     void cancelSlot(Slot &slot);
 
-    // Under m_mutex: the first waiting job whose connection holds fewer workers than its share, or end.
-    std::deque<Job>::iterator nextJob();
+    // Under m_mutex: the first waiting job whose user holds fewer workers than his share; else, when
+    // beyondShare, the first waiting job; else end.
+    std::deque<Job>::iterator nextJob(bool beyondShare);
+    // Under m_mutex: the first login waiting whose address holds fewer of the lane's workers than it may.
+    std::deque<Job>::iterator nextLogin();
+    // Under m_mutex: the workers (not the lane's) with nothing to do, apart from except.
+    int idleCount(const Slot *except) const;
 
     // Under m_mutex: how many more threads to start. A parked worker is replaced at once, so the usual
     // number of workers stays ready for the other clients while it waits for its reader (a request
     // arriving then does not wait for a thread to start). Beyond that, the waiting jobs: the running
     // requests that neither wait for their clients nor have run long count against the usual number of
-    // workers; idle threads take jobs first.
+    // workers; idle threads take jobs first, but not the few kept idle for other users from jobs beyond
+    // their users' shares.
     int threadsNeeded();
 
     // Under m_mutex.
@@ -104,6 +130,7 @@ private:
     // Under m_mutex: the worker that became idle last looks for a job (submit), or all idle ones do.
     void wakeLastIdle();
     void wakeAllIdle();
+    void wakeLane();
 
     void monitor();
 
@@ -119,9 +146,16 @@ private:
     // hold the tables and procedures they use; those running a request do so when it ends.
     void dropKeptStatements(Slot *self, ServerContext &context);
 
+    // Runs the job on the worker: the broker's answer, or what the work threw answered as a failure.
+    void serve(Slot *slot, Job &job, ServerContext &context);
+
     void run(Slot *slot);
 
     RequestBroker *m_broker;
+    // Who is logged in on each connection (whose share a request takes), and the password checks' gate
+    // (how many the login lane runs); null without logins.
+    const std::shared_ptr<ServerSessions> m_sessions;
+    PasswordCheckGate *m_gate = nullptr;
     const ServerDatabase m_database;
     const ServerSettings m_settings;
     std::shared_ptr<PacketStore> m_packets;
@@ -131,6 +165,7 @@ private:
     int m_max = 1;
     int m_maxParked = 0;
     int m_maxParkedPerAddress = 0;
+    int m_reserve = 1; // workers a user beyond his share leaves idle
     std::vector<std::unique_ptr<Slot>> m_slots;
     QThread *m_monitor = nullptr;
     QMutex m_mutex;
@@ -139,6 +174,9 @@ private:
     QWaitCondition m_detached;
     QWaitCondition m_flushed;
     std::deque<Job> m_queue;
+    std::vector<std::unique_ptr<Slot>> m_lane; // the login lane's workers
+    std::vector<Slot *> m_laneIdle;
+    std::deque<Job> m_logins; // waiting for the login lane
     bool m_stopping = false;
     bool m_online = true;
     int m_attached = 0;

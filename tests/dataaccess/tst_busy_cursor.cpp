@@ -2,7 +2,10 @@
 
 #include "dataaccess/routines/busy_cursor.h"
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 // Records the cursor stack the way the framework's override cursor keeps it.
@@ -51,6 +54,35 @@ private slots:
         QCOMPARE(h.stack, QStringList{QStringLiteral("arrow")});
         QCOMPARE(BusyCursor::depth(), 0);
         set_cursor_handler(nullptr);
+    }
+
+    // Client threads of the tests (and requests sent off the GUI thread) hold guards at once: none of
+    // their counts is lost.
+    void guardsOfManyThreads_allCounted()
+    {
+        set_cursor_handler(nullptr);
+        constexpr int kThreads = 8;
+        constexpr int kRounds = 50000;
+        std::atomic<int> holding{0};
+        std::atomic<bool> release{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < kRounds; ++i) {
+                    BusyCursor outer;
+                    BusyCursor inner;
+                }
+                BusyCursor held;
+                ++holding;
+                while (!release)
+                    std::this_thread::yield();
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(holding.load(), kThreads, 120000);
+        QCOMPARE(BusyCursor::depth(), kThreads);
+        release = true;
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(BusyCursor::depth(), 0);
     }
 
     void withoutHandler()

@@ -3,6 +3,7 @@
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/fb_marked_statements.h"
 #include "dataaccess/server/request_server.h"
+#include "dataaccess/server/server_objects.h"
 #include "support/test_login.h"
 #include "support/testdb.h"
 
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -68,9 +72,12 @@ private slots:
     void unfinishedFrames_bounded_othersServed();
     void packetFilesOfOneAddress_bounded_othersServed();
     void longPacketList_comesWholeInBoundedPieces();
+    void throwingWork_answeredAndLogged_theNextServed();
 
 private:
-    std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const ServerSettings &settings = {});
+    // before: what is done to the server module before it starts (objects of a test's own registered).
+    std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const ServerSettings &settings = {},
+                                             const std::function<void(Tfrm_server &)> &before = {});
     TdbOClientConnection *client(const Tfrm_server &s);
     int rowCount(TestDatabase &db, const QString &table);
 
@@ -79,13 +86,16 @@ private:
 };
 
 std::unique_ptr<Tfrm_server> tst_request_server::startServer(const TestDatabase &db,
-                                                             const ServerSettings &settings)
+                                                             const ServerSettings &settings,
+                                                             const std::function<void(Tfrm_server &)> &before)
 {
     auto s = std::make_unique<Tfrm_server>();
     s->DatabaseFile = db.path();
     s->PortText = QStringLiteral("0");
     s->ConnectionKey = kKey;
     s->Settings = settings;
+    if (before)
+        before(*s);
     s->DataModuleCreate();
     // The clients run for TESTER, as the program's connections run for the user who logged in.
     RawClient::Session = test_session_token(s->ListeningPort(), kKey, const_cast<TestDatabase &>(db));
@@ -1299,6 +1309,60 @@ void tst_request_server::packetRemovedWhileFilling_stopsTheFetch()
         QCOMPARE(c->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
         QCOMPARE(other->request(make_request("MetaSql", {"select 1 from rdb$database"})).Status, 200);
     }
+}
+
+namespace {
+
+// Work that fails by throwing what the request names, as a fault deep inside a server object would.
+class TServerObjectThrows : public TServerObject
+{
+public:
+    DboAnswer process(const DboRequest &request, ServerContext &) override
+    {
+        const QString what = request.SQL.value(0);
+        if (what == QLatin1String("memory"))
+            throw std::bad_alloc();
+        if (what == QLatin1String("error"))
+            throw std::runtime_error("the work broke off");
+        throw 42;
+    }
+};
+
+} // namespace
+
+// Whatever a request's work throws ends that request, not the program: the client is told why, the log
+// says it, and the same connection's next request, and another client's, are served.
+void tst_request_server::throwingWork_answeredAndLogged_theNextServed()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 1; // the worker that ran the failed work serves the next request too
+    settings.MaxWorkers = 1;
+    auto s = startServer(db, settings, [](Tfrm_server &server) {
+        register_standard_server_objects(server.dbORequestBroker1());
+        server.dbORequestBroker1().registerObject<TServerObjectThrows>(QStringLiteral("TServerObjectThrows"));
+    });
+    WarningLog log;
+    TdbOClientConnection *c = client(*s);
+    const DboRequest count = make_request("MetaSql", {"select count(*) from RV_USR where USERID = 'TESTER'"});
+    const struct
+    {
+        const char *what;
+        const char *reason;
+    } cases[] = {
+        {"memory", "out of memory"}, {"error", "the work broke off"}, {"other", "unknown exception"}};
+    for (const auto &one : cases) {
+        const DboAnswer failed = c->request(make_request("Throws", {QString::fromLatin1(one.what)}));
+        QCOMPARE(failed.Status, DBO_STATUS_UPDATE_FAILED);
+        QVERIFY2(failed.message().contains(QString::fromLatin1(one.reason)), qPrintable(failed.message()));
+        QVERIFY2(log.contains(QString::fromLatin1(one.reason)), one.reason);
+        const DboAnswer next = c->request(count);
+        QCOMPARE(next.Status, 200);
+        QCOMPARE(next.Records.value(1), QStringList{QStringLiteral("1")});
+        QCOMPARE(client(*s)->request(count).Status, 200);
+    }
+    QVERIFY(s->dbOAppServer1()->isListening());
 }
 
 #include "tst_request_server.moc"

@@ -1,6 +1,8 @@
 #include "dataaccess/client/dbo_client_connection.h"
 #include "dataaccess/server/dm_server.h"
 #include "dataaccess/server/request_server.h"
+#include "dataaccess/server/server_sessions.h"
+#include "dataaccess/wire/dbo_login.h"
 #include "support/test_login.h"
 #include "support/testdb.h"
 
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -174,8 +177,13 @@ private slots:
     void serverStop_duringLongStatement_endsAtOnce();
     void charactersOfNoneAndOctets_keepTheirFullWidth();
     void schemaChange_refusedToTheServersUser();
+    void oneClerksManyConnections_anotherClerkServedBeside();
+    void loginsAtOnce_waitOffTheWorkers_andStopWithTheirClients();
 
 private:
+    // A connection logged in as user (made first on db, of level 10) on its own login.
+    std::unique_ptr<TdbOClientConnection> loggedIn(const Tfrm_server &s, TestDatabase &db,
+                                                   const QString &user);
     std::unique_ptr<Tfrm_server> startServer(const TestDatabase &db, const ServerSettings &settings);
     TdbOClientConnection *client(const Tfrm_server &s);
 
@@ -216,11 +224,12 @@ void tst_server_attacks::stuckClients_nextClientServedAtOnce_data()
     QTest::addColumn<bool>("leave");  // the eight close their connections once their requests run
     QTest::addColumn<int>("threads"); // the most worker threads the server may have
     // They stay: more threads start for the others. They leave: their requests are cancelled in the engine,
-    // or the eight threads the server may have would still be theirs.
+    // or the nine threads the server may have would still be theirs but the one it keeps idle for other
+    // users (the eight's user among them while his eight hold more than his share).
     QTest::newRow("stop reading an answer") << "unread" << false << 16;
     QTest::newRow("wait on one row lock") << "lock" << false << 16;
-    QTest::newRow("open a slow packet list and leave") << "packets" << true << 8;
-    QTest::newRow("start a long statement and leave") << "long" << true << 8;
+    QTest::newRow("open a slow packet list and leave") << "packets" << true << 9;
+    QTest::newRow("start a long statement and leave") << "long" << true << 9;
 }
 
 void tst_server_attacks::stuckClients_nextClientServedAtOnce()
@@ -672,5 +681,142 @@ void tst_server_attacks::schemaChange_refusedToTheServersUser()
 }
 
 QTEST_GUILESS_MAIN(tst_server_attacks)
+
+std::unique_ptr<TdbOClientConnection> tst_server_attacks::loggedIn(const Tfrm_server &s, TestDatabase &db,
+                                                                   const QString &user)
+{
+    auto c = std::make_unique<TdbOClientConnection>();
+    c->Server = QStringLiteral("127.0.0.1");
+    c->Port = QString::number(s.ListeningPort());
+    c->ConnectionKey = kAttacksKey;
+    c->TimeoutMs = 60000;
+    if (!add_test_user(db, user, user, 10) || !log_in_test_client(*c, db, user, user))
+        return nullptr;
+    return c;
+}
+
+// One workstation joins many connections to its clerk's login and keeps each busy with a statement that
+// runs for hours. They take no more than that clerk's share of the workers: another clerk's query is
+// answered while they still run. (Shared per connection, they took every worker and the other clerk
+// waited for as long as they ran.)
+void tst_server_attacks::oneClerksManyConnections_anotherClerkServedBeside()
+{
+    TestDatabase db;
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 4;
+    settings.MaxWorkers = 4; // no thread starts beyond them: what one clerk holds, the other lacks
+    auto s = startServer(db, settings);
+    std::vector<std::unique_ptr<RawClient>> many;
+    for (int i = 0; i < 10; ++i) {
+        auto c = std::make_unique<RawClient>(s->ListeningPort());
+        QVERIFY(c->authenticate(kAttacksKey)); // joins TESTER's login
+        c->write(c->sealed(encode_request(attack_request("MetaSql", {kLongStatement}))));
+        many.push_back(std::move(c));
+    }
+    // they run in the engine, at least as many as the clerk's share (half the workers)
+    QTRY_VERIFY_WITH_TIMEOUT(db.workerStatementsOpen(kLongStatement) >= settings.Workers / 2, 60000);
+
+    const auto other = loggedIn(*s, db, QStringLiteral("CLERK1"));
+    QVERIFY(other);
+    for (int i = 0; i < 3; ++i) {
+        const DboAnswer a = other->request(attack_request("MetaSql", {"select count(*) from RV_USR"}));
+        QVERIFY2(a.Status == 200, qPrintable(a.message()));
+    }
+    // served beside them: they still run, and none of the ten has been answered
+    QVERIFY(db.workerStatementsOpen(kLongStatement) >= settings.Workers / 2);
+    for (auto &c : many)
+        QVERIFY(c->connected());
+    QVERIFY(s->dbOAppServer1()->workerCount() <= settings.MaxWorkers);
+    many.clear(); // their statements are cancelled in the engine
+}
+
+// Logins of one workstation at once wait for their password checks on workers of their own: a clerk who
+// is logged in is served while they wait, and they are all answered once checks may run. A login whose
+// client has gone, or whose server closes, stops waiting. (On the request workers, they held every
+// worker while they waited.)
+void tst_server_attacks::loginsAtOnce_waitOffTheWorkers_andStopWithTheirClients()
+{
+    TestDatabase db;
+    QVERIFY(add_test_user(db, QStringLiteral("CLERK1"), QStringLiteral("CLERK1"), 10));
+    ServerSettings settings;
+    settings.ConnectPauseMs = 0;
+    settings.Workers = 4;
+    settings.MaxWorkers = 4;
+    auto s = startServer(db, settings);
+    PasswordCheckGate &gate = s->dbORequestBroker1().sessions()->checks();
+    // Every check's turn is taken, as by long checks of other workstations: the logins wait.
+    const auto holdEveryCheck = [&gate] {
+        QStringList holders;
+        for (int i = 0; i < gate.maxRunning(); ++i) {
+            holders << QStringLiteral("10.0.0.%1").arg(i + 1);
+            gate.acquire(holders.last());
+        }
+        return holders;
+    };
+    const auto release = [&gate](const QStringList &holders) {
+        for (const QString &h : holders)
+            gate.release(h);
+    };
+    const DboRequest login = attack_request(kDboLoginFunction, {kDboLoginAction, "CLERK1", "CLERK1"});
+    const auto sendLogin = [&] {
+        auto c = std::make_unique<RawClient>(s->ListeningPort());
+        const QString joined = std::exchange(RawClient::Session, QString()); // a connection of its own
+        const bool proven = c->authenticate(kAttacksKey);
+        RawClient::Session = joined;
+        if (proven)
+            c->write(c->sealed(encode_request(login)));
+        return proven ? std::move(c) : nullptr;
+    };
+    const auto logins = [&db] {
+        QSqlQuery q(db.connection(QStringLiteral("logins")));
+        return q.exec(QStringLiteral("select SUCCESSLOGINCOUNT from RV_USR where USERID = 'CLERK1'"))
+                       && q.next()
+                   ? q.value(0).toInt()
+                   : -1;
+    };
+
+    QStringList held = holdEveryCheck();
+    constexpr int kLogins = 64;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < kLogins; ++i) {
+        clients.push_back(sendLogin());
+        QVERIFY(clients.back());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(gate.waiting() >= 1, 60000); // logins have come to the gate
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(client(*s)->request(kPing).Status, 200);
+    // they still wait, no more of them at the gate than one address may check at once, and the rest
+    // behind them off the workers
+    QVERIFY(gate.waiting() >= 1);
+    QVERIFY2(gate.waiting() <= gate.maxPerAddress(), qPrintable(QString::number(gate.waiting())));
+    QCOMPARE(logins(), 0);
+    release(held);
+    for (auto &c : clients) {
+        const DboAnswer a = c->readAnswer(120000);
+        QVERIFY2(a.Status == DBO_STATUS_OK, qPrintable(QString::number(a.Status) + a.message()));
+    }
+    QCOMPARE(logins(), kLogins);
+    QVERIFY(gate.peakPerAddress() <= gate.maxPerAddress());
+
+    // A login waiting at the gate whose client goes leaves it, and nothing is counted for it.
+    held = holdEveryCheck();
+    auto gone = sendLogin();
+    QVERIFY(gone);
+    QTRY_COMPARE_WITH_TIMEOUT(gate.waiting(), 1, 60000);
+    gone.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(gate.waiting(), 0, 60000);
+    release(held);
+    QCOMPARE(logins(), kLogins);
+
+    // One waiting there when the server closes: the server's end does not wait for its turn.
+    held = holdEveryCheck();
+    auto waiting = sendLogin();
+    QVERIFY(waiting);
+    QTRY_COMPARE_WITH_TIMEOUT(gate.waiting(), 1, 60000);
+    s.reset();
+    QVERIFY(waiting->waitClosed(10000));
+    QCOMPARE(logins(), kLogins);
+}
 
 #include "tst_server_attacks.moc"
