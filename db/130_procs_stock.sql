@@ -36,6 +36,22 @@ CREATE EXCEPTION E_LINE_MOVED 'The line has movements';
 CREATE INDEX IX_WHM_FIFO ON WHM (ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO);
 CREATE INDEX IX_WHL_KSSOURCENO ON WHL (KSSOURCENO);
 
+/* Where this transaction's takes of an item in a warehouse left off: the last layer CONSUME used up,
+   every layer before it in the first-in, first-out order being used up too. A layer used up keeps its
+   place in IX_WHM_FIFO as open for as long as an older version of it (the one other transactions see)
+   lives, so a walk from the start would step over every layer this transaction used up, once for each
+   line: a document taking one layer a line would cost the square of its lines. The next take starts
+   after LAYER instead. Any layer of the item and warehouse that becomes open, or moves in the order,
+   clears LAYER (WHM_BIU). Other transactions cannot open a layer of it meanwhile: the takes hold the
+   on-hand row, which every posting of goods in or back writes. One row per item and warehouse,
+   changed in place. */
+CREATE GLOBAL TEMPORARY TABLE CONSUME_FLOOR (
+    ITEMNO VARCHAR(15) NOT NULL,
+    WHVNO  VARCHAR(15) NOT NULL,
+    LAYER  VARCHAR(15)
+) ON COMMIT DELETE ROWS;
+CREATE UNIQUE INDEX UX_CONSUME_FLOOR ON CONSUME_FLOOR (ITEMNO, WHVNO);
+
 ALTER TABLE WHL ADD ORIGIN VARCHAR(10);
 
 SET TERM ^ ;
@@ -228,6 +244,53 @@ BEGIN
     EXECUTE PROCEDURE WHH_ADD(:item, :wh, -:OQTY, :ISTAFF);
 END^
 
+/* One take of CONSUME from one layer (ILAYER, with CHAQTY ICHA and the layer's date, vendor and cost):
+   at most IREST, the layer's used quantity and its document's raised, one consumption row (VSEQ after
+   IVSEQ) and one negative ledger row. OREST and OVSEQ are what is left to take and the last VSEQ. A
+   layer used up becomes where the transaction's takes of the item left off (CONSUME_FLOOR). */
+CREATE OR ALTER PROCEDURE CONSUME_TAKE (ITARGET VARCHAR(10), IKEYNO VARCHAR(15), IISEQ INTEGER,
+                                       IITEMNO VARCHAR(15), IWHVNO VARCHAR(15), IBOOKDATE TIMESTAMP,
+                                       IPREFIXID VARCHAR(3), IPARTY VARCHAR(15), ISOURCENO VARCHAR(15),
+                                       IREMARK VARCHAR(120), ISTAFF VARCHAR(10), ILAYER VARCHAR(15),
+                                       ICHA DOUBLE PRECISION, ILDATE TIMESTAMP, ILVENDOR VARCHAR(15),
+                                       ILPRICE DOUBLE PRECISION, IREST DOUBLE PRECISION, IVSEQ INTEGER)
+RETURNS (OREST DOUBLE PRECISION, OVSEQ INTEGER)
+AS
+DECLARE VARIABLE take DOUBLE PRECISION;
+DECLARE VARIABLE k VARCHAR(15);
+BEGIN
+    take = IIF(ICHA < IREST, ICHA, IREST);
+    UPDATE WHM SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :take, 4), LASTUPDATE = CURRENT_TIMESTAMP,
+                   LASTSTAFF = :ISTAFF
+     WHERE KEYNO = :ILAYER;
+    EXECUTE PROCEDURE LAYER_ORIGIN_USED(:ILAYER);
+    OVSEQ = IVSEQ + 1;
+    IF (ITARGET = 'SALEM') THEN
+        INSERT INTO SALEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
+                           FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+        VALUES (:IKEYNO, :IISEQ, :OVSEQ, :ILDATE, :ILVENDOR, :take, 0, :IWHVNO, :ILPRICE, :ILAYER,
+                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+    ELSE IF (ITARGET = 'ISSUEM') THEN
+        INSERT INTO ISSUEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
+                            FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+        VALUES (:IKEYNO, :IISEQ, :OVSEQ, :ILDATE, :ILVENDOR, :take, 0, :IWHVNO, :ILPRICE, :ILAYER,
+                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+    ELSE
+        INSERT INTO PRODM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, WHVNO, UNITPRICE, WHMKEYNO,
+                           FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+        VALUES (:IKEYNO, :IISEQ, :OVSEQ, :ILDATE, :ILVENDOR, :take, :IWHVNO, :ILPRICE, :ILAYER,
+                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+    SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+    INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
+                     KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
+    VALUES (:k, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, -:take, :ILPRICE, :IWHVNO, :ISOURCENO, :ILAYER,
+            :IREMARK, CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF, :ITARGET);
+    IF (ICHA - take < QTY_TOL()) THEN
+        UPDATE OR INSERT INTO CONSUME_FLOOR (ITEMNO, WHVNO, LAYER) VALUES (:IITEMNO, :IWHVNO, :ILAYER)
+        MATCHING (ITEMNO, WHVNO);
+    OREST = ROUND(IREST - take, 4);
+END^
+
 /* Takes IQTY of an item out of a warehouse for one consuming line (IKEYNO, IISEQ of the document;
    ISOURCENO its line key), first in, first out. ITARGET names the consumption table: 'SALEM' for a
    delivery, 'ISSUEM' for a material issue, 'PRODM' for production from stock. IPARTY is the
@@ -246,14 +309,15 @@ AS
 DECLARE VARIABLE q DOUBLE PRECISION;
 DECLARE VARIABLE onhand DOUBLE PRECISION;
 DECLARE VARIABLE rest DOUBLE PRECISION;
-DECLARE VARIABLE take DOUBLE PRECISION;
 DECLARE VARIABLE vseq INTEGER;
 DECLARE VARIABLE layer VARCHAR(15);
 DECLARE VARIABLE cha DOUBLE PRECISION;
 DECLARE VARIABLE ldate TIMESTAMP;
 DECLARE VARIABLE lvendor VARCHAR(15);
 DECLARE VARIABLE lprice DOUBLE PRECISION;
-DECLARE VARIABLE k VARCHAR(15);
+DECLARE VARIABLE floorkey VARCHAR(15);
+DECLARE VARIABLE ff TIMESTAMP;
+DECLARE VARIABLE fb TIMESTAMP;
 BEGIN
     IF (COALESCE(TRIM(IITEMNO), '') = '') THEN
         EXCEPTION E_STOCK_INVALID '错误:物品信息不能为空 !';
@@ -284,41 +348,75 @@ BEGIN
     vseq = COALESCE(vseq, 0);
 
     rest = q;
-    FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
-         WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1
-         ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
-          INTO :layer, :cha, :ldate, :lvendor, :lprice DO
+    /* After where this transaction's takes left off (CONSUME_FLOOR), in the order of IX_WHM_FIFO: the
+       rest of the floor's first-in time and book date, the rest of its first-in time, then all after.
+       Each walk names the index: on the key alone the engine would rather sort every later key. */
+    floorkey = NULL;
+    SELECT f.LAYER, m.FIRSTUPDATE, m.BOOKDATE FROM CONSUME_FLOOR f JOIN WHM m ON m.KEYNO = f.LAYER
+     WHERE f.ITEMNO = :IITEMNO AND f.WHVNO = :IWHVNO
+      INTO :floorkey, :ff, :fb;
+    IF (floorkey IS NOT NULL AND ff IS NOT NULL AND fb IS NOT NULL) THEN
     BEGIN
-        take = IIF(cha < rest, cha, rest);
-        UPDATE WHM SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :take, 4), LASTUPDATE = CURRENT_TIMESTAMP,
-                       LASTSTAFF = :ISTAFF
-         WHERE KEYNO = :layer;
-        EXECUTE PROCEDURE LAYER_ORIGIN_USED(:layer);
-        vseq = vseq + 1;
-        IF (ITARGET = 'SALEM') THEN
-            INSERT INTO SALEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
-                               FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, 0, :IWHVNO, :lprice, :layer,
-                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
-        ELSE IF (ITARGET = 'ISSUEM') THEN
-            INSERT INTO ISSUEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
-                                FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, 0, :IWHVNO, :lprice, :layer,
-                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
-        ELSE
-            INSERT INTO PRODM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, WHVNO, UNITPRICE, WHMKEYNO,
-                               FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, :IWHVNO, :lprice, :layer,
-                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
-        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
-        INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
-                         KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
-        VALUES (:k, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, -:take, :lprice, :IWHVNO, :ISOURCENO, :layer,
-                :IREMARK, CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF, :ITARGET);
-        rest = ROUND(rest - take, 4);
-        IF (rest < QTY_TOL()) THEN
-            LEAVE;
+        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE = :ff
+               AND BOOKDATE = :fb AND KEYNO > :floorkey
+             PLAN (WHM ORDER IX_WHM_FIFO)
+             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+              INTO :layer, :cha, :ldate, :lvendor, :lprice DO
+        BEGIN
+            EXECUTE PROCEDURE CONSUME_TAKE(:ITARGET, :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IBOOKDATE, :IPREFIXID,
+                                           :IPARTY, :ISOURCENO, :IREMARK, :ISTAFF, :layer, :cha, :ldate,
+                                           :lvendor, :lprice, :rest, :vseq)
+                RETURNING_VALUES :rest, :vseq;
+            IF (rest < QTY_TOL()) THEN
+                LEAVE;
+        END
+        IF (rest >= QTY_TOL()) THEN
+            FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+                 WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE = :ff
+                   AND BOOKDATE > :fb
+                 PLAN (WHM ORDER IX_WHM_FIFO)
+                 ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+                  INTO :layer, :cha, :ldate, :lvendor, :lprice DO
+            BEGIN
+                EXECUTE PROCEDURE CONSUME_TAKE(:ITARGET, :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IBOOKDATE,
+                                               :IPREFIXID, :IPARTY, :ISOURCENO, :IREMARK, :ISTAFF, :layer, :cha,
+                                               :ldate, :lvendor, :lprice, :rest, :vseq)
+                    RETURNING_VALUES :rest, :vseq;
+                IF (rest < QTY_TOL()) THEN
+                    LEAVE;
+            END
+        IF (rest >= QTY_TOL()) THEN
+            FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+                 WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE > :ff
+                 PLAN (WHM ORDER IX_WHM_FIFO)
+                 ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+                  INTO :layer, :cha, :ldate, :lvendor, :lprice DO
+            BEGIN
+                EXECUTE PROCEDURE CONSUME_TAKE(:ITARGET, :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IBOOKDATE,
+                                               :IPREFIXID, :IPARTY, :ISOURCENO, :IREMARK, :ISTAFF, :layer, :cha,
+                                               :ldate, :lvendor, :lprice, :rest, :vseq)
+                    RETURNING_VALUES :rest, :vseq;
+                IF (rest < QTY_TOL()) THEN
+                    LEAVE;
+            END
     END
+    /* No floor, or what lies after it is not enough (a layer another transaction moved before it): the
+       whole order from its start. */
+    IF (rest >= QTY_TOL()) THEN
+        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1
+             PLAN (WHM ORDER IX_WHM_FIFO)
+             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+              INTO :layer, :cha, :ldate, :lvendor, :lprice DO
+        BEGIN
+            EXECUTE PROCEDURE CONSUME_TAKE(:ITARGET, :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IBOOKDATE, :IPREFIXID,
+                                           :IPARTY, :ISOURCENO, :IREMARK, :ISTAFF, :layer, :cha, :ldate,
+                                           :lvendor, :lprice, :rest, :vseq)
+                RETURNING_VALUES :rest, :vseq;
+            IF (rest < QTY_TOL()) THEN
+                LEAVE;
+        END
     /* On hand said enough but the layers hold less: refuse rather than book stock that has no cost. */
     IF (rest >= QTY_TOL()) THEN
         EXCEPTION E_STOCK_SHORT '错误:物品编号[ ' || IITEMNO || ' ]仓库[ ' || IWHVNO || ' ]的进货记录只余 '
@@ -461,6 +559,13 @@ BEGIN
             || STOCK_NUM_TEXT(NEW.USEQTY) || ' 不能大于入库数量 ' || STOCK_NUM_TEXT(NEW.INQTY) || ' !';
     NEW.CHAQTY = ROUND(NEW.INQTY - NEW.USEQTY, 4);
     NEW.ISOPEN = IIF(NEW.CHAQTY > QTY_TOL(), 1, 0);
+    /* An open layer that is new, opened again or moved in the order may lie before where this
+       transaction's takes of its item left off: the next take looks from the start again. */
+    IF (NEW.ISOPEN = 1 AND (INSERTING OR OLD.ISOPEN = 0 OR NEW.KEYNO IS DISTINCT FROM OLD.KEYNO
+                            OR NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO OR NEW.WHVNO IS DISTINCT FROM OLD.WHVNO
+                            OR NEW.FIRSTUPDATE IS DISTINCT FROM OLD.FIRSTUPDATE
+                            OR NEW.BOOKDATE IS DISTINCT FROM OLD.BOOKDATE)) THEN
+        UPDATE CONSUME_FLOOR SET LAYER = NULL WHERE ITEMNO = NEW.ITEMNO AND WHVNO = NEW.WHVNO;
 END^
 
 SET TERM ; ^
@@ -490,14 +595,19 @@ GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE ADJUST_IN;
 GRANT DELETE ON WHL TO PROCEDURE UNPOST_IN;
 GRANT DELETE ON WHM TO PROCEDURE UNPOST_IN;
 GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE UNPOST_IN;
-GRANT INSERT ON ISSUEM TO PROCEDURE CONSUME;
-GRANT INSERT ON PRODM TO PROCEDURE CONSUME;
-GRANT INSERT ON SALEM TO PROCEDURE CONSUME;
+GRANT INSERT ON ISSUEM TO PROCEDURE CONSUME_TAKE;
+GRANT INSERT ON PRODM TO PROCEDURE CONSUME_TAKE;
+GRANT INSERT ON SALEM TO PROCEDURE CONSUME_TAKE;
+GRANT INSERT ON WHL TO PROCEDURE CONSUME_TAKE;
+GRANT UPDATE ON WHM TO PROCEDURE CONSUME_TAKE;
+GRANT SELECT, INSERT, UPDATE ON CONSUME_FLOOR TO PROCEDURE CONSUME_TAKE;
+GRANT EXECUTE ON PROCEDURE LAYER_ORIGIN_USED TO PROCEDURE CONSUME_TAKE;
+GRANT EXECUTE ON PROCEDURE GENKEYNO TO PROCEDURE CONSUME_TAKE;
 GRANT UPDATE ON WHH TO PROCEDURE CONSUME;
-GRANT INSERT ON WHL TO PROCEDURE CONSUME;
-GRANT UPDATE ON WHM TO PROCEDURE CONSUME;
-GRANT EXECUTE ON PROCEDURE LAYER_ORIGIN_USED TO PROCEDURE CONSUME;
+GRANT SELECT ON CONSUME_FLOOR TO PROCEDURE CONSUME;
+GRANT EXECUTE ON PROCEDURE CONSUME_TAKE TO PROCEDURE CONSUME;
 GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE CONSUME;
+GRANT SELECT, UPDATE ON CONSUME_FLOOR TO TRIGGER WHM_BIU;
 GRANT DELETE ON ISSUEM TO PROCEDURE UNCONSUME;
 GRANT DELETE ON PRODM TO PROCEDURE UNCONSUME;
 GRANT DELETE ON SALEM TO PROCEDURE UNCONSUME;

@@ -173,6 +173,35 @@ const QMap<QString, Kind> &kinds()
                        {key, i, kA, kWh, lineKey(key, i), sourceKey("O" + key, i)}});
               return s;
           }}},
+        // Each line uses up one small layer: its take starts where the last one left off.
+        {"delivery taking a layer a line",
+         {[](PostingFixture &f, const QString &key, int n) {
+              Statements s{{"insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, "
+                            "DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) "
+                            "values (?, 'SI', ?, current_date, 'V0001', 'v', 0, 0, 0, 0, 'O', 'TEST')",
+                            {"R" + key, "NR" + key}}};
+              for (int i = 1; i <= n; ++i)
+                  s.append(
+                      {"insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, "
+                       "UNITNO, QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) "
+                       "values (?, ?, ?, 'x', 'PCS', ?, 1, 'PCS', 1, 2, 2, ?, ?, 'O', 'TEST')",
+                       {"R" + key, i, "ITEM-" + key, kWh, lineKey("R" + key, i), lineKey("R" + key, i)}});
+              runOrWarn(f, s);
+          },
+          [](const QString &key, int n) {
+              Statements s{
+                  {"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, "
+                   "OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SO', ?, current_date, "
+                   "'C000001', 'c', 0, 0, 0, 0, 'O', 'TEST')",
+                   {key, "N" + key}}};
+              for (int i = 1; i <= n; ++i)
+                  s.append(
+                      {"insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, "
+                       "UNITNO, QTY, USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, STATUS, FIRSTSTAFF) "
+                       "values (?, ?, ?, 'x', ?, 'PCS', 1, 'PCS', 1, 0, 5, 0, 5, ?, 'O', 'TEST')",
+                       {key, i, "ITEM-" + key, kWh, lineKey(key, i)}});
+              return s;
+          }}},
         {"production plan",
          {nullptr,
           [](const QString &key, int n) {
