@@ -244,51 +244,52 @@ BEGIN
     EXECUTE PROCEDURE WHH_ADD(:item, :wh, -:OQTY, :ISTAFF);
 END^
 
-/* One take of CONSUME from one layer (ILAYER, with CHAQTY ICHA and the layer's date, vendor and cost):
-   at most IREST, the layer's used quantity and its document's raised, one consumption row (VSEQ after
-   IVSEQ) and one negative ledger row. OREST and OVSEQ are what is left to take and the last VSEQ. A
-   layer used up becomes where the transaction's takes of the item left off (CONSUME_FLOOR). */
-CREATE OR ALTER PROCEDURE CONSUME_TAKE (ITARGET VARCHAR(10), IKEYNO VARCHAR(15), IISEQ INTEGER,
-                                       IITEMNO VARCHAR(15), IWHVNO VARCHAR(15), IBOOKDATE TIMESTAMP,
-                                       IPREFIXID VARCHAR(3), IPARTY VARCHAR(15), ISOURCENO VARCHAR(15),
-                                       IREMARK VARCHAR(120), ISTAFF VARCHAR(10), ILAYER VARCHAR(15),
-                                       ICHA DOUBLE PRECISION, ILDATE TIMESTAMP, ILVENDOR VARCHAR(15),
-                                       ILPRICE DOUBLE PRECISION, IREST DOUBLE PRECISION, IVSEQ INTEGER)
-RETURNS (OREST DOUBLE PRECISION, OVSEQ INTEGER)
+/* The open layers of an item in a warehouse in first-in, first-out order (IX_WHM_FIFO) as CONSUME takes
+   them: after where this transaction's takes left off (CONSUME_FLOOR), the rest of the floor's first-in
+   time and book date, the rest of its first-in time and all after; then, for a caller that still needs
+   more (a layer another transaction moved before the floor), the whole order from its start. Each walk
+   names the index: on the key alone the engine would rather sort every later key. */
+CREATE OR ALTER PROCEDURE CONSUME_ORDER (IITEMNO VARCHAR(15), IWHVNO VARCHAR(15))
+RETURNS (OLAYER VARCHAR(15), OCHA DOUBLE PRECISION, OBOOKDATE TIMESTAMP, OVENDOR VARCHAR(15),
+         OPRICE DOUBLE PRECISION)
 AS
-DECLARE VARIABLE take DOUBLE PRECISION;
-DECLARE VARIABLE k VARCHAR(15);
+DECLARE VARIABLE floorkey VARCHAR(15);
+DECLARE VARIABLE ff TIMESTAMP;
+DECLARE VARIABLE fb TIMESTAMP;
 BEGIN
-    take = IIF(ICHA < IREST, ICHA, IREST);
-    UPDATE WHM SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :take, 4), LASTUPDATE = CURRENT_TIMESTAMP,
-                   LASTSTAFF = :ISTAFF
-     WHERE KEYNO = :ILAYER;
-    EXECUTE PROCEDURE LAYER_ORIGIN_USED(:ILAYER);
-    OVSEQ = IVSEQ + 1;
-    IF (ITARGET = 'SALEM') THEN
-        INSERT INTO SALEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
-                           FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-        VALUES (:IKEYNO, :IISEQ, :OVSEQ, :ILDATE, :ILVENDOR, :take, 0, :IWHVNO, :ILPRICE, :ILAYER,
-                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
-    ELSE IF (ITARGET = 'ISSUEM') THEN
-        INSERT INTO ISSUEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
-                            FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-        VALUES (:IKEYNO, :IISEQ, :OVSEQ, :ILDATE, :ILVENDOR, :take, 0, :IWHVNO, :ILPRICE, :ILAYER,
-                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
-    ELSE
-        INSERT INTO PRODM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, WHVNO, UNITPRICE, WHMKEYNO,
-                           FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
-        VALUES (:IKEYNO, :IISEQ, :OVSEQ, :ILDATE, :ILVENDOR, :take, :IWHVNO, :ILPRICE, :ILAYER,
-                CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
-    SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
-    INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
-                     KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
-    VALUES (:k, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, -:take, :ILPRICE, :IWHVNO, :ISOURCENO, :ILAYER,
-            :IREMARK, CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF, :ITARGET);
-    IF (ICHA - take < QTY_TOL()) THEN
-        UPDATE OR INSERT INTO CONSUME_FLOOR (ITEMNO, WHVNO, LAYER) VALUES (:IITEMNO, :IWHVNO, :ILAYER)
-        MATCHING (ITEMNO, WHVNO);
-    OREST = ROUND(IREST - take, 4);
+    floorkey = NULL;
+    SELECT f.LAYER, m.FIRSTUPDATE, m.BOOKDATE FROM CONSUME_FLOOR f JOIN WHM m ON m.KEYNO = f.LAYER
+     WHERE f.ITEMNO = :IITEMNO AND f.WHVNO = :IWHVNO
+      INTO :floorkey, :ff, :fb;
+    IF (floorkey IS NOT NULL AND ff IS NOT NULL AND fb IS NOT NULL) THEN
+    BEGIN
+        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE = :ff
+               AND BOOKDATE = :fb AND KEYNO > :floorkey
+             PLAN (WHM ORDER IX_WHM_FIFO)
+             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+              INTO :OLAYER, :OCHA, :OBOOKDATE, :OVENDOR, :OPRICE DO
+            SUSPEND;
+        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE = :ff
+               AND BOOKDATE > :fb
+             PLAN (WHM ORDER IX_WHM_FIFO)
+             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+              INTO :OLAYER, :OCHA, :OBOOKDATE, :OVENDOR, :OPRICE DO
+            SUSPEND;
+        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE > :ff
+             PLAN (WHM ORDER IX_WHM_FIFO)
+             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+              INTO :OLAYER, :OCHA, :OBOOKDATE, :OVENDOR, :OPRICE DO
+            SUSPEND;
+    END
+    FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+         WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1
+         PLAN (WHM ORDER IX_WHM_FIFO)
+         ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+          INTO :OLAYER, :OCHA, :OBOOKDATE, :OVENDOR, :OPRICE DO
+        SUSPEND;
 END^
 
 /* Takes IQTY of an item out of a warehouse for one consuming line (IKEYNO, IISEQ of the document;
@@ -309,15 +310,14 @@ AS
 DECLARE VARIABLE q DOUBLE PRECISION;
 DECLARE VARIABLE onhand DOUBLE PRECISION;
 DECLARE VARIABLE rest DOUBLE PRECISION;
+DECLARE VARIABLE take DOUBLE PRECISION;
 DECLARE VARIABLE vseq INTEGER;
 DECLARE VARIABLE layer VARCHAR(15);
 DECLARE VARIABLE cha DOUBLE PRECISION;
 DECLARE VARIABLE ldate TIMESTAMP;
 DECLARE VARIABLE lvendor VARCHAR(15);
 DECLARE VARIABLE lprice DOUBLE PRECISION;
-DECLARE VARIABLE floorkey VARCHAR(15);
-DECLARE VARIABLE ff TIMESTAMP;
-DECLARE VARIABLE fb TIMESTAMP;
+DECLARE VARIABLE k VARCHAR(15);
 BEGIN
     IF (COALESCE(TRIM(IITEMNO), '') = '') THEN
         EXCEPTION E_STOCK_INVALID '错误:物品信息不能为空 !';
@@ -348,75 +348,43 @@ BEGIN
     vseq = COALESCE(vseq, 0);
 
     rest = q;
-    /* After where this transaction's takes left off (CONSUME_FLOOR), in the order of IX_WHM_FIFO: the
-       rest of the floor's first-in time and book date, the rest of its first-in time, then all after.
-       Each walk names the index: on the key alone the engine would rather sort every later key. */
-    floorkey = NULL;
-    SELECT f.LAYER, m.FIRSTUPDATE, m.BOOKDATE FROM CONSUME_FLOOR f JOIN WHM m ON m.KEYNO = f.LAYER
-     WHERE f.ITEMNO = :IITEMNO AND f.WHVNO = :IWHVNO
-      INTO :floorkey, :ff, :fb;
-    IF (floorkey IS NOT NULL AND ff IS NOT NULL AND fb IS NOT NULL) THEN
+    FOR SELECT OLAYER, OCHA, OBOOKDATE, OVENDOR, OPRICE FROM CONSUME_ORDER(:IITEMNO, :IWHVNO)
+          INTO :layer, :cha, :ldate, :lvendor, :lprice DO
     BEGIN
-        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
-             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE = :ff
-               AND BOOKDATE = :fb AND KEYNO > :floorkey
-             PLAN (WHM ORDER IX_WHM_FIFO)
-             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
-              INTO :layer, :cha, :ldate, :lvendor, :lprice DO
-        BEGIN
-            EXECUTE PROCEDURE CONSUME_TAKE(:ITARGET, :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IBOOKDATE, :IPREFIXID,
-                                           :IPARTY, :ISOURCENO, :IREMARK, :ISTAFF, :layer, :cha, :ldate,
-                                           :lvendor, :lprice, :rest, :vseq)
-                RETURNING_VALUES :rest, :vseq;
-            IF (rest < QTY_TOL()) THEN
-                LEAVE;
-        END
-        IF (rest >= QTY_TOL()) THEN
-            FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
-                 WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE = :ff
-                   AND BOOKDATE > :fb
-                 PLAN (WHM ORDER IX_WHM_FIFO)
-                 ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
-                  INTO :layer, :cha, :ldate, :lvendor, :lprice DO
-            BEGIN
-                EXECUTE PROCEDURE CONSUME_TAKE(:ITARGET, :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IBOOKDATE,
-                                               :IPREFIXID, :IPARTY, :ISOURCENO, :IREMARK, :ISTAFF, :layer, :cha,
-                                               :ldate, :lvendor, :lprice, :rest, :vseq)
-                    RETURNING_VALUES :rest, :vseq;
-                IF (rest < QTY_TOL()) THEN
-                    LEAVE;
-            END
-        IF (rest >= QTY_TOL()) THEN
-            FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
-                 WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE > :ff
-                 PLAN (WHM ORDER IX_WHM_FIFO)
-                 ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
-                  INTO :layer, :cha, :ldate, :lvendor, :lprice DO
-            BEGIN
-                EXECUTE PROCEDURE CONSUME_TAKE(:ITARGET, :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IBOOKDATE,
-                                               :IPREFIXID, :IPARTY, :ISOURCENO, :IREMARK, :ISTAFF, :layer, :cha,
-                                               :ldate, :lvendor, :lprice, :rest, :vseq)
-                    RETURNING_VALUES :rest, :vseq;
-                IF (rest < QTY_TOL()) THEN
-                    LEAVE;
-            END
+        take = IIF(cha < rest, cha, rest);
+        UPDATE WHM SET USEQTY = ROUND(COALESCE(USEQTY, 0) + :take, 4), LASTUPDATE = CURRENT_TIMESTAMP,
+                       LASTSTAFF = :ISTAFF
+         WHERE KEYNO = :layer;
+        EXECUTE PROCEDURE LAYER_ORIGIN_USED(:layer);
+        vseq = vseq + 1;
+        IF (ITARGET = 'SALEM') THEN
+            INSERT INTO SALEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
+                               FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, 0, :IWHVNO, :lprice, :layer,
+                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        ELSE IF (ITARGET = 'ISSUEM') THEN
+            INSERT INTO ISSUEM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, USEQTY, WHVNO, UNITPRICE, WHMKEYNO,
+                                FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, 0, :IWHVNO, :lprice, :layer,
+                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        ELSE
+            INSERT INTO PRODM (KEYNO, ISEQ, VSEQ, BOOKDATE, VENDORID, QTY, WHVNO, UNITPRICE, WHMKEYNO,
+                               FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF)
+            VALUES (:IKEYNO, :IISEQ, :vseq, :ldate, :lvendor, :take, :IWHVNO, :lprice, :layer,
+                    CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF);
+        SELECT TKEYNO FROM GENKEYNO('genno') INTO :k;
+        INSERT INTO WHL (KEYNO, BOOKDATE, ITEMNO, PREFIXID, VENDORCUSTID, QTY, UNITPRICE, WHVNO, SOURCENO,
+                         KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
+        VALUES (:k, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, -:take, :lprice, :IWHVNO, :ISOURCENO, :layer,
+                :IREMARK, CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF, :ITARGET);
+        /* used up: the next take of the item starts after it */
+        IF (cha - take < QTY_TOL()) THEN
+            UPDATE OR INSERT INTO CONSUME_FLOOR (ITEMNO, WHVNO, LAYER) VALUES (:IITEMNO, :IWHVNO, :layer)
+            MATCHING (ITEMNO, WHVNO);
+        rest = ROUND(rest - take, 4);
+        IF (rest < QTY_TOL()) THEN
+            LEAVE;
     END
-    /* No floor, or what lies after it is not enough (a layer another transaction moved before it): the
-       whole order from its start. */
-    IF (rest >= QTY_TOL()) THEN
-        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
-             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1
-             PLAN (WHM ORDER IX_WHM_FIFO)
-             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
-              INTO :layer, :cha, :ldate, :lvendor, :lprice DO
-        BEGIN
-            EXECUTE PROCEDURE CONSUME_TAKE(:ITARGET, :IKEYNO, :IISEQ, :IITEMNO, :IWHVNO, :IBOOKDATE, :IPREFIXID,
-                                           :IPARTY, :ISOURCENO, :IREMARK, :ISTAFF, :layer, :cha, :ldate,
-                                           :lvendor, :lprice, :rest, :vseq)
-                RETURNING_VALUES :rest, :vseq;
-            IF (rest < QTY_TOL()) THEN
-                LEAVE;
-        END
     /* On hand said enough but the layers hold less: refuse rather than book stock that has no cost. */
     IF (rest >= QTY_TOL()) THEN
         EXCEPTION E_STOCK_SHORT '错误:物品编号[ ' || IITEMNO || ' ]仓库[ ' || IWHVNO || ' ]的进货记录只余 '
@@ -595,17 +563,17 @@ GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE ADJUST_IN;
 GRANT DELETE ON WHL TO PROCEDURE UNPOST_IN;
 GRANT DELETE ON WHM TO PROCEDURE UNPOST_IN;
 GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE UNPOST_IN;
-GRANT INSERT ON ISSUEM TO PROCEDURE CONSUME_TAKE;
-GRANT INSERT ON PRODM TO PROCEDURE CONSUME_TAKE;
-GRANT INSERT ON SALEM TO PROCEDURE CONSUME_TAKE;
-GRANT INSERT ON WHL TO PROCEDURE CONSUME_TAKE;
-GRANT UPDATE ON WHM TO PROCEDURE CONSUME_TAKE;
-GRANT SELECT, INSERT, UPDATE ON CONSUME_FLOOR TO PROCEDURE CONSUME_TAKE;
-GRANT EXECUTE ON PROCEDURE LAYER_ORIGIN_USED TO PROCEDURE CONSUME_TAKE;
-GRANT EXECUTE ON PROCEDURE GENKEYNO TO PROCEDURE CONSUME_TAKE;
+GRANT SELECT ON CONSUME_FLOOR TO PROCEDURE CONSUME_ORDER;
+GRANT SELECT ON WHM TO PROCEDURE CONSUME_ORDER;
+GRANT INSERT ON ISSUEM TO PROCEDURE CONSUME;
+GRANT INSERT ON PRODM TO PROCEDURE CONSUME;
+GRANT INSERT ON SALEM TO PROCEDURE CONSUME;
 GRANT UPDATE ON WHH TO PROCEDURE CONSUME;
-GRANT SELECT ON CONSUME_FLOOR TO PROCEDURE CONSUME;
-GRANT EXECUTE ON PROCEDURE CONSUME_TAKE TO PROCEDURE CONSUME;
+GRANT INSERT ON WHL TO PROCEDURE CONSUME;
+GRANT UPDATE ON WHM TO PROCEDURE CONSUME;
+GRANT SELECT, INSERT, UPDATE ON CONSUME_FLOOR TO PROCEDURE CONSUME;
+GRANT EXECUTE ON PROCEDURE CONSUME_ORDER TO PROCEDURE CONSUME;
+GRANT EXECUTE ON PROCEDURE LAYER_ORIGIN_USED TO PROCEDURE CONSUME;
 GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE CONSUME;
 GRANT SELECT, UPDATE ON CONSUME_FLOOR TO TRIGGER WHM_BIU;
 GRANT DELETE ON ISSUEM TO PROCEDURE UNCONSUME;

@@ -120,6 +120,39 @@ Statements materialIssue(const QString &key, int n, const QString &item)
     return s;
 }
 
+// A goods receipt of n lines of qty each of the item; with order lines (their keys' stem) to receive.
+Statements receipt(const QString &key, int n, const QString &item, int qty, const QString &order = {})
+{
+    Statements s{{"insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
+                  "OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) "
+                  "values (?, 'SI', ?, current_date, 'V0001', 'v', 0, 0, 0, 0, 'O', 'TEST')",
+                  {key, "N" + key}}};
+    for (int i = 1; i <= n; ++i)
+        s.append(
+            {"insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
+             "UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, POSOURCENO, STATUS, FIRSTSTAFF) "
+             "values (?, ?, ?, 'x', 'PCS', ?, ?, 'PCS', ?, 1.5, ?, ?, ?, ?, 'O', 'TEST')",
+             {key, i, item, kWh, qty, qty, 1.5 * qty, lineKey(key, i), lineKey(key, i),
+              order.isEmpty() ? QVariant() : QVariant(sourceKey(order, i))}});
+    return s;
+}
+
+// A delivery of n lines of one of the item each; with order lines (their keys' stem) to deliver.
+Statements delivery(const QString &key, int n, const QString &item, const QString &order = {})
+{
+    Statements s{{"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, "
+                  "ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SO', ?, current_date, 'C000001', 'c', 0, "
+                  "0, 0, 0, 'O', 'TEST')",
+                  {key, "N" + key}}};
+    for (int i = 1; i <= n; ++i)
+        s.append({"insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
+                  "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, SOSOURCENO, STATUS, FIRSTSTAFF) "
+                  "values (?, ?, ?, 'x', ?, 'PCS', 1, 'PCS', 1, 0, 5, 0, 5, ?, ?, 'O', 'TEST')",
+                  {key, i, item, kWh, lineKey(key, i),
+                   order.isEmpty() ? QVariant() : QVariant(sourceKey(order, i))}});
+    return s;
+}
+
 // A payable or receivable typed by a clerk with its payment or receipt lines, from or into account A.
 Statements moneyLines(const QString &head, const QString &lines, const QString &key, int n)
 {
@@ -142,66 +175,17 @@ const QMap<QString, Kind> &kinds()
         {"purchase order", {nullptr, purchaseOrder}},
         {"goods receipt of order lines",
          {[](PostingFixture &f, const QString &key, int n) { runOrWarn(f, purchaseOrder("O" + key, n)); },
-          [](const QString &key, int n) {
-              Statements s{{"insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, "
-                            "DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) "
-                            "values (?, 'SI', ?, current_date, 'V0001', 'v', 0, 0, 0, 0, 'O', 'TEST')",
-                            {key, "N" + key}}};
-              for (int i = 1; i <= n; ++i)
-                  s.append({"insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, "
-                            "UNITNO, QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, POSOURCENO, STATUS, "
-                            "FIRSTSTAFF) values (?, ?, ?, 'x', 'PCS', ?, 2, 'PCS', 2, 1.5, 3, ?, ?, ?, 'O', "
-                            "'TEST')",
-                            {key, i, kA, kWh, lineKey(key, i), lineKey(key, i), sourceKey("O" + key, i)}});
-              return s;
-          }}},
+          [](const QString &key, int n) { return receipt(key, n, kA, 2, "O" + key); }}},
         {"sales order", {nullptr, salesOrder}},
         {"delivery of order lines",
          {[](PostingFixture &f, const QString &key, int n) { runOrWarn(f, salesOrder("O" + key, n)); },
-          [](const QString &key, int n) {
-              Statements s{
-                  {"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, "
-                   "OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SO', ?, current_date, "
-                   "'C000001', 'c', 0, 0, 0, 0, 'O', 'TEST')",
-                   {key, "N" + key}}};
-              for (int i = 1; i <= n; ++i)
-                  s.append(
-                      {"insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, "
-                       "UNITNO, QTY, USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, SOSOURCENO, STATUS, "
-                       "FIRSTSTAFF) values (?, ?, ?, 'x', ?, 'PCS', 1, 'PCS', 1, 0, 5, 0, 5, ?, ?, 'O', "
-                       "'TEST')",
-                       {key, i, kA, kWh, lineKey(key, i), sourceKey("O" + key, i)}});
-              return s;
-          }}},
+          [](const QString &key, int n) { return delivery(key, n, kA, "O" + key); }}},
         // Each line uses up one small layer: its take starts where the last one left off.
         {"delivery taking a layer a line",
          {[](PostingFixture &f, const QString &key, int n) {
-              Statements s{{"insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, "
-                            "DTLSUMAMT, OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) "
-                            "values (?, 'SI', ?, current_date, 'V0001', 'v', 0, 0, 0, 0, 'O', 'TEST')",
-                            {"R" + key, "NR" + key}}};
-              for (int i = 1; i <= n; ++i)
-                  s.append(
-                      {"insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, "
-                       "UNITNO, QTY, UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, STATUS, FIRSTSTAFF) "
-                       "values (?, ?, ?, 'x', 'PCS', ?, 1, 'PCS', 1, 2, 2, ?, ?, 'O', 'TEST')",
-                       {"R" + key, i, "ITEM-" + key, kWh, lineKey("R" + key, i), lineKey("R" + key, i)}});
-              runOrWarn(f, s);
+              runOrWarn(f, receipt("R" + key, n, "ITEM-" + key, 1));
           },
-          [](const QString &key, int n) {
-              Statements s{
-                  {"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, "
-                   "OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SO', ?, current_date, "
-                   "'C000001', 'c', 0, 0, 0, 0, 'O', 'TEST')",
-                   {key, "N" + key}}};
-              for (int i = 1; i <= n; ++i)
-                  s.append(
-                      {"insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, "
-                       "UNITNO, QTY, USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, STATUS, FIRSTSTAFF) "
-                       "values (?, ?, ?, 'x', ?, 'PCS', 1, 'PCS', 1, 0, 5, 0, 5, ?, 'O', 'TEST')",
-                       {key, i, "ITEM-" + key, kWh, lineKey(key, i)}});
-              return s;
-          }}},
+          [](const QString &key, int n) { return delivery(key, n, "ITEM-" + key); }}},
         {"production plan",
          {nullptr,
           [](const QString &key, int n) {
