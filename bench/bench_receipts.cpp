@@ -14,7 +14,9 @@
 //   LOAD writers 8 long_statement 1 saves_per_s <x> failed <k> p99_ms <p>
 //   LOAD writers 8 busy 4 saves_per_s <x> failed <k> p99_ms <p>
 //   LOAD writers 8 beside_save 2000 saves_per_s <x> failed <k> p99_ms <p> max_ms <m>
+//   LOAD writers 8 beside_save 24000 saves_per_s <x> failed <k> p99_ms <p> max_ms <m>
 //   RATE save_2000_lines_s <seconds of one 2,000-line receipt's save>
+//   SCALE receipt_lines 2000 / 10000 / 24000: <s> / <s> / <s> s
 //   SCALE keyed_updates <n> s <seconds> status <answer's status>
 // The LOAD lines are clerks saving at once: n connections, each on a thread of its own, send the saves of
 // receipts of kLoadLines lines over the same kLoadItems items (made ready by the receipt's session
@@ -28,9 +30,14 @@
 // kBusyLoops threads spinning all the while share: an office PC that also does other work. The beside_save
 // line is the 8 writers on that busy PC while one more clerk saves receipts of kLargeLines lines over the
 // same items back to back, from before the first of their saves to after the last (each must be stored);
-// max_ms is the longest a writer's save waited for its answer. The save_2000_lines_s rate is the save of
+// max_ms is the longest a writer's save waited for its answer. The beside_save 24000 line is the 8 writers
+// (on the cores the benchmark was started on, no busy loops) beside receipts of kLargestLines lines, the
+// largest save a screen sends (its keys drawn beforehand in blocks, as one block holds at most
+// kKeyBlock). The save_2000_lines_s rate is the save of
 // one such receipt through the screen's path on its own (the lines typed beforehand, not timed): the
-// month lock, number, keys and server time drawn, then the one request. The SCALE lines are one request
+// month lock, number, keys and server time drawn, then the one request. The receipt_lines SCALE line is
+// the same for receipts of each of kReceiptScale lines: the time should grow in step with the lines.
+// The keyed_updates SCALE lines are one request
 // of n updates of receipt lines, each of one line by its key and each with a text of its own (its values
 // written in it), as a workstation may send by hand: its time should grow in step with n.
 //
@@ -97,6 +104,13 @@ constexpr int kBusyLoops = 4;
 // The large receipt saved beside the writers, and how many of them are made ready for that.
 constexpr int kLargeLines = 2000;
 constexpr int kLargeSaves = 12;
+// The largest receipt a screen's save sends, and how many of them are made ready to be saved beside.
+constexpr int kLargestLines = 24000;
+constexpr int kLargestSaves = 2;
+// The most keys one block gives (GENKEYBLOCK): a save of more new lines has its keys drawn beforehand.
+constexpr int kKeyBlock = 10000;
+// The receipts of the receipt_lines SCALE line.
+const QList<int> kReceiptScale = {2000, 10000, 24000};
 
 struct Item
 {
@@ -160,6 +174,11 @@ void type_receipt(TDocumentSession &session, const QString &vendorId, const QStr
                   const std::function<double(int)> &qty, double price)
 {
     const QDate today = QDate::currentDate();
+    // More new lines than one block of keys holds: the lines carry their keys, drawn block by block.
+    QStringList keys;
+    if (lines > kKeyBlock)
+        for (int drawn = 0; drawn < lines; drawn += kKeyBlock)
+            keys += next_key_block(qMin(kKeyBlock, lines - drawn));
     session.Open(TDocumentSession::omNew);
     session.SetHeader(QStringLiteral("VENDORID"), vendorId);
     session.SetHeader(QStringLiteral("VENDORCNAME"), vendorName);
@@ -181,6 +200,10 @@ void type_receipt(TDocumentSession &session, const QString &vendorId, const QStr
         set(l, "PRODDATE", QDateTime(today, QTime()));
         set(l, "UNITQTY", qty(i));
         set(l, "UNITPRICE", price > 0 ? price : (it.price > 0 ? it.price : 1.25));
+        if (!keys.isEmpty()) {
+            set(l, "SOURCENO", keys.at(i - 1));
+            set(l, "WHLKEYNO", keys.at(i - 1));
+        }
         session.ConfirmLine(); // the receipt's line checks compute QTY and AMOUNT
     }
 }
@@ -272,7 +295,8 @@ LoadResult run_load(int writers, const QList<DboRequest> &requests, const QStrin
             connection.Port = port;
             connection.ConnectionKey = key;
             connection.SessionToken = g_session;
-            connection.TimeoutMs = 10 * kLongStatementMs;
+            connection.TimeoutMs =
+                600000; // a large save beside may take minutes where it grows as the square
             for (int i = 0; !writersDone; ++i) {
                 if (beside.size() > 1 && i >= beside.size())
                     break; // every one made ready was sent
@@ -376,10 +400,16 @@ struct Load
     int writers = 1;
     bool withLong = false;
     int busyLoops = 0;
-    bool withLarge = false; // receipts of kLargeLines lines saved beside
+    int largeLines = 0; // receipts of this many lines saved beside
 };
-const QList<Load> kLoads = {
-    {1}, {2}, {4}, {8}, {8, true}, {8, false, kBusyLoops}, {8, false, kBusyLoops, true}};
+const QList<Load> kLoads = {{1},
+                            {2},
+                            {4},
+                            {8},
+                            {8, true},
+                            {8, false, kBusyLoops},
+                            {8, false, kBusyLoops, kLargeLines},
+                            {8, false, 0, kLargestLines}};
 
 // Each load of kLoads, each time loadSaves receipts made ready first and then sent at once.
 QList<LoadResult> measure_load(const QString &port, const QString &vendorId, const QString &vendorName,
@@ -420,9 +450,10 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
             TDocumentSession session(stockin_document());
             for (int r = 0; r < loadSaves; ++r)
                 requests << prepared_receipt(session, r, vendorId, vendorName, loadItems);
-            for (int r = 0; l.withLarge && r < kLargeSaves; ++r)
+            const int largeSaves = l.largeLines > kLargeLines ? kLargestSaves : kLargeSaves;
+            for (int r = 0; l.largeLines > 0 && r < largeSaves; ++r)
                 beside << prepared_receipt(session, loadSaves + r, vendorId, vendorName, loadItems,
-                                           kLargeLines);
+                                           l.largeLines);
         }
         const double onHandBefore = onHand(), receivedBefore = received();
         LoadResult load;
@@ -442,7 +473,7 @@ QList<LoadResult> measure_load(const QString &port, const QString &vendorId, con
                     .arg(stored));
         if (load.failed > 0)
             std::printf("%d writers%s%s%s, first refusal: %s\n", writers,
-                        withLong ? " beside a long statement" : "", l.withLarge ? " beside large saves" : "",
+                        withLong ? " beside a long statement" : "", l.largeLines ? " beside large saves" : "",
                         l.busyLoops ? " on busy cores" : "", qPrintable(load.firstFailure));
         loads << load;
     }
@@ -592,6 +623,19 @@ int main(int argc, char **argv)
             session.Save();
             largeMs = ms(large);
         }
+        // Receipts of more and more lines, each saved alone.
+        QList<double> receiptScale;
+        for (const int lines : kReceiptScale) {
+            TDocumentSession session(stockin_document());
+            type_receipt(
+                session, vendorId, vendorName, lines,
+                [&](int i) -> const Item & { return items.at(i % items.size()); },
+                QStringLiteral("SCALE%1").arg(lines), [](int i) { return 1.0 + (i % 5); }, 0);
+            QElapsedTimer one;
+            one.start();
+            session.Save();
+            receiptScale << ms(one) / 1000.0;
+        }
 
         const bool scaleOnly = argc > 3 && QByteArray(argv[3]) == "scale";
         const QList<LoadResult> loads =
@@ -601,16 +645,23 @@ int main(int argc, char **argv)
         const QList<Scale> scale = measure_scale(program->port);
         program.reset();
         std::printf("RATE save_%d_lines_s %.2f\n", kLargeLines, largeMs / 1000.0);
+        QStringList sizes, seconds;
+        for (qsizetype i = 0; i < kReceiptScale.size(); ++i) {
+            sizes << QString::number(kReceiptScale.at(i));
+            seconds << QString::number(receiptScale.at(i), 'f', 2);
+        }
+        std::printf("SCALE receipt_lines %s: %s s\n", qPrintable(sizes.join(QStringLiteral(" / "))),
+                    qPrintable(seconds.join(QStringLiteral(" / "))));
         for (qsizetype i = 0; i < loads.size(); ++i) {
             const LoadResult &load = loads.at(i);
             const Load &l = kLoads.at(i);
-            const QString beside = l.withLong    ? QStringLiteral(" long_statement 1")
-                                   : l.withLarge ? QStringLiteral(" beside_save %1").arg(kLargeLines)
-                                   : l.busyLoops ? QStringLiteral(" busy %1").arg(l.busyLoops)
-                                                 : QString();
+            const QString beside = l.withLong     ? QStringLiteral(" long_statement 1")
+                                   : l.largeLines ? QStringLiteral(" beside_save %1").arg(l.largeLines)
+                                   : l.busyLoops  ? QStringLiteral(" busy %1").arg(l.busyLoops)
+                                                  : QString();
             std::printf("LOAD writers %d%s saves_per_s %.1f failed %d p99_ms %.1f", l.writers,
                         qPrintable(beside), load.savesPerSecond, load.failed, load.p99Ms);
-            if (l.withLarge)
+            if (l.largeLines)
                 std::printf(" max_ms %.1f", load.maxMs);
             std::printf("\n");
         }

@@ -58,6 +58,31 @@ BEGIN
     SUSPEND;
 END^
 
+/* A name of the database's catalogue as a quoted identifier: a statement built from it reads it as that
+   one name, whatever characters it holds. The one way the procedures write a catalogue name into
+   EXECUTE STATEMENT. */
+CREATE OR ALTER FUNCTION QUOTED_NAME (INAME VARCHAR(63))
+RETURNS VARCHAR(130)
+DETERMINISTIC
+AS
+BEGIN
+    RETURN '"' || REPLACE(TRIM(INAME), '"', '""') || '"';
+END^
+
+/* True when ICOLUMN is a column of ITABLE and ITABLE is one of the database's own stored tables (names
+   as the catalogue keeps them): not a system or monitoring table, a view or a temporary table. A
+   procedure that builds a statement from names kept in a table (RV_DOC) reads only such tables. */
+CREATE OR ALTER FUNCTION USER_TABLE_COLUMN (ITABLE VARCHAR(63), ICOLUMN VARCHAR(63))
+RETURNS BOOLEAN
+AS
+BEGIN
+    RETURN EXISTS (SELECT 1 FROM RDB$RELATIONS r
+                     JOIN RDB$RELATION_FIELDS f ON f.RDB$RELATION_NAME = r.RDB$RELATION_NAME
+                    WHERE r.RDB$RELATION_NAME = :ITABLE AND f.RDB$FIELD_NAME = :ICOLUMN
+                      AND COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(r.RDB$RELATION_TYPE, 0) = 0
+                      AND r.RDB$VIEW_BLR IS NULL);
+END^
+
 /* 1 when a prefix (as typed, any case) is one of a document type's own thirty (RV_DOC.PREFIXID to
    PREFIXID30), 0 when it is not, null when the type has no numbering row. */
 CREATE OR ALTER FUNCTION DOC_PREFIX_OWN (IDOCID VARCHAR(15), IPREFIX VARCHAR(10))
@@ -94,8 +119,8 @@ RETURNS (OHIGHEST BIGINT, ODOCNO VARCHAR(80))
 AS
 DECLARE VARIABLE typeid VARCHAR(1);
 DECLARE VARIABLE prefix VARCHAR(2);
-DECLARE VARIABLE tbl VARCHAR(31);
-DECLARE VARIABLE col VARCHAR(31);
+DECLARE VARIABLE tbl VARCHAR(130);
+DECLARE VARIABLE col VARCHAR(130);
 DECLARE VARIABLE method VARCHAR(20);
 DECLARE VARIABLE usecoprefix VARCHAR(1);
 DECLARE VARIABLE useprefix VARCHAR(1);
@@ -135,9 +160,8 @@ BEGIN
             AND (POSITION('yy' IN method) > 0) = (COALESCE(IYEARNO, 0) <> 0)
             AND (POSITION('mm' IN method) > 0) = (COALESCE(IMONTHNO, 0) <> 0)
             AND (POSITION('dd' IN method) > 0) = (COALESCE(IDAYNO, 0) <> 0)
-            /* only names of existing tables and columns go into the statement */
-            AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
-                         WHERE TRIM(RDB$RELATION_NAME) = :tbl AND TRIM(RDB$FIELD_NAME) = :col)) THEN
+            /* only a column of one of the database's own tables goes into the statement */
+            AND USER_TABLE_COLUMN(:tbl, :col)) THEN
         BEGIN
             /* the number as SP_GETNEWDOCNO builds it, the nines left open */
             body = REPLACE(method, RPAD('', width, '9'), RPAD('', width, '_'));
@@ -156,11 +180,13 @@ BEGIN
             lead = lead || LEFT(body, ninesat - 1);
             n = NULL;
             docno = NULL;
-            EXECUTE STATEMENT ('select first 1 "' || col || '", cast(substring("' || col || '" from ' || pos
-                               || ' for ' || width || ') as bigint) from "' || tbl || '" where "' || col
-                               || '" starting with cast(? as varchar(80)) and char_length("' || col
-                               || '") = ? and "' || col || '" like cast(? as varchar(80)) escape ''\'''
-                               || ' and substring("' || col || '" from ' || pos || ' for '
+            tbl = QUOTED_NAME(tbl);
+            col = QUOTED_NAME(col);
+            EXECUTE STATEMENT ('select first 1 ' || col || ', cast(substring(' || col || ' from ' || pos
+                               || ' for ' || width || ') as bigint) from ' || tbl || ' where ' || col
+                               || ' starting with cast(? as varchar(80)) and char_length(' || col
+                               || ') = ? and ' || col || ' like cast(? as varchar(80)) escape ''\'''
+                               || ' and substring(' || col || ' from ' || pos || ' for '
                                || width || ') similar to ''[0-9]+'' order by 2 desc')
                 (lead, total, pattern)
                 INTO :docno, :n;
@@ -416,6 +442,8 @@ GRANT USAGE ON EXCEPTION E_COUNTER_FLOOR TO WOLAN;
 GRANT EXECUTE ON PROCEDURE COUNTER_HIGHEST TO PROCEDURE SP_GETNEWDOCNO;
 GRANT SELECT ON RV_DOC TO FUNCTION DOC_PREFIX_OWN;
 GRANT EXECUTE ON FUNCTION DOC_PREFIX_OWN TO PROCEDURE COUNTER_HIGHEST;
+GRANT EXECUTE ON FUNCTION QUOTED_NAME TO PROCEDURE COUNTER_HIGHEST;
+GRANT EXECUTE ON FUNCTION USER_TABLE_COLUMN TO PROCEDURE COUNTER_HIGHEST;
 GRANT EXECUTE ON FUNCTION DOC_PREFIX_OWN TO PROCEDURE SP_GETNEWDOCNO;
 GRANT EXECUTE ON PROCEDURE COUNTER_HIGHEST TO TRIGGER RV_SEQ_BIU_FLOOR;
 GRANT EXECUTE ON PROCEDURE GENKEYNO TO WOLAN;

@@ -36,6 +36,22 @@ CREATE EXCEPTION E_LINE_MOVED 'The line has movements';
 CREATE INDEX IX_WHM_FIFO ON WHM (ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO);
 CREATE INDEX IX_WHL_KSSOURCENO ON WHL (KSSOURCENO);
 
+/* Where this transaction's takes of an item in a warehouse left off: the last layer CONSUME used up,
+   every layer before it in the first-in, first-out order being used up too. A layer used up keeps its
+   place in IX_WHM_FIFO as open for as long as an older version of it (the one other transactions see)
+   lives, so a walk from the start would step over every layer this transaction used up, once for each
+   line: a document taking one layer a line would cost the square of its lines. The next take starts
+   after LAYER instead. Any layer of the item and warehouse that becomes open, or moves in the order,
+   clears LAYER (WHM_BIU). Other transactions cannot open a layer of it meanwhile: the takes hold the
+   on-hand row, which every posting of goods in or back writes. One row per item and warehouse,
+   changed in place. */
+CREATE GLOBAL TEMPORARY TABLE CONSUME_FLOOR (
+    ITEMNO VARCHAR(15) NOT NULL,
+    WHVNO  VARCHAR(15) NOT NULL,
+    LAYER  VARCHAR(15)
+) ON COMMIT DELETE ROWS;
+CREATE UNIQUE INDEX UX_CONSUME_FLOOR ON CONSUME_FLOOR (ITEMNO, WHVNO);
+
 ALTER TABLE WHL ADD ORIGIN VARCHAR(10);
 
 SET TERM ^ ;
@@ -228,6 +244,54 @@ BEGIN
     EXECUTE PROCEDURE WHH_ADD(:item, :wh, -:OQTY, :ISTAFF);
 END^
 
+/* The open layers of an item in a warehouse in first-in, first-out order (IX_WHM_FIFO) as CONSUME takes
+   them: after where this transaction's takes left off (CONSUME_FLOOR), the rest of the floor's first-in
+   time and book date, the rest of its first-in time and all after; then, for a caller that still needs
+   more (a layer another transaction moved before the floor), the whole order from its start. Each walk
+   names the index: on the key alone the engine would rather sort every later key. */
+CREATE OR ALTER PROCEDURE CONSUME_ORDER (IITEMNO VARCHAR(15), IWHVNO VARCHAR(15))
+RETURNS (OLAYER VARCHAR(15), OCHA DOUBLE PRECISION, OBOOKDATE TIMESTAMP, OVENDOR VARCHAR(15),
+         OPRICE DOUBLE PRECISION)
+AS
+DECLARE VARIABLE floorkey VARCHAR(15);
+DECLARE VARIABLE ff TIMESTAMP;
+DECLARE VARIABLE fb TIMESTAMP;
+BEGIN
+    floorkey = NULL;
+    SELECT f.LAYER, m.FIRSTUPDATE, m.BOOKDATE FROM CONSUME_FLOOR f JOIN WHM m ON m.KEYNO = f.LAYER
+     WHERE f.ITEMNO = :IITEMNO AND f.WHVNO = :IWHVNO
+      INTO :floorkey, :ff, :fb;
+    IF (floorkey IS NOT NULL AND ff IS NOT NULL AND fb IS NOT NULL) THEN
+    BEGIN
+        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE = :ff
+               AND BOOKDATE = :fb AND KEYNO > :floorkey
+             PLAN (WHM ORDER IX_WHM_FIFO)
+             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+              INTO :OLAYER, :OCHA, :OBOOKDATE, :OVENDOR, :OPRICE DO
+            SUSPEND;
+        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE = :ff
+               AND BOOKDATE > :fb
+             PLAN (WHM ORDER IX_WHM_FIFO)
+             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+              INTO :OLAYER, :OCHA, :OBOOKDATE, :OVENDOR, :OPRICE DO
+            SUSPEND;
+        FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+             WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1 AND FIRSTUPDATE > :ff
+             PLAN (WHM ORDER IX_WHM_FIFO)
+             ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+              INTO :OLAYER, :OCHA, :OBOOKDATE, :OVENDOR, :OPRICE DO
+            SUSPEND;
+    END
+    FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
+         WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1
+         PLAN (WHM ORDER IX_WHM_FIFO)
+         ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+          INTO :OLAYER, :OCHA, :OBOOKDATE, :OVENDOR, :OPRICE DO
+        SUSPEND;
+END^
+
 /* Takes IQTY of an item out of a warehouse for one consuming line (IKEYNO, IISEQ of the document;
    ISOURCENO its line key), first in, first out. ITARGET names the consumption table: 'SALEM' for a
    delivery, 'ISSUEM' for a material issue, 'PRODM' for production from stock. IPARTY is the
@@ -284,9 +348,7 @@ BEGIN
     vseq = COALESCE(vseq, 0);
 
     rest = q;
-    FOR SELECT KEYNO, CHAQTY, BOOKDATE, VENDORID, UNITPRICE FROM WHM
-         WHERE ITEMNO = :IITEMNO AND WHVNO = :IWHVNO AND ISOPEN = 1
-         ORDER BY ITEMNO, WHVNO, ISOPEN, FIRSTUPDATE, BOOKDATE, KEYNO
+    FOR SELECT OLAYER, OCHA, OBOOKDATE, OVENDOR, OPRICE FROM CONSUME_ORDER(:IITEMNO, :IWHVNO)
           INTO :layer, :cha, :ldate, :lvendor, :lprice DO
     BEGIN
         take = IIF(cha < rest, cha, rest);
@@ -315,6 +377,10 @@ BEGIN
                          KSSOURCENO, REMARK, FIRSTUPDATE, FIRSTSTAFF, LASTUPDATE, LASTSTAFF, ORIGIN)
         VALUES (:k, :IBOOKDATE, :IITEMNO, :IPREFIXID, :IPARTY, -:take, :lprice, :IWHVNO, :ISOURCENO, :layer,
                 :IREMARK, CURRENT_TIMESTAMP, :ISTAFF, CURRENT_TIMESTAMP, :ISTAFF, :ITARGET);
+        /* used up: the next take of the item starts after it */
+        IF (cha - take < QTY_TOL()) THEN
+            UPDATE OR INSERT INTO CONSUME_FLOOR (ITEMNO, WHVNO, LAYER) VALUES (:IITEMNO, :IWHVNO, :layer)
+            MATCHING (ITEMNO, WHVNO);
         rest = ROUND(rest - take, 4);
         IF (rest < QTY_TOL()) THEN
             LEAVE;
@@ -461,6 +527,13 @@ BEGIN
             || STOCK_NUM_TEXT(NEW.USEQTY) || ' 不能大于入库数量 ' || STOCK_NUM_TEXT(NEW.INQTY) || ' !';
     NEW.CHAQTY = ROUND(NEW.INQTY - NEW.USEQTY, 4);
     NEW.ISOPEN = IIF(NEW.CHAQTY > QTY_TOL(), 1, 0);
+    /* An open layer that is new, opened again or moved in the order may lie before where this
+       transaction's takes of its item left off: the next take looks from the start again. */
+    IF (NEW.ISOPEN = 1 AND (INSERTING OR OLD.ISOPEN = 0 OR NEW.KEYNO IS DISTINCT FROM OLD.KEYNO
+                            OR NEW.ITEMNO IS DISTINCT FROM OLD.ITEMNO OR NEW.WHVNO IS DISTINCT FROM OLD.WHVNO
+                            OR NEW.FIRSTUPDATE IS DISTINCT FROM OLD.FIRSTUPDATE
+                            OR NEW.BOOKDATE IS DISTINCT FROM OLD.BOOKDATE)) THEN
+        UPDATE CONSUME_FLOOR SET LAYER = NULL WHERE ITEMNO = NEW.ITEMNO AND WHVNO = NEW.WHVNO;
 END^
 
 SET TERM ; ^
@@ -490,14 +563,19 @@ GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE ADJUST_IN;
 GRANT DELETE ON WHL TO PROCEDURE UNPOST_IN;
 GRANT DELETE ON WHM TO PROCEDURE UNPOST_IN;
 GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE UNPOST_IN;
+GRANT SELECT ON CONSUME_FLOOR TO PROCEDURE CONSUME_ORDER;
+GRANT SELECT ON WHM TO PROCEDURE CONSUME_ORDER;
 GRANT INSERT ON ISSUEM TO PROCEDURE CONSUME;
 GRANT INSERT ON PRODM TO PROCEDURE CONSUME;
 GRANT INSERT ON SALEM TO PROCEDURE CONSUME;
 GRANT UPDATE ON WHH TO PROCEDURE CONSUME;
 GRANT INSERT ON WHL TO PROCEDURE CONSUME;
 GRANT UPDATE ON WHM TO PROCEDURE CONSUME;
+GRANT SELECT, INSERT, UPDATE ON CONSUME_FLOOR TO PROCEDURE CONSUME;
+GRANT EXECUTE ON PROCEDURE CONSUME_ORDER TO PROCEDURE CONSUME;
 GRANT EXECUTE ON PROCEDURE LAYER_ORIGIN_USED TO PROCEDURE CONSUME;
 GRANT EXECUTE ON PROCEDURE WHH_ADD TO PROCEDURE CONSUME;
+GRANT SELECT, UPDATE ON CONSUME_FLOOR TO TRIGGER WHM_BIU;
 GRANT DELETE ON ISSUEM TO PROCEDURE UNCONSUME;
 GRANT DELETE ON PRODM TO PROCEDURE UNCONSUME;
 GRANT DELETE ON SALEM TO PROCEDURE UNCONSUME;

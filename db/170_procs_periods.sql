@@ -163,13 +163,11 @@ BEGIN
               INTO :doc, :tbl, :col
         DO
         BEGIN
-            /* only names of existing tables and columns go into the statement */
-            IF (ORESULT = '' AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
-                                          WHERE TRIM(RDB$RELATION_NAME) = :tbl
-                                            AND TRIM(RDB$FIELD_NAME) = :col)) THEN
+            /* only a column of one of the database's own tables goes into the statement */
+            IF (ORESULT = '' AND USER_TABLE_COLUMN(:tbl, :col)) THEN
             BEGIN
-                EXECUTE STATEMENT ('select count(*) from "' || tbl || '" where cast("' || col
-                                   || '" as date) between ? and ?') (d1, d2)
+                EXECUTE STATEMENT ('select count(*) from ' || QUOTED_NAME(tbl) || ' where cast('
+                                   || QUOTED_NAME(col) || ' as date) between ? and ?') (d1, d2)
                     INTO :n;
                 IF (n > 0) THEN
                     ORESULT = 'Documents of ' || TRIM(doc) || ' are dated in Fiscal Year ' || IYEAR
@@ -190,3 +188,5 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON AAREFM TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_UPDATE_ACCMONTHEND TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_UPDATE_ACCYEAREND TO WOLAN;
 GRANT EXECUTE ON PROCEDURE SP_REMOVE_FISCALYEAR TO WOLAN;
+GRANT EXECUTE ON FUNCTION QUOTED_NAME TO PROCEDURE SP_REMOVE_FISCALYEAR;
+GRANT EXECUTE ON FUNCTION USER_TABLE_COLUMN TO PROCEDURE SP_REMOVE_FISCALYEAR;

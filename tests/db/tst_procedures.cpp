@@ -80,6 +80,10 @@ private slots:
     void exchangeRate();
     void copyRemark();
     void menuItems();
+    void numberingReadsOnlyOwnTables_data();
+    void numberingReadsOnlyOwnTables();
+    void fiscalYearRemovalReadsOnlyOwnTables_data();
+    void fiscalYearRemovalReadsOnlyOwnTables();
 };
 
 void tst_procedures::genkeynoGivesDistinctKeys_data()
@@ -601,6 +605,102 @@ void tst_procedures::menuItems()
                                      "14|Orphan|NOPGM|10|Orphan"}));
     QCOMPARE(menu("E"), (QStringList{"5|First|||", "10|Files|||", "11|Test|TSTPGM|10|Test program",
                                      "12||-|10|", "14|Orphan|NOPGM|10|Orphan"}));
+}
+
+// A document type names the table and column its numbers are stored in (RV_DOC), and a new counter
+// starts after the highest number of its shape stored there. Only the database's own tables are read:
+// a type that names a monitoring or system table counts nothing there.
+void tst_procedures::numberingReadsOnlyOwnTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("highest"); // what a new counter starts after
+    QTest::newRow("own table") << "RV_PERIOD"
+                               << "TRANYEAR"
+                               << "999999"
+                               << "select max(cast(TRANYEAR as integer)) from RV_PERIOD";
+    // its page size (16384) has the number's shape
+    QTest::newRow("monitoring table") << "MON$DATABASE"
+                                      << "MON$PAGE_SIZE"
+                                      << "99999"
+                                      << "select 0 from RDB$DATABASE";
+}
+
+void tst_procedures::numberingReadsOnlyOwnTables()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, method);
+    QFETCH(QString, highest);
+    TestDatabase t;
+    QSqlDatabase db = t.connection();
+    QSqlQuery q(db);
+    QVERIFY(
+        q.prepare("insert into RV_DOC (DOCID, TYPEID, PREFIXID, SEQMETHOD, USECOPREFIX, USEPREFIX, "
+                  "DOCINCREMENT, TABLENAME, NUMNAME) values ('TSTNUM', 'Z', 'ZZ', ?, 'N', 'N', 1, ?, ?)"));
+    q.addBindValue(method);
+    q.addBindValue(table);
+    q.addBindValue(column);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    const Answer stored = ask(db, highest);
+    QVERIFY2(stored.ok && stored.hasRow, qPrintable(stored.error));
+    const Answer drawn = ask(db, "select ODOCNO from SP_GETNEWDOCNO('TSTNUM', current_date, 'ZZ')");
+    QVERIFY2(drawn.ok && drawn.hasRow, qPrintable(drawn.error));
+    QCOMPARE(drawn.row.value("ODOCNO").toString(),
+             QString::number(stored.row.value(0).toLongLong() + 1).rightJustified(method.size(), '0'));
+}
+
+// A fiscal year is not removed while a document of any type is dated in it, each type's table and date
+// column named by RV_DOC; only the database's own tables are read.
+void tst_procedures::fiscalYearRemovalReadsOnlyOwnTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("removed");
+    // the period rows below are stamped now, within the year
+    QTest::newRow("own table") << "RV_PERIOD"
+                               << "FIRSTUPDATE" << false;
+    // every attachment, this one too, started within the year
+    QTest::newRow("monitoring table") << "MON$ATTACHMENTS"
+                                      << "MON$TIMESTAMP" << true;
+}
+
+void tst_procedures::fiscalYearRemovalReadsOnlyOwnTables()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(bool, removed);
+    TestDatabase t;
+    QSqlDatabase db = t.connection();
+    // Fiscal year 2090 is made of the business months around today; the one document type with a date
+    // is the test's. Which months may go is the month guard's own concern (admin guards), not this one's.
+    QSqlQuery q(db);
+    QVERIFY2(q.exec("alter trigger RV_PERIOD_BD_KEEP inactive"), qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec("delete from RV_PERIOD"), qPrintable(q.lastError().text()));
+    for (int month = -1; month <= 1; ++month)
+        QVERIFY2(
+            q.exec(QStringLiteral("insert into RV_PERIOD (TRANYEAR, ACCOUNTYEAR, ACCOUNTPERIOD, ISLOCKED, "
+                                  "FIRSTUPDATE) values (BUSINESS_MONTH(dateadd(%1 month to current_date)), "
+                                  "2090, %2, 'N', current_timestamp)")
+                       .arg(month)
+                       .arg(month + 2)),
+            qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec("update RV_DOC set DATENAME = null"), qPrintable(q.lastError().text()));
+    QVERIFY(q.prepare("insert into RV_DOC (DOCID, TYPEID, PREFIXID, SEQMETHOD, TABLENAME, DATENAME) "
+                      "values ('TSTDATE', 'Z', 'ZZ', '99999', ?, ?)"));
+    q.addBindValue(table);
+    q.addBindValue(column);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    const Answer a = ask(db, "select ORESULT from SP_REMOVE_FISCALYEAR(2090)");
+    QVERIFY2(a.ok && a.hasRow, qPrintable(a.error));
+    const QString result = a.row.value("ORESULT").toString();
+    QCOMPARE(result.isEmpty(), removed);
+    if (!removed)
+        QVERIFY2(result.contains("TSTDATE"), qPrintable(result));
+    const Answer left = ask(db, "select count(*) from RV_PERIOD where ACCOUNTYEAR = 2090");
+    QVERIFY2(left.ok && left.hasRow, qPrintable(left.error));
+    QCOMPARE(left.row.value(0).toInt(), removed ? 0 : 3);
 }
 
 QTEST_GUILESS_MAIN(tst_procedures)
