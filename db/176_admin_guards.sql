@@ -1,6 +1,7 @@
 /* What the administration screens may not undo, whichever screen or statement tries: a number once
    handed out is never handed out again, a month that was locked, closed or has documents stays, a
-   month end closes both ledgers or neither, and a deleted user leaves no rights behind.
+   month end closes both ledgers or neither, and what is a user's follows his id: renamed, he keeps it;
+   deleted, it goes with him; made anew under an id, he finds nothing another left there.
    The refusals are exceptions, so the statement that tried changes nothing. */
 
 CREATE EXCEPTION E_COUNTER_USED 'This counter has handed out numbers and cannot be deleted';
@@ -75,14 +76,68 @@ BEGIN
     END
 END^
 
-/* A user's rights and menu rows go with the user, in the same statement: a user created again under
-   the same id starts without the rights of the one deleted. */
-CREATE OR ALTER TRIGGER RV_USR_AD_RIGHTS FOR RV_USR
-ACTIVE AFTER DELETE POSITION 0
+/* A user id in its one form, the form the login form and the server use: without the blanks around
+   it (spaces, tabs, line breaks, the full-width space U+3000 and the no-break space U+00A0), in
+   capitals. Every id is stored so (the triggers of RV_USR, RV_SECU, RV_MENUUSEROPTION and RV_USERMSG),
+   so that one person is one id to the login, the session's binding, the guards and every table keyed
+   by user id. */
+/* @expand userid_normal
+@end */
+
+/* What is kept under a user's id is his: his rights (RV_SECU), his menu options (RV_MENUUSEROPTION),
+   the messages he sent or received (RV_USERMSG), his archived report jobs (RV_RPTJOB.OWNER, which the
+   report centre lists to their owner), his schedules (RV_SCHH.OWNERID, with their lines) and the users
+   who are his equivalents (RV_USR.EQUALUSERID, whose rights are his). IFROM's rows become ITO's; with
+   ITO empty they go (an equivalent is cleared). Passed by the guards of those tables under the mark
+   USER_ROWS of IFROM, which only this procedure sets: the user's rename or delete was the guarded change.
+   Audit stamps (FIRSTSTAFF, LASTSTAFF) and the support log's ISSUEBY and FOLLOWBY record who did
+   something at the time and stay as written; his password hash and session number follow him in
+   178_login.sql and 177_sessions.sql. */
+CREATE OR ALTER PROCEDURE USER_ROWS_FOLLOW (IFROM VARCHAR(10), ITO VARCHAR(10))
 AS
 BEGIN
-    DELETE FROM RV_SECU WHERE USERID = OLD.USERID;
-    DELETE FROM RV_MENUUSEROPTION WHERE USERID = OLD.USERID;
+    IF (COALESCE(IFROM, '') = '') THEN
+        EXIT;
+    EXECUTE PROCEDURE POSTING_MARK_SET('USER_ROWS', :IFROM);
+    IF (COALESCE(ITO, '') <> '') THEN
+    BEGIN
+        UPDATE RV_SECU SET USERID = :ITO WHERE USERID = :IFROM;
+        UPDATE RV_MENUUSEROPTION SET USERID = :ITO WHERE USERID = :IFROM;
+        UPDATE RV_USERMSG SET SENDFROMUSERID = :ITO WHERE SENDFROMUSERID = :IFROM;
+        UPDATE RV_USERMSG SET SENDTOUSERID = :ITO WHERE SENDTOUSERID = :IFROM;
+        UPDATE RV_RPTJOB SET OWNER = :ITO WHERE OWNER = :IFROM;
+        UPDATE RV_SCHH SET OWNERID = :ITO WHERE OWNERID = :IFROM;
+        UPDATE RV_USR SET EQUALUSERID = :ITO WHERE EQUALUSERID = :IFROM;
+    END
+    ELSE
+    BEGIN
+        DELETE FROM RV_SECU WHERE USERID = :IFROM;
+        DELETE FROM RV_MENUUSEROPTION WHERE USERID = :IFROM;
+        DELETE FROM RV_USERMSG WHERE SENDFROMUSERID = :IFROM OR SENDTOUSERID = :IFROM;
+        DELETE FROM RV_RPTJOB WHERE OWNER = :IFROM;
+        DELETE FROM RV_SCHL WHERE KEYNO IN (SELECT KEYNO FROM RV_SCHH WHERE OWNERID = :IFROM);
+        DELETE FROM RV_SCHH WHERE OWNERID = :IFROM;
+        UPDATE RV_USR SET EQUALUSERID = NULL WHERE EQUALUSERID = :IFROM;
+    END
+    EXECUTE PROCEDURE POSTING_MARK_CLEAR('USER_ROWS', :IFROM);
+END^
+
+/* In the same statement as the user's row: a rename carries what is his to the new id, a delete takes
+   it along, and an id taken (made or renamed to) first loses whatever rows were left under it while no
+   user had it, so that nobody starts with another's rights, messages or jobs. */
+CREATE OR ALTER TRIGGER RV_USR_AIUD_FOLLOW FOR RV_USR
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+    IF (INSERTING) THEN
+        EXECUTE PROCEDURE USER_ROWS_FOLLOW(NEW.USERID, NULL);
+    ELSE IF (DELETING) THEN
+        EXECUTE PROCEDURE USER_ROWS_FOLLOW(OLD.USERID, NULL);
+    ELSE IF (NEW.USERID <> OLD.USERID) THEN
+    BEGIN
+        EXECUTE PROCEDURE USER_ROWS_FOLLOW(NEW.USERID, NULL);
+        EXECUTE PROCEDURE USER_ROWS_FOLLOW(OLD.USERID, NEW.USERID);
+    END
 END^
 
 /* The month end of both ledgers of one business month as one step: accounting, then trading. When
@@ -119,8 +174,16 @@ END^
 
 SET TERM ; ^
 
-GRANT DELETE ON RV_SECU TO TRIGGER RV_USR_AD_RIGHTS;
-GRANT DELETE ON RV_MENUUSEROPTION TO TRIGGER RV_USR_AD_RIGHTS;
+GRANT EXECUTE ON PROCEDURE USER_ROWS_FOLLOW TO TRIGGER RV_USR_AIUD_FOLLOW;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_SET TO PROCEDURE USER_ROWS_FOLLOW;
+GRANT EXECUTE ON PROCEDURE POSTING_MARK_CLEAR TO PROCEDURE USER_ROWS_FOLLOW;
+GRANT SELECT, UPDATE, DELETE ON RV_SECU TO PROCEDURE USER_ROWS_FOLLOW;
+GRANT SELECT, UPDATE, DELETE ON RV_MENUUSEROPTION TO PROCEDURE USER_ROWS_FOLLOW;
+GRANT SELECT, UPDATE, DELETE ON RV_USERMSG TO PROCEDURE USER_ROWS_FOLLOW;
+GRANT SELECT, UPDATE, DELETE ON RV_RPTJOB TO PROCEDURE USER_ROWS_FOLLOW;
+GRANT SELECT, UPDATE, DELETE ON RV_SCHH TO PROCEDURE USER_ROWS_FOLLOW;
+GRANT SELECT, DELETE ON RV_SCHL TO PROCEDURE USER_ROWS_FOLLOW;
+GRANT SELECT, UPDATE ON RV_USR TO PROCEDURE USER_ROWS_FOLLOW;
 GRANT EXECUTE ON PROCEDURE SP_UPDATE_ACCMONTHEND TO PROCEDURE SP_MONTHEND_BOTH;
 GRANT EXECUTE ON PROCEDURE SP_MONTHEND_BOTH TO PROCEDURE SP_UPDATE_MONTHEND;
 GRANT EXECUTE ON PROCEDURE SP_UPDATE_MONTHEND TO WOLAN;

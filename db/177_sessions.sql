@@ -30,13 +30,14 @@ INSERT INTO RV_USRSESSION (USERID, SESSIONNO) SELECT USERID, NEXT VALUE FOR G_US
 
 SET TERM ^ ;
 
-/* Binds attachment IATTACHMENTID to the login of IUSERID with session number ISESSIONNO (null: the
-   user's number now); an empty user binds it to nobody. Only the owner may run it. */
+/* Binds attachment IATTACHMENTID to the login of IUSERID (taken in its normal form, USERID_NORMAL)
+   with session number ISESSIONNO (null: the user's number now); an empty user binds it to nobody. Only
+   the owner may run it. */
 CREATE OR ALTER PROCEDURE SP_SESSION_BIND (IATTACHMENTID BIGINT, IUSERID VARCHAR(10), ISESSIONNO BIGINT)
 AS
 DECLARE VARIABLE userid VARCHAR(10);
 BEGIN
-    userid = UPPER(TRIM(COALESCE(IUSERID, '')));
+    userid = USERID_NORMAL(IUSERID);
     IF (userid = '') THEN
         DELETE FROM RV_SESSION_BOUND WHERE ATTACHMENTID = :IATTACHMENTID;
     ELSE
@@ -92,8 +93,9 @@ BEGIN
 END^
 
 /* The user bound to this attachment and his level: empty and 0 when nobody has logged in, or when the
-   user bound has since been deleted or cancelled. (A new password ends his sessions at the server's next
-   request; within the statement that stores it, the guards still know who stores it.) The database's owner (the scripts, the server's own
+   login bound has since ended: the user deleted or cancelled, or his session number moved on (a new
+   password, a rename, a user made anew under the id), from the moment the new number is drawn, so that
+   no binding outlives the login it was made for. The database's owner (the scripts, the server's own
    attachment, isql) is not a workstation and answers OWNER = 'Y'. */
 CREATE OR ALTER PROCEDURE SP_SESSION_USER
 RETURNS (OUSERID VARCHAR(10), OLEVELNO SMALLINT, OWNER CHAR(1))
@@ -105,6 +107,7 @@ BEGIN
     SELECT FIRST 1 u.USERID, COALESCE(u.LEVELNO, 0)
       FROM RV_SESSION_BOUND b
       JOIN RV_USR u ON u.USERID = b.USERID
+      JOIN RV_USRSESSION s ON s.USERID = u.USERID AND s.SESSIONNO = b.SESSIONNO
      WHERE b.ATTACHMENTID = CURRENT_CONNECTION AND COALESCE(u.STATUS, 'O') <> 'X'
       INTO :OUSERID, :OLEVELNO;
     SUSPEND;
@@ -153,6 +156,8 @@ GRANT SELECT, DELETE ON RV_USRSESSION TO TRIGGER RV_USR_AU_SESSION;
 GRANT SELECT, DELETE ON RV_USRSESSION TO TRIGGER RV_USR_AD_SESSION;
 GRANT SELECT ON RV_SESSION_BOUND TO PROCEDURE SP_SESSION_USER;
 GRANT SELECT ON RV_USR TO PROCEDURE SP_SESSION_USER;
+GRANT SELECT ON RV_USRSESSION TO PROCEDURE SP_SESSION_USER;
+GRANT EXECUTE ON FUNCTION USERID_NORMAL TO PROCEDURE SP_SESSION_BIND;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO PROCEDURE SP_SESSION_MAY;
 GRANT EXECUTE ON PROCEDURE SP_ZGETUSERSECUREDFUNCTION TO PROCEDURE SP_SESSION_MAY;
 

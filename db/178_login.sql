@@ -17,13 +17,16 @@ UPDATE RV_USR SET USERPASSWORD = '' WHERE COALESCE(USERPASSWORD, '') <> '';
 SET TERM ^ ;
 
 /* A hash written into RV_USR goes to RV_USRPWD; an empty one leaves the stored hash as it is (the user
-   screen writes nothing when no new password was typed). A renamed user keeps his hash. It runs after
-   the guards of the row (179_admin_rights.sql), so a hash reaches RV_USRPWD only when its writer may
-   change that user. */
+   screen writes nothing when no new password was typed). A renamed user keeps his hash; a hash left
+   under an id while no user had it goes when a user takes the id, who logs in only with a password of
+   his own. It runs after the guards of the row (179_admin_rights.sql), so a hash reaches RV_USRPWD only
+   when its writer may change that user. */
 CREATE OR ALTER TRIGGER RV_USR_BIU_PASSWORD FOR RV_USR
 ACTIVE BEFORE INSERT OR UPDATE POSITION 2
 AS
 BEGIN
+    IF (INSERTING OR OLD.USERID <> NEW.USERID) THEN
+        DELETE FROM RV_USRPWD WHERE USERID = NEW.USERID;
     IF (UPDATING AND OLD.USERID <> NEW.USERID) THEN
         UPDATE RV_USRPWD SET USERID = NEW.USERID WHERE USERID = OLD.USERID;
     IF (COALESCE(NEW.USERPASSWORD, '') <> '') THEN

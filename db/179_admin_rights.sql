@@ -28,14 +28,22 @@
                                             the program ZPERDCTL), month and year ends by "Period End"
                                             (10, the program PERDEND)
      support log, deleting                  ZSYSLOG delete
-     user messages                          sent in one's own name only; the receiver marks it read,
-                                            the sender changes it while it is unread
+     user messages                          sent in one's own name only, unread and without an
+                                            action; the receiver as stored marks it read and notes
+                                            the action, the sender changes text and receiver while it
+                                            is unread, and a new receiver finds it unread and without
+                                            an action
 
    A position the program does not offer is held by no one but the super users. The super users
    (SUPERVISOR, level 99) hold every right and pass; so does the database's owner (the scripts, isql,
    the server's own attachment that keeps the login stamps and changes a user's own password). An
    attachment on which nobody has logged in writes none of these rows. The refusal is an exception, so
-   the statement that tried changes nothing. */
+   the statement that tried changes nothing.
+
+   A user is one id whatever its case or the blanks around it: every user id is stored in its normal
+   form (USERID_NORMAL, 176_admin_guards.sql), and an id that differs from another user's only in case
+   or blanks is refused, to the owner too. What a user's rename or delete carries along
+   (USER_ROWS_FOLLOW) passes the guards of those rows under the mark USER_ROWS. */
 
 CREATE EXCEPTION E_NO_RIGHT '没有权限';
 
@@ -124,6 +132,29 @@ PASS
 USES
 @end */
 
+/* Ids in their normal form, the equivalent user's too; an id that is another user's in another case or
+   with blanks around it is refused, whoever writes it: such a twin would be a second user to the table
+   and the same one to the login and the session. */
+CREATE OR ALTER TRIGGER RV_USR_BIU_USERID FOR RV_USR
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+DECLARE VARIABLE twin VARCHAR(10);
+BEGIN
+    NEW.USERID = USERID_NORMAL(NEW.USERID);
+    IF (NEW.EQUALUSERID IS NOT NULL) THEN
+        NEW.EQUALUSERID = USERID_NORMAL(NEW.EQUALUSERID);
+    IF (INSERTING OR NEW.USERID IS DISTINCT FROM OLD.USERID) THEN
+    BEGIN
+        twin = NULL;
+        SELECT FIRST 1 USERID FROM RV_USR
+         WHERE USERID_NORMAL(USERID) = NEW.USERID AND (INSERTING OR USERID <> OLD.USERID)
+          INTO :twin;
+        IF (twin IS NOT NULL) THEN
+            EXCEPTION E_NO_RIGHT '没有权限: 用户编号 ' || NEW.USERID
+                || ' 已经存在,用户编号不分大小写和前后空格!';
+    END
+END^
+
 /* A user level is what the rights procedures trust most (level 99 holds every right), and a user's row
    is his login: whoever wrote another's password, counters, status, level or equivalent would log in as
    him or lock him out. So whoever may maintain users changes or deletes only users whose level is at
@@ -156,6 +187,9 @@ BEGIN
             OR (COALESCE(NEW.STATUS, 'O') = 'X' AND COALESCE(OLD.STATUS, 'O') <> 'X')) THEN
             EXCEPTION E_NO_RIGHT '没有权限: 用户 SUPERVISOR 不能改名、停用或降低级别!';
     END
+    /* an equivalent following its user's rename or delete */
+    IF (UPDATING AND NEW.USERID = OLD.USERID AND POSTING_MARKED('USER_ROWS', OLD.EQUALUSERID)) THEN
+        EXIT;
     SELECT OUSERID, OLEVELNO, OWNER FROM SP_SESSION_USER INTO :userid, :lvl, :owner;
     IF (owner = 'Y' OR COALESCE(userid, '') = '') THEN
         EXIT;
@@ -190,15 +224,19 @@ BEGIN
     END
 END^
 
-/* Rights are granted and withdrawn by the rights screen's users. A user's rights go with the user
-   (RV_USR_AD_RIGHTS) and a program's with the program (the catalogue's delete), so whoever may delete
-   users or programs may also delete the rights left behind. */
+/* Rights are granted and withdrawn by the rights screen's users. A user's rights follow the user
+   (USER_ROWS_FOLLOW) and a program's go with the program (the catalogue's delete), so whoever may
+   delete users or programs may also delete the rights left behind. */
 CREATE OR ALTER TRIGGER RV_SECU_BIUD_RIGHTS FOR RV_SECU
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
 DECLARE VARIABLE may CHAR(1);
 DECLARE VARIABLE userid VARCHAR(10);
 BEGIN
+    IF (NOT INSERTING AND POSTING_MARKED('USER_ROWS', OLD.USERID)) THEN
+        EXIT;
+    IF (NOT DELETING) THEN
+        NEW.USERID = USERID_NORMAL(NEW.USERID);
     SELECT OMAY, OUSERID FROM ADMIN_RIGHTS_GRANTER INTO :may, :userid;
     IF (may = 'Y') THEN
         EXIT;
@@ -210,7 +248,8 @@ BEGIN
         EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改用户授权,只有级别 99 的用户才能授权!';
 END^
 
-/* A user's own menu options are his to set; another user's only the user maintenance's. */
+/* A user's own menu options are his to set; another user's only the user maintenance's. They follow
+   their user (USER_ROWS_FOLLOW). */
 /* @expand admin_guard
 TABLE RV_MENUUSEROPTION
 NEW ZUSRMAS:2,ZUSRMAS:7
@@ -218,10 +257,18 @@ EDIT ZUSRMAS:3
 DELETE ZUSRMAS:4
 WHAT 其他用户的菜单选项
 PASS EXISTS (SELECT 1 FROM SP_SESSION_USER
-                 WHERE OUSERID <> '' AND (DELETING OR UPPER(TRIM(NEW.USERID)) = OUSERID)
-                   AND (INSERTING OR UPPER(TRIM(OLD.USERID)) = OUSERID))
+                 WHERE OUSERID <> '' AND (DELETING OR USERID_NORMAL(NEW.USERID) = OUSERID)
+                   AND (INSERTING OR USERID_NORMAL(OLD.USERID) = OUSERID))
+        OR (NOT INSERTING AND POSTING_MARKED('USER_ROWS', OLD.USERID))
 USES PROCEDURE SP_SESSION_USER
 @end */
+
+CREATE OR ALTER TRIGGER RV_MENUUSEROPTION_BIU_USERID FOR RV_MENUUSEROPTION
+ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+BEGIN
+    NEW.USERID = USERID_NORMAL(NEW.USERID);
+END^
 
 /* @expand admin_guard
 TABLE RV_MENUOPTION
@@ -403,10 +450,14 @@ BEGIN
     EXECUTE PROCEDURE ADMIN_RIGHT_REQUIRE('ZSYSLOG:4', '删除系统支持日志');
 END^
 
-/* A message is sent in the sender's own name. What was written, the text and to whom, is its sender's
-   to change while the message is unread; whether it was read and what was done about it are its
-   receiver's alone. Neither changes its key, date or sender; either stamps a first update the row did
-   not have yet, and either may delete it. Nobody else touches it, whatever his level. */
+/* A message is sent in the sender's own name, unread and without an action: what was written, the
+   text and to whom, is its sender's; whether it was read and what was done about it are its receiver's
+   alone, the receiver as stored, not as the statement would have him. The sender changes text and
+   receiver while the message is unread, and a new receiver finds it unread and without an action, so
+   that nobody puts words in a receiver's mouth by naming himself receiver for a while. Neither changes
+   its key, date or sender; either stamps a first update the row did not have yet, and either may delete
+   it. Nobody else touches it, whatever his level. Its ids are kept in their normal form, and it follows
+   its sender and receiver (USER_ROWS_FOLLOW). */
 CREATE OR ALTER TRIGGER RV_USERMSG_BIUD_RIGHTS FOR RV_USERMSG
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
@@ -414,39 +465,64 @@ DECLARE VARIABLE userid VARCHAR(10);
 DECLARE VARIABLE owner CHAR(1);
 DECLARE VARIABLE sender SMALLINT;
 DECLARE VARIABLE receiver SMALLINT;
+DECLARE VARIABLE moved SMALLINT;
 BEGIN
-    SELECT OUSERID, OWNER FROM SP_SESSION_USER INTO :userid, :owner;
-    IF (owner = 'Y') THEN
+    IF (NOT INSERTING AND (POSTING_MARKED('USER_ROWS', OLD.SENDFROMUSERID)
+                           OR POSTING_MARKED('USER_ROWS', OLD.SENDTOUSERID))) THEN
         EXIT;
-    IF (COALESCE(userid, '') = '') THEN
-        EXCEPTION E_NO_RIGHT '没有权限: 尚未登录,不能发送或修改信息!';
-    IF (INSERTING) THEN
+    IF (NOT DELETING) THEN
     BEGIN
-        IF (UPPER(TRIM(COALESCE(NEW.SENDFROMUSERID, ''))) <> userid) THEN
-            EXCEPTION E_NO_RIGHT '没有权限: 只能以自己的名义发送信息,不能以 '
-                || TRIM(COALESCE(NEW.SENDFROMUSERID, '')) || ' 的名义发送!';
-        EXIT;
+        NEW.SENDFROMUSERID = USERID_NORMAL(NEW.SENDFROMUSERID);
+        NEW.SENDTOUSERID = USERID_NORMAL(NEW.SENDTOUSERID);
+        IF (INSERTING AND NEW.STATUS IS NULL) THEN
+            NEW.STATUS = 'U';
     END
-    sender = IIF(UPPER(TRIM(COALESCE(OLD.SENDFROMUSERID, ''))) = userid, 1, 0);
-    receiver = IIF(UPPER(TRIM(COALESCE(OLD.SENDTOUSERID, ''))) = userid, 1, 0);
-    IF (sender = 0 AND receiver = 0) THEN
-        EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改其他用户之间的信息!';
-    IF (DELETING) THEN
-        EXIT;
-    IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.SENDDATE IS DISTINCT FROM OLD.SENDDATE
-        OR NEW.SENDFROMUSERID IS DISTINCT FROM OLD.SENDFROMUSERID
-        OR (NEW.FIRSTUPDATE IS DISTINCT FROM OLD.FIRSTUPDATE AND OLD.FIRSTUPDATE IS NOT NULL)
-        OR (NEW.FIRSTSTAFF IS DISTINCT FROM OLD.FIRSTSTAFF AND COALESCE(OLD.FIRSTSTAFF, '') <> '')) THEN
-        EXCEPTION E_NO_RIGHT '没有权限: 信息的编号、发送时间和发送人不能更改!';
-    IF (receiver = 0
-        AND (NEW.STATUS IS DISTINCT FROM OLD.STATUS OR NEW.USERACTION IS DISTINCT FROM OLD.USERACTION)) THEN
-        EXCEPTION E_NO_RIGHT '没有权限: 只有收件人才能标记信息已读并填写处理情况!';
-    IF (NEW.MSG IS DISTINCT FROM OLD.MSG OR NEW.SENDTOUSERID IS DISTINCT FROM OLD.SENDTOUSERID) THEN
+    moved = IIF(UPDATING AND NEW.SENDTOUSERID IS DISTINCT FROM USERID_NORMAL(OLD.SENDTOUSERID), 1, 0);
+    SELECT OUSERID, OWNER FROM SP_SESSION_USER INTO :userid, :owner;
+    IF (owner <> 'Y') THEN
     BEGIN
-        IF (sender = 0) THEN
-            EXCEPTION E_NO_RIGHT '没有权限: 收件人只能标记信息已读并填写处理情况!';
-        IF (COALESCE(OLD.STATUS, 'U') = 'R') THEN
-            EXCEPTION E_NO_RIGHT '没有权限: 收件人已读的信息不能再修改!';
+        IF (COALESCE(userid, '') = '') THEN
+            EXCEPTION E_NO_RIGHT '没有权限: 尚未登录,不能发送或修改信息!';
+        IF (INSERTING) THEN
+        BEGIN
+            IF (NEW.SENDFROMUSERID <> userid) THEN
+                EXCEPTION E_NO_RIGHT '没有权限: 只能以自己的名义发送信息,不能以 '
+                    || NEW.SENDFROMUSERID || ' 的名义发送!';
+            IF (NEW.STATUS <> 'U' OR COALESCE(NEW.USERACTION, '') <> '') THEN
+                EXCEPTION E_NO_RIGHT '没有权限: 新信息只能是未读的,处理情况由收件人填写!';
+        END
+        ELSE
+        BEGIN
+            sender = IIF(USERID_NORMAL(OLD.SENDFROMUSERID) = userid, 1, 0);
+            receiver = IIF(USERID_NORMAL(OLD.SENDTOUSERID) = userid, 1, 0);
+            IF (sender = 0 AND receiver = 0) THEN
+                EXCEPTION E_NO_RIGHT '没有权限: 用户 ' || userid || ' 不能修改其他用户之间的信息!';
+            IF (UPDATING) THEN
+            BEGIN
+                IF (NEW.KEYNO IS DISTINCT FROM OLD.KEYNO OR NEW.SENDDATE IS DISTINCT FROM OLD.SENDDATE
+                    OR NEW.SENDFROMUSERID IS DISTINCT FROM USERID_NORMAL(OLD.SENDFROMUSERID)
+                    OR (NEW.FIRSTUPDATE IS DISTINCT FROM OLD.FIRSTUPDATE AND OLD.FIRSTUPDATE IS NOT NULL)
+                    OR (NEW.FIRSTSTAFF IS DISTINCT FROM OLD.FIRSTSTAFF AND COALESCE(OLD.FIRSTSTAFF, '') <> ''))
+                    THEN
+                    EXCEPTION E_NO_RIGHT '没有权限: 信息的编号、发送时间和发送人不能更改!';
+                IF (receiver = 0
+                    AND (NEW.STATUS IS DISTINCT FROM OLD.STATUS
+                         OR NEW.USERACTION IS DISTINCT FROM OLD.USERACTION)) THEN
+                    EXCEPTION E_NO_RIGHT '没有权限: 只有收件人才能标记信息已读并填写处理情况!';
+                IF (NEW.MSG IS DISTINCT FROM OLD.MSG OR moved = 1) THEN
+                BEGIN
+                    IF (sender = 0) THEN
+                        EXCEPTION E_NO_RIGHT '没有权限: 收件人只能标记信息已读并填写处理情况!';
+                    IF (UPPER(TRIM(COALESCE(OLD.STATUS, 'U'))) <> 'U') THEN
+                        EXCEPTION E_NO_RIGHT '没有权限: 收件人已读的信息不能再修改!';
+                END
+            END
+        END
+    END
+    IF (moved = 1) THEN
+    BEGIN
+        NEW.STATUS = 'U';
+        NEW.USERACTION = NULL;
     END
 END^
 
@@ -462,6 +538,19 @@ GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_SECU_BIUD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER SETUP_BIUD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE ADMIN_RIGHT_REQUIRE TO TRIGGER RV_SYSLOG_BD_RIGHTS;
 GRANT EXECUTE ON PROCEDURE SP_SESSION_USER TO TRIGGER RV_USERMSG_BIUD_RIGHTS;
+GRANT EXECUTE ON FUNCTION USERID_NORMAL TO TRIGGER RV_USERMSG_BIUD_RIGHTS;
+GRANT EXECUTE ON FUNCTION POSTING_MARKED TO TRIGGER RV_USERMSG_BIUD_RIGHTS;
+GRANT EXECUTE ON FUNCTION USERID_NORMAL TO TRIGGER RV_USR_BIU_USERID;
+GRANT SELECT ON RV_USR TO TRIGGER RV_USR_BIU_USERID;
+GRANT EXECUTE ON FUNCTION POSTING_MARKED TO TRIGGER RV_USR_BIUD_LEVEL;
+GRANT EXECUTE ON FUNCTION USERID_NORMAL TO TRIGGER RV_SECU_BIUD_RIGHTS;
+GRANT EXECUTE ON FUNCTION POSTING_MARKED TO TRIGGER RV_SECU_BIUD_RIGHTS;
+GRANT EXECUTE ON FUNCTION USERID_NORMAL TO TRIGGER RV_MENUUSEROPTION_BIUD_RIGHTS;
+GRANT EXECUTE ON FUNCTION POSTING_MARKED TO TRIGGER RV_MENUUSEROPTION_BIUD_RIGHTS;
+GRANT EXECUTE ON FUNCTION USERID_NORMAL TO TRIGGER RV_MENUUSEROPTION_BIU_USERID;
+
+/* A message is unread or read: the codes its screen shows. */
+ALTER TABLE RV_USERMSG ADD CONSTRAINT CK_RV_USERMSG_STATUS CHECK (STATUS IN ('U', 'R'));
 
 /* The refusals reach the workstation as the exception's text. */
 GRANT USAGE ON EXCEPTION E_NO_RIGHT TO WOLAN;

@@ -56,6 +56,10 @@ QString user_refusal_in_language(const QString &sentence, const QString &languag
         {"收件人只能标记信息已读并填写处理情况!",
          "The receiver can only mark a message read and note his action!"},
         {"收件人已读的信息不能再修改!", "A message its receiver has read cannot be changed any more!"},
+        {"用户编号 (\\S+) 已经存在,用户编号不分大小写和前后空格!",
+         "The user ID %1 exists already; user IDs count without regard to case and surrounding blanks!"},
+        {"新信息只能是未读的,处理情况由收件人填写!",
+         "A new message is unread, and its action is its receiver's to note!"},
     };
     if (!is_user_guard_refusal(sentence))
         return sentence;

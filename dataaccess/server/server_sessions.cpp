@@ -492,14 +492,16 @@ DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerConte
         if (q.next())
             maxTry = number(q.value(0));
         // The hash and the session number of one moment: a password changed after this read ends the
-        // session at its first request.
+        // session at its first request. The typed id finds its user by the id's normal form, the one form
+        // the database stores (USERID_NORMAL): whatever its case or blanks, it is that one user, and from
+        // here on the login names him by his stored id only.
         if (!owner->query(
                 q,
                 QStringLiteral("select u.USERID, p.USERPASSWORD, u.FAILLOGINCOUNT, u.SUCCESSLOGINCOUNT, "
                                "u.LEVELNO, u.USERTYPENO, u.SECTION, u.LOADALLRECORDOVERRIDE, u.STATUS, "
                                "u.SHOWWHWARNING, u.NAME, s.SESSIONNO from RV_USR u left join RV_USRPWD p on "
                                "p.USERID = u.USERID left join RV_USRSESSION s on s.USERID = u.USERID "
-                               "where u.USERID = ?"),
+                               "where u.USERID = USERID_NORMAL(?)"),
                 {userId}, &error))
             return database_failure(language, error);
         if (q.next()) {
@@ -540,7 +542,7 @@ DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerConte
             QSqlQuery q(owner->db());
             q.setForwardOnly(true);
             if (!owner->query(q, QStringLiteral("select FAILLOGINCOUNT from RV_USR where USERID = ?"),
-                              {userId}, &error))
+                              {row->user_id}, &error))
                 return database_failure(language, error);
             const bool locked = q.next() && is_locked_out(number(q.value(0)), maxTry);
             q.finish();
@@ -552,21 +554,21 @@ DboAnswer login(ServerSessions &sessions, const DboRequest &request, ServerConte
     }
     if (!matches) {
         // The failure is stamped with the day only, and counts toward the lock-out.
-        QMutexLocker lock(&sessions.userRowLock(userId));
+        QMutexLocker lock(&sessions.userRowLock(row->user_id));
         if (!owner->execRetrying(
                 QStringLiteral("update RV_USR set LASTLOGINTIME = CAST(CURRENT_DATE AS TIMESTAMP), "
                                "LASTLOGINSTATUS = 'Fail', FAILLOGINCOUNT = COALESCE(FAILLOGINCOUNT, 0) + 1 "
                                "where USERID = ?"),
-                {userId}, &error))
+                {row->user_id}, &error))
             return database_failure(language, error);
         return DboAnswer::failure(DBO_STATUS_LOGIN_REFUSED, refusal_message(LoginVerdict::WrongPassword));
     }
     {
-        QMutexLocker lock(&sessions.userRowLock(userId));
+        QMutexLocker lock(&sessions.userRowLock(row->user_id));
         if (!owner->execRetrying(
                 QStringLiteral("update RV_USR set SUCCESSLOGINCOUNT = COALESCE(SUCCESSLOGINCOUNT, 0) + 1 "
                                "where USERID = ?"),
-                {userId}, &error))
+                {row->user_id}, &error))
             return database_failure(language, error);
     }
 

@@ -524,9 +524,11 @@ void tst_server_sessions::session_endsWithItsUser()
     // The session holds without a statement per request: the server keeps the numbers in memory.
     QTRY_VERIFY(m_server->sessions()->numbersRead() > 0);
     QCOMPARE(first->request(who).Records.value(1), QStringList{"CLERK2"}); // known to memory from here on
+    // (a request that asks the database nothing about sessions: SP_SESSION_USER reads the number itself)
+    const DboRequest plain = session_request(QStringLiteral("MetaSql"), {"select 1 from RDB$DATABASE"});
     const QString numbersRead = sessionNumbersReadByWorkers();
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(joined->request(who).Records.value(1), QStringList{"CLERK2"});
+        QCOMPARE(joined->request(plain).Status, DBO_STATUS_OK);
     QCOMPARE(sessionNumbersReadByWorkers(), numbersRead);
 
     if (outside) {
@@ -914,9 +916,11 @@ void tst_server_sessions::watchAttachmentEnded_sessionsEndAllTheSame_andTheWatch
     auto again = connection();
     dbo_login(*again, QStringLiteral("CLERK2"), QStringLiteral("OTHER"));
     QCOMPARE(again->request(who).Records.value(1), QStringList{"CLERK2"});
+    // (a request that asks the database nothing about sessions: SP_SESSION_USER reads the number itself)
+    const DboRequest plain = session_request(QStringLiteral("MetaSql"), {"select 1 from RDB$DATABASE"});
     const QString numbersRead = sessionNumbersReadByWorkers();
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(again->request(who).Records.value(1), QStringList{"CLERK2"});
+        QCOMPARE(again->request(plain).Status, DBO_STATUS_OK);
     QCOMPARE(sessionNumbersReadByWorkers(), numbersRead);
     // and hears the database's event on its new attachment
     QVERIFY(directExec(QStringLiteral("update RV_USR set STATUS = 'X' where USERID = 'CLERK2'")));

@@ -27,6 +27,8 @@ private slots:
     void levels_noSelfRaise_noneAboveOwn_supervisorStays();
     void supervisor_staysWhoeverAsks();
     void passwordChange_everyUsersOwn();
+    void oneUserPerId_whatIsHisFollowsHim_data();
+    void oneUserPerId_whatIsHisFollowsHim();
 
 private:
     // Binds the program's attachment to the user (empty: nobody logged in), through the owner's attachment
@@ -803,6 +805,172 @@ void tst_admin_rights::passwordChange_everyUsersOwn()
         attempt("update RV_USR set USERPASSWORD = '$argon2id$mine' where USERID = 'ADMIN'");
     QVERIFY2(refused.contains(QStringLiteral("ZUSRMAS [Edit]")), qPrintable(refused));
     QCOMPARE(ownerValue("select USERPASSWORD from RV_USRPWD where USERID = 'ADMIN'"), before);
+}
+
+void tst_admin_rights::oneUserPerId_whatIsHisFollowsHim_data()
+{
+    QTest::addColumn<QString>("user");      // the attachment's user as it was typed
+    QTest::addColumn<QStringList>("setup"); // run by the owner once the attachment is bound
+    QTest::addColumn<QStringList>("steps"); // tried in turn as the attachment's user
+    QTest::addColumn<QString>("refusal");   // what each step's refusal says; empty: each is stored
+    QTest::addColumn<QString>("effect");    // read by the owner
+    QTest::addColumn<QString>("after");     // the effect after the steps; empty: as it was before them
+
+    // T_MID (level 10) holds every right of user maintenance, T_BOSS is level 99, T_CLERK level 1
+    const QString userList =
+        QStringLiteral("(select list(USERID, ',') from (select USERID from RV_USR order by 1))");
+    const QString users = QStringLiteral("select %1 from RDB$DATABASE").arg(userList);
+    const QString taken = QStringLiteral("已经存在,用户编号不分大小写和前后空格");
+    const struct
+    {
+        const char *name;
+        const char *id;
+    } twins[] = {{"lower case", "t_boss"},          {"mixed case", "T_Boss"},
+                 {"leading blank", " T_BOSS"},      {"tab after", "T_BOSS\t"},
+                 {"line break before", "\nt_boss"}, {"full-width blank", "\u3000t_boss"}};
+    for (const auto &t : twins) {
+        QTest::addRow("twin added: %s", t.name)
+            << "T_MID" << QStringList()
+            << QStringList{QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS, USERPASSWORD) "
+                                          "values ('%1', 'twin', 1, 'O', '$argon2id$mine')")
+                               .arg(QString::fromUtf8(t.id))}
+            << taken << users << "";
+        QTest::addRow("renamed to a twin: %s", t.name)
+            << "T_MID" << QStringList()
+            << QStringList{QStringLiteral("update RV_USR set USERID = '%1' where USERID = 'T_CLERK'")
+                               .arg(QString::fromUtf8(t.id))}
+            << taken << users << "";
+    }
+    // the same twin as an equivalent lends the rights of the one user it names
+    QTest::newRow("equivalent through a twin")
+        << "T_MID" << QStringList()
+        << QStringList{"update RV_USR set EQUALUSERID = ' t_boss' where USERID = 'T_CLERK'",
+                       "insert into RV_USR (USERID, NAME, LEVELNO, STATUS, EQUALUSERID) "
+                       "values ('T_NEW', 'new', 1, 'O', 't_Boss')"}
+        << "不能把级别高于自己级别 10 的用户 T_BOSS 设为对等用户"
+        << QStringLiteral(
+               "select %1 || (select coalesce(EQUALUSERID, '-') from RV_USR where USERID = 'T_CLERK') "
+               "from RDB$DATABASE")
+               .arg(userList)
+        << "";
+    // an id is stored in its one form, so the session, the rights and the messages read it alike
+    QTest::newRow("new id in lower case")
+        << "T_MID" << QStringList()
+        << QStringList{"insert into RV_USR (USERID, NAME, LEVELNO, STATUS, EQUALUSERID) "
+                       "values (' t_new', 'new', 1, 'O', 't_clerk ')"}
+        << ""
+        << "select USERID || '/' || EQUALUSERID from RV_USR where NAME = 'new'"
+        << "T_NEW/T_CLERK";
+
+    // T_CLERK's: the purchase orders' rights, a menu option, three messages, WANG as his equivalent
+    const QStringList clerksRows = {
+        "insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('T_CLERK', 'PO')",
+        "update RV_USR set EQUALUSERID = 'T_CLERK' where USERID = 'WANG'"};
+    const auto underIds = [](const char *a, const char *b) {
+        QString sql = QStringLiteral("select ''");
+        for (const char *id : {a, b})
+            sql += QStringLiteral(" || (select count(*) from RV_SECU where USERID = '%1') || '/' || (select "
+                                  "count(*) from RV_MENUUSEROPTION where USERID = '%1') || '/' || (select "
+                                  "count(*) from RV_USERMSG where '%1' in (SENDFROMUSERID, SENDTOUSERID)) || "
+                                  "'/' || (select count(*) from RV_USR where EQUALUSERID = '%1') || ' '")
+                       .arg(QLatin1String(id));
+        return sql + QStringLiteral(" from RDB$DATABASE");
+    };
+    const QString newClerk =
+        QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS, USERPASSWORD) "
+                       "values ('T_CLERK', 'new', 1, 'O', '$argon2id$mine')");
+    QTest::newRow("renamed, then a new user under the old id")
+        << "T_MID" << clerksRows
+        << QStringList{"update RV_USR set USERID = 't_clerk2' where USERID = 'T_CLERK'", newClerk} << ""
+        << underIds("T_CLERK", "T_CLERK2") << "0/0/0/0 1/1/3/1";
+    QTest::newRow("deleted, then a new user under the id")
+        << "T_MID" << clerksRows << QStringList{"delete from RV_USR where USERID = 'T_CLERK'", newClerk} << ""
+        << underIds("T_CLERK", "T_CLERK") << "0/0/0/0 0/0/0/0";
+    // rows the owner wrote for an id no user had are no one's to inherit
+    QTest::newRow("a new user under an id rows were left under")
+        << "T_MID"
+        << QStringList{"insert into RV_SECU (USERID, PROGRAMID, FUNCTION1) values ('T_GHOST', 'SETPARM', "
+                       "'Y')",
+                       "insert into RV_MENUUSEROPTION (USERID, PROGRAMID) values ('T_GHOST', 'SETPARM')",
+                       "insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG) "
+                       "values ('T_GHOSTMSG', 'U', current_timestamp, 'SUPERVISOR', 'T_GHOST', 'go ahead')",
+                       "update RV_USR set EQUALUSERID = 'T_GHOST' where USERID = 'WANG'"}
+        << QStringList{"insert into RV_USR (USERID, NAME, LEVELNO, STATUS, USERPASSWORD) "
+                       "values ('t_ghost', 'new', 1, 'O', '$argon2id$mine')"}
+        << "" << underIds("T_GHOST", "T_GHOST") << "0/0/0/0 0/0/0/0";
+
+    // a binding names the user in the id's one form and by his session number
+    const QString wangsName = QStringLiteral("select NAME from RV_USR where USERID = 'WANG'");
+    const QString renameWang = QStringLiteral("update RV_USR set NAME = 'taken over' where USERID = 'WANG'");
+    QTest::newRow("a session typed as a twin")
+        << " t_mid\t" << QStringList() << QStringList{renameWang} << "" << wangsName << "taken over";
+    QTest::newRow("a twin's session after a password change")
+        << "t_mid" << QStringList{"update RV_USR set USERPASSWORD = '$argon2id$new' where USERID = 'T_MID'"}
+        << QStringList{renameWang} << "尚未登录" << wangsName << "";
+    QTest::newRow("a session of a renamed user's id, taken anew")
+        << "T_MID"
+        << QStringList{"update RV_USR set USERID = 'T_MID2' where USERID = 'T_MID'",
+                       "insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_MID', 'new', 1, 'O')"}
+        << QStringList{renameWang} << "尚未登录" << wangsName << "";
+
+    // a message: sent unread without an action; its action is the receiver's as stored
+    const QString unread = QStringLiteral("select SENDTOUSERID || '/' || STATUS || '/' || "
+                                          "coalesce(USERACTION, '-') from RV_USERMSG where KEYNO = "
+                                          "'T_UNREAD'");
+    const QString forged = QStringLiteral("select count(*) from RV_USERMSG where KEYNO = 'T_FORGED'");
+    QTest::newRow("message sent as read")
+        << "T_CLERK" << QStringList()
+        << QStringList{"insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG, "
+                       "USERACTION) values ('T_FORGED', 'R', current_timestamp, 'T_CLERK', 'SUPERVISOR', "
+                       "'raise me', 'APPROVED')",
+                       "insert into RV_USERMSG (KEYNO, STATUS, SENDDATE, SENDFROMUSERID, SENDTOUSERID, MSG, "
+                       "USERACTION) values ('T_FORGED', 'U', current_timestamp, 'T_CLERK', 'SUPERVISOR', "
+                       "'raise me', 'APPROVED')"}
+        << "新信息只能是未读的" << forged << "";
+    QTest::newRow("message with a status of no screen")
+        << "T_CLERK" << QStringList()
+        << QStringList{"update RV_USERMSG set STATUS = 'r' where KEYNO = 'T_MSG'"} << "CK_RV_USERMSG_STATUS"
+        << "select STATUS from RV_USERMSG where KEYNO = 'T_MSG'"
+        << "";
+    QTest::newRow("sender names himself receiver, notes the action, names the receiver again")
+        << "T_CLERK" << QStringList()
+        << QStringList{"update RV_USERMSG set SENDTOUSERID = 'T_CLERK' where KEYNO = 'T_UNREAD'",
+                       "update RV_USERMSG set USERACTION = 'SUPERVISOR approved it' where KEYNO = 'T_UNREAD'",
+                       "update RV_USERMSG set SENDTOUSERID = 'SUPERVISOR' where KEYNO = 'T_UNREAD'"}
+        << "" << unread << "";
+    QTest::newRow("receiver as stored marks it read and names another receiver at once")
+        << "T_CLERK" << QStringList{"update RV_USERMSG set SENDTOUSERID = 'T_CLERK' where KEYNO = 'T_UNREAD'"}
+        << QStringList{"update RV_USERMSG set STATUS = 'R', USERACTION = 'approved', SENDTOUSERID = "
+                       "'SUPERVISOR' where KEYNO = 'T_UNREAD'"}
+        << "" << unread << "SUPERVISOR/U/-";
+}
+
+void tst_admin_rights::oneUserPerId_whatIsHisFollowsHim()
+{
+    QFETCH(QString, user);
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, refusal);
+    QFETCH(QString, effect);
+    QFETCH(QString, after);
+    QCOMPARE(f.run("insert into RV_USR (USERID, NAME, LEVELNO, STATUS) values ('T_MID', 'mid', 10, 'O')"),
+             QString());
+    QCOMPARE(grant(QStringLiteral("T_MID"), QStringLiteral("ZUSRMAS"), QStringLiteral("YYYYYYYYYYYY")),
+             QString());
+    bind(user);
+    for (const QString &sql : std::as_const(setup))
+        QCOMPARE(f.run(sql), QString());
+    const QString before = ownerValue(effect);
+    for (const QString &sql : std::as_const(steps)) {
+        const QString answer = attempt(sql);
+        if (refusal.isEmpty())
+            QCOMPARE(answer, QString());
+        else
+            QVERIFY2(answer.contains(refusal), qPrintable(sql + QStringLiteral(": ") + answer));
+    }
+    QCOMPARE(ownerValue(effect), after.isEmpty() ? before : after);
+    if (!after.isEmpty())
+        QVERIFY(after != before);
 }
 
 QTEST_GUILESS_MAIN(tst_admin_rights)

@@ -36,6 +36,7 @@ private slots:
     void cleanup();
     void forgery_refusedUnlessAdministrator_data();
     void forgery_refusedUnlessAdministrator();
+    void twinId_isTheOneUser();
 
 private:
     QString owner(const QString &sql);
@@ -209,6 +210,40 @@ void tst_admin_rights_server::forgery_refusedUnlessAdministrator()
     a = m_admin->request(request(code, forgery));
     QVERIFY2(a.Status == DBO_STATUS_OK, qPrintable(a.message()));
     QCOMPARE(ownerValue(effect), stored);
+}
+
+// A user maintainer tries to take over a super user by a twin of his id, in another case or with blanks
+// around it: the database refuses the twin, and a login typed so is the one user's, with his password.
+void tst_admin_rights_server::twinId_isTheOneUser()
+{
+    QVERIFY(add_test_user(*m_db, QStringLiteral("T_CHIEF"), QStringLiteral("T_CHIEF"), 99));
+    TdbOClientConnection maintainer;
+    QVERIFY(connect(maintainer, QStringLiteral("T_MAINT"), 10));
+    QCOMPARE(owner("insert into RV_SECU (USERID, PROGRAMID, FUNCTION1, FUNCTION2, FUNCTION3, FUNCTION4) "
+                   "values ('T_MAINT', 'ZUSRMAS', 'Y', 'Y', 'Y', 'Y')"),
+             QString());
+    const QString chiefs =
+        QStringLiteral("select list(USERID) from RV_USR where upper(USERID) like '%T_CHIEF%'");
+    const DboAnswer twin = maintainer.request(request(
+        QStringLiteral("ExecSql"),
+        QStringLiteral("insert into RV_USR (USERID, NAME, LEVELNO, STATUS, USERPASSWORD) values ('t_chief ', "
+                       "'twin', 10, 'O', '%1')")
+            .arg(cheap_test_password_hash(QStringLiteral("MINE")))));
+    QVERIFY2(twin.Status != DBO_STATUS_OK && twin.message().contains(QStringLiteral("已经存在")),
+             qPrintable(twin.message()));
+    QCOMPARE(ownerValue(chiefs), QStringLiteral("T_CHIEF"));
+
+    TdbOClientConnection c;
+    QVERIFY(connect(c, QString(), 0));
+    QVERIFY_THROWS_EXCEPTION(AppError, dbo_login(c, QStringLiteral(" t_chief"), QStringLiteral("MINE")));
+    // the wrong guess counts against the one user
+    QCOMPARE(ownerValue("select FAILLOGINCOUNT from RV_USR where USERID = 'T_CHIEF'"), QStringLiteral("1"));
+    QCOMPARE(dbo_login(c, QStringLiteral("t_Chief\t"), QStringLiteral("T_CHIEF")).user_id,
+             QStringLiteral("T_CHIEF"));
+    const DboAnswer who =
+        c.request(request(QStringLiteral("MetaSql"), QStringLiteral("select OUSERID from SP_SESSION_USER")));
+    QCOMPARE(who.Records.value(1), QStringList{QStringLiteral("T_CHIEF")});
+    QCOMPARE(ownerValue(chiefs), QStringLiteral("T_CHIEF"));
 }
 
 QTEST_GUILESS_MAIN(tst_admin_rights_server)
