@@ -11,14 +11,14 @@
 // (pages fetched, records read) are compared.
 namespace {
 
-const QString kA = QStringLiteral("ITEM-A");
-const QString kB = QStringLiteral("ITEM-B");
-const QString kP = QStringLiteral("PROD-P");
-const QString kWh = QStringLiteral("WH01");
-const QString kFin = QStringLiteral("WH02");
-const QString kDept = QStringLiteral("D01");
+const QString kStepItemA = QStringLiteral("ITEM-A");
+const QString kStepItemB = QStringLiteral("ITEM-B");
+const QString kStepProduct = QStringLiteral("PROD-P");
+const QString kStepRawWh = QStringLiteral("WH01");
+const QString kStepFinishedWh = QStringLiteral("WH02");
+const QString kStepDept = QStringLiteral("D01");
 
-using Statements = QList<QPair<QString, QVariantList>>;
+using StepStatements = QList<QPair<QString, QVariantList>>;
 
 // The lines of the smaller save; the larger has twice as many.
 constexpr int kLines = 250;
@@ -59,7 +59,7 @@ Work work_so_far(QSqlDatabase db)
 struct Kind
 {
     std::function<void(PostingFixture &, const QString &key, int n)> prepare;
-    std::function<Statements(const QString &key, int n)> save;
+    std::function<StepStatements(const QString &key, int n)> save;
 };
 
 QString lineKey(const QString &key, int i)
@@ -71,16 +71,16 @@ QString sourceKey(const QString &key, int i)
     return key + QLatin1Char('S') + QString::number(i);
 }
 
-void runOrWarn(PostingFixture &f, const Statements &statements)
+void runOrWarn(PostingFixture &f, const StepStatements &statements)
 {
     const QString e = f.inTransaction(statements);
     if (!e.isEmpty())
         qWarning("prepare: %s", qPrintable(e));
 }
 
-Statements purchaseOrder(const QString &key, int n)
+StepStatements purchaseOrder(const QString &key, int n)
 {
-    Statements s{
+    StepStatements s{
         {"insert into POH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, OTAMT, "
          "ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) "
          "values (?, 'PO', ?, current_date, 'V0001', 'v', 0, 0, 0, 0, 'O', 'TEST')",
@@ -89,78 +89,82 @@ Statements purchaseOrder(const QString &key, int n)
         s.append({"insert into POL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
                   "USEQTY, UNITPRICE, AMOUNT, SOURCENO, STATUS) "
                   "values (?, ?, ?, 'x', 'PCS', ?, 10, 'PCS', 10, 0, 1.5, 15, ?, 'O')",
-                  {key, i, kA, kWh, sourceKey(key, i)}});
+                  {key, i, kStepItemA, kStepRawWh, sourceKey(key, i)}});
     return s;
 }
 
-Statements salesOrder(const QString &key, int n)
+StepStatements salesOrder(const QString &key, int n)
 {
-    Statements s{{"insert into SOH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, "
-                  "ALLAMT, STATUS) values (?, 'SD', ?, current_date, 'C000001', 'c', 0, 0, 0, 'O')",
-                  {key, "N" + key}}};
+    StepStatements s{
+        {"insert into SOH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, "
+         "ALLAMT, STATUS) values (?, 'SD', ?, current_date, 'C000001', 'c', 0, 0, 0, 'O')",
+         {key, "N" + key}}};
     for (int i = 1; i <= n; ++i)
         s.append({"insert into SOL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
                   "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, STATUS) "
                   "values (?, ?, ?, 'x', ?, 'PCS', 10, 'PCS', 10, 0, 5, 0, 50, ?, 'O')",
-                  {key, i, kA, kWh, sourceKey(key, i)}});
+                  {key, i, kStepItemA, kStepRawWh, sourceKey(key, i)}});
     return s;
 }
 
-Statements materialIssue(const QString &key, int n, const QString &item)
+StepStatements materialIssue(const QString &key, int n, const QString &item)
 {
-    Statements s{{"insert into ISSUEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, WHVNO, "
-                  "WHCNAME, WHUNITNO, ISSUETYPE, STATUS, FIRSTSTAFF) values (?, 'IS', ?, current_date, ?, "
-                  "'p', 5, ?, 'd', 'PCS', '生产领料', 'O', 'TEST')",
-                  {key, "N" + key, kP, kDept}}};
+    StepStatements s{
+        {"insert into ISSUEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, WHVNO, "
+         "WHCNAME, WHUNITNO, ISSUETYPE, STATUS, FIRSTSTAFF) values (?, 'IS', ?, current_date, ?, "
+         "'p', 5, ?, 'd', 'PCS', '生产领料', 'O', 'TEST')",
+         {key, "N" + key, kStepProduct, kStepDept}}};
     for (int i = 1; i <= n; ++i)
         s.append(
             {"insert into ISSUEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, UNITQTY, UNITNO, WHUNITNO, QTY, USEQTY, "
              "WHVNO, SOURCENO, FIRSTSTAFF) values (?, ?, ?, 'x', 2, 'PCS', 'PCS', 2, 0, ?, ?, 'TEST')",
-             {key, i, item, kWh, sourceKey(key, i)}});
+             {key, i, item, kStepRawWh, sourceKey(key, i)}});
     return s;
 }
 
 // A goods receipt of n lines of qty each of the item; with order lines (their keys' stem) to receive.
-Statements receipt(const QString &key, int n, const QString &item, int qty, const QString &order = {})
+StepStatements receipt(const QString &key, int n, const QString &item, int qty, const QString &order = {})
 {
-    Statements s{{"insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
-                  "OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) "
-                  "values (?, 'SI', ?, current_date, 'V0001', 'v', 0, 0, 0, 0, 'O', 'TEST')",
-                  {key, "N" + key}}};
+    StepStatements s{
+        {"insert into STOCKINH (KEYNO, PREFIXID, VTXNO, BOOKDATE, VENDORID, VENDORCNAME, DTLSUMAMT, "
+         "OTAMT, ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) "
+         "values (?, 'SI', ?, current_date, 'V0001', 'v', 0, 0, 0, 0, 'O', 'TEST')",
+         {key, "N" + key}}};
     for (int i = 1; i <= n; ++i)
         s.append(
             {"insert into STOCKINL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, WHVNO, UNITQTY, UNITNO, QTY, "
              "UNITPRICE, AMOUNT, SOURCENO, WHLKEYNO, POSOURCENO, STATUS, FIRSTSTAFF) "
              "values (?, ?, ?, 'x', 'PCS', ?, ?, 'PCS', ?, 1.5, ?, ?, ?, ?, 'O', 'TEST')",
-             {key, i, item, kWh, qty, qty, 1.5 * qty, lineKey(key, i), lineKey(key, i),
+             {key, i, item, kStepRawWh, qty, qty, 1.5 * qty, lineKey(key, i), lineKey(key, i),
               order.isEmpty() ? QVariant() : QVariant(sourceKey(order, i))}});
     return s;
 }
 
 // A delivery of n lines of one of the item each; with order lines (their keys' stem) to deliver.
-Statements delivery(const QString &key, int n, const QString &item, const QString &order = {})
+StepStatements delivery(const QString &key, int n, const QString &item, const QString &order = {})
 {
-    Statements s{{"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, "
-                  "ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SO', ?, current_date, 'C000001', 'c', 0, "
-                  "0, 0, 0, 'O', 'TEST')",
-                  {key, "N" + key}}};
+    StepStatements s{
+        {"insert into SALEH (KEYNO, PREFIXID, VTXNO, BOOKDATE, CUSTID, CUSTCNAME, DTLSUMAMT, OTAMT, "
+         "ALLAMT, PAIDAMT, STATUS, FIRSTSTAFF) values (?, 'SO', ?, current_date, 'C000001', 'c', 0, "
+         "0, 0, 0, 'O', 'TEST')",
+         {key, "N" + key}}};
     for (int i = 1; i <= n; ++i)
         s.append({"insert into SALEL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHVNO, WHUNITNO, UNITQTY, UNITNO, QTY, "
                   "USEQTY, UNITPRICE, HUIKOUAMT, AMOUNT, SOURCENO, SOSOURCENO, STATUS, FIRSTSTAFF) "
                   "values (?, ?, ?, 'x', ?, 'PCS', 1, 'PCS', 1, 0, 5, 0, 5, ?, ?, 'O', 'TEST')",
-                  {key, i, item, kWh, lineKey(key, i),
+                  {key, i, item, kStepRawWh, lineKey(key, i),
                    order.isEmpty() ? QVariant() : QVariant(sourceKey(order, i))}});
     return s;
 }
 
 // A payable or receivable typed by a clerk with its payment or receipt lines, from or into account A.
-Statements moneyLines(const QString &head, const QString &lines, const QString &key, int n)
+StepStatements moneyLines(const QString &head, const QString &lines, const QString &key, int n)
 {
     const bool payable = head == QLatin1String("APH");
-    Statements s{{"insert into " + head + " (KEYNO, PREFIXID, VTXNO, BOOKDATE, "
-                      + (payable ? "VENDORID" : "CUSTID") + ", AMOUNT, PAIDAMT, SOURCENO, STATUS) "
-                      + "values (?, ?, ?, current_date, 'P1', 1000000, 0, '', 'O')",
-                  {key, head.left(2), "N" + key}}};
+    StepStatements s{{"insert into " + head + " (KEYNO, PREFIXID, VTXNO, BOOKDATE, "
+                          + (payable ? "VENDORID" : "CUSTID") + ", AMOUNT, PAIDAMT, SOURCENO, STATUS) "
+                          + "values (?, ?, ?, current_date, 'P1', 1000000, 0, '', 'O')",
+                      {key, head.left(2), "N" + key}}};
     for (int i = 1; i <= n; ++i)
         s.append({"insert into " + lines
                       + " (KEYNO, ISEQ, BOOKDATE, FROMACCNO, PAIDAMT, VUSENAME, STATUS) "
@@ -175,11 +179,11 @@ const QMap<QString, Kind> &kinds()
         {"purchase order", {nullptr, purchaseOrder}},
         {"goods receipt of order lines",
          {[](PostingFixture &f, const QString &key, int n) { runOrWarn(f, purchaseOrder("O" + key, n)); },
-          [](const QString &key, int n) { return receipt(key, n, kA, 2, "O" + key); }}},
+          [](const QString &key, int n) { return receipt(key, n, kStepItemA, 2, "O" + key); }}},
         {"sales order", {nullptr, salesOrder}},
         {"delivery of order lines",
          {[](PostingFixture &f, const QString &key, int n) { runOrWarn(f, salesOrder("O" + key, n)); },
-          [](const QString &key, int n) { return delivery(key, n, kA, "O" + key); }}},
+          [](const QString &key, int n) { return delivery(key, n, kStepItemA, "O" + key); }}},
         // Each line uses up one small layer: its take starts where the last one left off.
         {"delivery taking a layer a line",
          {[](PostingFixture &f, const QString &key, int n) {
@@ -189,45 +193,48 @@ const QMap<QString, Kind> &kinds()
         {"production plan",
          {nullptr,
           [](const QString &key, int n) {
-              Statements s{{"insert into ISSUEPLANH (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) "
-                            "values (?, 'IO', ?, current_date, 'O')",
-                            {key, "N" + key}}};
+              StepStatements s{{"insert into ISSUEPLANH (KEYNO, PREFIXID, VTXNO, BOOKDATE, STATUS) "
+                                "values (?, 'IO', ?, current_date, 'O')",
+                                {key, "N" + key}}};
               for (int i = 1; i <= n; ++i)
                   s.append(
                       {"insert into ISSUEPLANL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, WHUNITNO, QTY, FINISHQTY, "
                        "SOURCENO, STATUS) values (?, ?, ?, 'p', 'PCS', 10, 0, ?, 'O')",
-                       {key, i, kP, sourceKey(key, i)}});
+                       {key, i, kStepProduct, sourceKey(key, i)}});
               return s;
           }}},
-        {"material issue", {nullptr, [](const QString &key, int n) { return materialIssue(key, n, kA); }}},
+        {"material issue",
+         {nullptr, [](const QString &key, int n) { return materialIssue(key, n, kStepItemA); }}},
         {"production receipt of issued material",
-         {[](PostingFixture &f, const QString &key, int n) { runOrWarn(f, materialIssue("I" + key, n, kB)); },
+         {[](PostingFixture &f, const QString &key, int n) {
+              runOrWarn(f, materialIssue("I" + key, n, kStepItemB));
+          },
           [](const QString &key, int n) {
-              Statements s{
+              StepStatements s{
                   {"insert into ISSUEPRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, "
                    "USEQTY, WHVNO, UNITPRICE, AMOUNT, STATUS, DEPTVNO, PRODTYPE, FIRSTSTAFF) values "
                    "(?, 'IP', ?, current_date, ?, 'p', 5, 0, ?, 10, 50, 'O', ?, '生产入库', 'TEST')",
-                   {key, "N" + key, kP, kFin, kDept}}};
+                   {key, "N" + key, kStepProduct, kStepFinishedWh, kStepDept}}};
               for (int i = 1; i <= n; ++i)
                   s.append(
                       {"insert into ISSUEPRODL (KEYNO, ISEQ, ITEMNO, QTY, WHVNO, ISSUESOURCENO, WHUNITNO, "
                        "SOURCENO) values (?, ?, ?, 1, ?, ?, 'PCS', ?)",
-                       {key, i, kB, kDept, sourceKey("I" + key, i), lineKey(key, i)}});
+                       {key, i, kStepItemB, kStepDept, sourceKey("I" + key, i), lineKey(key, i)}});
               return s;
           }}},
         {"production from stock",
          {nullptr,
           [](const QString &key, int n) {
-              Statements s{
+              StepStatements s{
                   {"insert into PRODH (KEYNO, PREFIXID, VTXNO, BOOKDATE, ITEMNO, ITEMCNAME, QTY, USEQTY, "
                    "WHVNO, UNITPRICE, AMOUNT, STATUS, FIRSTSTAFF) "
                    "values (?, 'PR', ?, current_date, ?, 'q', 6, 0, ?, 5, 30, 'O', 'TEST')",
-                   {key, "N" + key, kP, kFin}}};
+                   {key, "N" + key, kStepProduct, kStepFinishedWh}}};
               for (int i = 1; i <= n; ++i)
                   s.append(
                       {"insert into PRODL (KEYNO, ISEQ, ITEMNO, ITEMCNAME, QTY, WHVNO, SOURCENO, FIRSTSTAFF) "
                        "values (?, ?, ?, 'x', 2, ?, ?, 'TEST')",
-                       {key, i, kB, kWh, lineKey(key, i)}});
+                       {key, i, kStepItemB, kStepRawWh, lineKey(key, i)}});
               return s;
           }}},
         {"payments of a payable",
@@ -237,7 +244,7 @@ const QMap<QString, Kind> &kinds()
         {"cash movements",
          {nullptr,
           [](const QString &key, int n) {
-              Statements s{
+              StepStatements s{
                   {"insert into CASHH (KEYNO, ACCNO, ACCGLR, AMOUNT, STATUS) values (?, ?, 'g', 0, 'O')",
                    {key, "N" + key}}};
               for (int i = 1; i <= n; ++i)
@@ -262,8 +269,8 @@ private slots:
         QVERIFY(f.open());
         const QDateTime t0(QDate::currentDate().addDays(-5), QTime(8, 0));
         // One large layer each: a line that takes goods out finds them in the first layer it reads.
-        QVERIFY(!f.receive(kA, kWh, 1000000, 2, t0).isEmpty());
-        QVERIFY(!f.receive(kB, kWh, 1000000, 3, t0).isEmpty());
+        QVERIFY(!f.receive(kStepItemA, kStepRawWh, 1000000, 2, t0).isEmpty());
+        QVERIFY(!f.receive(kStepItemB, kStepRawWh, 1000000, 3, t0).isEmpty());
         // Account A holds what the payments take.
         QCOMPARE(f.inTransaction({{"insert into CASHH (KEYNO, ACCNO, ACCGLR, AMOUNT, STATUS) "
                                    "values ('KA', 'A', 'g', 0, 'O')",
@@ -288,7 +295,7 @@ private:
             kind.prepare(f, key, n);
         QSqlDatabase clerk = f.clerk();
         const Work before = work_so_far(clerk);
-        const Statements statements = kind.save(key, n);
+        const StepStatements statements = kind.save(key, n);
         if (!clerk.transaction()) {
             qWarning("transaction: %s", qPrintable(clerk.lastError().text()));
             return {};
