@@ -957,14 +957,14 @@ void tst_server_sessions::ownerAttachmentEnded_nextLoginServed()
         QVERIFY(q.exec(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE")) && q.next());
         module = q.value(0).toLongLong();
     }
-    // Every attachment of the owner but this test's own, the server module's and the watch's: the one
-    // worker's owner link.
+    // Every attachment of the owner but this test's own, the server module's and the watch's: the owner
+    // links of the one worker and of the login lane's workers, all ended at once.
     const QString links = QStringLiteral("from MON$ATTACHMENTS where MON$USER = CURRENT_USER and "
                                          "MON$SYSTEM_FLAG = 0 and MON$ATTACHMENT_ID "
                                          "not in (CURRENT_CONNECTION, %1, %2)")
                               .arg(module)
                               .arg(m_server->sessions()->watchAttachment());
-    QCOMPARE(directValue(QStringLiteral("select count(*) ") + links), QStringLiteral("1"));
+    QVERIFY(directValue(QStringLiteral("select count(*) ") + links).toInt() >= 1);
     QVERIFY(directExec(QStringLiteral("delete ") + links));
     QCOMPARE(directValue(QStringLiteral("select count(*) ") + links), QStringLiteral("0"));
 
@@ -973,7 +973,7 @@ void tst_server_sessions::ownerAttachmentEnded_nextLoginServed()
     QVERIFY2(login.Status == DBO_STATUS_OK, qPrintable(login.message()));
     QCOMPARE(next->request(who).Records.value(1), QStringList{"CLERK1"});
     QCOMPARE(first->request(who).Records.value(1), QStringList{"TESTER"});
-    QCOMPARE(directValue(QStringLiteral("select count(*) ") + links), QStringLiteral("1"));
+    QVERIFY(directValue(QStringLiteral("select count(*) ") + links).toInt() >= 1);
 }
 
 QTEST_GUILESS_MAIN(tst_server_sessions)
