@@ -61,12 +61,11 @@ BEGIN
               INTO :doc, :tbl, :col
         DO
         BEGIN
-            /* only names of existing tables and columns go into the statement */
-            IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
-                         WHERE TRIM(RDB$RELATION_NAME) = :tbl AND TRIM(RDB$FIELD_NAME) = :col)) THEN
+            /* only names of the database's own tables and their columns go into the statement */
+            IF (USER_TABLE_COLUMN(:tbl, :col)) THEN
             BEGIN
-                EXECUTE STATEMENT ('select count(*) from "' || tbl || '" where cast("' || col
-                                   || '" as date) between ? and ?') (d1, d2)
+                EXECUTE STATEMENT ('select count(*) from ' || QUOTED_NAME(tbl) || ' where cast('
+                                   || QUOTED_NAME(col) || ' as date) between ? and ?') (d1, d2)
                     INTO :n;
                 IF (n > 0) THEN
                     EXCEPTION E_PERIOD_KEPT '月份 ' || TRIM(OLD.TRANYEAR) || ' 有 ' || TRIM(doc)
@@ -190,3 +189,5 @@ GRANT EXECUTE ON PROCEDURE SP_UPDATE_MONTHEND TO WOLAN;
 GRANT USAGE ON EXCEPTION E_COUNTER_USED TO WOLAN;
 GRANT USAGE ON EXCEPTION E_PERIOD_KEPT TO WOLAN;
 GRANT USAGE ON EXCEPTION E_MONTHEND_UNDONE TO WOLAN;
+GRANT EXECUTE ON FUNCTION USER_TABLE_COLUMN TO TRIGGER RV_PERIOD_BD_KEEP;
+GRANT EXECUTE ON FUNCTION QUOTED_NAME TO TRIGGER RV_PERIOD_BD_KEEP;
