@@ -479,7 +479,10 @@ void tst_dm_server::requestsDuringAWait_waitTheirTurn()
         blockerStatus = b.request(r).Status;
     });
     blocker->start();
-    QTRY_COMPARE_WITH_TIMEOUT(db.workerStatementsOpen(QStringLiteral("update TST_GATE")), 1, 60000);
+    // Seen open once is enough: the save's first try in the write lane fails on the held row at once and
+    // the next one waits for it outside the lane, so the statement may be between tries when looked at
+    // again, while the request holds the worker throughout.
+    QTRY_VERIFY_WITH_TIMEOUT(db.workerStatementsOpen(QStringLiteral("update TST_GATE")) == 1, 60000);
     // Request n fires from an event handled while request n - 1 waits (a key or a timer of a screen),
     // and itself makes the next one the same way; the last one lets the held row go.
     QList<DboAnswer> answers(depth);
