@@ -10,6 +10,7 @@
 // never taken for inherited.
 
 #include "dataaccess/routines/child_process.h"
+#include "support/fake_opener.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,28 +308,20 @@ void tst_child_process::desktopOpener_answerDecides()
 {
     QFETCH(QString, opener);
     QFETCH(bool, opened);
-    QTemporaryDir bin;
-    QVERIFY(bin.isValid());
     const QString noted =
         m_dir.filePath(QStringLiteral("opened-%1.txt").arg(QTest::currentDataTag()).replace(u' ', u'-'));
-    if (!opener.isEmpty()) {
-        QFile script(bin.filePath(QStringLiteral("xdg-open")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(opener == QLatin1String("broken")
-                         ? QByteArray("\x7f"
-                                      "ELF broken")
-                         : QStringLiteral("#!/bin/sh\n").toUtf8()
-                               + QString(opener)
-                                     .replace(QLatin1String("%1"), QCoreApplication::applicationFilePath())
-                                     .replace(QLatin1String("%2"), noted)
-                                     .toUtf8());
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-    }
     // Without an opener nothing else in the PATH may stand in: the machine's own opener neither.
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + (opener.isEmpty() ? QByteArray() : ':' + path));
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    FakeDesktopOpener fake(
+        opener.isEmpty() ? QByteArray()
+        : opener == QLatin1String("broken")
+            ? QByteArray("\x7f"
+                         "ELF broken")
+            : QStringLiteral("#!/bin/sh\n").toUtf8()
+                  + QString(opener)
+                        .replace(QLatin1String("%1"), QCoreApplication::applicationFilePath())
+                        .replace(QLatin1String("%2"), noted)
+                        .toUtf8());
+    QVERIFY(fake.ok());
 
     HeldOpen held(m_dir.filePath(QStringLiteral("live3.fdb")));
     QVERIFY(held.ok());
@@ -369,22 +362,10 @@ void tst_child_process::desktopOpener_runningTheProgramItself_isNotWaitedFor()
 {
     // A plain X session's opener runs the program for the file in the foreground: it ends only when the
     // reader closes the file (here: when the file named %3 appears; after a minute at the latest).
-    QTemporaryDir bin;
-    QVERIFY(bin.isValid());
     const QString noted = m_dir.filePath(QStringLiteral("foreground.txt"));
     const QString closed = m_dir.filePath(QStringLiteral("foreground.closed"));
-    QFile script(bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho $$ > \"%1.tmp\"\nmv \"%1.tmp\" \"%1\"\ni=0\n"
-                                "while [ ! -e \"%2\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                                "exit 0\n")
-                     .arg(noted, closed)
-                     .toUtf8());
-    script.close();
-    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    FakeDesktopOpener fake(FakeDesktopOpener::waitingUntil(noted, closed, 0));
+    QVERIFY(fake.ok());
 
     QList<bool> answers;
     open_with_desktop(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("report.xls"))),

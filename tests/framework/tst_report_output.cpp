@@ -8,6 +8,7 @@
 #include "dataaccess/routines/message_box.h"
 #include "framework/report_engine.h"
 #include "framework/report_output.h"
+#include "support/fake_opener.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -535,25 +536,14 @@ void tst_report_output::preview_pdfToldWhenTheDesktopsOpenerAnswers()
 {
     QFETCH(int, status);
     QFETCH(int, box);
-    QTemporaryDir bin;
-    QVERIFY(bin.isValid());
-    const QString running = bin.filePath(QStringLiteral("running"));
-    const QString ends = bin.filePath(QStringLiteral("ends"));
-    QFile script(bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho $$ > \"%1\"\ni=0\n"
-                                "while [ ! -e \"%2\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                                "exit %3\n")
-                     .arg(running, ends)
-                     .arg(status)
-                     .toUtf8());
-    script.close();
-    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    QTemporaryDir marks;
+    QVERIFY(marks.isValid());
+    const QString running = marks.filePath(QStringLiteral("running"));
+    const QString ends = marks.filePath(QStringLiteral("ends"));
+    FakeDesktopOpener opener(FakeDesktopOpener::waitingUntil(running, ends, status));
+    QVERIFY(opener.ok());
     set_desktop_opener({});
     const auto restore = qScopeGuard([&] {
-        qputenv("PATH", path);
         set_desktop_opener([this](const QUrl &url) {
             openedByDesktop(url);
             return m_desktopOpens;
