@@ -261,16 +261,24 @@ void tst_exports::chineseAndWidthsReadBackBySpreadsheet()
              qPrintable(back.rows.at(1)));
     QVERIFY2(back.rows.at(2).startsWith(QStringLiteral("SI0000000002|垫片|12")), qPrintable(back.rows.at(2)));
     // The number column is as wide as its widest text and a character more; a Chinese character counts
-    // two. The narrow quantity column keeps the default width.
+    // two. The narrow quantity column keeps the default width. xlrd reads the file's own widths;
+    // LibreOffice turns them into its measure and back through the fonts the machine has, which scales
+    // every column alike (by 0.87 where its usual fonts are missing), so there the widths are compared in
+    // proportion to the widest column's.
     QCOMPARE(back.widths.size(), 3);
     const QList<double> expected{13, 20, 0};
+    const double scale =
+        back.reader == QLatin1String("LibreOffice") ? back.widths.at(1) / expected.at(1) : 1.0;
+    QVERIFY2(
+        scale > 0.75 && scale < 1.25,
+        qPrintable(QStringLiteral("%1: the widths are read %2 times as wide").arg(back.reader).arg(scale)));
     for (int c = 0; c < 3; ++c)
-        QVERIFY2(qAbs(back.widths.at(c) - expected.at(c)) < 0.5,
+        QVERIFY2(qAbs(back.widths.at(c) - expected.at(c) * scale) < 0.5,
                  qPrintable(QStringLiteral("%1: column %2 is %3 wide, not %4")
                                 .arg(back.reader)
                                 .arg(c)
                                 .arg(back.widths.at(c))
-                                .arg(expected.at(c))));
+                                .arg(expected.at(c) * scale)));
 }
 
 void tst_exports::proposedInTheDocumentsFolderThenTheLastOneUsed()
